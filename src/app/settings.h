@@ -1,0 +1,38 @@
+#pragma once
+// The settings file tarven.ini in the program folder, and the only two operations that
+// read and write it.
+//
+// Section and key names are matched without regard to letter case and with leading and
+// trailing blanks ignored ("Venus  " and "Venus" are one section). A value is read back
+// without its surrounding blanks and cut to 126 characters; a leading blank is stored as
+// "_" and read back as a blank. Nothing is cached: every call reads or writes the file.
+// An absent file, section or key reads as the empty text. A write replaces the value
+// where the key stands, or adds the key to its section, the section to the file, or
+// creates the file; the file is replaced through a temporary file and a rename.
+//
+// A value, section or key holding a line break (or a key holding "=" or beginning with
+// "[", or a section holding "]") would corrupt the file: such a write is refused, the
+// file is left as it was and false is returned.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tarven {
+
+inline constexpr size_t kIniValueMax = 126;
+
+// The engine, on an explicit file.
+std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
+                         std::string_view key);
+bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                   std::string_view value);
+
+// The settings file of the program folder.
+std::filesystem::path SettingsFilePath();
+std::string GetINIValue(std::string_view section, std::string_view key);
+std::string GetINIValue(std::string_view section, int key);
+// Returns false when the value was refused or could not be written (callers that follow
+// the settings rules ignore it).
+bool PutINIValue(std::string_view section, std::string_view key, std::string_view keyValue);
+
+}  // namespace tarven

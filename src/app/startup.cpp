@@ -1,0 +1,154 @@
+#include "app/startup.h"
+
+#include "app/settings.h"
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "tarven/version.h"
+
+namespace tarven {
+
+namespace {
+// A positive number written with the blank a sign would take.
+std::string SignPlace(int v) { return v < 0 ? std::to_string(v) : " " + std::to_string(v); }
+}  // namespace
+
+std::optional<std::string> DecimalSeparatorWarning(std::string_view decimalSeparator,
+                                                   std::string_view thousandsSeparator) {
+  const std::string d = decimalSeparator.substr(0, 1).empty() ? "" : std::string(decimalSeparator.substr(0, 1));
+  const std::string t = thousandsSeparator.empty() ? "" : std::string(thousandsSeparator.substr(0, 1));
+  if (d == "." && t != ".") return std::nullopt;
+  std::string s;
+  s += "TARVEN has detected that Regional settings of your system use the following characters :\n";
+  s += "\n";
+  s += "    Decimal separator - '" + d + "'   Thousands separator - '" + t + "'\n";
+  s += "\n";
+  s += "All input into TARVEN assumes that the decimal separator is '.'\n";
+  s += "\n";
+  s += "You may procede, making sure that you use the '.' as the decimal separator in all input fields - even if\n";
+  s += "   a default entry displays the '" + d + "' character.\n";
+  s += "\n";
+  s += "However, to ensure no problems are experienced it is preferable that you change your system settings.\n";
+  s += "*  Click    START   Settings  Control Panel\n";
+  s += "*  Select    Regional Settings   and then the   Number   tab.\n";
+  s += "*  Adjust the 'Decimal symbol' to be  '.'\n";
+  s += "*  Make sure the 'Digit grouping symbol' is NOT  '.'";
+  return s;
+}
+
+std::optional<std::string> ScreenResolutionWarning(int width, int height) {
+  if (width >= 780 && height >= 550) return std::nullopt;
+  std::string s;
+  s += "TARVEN has detected your screen resolution is set at " + SignPlace(width) + " x" + SignPlace(height) + "\n";
+  s += "\n";
+  s += "At this resolution, some screens may extend beyond the screen borders.\n";
+  s += "\n";
+  s += "When running TARVEN, it is recomended that you use\n";
+  s += "a higher screen resolution.";
+  return s;
+}
+
+CommandMode ClassifyCommandLine(std::string_view commandLine) {
+  if (commandLine.empty()) return CommandMode::Interactive;
+  if (commandLine == "Appulses") return CommandMode::Appulses;
+  return CommandMode::AutoPredict;
+}
+
+CatalogueFlags FindCatalogues() {
+  CatalogueFlags f;
+  f.ppm = ProgramFileExists("\\starcats\\ppm00.dat");
+  f.goffin = ProgramFileExists("\\starcats\\goffin.dat");
+  f.tycho2 = ProgramFileExists("\\starcats\\Tycho2.dat");
+  f.ucac2Pluto = ProgramFileExists("\\starcats\\UCAC2 for Pluto.dat");
+  return f;
+}
+
+std::string MakeVersionTag() { return std::string("winTARVEN ") + kVersionNumbers; }
+std::string VersionText() { return std::string("Version ") + kVersionNumbers; }
+
+StartupOutcome RunStartup(StartupHost& host, std::string_view commandLine, ProjectState& state) {
+  // 1. Single instance.
+  if (host.HandOverToRunningCopy()) return StartupOutcome::EndSecondCopy;
+  // 2. The program folder is set by the caller before start-up.
+  // 3. Splash.
+  host.ShowSplash();
+  // 4. Environment checks.
+  std::string dec, thou;
+  host.RegionalSeparators(&dec, &thou);
+  if (auto w = DecimalSeparatorWarning(dec, thou)) Prompts().Message(*w, kSystemSettingTitle, Icon::Warning);
+  int width = 0, height = 0;
+  host.ScreenSize(&width, &height);
+  if (auto w = ScreenResolutionWarning(width, height)) Prompts().Message(*w, kSystemSettingTitle, Icon::Warning);
+  state.LargeScreen = IsLargeScreen(width);
+  // 5. Colour flags: empty counts as colour.
+  auto colourFlag = [](std::string v) { return v.empty() ? true : Val(v) != 0; };
+  state.PlotInColour = colourFlag(GetINIValue("Colour", "Plot"));
+  state.PrintInColour = colourFlag(GetINIValue("Colour", "Print"));
+  // 6. Printer.
+  state.PrinterPresent = host.PrinterInstalled();
+  if (state.PrinterPresent) host.SetPrinterFont();
+  // 7. Catalogues.
+  CatalogueFlags cats = FindCatalogues();
+  state.PPMAvailable = cats.ppm;
+  state.GoffinAvailable = cats.goffin;
+  state.Tycho2Available = cats.tycho2;
+  state.UCAC2PlutoAvailable = cats.ucac2Pluto;
+  if (!state.Tycho2Available) host.SetTycho2MenuEnabled(false);
+  const CommandMode mode = ClassifyCommandLine(commandLine);
+  // 8. Appulses only.
+  if (mode == CommandMode::Appulses) {
+    host.CloseSplash();
+    if (state.GoffinAvailable || state.Tycho2Available) {
+      host.RunAppulseSearch();
+    } else {
+      Prompts().Message(
+          "You do not have star catalogues installed for searching for planetary appulses.\n"
+          "\n"
+          "The catalogues that can be used are Tycho2 or Goffin. The PPM catalogue cannot be used.",
+          "", Icon::Error);
+    }
+    host.CloseOtherWindows();
+    return StartupOutcome::EndAfterAppulses;
+  }
+  // 9. No catalogue for occultation searches.
+  if (!state.PPMAvailable && !state.GoffinAvailable && !state.Tycho2Available) {
+    Answer a = Prompts().Question(
+        "You do not have any star catalogues installed for searching for occultations.\n"
+        "\n"
+        "The catalogues that can be used are:    PPM    Goffin    Tycho2\n"
+        "\n"
+        "Do you want to continue, using the program's facilities to enter the coordinates of a \n"
+        "particular star to generate predictions for a known event?",
+        "No catalogues available", Icon::Warning, Buttons::YesNo, Answer::No);
+    if (a != Answer::Yes) {
+      host.CloseSplash();
+      return StartupOutcome::EndNoCatalogues;
+    }
+  }
+  // 10. The DE405 ephemeris.
+  host.OpenEphemeris();
+  // 11. Splash closed.
+  host.CloseSplash();
+  // 12. Unattended prediction.
+  if (mode == CommandMode::AutoPredict) {
+    host.RunAutoPredict(commandLine);
+    host.CloseOtherWindows();
+    return StartupOutcome::EndAfterAutoPredict;
+  }
+  // 13. Version tag.
+  state.VersionTag = MakeVersionTag();
+  return StartupOutcome::ShowMainWindow;
+}
+
+bool RunShutdown(StartupHost& host, const ProjectState& state) {
+  Answer a = Prompts().Question("Do you want to exit the program?", "", Icon::Question, Buttons::YesNo,
+                                Answer::Yes);
+  if (a != Answer::Yes) return false;
+  if (state.PrinterPresent) host.RestorePrinterFont();
+  host.CloseOtherWindows();
+  host.CloseEphemeris();
+  host.ReleaseComponents();
+  return true;
+}
+
+}  // namespace tarven

@@ -1,0 +1,59 @@
+#pragma once
+// The drawing surface every plot and chart draws on: screen, printer, PDF and bitmap
+// alike. Coordinates are in the surface's own units (pixels or printer points, origin
+// at the top left, y downwards) unless a drawing sets a user scale of its own.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarven {
+
+struct Colour {
+  uint8_t r = 0, g = 0, b = 0;
+  static constexpr Colour Rgb(uint8_t r, uint8_t g, uint8_t b) { return Colour{r, g, b}; }
+  bool operator==(const Colour&) const = default;
+};
+
+namespace colours {
+inline constexpr Colour Black{0, 0, 0};
+inline constexpr Colour White{255, 255, 255};
+inline constexpr Colour Red{255, 0, 0};
+inline constexpr Colour Green{0, 255, 0};
+inline constexpr Colour Blue{0, 0, 255};
+inline constexpr Colour Yellow{255, 255, 0};
+inline constexpr Colour Cyan{0, 255, 255};
+inline constexpr Colour Magenta{255, 0, 255};
+}  // namespace colours
+
+enum class LineStyle { Solid, Dash, Dot, DashDot };
+
+struct Font {
+  std::string family = "Courier New";
+  double pointSize = 9;
+  bool bold = false;
+  bool italic = false;
+};
+
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual double Width() const = 0;   // drawable width in surface units
+  virtual double Height() const = 0;
+  virtual void Clear(Colour background) = 0;
+  virtual void SetPen(Colour colour, double width = 1, LineStyle style = LineStyle::Solid) = 0;
+  virtual void Line(double x1, double y1, double x2, double y2) = 0;
+  virtual void Rectangle(double x1, double y1, double x2, double y2, bool filled = false,
+                         Colour fill = colours::Black) = 0;
+  virtual void Circle(double cx, double cy, double radius, bool filled = false,
+                      Colour fill = colours::Black) = 0;
+  virtual void Ellipse(double cx, double cy, double rx, double ry, bool filled = false,
+                       Colour fill = colours::Black) = 0;
+  virtual void Point(double x, double y) = 0;
+  virtual void SetFont(const Font& font) = 0;
+  // Text with its top-left corner at (x, y), in the pen colour.
+  virtual void Text(double x, double y, std::string_view text) = 0;
+  virtual double TextWidth(std::string_view text) const = 0;
+  virtual double TextHeight(std::string_view text) const = 0;
+};
+
+}  // namespace tarven

@@ -1,0 +1,158 @@
+#include "common/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+#include "common/text.h"
+
+namespace tarven {
+
+namespace {
+fs::path& FolderStore() {
+  static fs::path folder;
+  return folder;
+}
+}  // namespace
+
+const fs::path& ProgramFolder() {
+  fs::path& f = FolderStore();
+  if (f.empty()) {
+    std::error_code ec;
+    f = DefaultProgramFolder(fs::read_symlink("/proc/self/exe", ec));
+  }
+  return f;
+}
+
+void SetProgramFolder(const fs::path& folder) { FolderStore() = folder; }
+
+fs::path DefaultProgramFolder(const fs::path& executable) {
+  if (const char* home = std::getenv("TARVEN_HOME"); home && *home) return fs::path(home);
+  if (executable.empty()) return fs::current_path();
+  return executable.parent_path();
+}
+
+fs::path ResolveUnder(const fs::path& base, std::string_view relative) {
+  fs::path cur = base;
+  bool existing = true;  // cur exists so far, so its entries can be searched
+  std::string part;
+  auto step = [&](const std::string& name) {
+    if (name.empty() || name == ".") return;
+    if (existing) {
+      std::error_code ec;
+      fs::path exact = cur / name;
+      if (fs::exists(exact, ec)) {
+        cur = exact;
+        return;
+      }
+      for (fs::directory_iterator it(cur, ec), end; !ec && it != end; it.increment(ec)) {
+        if (EqualsNoCase(it->path().filename().string(), name)) {
+          cur = it->path();
+          return;
+        }
+      }
+      existing = false;
+    }
+    cur /= name;
+  };
+  for (char c : relative) {
+    if (c == '\\' || c == '/') {
+      step(part);
+      part.clear();
+    } else {
+      part.push_back(c);
+    }
+  }
+  step(part);
+  return cur;
+}
+
+fs::path ResolvePath(std::string_view relative) { return ResolveUnder(ProgramFolder(), relative); }
+
+bool ProgramFileExists(std::string_view relative) {
+  std::error_code ec;
+  return fs::is_regular_file(ResolvePath(relative), ec);
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  fs::path dir = path.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return fail("Cannot create a file in " + dir.string() + ": " + std::strerror(errno));
+  const fs::path tmp(name.data());
+  size_t done = 0;
+  while (done < contents.size()) {
+    ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      std::string why = std::strerror(errno);
+      ::close(fd);
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      return fail("Cannot write " + path.string() + ": " + why);
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    std::string why = std::strerror(errno);
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return fail("Cannot write " + path.string() + ": " + why);
+  }
+  // Keep the permissions of the file being replaced.
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    fs::permissions(tmp, fs::status(path, ec).permissions(), ec);
+  } else {
+    fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read, ec);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::string why = std::strerror(errno);
+    fs::remove(tmp, ec);
+    return fail("Cannot replace " + path.string() + ": " + why);
+  }
+  return true;
+}
+
+bool AppendToFile(const fs::path& path, std::string_view contents, std::string* error) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  if (!out) {
+    if (error) *error = "Cannot open " + path.string() + " for writing";
+    return false;
+  }
+  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+  out.flush();
+  if (!out) {
+    if (error) *error = "Cannot write " + path.string();
+    return false;
+  }
+  return true;
+}
+
+std::string DisplayName(const fs::path& path) { return path.string(); }
+
+}  // namespace tarven

@@ -1,0 +1,52 @@
+#pragma once
+// The program folder and the files under it.
+//
+// Every data file of the program is the program folder followed by a fixed relative
+// path written with backslashes, such as "\asteroid\Asteroid.dat". ResolvePath turns
+// such a path into a real one, matching each folder and file name without regard to
+// letter case, so "\asteroid\asteroid.dat" finds "asteroid/Asteroid.dat".
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarven {
+
+namespace fs = std::filesystem;
+
+// The program folder: the folder named by the environment variable TARVEN_HOME when it
+// is set, else the folder of the executable. Set once at start-up (SetProgramFolder);
+// tests set it to a temporary folder.
+const fs::path& ProgramFolder();
+void SetProgramFolder(const fs::path& folder);
+// The folder start-up uses: TARVEN_HOME, else the folder holding `executable`.
+fs::path DefaultProgramFolder(const fs::path& executable);
+
+// Resolves `relative` (backslashes or slashes, leading separator optional) under `base`.
+// Each existing component is matched without regard to case; components that do not
+// exist are kept as written, so a new file is created under the name as written.
+fs::path ResolveUnder(const fs::path& base, std::string_view relative);
+// ResolveUnder(ProgramFolder(), relative).
+fs::path ResolvePath(std::string_view relative);
+// True when ResolvePath(relative) names an existing regular file.
+bool ProgramFileExists(std::string_view relative);
+
+// Whole-file helpers. ReadFile returns nullopt when the file cannot be opened.
+std::optional<std::string> ReadFile(const fs::path& path);
+
+// Replaces the file at `path` with `contents` through a temporary file in the same
+// folder and a rename, so that a failed write never loses the previous file. Returns
+// false (with a reason in *error when given) when anything fails; the old file is then
+// untouched and no temporary file is left behind.
+bool WriteFileAtomically(const fs::path& path, std::string_view contents,
+                         std::string* error = nullptr);
+
+// Appends `contents` to the file at `path`, creating it when missing.
+bool AppendToFile(const fs::path& path, std::string_view contents, std::string* error = nullptr);
+
+// Name of a file for messages: the path as the user knows it.
+std::string DisplayName(const fs::path& path);
+
+}  // namespace tarven

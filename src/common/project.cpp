@@ -1,0 +1,10 @@
+#include "common/project.h"
+
+namespace tarven {
+
+ProjectState& Project() {
+  static ProjectState state;
+  return state;
+}
+
+}  // namespace tarven

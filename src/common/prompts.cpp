@@ -1,0 +1,161 @@
+#include "common/prompts.h"
+
+#include <iostream>
+
+namespace tarven {
+
+namespace {
+LoggingPrompts& Fallback() {
+  static LoggingPrompts p;
+  return p;
+}
+UserPrompts*& Current() {
+  static UserPrompts* p = nullptr;
+  return p;
+}
+const char* IconName(Icon i) {
+  switch (i) {
+    case Icon::Information: return "information";
+    case Icon::Warning: return "warning";
+    case Icon::Error: return "error";
+    case Icon::Question: return "question";
+    default: return "none";
+  }
+}
+}  // namespace
+
+const char* AnswerName(Answer a) {
+  switch (a) {
+    case Answer::OK: return "OK";
+    case Answer::Cancel: return "Cancel";
+    case Answer::Yes: return "Yes";
+    case Answer::No: return "No";
+    case Answer::Abort: return "Abort";
+    case Answer::Retry: return "Retry";
+    case Answer::Ignore: return "Ignore";
+    default: return "None";
+  }
+}
+
+UserPrompts& Prompts() {
+  UserPrompts* p = Current();
+  return p ? *p : Fallback();
+}
+
+UserPrompts* SetPrompts(UserPrompts* prompts) {
+  UserPrompts* old = Current();
+  Current() = prompts;
+  return old;
+}
+
+void LoggingPrompts::Message(std::string_view text, std::string_view title, Icon icon) {
+  std::cerr << "[message " << IconName(icon) << "] " << title << (title.empty() ? "" : ": ") << text
+            << std::endl;
+}
+
+Answer LoggingPrompts::Question(std::string_view text, std::string_view title, Icon icon, Buttons,
+                                Answer defaultAnswer) {
+  std::cerr << "[question " << IconName(icon) << "] " << title << (title.empty() ? "" : ": ") << text
+            << " -> " << AnswerName(defaultAnswer) << std::endl;
+  return defaultAnswer;
+}
+
+std::optional<FileChoice> LoggingPrompts::ChooseFile(const FileRequest& request) {
+  std::cerr << "[file dialog] " << request.title << " -> cancelled" << std::endl;
+  return std::nullopt;
+}
+
+std::optional<std::string> LoggingPrompts::InputText(std::string_view prompt, std::string_view title,
+                                                     std::string_view) {
+  std::cerr << "[input] " << title << ": " << prompt << " -> cancelled" << std::endl;
+  return std::nullopt;
+}
+
+bool LoggingPrompts::ChoosePrinter(std::string_view title) {
+  std::cerr << "[printer dialog] " << title << " -> cancelled" << std::endl;
+  return false;
+}
+
+ScriptedPrompts::ScriptedPrompts() { previous_ = SetPrompts(this); }
+ScriptedPrompts::~ScriptedPrompts() { SetPrompts(previous_); }
+
+std::vector<std::string> ScriptedPrompts::messages() const {
+  std::vector<std::string> out;
+  for (const auto& r : records_)
+    if (r.kind == Record::Kind::Message) out.push_back(r.text);
+  return out;
+}
+
+bool ScriptedPrompts::AllScripted() const {
+  for (const auto& r : records_)
+    if (!r.scripted) return false;
+  return true;
+}
+
+void ScriptedPrompts::Message(std::string_view text, std::string_view title, Icon icon) {
+  Record r{Record::Kind::Message, std::string(text), std::string(title), icon};
+  r.answer = Answer::OK;
+  records_.push_back(r);
+  if (onPrompt) onPrompt(records_.back());
+}
+
+Answer ScriptedPrompts::Question(std::string_view text, std::string_view title, Icon icon,
+                                 Buttons buttons, Answer defaultAnswer) {
+  Record r{Record::Kind::Question, std::string(text), std::string(title), icon, buttons, defaultAnswer};
+  if (!answers_.empty()) {
+    r.answer = answers_.front();
+    answers_.pop_front();
+  } else {
+    r.answer = defaultAnswer;
+    r.scripted = false;
+  }
+  records_.push_back(r);
+  if (onPrompt) onPrompt(records_.back());
+  return r.answer;
+}
+
+std::optional<FileChoice> ScriptedPrompts::ChooseFile(const FileRequest& request) {
+  Record r{Record::Kind::File, request.title, request.title};
+  r.file = request;
+  std::optional<FileChoice> choice;
+  if (!files_.empty()) {
+    choice = files_.front();
+    files_.pop_front();
+  } else {
+    r.scripted = false;
+  }
+  r.answer = choice ? Answer::OK : Answer::Cancel;
+  records_.push_back(r);
+  return choice;
+}
+
+std::optional<std::string> ScriptedPrompts::InputText(std::string_view prompt, std::string_view title,
+                                                      std::string_view defaultText) {
+  Record r{Record::Kind::Input, std::string(prompt), std::string(title)};
+  std::optional<std::string> t;
+  if (!inputs_.empty()) {
+    t = inputs_.front();
+    inputs_.pop_front();
+  } else {
+    r.scripted = false;
+  }
+  r.answer = t ? Answer::OK : Answer::Cancel;
+  records_.push_back(r);
+  return t;
+}
+
+bool ScriptedPrompts::ChoosePrinter(std::string_view title) {
+  Record r{Record::Kind::Printer, std::string(title), std::string(title)};
+  bool ok = false;
+  if (!printers_.empty()) {
+    ok = printers_.front();
+    printers_.pop_front();
+  } else {
+    r.scripted = false;
+  }
+  r.answer = ok ? Answer::OK : Answer::Cancel;
+  records_.push_back(r);
+  return ok;
+}
+
+}  // namespace tarven

@@ -1,0 +1,42 @@
+#pragma once
+// Text helpers shared by every file format and window: the leading-number parser,
+// fixed-width fields, trimming and case-insensitive comparison.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarven {
+
+// The leading-number parser used for every number text of files and input fields.
+// Reads an optional sign, digits, "." and decimals, and an exponent (E or D), skipping
+// blanks and tabs anywhere inside ("- 12" reads as -12, "1 2" as 12); stops at the first
+// other character. A text with no number reads as 0. "." is always the decimal point.
+double Val(std::string_view text);
+
+// Rounds to the nearest whole number, halves to the even neighbour.
+double RoundHalfEven(double x);
+
+std::string Trim(std::string_view s);       // leading and trailing blanks, tabs, CR, LF
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+std::string ToUpper(std::string_view s);     // ASCII letters only
+std::string ToLower(std::string_view s);
+bool EqualsNoCase(std::string_view a, std::string_view b);  // ASCII letters only
+
+// Right-justified field: blanks in front, the last `width` characters kept.
+std::string RightField(std::string_view s, size_t width);
+// Left-justified field: blanks after, the first `width` characters kept.
+std::string LeftField(std::string_view s, size_t width);
+
+// Fixed decimals, "." as the decimal point, no digit grouping, minus sign first,
+// rounded half away from zero on the decimal value. With leadingZero false a value
+// below 1 in magnitude is written without the 0 before the point (".5", "-.5").
+std::string FormatFixed(double value, int decimals, bool leadingZero = true);
+// FormatFixed put into a right-justified field of `width` characters.
+std::string FixedField(double value, int decimals, size_t width, bool leadingZero = true);
+
+// Splits text into lines at CR LF, LF or CR; a final line end gives no empty last line.
+std::vector<std::string> SplitLines(std::string_view text);
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view eol = "\r\n");
+
+}  // namespace tarven

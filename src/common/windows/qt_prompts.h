@@ -1,0 +1,29 @@
+#pragma once
+// The Qt form of the prompts seam: message boxes, questions, file dialogs, text prompts
+// and the printer dialog.
+#include <QString>
+
+#include "common/prompts.h"
+
+class QWidget;
+
+namespace tarven {
+
+class QtPrompts : public UserPrompts {
+ public:
+  void Message(std::string_view text, std::string_view title, Icon icon) override;
+  Answer Question(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
+                  Answer defaultAnswer) override;
+  std::optional<FileChoice> ChooseFile(const FileRequest& request) override;
+  std::optional<std::string> InputText(std::string_view prompt, std::string_view title,
+                                       std::string_view defaultText) override;
+  bool ChoosePrinter(std::string_view title) override;
+};
+
+// "Text files (*.txt)|*.txt|All files|*.*" to "Text files (*.txt);;All files (*.*)".
+QString QtFileFilter(std::string_view filter);
+
+inline QString QStr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+inline std::string StdStr(const QString& s) { return s.toStdString(); }
+
+}  // namespace tarven

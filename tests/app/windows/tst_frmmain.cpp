@@ -1,0 +1,238 @@
+// The main window driven without a person: start-up, captions and menus, the commands
+// of later windows, help, the About box and shutdown.
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/windows/frmAbout.h"
+#include "app/windows/frmMain.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/windows/help.h"
+#include "common/windows/printing.h"
+#include "common/windows/window_tracker.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+
+frmMain::Environment QuietEnvironment() {
+  frmMain::Environment env;
+  env.decimalSeparator = ".";
+  env.thousandsSeparator = ",";
+  env.screenSize = QSize(1280, 1024);
+  env.printerInstalled = true;
+  env.singleInstance = false;
+  return env;
+}
+
+// A window that refuses to close the first time it is asked, as a window whose user
+// cancelled a save question would.
+class StubbornWindow : public QWidget {
+ public:
+  int asked = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    ++asked;
+    if (asked == 1)
+      e->ignore();
+    else
+      e->accept();
+  }
+};
+
+QStringList MenuTexts(QMenu* menu) {
+  QStringList out;
+  for (QAction* a : menu->actions()) out << (a->isSeparator() ? "-" : a->text());
+  return out;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    folder_->Write("starcats/Tycho2.dat", "");
+    folder_->CopyFromSample("help");
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    Project().Tycho2Available = false;
+  }
+  void cleanup() {
+    if (auto* h = CurrentHelpWindow()) delete h;
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void startupShowsTheMainWindowWithNoMessage() {
+    frmMain w(QuietEnvironment());
+    QCOMPARE(w.Form_Load(""), StartupOutcome::ShowMainWindow);
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(QString::fromStdString(Project().VersionTag), QString("winTARVEN 0.1.0"));
+    QCOMPARE(PrinterFont().family(), QString("Courier New"));
+    QCOMPARE(PrinterFont().pointSize(), 9);
+    QVERIFY(w.mnuTycho2->isEnabled());
+  }
+
+  void captionsButtonsAndMenus() {
+    frmMain w(QuietEnvironment());
+    QCOMPARE(w.windowTitle(), QString("Occultations by asteroids and planets"));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QCOMPARE(w.cmdSearch->text(), QString("   &SEARCH  for occultations  [+ planetary appulses]"));
+    QCOMPARE(w.cmdDisplay->text(), QString("&DISPLAY  predictions [+astrometric UPDATES] "));
+    QCOMPARE(w.cmdRecord->text(), QString("&RECORD  &&  REDUCE Observations"));
+    QCOMPARE(w.cmdDisplay->toolTip(), QString("Search must be run first. This displays region of visibility"));
+    QVERIFY(w.cmdSearch->styleSheet().contains("rgb(255, 192, 128)"));
+    QVERIFY(w.cmdDisplay->styleSheet().contains("rgb(255, 255, 128)"));
+    QVERIFY(w.cmdRecord->styleSheet().contains("rgb(192, 255, 192)"));
+    QVERIFY(w.cmdRecord->font().bold());
+
+    QStringList top;
+    for (QAction* a : w.menuBar()->actions()) top << a->text();
+    QCOMPARE(top, (QStringList{"&Support files...   ", "&Elements of asteroids...    ", "&Help   ", "E&xit"}));
+    QCOMPARE(MenuTexts(w.mnuMaintenance),
+             (QStringList{"&1  Edit Multi-Location files", "&2  Edit 'One-off' catalogue", "&3  Edit DeltaT file", "-",
+                          "&4  Edit INI file", "&5  Edit IAU observatories", "&6  Planet Coordinates", "-",
+                          "&7  Display Tycho-2 Catalogue positions"}));
+    QCOMPARE(MenuTexts(w.mnuUpdate),
+             (QStringList{"&1  Edit  Main  file of asteroid elements", "&2  Edit  User  file of asteroid elements", "-",
+                          "&3  ASTORB file - convert to TARVEN format", "&4  IAA files - convert to TARVEN format"}));
+    QCOMPARE(MenuTexts(w.mnuHelp0), (QStringList{"&Help - overview", "Help &contents", "-", "&First time user", "-",
+                                                 "&Auto updates", "&Technical Details", "&About"}));
+  }
+
+  void withoutTycho2TheLookupMenuIsGreyed() {
+    std::filesystem::remove(folder_->path() / "starcats/Tycho2.dat");
+    folder_->Write("starcats/ppm00.dat", "");
+    frmMain w(QuietEnvironment());
+    QCOMPARE(w.Form_Load(""), StartupOutcome::ShowMainWindow);
+    QVERIFY(!w.mnuTycho2->isEnabled());
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void commandsOfLaterWindowsSaySoClearly() {
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    const std::vector<std::function<void()>> commands = {
+        [&] { w.cmdSearch->click(); },          [&] { w.cmdDisplay->click(); },
+        [&] { w.cmdRecord->click(); },          [&] { w.mnuEditMultiLoc->trigger(); },
+        [&] { w.mnuEditOneOff->trigger(); },    [&] { w.mnuEditDeltaT->trigger(); },
+        [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
+        [&] { w.mnuPlanets->trigger(); },       [&] { w.mnuTycho2->trigger(); },
+        [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
+        [&] { w.mnuAstorbConvert->trigger(); }, [&] { w.mnuIAA->trigger(); },
+    };
+    for (const auto& c : commands) c();
+    const auto messages = prompts_->messages();
+    QCOMPARE(messages.size(), commands.size());
+    for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
+    // The element menus leave the element file they chose.
+    QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
+  }
+
+  void helpOpensAtTheWindowsTopic() {
+    frmMain w(QuietEnvironment());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QVERIFY(CurrentHelpWindow());
+    QCOMPARE(CurrentHelpWindow()->CurrentTopic(), 40090);
+    QVERIFY(CurrentHelpWindow()->toPlainText().contains("The main window"));
+    struct {
+      QAction* action;
+      int topic;
+    } items[] = {{w.mnuHelp, 40090}, {w.mnuContents, 0}, {w.mnuFirstTime, 40060},
+                 {w.mnuAutoUpdate, 40320}, {w.mnuHelpTechnical, 40200}};
+    for (auto& i : items) {
+      i.action->trigger();
+      QCOMPARE(CurrentHelpWindow()->CurrentTopic(), i.topic);
+      QVERIFY(!CurrentHelpWindow()->toPlainText().contains("No help page exists"));
+    }
+    QVERIFY(CurrentHelpWindow()->toPlainText().isEmpty() == false);
+  }
+
+  void aboutBox() {
+    frmMain w(QuietEnvironment());
+    w.mnuHelpAbout->trigger();
+    frmAbout* about = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (auto* a = qobject_cast<frmAbout*>(t)) about = a;
+    QVERIFY(about);
+    QCOMPARE(about->windowTitle(), QString("About TARVEN Asteroidal Occultation Predictions"));
+    QCOMPARE(about->lblTitle->text(), QString("TARVEN  Asteroidal Occultations"));
+    QCOMPARE(about->lblVersion->text(), QString("Version 0.1.0"));
+    QCOMPARE(about->lblDescription->text(),
+             QString("Predictions of occultations by asteroids, the major planets, and the major moons of those planets"));
+    QVERIFY(about->lblDisclaimer->text().contains("\n" + QString(36, ' ')));
+    QVERIFY(about->cmdOK->isDefault());
+    about->cmdOK->click();
+  }
+
+  void shutdownAnsweredNoLeavesEverythingAsItWas() {
+    WindowTracker tracker;
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    w.show();
+    QWidget other;
+    other.show();
+    QSignalSpy ended(&w, &frmMain::programEnded);
+    prompts_->AnswerNext(Answer::No);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(other.isVisible());
+    QCOMPARE(ended.count(), 0);
+    QCOMPARE(PrinterFont().family(), QString("Courier New"));
+    QCOMPARE(prompts_->last()->text, std::string("Do you want to exit the program?"));
+  }
+
+  void shutdownYesClosesEveryWindowAskingAgainUntilItCloses() {
+    WindowTracker tracker;
+    const QFont before = PrinterFont();
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    w.show();
+    QWidget first;
+    first.show();
+    StubbornWindow stubborn;
+    stubborn.show();
+    QSignalSpy ended(&w, &frmMain::programEnded);
+    prompts_->AnswerNext(Answer::Yes);
+    QVERIFY(w.close());
+    QCOMPARE(stubborn.asked, 2);
+    QVERIFY(!stubborn.isVisible());
+    QVERIFY(!first.isVisible());
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(PrinterFont().family(), before.family());
+  }
+
+  void appulsesCommandLine() {
+    frmMain w(QuietEnvironment());
+    QCOMPARE(w.Form_Load("Appulses"), StartupOutcome::EndAfterAppulses);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("not yet available") != std::string::npos);
+  }
+
+  void otherCommandLinesRunTheUnattendedPrediction() {
+    frmMain w(QuietEnvironment());
+    QCOMPARE(w.Form_Load("appulses"), StartupOutcome::EndAfterAutoPredict);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("automatic prediction") != std::string::npos);
+    QVERIFY(!w.isVisible());
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_frmmain.moc"

@@ -1,0 +1,125 @@
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+
+#include "common/record_file.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::TempProgramFolder;
+
+TEST(ProgramPaths, MatchEveryComponentWithoutRegardToCase) {
+  TempProgramFolder folder;
+  folder.Write("asteroid/Asteroid.dat", "x");
+  folder.Write("StarCats/UCAC2 for Pluto.dat", "y");
+
+  EXPECT_EQ(ResolvePath("\\asteroid\\asteroid.dat"), folder.path() / "asteroid" / "Asteroid.dat");
+  EXPECT_EQ(ResolvePath("\\Asteroid\\ASTEROID.DAT"), folder.path() / "asteroid" / "Asteroid.dat");
+  EXPECT_EQ(ResolvePath("/starcats/ucac2 for pluto.dat"), folder.path() / "StarCats" / "UCAC2 for Pluto.dat");
+  EXPECT_TRUE(ProgramFileExists("\\ASTEROID\\asteroid.DAT"));
+  EXPECT_FALSE(ProgramFileExists("\\asteroid\\UserAsteroid.dat"));
+  // A folder is not a file.
+  EXPECT_FALSE(ProgramFileExists("\\asteroid"));
+}
+
+TEST(ProgramPaths, NewFilesKeepTheNameAsWritten) {
+  TempProgramFolder folder;
+  folder.Write("asteroid/Asteroid.dat", "x");
+  EXPECT_EQ(ResolvePath("\\Asteroid\\path.tmp"), folder.path() / "asteroid" / "path.tmp");
+  EXPECT_EQ(ResolvePath("\\planets\\24600000.xyz"), folder.path() / "planets" / "24600000.xyz");
+}
+
+TEST(ProgramPaths, TarvenHomeNamesTheProgramFolder) {
+  ::setenv("TARVEN_HOME", "/some/where", 1);
+  EXPECT_EQ(DefaultProgramFolder("/opt/tarven/bin/tarven"), fs::path("/some/where"));
+  ::unsetenv("TARVEN_HOME");
+  EXPECT_EQ(DefaultProgramFolder("/opt/tarven/bin/tarven"), fs::path("/opt/tarven/bin"));
+}
+
+TEST(AtomicWrite, ReplacesTheFile) {
+  TempProgramFolder folder;
+  auto p = folder.Write("a.txt", "old contents");
+  ASSERT_TRUE(WriteFileAtomically(p, "new"));
+  EXPECT_EQ(folder.Read("a.txt"), "new");
+  ASSERT_TRUE(WriteFileAtomically(folder.path() / "b.txt", "fresh"));
+  EXPECT_EQ(folder.Read("b.txt"), "fresh");
+  // No temporary files are left behind.
+  int n = 0;
+  for (auto& e : fs::directory_iterator(folder.path())) n += e.is_regular_file();
+  EXPECT_EQ(n, 2);
+}
+
+TEST(AtomicWrite, AFailedWriteLeavesTheOldFileIntact) {
+  TempProgramFolder folder;
+  const std::string old = "the old settings\r\n";
+  auto p = folder.Write("tarven.ini", old);
+
+  // Make every write beyond 64 bytes fail (as a full disk would), even for root.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  bool ok = WriteFileAtomically(p, std::string(4096, 'x'), &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+
+  EXPECT_FALSE(ok);
+  EXPECT_NE(error.find("tarven.ini"), std::string::npos) << error;
+  EXPECT_EQ(folder.Read("tarven.ini"), old);
+  int n = 0;
+  for (auto& e : fs::directory_iterator(folder.path())) n += e.is_regular_file();
+  EXPECT_EQ(n, 1) << "a temporary file was left behind";
+}
+
+TEST(AtomicWrite, AMissingFolderIsReported) {
+  TempProgramFolder folder;
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomically(folder.path() / "no" / "such" / "file.txt", "x", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(RecordFile, ReadsBeyondTheEndAsZerosAndSpansInOneCall) {
+  TempProgramFolder folder;
+  auto p = folder.Write("r.dat", std::string("AAAABBBBCC", 10));  // 2.5 records of 4
+  RecordFile f;
+  ASSERT_TRUE(f.Open(p, 4));
+  EXPECT_EQ(f.RecordCount(), 2);
+  EXPECT_FALSE(f.WholeRecords());
+  EXPECT_EQ(f.ReadString(1), "AAAA");
+  EXPECT_EQ(f.ReadString(3), std::string("CC\0\0", 4));
+  EXPECT_EQ(f.ReadString(9), std::string(4, '\0'));
+  EXPECT_EQ(f.ReadString(0), std::string(4, '\0'));
+  std::string span(12, '?');
+  ASSERT_TRUE(f.ReadSpan(0, 3, span.data()));
+  EXPECT_EQ(span, std::string("\0\0\0\0AAAABBBB", 12));
+}
+
+TEST(RecordFile, WritesRecordsAndLittleEndianFields) {
+  TempProgramFolder folder;
+  RecordFile f;
+  ASSERT_TRUE(f.Open(folder.path() / "w.dat", 6, RecordFile::Mode::ReadWrite));
+  unsigned char rec[6];
+  PutInt16LE(rec, -2);
+  PutInt32LE(rec + 2, 123456789);
+  ASSERT_TRUE(f.Write(2, rec));
+  EXPECT_EQ(f.RecordCount(), 2);
+  unsigned char back[6];
+  f.Read(2, back);
+  EXPECT_EQ(GetInt16LE(back), -2);
+  EXPECT_EQ(GetInt32LE(back + 2), 123456789);
+  EXPECT_EQ(folder.Read("w.dat").substr(6), std::string("\xFE\xFF\x15\xCD\x5B\x07", 6));
+  f.Read(1, back);
+  EXPECT_EQ(GetInt32LE(back + 2), 0);
+  RecordFile missing;
+  EXPECT_FALSE(missing.Open(folder.path() / "missing.dat", 6));
+  EXPECT_NE(missing.error().find("missing.dat"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarven

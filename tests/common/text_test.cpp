@@ -1,0 +1,58 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace tarven {
+namespace {
+
+TEST(Val, ReadsTheLeadingNumberLikeTheFileFormatsExpect) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"", 0},          {"   ", 0},          {"abc", 0},        {"12.5", 12.5},
+      {"  -3.25xyz", -3.25}, {"- 12", -12},  {"+ 5", 5},        {"1 2", 12},
+      {".5", 0.5},      {"-.5", -0.5},       {"7. ", 7},        {"1.5E3", 1500},
+      {"2D-2", 0.02},   {"1e", 1},           {"12,5", 12},      {"-", 0},
+      {"  0130", 130},  {"3.14159265358979", 3.14159265358979},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(Text, FieldsKeepTheirWidth) {
+  EXPECT_EQ(RightField("12", 5), "   12");
+  EXPECT_EQ(RightField("123456", 4), "3456");  // the rightmost characters stay
+  EXPECT_EQ(LeftField("ab", 4), "ab  ");
+  EXPECT_EQ(LeftField("abcdef", 3), "abc");
+}
+
+TEST(Text, FormatFixedRoundsHalfAwayFromZeroOnTheDecimalValue) {
+  EXPECT_EQ(FormatFixed(2.675, 2), "2.68");
+  EXPECT_EQ(FormatFixed(0.125, 2), "0.13");
+  EXPECT_EQ(FormatFixed(-0.125, 2), "-0.13");
+  EXPECT_EQ(FormatFixed(-0.004, 2), "0.00");  // no negative zero
+  EXPECT_EQ(FormatFixed(0.5, 1, false), ".5");
+  EXPECT_EQ(FormatFixed(-0.5, 1, false), "-.5");
+  EXPECT_EQ(FormatFixed(12.0, 0), "12");
+  EXPECT_EQ(FixedField(3.14159, 3, 8), "   3.142");
+  EXPECT_EQ(FixedField(-1234.5, 1, 5), "234.5");
+}
+
+TEST(Text, RoundHalfEven) {
+  EXPECT_EQ(RoundHalfEven(0.5), 0);
+  EXPECT_EQ(RoundHalfEven(1.5), 2);
+  EXPECT_EQ(RoundHalfEven(2.5), 2);
+  EXPECT_EQ(RoundHalfEven(-2.5), -2);
+  EXPECT_EQ(RoundHalfEven(2.51), 3);
+}
+
+TEST(Text, SplitLinesAcceptsEveryLineEnd) {
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
+  EXPECT_TRUE(SplitLines("").empty());
+  EXPECT_TRUE(EqualsNoCase("Asteroid.DAT", "asteroid.dat"));
+  EXPECT_FALSE(EqualsNoCase("Asteroid.dat", "Asteroid.da"));
+}
+
+}  // namespace
+}  // namespace tarven
