@@ -12,6 +12,7 @@
 
 #include "app/jpl.h"
 #include "app/windows/frmAbout.h"
+#include "app/windows/frmDeltaT.h"
 #include "app/windows/frmSplash.h"
 #include "app/windows/single_instance.h"
 #include "common/files.h"
@@ -168,7 +169,10 @@ void frmMain::mnuEditOneOff_Click() {
   Project().OneOffPickMode = 0;
   NotYetAvailable("The editor of the 'One-off' catalogue");
 }
-void frmMain::mnuEditDeltaT_Click() { NotYetAvailable("The DeltaT editor"); }
+void frmMain::mnuEditDeltaT_Click() {
+  frmDeltaT window(this);
+  window.exec();
+}
 void frmMain::mnuEditINI_Click() {
   Project().DefaultsTab = 3;
   NotYetAvailable("The settings editor");

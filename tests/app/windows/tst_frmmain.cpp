@@ -1,15 +1,19 @@
 // The main window driven without a person: start-up, captions and menus, the commands
 // of later windows, help, the About box and shutdown.
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/windows/frmAbout.h"
+#include "app/windows/frmDeltaT.h"
 #include "app/windows/frmMain.h"
 #include "common/project.h"
 #include "common/prompts.h"
@@ -125,8 +129,8 @@ class TestMainWindow : public QObject {
     const std::vector<std::function<void()>> commands = {
         [&] { w.cmdSearch->click(); },          [&] { w.cmdDisplay->click(); },
         [&] { w.cmdRecord->click(); },          [&] { w.mnuEditMultiLoc->trigger(); },
-        [&] { w.mnuEditOneOff->trigger(); },    [&] { w.mnuEditDeltaT->trigger(); },
-        [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
+        [&] { w.mnuEditOneOff->trigger(); },    [&] { w.mnuEditINI->trigger(); },
+        [&] { w.mnuEditIAU->trigger(); },
         [&] { w.mnuPlanets->trigger(); },       [&] { w.mnuTycho2->trigger(); },
         [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
         [&] { w.mnuAstorbConvert->trigger(); }, [&] { w.mnuIAA->trigger(); },
@@ -137,6 +141,25 @@ class TestMainWindow : public QObject {
     for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
     // The element menus leave the element file they chose.
     QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
+  }
+
+  void deltaTMenuOpensTheEditorModally() {
+    folder_->CopyFromSample("DeltaT.dat");
+    folder_->CopyFromSample("DeltaTA.dat");
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = qobject_cast<frmDeltaT*>(QApplication::activeModalWidget());
+      QVERIFY(editor);
+      seen = true;
+      QCOMPARE(editor->windowTitle(), QString("delta_T"));
+      QVERIFY(editor->lstDT->count() > 0);
+      editor->mnuExit->trigger();  // nothing changed: closes without a question
+    });
+    w.mnuEditDeltaT->trigger();
+    QVERIFY(seen);
+    QVERIFY(prompts_->records().empty());
   }
 
   void helpOpensAtTheWindowsTopic() {

@@ -1,0 +1,103 @@
+#pragma once
+// The Delta T tables of the program folder, which the user keeps up to date in the
+// Delta T editor and from which the positional astronomy component takes Delta T:
+//   DeltaT.dat   Delta T = TT - UT by year: entries of two fields, year text and Delta T
+//                in seconds; written from the latest year to the earliest.
+//   DeltaTA.dat  TAI - UTC and dUT1 = UT1 - UTC from a date on: entries of three fields,
+//                the date as a year text "yyyy.0", "yyyy.25", "yyyy.5" or "yyyy.75"
+//                (January 1, April 1, July 1, October 1), TAI - UTC and dUT1 in seconds;
+//                written from the earliest date to the latest.
+// Both are plain text read as a list of fields: a field ends at a comma or a line end, a
+// text field may be enclosed in double quotes, numbers use "." as the decimal point.
+// The editor writes one field per line, each line ended by CR LF.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarven {
+
+// Names in the program folder (matched without regard to letter case): the files are
+// read under the first pair of names and written under the second.
+inline constexpr const char* kDeltaTFileRead = "\\DeltaT.dat";
+inline constexpr const char* kDeltaTAFileRead = "\\DeltaTA.dat";
+inline constexpr const char* kDeltaTFileWrite = "\\deltat.dat";
+inline constexpr const char* kDeltaTAFileWrite = "\\deltata.dat";
+
+struct DeltaTEntry {
+  std::string year;   // year text as stored
+  float deltaT = 0;   // TT - UT, seconds
+};
+
+struct DeltaTAEntry {
+  std::string year;        // date text as stored ("1972.5")
+  float taiMinusUtc = 0;   // seconds
+  float dUT1 = 0;          // UT1 - UTC, seconds
+};
+
+// The fields of a table file: split at commas and line ends, blanks around a field
+// removed, a field enclosed in double quotes taken without them (it may then hold a
+// comma). Blank lines give no field.
+std::vector<std::string> ReadListFields(std::string_view text);
+
+// Entries of file texts, in file order. A trailing incomplete entry is ignored.
+std::vector<DeltaTEntry> ParseDeltaTText(std::string_view text);
+std::vector<DeltaTAEntry> ParseDeltaTAText(std::string_view text);
+
+// The tables of the program folder; nullopt when the file is missing or unreadable.
+std::optional<std::vector<DeltaTEntry>> ReadDeltaTFile();
+std::optional<std::vector<DeltaTAEntry>> ReadDeltaTAFile();
+
+// The decimal text of a 32-bit number as the tables show it: the shortest text (at most
+// 7 significant digits, no exponent) that reads back as the same number ("69.184", "37",
+// "-0.5").
+std::string TableNumberText(float value);
+
+// The editor's list lines, which are also what Save writes back.
+// Delta T line: the trimmed year padded with blanks and cut to 4 characters, "  :  ",
+// the trimmed Delta T text.
+std::string DeltaTLine(std::string_view year, std::string_view deltaT);
+// TAI - UTC line: the trimmed year padded with blanks and cut to 8 characters, ":", the
+// trimmed TAI - UTC text right-aligned in 4 (its last 4 characters kept), dUT1 with 2
+// decimals right-aligned in 7.
+std::string DeltaTALine(std::string_view year, std::string_view taiMinusUtc, double dUT1);
+
+// A list line taken apart at its first ":" (p). A line with no ":" or with ":" as its
+// first character is refused (nullopt).
+struct DeltaTLineFields {
+  std::string year;    // the text before p, trimmed
+  std::string deltaT;  // the text after p, trimmed
+};
+struct DeltaTALineFields {
+  std::string year;          // the text before p, trimmed
+  std::string taiMinusUtc;   // the 4 characters after p, trimmed
+  std::string dUT1;          // the text from the 6th character after p on, trimmed
+};
+std::optional<DeltaTLineFields> SplitDeltaTLine(std::string_view line);
+std::optional<DeltaTALineFields> SplitDeltaTALine(std::string_view line);
+
+// True when a TAI - UTC date text names a quarter day: its first "." stands at the 4th
+// character or later (three or more characters before it) and the text from the point
+// on, trimmed, is ".0", ".25", ".5" or ".75". "1999.50", "1999" and "99.5" are refused.
+bool IsLeapSecondYear(std::string_view year);
+
+// The message shown when IsLeapSecondYear refuses a date text (lines separated by "\n").
+std::string LeapSecondYearMessage();
+
+// The file texts Save writes from the editor's lines (in list order): DeltaT.dat from the
+// last line to the first, DeltaTA.dat from the first to the last; every field trimmed, one
+// per line, each ended by CR LF. Lines that cannot be taken apart are skipped.
+std::string DeltaTFileText(const std::vector<std::string>& deltaTLines);
+std::string DeltaTAFileText(const std::vector<std::string>& deltaTALines);
+
+// Replaces both files of the program folder (each through a temporary file and a rename).
+// Returns false with a reason when a file could not be written; a failed DeltaT.dat
+// leaves DeltaTA.dat untouched.
+bool SaveDeltaTTables(const std::vector<std::string>& deltaTLines,
+                      const std::vector<std::string>& deltaTALines, std::string* error = nullptr);
+
+// The number of a table's year text (leading-number parser); nullopt when the text holds
+// no digit.
+std::optional<double> TableYear(std::string_view year);
+
+}  // namespace tarven

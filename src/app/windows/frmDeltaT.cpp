@@ -1,0 +1,450 @@
+#include "app/windows/frmDeltaT.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/deltat_tables.h"
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "common/windows/qt_prompts.h"
+
+namespace tarven {
+
+namespace {
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  return e;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  return l;
+}
+
+QListWidget* List(QWidget* parent, const char* name) {
+  auto* l = new QListWidget(parent);
+  l->setObjectName(name);
+  l->setSortingEnabled(true);
+  QFont f("Courier New");
+  f.setStyleHint(QFont::Monospace);
+  l->setFont(f);
+  return l;
+}
+
+std::vector<std::string> Lines(const QListWidget* list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list->count(); ++i) out.push_back(StdStr(list->item(i)->text()));
+  return out;
+}
+
+const QString kAllowedKeys = "+-.0123456789";
+
+}  // namespace
+
+frmDeltaT::frmDeltaT(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName("frmDeltaT");
+  setWindowTitle("delta_T");
+  setModal(true);
+  AttachHelp(this, kHelpTopic);
+
+  auto* outer = new QVBoxLayout(this);
+  menuBar = new QMenuBar(this);
+  menuBar->setObjectName("menuBar");
+  mnuSave = menuBar->addAction("&Save     ", this, &frmDeltaT::mnuSave_Click);
+  mnuSave->setObjectName("mnuSave");
+  mnuHelp = menuBar->addAction("&Help     ", this, &frmDeltaT::mnuHelp_Click);
+  mnuHelp->setObjectName("mnuHelp");
+  mnuExit = menuBar->addAction("E&xit", this, &frmDeltaT::mnuExit_Click);
+  mnuExit->setObjectName("mnuExit");
+  outer->setMenuBar(menuBar);
+
+  auto* halves = new QHBoxLayout;
+  outer->addLayout(halves);
+
+  // Left half: Delta T.
+  auto* left = new QVBoxLayout;
+  halves->addLayout(left);
+  left->addWidget(Label(this, "Label1", "delta T  = Terrestial dynamic time - UT"));
+  lstDT = List(this, "lstDT");
+  lstDT->setToolTip("Table of values of DeltaT for specified years.");
+  left->addWidget(lstDT);
+  fraEditDT = new QGroupBox("Edit  deltaT", this);
+  fraEditDT->setObjectName("fraEditDT");
+  {
+    auto* g = new QGridLayout(fraEditDT);
+    g->addWidget(Label(fraEditDT, "Label2", "Year"), 0, 0);
+    txtYearDT = Edit(fraEditDT, "txtYearDT");
+    g->addWidget(txtYearDT, 1, 0);
+    g->addWidget(Label(fraEditDT, "Label3", "deltaT"), 0, 1);
+    txtDT = Edit(fraEditDT, "txtDT");
+    g->addWidget(txtDT, 1, 1);
+    cmdOKDT = Button(fraEditDT, "cmdOKDT", "OK");
+    cmdCancelDT = Button(fraEditDT, "cmdCancelDT", "Cancel");
+    g->addWidget(cmdOKDT, 2, 0);
+    g->addWidget(cmdCancelDT, 2, 1);
+  }
+  left->addWidget(fraEditDT);
+  {
+    auto* row = new QHBoxLayout;
+    cmdAddDT = Button(this, "cmdAddDT", "Add a new year");
+    cmdEditDT = Button(this, "cmdEditDT", "Edit selected");
+    cmdDeleteDT = Button(this, "cmdDeleteDT", "Delete selected");
+    row->addWidget(cmdAddDT);
+    row->addWidget(cmdEditDT);
+    row->addWidget(cmdDeleteDT);
+    left->addLayout(row);
+  }
+
+  // Right half: TAI - UTC and dUT1.
+  auto* right = new QVBoxLayout;
+  halves->addLayout(right);
+  right->addWidget(Label(this, "Label4", "delta AT  =  International atomic time - UTC"));
+  right->addWidget(Label(this, "Label5", "dUT1  =  UT - UTC"));
+  lstDTA = List(this, "lstDTA");
+  right->addWidget(lstDTA);
+  fraEditDTA = new QGroupBox("Edit  delta AT && dUT1", this);
+  fraEditDTA->setObjectName("fraEditDTA");
+  {
+    auto* g = new QGridLayout(fraEditDTA);
+    g->addWidget(Label(fraEditDTA, "Label6", "Year"), 0, 0);
+    txtYearDTA = Edit(fraEditDTA, "txtYearDTA");
+    g->addWidget(txtYearDTA, 1, 0);
+    g->addWidget(Label(fraEditDTA, "Label7", "TAI-UTC"), 0, 1);
+    txtDTA = Edit(fraEditDTA, "txtDTA");
+    g->addWidget(txtDTA, 1, 1);
+    g->addWidget(Label(fraEditDTA, "Label8", "dUT1"), 0, 2);
+    txtdUT1 = Edit(fraEditDTA, "txtdUT1");
+    g->addWidget(txtdUT1, 1, 2);
+    cmdOKDTA = Button(fraEditDTA, "cmdOKDTA", "OK");
+    cmdCancelDTA = Button(fraEditDTA, "cmdCancelDTA", "Cancel");
+    g->addWidget(cmdOKDTA, 2, 0);
+    g->addWidget(cmdCancelDTA, 2, 1);
+  }
+  right->addWidget(fraEditDTA);
+  {
+    auto* row = new QHBoxLayout;
+    cmdAddDTA = Button(this, "cmdAddDTA", "Add a new year");
+    cmdEditDTA = Button(this, "cmdEditDTA", "Edit selected");
+    cmdDeleteDTA = Button(this, "cmdDeleteDTA", "Delete selected");
+    row->addWidget(cmdAddDTA);
+    row->addWidget(cmdEditDTA);
+    row->addWidget(cmdDeleteDTA);
+    right->addLayout(row);
+  }
+
+  // How Delta T is formed.
+  const char* explanation[] = {
+      "DeltaT will be calculated for use within TARVENas follows:",
+      "* For years covered by the table of delta AT : ",
+      "* delta AT+32.184  [being the difference from UTC] for all planetary ephemerides",
+      "* plus: dUT1 [interpolated to the fraction of the year] for the rotational position of the Earth",
+      "* For the years 1961 to 1971 : internal expressions giving the difference from UTC  [see the Help file]",
+      "* For other years covered by the table: the value interpolated to the fraction of the year",
+      "* For any other year - from internal expressions  [see the Help file]",
+      "Current values and predictions of Delta T: https://maia.usno.navy.mil/products/deltaT",
+      "The table of leap seconds (TAI-UTC): https://hpiers.obspm.fr/iers/bul/bulc/Leap_Second.dat",
+  };
+  int n = 0;
+  for (const char* line : explanation) {
+    auto* l = Label(this, ("lblExplain" + std::to_string(n++)).c_str(), line);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outer->addWidget(l);
+  }
+
+  connect(cmdAddDT, &QPushButton::clicked, this, &frmDeltaT::cmdAddDT_Click);
+  connect(cmdEditDT, &QPushButton::clicked, this, &frmDeltaT::cmdEditDT_Click);
+  connect(cmdDeleteDT, &QPushButton::clicked, this, &frmDeltaT::cmdDeleteDT_Click);
+  connect(cmdOKDT, &QPushButton::clicked, this, &frmDeltaT::cmdOKDT_Click);
+  connect(cmdCancelDT, &QPushButton::clicked, this, &frmDeltaT::cmdCancelDT_Click);
+  connect(cmdAddDTA, &QPushButton::clicked, this, &frmDeltaT::cmdAddDTA_Click);
+  connect(cmdEditDTA, &QPushButton::clicked, this, &frmDeltaT::cmdEditDTA_Click);
+  connect(cmdDeleteDTA, &QPushButton::clicked, this, &frmDeltaT::cmdDeleteDTA_Click);
+  connect(cmdOKDTA, &QPushButton::clicked, this, &frmDeltaT::cmdOKDTA_Click);
+  connect(cmdCancelDTA, &QPushButton::clicked, this, &frmDeltaT::cmdCancelDTA_Click);
+  connect(lstDT, &QListWidget::itemClicked, this, &frmDeltaT::lstDT_Click);
+  connect(lstDTA, &QListWidget::itemClicked, this, &frmDeltaT::lstDTA_Click);
+  connect(lstDT, &QListWidget::currentRowChanged, this, [this] { ShowSelectedDT(); });
+  connect(lstDTA, &QListWidget::currentRowChanged, this, [this] { ShowSelectedDTA(); });
+
+  FilterKeys(this);
+  Form_Load();
+}
+
+void frmDeltaT::FilterKeys(QWidget* root) {
+  root->installEventFilter(this);
+  for (QWidget* w : root->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void frmDeltaT::Form_Load() {
+  lstDT->clear();
+  lstDTA->clear();
+
+  std::vector<std::string> missing;
+  if (auto entries = ReadDeltaTFile()) {
+    for (const auto& e : *entries)
+      lstDT->addItem(QStr(DeltaTLine(e.year, TableNumberText(e.deltaT))));
+  } else {
+    missing.push_back("DeltaT.dat");
+  }
+  if (auto entries = ReadDeltaTAFile()) {
+    for (const auto& e : *entries)
+      lstDTA->addItem(QStr(DeltaTALine(e.year, TableNumberText(e.taiMinusUtc), e.dUT1)));
+  } else {
+    missing.push_back("DeltaTA.dat");
+  }
+  SelectLine(lstDT, lstDT->count() - 1);
+  SelectLine(lstDTA, lstDTA->count() - 1);
+
+  FinishEditing(Side::DT);
+  FinishEditing(Side::DTA);
+  saved_ = true;
+
+  for (const auto& name : missing)
+    Prompts().Message("The file " + name + " was not found in the program folder " +
+                          DisplayName(ProgramFolder()) + ".\nIts table starts empty; Save creates the file.",
+                      "", Icon::Warning);
+}
+
+void frmDeltaT::SelectLine(QListWidget* list, int row) {
+  if (row < 0 || row >= list->count()) {
+    list->setCurrentRow(-1);
+    if (list == lstDT)
+      ShowSelectedDT();
+    else
+      ShowSelectedDTA();
+    return;
+  }
+  list->setCurrentRow(row);
+  list->scrollToItem(list->item(row));
+  if (list == lstDT)
+    ShowSelectedDT();
+  else
+    ShowSelectedDTA();
+}
+
+void frmDeltaT::ShowSelectedDT() {
+  QListWidgetItem* item = lstDT->currentItem();
+  if (!item) {
+    if (lstDT->count() == 0) {
+      txtYearDT->clear();
+      txtDT->clear();
+    }
+    return;
+  }
+  if (auto f = SplitDeltaTLine(StdStr(item->text()))) {
+    txtYearDT->setText(QStr(f->year));
+    txtDT->setText(QStr(f->deltaT));
+  }
+}
+
+void frmDeltaT::ShowSelectedDTA() {
+  QListWidgetItem* item = lstDTA->currentItem();
+  if (!item) {
+    if (lstDTA->count() == 0) {
+      txtYearDTA->clear();
+      txtDTA->clear();
+      txtdUT1->clear();
+    }
+    return;
+  }
+  if (auto f = SplitDeltaTALine(StdStr(item->text()))) {
+    txtYearDTA->setText(QStr(f->year));
+    txtDTA->setText(QStr(f->taiMinusUtc));
+    txtdUT1->setText(QStr(f->dUT1));
+  }
+}
+
+void frmDeltaT::lstDT_Click() { ShowSelectedDT(); }
+void frmDeltaT::lstDTA_Click() { ShowSelectedDTA(); }
+
+void frmDeltaT::StartEditing(Side side, Mode mode) {
+  mode_ = mode;
+  lstDT->setEnabled(false);
+  lstDTA->setEnabled(false);
+  for (QPushButton* b : {cmdAddDT, cmdEditDT, cmdDeleteDT, cmdAddDTA, cmdEditDTA, cmdDeleteDTA}) b->hide();
+  QGroupBox* frame = side == Side::DT ? fraEditDT : fraEditDTA;
+  frame->setEnabled(true);
+  if (side == Side::DT) {
+    cmdOKDT->show();
+    cmdCancelDT->show();
+    txtYearDT->setEnabled(mode != Mode::Edit);
+    (mode == Mode::Edit ? txtDT : txtYearDT)->setFocus();
+  } else {
+    cmdOKDTA->show();
+    cmdCancelDTA->show();
+    txtYearDTA->setEnabled(mode != Mode::Edit);
+    (mode == Mode::Edit ? txtDTA : txtYearDTA)->setFocus();
+  }
+}
+
+void frmDeltaT::FinishEditing(Side side) {
+  mode_ = Mode::None;
+  lstDT->setEnabled(true);
+  lstDTA->setEnabled(true);
+  if (side == Side::DT) {
+    fraEditDT->setEnabled(false);
+    cmdOKDT->hide();
+    cmdCancelDT->hide();
+    txtYearDT->setEnabled(true);
+    ShowSelectedDT();
+  } else {
+    fraEditDTA->setEnabled(false);
+    cmdOKDTA->hide();
+    cmdCancelDTA->hide();
+    txtYearDTA->setEnabled(true);
+    ShowSelectedDTA();
+  }
+  for (QPushButton* b : {cmdAddDT, cmdEditDT, cmdDeleteDT, cmdAddDTA, cmdEditDTA, cmdDeleteDTA}) b->show();
+}
+
+void frmDeltaT::cmdAddDT_Click() { StartEditing(Side::DT, Mode::Add); }
+void frmDeltaT::cmdAddDTA_Click() { StartEditing(Side::DTA, Mode::Add); }
+
+void frmDeltaT::cmdEditDT_Click() {
+  if (!lstDT->currentItem()) return;  // nothing to edit
+  StartEditing(Side::DT, Mode::Edit);
+}
+
+void frmDeltaT::cmdEditDTA_Click() {
+  if (!lstDTA->currentItem()) return;
+  StartEditing(Side::DTA, Mode::Edit);
+}
+
+void frmDeltaT::cmdCancelDT_Click() { FinishEditing(Side::DT); }
+void frmDeltaT::cmdCancelDTA_Click() { FinishEditing(Side::DTA); }
+
+void frmDeltaT::cmdOKDT_Click() {
+  QString line = QStr(DeltaTLine(StdStr(txtYearDT->text()), StdStr(txtDT->text())));
+  if (mode_ == Mode::Edit && lstDT->currentItem()) {
+    delete lstDT->takeItem(lstDT->currentRow());
+  }
+  auto* item = new QListWidgetItem(line);
+  lstDT->addItem(item);
+  lstDT->setCurrentItem(item);
+  lstDT->scrollToItem(item);
+  saved_ = false;
+  FinishEditing(Side::DT);
+}
+
+void frmDeltaT::cmdOKDTA_Click() {
+  std::string year = StdStr(txtYearDTA->text());
+  if (!IsLeapSecondYear(year)) {
+    Prompts().Message(LeapSecondYearMessage(), "", Icon::Error);
+    txtYearDTA->setFocus();
+    return;  // still editing
+  }
+  QString line = QStr(DeltaTALine(year, StdStr(txtDTA->text()), Val(StdStr(txtdUT1->text()))));
+  if (mode_ == Mode::Edit && lstDTA->currentItem()) {
+    delete lstDTA->takeItem(lstDTA->currentRow());
+  }
+  auto* item = new QListWidgetItem(line);
+  lstDTA->addItem(item);
+  lstDTA->setCurrentItem(item);
+  lstDTA->scrollToItem(item);
+  saved_ = false;
+  FinishEditing(Side::DTA);
+}
+
+void frmDeltaT::DeleteSelected(Side side) {
+  QListWidget* list = side == Side::DT ? lstDT : lstDTA;
+  int row = list->currentRow();
+  if (row < 0 || !list->item(row)) return;  // no line selected: nothing to delete
+  std::string question = "Do you want to delete :  " + StdStr(list->item(row)->text());
+  if (Prompts().Question(question, "", Icon::Warning, Buttons::OKCancel, Answer::Cancel) != Answer::OK) return;
+  delete list->takeItem(row);
+  saved_ = false;
+  SelectLine(list, list->count() == 0 ? -1 : std::max(0, row - 1));
+}
+
+void frmDeltaT::cmdDeleteDT_Click() { DeleteSelected(Side::DT); }
+void frmDeltaT::cmdDeleteDTA_Click() { DeleteSelected(Side::DTA); }
+
+void frmDeltaT::mnuSave_Click() {
+  std::string error;
+  if (!SaveDeltaTTables(Lines(lstDT), Lines(lstDTA), &error)) {
+    Prompts().Message("The Delta T tables could not be saved.\n" + error, "", Icon::Error);
+    return;
+  }
+  saved_ = true;
+}
+
+void frmDeltaT::mnuHelp_Click() { ShowHelp(kHelpTopic); }
+
+void frmDeltaT::mnuExit_Click() {
+  if (!saved_) {
+    Answer a = Prompts().Question(
+        "You have changed data, and it has not been saved.\nDo you wish to exit without saving?", "",
+        Icon::Question, Buttons::YesNo, Answer::No);
+    if (a != Answer::Yes) return;
+  }
+  exitConfirmed_ = true;
+  done(QDialog::Accepted);
+}
+
+void frmDeltaT::reject() {
+  // Escape and the window system's close go through Exit, which guards unsaved data.
+  mnuExit_Click();
+}
+
+void frmDeltaT::closeEvent(QCloseEvent* event) {
+  if (exitConfirmed_ || saved_) {
+    event->accept();
+    return;
+  }
+  event->ignore();
+  mnuExit_Click();
+}
+
+void frmDeltaT::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (centred_) return;
+  centred_ = true;
+  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+bool frmDeltaT::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(event);
+    // Keys that type a character: only "+-.0123456789" reach the fields; others
+    // (letters, Backspace, Enter, Escape ...) are discarded. Tab, the arrows, Delete and
+    // the function keys type nothing and pass.
+    QString text = k->text();
+    bool typesCharacter = !text.isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab &&
+                          k->key() != Qt::Key_Delete;
+    if (typesCharacter && (text.size() != 1 || !kAllowedKeys.contains(text[0]))) return true;
+  } else if (event->type() == QEvent::FocusIn) {
+    if (watched == txtDT || watched == txtDTA || watched == txtYearDT || watched == txtYearDTA) {
+      auto* edit = static_cast<QLineEdit*>(watched);
+      QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace tarven

@@ -1,0 +1,97 @@
+#pragma once
+// The Delta T editor: lists, edits and saves the tables DeltaT.dat (Delta T by year) and
+// DeltaTA.dat (TAI - UTC and dUT1 from leap-second dates) of the program folder, from
+// which the positional astronomy component takes Delta T. Modal, opened from the main
+// window's menu.
+#include <QDialog>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QPushButton;
+
+namespace tarven {
+
+class frmDeltaT : public QDialog {
+  Q_OBJECT
+ public:
+  explicit frmDeltaT(QWidget* parent = nullptr);
+
+  // Left half: Delta T by year.
+  QListWidget* lstDT;
+  QGroupBox* fraEditDT;
+  QLineEdit* txtYearDT;
+  QLineEdit* txtDT;
+  QPushButton* cmdOKDT;
+  QPushButton* cmdCancelDT;
+  QPushButton* cmdAddDT;
+  QPushButton* cmdEditDT;
+  QPushButton* cmdDeleteDT;
+  // Right half: TAI - UTC and dUT1.
+  QListWidget* lstDTA;
+  QGroupBox* fraEditDTA;
+  QLineEdit* txtYearDTA;
+  QLineEdit* txtDTA;
+  QLineEdit* txtdUT1;
+  QPushButton* cmdOKDTA;
+  QPushButton* cmdCancelDTA;
+  QPushButton* cmdAddDTA;
+  QPushButton* cmdEditDTA;
+  QPushButton* cmdDeleteDTA;
+
+  QMenuBar* menuBar;
+  QAction* mnuSave;
+  QAction* mnuHelp;
+  QAction* mnuExit;
+
+  // True after opening and after Save; false after an OK or a Delete.
+  bool Saved() const { return saved_; }
+
+  static constexpr int kHelpTopic = 40150;
+
+ public slots:
+  void cmdAddDT_Click();
+  void cmdEditDT_Click();
+  void cmdDeleteDT_Click();
+  void cmdOKDT_Click();
+  void cmdCancelDT_Click();
+  void cmdAddDTA_Click();
+  void cmdEditDTA_Click();
+  void cmdDeleteDTA_Click();
+  void cmdOKDTA_Click();
+  void cmdCancelDTA_Click();
+  void lstDT_Click();
+  void lstDTA_Click();
+  void mnuSave_Click();
+  void mnuHelp_Click();
+  void mnuExit_Click();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void reject() override;
+
+ private:
+  enum class Side { DT, DTA };
+  enum class Mode { None, Add, Edit };
+
+  void Form_Load();
+  void StartEditing(Side side, Mode mode);
+  void FinishEditing(Side side);
+  void DeleteSelected(Side side);
+  void ShowSelectedDT();
+  void ShowSelectedDTA();
+  void SelectLine(QListWidget* list, int row);
+  void FilterKeys(QWidget* root);
+
+  bool saved_ = true;
+  Mode mode_ = Mode::None;
+  bool exitConfirmed_ = false;
+  bool centred_ = false;
+};
+
+}  // namespace tarven

@@ -1,0 +1,62 @@
+#pragma once
+// Delta T = TT - UT: the difference between dynamical (terrestrial) time and universal
+// time, in seconds. DeltaTSeconds is the program's only source of it.
+#include <vector>
+
+namespace tarven {
+
+// Delta T in seconds (32-bit float) for a date (year, month, day; callers pass day 15 for
+// the middle of the month). Taken, in this order, from:
+// 1. the user's DeltaTA.dat (program folder), between its first and last dates:
+//    Delta T = 32.184 + (TAI - UTC) - dUT1, interpolated linearly in time between the
+//    entries (so dUT1 is interpolated to the fraction of the year, across leap seconds);
+// 2. 1961 to 1971, before the first DeltaTA.dat date: 32.184 + TAI - UTC of the
+//    drifting UTC of those years (ERFA's table), UT1 taken as UTC;
+// 3. the user's DeltaT.dat, between its first and last years: yearly values (each for
+//    January 1.0 of its year) interpolated to the fraction of the year;
+// 4. from 1972 until the leap-second table runs out: 32.184 + TAI - UTC - dUT1. After
+//    the last DeltaTA.dat date: its TAI - UTC, its dUT1 fading linearly to 0 over one
+//    year. Otherwise ERFA's leap-second table, with dUT1 taken as +0.5 s just after each
+//    leap second (they are inserted when UT1 - UTC nears -0.5 s) and Delta T interpolated
+//    linearly between leap seconds, so that it does not jump with UTC;
+// 5. elsewhere the long-term expressions of Espenak and Meeus (2006), shifted to meet the
+//    values at the edges of 1-4: between two covered spans the shift is interpolated, beyond
+//    the first or last one it fades linearly to 0 over a century.
+// Without the table files (missing or empty) only 2, 4 and 5 remain. The files are read
+// again whenever they change, so an edit in the Delta T editor takes effect at once.
+float DeltaTSeconds(int year, int month, int day);
+
+// Decimal year of a date: the year plus the fraction of the year elapsed at 0h of the
+// day (January 1.0 = year.0, July 1 = year + 181/365 in a common year).
+double DecimalYear(int year, int month, double day);
+
+// The tables as the model uses them: times as decimal years, sorted.
+struct DeltaTTableData {
+  struct Yearly {
+    double year;     // decimal year
+    double deltaT;   // seconds
+  };
+  struct Leap {
+    double year;         // decimal year from which the entry holds
+    double taiMinusUtc;  // seconds
+    double dUT1;         // UT1 - UTC at that date, seconds
+  };
+  std::vector<Yearly> yearly;  // from DeltaT.dat
+  std::vector<Leap> leaps;     // from DeltaTA.dat
+};
+
+// The tables of the program folder (cached; re-read when a file changes).
+DeltaTTableData CurrentDeltaTTables();
+
+// Delta T (seconds) at a decimal year from the given tables, by the rules above.
+double DeltaTFromTables(double decimalYear, const DeltaTTableData& tables);
+
+// The long-term expressions alone (Espenak and Meeus, "Five Millennium Canon of Solar
+// Eclipses", NASA TP-2006-214141, section 2.6), seconds, for a decimal year.
+double LongTermDeltaT(double decimalYear);
+
+// The last date (decimal year) for which the built-in leap-second knowledge (ERFA's table
+// and the IERS leap-second list this release was made with) is trusted.
+inline constexpr double kLeapSecondsKnownUntil = 2026.5;
+
+}  // namespace tarven

@@ -1,0 +1,29 @@
+#pragma once
+// Sexagesimal texts of angles and times: degrees (or hours), minutes and seconds.
+#include <string>
+#include <string_view>
+
+namespace tarven {
+
+// Text of `value` (degrees or hours) in fixed columns:
+// - the whole degrees (hours) right-aligned in `width` characters; a negative value has
+//   "-" in the first character and its degrees filled with zeros after it, so the sign
+//   also shows when the degrees are 0 ("-0", "-05", "-005");
+// - a blank and the minutes in two digits;
+// - decimals >= 0: a blank and the seconds in two digits with `decimals` decimals;
+//   decimals < 0: no seconds, the minutes with (-decimals - 1) decimals.
+// The value is rounded to the last digit shown and carries into minutes and degrees
+// (59.9999 s with 2 decimals gives the next minute, "00.00"); a value that rounds to
+// zero has no sign. Lengths: width + 6 + (decimals > 0 ? decimals + 1 : 0) for
+// decimals >= 0 (so (2,3) and (3,2) give 12, (2,0) 8, (3,0) 9, (4,0) 10, (2,1) 10,
+// (2,4) 13), width + 3 + (decimals < -1 ? -decimals : 0) for decimals < 0 ((2,-2) 7,
+// (4,-1) 7). Degrees too many for the width widen the text rather than lose a digit.
+std::string FormatSexagesimal(double value, int width, int decimals);
+
+// Angle in radians of a degrees, minutes and seconds text: up to three numbers separated
+// by blanks (or colons), missing ones read as 0, minutes and seconds may have decimals.
+// The angle is negative when the text holds a "-" anywhere ("-0 30" is -0.5 degree,
+// "- 5 30 00" is -5.5 degrees). A text holding no number gives 0.
+double ParseSexagesimal(std::string_view text);
+
+}  // namespace tarven

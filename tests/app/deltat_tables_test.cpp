@@ -1,0 +1,134 @@
+// The Delta T table files: reading their field lists, the editor's line layout, the
+// check of leap-second dates, and what Save writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/deltat_tables.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+TEST(ReadListFields, CommasLineEndsAndQuotes) {
+  struct {
+    const char* text;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {"2023\r\n69.2\r\n", {"2023", "69.2"}},
+      {"2023,69.2\r\n2022 , 69.3\n", {"2023", "69.2", "2022", "69.3"}},
+      {"\"2023\",69.2\r\n", {"2023", "69.2"}},
+      {"\"a, b\" , 1\r\n", {"a, b", "1"}},
+      {"\r\n\r\n2023\r\n\r\n69.2", {"2023", "69.2"}},  // blank lines give no field
+      {"1999,\r\n", {"1999", ""}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadListFields(c.text), c.fields) << c.text;
+}
+
+TEST(ParseTables, EntriesOfTheSampleFolder) {
+  testing::TempProgramFolder folder;
+  folder.CopyFromSample("DeltaT.dat");
+  folder.CopyFromSample("DeltaTA.dat");
+  auto dt = ReadDeltaTFile();
+  ASSERT_TRUE(dt);
+  ASSERT_GT(dt->size(), 300u);
+  // Latest year first.
+  EXPECT_GT(std::stoi(dt->front().year), std::stoi(dt->back().year));
+  auto dta = ReadDeltaTAFile();
+  ASSERT_TRUE(dta);
+  ASSERT_GT(dta->size(), 28u);
+  // Earliest first; the leap seconds of the IERS list: 10 s from 1972.0, 37 s from 2017.0.
+  EXPECT_EQ(dta->front().year, "1972.0");
+  EXPECT_EQ(dta->front().taiMinusUtc, 10.0f);
+  EXPECT_EQ(dta->back().taiMinusUtc, 37.0f);
+  for (const auto& e : *dta) {
+    EXPECT_TRUE(IsLeapSecondYear(e.year)) << e.year;
+    EXPECT_LT(std::abs(e.dUT1), 0.9f) << e.year;  // UTC stays within 0.9 s of UT1
+  }
+}
+
+TEST(ParseTables, IncompleteEntriesAndMissingFiles) {
+  EXPECT_EQ(ParseDeltaTText("2001\r\n64.1\r\n2000\r\n").size(), 1u);
+  EXPECT_EQ(ParseDeltaTAText("2017.0\r\n37\r\n").size(), 0u);
+  testing::TempProgramFolder folder;
+  EXPECT_FALSE(ReadDeltaTFile());
+  EXPECT_FALSE(ReadDeltaTAFile());
+  // Names are matched without regard to case.
+  folder.Write("deltat.dat", "2000\r\n63.83\r\n");
+  ASSERT_TRUE(ReadDeltaTFile());
+  EXPECT_EQ(ReadDeltaTFile()->front().deltaT, 63.83f);
+}
+
+TEST(TableNumberText, ShortestTextOfTheNumberRead) {
+  struct {
+    float value;
+    const char* text;
+  } cases[] = {{69.184f, "69.184"}, {37.0f, "37"}, {-0.5f, "-0.5"}, {63.8285f, "63.8285"},
+               {0.0f, "0"},         {-2.7f, "-2.7"}, {1234567.0f, "1234567"}, {0.1f, "0.1"}};
+  for (const auto& c : cases) EXPECT_EQ(TableNumberText(c.value), c.text);
+}
+
+TEST(Lines, LayoutAndTakingApart) {
+  EXPECT_EQ(DeltaTLine(" 2023 ", " 69.17 "), "2023  :  69.17");
+  EXPECT_EQ(DeltaTLine("2005.5", "64.7"), "2005  :  64.7");  // a fraction is cut off
+  EXPECT_EQ(DeltaTLine("800", "1570"), "800   :  1570");
+  EXPECT_EQ(DeltaTALine("2017.0", "37", 0.59), "2017.0  :  37   0.59");
+  EXPECT_EQ(DeltaTALine("1972.25", "10", -0.045), "1972.25 :  10  -0.05");
+  EXPECT_EQ(DeltaTALine("2017.0", "12345", 0), "2017.0  :2345   0.00");  // last 4 characters
+
+  auto dt = SplitDeltaTLine("2023  :  69.17");
+  ASSERT_TRUE(dt);
+  EXPECT_EQ(dt->year, "2023");
+  EXPECT_EQ(dt->deltaT, "69.17");
+  auto dta = SplitDeltaTALine("1972.25 :  10  -0.05");
+  ASSERT_TRUE(dta);
+  EXPECT_EQ(dta->year, "1972.25");
+  EXPECT_EQ(dta->taiMinusUtc, "10");
+  EXPECT_EQ(dta->dUT1, "-0.05");
+  EXPECT_FALSE(SplitDeltaTLine(":  69.17"));  // ":" first: ignored
+  EXPECT_FALSE(SplitDeltaTALine("no colon"));
+}
+
+TEST(IsLeapSecondYear, QuarterDaysOnly) {
+  struct {
+    const char* year;
+    bool valid;
+  } cases[] = {
+      {"1999.0", true},  {"1999.25", true}, {"1999.5", true},  {"1999.75", true}, {"999.5", true},
+      {"1999.5 ", true}, {"1999.50", false}, {"1999", false},  {"99.5", false},   {"1999.1", false},
+      {"1999.", false},  {"", false},       {".5", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsLeapSecondYear(c.year), c.valid) << '"' << c.year << '"';
+}
+
+TEST(SaveDeltaTTables, WritesBothFilesInTheirOrder) {
+  testing::TempProgramFolder folder;
+  folder.Write("DeltaT.dat", "old\r\n");
+  // List order (sorted as text): DeltaT.dat is written last line first.
+  std::vector<std::string> dt = {DeltaTLine("1999", "63.47"), DeltaTLine("2004", "64.57"),
+                                 DeltaTLine("2005", "64.69")};
+  std::vector<std::string> dta = {DeltaTALine("2015.5", "36", 0.68), DeltaTALine("2017.0", "37", 0.59)};
+  ASSERT_TRUE(SaveDeltaTTables(dt, dta));
+  // The existing file keeps its name; the missing one is created as "deltata.dat".
+  EXPECT_EQ(folder.Read("DeltaT.dat"), "2005\r\n64.69\r\n2004\r\n64.57\r\n1999\r\n63.47\r\n");
+  EXPECT_EQ(folder.Read("deltata.dat"), "2015.5\r\n36\r\n0.68\r\n2017.0\r\n37\r\n0.59\r\n");
+  // What was saved reads back as the same lines.
+  auto back = ReadDeltaTAFile();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(DeltaTALine(back->at(1).year, "37", back->at(1).dUT1), dta[1]);
+}
+
+TEST(SaveDeltaTTables, AFailedWriteIsReportedAndKeepsTheOldFile) {
+  testing::TempProgramFolder folder;
+  folder.Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+  // A folder in the place of DeltaT.dat cannot be replaced by a file.
+  std::filesystem::create_directory(folder.path() / "deltat.dat");
+  std::string error;
+  EXPECT_FALSE(SaveDeltaTTables({DeltaTLine("2000", "63.8")}, {DeltaTALine("2018.0", "38", 0)}, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(folder.Read("DeltaTA.dat"), "2017.0\r\n37\r\n0.59\r\n");
+}
+
+}  // namespace
+}  // namespace tarven

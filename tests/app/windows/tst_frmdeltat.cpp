@@ -1,0 +1,301 @@
+// The Delta T editor driven without a person: opening, adding, editing and deleting
+// entries on both sides, the leap-second date check, the key filter, Save and Exit.
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/deltat_tables.h"
+#include "app/windows/frmDeltaT.h"
+#include "common/prompts.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+
+QStringList Items(const QListWidget* l) {
+  QStringList out;
+  for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+  return out;
+}
+
+void Type(QLineEdit* e, const QString& text) {
+  e->clear();
+  QTest::keyClicks(e, text);
+}
+
+}  // namespace
+
+class TestDeltaTEditor : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    prompts_ = std::make_unique<ScriptedPrompts>();
+  }
+  void cleanup() {
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void opensWithTheTablesAndTheLatestEntriesSelected() {
+    folder_->CopyFromSample("DeltaT.dat");
+    folder_->CopyFromSample("DeltaTA.dat");
+    frmDeltaT w;
+    QCOMPARE(w.windowTitle(), QString("delta_T"));
+    QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(w.lstDT->count(), static_cast<int>(ReadDeltaTFile()->size()));
+    QCOMPARE(w.lstDT->currentRow(), w.lstDT->count() - 1);
+    QCOMPARE(w.lstDT->currentItem()->text(), QString("2023  :  69.17"));
+    QCOMPARE(w.txtYearDT->text(), QString("2023"));
+    QCOMPARE(w.txtDT->text(), QString("69.17"));
+    QCOMPARE(w.lstDT->item(0)->text(), QString("1657  :  44"));
+    QCOMPARE(w.lstDTA->item(0)->text(), QString("1972.0  :  10  -0.04"));
+    QCOMPARE(w.lstDTA->currentRow(), w.lstDTA->count() - 1);
+    QCOMPARE(w.txtYearDTA->text(), QString("2023.0"));
+    QCOMPARE(w.txtDTA->text(), QString("37"));
+    QCOMPARE(w.txtdUT1->text(), QString("0.01"));
+    QCOMPARE(w.lstDT->toolTip(), QString("Table of values of DeltaT for specified years."));
+    QVERIFY(!w.fraEditDT->isEnabled());
+    QVERIFY(w.cmdOKDT->isHidden());
+    QVERIFY(w.Saved());
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void aNewYearTakesItsSortedPlaceAndIsSavedFirst() {
+    folder_->Write("DeltaT.dat", "2004\r\n64.57\r\n2003\r\n64.47\r\n2002\r\n64.3\r\n2001\r\n64.09\r\n2000\r\n63.83\r\n1999\r\n63.47\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.show();
+    w.cmdAddDT->click();
+    QVERIFY(!w.lstDT->isEnabled());
+    QVERIFY(!w.lstDTA->isEnabled());
+    QVERIFY(w.fraEditDT->isEnabled());
+    QVERIFY(!w.cmdOKDT->isHidden());
+    for (QPushButton* b : {w.cmdAddDT, w.cmdEditDT, w.cmdDeleteDT, w.cmdAddDTA, w.cmdEditDTA, w.cmdDeleteDTA})
+      QVERIFY(b->isHidden());
+    // The fields start from the selected entry.
+    QCOMPARE(w.txtYearDT->text(), QString("2004"));
+    Type(w.txtYearDT, "2005");
+    Type(w.txtDT, "64.69");
+    w.cmdOKDT->click();
+    QCOMPARE(Items(w.lstDT).last(), QString("2005  :  64.69"));
+    QCOMPARE(w.lstDT->currentRow(), 6);
+    QVERIFY(!w.Saved());
+    QVERIFY(w.lstDT->isEnabled());
+    QVERIFY(w.cmdOKDT->isHidden());
+    QVERIFY(!w.cmdAddDT->isHidden());
+    w.mnuSave->trigger();
+    QVERIFY(w.Saved());
+    QVERIFY(folder_->Read("DeltaT.dat").rfind("2005\r\n64.69\r\n2004\r\n64.57\r\n", 0) == 0);
+    QCOMPARE(QString::fromStdString(folder_->Read("DeltaTA.dat")), QString("2017.0\r\n37\r\n0.59\r\n"));
+    QVERIFY(prompts_->records().empty());  // Save says nothing
+    // After Save, Exit asks nothing.
+    w.mnuExit->trigger();
+    QVERIFY(!w.isVisible());
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void aYearWithAFractionIsStoredAsItsWholeYear() {
+    folder_->Write("DeltaT.dat", "2000\r\n63.83\r\n");
+    frmDeltaT w;
+    prompts_->Clear();  // the missing DeltaTA.dat was reported
+    w.cmdAddDT->click();
+    Type(w.txtYearDT, "2005.5");
+    Type(w.txtDT, "64.7");
+    w.cmdOKDT->click();
+    QCOMPARE(Items(w.lstDT), (QStringList{"2000  :  63.83", "2005  :  64.7"}));
+  }
+
+  void editKeepsTheYearAndCancelRestoresTheFields() {
+    folder_->Write("DeltaT.dat", "2001\r\n64.09\r\n2000\r\n63.83\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.lstDT->setCurrentRow(0);
+    w.cmdEditDT->click();
+    QVERIFY(!w.txtYearDT->isEnabled());
+    Type(w.txtDT, "63.9");
+    w.cmdCancelDT->click();
+    QCOMPARE(w.txtDT->text(), QString("63.83"));
+    QVERIFY(w.txtYearDT->isEnabledTo(w.fraEditDT));
+    QVERIFY(!w.fraEditDT->isEnabled());
+    QVERIFY(w.Saved());
+    w.cmdEditDT->click();
+    Type(w.txtDT, "63.9");
+    w.cmdOKDT->click();
+    QCOMPARE(Items(w.lstDT), (QStringList{"2000  :  63.9", "2001  :  64.09"}));
+    QCOMPARE(w.lstDT->currentRow(), 0);
+    QVERIFY(!w.Saved());
+    // The TAI - UTC side alike: dUT1 is written with two decimals.
+    w.cmdEditDTA->click();
+    QVERIFY(!w.txtYearDTA->isEnabled());
+    Type(w.txtdUT1, "0.6");
+    w.cmdOKDTA->click();
+    QCOMPARE(Items(w.lstDTA), (QStringList{"2017.0  :  37   0.60"}));
+  }
+
+  void leapSecondDatesMustBeQuarterDays_data() {
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("yyyy.0") << "2026.0" << true;
+    QTest::newRow("yyyy.25") << "2026.25" << true;
+    QTest::newRow("yyyy.5") << "2026.5" << true;
+    QTest::newRow("yyyy.75") << "2026.75" << true;
+    QTest::newRow("half year with two decimals") << "2026.50" << false;
+    QTest::newRow("whole year") << "2026" << false;
+    QTest::newRow("two-digit year") << "26.5" << false;
+  }
+  void leapSecondDatesMustBeQuarterDays() {
+    QFETCH(QString, year);
+    QFETCH(bool, accepted);
+    folder_->Write("DeltaT.dat", "2000\r\n63.83\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.cmdAddDTA->click();
+    Type(w.txtYearDTA, year);
+    Type(w.txtDTA, "38");
+    Type(w.txtdUT1, "-0.3");
+    w.cmdOKDTA->click();
+    if (accepted) {
+      QVERIFY(prompts_->records().empty());
+      QCOMPARE(w.lstDTA->count(), 2);
+      QCOMPARE(w.lstDTA->currentItem()->text(), QString("%1:  38  -0.30").arg(year.leftJustified(8, ' ')));
+      QVERIFY(w.cmdOKDTA->isHidden());
+    } else {
+      QCOMPARE(prompts_->records().size(), size_t(1));
+      const auto& r = prompts_->records().front();
+      QCOMPARE(r.icon, Icon::Error);
+      QCOMPARE(QString::fromStdString(r.text),
+               QString("The year is specified incorrectly.\n\n"
+                       "The year format must specify the date of insertion of the leap second.\n\n"
+                       "For January 1, specify   yyyy.0\nFor April 1, specify   yyyy.25\n"
+                       "For July 1, specify   yyyy.5\nFor October 1, specify   yyyy.75"));
+      // Still editing.
+      QCOMPARE(w.lstDTA->count(), 1);
+      QVERIFY(!w.cmdOKDTA->isHidden());
+      QVERIFY(!w.lstDTA->isEnabled());
+    }
+  }
+
+  void deleteAsksAndSelectsTheLineBefore() {
+    folder_->Write("DeltaT.dat", "2002\r\n64.3\r\n2001\r\n64.09\r\n2000\r\n63.83\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.lstDT->setCurrentRow(1);
+    prompts_->AnswerNext(Answer::Cancel);
+    w.cmdDeleteDT->click();
+    QCOMPARE(w.lstDT->count(), 3);
+    const auto& q = prompts_->records().back();
+    QCOMPARE(QString::fromStdString(q.text), QString("Do you want to delete :  2001  :  64.09"));
+    QCOMPARE(q.icon, Icon::Warning);
+    QCOMPARE(q.buttons, Buttons::OKCancel);
+    QCOMPARE(q.defaultAnswer, Answer::Cancel);
+    QVERIFY(w.Saved());
+
+    prompts_->AnswerNext(Answer::OK);
+    w.cmdDeleteDT->click();
+    QCOMPARE(Items(w.lstDT), (QStringList{"2000  :  63.83", "2002  :  64.3"}));
+    QCOMPARE(w.lstDT->currentRow(), 0);  // the line before
+    QCOMPARE(w.txtYearDT->text(), QString("2000"));
+    QVERIFY(!w.Saved());
+    // Deleting the first line selects the new first line.
+    prompts_->AnswerNext(Answer::OK);
+    w.cmdDeleteDT->click();
+    QCOMPARE(Items(w.lstDT), (QStringList{"2002  :  64.3"}));
+    QCOMPARE(w.lstDT->currentRow(), 0);
+    QCOMPARE(w.txtYearDT->text(), QString("2002"));
+    // Deleting the only line leaves an empty list.
+    prompts_->AnswerNext(Answer::OK);
+    w.cmdDeleteDTA->click();
+    QCOMPARE(w.lstDTA->count(), 0);
+    QVERIFY(w.txtYearDTA->text().isEmpty());
+    // With no line selected Delete does nothing.
+    size_t asked = prompts_->records().size();
+    w.cmdDeleteDTA->click();
+    QCOMPARE(prompts_->records().size(), asked);
+  }
+
+  void exitGuardsUnsavedChanges() {
+    folder_->Write("DeltaT.dat", "2000\r\n63.83\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.show();
+    prompts_->AnswerNext(Answer::OK);
+    w.cmdDeleteDT->click();
+    prompts_->AnswerNext(Answer::No);
+    w.mnuExit->trigger();
+    const auto& q = prompts_->records().back();
+    QCOMPARE(QString::fromStdString(q.text),
+             QString("You have changed data, and it has not been saved.\nDo you wish to exit without saving?"));
+    QCOMPARE(q.icon, Icon::Question);
+    QCOMPARE(q.buttons, Buttons::YesNo);
+    QCOMPARE(q.defaultAnswer, Answer::No);
+    QVERIFY(w.isVisible());
+    // Escape is no way around the question: it is discarded.
+    size_t asked = prompts_->records().size();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QCOMPARE(prompts_->records().size(), asked);
+    prompts_->AnswerNext(Answer::Yes);
+    w.mnuExit->trigger();
+    QVERIFY(!w.isVisible());
+    // Nothing was written.
+    QCOMPARE(QString::fromStdString(folder_->Read("DeltaT.dat")), QString("2000\r\n63.83\r\n"));
+  }
+
+  void onlyNumberCharactersReachTheFields() {
+    folder_->Write("DeltaT.dat", "2000\r\n63.83\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.cmdAddDT->click();
+    Type(w.txtDT, "a6x4.-+,7 e");
+    QCOMPARE(w.txtDT->text(), QString("64.-+7"));
+    // Backspace and Enter are discarded too.
+    QTest::keyClick(w.txtDT, Qt::Key_Backspace);
+    QTest::keyClick(w.txtDT, Qt::Key_Return);
+    QCOMPARE(w.txtDT->text(), QString("64.-+7"));
+    QVERIFY(!w.cmdOKDT->isHidden());  // Enter did not press OK
+  }
+
+  void fieldsSelectTheirWholeTextOnFocus() {
+    folder_->Write("DeltaT.dat", "2000\r\n63.83\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.cmdAddDT->click();
+    w.txtDT->setFocus();
+    QTRY_COMPARE(w.txtDT->selectedText(), QString("63.83"));
+  }
+
+  void missingTablesStartEmptyAndSaveCreatesThem() {
+    frmDeltaT w;
+    QCOMPARE(w.lstDT->count(), 0);
+    QCOMPARE(w.lstDTA->count(), 0);
+    auto messages = prompts_->messages();
+    QCOMPARE(messages.size(), size_t(2));
+    QVERIFY(messages[0].find("DeltaT.dat") != std::string::npos);
+    QVERIFY(messages[1].find("DeltaTA.dat") != std::string::npos);
+    QCOMPARE(prompts_->records()[0].icon, Icon::Warning);
+    w.cmdAddDTA->click();
+    Type(w.txtYearDTA, "2017.0");
+    Type(w.txtDTA, "37");
+    Type(w.txtdUT1, ".59");
+    w.cmdOKDTA->click();
+    w.mnuSave->trigger();
+    QCOMPARE(QString::fromStdString(folder_->Read("deltata.dat")), QString("2017.0\r\n37\r\n0.59\r\n"));
+    QCOMPARE(QString::fromStdString(folder_->Read("deltat.dat")), QString(""));
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestDeltaTEditor)
+#include "tst_frmdeltat.moc"

@@ -1,0 +1,169 @@
+// Delta T: the sample program folder's tables against the published values (USNO/IERS
+// yearly and monthly Delta T), the built-in fallback, continuity across every boundary
+// of the sources, and edits of the tables taking effect.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/deltat_tables.h"
+#include "components/astro_utilities.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+struct Published {
+  int year, month;
+  double deltaT;
+};
+
+// CSV rows of a fixture: "year,deltaT,..." (yearly, January 1.0) or "year,month,deltaT"
+// (monthly, the 1st of the month).
+std::vector<Published> ReadPublished(const char* file, bool monthly) {
+  std::ifstream in(testing::TestData(std::string("components/") + file));
+  std::vector<Published> rows;
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::stringstream ss(line);
+    std::string a, b, c;
+    std::getline(ss, a, ',');
+    std::getline(ss, b, ',');
+    std::getline(ss, c, ',');
+    if (monthly)
+      rows.push_back({std::stoi(a), std::stoi(b), std::stod(c)});
+    else
+      rows.push_back({std::stoi(a), 1, std::stod(b)});
+  }
+  return rows;
+}
+
+TEST(DeltaTSeconds, SampleTablesMatchPublishedValues1900To2025) {
+  testing::TempProgramFolder folder;
+  folder.CopyFromSample("DeltaT.dat");
+  folder.CopyFromSample("DeltaTA.dat");
+  int checked = 0;
+  for (const auto& p : ReadPublished("deltat_yearly.csv", false)) {
+    if (p.year < 1900) continue;
+    EXPECT_NEAR(DeltaTSeconds(p.year, 1, 1), p.deltaT, 0.5) << p.year;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 124);  // 1900 to 2023
+  // Every observed month 1973-2023: the leap-second table interpolates dUT1 within a year.
+  for (const auto& p : ReadPublished("deltat_observed_monthly.csv", true))
+    EXPECT_NEAR(DeltaTSeconds(p.year, p.month, 1), p.deltaT, 0.15) << p.year << "-" << p.month;
+  // IERS: 63.83 s on 2000 January 1; Delta T stayed near 69.2 s through 2024 and 2025.
+  EXPECT_NEAR(DeltaTSeconds(2000, 1, 1), 63.83, 0.02);
+  EXPECT_NEAR(DeltaTSeconds(2024, 6, 15), 69.2, 0.5);
+  EXPECT_NEAR(DeltaTSeconds(2025, 6, 15), 69.2, 0.5);
+}
+
+TEST(DeltaTSeconds, BuiltInValuesWithoutTables) {
+  testing::TempProgramFolder folder;  // no table files
+  for (const auto& p : ReadPublished("deltat_yearly.csv", false)) {
+    if (p.year < 1900) continue;
+    // 1961 on: 32.184 s + TAI - UTC with UT1 - UTC estimated from the leap seconds;
+    // before: the long-term expressions.
+    EXPECT_NEAR(DeltaTSeconds(p.year, 1, 1), p.deltaT, 0.5) << p.year;
+  }
+}
+
+TEST(LongTermDeltaT, MatchesTheValuesItWasFittedTo) {
+  // Espenak & Meeus (2006), table of Delta T values from historical records.
+  struct {
+    double year, deltaT, tolerance;
+  } cases[] = {
+      {-500, 17190, 100}, {0, 10580, 50}, {500, 5710, 50}, {1000, 1570, 20}, {1500, 200, 10},
+      {1600, 120, 2},     {1700, 9, 1},   {1750, 13, 1},   {1800, 14, 1},    {1850, 7, 1},
+      {1900, -3, 0.5},    {1950, 29, 0.5}, {1960, 33.2, 0.3}, {1970, 40.2, 0.5}, {1980, 50.5, 0.5},
+      {1990, 56.9, 0.5},  {2000, 63.8, 0.2}, {2005, 64.7, 0.3},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(LongTermDeltaT(c.year), c.deltaT, c.tolerance) << c.year;
+}
+
+// Largest change of Delta T from one month to the next over [from, to).
+double LargestMonthlyStep(int from, int to) {
+  double largest = 0;
+  double previous = DeltaTSeconds(from, 1, 15);
+  for (int y = from; y < to; ++y) {
+    for (int m = 1; m <= 12; ++m) {
+      if (y == from && m == 1) continue;
+      double v = DeltaTSeconds(y, m, 15);
+      largest = std::max(largest, std::fabs(v - previous));
+      previous = v;
+    }
+  }
+  return largest;
+}
+
+TEST(DeltaTSeconds, ContinuousAcrossEveryBoundary) {
+  {
+    testing::TempProgramFolder folder;
+    folder.CopyFromSample("DeltaT.dat");
+    folder.CopyFromSample("DeltaTA.dat");
+    // Boundaries: long-term -> DeltaT.dat (1657), -> UTC of 1961, -> DeltaTA.dat (1972),
+    // -> leap-second era (2023), -> long-term (2026.5).
+    EXPECT_LT(LargestMonthlyStep(1500, 2200), 1.0);
+  }
+  {
+    testing::TempProgramFolder folder;
+    EXPECT_LT(LargestMonthlyStep(1500, 2200), 1.0);
+  }
+  {
+    // A short, hand-made table that ends early still joins smoothly.
+    testing::TempProgramFolder folder;
+    folder.Write("DeltaT.dat", "1850\r\n7\r\n1800\r\n13.7\r\n");
+    folder.Write("DeltaTA.dat", "1990.0\r\n25\r\n-0.1\r\n");
+    EXPECT_LT(LargestMonthlyStep(1700, 2100), 1.0);
+  }
+}
+
+TEST(DeltaTSeconds, LeapSecondTableGivesTTMinusUT) {
+  testing::TempProgramFolder folder;
+  // TT - UT = 32.184 + (TAI - UTC) - dUT1, interpolated in time between entries; across
+  // the leap second of 2001.0 the one-second step of UTC leaves Delta T continuous.
+  folder.Write("DeltaTA.dat", "2000.0\r\n32\r\n0.3\r\n2001.0\r\n33\r\n0.7\r\n2001.5\r\n33\r\n0.2\r\n");
+  double at2000 = 32.184 + 32 - 0.3, at2001 = 32.184 + 33 - 0.7, at2001h = 32.184 + 33 - 0.2;
+  EXPECT_NEAR(DeltaTSeconds(2000, 1, 1), at2000, 1e-4);
+  EXPECT_NEAR(DeltaTSeconds(2001, 1, 1), at2001, 1e-4);
+  EXPECT_NEAR(DeltaTSeconds(2001, 7, 1), at2001h, 1e-4);
+  // 2000 July 1 is day 182 of 366.
+  EXPECT_NEAR(DeltaTSeconds(2000, 7, 1), at2000 + (at2001 - at2000) * 182.0 / 366.0, 1e-4);
+  // "yyyy.25" is April 1.
+  folder.Write("DeltaTA.dat", "2010.25\r\n34\r\n0.0\r\n2010.75\r\n34\r\n-0.5\r\n");
+  EXPECT_NEAR(DeltaTSeconds(2010, 4, 1), 32.184 + 34, 1e-4);
+  EXPECT_NEAR(DeltaTSeconds(2010, 10, 1), 32.184 + 34 + 0.5, 1e-4);
+}
+
+TEST(DeltaTSeconds, AnEditOfTheTablesTakesEffect) {
+  testing::TempProgramFolder folder;
+  folder.CopyFromSample("DeltaT.dat");
+  folder.CopyFromSample("DeltaTA.dat");
+  float before = DeltaTSeconds(2030, 6, 15);
+  // The editor adds a leap second and a predicted year; Save replaces the files.
+  std::vector<std::string> dt = {DeltaTLine("2031", "71.5"), DeltaTLine("2032", "71.9")};
+  std::vector<std::string> dta = {DeltaTALine("2029.5", "38", 0.4), DeltaTALine("2030.5", "38", 0.1)};
+  ASSERT_TRUE(SaveDeltaTTables(dt, dta));
+  EXPECT_NEAR(DeltaTSeconds(2030, 7, 1), 32.184 + 38 - 0.1, 1e-4);
+  EXPECT_NE(DeltaTSeconds(2030, 6, 15), before);
+  EXPECT_NEAR(DeltaTSeconds(2031, 1, 1), 71.5, 1e-4);
+  // Removing the files brings back the built-in values.
+  std::filesystem::remove(folder.path() / "deltat.dat");
+  std::filesystem::remove(folder.path() / "deltata.dat");
+  EXPECT_NEAR(DeltaTSeconds(2020, 1, 1), 32.184 + 37, 1e-4);
+}
+
+TEST(DecimalYear, QuarterDays) {
+  EXPECT_DOUBLE_EQ(DecimalYear(2024, 1, 1), 2024.0);
+  EXPECT_DOUBLE_EQ(DecimalYear(2023, 7, 1), 2023.0 + 181.0 / 365.0);
+  EXPECT_DOUBLE_EQ(DecimalYear(2024, 7, 1), 2024.0 + 182.0 / 366.0);
+  EXPECT_DOUBLE_EQ(DecimalYear(2024, 13, 1), 2025.0);
+  EXPECT_DOUBLE_EQ(DecimalYear(2024, 1, 0), 2023.0 + 364.0 / 365.0);
+}
+
+}  // namespace
+}  // namespace tarven

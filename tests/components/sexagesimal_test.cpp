@@ -1,0 +1,105 @@
+// Sexagesimal texts: the fixed widths the callers cut into fields, rounding carries, the
+// sign of small negative angles, and reading them back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "components/sexagesimal.h"
+
+namespace tarven {
+namespace {
+
+constexpr double kDegreesPerRadian = 57.2957795130825;
+
+TEST(FormatSexagesimal, WidthsTheCallersRelyOn) {
+  struct {
+    int width, decimals;
+    size_t length;
+  } cases[] = {
+      {2, 3, 12}, {3, 2, 12}, {2, 0, 8},  {2, -2, 7}, {4, 0, 10}, {3, 0, 9},
+      {4, -1, 7}, {2, 1, 10}, {2, 4, 13}, {3, 3, 13}, {4, 1, 12}, {3, 1, 11},
+  };
+  for (double value : {0.0, 5.5, -5.5, 12.999999, -0.25, 179.75, -89.9999}) {
+    for (const auto& c : cases) {
+      // Only values whose signed degrees fit the width.
+      int need = static_cast<int>(std::to_string(static_cast<int>(std::fabs(value) + 0.01)).size()) + (value < 0);
+      if (need > c.width) continue;
+      EXPECT_EQ(FormatSexagesimal(value, c.width, c.decimals).size(), c.length)
+          << value << " (" << c.width << "," << c.decimals << ")";
+    }
+  }
+}
+
+TEST(FormatSexagesimal, Texts) {
+  struct {
+    double value;
+    int width, decimals;
+    const char* text;
+  } cases[] = {
+      {12 + 34 / 60.0 + 55.92 / 3600, 2, 3, "12 34 55.920"},
+      {-(23 + 24 / 60.0), 3, 2, "-23 24 00.00"},
+      {5 + 6 / 60.0 + 7 / 3600.0, 2, 0, " 5 06 07"},
+      {2 + 46 / 60.0 + 11.331 / 3600, 3, 3, "  2 46 11.331"},
+      {12.5, 2, -2, "12 30.0"},
+      {-5.5, 4, -1, "-005 30"},
+      {-123.5, 4, 0, "-123 30 00"},
+      {151.25, 4, 1, " 151 15 00.0"},
+      // Negative angles of less than a degree keep their sign in the degrees field.
+      {-0.5, 3, 0, "-00 30 00"},
+      {-0.5, 2, 0, "-0 30 00"},
+      {-(1 / 3600.0), 3, 2, "-00 00 01.00"},
+      // Rounding carries through seconds and minutes.
+      {10 + 59 / 60.0 + 59.9999 / 3600, 3, 2, " 11 00 00.00"},
+      {23 + 59 / 60.0 + 59.9999 / 3600, 2, 3, "24 00 00.000"},
+      {12 + 59.96 / 60, 2, -2, "13 00.0"},
+      {-(10 + 59 / 60.0 + 59.996 / 3600), 3, 2, "-11 00 00.00"},
+      // A value that rounds to zero has no sign.
+      {-1e-7, 3, 0, "  0 00 00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatSexagesimal(c.value, c.width, c.decimals), c.text)
+        << c.value << " (" << c.width << "," << c.decimals << ")";
+}
+
+TEST(FormatSexagesimal, ColumnsOfTheSiteConversion) {
+  // Longitude with width 4 and 1 decimal: degrees 1-4, minutes 6-7, seconds from 9.
+  std::string s = FormatSexagesimal(-(71 + 7 / 60.0 + 31.46 / 3600), 4, 1);
+  EXPECT_EQ(s.substr(0, 4), "-071");
+  EXPECT_EQ(s.substr(5, 2), "07");
+  EXPECT_EQ(s.substr(8), "31.5");
+  // Latitude with width 3 and 1 decimal: degrees 1-3, minutes 5-6, seconds from 8.
+  std::string t = FormatSexagesimal(41 + 30 / 60.0 + 4.04 / 3600, 3, 1);
+  EXPECT_EQ(t.substr(0, 3), " 41");
+  EXPECT_EQ(t.substr(4, 2), "30");
+  EXPECT_EQ(t.substr(7), "04.0");
+}
+
+TEST(ParseSexagesimal, ReadsDegreesMinutesSeconds) {
+  struct {
+    const char* text;
+    double degrees;
+  } cases[] = {
+      {" 12 34 56", 12 + 34 / 60.0 + 56 / 3600.0},
+      {"-0 30 00", -0.5},  // minus zero degrees
+      {"-00 30", -0.5},
+      {"- 5 30 00", -5.5},
+      {"-005 30 00", -5.5},
+      {" 151 15 00.0", 151.25},
+      {"12 30.5", 12 + 30.5 / 60},
+      {"45", 45.0},
+      {"", 0.0},
+      {"  ", 0.0},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(ParseSexagesimal(c.text) * kDegreesPerRadian, c.degrees, 1e-9) << '"' << c.text << '"';
+}
+
+TEST(ParseSexagesimal, ReadsBackWhatFormatSexagesimalWrites) {
+  for (double deg = -179.9; deg <= 180; deg += 7.31) {
+    std::string longitude = FormatSexagesimal(deg, 4, 0);  // the path table's longitude field
+    EXPECT_NEAR(ParseSexagesimal(longitude) * kDegreesPerRadian, deg, 0.5 / 3600 + 1e-9) << longitude;
+  }
+}
+
+}  // namespace
+}  // namespace tarven
