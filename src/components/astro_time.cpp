@@ -42,18 +42,12 @@ void JulianCalendarDate(long jdn, int& y, int& m, int& d) {
 // Julian day of 0h on the first day of a month (month 1..12).
 double MonthStartJD(int year, int month, bool gregorian) {
   if (gregorian) {
+    // Gregorian dates (1582 on) lie well within ERFA's range.
     double djm0 = 0, djm = 0;
-    if (eraCal2jd(year, month, 1, &djm0, &djm) == 0) return djm0 + djm;
-    // Years before -4799 lie outside ERFA's range; fall through to the day count.
+    eraCal2jd(year, month, 1, &djm0, &djm);
+    return djm0 + djm;
   }
-  if (!gregorian) return static_cast<double>(JulianCalendarDayNumber(year, month, 1)) - 0.5;
-  // Proleptic Gregorian day number for the years ERFA refuses.
-  long a = FloorDiv(14 - month, 12);
-  long yy = year + 4800 - a;
-  long mm = month + 12 * a - 3;
-  long jdn = 1 + FloorDiv(153 * mm + 2, 5) + 365 * yy + FloorDiv(yy, 4) - FloorDiv(yy, 100) +
-             FloorDiv(yy, 400) - 32045;
-  return static_cast<double>(jdn) - 0.5;
+  return static_cast<double>(JulianCalendarDayNumber(year, month, 1)) - 0.5;
 }
 
 int DaysInMonth(int year, int month, bool gregorian) {
@@ -69,6 +63,7 @@ const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 
 // Whole calendar date of a Julian day (the date it falls in) and the fraction of the day.
 void CalendarOf(double jd, int& y, int& m, int& d, double& fraction) {
+  if (!std::isfinite(jd) || std::fabs(jd) > 1e11) jd = 0.0;  // no date: JD 0 rather than nonsense
   if (jd >= kGregorianStartJD) {
     double fd = 0;
     if (eraJd2cal(jd, 0.0, &y, &m, &d, &fd) == 0) {

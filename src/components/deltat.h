@@ -14,11 +14,13 @@ namespace tarven {
 //    drifting UTC of those years (ERFA's table), UT1 taken as UTC;
 // 3. the user's DeltaT.dat, between its first and last years: yearly values (each for
 //    January 1.0 of its year) interpolated to the fraction of the year;
-// 4. from 1972 until the leap-second table runs out: 32.184 + TAI - UTC - dUT1. After
-//    the last DeltaTA.dat date: its TAI - UTC, its dUT1 fading linearly to 0 over one
-//    year. Otherwise ERFA's leap-second table, with dUT1 taken as +0.5 s just after each
-//    leap second (they are inserted when UT1 - UTC nears -0.5 s) and Delta T interpolated
-//    linearly between leap seconds, so that it does not jump with UTC;
+// 4. from 1972 until the leap-second knowledge runs out (kLeapSecondsKnownUntil, or a
+//    year after the last DeltaTA.dat date if later): 32.184 + TAI - UTC - dUT1. After the
+//    last DeltaTA.dat date (unless ERFA knows a later leap second): its TAI - UTC, its
+//    dUT1 fading linearly to 0 over one year. Otherwise ERFA's leap-second table, with
+//    dUT1 taken as +0.5 s just after each leap second (they are inserted when UT1 - UTC
+//    nears -0.5 s) and Delta T interpolated linearly between leap seconds, so that it
+//    does not jump with UTC;
 // 5. elsewhere the long-term expressions of Espenak and Meeus (2006), shifted to meet the
 //    values at the edges of 1-4: between two covered spans the shift is interpolated, beyond
 //    the first or last one it fades linearly to 0 over a century.

@@ -70,7 +70,8 @@ frmDeltaT::frmDeltaT(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("frmDeltaT");
   setWindowTitle("delta_T");
-  setModal(true);
+  // Modal to the window that opened it, so that the help window stays usable.
+  setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   AttachHelp(this, kHelpTopic);
 
   auto* outer = new QVBoxLayout(this);
@@ -192,13 +193,13 @@ frmDeltaT::frmDeltaT(QWidget* parent)
   connect(lstDT, &QListWidget::currentRowChanged, this, [this] { ShowSelectedDT(); });
   connect(lstDTA, &QListWidget::currentRowChanged, this, [this] { ShowSelectedDTA(); });
 
-  FilterKeys(this);
+  FilterKeys();
   Form_Load();
 }
 
-void frmDeltaT::FilterKeys(QWidget* root) {
-  root->installEventFilter(this);
-  for (QWidget* w : root->findChildren<QWidget*>()) w->installEventFilter(this);
+void frmDeltaT::FilterKeys() {
+  // The window sees the fields' keys before they do.
+  for (QLineEdit* e : {txtYearDT, txtDT, txtYearDTA, txtDTA, txtdUT1}) e->installEventFilter(this);
 }
 
 void frmDeltaT::Form_Load() {
@@ -429,7 +430,9 @@ void frmDeltaT::showEvent(QShowEvent* event) {
 }
 
 bool frmDeltaT::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
+  const bool field = watched == txtYearDT || watched == txtDT || watched == txtYearDTA || watched == txtDTA ||
+                     watched == txtdUT1;
+  if (field && event->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(event);
     // Keys that type a character: only "+-.0123456789" reach the fields; others
     // (letters, Backspace, Enter, Escape ...) are discarded. Tab, the arrows, Delete and
@@ -438,11 +441,9 @@ bool frmDeltaT::eventFilter(QObject* watched, QEvent* event) {
     bool typesCharacter = !text.isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab &&
                           k->key() != Qt::Key_Delete;
     if (typesCharacter && (text.size() != 1 || !kAllowedKeys.contains(text[0]))) return true;
-  } else if (event->type() == QEvent::FocusIn) {
-    if (watched == txtDT || watched == txtDTA || watched == txtYearDT || watched == txtYearDTA) {
-      auto* edit = static_cast<QLineEdit*>(watched);
-      QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-    }
+  } else if (field && event->type() == QEvent::FocusIn && watched != txtdUT1) {
+    auto* edit = static_cast<QLineEdit*>(watched);
+    QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
   }
   return QDialog::eventFilter(watched, event);
 }

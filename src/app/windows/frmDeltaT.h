@@ -86,7 +86,7 @@ class frmDeltaT : public QDialog {
   void ShowSelectedDT();
   void ShowSelectedDTA();
   void SelectLine(QListWidget* list, int row);
-  void FilterKeys(QWidget* root);
+  void FilterKeys();
 
   bool saved_ = true;
   Mode mode_ = Mode::None;

@@ -10,6 +10,7 @@
 #include "app/deltat_tables.h"
 #include "app/windows/frmDeltaT.h"
 #include "common/prompts.h"
+#include "common/windows/help.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -234,11 +235,12 @@ class TestDeltaTEditor : public QObject {
     QCOMPARE(q.buttons, Buttons::YesNo);
     QCOMPARE(q.defaultAnswer, Answer::No);
     QVERIFY(w.isVisible());
-    // Escape is no way around the question: it is discarded.
+    // Escape is no way around the question.
     size_t asked = prompts_->records().size();
-    QTest::keyClick(&w, Qt::Key_Escape);
+    prompts_->AnswerNext(Answer::No);
+    QTest::keyClick(w.lstDT, Qt::Key_Escape);
     QVERIFY(w.isVisible());
-    QCOMPARE(prompts_->records().size(), asked);
+    QCOMPARE(prompts_->records().size(), asked + 1);
     prompts_->AnswerNext(Answer::Yes);
     w.mnuExit->trigger();
     QVERIFY(!w.isVisible());
@@ -271,6 +273,18 @@ class TestDeltaTEditor : public QObject {
     w.cmdAddDT->click();
     w.txtDT->setFocus();
     QTRY_COMPARE(w.txtDT->selectedText(), QString("63.83"));
+  }
+
+  void helpOpensTheWindowsTopic() {
+    folder_->CopyFromSample("help");
+    folder_->Write("DeltaT.dat", "2000\r\n63.83\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.mnuHelp->trigger();
+    QVERIFY(CurrentHelpWindow());
+    QCOMPARE(CurrentHelpWindow()->CurrentTopic(), frmDeltaT::kHelpTopic);
+    QVERIFY(CurrentHelpWindow()->toPlainText().contains("Delta T tables"));
+    delete CurrentHelpWindow();
   }
 
   void missingTablesStartEmptyAndSaveCreatesThem() {

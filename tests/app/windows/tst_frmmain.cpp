@@ -154,6 +154,7 @@ class TestMainWindow : public QObject {
       QVERIFY(editor);
       seen = true;
       QCOMPARE(editor->windowTitle(), QString("delta_T"));
+      QCOMPARE(editor->windowModality(), Qt::WindowModal);  // the main window waits
       QVERIFY(editor->lstDT->count() > 0);
       editor->mnuExit->trigger();  // nothing changed: closes without a question
     });
