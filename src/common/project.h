@@ -27,7 +27,8 @@ struct ProjectState {
   // Tab the settings editor opens on.
   int DefaultsTab = 3;
 
-  // The one-off star chosen in the picker (radians, arcsec/yr, arcsec, magnitudes).
+  // The one-off star chosen in the picker: J2000 place (radians), proper motions (radians
+  // per year), parallax (radians), magnitudes v and p, identifier (columns 1-20 as they stand).
   double OneOffRA = 0, OneOffDec = 0, OneOffPMRA = 0, OneOffPMDec = 0, OneOffParallax = 0;
   double OneOffMv = 0, OneOffMp = 0;
   std::string OneOffID;

@@ -113,10 +113,12 @@ std::string FormatFixed(double value, int decimals, bool leadingZero) {
   if (!std::isfinite(value)) value = 0.0;
   if (decimals < 0) decimals = 0;
   // Round half away from zero on the decimal value: nudge by a relative epsilon so that
-  // values such as 0.125 or 2.675 (stored a hair below) round as written.
+  // values such as 0.125 or 2.675 (stored a hair below) round as written. The nudge stays
+  // far below one unit of the last decimal even with many digits (2.7666190447 to 8
+  // decimals is 2.76661904, not ...05).
   const double scale = std::pow(10.0, decimals);
   double scaled = std::fabs(value) * scale;
-  double rounded = std::floor(scaled + 0.5 + 1e-9 * std::max(1.0, scaled));
+  double rounded = std::floor(scaled + 0.5 + 1e-12 * std::max(1.0, scaled));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded / scale);
   std::string out = buf;

@@ -36,6 +36,10 @@ TEST(Text, FormatFixedRoundsHalfAwayFromZeroOnTheDecimalValue) {
   EXPECT_EQ(FormatFixed(12.0, 0), "12");
   EXPECT_EQ(FixedField(3.14159, 3, 8), "   3.142");
   EXPECT_EQ(FixedField(-1234.5, 1, 5), "234.5");
+  // Many decimals: the value's own digits decide, not the rounding aid.
+  EXPECT_EQ(FormatFixed(2.7666190446550072, 8), "2.76661904");
+  EXPECT_EQ(FormatFixed(239.49761936465711, 6), "239.497619");
+  EXPECT_EQ(FormatFixed(123456.785, 2), "123456.79");
 }
 
 TEST(Text, RoundHalfEven) {

@@ -22,6 +22,7 @@
 #include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"
+#include "elements/windows/frmOneOff.h"
 
 namespace tarven {
 
@@ -167,7 +168,8 @@ void frmMain::cmdRecord_Click() { NotYetAvailable("The recording and reduction o
 void frmMain::mnuEditMultiLoc_Click() { NotYetAvailable("The editor of Multi-Location files"); }
 void frmMain::mnuEditOneOff_Click() {
   Project().OneOffPickMode = 0;
-  NotYetAvailable("The editor of the 'One-off' catalogue");
+  frmOneOff editor(this);
+  editor.exec();
 }
 void frmMain::mnuEditDeltaT_Click() {
   frmDeltaT window(this);

@@ -1,0 +1,195 @@
+#include "elements/element_record.h"
+
+#include <array>
+
+#include "common/text.h"
+
+namespace tarven {
+
+namespace {
+
+// Field widths in record order (17 text fields; the line end follows).
+constexpr std::array<size_t, 17> kWidths = {
+    ElementRecord::kNumber,        ElementRecord::kName,          ElementRecord::kEquinox,
+    ElementRecord::kMeanAnomaly,   ElementRecord::kEpochYear,     ElementRecord::kEpochMonth,
+    ElementRecord::kEpochDay,      ElementRecord::kArgOfPerihelion, ElementRecord::kAscendingNode,
+    ElementRecord::kInclination,   ElementRecord::kEccentricity,  ElementRecord::kSemiMajorAxis,
+    ElementRecord::kPerihelionDistance, ElementRecord::kMagnitudeH, ElementRecord::kLogRCoefficient,
+    ElementRecord::kSlopeG,        ElementRecord::kDiameter};
+
+static_assert([] {
+  size_t sum = 0;
+  for (size_t w : kWidths) sum += w;
+  return sum + 1 == kElementRecordLength;
+}());
+
+// Pointers to the 17 text fields in record order.
+template <class Record>
+auto Fields(Record& r) {
+  using Ptr = decltype(&r.Number);
+  return std::array<Ptr, 17>{&r.Number,         &r.Name,          &r.Equinox,       &r.MeanAnomaly,
+          &r.EpochYear,      &r.EpochMonth,    &r.EpochDay,      &r.ArgOfPerihelion,
+          &r.AscendingNode,  &r.Inclination,   &r.Eccentricity,  &r.SemiMajorAxis,
+          &r.PerihelionDistance, &r.MagnitudeH, &r.LogRCoefficient, &r.SlopeG,
+          &r.Diameter};
+}
+
+std::string DamagedMessage(const fs::path& path, uint64_t length) {
+  return "The element file " + DisplayName(path) + " is damaged: its length (" + std::to_string(length) +
+         " bytes) is not a whole number of " + std::to_string(kElementRecordLength) + "-byte records.";
+}
+
+}  // namespace
+
+ElementRecord ElementRecord::FromBytes(std::string_view bytes) {
+  ElementRecord r;
+  std::string padded(bytes.substr(0, kElementRecordLength));
+  if (padded.size() < kElementRecordLength) padded.resize(kElementRecordLength, ' ');
+  size_t pos = 0;
+  auto fields = Fields(r);
+  for (size_t i = 0; i < kWidths.size(); ++i) {
+    *fields[i] = padded.substr(pos, kWidths[i]);
+    pos += kWidths[i];
+  }
+  r.LineEnd = padded[pos];
+  return r;
+}
+
+std::string ElementRecord::ToBytes() const {
+  std::string out;
+  out.reserve(kElementRecordLength);
+  auto fields = Fields(*this);
+  for (size_t i = 0; i < kWidths.size(); ++i) out += LeftField(*fields[i], kWidths[i]);
+  out += LineEnd;
+  return out;
+}
+
+ElementValues ElementRecord::Values() const {
+  ElementValues v;
+  v.Number = Val(Number);
+  v.MeanAnomaly = Val(MeanAnomaly);
+  v.EpochYear = Val(EpochYear);
+  v.EpochMonth = Val(EpochMonth);
+  v.EpochDay = Val(EpochDay);
+  v.ArgOfPerihelion = Val(ArgOfPerihelion);
+  v.AscendingNode = Val(AscendingNode);
+  v.Inclination = Val(Inclination);
+  v.Eccentricity = Val(Eccentricity);
+  v.SemiMajorAxis = Val(SemiMajorAxis);
+  v.PerihelionDistance = Val(PerihelionDistance);
+  v.MagnitudeH = Val(MagnitudeH);
+  v.LogRCoefficient = Val(LogRCoefficient);
+  v.SlopeG = Val(SlopeG);
+  v.Diameter = Val(Diameter);
+  return v;
+}
+
+std::string EightDecimalForm(double value) { return FormatFixed(value, 8); }
+
+bool CompleteSemiMajorAxisOrPerihelion(std::string_view eccentricity, std::string& semiMajorAxis,
+                                       std::string& perihelionDistance) {
+  const double e = Val(eccentricity);
+  const double a = Val(semiMajorAxis);
+  const double q = Val(perihelionDistance);
+  if (e < 0.98 && q > 0 && Trim(semiMajorAxis).empty()) {
+    semiMajorAxis = EightDecimalForm(q / (1 - e)).substr(0, ElementRecord::kSemiMajorAxis);
+    return true;
+  }
+  if (a > 0 && Trim(perihelionDistance).empty()) {
+    perihelionDistance = EightDecimalForm((1 - e) * a).substr(0, ElementRecord::kPerihelionDistance);
+    return true;
+  }
+  return false;
+}
+
+bool CompleteSemiMajorAxisOrPerihelion(ElementRecord& record) {
+  return CompleteSemiMajorAxisOrPerihelion(record.Eccentricity, record.SemiMajorAxis,
+                                           record.PerihelionDistance);
+}
+
+// ---- Element files -------------------------------------------------------------------
+
+bool ElementFile::Open(const fs::path& path, bool forWriting) {
+  Close();
+  path_ = path;
+  error_.clear();
+  std::error_code ec;
+  if (!forWriting && !fs::exists(path, ec)) return true;  // a missing file holds no records
+  if (!file_.Open(path, kElementRecordLength,
+                  forWriting ? RecordFile::Mode::ReadWrite : RecordFile::Mode::Read)) {
+    error_ = "The element file " + DisplayName(path) + " cannot be opened.";
+    return false;
+  }
+  if (!file_.WholeRecords()) {
+    error_ = DamagedMessage(path, file_.FileLength());
+    file_.Close();
+    return false;
+  }
+  return true;
+}
+
+std::optional<ElementRecord> ElementFile::Read(int64_t n) const {
+  if (n < 1 || n > Count()) {
+    error_ = "Record " + std::to_string(n) + " is not in the element file " + DisplayName(path_) + ".";
+    return std::nullopt;
+  }
+  std::string bytes = file_.ReadString(n);
+  return ElementRecord::FromBytes(bytes);
+}
+
+bool ElementFile::Write(int64_t n, const ElementRecord& record) {
+  if (!file_.IsOpen() || n < 1 || n > Count() + 1) {
+    error_ = "Record " + std::to_string(n) + " cannot be written to the element file " + DisplayName(path_) + ".";
+    return false;
+  }
+  std::string bytes = record.ToBytes();
+  if (!file_.Write(n, bytes.data())) {
+    error_ = "The element file " + DisplayName(path_) + " cannot be written.";
+    return false;
+  }
+  return true;
+}
+
+std::string CheckElementFile(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return "";
+  auto length = fs::file_size(path, ec);
+  if (ec) return "The element file " + DisplayName(path) + " cannot be read.";
+  if (length % kElementRecordLength != 0) return DamagedMessage(path, length);
+  return "";
+}
+
+bool ReadElementFile(const fs::path& path, std::vector<ElementRecord>& out, std::string* error) {
+  out.clear();
+  ElementFile f;
+  if (!f.Open(path)) {
+    if (error) *error = f.error();
+    return false;
+  }
+  const int64_t n = f.Count();
+  if (n == 0) return true;
+  RecordFile raw;
+  if (!raw.Open(path, kElementRecordLength)) {
+    if (error) *error = "The element file " + DisplayName(path) + " cannot be opened.";
+    return false;
+  }
+  std::string bytes(static_cast<size_t>(n) * kElementRecordLength, '\0');
+  if (!raw.ReadSpan(1, n, bytes.data())) {
+    if (error) *error = "The element file " + DisplayName(path) + " cannot be read.";
+    return false;
+  }
+  out.reserve(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i)
+    out.push_back(ElementRecord::FromBytes(
+        std::string_view(bytes).substr(static_cast<size_t>(i) * kElementRecordLength, kElementRecordLength)));
+  return true;
+}
+
+bool WriteElementFile(const fs::path& path, const std::vector<ElementRecord>& records, std::string* error) {
+  std::string bytes;
+  bytes.reserve(records.size() * kElementRecordLength);
+  for (const auto& r : records) bytes += r.ToBytes();
+  return WriteFileAtomically(path, bytes, error);
+}
+
+}  // namespace tarven

@@ -1,0 +1,133 @@
+#pragma once
+// Asteroid element files: fixed 129-byte records of 18 text fields, one object per record,
+// no header. Record n (from 1) occupies bytes (n - 1) * 129 .. n * 129 - 1. The main file
+// "\asteroid\Asteroid.dat" is kept in ascending order of the object number; the user file
+// "\asteroid\UserAsteroid.dat" has no order.
+//
+// Numeric fields are read with the leading-number parser (Val): blanks before the number
+// are skipped and a blank field reads as 0, so left- and right-aligned texts read alike.
+// The last byte is a line end (10 from the converters, 13 from the editor) that no reader
+// interprets.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/files.h"
+#include "common/record_file.h"
+
+namespace tarven {
+
+constexpr size_t kElementRecordLength = 129;
+// Record counts are 16-bit in the windows that list element files.
+constexpr int64_t kMaxElementRecords = 32767;
+
+inline constexpr const char* kMainElementFile = "\\asteroid\\Asteroid.dat";
+inline constexpr const char* kUserElementFile = "\\asteroid\\UserAsteroid.dat";
+
+// The numeric values of a record's fields, each read with Val.
+struct ElementValues {
+  double Number = 0;
+  double MeanAnomaly = 0;       // degrees
+  double EpochYear = 0;
+  double EpochMonth = 0;
+  double EpochDay = 0;          // day of the month with fraction, TT
+  double ArgOfPerihelion = 0;   // degrees
+  double AscendingNode = 0;     // degrees
+  double Inclination = 0;       // degrees
+  double Eccentricity = 0;
+  double SemiMajorAxis = 0;     // AU
+  double PerihelionDistance = 0;  // AU
+  double MagnitudeH = 0;
+  double LogRCoefficient = 0;
+  double SlopeG = 0;
+  double Diameter = 0;          // km
+};
+
+struct ElementRecord {
+  // Field widths, in record order.
+  static constexpr size_t kNumber = 6, kName = 15, kEquinox = 8, kMeanAnomaly = 10, kEpochYear = 4,
+                          kEpochMonth = 2, kEpochDay = 8, kArgOfPerihelion = 10, kAscendingNode = 10,
+                          kInclination = 10, kEccentricity = 10, kSemiMajorAxis = 10,
+                          kPerihelionDistance = 10, kMagnitudeH = 4, kLogRCoefficient = 4, kSlopeG = 4,
+                          kDiameter = 3;
+
+  std::string Number;              // columns 1-6
+  std::string Name;                // 7-21
+  std::string Equinox;             // 22-29
+  std::string MeanAnomaly;         // 30-39
+  std::string EpochYear;           // 40-43
+  std::string EpochMonth;          // 44-45
+  std::string EpochDay;            // 46-53
+  std::string ArgOfPerihelion;     // 54-63
+  std::string AscendingNode;       // 64-73
+  std::string Inclination;         // 74-83
+  std::string Eccentricity;        // 84-93
+  std::string SemiMajorAxis;       // 94-103
+  std::string PerihelionDistance;  // 104-113
+  std::string MagnitudeH;          // 114-117
+  std::string LogRCoefficient;     // 118-121
+  std::string SlopeG;              // 122-125
+  std::string Diameter;            // 126-128
+  char LineEnd = '\n';             // 129
+
+  // Splits 129 bytes into the fields (a shorter text is read as if padded with blanks).
+  static ElementRecord FromBytes(std::string_view bytes);
+  // The 129 bytes: each field left in place as given, padded with blanks on the right or
+  // cut to its width by dropping characters from its right end; then LineEnd.
+  std::string ToBytes() const;
+
+  ElementValues Values() const;
+};
+
+// The 8-decimal form: fixed point, exactly 8 decimals, a digit before the point, a minus
+// sign before negative values ("0.50000000").
+std::string EightDecimalForm(double value);
+
+// Completes the semi-major axis from the perihelion distance or the other way round:
+// 1. e < 0.98, q > 0 and `a` blank: a = q / (1 - e);
+// 2. otherwise a > 0 and `q` blank: q = (1 - e) * a;
+// 3. otherwise nothing changes.
+// The value written is the 8-decimal form cut to the 10 characters of the field. Returns
+// true when a text changed.
+bool CompleteSemiMajorAxisOrPerihelion(std::string_view eccentricity, std::string& semiMajorAxis,
+                                       std::string& perihelionDistance);
+// The same on a record's fields.
+bool CompleteSemiMajorAxisOrPerihelion(ElementRecord& record);
+
+// An element file, opened for one operation. Count = length / 129.
+class ElementFile {
+ public:
+  // Opens `path` for reading, or for reading and writing (a missing file is then created
+  // empty). A missing file opened for reading counts as empty (0 records) and Open
+  // succeeds. False, with a message naming the file in error(), when the file cannot be
+  // opened or its length is not a whole number of 129-byte records.
+  bool Open(const fs::path& path, bool forWriting = false);
+  void Close() { file_.Close(); }
+  int64_t Count() const { return file_.IsOpen() ? file_.RecordCount() : 0; }
+  // Record n, 1 <= n <= Count(); nullopt otherwise (error() says why).
+  std::optional<ElementRecord> Read(int64_t n) const;
+  // Replaces record n, or appends when n = Count() + 1.
+  bool Write(int64_t n, const ElementRecord& record);
+  const std::string& error() const { return error_; }
+
+ private:
+  RecordFile file_;
+  fs::path path_;
+  mutable std::string error_;
+};
+
+// The message for an element file whose length is not a whole number of records, or ""
+// when the length is fine (a missing file is fine: it holds no records).
+std::string CheckElementFile(const fs::path& path);
+
+// Reads every record of an element file (at most 32767 records x 129 bytes) in one read.
+// A missing file gives no records. False with a message when the file is damaged.
+bool ReadElementFile(const fs::path& path, std::vector<ElementRecord>& out, std::string* error = nullptr);
+// Replaces the whole file with `records` through a temporary file (the old file stays
+// intact when the write fails).
+bool WriteElementFile(const fs::path& path, const std::vector<ElementRecord>& records,
+                      std::string* error = nullptr);
+
+}  // namespace tarven

@@ -1,0 +1,67 @@
+#pragma once
+// The one-off star list "\starcats\SpecialForAsteroids.dat": a text file of 80-column
+// lines (CR LF), one star a line, J2000 places and proper motions:
+//
+//   1-20 identifier          22-23 RA h   24-25 RA m   26-32 RA s (4 decimals)
+//   34-41 PM in RA, s/yr     43 sign of Dec   44-45 Dec deg   46-47 Dec '   48-53 Dec " (3 dec.)
+//   55-62 PM in Dec, "/yr (read from 55-61)   63-68 parallax "   70-74 mag v   76-80 mag p
+//
+// The editor keeps the lines in a list ordered by their text without regard to letter
+// case; the picker hands the chosen star to the searches as the OneOff values.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/files.h"
+
+namespace tarven {
+
+inline constexpr const char* kOneOffFile = "\\starcats\\SpecialForAsteroids.dat";
+constexpr size_t kOneOffLineLength = 80;
+// Files of this many bytes or fewer are taken as empty.
+constexpr size_t kOneOffMinimumFileLength = 50;
+
+// The texts of the editor's twelve boxes.
+struct OneOffBoxes {
+  std::string Identifier;  // txtIdentifier
+  std::string RH, RM, RS;  // txtRH, txtRM, txtRS
+  std::string MuRA;        // txtMuRA, seconds of time per year
+  std::string DD, DM, DS;  // txtDD (sign and degrees), txtDM, txtDS
+  std::string MuDec;       // txtMuDec, arcseconds per year
+  std::string Parallax;    // txtParallax, arcseconds
+  std::string Mv, Mp;      // txtMv, txtMp
+};
+
+// The star of a line, as the searches use it (the OneOff values).
+struct OneOffStar {
+  std::string ID;         // columns 1-20 as they stand
+  double RA = 0;          // radians, J2000
+  double Dec = 0;         // radians, J2000
+  float PMRA = 0;         // radians per year
+  float PMDec = 0;        // radians per year
+  float Parallax = 0;     // radians
+  float Mv = 0, Mp = 0;   // magnitudes
+};
+
+// The 80-column line of the boxes (each number read with the leading-number parser).
+std::string EncodeOneOffLine(const OneOffBoxes& boxes);
+// The boxes showing a line: the identifier trimmed, every other box its columns as they
+// stand. A short line reads as if padded with blanks.
+OneOffBoxes DecodeOneOffLine(std::string_view line);
+// True when each of the six coordinate boxes holds a number (an optional sign, blanks
+// allowed after it, digits with at most one decimal point). The other boxes are not tested.
+bool ValidateOneOffBoxes(const OneOffBoxes& boxes);
+// The star of a line.
+OneOffStar DecodeOneOffStar(std::string_view line);
+
+// Position at which `line` joins a list kept in order without regard to letter case
+// (after any equal entries).
+size_t OneOffInsertPosition(const std::vector<std::string>& lines, std::string_view line);
+
+// The lines of the one-off file in list order: no lines when the file is missing or holds
+// 50 bytes or fewer; empty lines are passed over.
+std::vector<std::string> LoadOneOffList(const fs::path& file);
+// Writes the lines in the order given, each ending in CR LF, replacing the file.
+bool SaveOneOffList(const fs::path& file, const std::vector<std::string>& lines, std::string* error = nullptr);
+
+}  // namespace tarven

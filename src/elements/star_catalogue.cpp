@@ -1,0 +1,381 @@
+#include "elements/star_catalogue.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/text.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr int64_t kUnitsPerDegree = 10000000;
+
+std::string IndexLengthWrong(const fs::path& path, uint64_t length) {
+  return "The index file " + DisplayName(path) + " is damaged or truncated: it is " + std::to_string(length) +
+         " bytes long instead of " + std::to_string(kStarIndexEntries * kStarIndexEntryLength) + " bytes (" +
+         std::to_string(kStarIndexEntries) + " entries of 4 bytes).";
+}
+
+std::string PointsPastEnd(const fs::path& index, int64_t entry, int64_t value, const std::string& catalogue,
+                          int64_t records) {
+  return "The index file " + DisplayName(index) + " is damaged: entry " + std::to_string(entry) +
+         " points to record " + std::to_string(value) + ", outside the star catalogue " + catalogue + " (" +
+         std::to_string(records) + " records).";
+}
+
+// Opens a fixed-record file for reading. Returns false with `missing` set when it does not
+// exist, or with a damaged-file message when its length is not whole records.
+bool OpenRecords(RecordFile& f, const fs::path& path, size_t length, const char* what, bool& missing,
+                 std::string& error) {
+  std::error_code ec;
+  missing = false;
+  if (!fs::is_regular_file(path, ec)) {
+    missing = true;
+    error.clear();
+    return false;
+  }
+  if (!f.Open(path, length)) {
+    error = std::string("The ") + what + " " + DisplayName(path) + " cannot be opened.";
+    return false;
+  }
+  if (!f.WholeRecords()) {
+    error = std::string("The ") + what + " " + DisplayName(path) + " is damaged: its length (" +
+            std::to_string(f.FileLength()) + " bytes) is not a whole number of " + std::to_string(length) +
+            "-byte records.";
+    f.Close();
+    return false;
+  }
+  return true;
+}
+
+int64_t RAUnitsFrom0(const StarRecord& s) { return int64_t{s.RA} + 180 * kUnitsPerDegree; }
+
+int FloorDegrees(int32_t units) {
+  // floor(units / 10^7) in whole numbers, exactly.
+  int64_t u = units;
+  return static_cast<int>(u >= 0 ? u / kUnitsPerDegree : -((-u + kUnitsPerDegree - 1) / kUnitsPerDegree));
+}
+
+}  // namespace
+
+StarKind KindOfStar(uint8_t flags) {
+  if (flags == kUCAC2Flag) return StarKind::UCAC2;
+  if (flags >= 1 && flags <= 6) return StarKind::OtherCatalogue;
+  if (flags >= 8) return StarKind::Tycho2;
+  return StarKind::Unused;
+}
+
+StarRecord StarRecord::FromBytes(const unsigned char* p) {
+  StarRecord s;
+  s.RA = GetInt32LE(p);
+  s.PMRA = GetFloatLE(p + 4);
+  s.Dec = GetInt32LE(p + 8);
+  s.PMDec = GetFloatLE(p + 12);
+  s.Parallax = GetInt16LE(p + 16);
+  s.MagV = GetInt16LE(p + 18);
+  s.MagB = GetInt16LE(p + 20);
+  s.Flags = p[22];
+  s.StarNumber = GetInt32LE(p + 23);
+  return s;
+}
+
+void StarRecord::ToBytes(unsigned char* p) const {
+  PutInt32LE(p, RA);
+  PutFloatLE(p + 4, PMRA);
+  PutInt32LE(p + 8, Dec);
+  PutFloatLE(p + 12, PMDec);
+  PutInt16LE(p + 16, Parallax);
+  PutInt16LE(p + 18, MagV);
+  PutInt16LE(p + 20, MagB);
+  p[22] = Flags;
+  PutInt32LE(p + 23, StarNumber);
+}
+
+int32_t StarRecord::EncodeRA(double raDegrees) {
+  int64_t units = std::llround((raDegrees - 180.0) * kUnitsPerDegree);
+  if (units >= 180 * kUnitsPerDegree) units -= 360 * kUnitsPerDegree;
+  if (units < -180 * kUnitsPerDegree) units += 360 * kUnitsPerDegree;
+  return static_cast<int32_t>(units);
+}
+
+int32_t StarRecord::EncodeDec(double decDegrees) {
+  return static_cast<int32_t>(std::llround(decDegrees * kUnitsPerDegree));
+}
+
+bool operator==(const StarRecord& a, const StarRecord& b) {
+  return a.RA == b.RA && a.PMRA == b.PMRA && a.Dec == b.Dec && a.PMDec == b.PMDec && a.Parallax == b.Parallax &&
+         a.MagV == b.MagV && a.MagB == b.MagB && a.Flags == b.Flags && a.StarNumber == b.StarNumber;
+}
+
+int StarRow(double decDegrees) { return 89 - static_cast<int>(std::floor(decDegrees)); }
+
+int StarRowOf(const StarRecord& star) {
+  int row = 89 - FloorDegrees(star.Dec);
+  return std::clamp(row, 0, kStarIndexRows - 1);
+}
+
+// ---- StarCatalogue -------------------------------------------------------------------
+
+bool StarCatalogue::Fail(std::string message) const {
+  error_ = std::move(message);
+  return false;
+}
+
+bool StarCatalogue::Open(const fs::path& stars, const fs::path& index) {
+  Close();
+  if (!OpenRecords(stars_, stars, kStarRecordLength, "star catalogue file", missing_, error_)) {
+    if (missing_) error_ = "The star catalogue file " + DisplayName(stars) + " was not found.";
+    return false;
+  }
+  if (!index.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(index, ec)) {
+      missing_ = true;
+      error_ = "The index file " + DisplayName(index) + " was not found.";
+      Close();
+      return false;
+    }
+    if (!index_.Open(index, kStarIndexEntryLength)) {
+      error_ = "The index file " + DisplayName(index) + " cannot be opened.";
+      Close();
+      return false;
+    }
+    const uint64_t want = static_cast<uint64_t>(kStarIndexEntries) * kStarIndexEntryLength;
+    if (index_.FileLength() != want) {
+      error_ = IndexLengthWrong(index, index_.FileLength());
+      Close();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool StarCatalogue::Open(const StarCatalogueFiles& files, bool withIndex) {
+  return Open(ResolvePath(files.Stars), withIndex ? ResolvePath(files.Index) : fs::path{});
+}
+
+void StarCatalogue::Close() {
+  stars_.Close();
+  index_.Close();
+}
+
+std::optional<int32_t> StarCatalogue::IndexEntryAt(int64_t number) const {
+  if (!index_.IsOpen()) {
+    Fail("The star catalogue " + DisplayName(stars_.Path()) + " was opened without its index.");
+    return std::nullopt;
+  }
+  if (number < 1) return 1;
+  if (number > kStarIndexEntries) number = kStarIndexEntries;
+  unsigned char b[4];
+  if (!index_.Read(number, b)) {
+    Fail("The index file " + DisplayName(index_.Path()) + " cannot be read.");
+    return std::nullopt;
+  }
+  int32_t v = GetInt32LE(b);
+  const int64_t count = RecordCount();
+  if (v < 0 || v > count + 1) {
+    Fail(PointsPastEnd(index_.Path(), number, v, DisplayName(stars_.Path()), count));
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::optional<StarRecord> StarCatalogue::ReadStar(int64_t n) const {
+  unsigned char b[kStarRecordLength];
+  if (!stars_.Read(n, b)) {
+    Fail("The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.");
+    return std::nullopt;
+  }
+  return StarRecord::FromBytes(b);
+}
+
+bool StarCatalogue::ReadStars(int64_t first, int64_t last, std::vector<StarRecord>& out) const {
+  out.clear();
+  if (first < 1) first = 1;
+  last = std::min(last, RecordCount());
+  if (last < first) return true;
+  const int64_t n = last - first + 1;
+  std::vector<unsigned char> buf(static_cast<size_t>(n) * kStarRecordLength);
+  if (!stars_.ReadSpan(first, n, buf.data()))
+    return Fail("The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.");
+  out.reserve(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) out.push_back(StarRecord::FromBytes(buf.data() + i * kStarRecordLength));
+  return true;
+}
+
+bool StarCatalogue::ReadRowSpan(int row, int k0, int k1, std::vector<StarRecord>& out) const {
+  out.clear();
+  auto start = IndexEntry(row, k0);
+  if (!start) return false;
+  auto end = IndexEntry(row, k1);
+  if (!end) return false;
+  return ReadStars(*start, *end, out);
+}
+
+// ---- Number and region indexes -------------------------------------------------------
+
+std::optional<int32_t> HipparcosRecord(const fs::path& indexFile, int32_t hip, int64_t catalogueRecords,
+                                       std::string& error) {
+  RecordFile f;
+  bool missing = false;
+  if (!OpenRecords(f, indexFile, kHipparcosIndexEntryLength, "Hipparcos index file", missing, error))
+    return std::nullopt;
+  if (hip < 1) return 0;
+  unsigned char b[4];
+  if (!f.Read(hip, b)) {
+    error = "The Hipparcos index file " + DisplayName(indexFile) + " cannot be read.";
+    return std::nullopt;
+  }
+  const int32_t r = GetInt32LE(b);
+  if (r > catalogueRecords) {
+    error = "The Hipparcos index file " + DisplayName(indexFile) + " is damaged: HIP " + std::to_string(hip) +
+            " points to record " + std::to_string(r) + ", past the end of the star catalogue (" +
+            std::to_string(catalogueRecords) + " records).";
+    return std::nullopt;
+  }
+  return r;
+}
+
+GscFieldRecord GscFieldRecord::FromBytes(const unsigned char* p) {
+  return {GetFloatLE(p), GetFloatLE(p + 4), GetFloatLE(p + 8), GetFloatLE(p + 12)};
+}
+
+void GscFieldRecord::ToBytes(unsigned char* p) const {
+  PutFloatLE(p, RAMin);
+  PutFloatLE(p + 4, RAMax);
+  PutFloatLE(p + 8, DecNorth);
+  PutFloatLE(p + 12, DecSouth);
+}
+
+std::optional<GscFieldRecord> ReadGscField(const fs::path& file, int region, std::string& error) {
+  RecordFile f;
+  bool missing = false;
+  if (!OpenRecords(f, file, kGscFieldRecordLength, "region file", missing, error)) return std::nullopt;
+  unsigned char b[kGscFieldRecordLength];
+  if (!f.Read(region, b)) {
+    error = "The region file " + DisplayName(file) + " cannot be read.";
+    return std::nullopt;
+  }
+  return GscFieldRecord::FromBytes(b);
+}
+
+std::optional<std::vector<RecordRange>> TychoRegionRanges(const fs::path& gscFieldsFile,
+                                                          const StarCatalogue& catalogue, int region,
+                                                          std::string& error) {
+  auto field = ReadGscField(gscFieldsFile, region, error);
+  if (!field) return std::nullopt;
+  std::vector<RecordRange> ranges;
+  const int north = static_cast<int>(std::floor(field->DecNorth - 0.01));
+  const int south = static_cast<int>(std::floor(field->DecSouth + 0.01));
+  for (int b = north; b >= south; --b) {
+    const int row = 89 - b;
+    const double base = static_cast<double>(row) * kStarIndexRowLength + 1;
+    const auto startNumber = static_cast<int64_t>(RoundHalfEven(base + (field->RAMin - 1)));
+    const auto endNumber = static_cast<int64_t>(RoundHalfEven(base + (field->RAMax + 1)));
+    auto start = catalogue.IndexEntryAt(startNumber);
+    auto end = start ? catalogue.IndexEntryAt(endNumber) : std::nullopt;
+    if (!start || !end) {
+      error = catalogue.error();
+      return std::nullopt;
+    }
+    ranges.push_back({*start, *end});
+  }
+  return ranges;
+}
+
+UCAC2IndexRecord UCAC2IndexRecord::FromBytes(const unsigned char* p) {
+  return {GetInt32LE(p), GetInt32LE(p + 4), GetInt32LE(p + 8)};
+}
+
+void UCAC2IndexRecord::ToBytes(unsigned char* p) const {
+  PutInt32LE(p, Key);
+  PutInt32LE(p + 4, FirstRecord);
+  PutInt32LE(p + 8, LastRecord);
+}
+
+std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n, int64_t catalogueRecords,
+                                            std::string& error) {
+  RecordFile f;
+  bool missing = false;
+  if (!OpenRecords(f, indexFile, kUCAC2IndexRecordLength, "UCAC2 index file", missing, error))
+    return std::nullopt;
+  RecordRange held{1, 1};
+  const int64_t count = f.RecordCount();
+  constexpr int64_t kChunk = 4096;
+  std::vector<unsigned char> buf(kChunk * kUCAC2IndexRecordLength);
+  for (int64_t first = 1; first <= count; first += kChunk) {
+    const int64_t m = std::min(kChunk, count - first + 1);
+    if (!f.ReadSpan(first, m, buf.data())) {
+      error = "The UCAC2 index file " + DisplayName(indexFile) + " cannot be read.";
+      return std::nullopt;
+    }
+    for (int64_t i = 0; i < m; ++i) {
+      const auto rec = UCAC2IndexRecord::FromBytes(buf.data() + i * kUCAC2IndexRecordLength);
+      if (rec.Key >= n) return held;
+      if (rec.FirstRecord != held.First) {
+        if (rec.FirstRecord < 0 || rec.LastRecord > catalogueRecords) {
+          error = "The UCAC2 index file " + DisplayName(indexFile) + " is damaged: record " +
+                  std::to_string(first + i) + " names catalogue records " + std::to_string(rec.FirstRecord) +
+                  " to " + std::to_string(rec.LastRecord) + ", outside the star catalogue (" +
+                  std::to_string(catalogueRecords) + " records).";
+          return std::nullopt;
+        }
+        held = {rec.FirstRecord, rec.LastRecord};
+      }
+    }
+  }
+  return held;
+}
+
+// ---- Writers -------------------------------------------------------------------------
+
+namespace {
+bool CatalogueOrder(const StarRecord& a, const StarRecord& b) {
+  const int ra = StarRowOf(a), rb = StarRowOf(b);
+  if (ra != rb) return ra < rb;
+  return a.RA < b.RA;
+}
+}  // namespace
+
+void SortStarsForCatalogue(std::vector<StarRecord>& stars) {
+  std::stable_sort(stars.begin(), stars.end(), CatalogueOrder);
+}
+
+std::vector<int32_t> BuildStarZoneIndex(const std::vector<StarRecord>& sortedStars) {
+  std::vector<int32_t> index(static_cast<size_t>(kStarIndexEntries));
+  size_t p = 0;  // 0-based position of the next record
+  for (int row = 0; row < kStarIndexRows; ++row) {
+    size_t rowEnd = p;
+    while (rowEnd < sortedStars.size() && StarRowOf(sortedStars[rowEnd]) == row) ++rowEnd;
+    size_t q = p;
+    for (int k = 0; k < kStarIndexRowLength; ++k) {
+      while (q < rowEnd && RAUnitsFrom0(sortedStars[q]) < int64_t{k} * kUnitsPerDegree) ++q;
+      index[static_cast<size_t>(row) * kStarIndexRowLength + k] = static_cast<int32_t>(q + 1);
+    }
+    p = rowEnd;
+  }
+  return index;
+}
+
+bool WriteStarCatalogue(const fs::path& starsFile, const fs::path& indexFile,
+                        const std::vector<StarRecord>& sortedStars, std::string* error) {
+  if (!std::is_sorted(sortedStars.begin(), sortedStars.end(), CatalogueOrder)) {
+    if (error) *error = "The stars are not in catalogue order.";
+    return false;
+  }
+  std::string bytes(sortedStars.size() * kStarRecordLength, '\0');
+  for (size_t i = 0; i < sortedStars.size(); ++i)
+    sortedStars[i].ToBytes(reinterpret_cast<unsigned char*>(bytes.data()) + i * kStarRecordLength);
+  if (!WriteFileAtomically(starsFile, bytes, error)) return false;
+  return WriteInt32File(indexFile, BuildStarZoneIndex(sortedStars), error);
+}
+
+bool WriteInt32File(const fs::path& file, const std::vector<int32_t>& values, std::string* error) {
+  std::string bytes(values.size() * 4, '\0');
+  for (size_t i = 0; i < values.size(); ++i)
+    PutInt32LE(reinterpret_cast<unsigned char*>(bytes.data()) + i * 4, values[i]);
+  return WriteFileAtomically(file, bytes, error);
+}
+
+}  // namespace tarven

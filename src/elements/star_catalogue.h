@@ -1,0 +1,206 @@
+#pragma once
+// The Tycho-2-format star catalogues ("Tycho2.dat", "goffin.dat", "UCAC2 for Pluto.dat")
+// with their zone indexes (".inx"), and the number indexes "Hipparcos Index.dat",
+// "UCAC2 Index.dat" and the region bounds "Gsc Fields.dat", all in the starcats folder.
+// One reader serves every caller: the searches, the lookup window, the report window and
+// the star charts.
+//
+// Catalogue files are never read whole: a caller reads the few index entries it needs and
+// then the records of a span in one read. Damaged files (a length that is not a whole
+// number of records, a truncated index, an index entry that points past the end of its
+// catalogue) are reported by a message naming the file; no star is ever made up from
+// them. A missing file is told apart from a damaged one (missing() is true) so that a
+// caller can find nothing without a message where that is the rule.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/files.h"
+#include "common/record_file.h"
+
+namespace tarven {
+
+constexpr size_t kStarRecordLength = 27;
+constexpr size_t kStarIndexEntryLength = 4;
+constexpr int kStarIndexRows = 180;
+constexpr int kStarIndexRowLength = 361;
+constexpr int64_t kStarIndexEntries = int64_t{kStarIndexRows} * kStarIndexRowLength;  // 64980
+constexpr size_t kGscFieldRecordLength = 16;
+constexpr size_t kHipparcosIndexEntryLength = 4;
+constexpr size_t kUCAC2IndexRecordLength = 12;
+constexpr int kGscRegions = 9537;
+
+// Catalogue files relative to the program folder.
+struct StarCatalogueFiles {
+  const char* Stars;
+  const char* Index;
+};
+inline constexpr StarCatalogueFiles kTycho2Catalogue{"\\starcats\\Tycho2.dat", "\\starcats\\Tycho2.inx"};
+inline constexpr StarCatalogueFiles kGoffinCatalogue{"\\starcats\\goffin.dat", "\\starcats\\goffin.inx"};
+inline constexpr StarCatalogueFiles kUCAC2PlutoCatalogue{"\\starcats\\UCAC2 for Pluto.dat",
+                                                         "\\starcats\\UCAC2 for Pluto.inx"};
+inline constexpr const char* kHipparcosIndexFile = "\\starcats\\Hipparcos Index.dat";
+inline constexpr const char* kUCAC2IndexFile = "\\starcats\\UCAC2 Index.dat";
+inline constexpr const char* kGscFieldsFile = "\\starcats\\Gsc Fields.dat";
+
+// Flag value of a UCAC2 star; other-catalogue codes 1..6; Tycho-2 stars 8..255 but 130.
+constexpr uint8_t kUCAC2Flag = 130;
+enum class StarKind { UCAC2, OtherCatalogue, Tycho2, Unused };
+StarKind KindOfStar(uint8_t flags);
+
+// One 27-byte star record (little-endian, packed):
+//   0 RA      int32  (right ascension J2000 in degrees - 180) x 10^7
+//   4 PMRA    float  arcsec per year of the RA coordinate (not multiplied by cos Dec)
+//   8 Dec     int32  declination J2000 in degrees x 10^7
+//  12 PMDec   float  arcsec per year
+//  16 Parallax int16 units of 0.0001 arcsec, 0 when unknown
+//  18 MagV    int16  0.01 mag
+//  20 MagB    int16  0.01 mag
+//  22 Flags   uint8  kind of star (KindOfStar) and Tycho-2 component and markers
+//  23 StarNumber int32 catalogue number, meaning by Flags
+struct StarRecord {
+  int32_t RA = 0;
+  float PMRA = 0;
+  int32_t Dec = 0;
+  float PMDec = 0;
+  int16_t Parallax = 0;
+  int16_t MagV = 0;
+  int16_t MagB = 0;
+  uint8_t Flags = 0;
+  int32_t StarNumber = 0;
+
+  static StarRecord FromBytes(const unsigned char* p);
+  void ToBytes(unsigned char* p) const;
+
+  double RADegrees() const { return RA / 10000000.0 + 180.0; }
+  double DecDegrees() const { return Dec / 10000000.0; }
+  StarKind Kind() const { return KindOfStar(Flags); }
+  // Parts of a Tycho-2 identifier: region, number within the region, component.
+  int32_t Tyc1() const { return StarNumber / 100000; }
+  int32_t Tyc2() const { return StarNumber % 100000; }
+  int Tyc3() const { return (Flags & 7) + 1; }
+
+  // The record of a star at `raDegrees` (0..360), `decDegrees`, the fields rounded to
+  // their units; a right ascension that rounds to 360 degrees becomes 0.
+  static int32_t EncodeRA(double raDegrees);
+  static int32_t EncodeDec(double decDegrees);
+};
+
+bool operator==(const StarRecord& a, const StarRecord& b);
+
+// Row of the zone index holding a declination: 89 - floor(declination in degrees).
+int StarRow(double decDegrees);
+// Row of a record, from its stored declination exactly; a star at +90 degrees is filed
+// in row 0.
+int StarRowOf(const StarRecord& star);
+// Entry number (from 1) of row `row`, whole degree `k`: row * 361 + 1 + k. `k` may lie
+// outside 0..360: entry (r, -1) is entry (r - 1, 360), entry (r, 361) is entry (r + 1, 0).
+inline int64_t StarIndexEntryNumber(int row, int k) {
+  return int64_t{row} * kStarIndexRowLength + 1 + k;
+}
+
+struct RecordRange {
+  int64_t First = 0;
+  int64_t Last = 0;
+};
+
+// A Tycho-2-format catalogue and (optionally) its zone index, opened for one operation.
+class StarCatalogue {
+ public:
+  StarCatalogue() = default;
+  StarCatalogue(const StarCatalogue&) = delete;
+  StarCatalogue& operator=(const StarCatalogue&) = delete;
+
+  // Opens the catalogue `stars` and, when `index` is not empty, its zone index. False when
+  // a file is missing (missing() true; error() names it) or damaged (error() says how).
+  bool Open(const fs::path& stars, const fs::path& index = {});
+  // The catalogue files under the program folder.
+  bool Open(const StarCatalogueFiles& files, bool withIndex = true);
+  void Close();
+  bool IsOpen() const { return stars_.IsOpen(); }
+  bool missing() const { return missing_; }
+  const std::string& error() const { return error_; }
+  const fs::path& StarsPath() const { return stars_.Path(); }
+  int64_t RecordCount() const { return stars_.RecordCount(); }
+
+  // Value of index entry `number` (from 1). Entries below 1 stand for record 1; entries
+  // past the end of the index (row 179 widened beyond 360 degrees) stand for the last
+  // entry, one past the last record. nullopt when the entry points past the end of the
+  // catalogue (error() names the index) or cannot be read.
+  std::optional<int32_t> IndexEntryAt(int64_t number) const;
+  std::optional<int32_t> IndexEntry(int row, int k) const {
+    return IndexEntryAt(StarIndexEntryNumber(row, k));
+  }
+
+  // Record `n`; a record beyond the end of the file reads as all zeros.
+  std::optional<StarRecord> ReadStar(int64_t n) const;
+  // Records first..last, both included, in one read; a first of 0 is read as 1, and the
+  // span ends at the last record of the file (nothing is invented past it).
+  bool ReadStars(int64_t first, int64_t last, std::vector<StarRecord>& out) const;
+  // The records of row `row` from index entry (row, k0) to entry (row, k1), both included:
+  // the stars of that band whose right ascension lies from k0 to k1 degrees, plus the
+  // record at the end of the span, which callers filter by position.
+  bool ReadRowSpan(int row, int k0, int k1, std::vector<StarRecord>& out) const;
+
+ private:
+  bool Fail(std::string message) const;
+
+  RecordFile stars_;
+  RecordFile index_;
+  bool missing_ = false;
+  mutable std::string error_;
+};
+
+// ---- Number and region indexes ------------------------------------------------------
+// Each returns nullopt when it cannot answer: with `error` empty when its file is missing
+// (the lookup finds nothing, silently), else with a message naming the damaged file.
+
+// Tycho2.dat record number of Hipparcos number `hip` ("Hipparcos Index.dat", record number
+// = HIP number); a value below 1 (also for numbers past the end) means no such star.
+// `catalogueRecords` is the record count of the catalogue the index points into.
+std::optional<int32_t> HipparcosRecord(const fs::path& indexFile, int32_t hip, int64_t catalogueRecords,
+                                       std::string& error);
+
+// One 16-byte record of "Gsc Fields.dat" (record number = region 1..9537).
+struct GscFieldRecord {
+  float RAMin = 0, RAMax = 0, DecNorth = 0, DecSouth = 0;  // degrees
+  static GscFieldRecord FromBytes(const unsigned char* p);
+  void ToBytes(unsigned char* p) const;
+};
+std::optional<GscFieldRecord> ReadGscField(const fs::path& file, int region, std::string& error);
+
+// For each declination band of Tycho-2 region `region`, the first and last record of the
+// catalogue to scan (the region's right-ascension span widened by a degree on each side).
+std::optional<std::vector<RecordRange>> TychoRegionRanges(const fs::path& gscFieldsFile,
+                                                          const StarCatalogue& catalogue, int region,
+                                                          std::string& error);
+
+// One 12-byte record of "UCAC2 Index.dat".
+struct UCAC2IndexRecord {
+  int32_t Key = 0, FirstRecord = 0, LastRecord = 0;
+  static UCAC2IndexRecord FromBytes(const unsigned char* p);
+  void ToBytes(unsigned char* p) const;
+};
+// The Tycho2.dat records to scan for UCAC2 number `n`: the range held after reading the
+// index in order up to the first key not below n (1..1 when the first key is not below n).
+std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n, int64_t catalogueRecords,
+                                            std::string& error);
+
+// ---- Writers (the data converters under tools/ and test fixtures) ---------------------
+
+// Puts stars into catalogue order: by row of the zone index (north first), then by right
+// ascension; stars of equal place keep their order.
+void SortStarsForCatalogue(std::vector<StarRecord>& stars);
+// The 64,980 zone-index entries of stars in catalogue order.
+std::vector<int32_t> BuildStarZoneIndex(const std::vector<StarRecord>& sortedStars);
+// Writes a catalogue in catalogue order and its zone index (each through a temporary
+// file). False with a message when the stars are not in catalogue order or a write fails.
+bool WriteStarCatalogue(const fs::path& starsFile, const fs::path& indexFile,
+                        const std::vector<StarRecord>& sortedStars, std::string* error = nullptr);
+// Writes a file of little-endian 32-bit integers, one per record (the Hipparcos index:
+// values[h - 1] is the record of HIP h).
+bool WriteInt32File(const fs::path& file, const std::vector<int32_t>& values, std::string* error = nullptr);
+
+}  // namespace tarven

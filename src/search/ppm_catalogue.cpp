@@ -1,0 +1,248 @@
+#include "search/ppm_catalogue.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "common/text.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.2957795130825;
+constexpr int kPMCodeOffset = 17928;
+constexpr int kPMCodeMax = 100 * 255 + 255 - kPMCodeOffset;  // 7827
+
+// The tens digit of a declination as the zone names spell it: the third character of the
+// number text of c (a blank before positive numbers, seven significant digits).
+char TensDigit(float c) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, " %.7g", static_cast<double>(c));
+  return buf[2];
+}
+
+std::string StarsFile(std::string_view zone) { return std::string(zone) + ".dat"; }
+std::string IndexFile(std::string_view zone) { return std::string(zone) + ".inx"; }
+
+}  // namespace
+
+std::string PPMZoneFile(float d) {
+  if (d > 0) return std::string("\\starcats\\ppm") + TensDigit(d + 100.0f) + "0";
+  if (d > -10) return d <= -2.2f ? "\\starcats\\ppm-00S" : "\\starcats\\ppm-00N";
+  return std::string("\\starcats\\ppm-") + TensDigit(100.0f - d) + "0";
+}
+
+std::string PPM7ZoneFile(float d) {
+  if (d > 0 && d < 10) return "\\starcats\\ppm700";
+  if (d >= 10 || d == 0) return "";
+  return std::string("\\starcats\\ppm7-") + TensDigit(100.0f - d) + "0";
+}
+
+std::vector<std::string> PPMZoneList(float decMin, float decMax, float margin) {
+  float low = decMin - margin;
+  float high = decMax + margin;
+  // Beyond a pole no zone exists; the polar zone holds the stars there.
+  low = std::clamp(low, -89.99f, 89.99f);
+  high = std::clamp(high, -89.99f, 89.99f);
+  const std::string z1 = PPMZoneFile(low), z2 = PPMZoneFile(high);
+  const std::string z3 = PPM7ZoneFile(low), z4 = PPM7ZoneFile(high);
+  std::vector<std::string> list{z1};
+  if (z2 != z1) list.push_back(z2);
+  if (!z3.empty()) list.push_back(z3);
+  if (!z4.empty() && z4 != z3) list.push_back(z4);
+  list.push_back(kPPM400Zone);
+  return list;
+}
+
+// ---- Star records --------------------------------------------------------------------
+
+PPMStarRecord PPMStarRecord::FromBytes(const unsigned char* p) {
+  PPMStarRecord r;
+  std::copy(p, p + kPPMStarRecordLength, r.Bytes.begin());
+  return r;
+}
+
+std::optional<PPMStarRecord> PPMStarRecord::Encode(double raHours, double decDegrees, double pmRA, double pmDec,
+                                                   double magnitude, bool marker) {
+  PPMStarRecord r;
+  auto& b = r.Bytes;
+  constexpr int64_t kDayMs = 24LL * 3600000;
+  int64_t ms = std::llround(raHours * 3600000.0);
+  ms = ((ms % kDayMs) + kDayMs) % kDayMs;
+  b[0] = static_cast<uint8_t>(ms / 3600000) | (marker ? 0x80 : 0);
+  b[1] = static_cast<uint8_t>(ms % 3600000 / 60000);
+  const int milli = static_cast<int>(ms % 60000);
+  b[2] = static_cast<uint8_t>(milli / 256);
+  b[3] = static_cast<uint8_t>(milli % 256);
+
+  const int64_t pmRACode = std::llround(pmRA * 10000.0);
+  const int64_t pmDecCode = std::llround(pmDec * 1000.0);
+  if (pmRACode < -kPMCodeOffset || pmRACode > kPMCodeMax) return std::nullopt;
+  if (pmDecCode < -kPMCodeOffset || pmDecCode > kPMCodeMax) return std::nullopt;
+  b[4] = static_cast<uint8_t>((pmRACode + kPMCodeOffset) / 100);
+  b[5] = static_cast<uint8_t>((pmRACode + kPMCodeOffset) % 100);
+  b[10] = static_cast<uint8_t>((pmDecCode + kPMCodeOffset) / 100);
+  b[11] = static_cast<uint8_t>((pmDecCode + kPMCodeOffset) % 100);
+
+  if (std::fabs(decDegrees) > 90) return std::nullopt;
+  const int64_t hundredths = std::llround(std::fabs(decDegrees) * 360000.0);
+  const bool negative = decDegrees < 0 && hundredths > 0;
+  const int whole = static_cast<int>(hundredths / 360000);
+  b[6] = static_cast<uint8_t>(negative ? 127 - whole : 128 + whole);
+  b[7] = static_cast<uint8_t>(hundredths % 360000 / 6000);
+  b[8] = static_cast<uint8_t>(128 + hundredths % 6000 / 100);
+  b[9] = static_cast<uint8_t>(128 + hundredths % 100);
+
+  const int64_t magCode = std::llround((magnitude + 10.0) * 10.0);
+  if (magCode < 0 || magCode > 255) return std::nullopt;
+  b[12] = static_cast<uint8_t>(magCode);
+  b[13] = 0;
+  return r;
+}
+
+double PPMStarRecord::RAHours() const {
+  return (Bytes[0] & 127) + (Bytes[1] & 127) / 60.0 + (Bytes[2] * 256 + Bytes[3]) / (3600.0 * 1000.0);
+}
+
+double PPMStarRecord::RARadians() const { return RAHours() * 15 / kDegreesPerRadian; }
+
+double PPMStarRecord::DecDegrees() const {
+  const double d = std::abs(Bytes[6] - 128) + (Bytes[7] & 127) / 60.0 +
+                   ((Bytes[8] - 128) + (Bytes[9] - 128) / 100.0) / 3600.0;
+  return Bytes[6] >= 128 ? d : 1 - d;
+}
+
+double PPMStarRecord::DecRadians() const { return DecDegrees() / kDegreesPerRadian; }
+
+float PPMStarRecord::Magnitude() const { return static_cast<float>(Bytes[12] / 10.0 - 10); }
+
+int PPMStarRecord::PMRACode() const { return 100 * Bytes[4] + Bytes[5] - kPMCodeOffset; }
+
+int PPMStarRecord::PMDecCode() const { return 100 * Bytes[10] + Bytes[11] - kPMCodeOffset; }
+
+float PPMStarRecord::PMRAIncrement(float years) const {
+  return static_cast<float>(PMRACode() * double{years} / (3600.0 * 10000.0) * 15 / kDegreesPerRadian);
+}
+
+float PPMStarRecord::PMDecIncrement(float years) const {
+  return static_cast<float>(PMDecCode() * double{years} / (3600.0 * 1000.0) / kDegreesPerRadian);
+}
+
+// ---- Zones ---------------------------------------------------------------------------
+
+bool PPMZone::Open(std::string_view zone) {
+  return Open(ResolvePath(StarsFile(zone)), ResolvePath(IndexFile(zone)));
+}
+
+bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
+  Close();
+  std::error_code ec;
+  for (const auto& p : {indexFile, starsFile}) {
+    if (!fs::is_regular_file(p, ec)) {
+      error_ = "The PPM zone file " + DisplayName(p) + " was not found.";
+      return false;
+    }
+  }
+  if (!index_.Open(indexFile, kPPMIndexRecordLength) || !stars_.Open(starsFile, kPPMStarRecordLength)) {
+    error_ = "The PPM zone files " + DisplayName(starsFile) + " and " + DisplayName(indexFile) +
+             " cannot be opened.";
+    Close();
+    return false;
+  }
+  if (index_.FileLength() != kPPMIndexRecords * kPPMIndexRecordLength) {
+    error_ = "The PPM zone index " + DisplayName(indexFile) + " is damaged or truncated: it is " +
+             std::to_string(index_.FileLength()) + " bytes long instead of " +
+             std::to_string(kPPMIndexRecords * kPPMIndexRecordLength) + " bytes (361 records of 8 bytes).";
+    Close();
+    return false;
+  }
+  if (!stars_.WholeRecords() || stars_.RecordCount() < 1) {
+    error_ = "The PPM zone file " + DisplayName(starsFile) + " is damaged: its length (" +
+             std::to_string(stars_.FileLength()) + " bytes) is not a header and whole 14-byte star records.";
+    Close();
+    return false;
+  }
+  // The header: two numbers separated by a comma or blanks; the first is the base number.
+  std::string header = stars_.ReadString(1);
+  header = header.substr(0, header.find_first_of("\r\n"));
+  std::string first = Trim(header.substr(0, header.find_first_of(", \t", header.find_first_not_of(" \t"))));
+  if (first.empty() || first.find_first_not_of("0123456789+-") != std::string::npos) {
+    error_ = "The PPM zone file " + DisplayName(starsFile) + " is damaged: its first record holds no base number.";
+    Close();
+    return false;
+  }
+  base_ = static_cast<int32_t>(Val(first));
+  return true;
+}
+
+void PPMZone::Close() {
+  stars_.Close();
+  index_.Close();
+  base_ = 0;
+}
+
+std::optional<int32_t> PPMZone::IndexRecord(int j) const {
+  char b[kPPMIndexRecordLength];
+  if (!index_.Read(j, b)) {
+    error_ = "The PPM zone index " + DisplayName(index_.Path()) + " cannot be read.";
+    return std::nullopt;
+  }
+  const double v = RoundHalfEven(Val(std::string_view(b, 6)));
+  const int64_t count = RecordCount();
+  if (v < 0 || v > count + 1) {
+    error_ = "The PPM zone index " + DisplayName(index_.Path()) + " is damaged: record " + std::to_string(j) +
+             " points to record " + std::to_string(static_cast<int64_t>(v)) + ", past the end of " +
+             DisplayName(stars_.Path()) + " (" + std::to_string(count) + " records).";
+    return std::nullopt;
+  }
+  return static_cast<int32_t>(v);
+}
+
+bool PPMZone::ReadStars(int64_t first, int64_t last, PPMStarSpan& out) const {
+  out.Stars.clear();
+  first = std::max<int64_t>(first, 2);
+  last = std::min(last, RecordCount());
+  out.First = first;
+  if (last < first) return true;
+  const int64_t n = last - first + 1;
+  std::vector<unsigned char> buf(static_cast<size_t>(n) * kPPMStarRecordLength);
+  if (!stars_.ReadSpan(first, n, buf.data())) {
+    error_ = "The PPM zone file " + DisplayName(stars_.Path()) + " cannot be read.";
+    return false;
+  }
+  out.Stars.reserve(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) out.Stars.push_back(PPMStarRecord::FromBytes(buf.data() + i * kPPMStarRecordLength));
+  return true;
+}
+
+bool WritePPMZone(const fs::path& starsFile, const fs::path& indexFile, int32_t baseNumber,
+                  const std::vector<PPMStarRecord>& stars, std::string* error) {
+  auto raMs = [](const PPMStarRecord& s) {
+    return int64_t{s.Bytes[0] & 127} * 3600000 + int64_t{s.Bytes[1] & 127} * 60000 + s.Bytes[2] * 256 + s.Bytes[3];
+  };
+  for (size_t i = 1; i < stars.size(); ++i)
+    if (raMs(stars[i]) < raMs(stars[i - 1])) {
+      if (error) *error = "The stars of a PPM zone must be in order of right ascension.";
+      return false;
+    }
+  std::string header = std::to_string(baseNumber) + "," + std::to_string(stars.size());
+  if (header.size() > kPPMStarRecordLength - 2) {
+    if (error) *error = "The PPM zone header does not fit its record.";
+    return false;
+  }
+  header = LeftField(header, kPPMStarRecordLength - 2) + "\r\n";
+  std::string dat = header;
+  for (const auto& s : stars) dat.append(reinterpret_cast<const char*>(s.Bytes.data()), kPPMStarRecordLength);
+
+  std::string inx;
+  size_t q = 0;
+  for (int k = 0; k <= 360; ++k) {
+    // Degrees of right ascension = ms * 15 / 3,600,000: at least k when ms >= k * 240,000.
+    while (q < stars.size() && raMs(stars[q]) < int64_t{k} * 240000) ++q;
+    inx += RightField(std::to_string(q + 2), 6) + "\r\n";
+  }
+  return WriteFileAtomically(starsFile, dat, error) && WriteFileAtomically(indexFile, inx, error);
+}
+
+}  // namespace tarven

@@ -1,0 +1,298 @@
+// Element records and element files: the 129-byte layout, lenient numbers, the completion
+// of a and q, record access, damaged files, and the bundled element files checked against
+// their source rows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "common/text.h"
+#include "elements/element_record.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+using tarven::testing::SampleData;
+using tarven::testing::TempProgramFolder;
+using tarven::testing::TestData;
+
+namespace {
+
+// A record written by hand, column by column, as a file of the main file's writer holds it.
+std::string CeresLine(char lineEnd = '\n') {
+  std::string s;
+  s += "     1";            // 1-6 number
+  s += "Ceres          ";   // 7-21 name
+  s += "2000    ";          // 22-29 equinox
+  s += "334.327170";        // 30-39 mean anomaly
+  s += "2022";              // 40-43 year
+  s += "08";                // 44-45 month
+  s += "09.0    ";          // 46-53 day
+  s += " 73.531625";        // 54-63 peri
+  s += " 80.266436";        // 64-73 node
+  s += " 10.586795";        // 74-83 incl
+  s += "0.07863576";        // 84-93 e
+  s += "2.76661904";        // 94-103 a
+  s += "2.54906386";        // 104-113 q
+  s += "3.33";              // 114-117 H
+  s += "5   ";              // 118-121 log R
+  s += "0.12";              // 122-125 G
+  s += "939";               // 126-128 diameter
+  s += lineEnd;
+  return s;
+}
+
+}  // namespace
+
+TEST(ElementRecord, FieldsSitInTheirColumns) {
+  const std::string line = CeresLine();
+  ASSERT_EQ(line.size(), kElementRecordLength);
+  const ElementRecord r = ElementRecord::FromBytes(line);
+  EXPECT_EQ(r.Number, "     1");
+  EXPECT_EQ(r.Name, "Ceres          ");
+  EXPECT_EQ(r.Equinox, "2000    ");
+  EXPECT_EQ(r.EpochDay, "09.0    ");
+  EXPECT_EQ(r.Diameter, "939");
+  EXPECT_EQ(r.LineEnd, '\n');
+  const ElementValues v = r.Values();
+  EXPECT_DOUBLE_EQ(v.Number, 1);
+  EXPECT_DOUBLE_EQ(v.MeanAnomaly, 334.32717);
+  EXPECT_DOUBLE_EQ(v.EpochYear, 2022);
+  EXPECT_DOUBLE_EQ(v.EpochMonth, 8);
+  EXPECT_DOUBLE_EQ(v.EpochDay, 9);
+  EXPECT_DOUBLE_EQ(v.ArgOfPerihelion, 73.531625);
+  EXPECT_DOUBLE_EQ(v.AscendingNode, 80.266436);
+  EXPECT_DOUBLE_EQ(v.Inclination, 10.586795);
+  EXPECT_DOUBLE_EQ(v.Eccentricity, 0.07863576);
+  EXPECT_DOUBLE_EQ(v.SemiMajorAxis, 2.76661904);
+  EXPECT_DOUBLE_EQ(v.PerihelionDistance, 2.54906386);
+  EXPECT_DOUBLE_EQ(v.MagnitudeH, 3.33);
+  EXPECT_DOUBLE_EQ(v.LogRCoefficient, 5);
+  EXPECT_DOUBLE_EQ(v.SlopeG, 0.12);
+  EXPECT_DOUBLE_EQ(v.Diameter, 939);
+  // Written back byte for byte.
+  EXPECT_EQ(r.ToBytes(), line);
+}
+
+TEST(ElementRecord, LineEndAndAlignmentDoNotChangeTheValues) {
+  const ElementRecord lf = ElementRecord::FromBytes(CeresLine('\n'));
+  const ElementRecord cr = ElementRecord::FromBytes(CeresLine('\r'));
+  const ElementRecord other = ElementRecord::FromBytes(CeresLine('X'));
+  EXPECT_EQ(lf.Values().SemiMajorAxis, cr.Values().SemiMajorAxis);
+  EXPECT_EQ(lf.Values().Diameter, other.Values().Diameter);
+  EXPECT_EQ(cr.ToBytes().back(), '\r');
+
+  ElementRecord left = lf, right = lf;
+  left.EpochMonth = "8 ";
+  right.EpochMonth = " 8";
+  EXPECT_EQ(left.Values().EpochMonth, 8);
+  EXPECT_EQ(right.Values().EpochMonth, 8);
+  left.Diameter = "   ";
+  EXPECT_EQ(left.Values().Diameter, 0);  // a blank field reads as 0
+}
+
+TEST(ElementRecord, LongTextsAreCutFromTheRightAndShortOnesPadded) {
+  ElementRecord r;
+  r.Name = "A name much longer than fifteen";
+  r.SemiMajorAxis = "12.345678901";  // 8-decimal form of 12.345678901 keeps 10 characters
+  r.Diameter = "12";
+  const std::string bytes = r.ToBytes();
+  ASSERT_EQ(bytes.size(), kElementRecordLength);
+  EXPECT_EQ(bytes.substr(6, 15), "A name much lon");
+  EXPECT_EQ(bytes.substr(93, 10), "12.3456789");
+  EXPECT_EQ(bytes.substr(125, 3), "12 ");
+  EXPECT_EQ(bytes.substr(0, 6), "      ");
+}
+
+TEST(ElementRecord, CompletionOfSemiMajorAxisAndPerihelionDistance) {
+  struct Case {
+    const char* e;
+    const char* a;
+    const char* q;
+    const char* wantA;
+    const char* wantQ;
+  } cases[] = {
+      {"0.5", "", "1", "2.00000000", "1"},             // a = q / (1 - e)
+      {"0.3", "", "1.4", "2.00000000", "1.4"},
+      {"0.98", "", "1", "", "1"},                      // e not below 0.98: a stays blank
+      {"0.1", "2.5", "", "2.5", "2.25000000"},         // q = (1 - e) a
+      {"0.5", "", "7", "14.0000000", "7"},             // 10 AU or more keeps seven decimals
+      {"0.1", "  ", "  ", "  ", "  "},                 // nothing to complete from
+      {"0.2", "3", "2.4", "3", "2.4"},                 // both given: unchanged
+      {"0.99", "", "0.5", "", "0.5"},                  // near-parabolic: no a from q
+  };
+  for (const auto& c : cases) {
+    std::string a = c.a, q = c.q;
+    CompleteSemiMajorAxisOrPerihelion(c.e, a, q);
+    EXPECT_EQ(a, c.wantA) << "e=" << c.e << " a=" << c.a << " q=" << c.q;
+    EXPECT_EQ(q, c.wantQ) << "e=" << c.e << " a=" << c.a << " q=" << c.q;
+  }
+  EXPECT_EQ(EightDecimalForm(0.5), "0.50000000");
+  EXPECT_EQ(EightDecimalForm(-0.25), "-0.25000000");
+}
+
+TEST(ElementFile, EmptyFileAppendReplaceAndReadBack) {
+  TempProgramFolder folder;
+  const auto path = folder.Write("asteroid/UserAsteroid.dat", "");
+  ElementFile f;
+  ASSERT_TRUE(f.Open(path, true)) << f.error();
+  EXPECT_EQ(f.Count(), 0);
+  EXPECT_FALSE(f.Write(2, ElementRecord::FromBytes(CeresLine())));  // no gaps
+  ASSERT_TRUE(f.Write(1, ElementRecord::FromBytes(CeresLine())));
+  ElementRecord second = ElementRecord::FromBytes(CeresLine('\r'));
+  second.Number = "     2";
+  second.Name = "Pallas";
+  ASSERT_TRUE(f.Write(2, second));
+  EXPECT_EQ(f.Count(), 2);
+  second.Name = "Pallas (edited)";
+  ASSERT_TRUE(f.Write(2, second));  // replaces
+  EXPECT_EQ(f.Count(), 2);
+  f.Close();
+  EXPECT_EQ(std::filesystem::file_size(path), 2 * kElementRecordLength);
+
+  ASSERT_TRUE(f.Open(path));
+  auto r2 = f.Read(2);
+  ASSERT_TRUE(r2);
+  EXPECT_EQ(r2->Name, "Pallas (edited)");
+  EXPECT_EQ(r2->LineEnd, '\r');
+  EXPECT_FALSE(f.Read(3));
+  EXPECT_FALSE(f.Read(0));
+}
+
+TEST(ElementFile, MissingFileHoldsNoRecordsAndDamagedFileIsNamed) {
+  TempProgramFolder folder;
+  ElementFile f;
+  EXPECT_TRUE(f.Open(folder.path() / "asteroid" / "none.dat"));
+  EXPECT_EQ(f.Count(), 0);
+  std::vector<ElementRecord> all;
+  EXPECT_TRUE(ReadElementFile(folder.path() / "asteroid" / "none.dat", all));
+  EXPECT_TRUE(all.empty());
+
+  const auto bad = folder.Write("asteroid/Asteroid.dat", CeresLine() + "12345");
+  EXPECT_FALSE(f.Open(bad));
+  EXPECT_NE(f.error().find("Asteroid.dat"), std::string::npos) << f.error();
+  EXPECT_NE(f.error().find("134 bytes"), std::string::npos) << f.error();
+  std::string error;
+  EXPECT_FALSE(ReadElementFile(bad, all, &error));
+  EXPECT_EQ(error, f.error());
+  EXPECT_EQ(CheckElementFile(bad), f.error());
+}
+
+TEST(ElementFile, WholeFileWriteKeepsTheOldFileWhenItCannotWrite) {
+  TempProgramFolder folder;
+  const auto path = folder.Write("asteroid/Asteroid.dat", CeresLine());
+  std::vector<ElementRecord> recs(3, ElementRecord::FromBytes(CeresLine()));
+  ASSERT_TRUE(WriteElementFile(path, recs));
+  EXPECT_EQ(std::filesystem::file_size(path), 3 * kElementRecordLength);
+  std::string error;
+  EXPECT_FALSE(WriteElementFile(folder.path() / "no such folder" / "x.dat", recs, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+// ---- The bundled element files ---------------------------------------------------------
+
+namespace {
+
+struct SourceAsteroid {
+  std::map<std::string, std::string> f;
+};
+
+std::vector<SourceAsteroid> ReadSourceRows() {
+  std::ifstream in(TestData("elements/asteroids_sample.csv"));
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::string> header;
+  std::stringstream hs(line);
+  for (std::string c; std::getline(hs, c, ',');) header.push_back(c);
+  std::vector<SourceAsteroid> rows;
+  while (std::getline(in, line)) {
+    SourceAsteroid a;
+    std::stringstream ls(line);
+    size_t i = 0;
+    for (std::string c; std::getline(ls, c, ',') && i < header.size(); ++i) a.f[header[i]] = c;
+    rows.push_back(a);
+  }
+  return rows;
+}
+
+}  // namespace
+
+TEST(SampleElementFiles, MainFileIsSortedByNumberAndMatchesItsSourceRows) {
+  std::vector<ElementRecord> main;
+  std::string error;
+  ASSERT_TRUE(ReadElementFile(SampleData("asteroid/Asteroid.dat"), main, &error)) << error;
+  ASSERT_GT(main.size(), 3000u);
+  ASSERT_LE(main.size(), static_cast<size_t>(kMaxElementRecords));
+  for (size_t i = 1; i < main.size(); ++i)
+    ASSERT_LT(main[i - 1].Values().Number, main[i].Values().Number) << "record " << i + 1;
+
+  const auto rows = ReadSourceRows();
+  ASSERT_GT(rows.size(), 300u);
+  int checked = 0;
+  for (const auto& row : rows) {
+    const auto& f = row.f;
+    if (f.at("number").empty()) continue;
+    const double number = std::stod(f.at("number"));
+    // A binary search by number, as the report window finds an object.
+    auto it = std::lower_bound(main.begin(), main.end(), number,
+                               [](const ElementRecord& r, double n) { return r.Values().Number < n; });
+    const bool present = it != main.end() && it->Values().Number == number;
+    const double h = std::stod(f.at("H"));
+    const double dia = f.at("diameter_km").empty() ? std::pow(10.0, 3.52 - 0.2 * h) : std::stod(f.at("diameter_km"));
+    if (RoundHalfEven(dia) < 20) {
+      EXPECT_FALSE(present) << number;
+      continue;
+    }
+    ASSERT_TRUE(present) << number;
+    const ElementValues v = it->Values();
+    EXPECT_NEAR(v.MeanAnomaly, std::stod(f.at("M_deg")), 5e-7) << number;
+    EXPECT_NEAR(v.ArgOfPerihelion, std::stod(f.at("peri_deg")), 5e-7) << number;
+    EXPECT_NEAR(v.AscendingNode, std::stod(f.at("node_deg")), 5e-7) << number;
+    EXPECT_NEAR(v.Inclination, std::stod(f.at("i_deg")), 5e-7) << number;
+    EXPECT_NEAR(v.Eccentricity, std::stod(f.at("e")), 5e-9) << number;
+    // Ten characters of a: eight decimals below 10 AU, fewer beyond.
+    const double a = std::stod(f.at("a_au"));
+    EXPECT_NEAR(v.SemiMajorAxis, a, a < 10 ? 5e-9 : 1e-5) << number;
+    EXPECT_NEAR(v.PerihelionDistance, std::stod(f.at("q_au")), 1e-5) << number;
+    EXPECT_NEAR(v.MagnitudeH, h, 0.051) << number;
+    EXPECT_NEAR(v.SlopeG, f.at("G").empty() ? 0.15 : std::stod(f.at("G")), 0.005) << number;
+    EXPECT_EQ(v.Diameter, std::min(999.0, RoundHalfEven(dia))) << number;
+    EXPECT_EQ(v.LogRCoefficient, 5);
+    EXPECT_EQ(Trim(it->Equinox), "2000");
+    const std::string name = f.at("name").empty() ? f.at("provisional_designation") : f.at("name");
+    EXPECT_EQ(Trim(it->Name), name.substr(0, 15));
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
+TEST(SampleElementFiles, EpochsAreTheSourceDatesInTerrestrialTime) {
+  std::vector<ElementRecord> main;
+  ASSERT_TRUE(ReadElementFile(SampleData("asteroid/Asteroid.dat"), main));
+  // MJD 59800 is 2022 August 9.0; MJD 54000 (Pluto's epoch) is 2006 September 22.0.
+  struct {
+    double number, year, month, day;
+  } cases[] = {{1, 2022, 8, 9.0}, {4, 2022, 8, 9.0}, {134340, 2006, 9, 22.0}};
+  for (const auto& c : cases) {
+    auto it = std::find_if(main.begin(), main.end(), [&](const ElementRecord& r) { return r.Values().Number == c.number; });
+    ASSERT_NE(it, main.end()) << c.number;
+    EXPECT_EQ(it->Values().EpochYear, c.year);
+    EXPECT_EQ(it->Values().EpochMonth, c.month);
+    EXPECT_EQ(it->Values().EpochDay, c.day);
+  }
+}
+
+TEST(SampleElementFiles, UserFileHoldsAHandfulOfTheSameObjects) {
+  std::vector<ElementRecord> main, user;
+  ASSERT_TRUE(ReadElementFile(SampleData("asteroid/Asteroid.dat"), main));
+  ASSERT_TRUE(ReadElementFile(SampleData("asteroid/UserAsteroid.dat"), user));
+  ASSERT_GE(user.size(), 3u);
+  for (const auto& u : user) {
+    auto it = std::find_if(main.begin(), main.end(),
+                           [&](const ElementRecord& r) { return r.Values().Number == u.Values().Number; });
+    ASSERT_NE(it, main.end());
+    EXPECT_EQ(u.ToBytes().substr(0, 128), it->ToBytes().substr(0, 128));
+  }
+}

@@ -1,0 +1,198 @@
+// One-off star lines: the exact 80 columns the editor writes, what the boxes show, the
+// values handed to the searches, the list order and the file rules; and the bundled list
+// checked against the published places of its stars.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "elements/one_off.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+using tarven::testing::SampleData;
+using tarven::testing::TempProgramFolder;
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.2957795130825;
+
+OneOffBoxes HD123() {
+  OneOffBoxes b;
+  b.Identifier = "HD 123";
+  b.RH = "5";
+  b.RM = "3";
+  b.RS = "7.25";
+  b.MuRA = "-0.012";
+  b.DD = "-5";
+  b.DM = "7";
+  b.DS = "9.5";
+  b.MuDec = "0.015";
+  b.Parallax = "0.012";
+  b.Mv = "7.5";
+  b.Mp = "8.25";
+  return b;
+}
+
+}  // namespace
+
+TEST(OneOffLine, EncodesTheWorkedExampleColumnByColumn) {
+  const std::string line = EncodeOneOffLine(HD123());
+  ASSERT_EQ(line.size(), 80u);
+  struct {
+    size_t from, to;
+    const char* text;
+  } columns[] = {
+      {1, 20, "HD 123              "}, {21, 21, " "},        {22, 23, " 5"},      {24, 25, " 3"},
+      {26, 32, " 7.2500"},            {33, 33, " "},        {34, 41, "-.012000"}, {42, 42, " "},
+      {43, 43, "-"},                  {44, 45, " 5"},       {46, 47, " 7"},      {48, 53, " 9.500"},
+      {54, 54, " "},                  {55, 62, ".01500  "}, {63, 68, " .0120"},  {69, 69, " "},
+      {70, 74, " 7.50"},              {75, 75, " "},        {76, 80, " 8.25"},
+  };
+  for (const auto& c : columns) EXPECT_EQ(line.substr(c.from - 1, c.to - c.from + 1), c.text) << c.from;
+}
+
+TEST(OneOffLine, DecodesToTheSearchValues) {
+  const OneOffStar s = DecodeOneOffStar(EncodeOneOffLine(HD123()));
+  EXPECT_EQ(s.ID, "HD 123              ");
+  EXPECT_DOUBLE_EQ(s.RA, (5 + 3.0 / 60 + 7.25 / 3600) * 15 / kDegreesPerRadian);
+  // Negative although column 44 holds a blank: the sign is column 43.
+  EXPECT_DOUBLE_EQ(s.Dec, -(5 + 7.0 / 60 + 9.5 / 3600) / kDegreesPerRadian);
+  EXPECT_FLOAT_EQ(s.PMRA, static_cast<float>(-0.012 / 3600 * 15 / kDegreesPerRadian));
+  EXPECT_FLOAT_EQ(s.PMDec, static_cast<float>(0.015 / 3600 / kDegreesPerRadian));
+  EXPECT_FLOAT_EQ(s.Parallax, static_cast<float>(0.012 / 3600 / kDegreesPerRadian));
+  EXPECT_FLOAT_EQ(s.Mv, 7.5f);
+  EXPECT_FLOAT_EQ(s.Mp, 8.25f);
+}
+
+TEST(OneOffLine, BoxesShowTheColumnsAndReencodeUnchanged) {
+  const std::string line = EncodeOneOffLine(HD123());
+  const OneOffBoxes b = DecodeOneOffLine(line);
+  EXPECT_EQ(b.Identifier, "HD 123");
+  EXPECT_EQ(b.RH, " 5");
+  EXPECT_EQ(b.RS, " 7.2500");
+  EXPECT_EQ(b.MuRA, "-.012000");
+  EXPECT_EQ(b.DD, "- 5");  // sign, blank, digit
+  EXPECT_EQ(b.MuDec, ".01500 ");
+  EXPECT_EQ(b.Parallax, " .0120");
+  EXPECT_TRUE(ValidateOneOffBoxes(b));  // a shown star can be replaced unchanged
+  EXPECT_EQ(EncodeOneOffLine(b), line);
+  // No entry: 80 blanks show blank boxes.
+  const OneOffBoxes blank = DecodeOneOffLine(std::string(80, ' '));
+  EXPECT_EQ(blank.Identifier, "");
+  EXPECT_EQ(blank.RS, "       ");
+  EXPECT_FALSE(ValidateOneOffBoxes(blank));
+}
+
+TEST(OneOffLine, NumberFormsAndTheirLimits) {
+  struct {
+    const char* field;
+    const char* box;
+    size_t from, to;
+    const char* text;
+  } cases[] = {
+      {"Mv", "12.347", 70, 74, "12.35"},   // rounded
+      {"Mv", "-1.2", 70, 74, "-1.20"},
+      {"MuDec", "-1.23456", 55, 62, "-1.23456"},  // fills 55-62
+      {"MuRA", "0.1234567", 34, 41, ".123457 "},
+      {"RH", "23.6", 22, 23, "24"},
+      {"DD", "+45", 43, 45, "+45"},
+      {"DD", "-0", 43, 45, "- 0"},
+      {"Parallax", "0.7", 63, 68, " .7000"},
+  };
+  for (const auto& c : cases) {
+    OneOffBoxes b = HD123();
+    std::string OneOffBoxes::*member = nullptr;
+    const std::string f = c.field;
+    if (f == "Mv") member = &OneOffBoxes::Mv;
+    if (f == "MuDec") member = &OneOffBoxes::MuDec;
+    if (f == "MuRA") member = &OneOffBoxes::MuRA;
+    if (f == "RH") member = &OneOffBoxes::RH;
+    if (f == "DD") member = &OneOffBoxes::DD;
+    if (f == "Parallax") member = &OneOffBoxes::Parallax;
+    b.*member = c.box;
+    EXPECT_EQ(EncodeOneOffLine(b).substr(c.from - 1, c.to - c.from + 1), c.text) << c.field << " " << c.box;
+  }
+  // A five-decimal motion in Dec with a sign and a digit is read back from 55-61 only.
+  OneOffBoxes b = HD123();
+  b.MuDec = "-1.23456";
+  EXPECT_FLOAT_EQ(DecodeOneOffStar(EncodeOneOffLine(b)).PMDec,
+                  static_cast<float>(-1.2345 / 3600 / kDegreesPerRadian));
+  // A declination of minus 0 degrees and 30 minutes is south.
+  b.DD = "-0";
+  b.DM = "30";
+  b.DS = "0";
+  EXPECT_LT(DecodeOneOffStar(EncodeOneOffLine(b)).Dec, 0);
+}
+
+TEST(OneOffLine, OnlyTheSixCoordinateBoxesMustBeNumbers) {
+  struct {
+    const char* text;
+    bool number;
+  } cases[] = {{"5", true},  {" 5", true}, {"-5", true},   {"- 5", true}, {"+5", true}, {"7.25", true},
+               {".5", true}, {"5.", true}, {"", false},    {"  ", false}, {"abc", false}, {"5x", false},
+               {"1.2.3", false}, {"-", false}, {"5 5", false}};
+  for (const auto& c : cases) {
+    OneOffBoxes b = HD123();
+    b.DS = c.text;
+    EXPECT_EQ(ValidateOneOffBoxes(b), c.number) << "'" << c.text << "'";
+  }
+  OneOffBoxes b = HD123();
+  b.MuRA = "fast";
+  b.Mv = "";
+  EXPECT_TRUE(ValidateOneOffBoxes(b));
+  EXPECT_EQ(EncodeOneOffLine(b).substr(33, 8), ".000000 ");
+}
+
+TEST(OneOffList, OrderWithoutRegardToCaseAndTheFileRules) {
+  std::vector<std::string> lines;
+  for (const char* id : {"beta", "Alpha", "gamma", "ALPHA"}) {
+    OneOffBoxes b = HD123();
+    b.Identifier = id;
+    const std::string l = EncodeOneOffLine(b);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(OneOffInsertPosition(lines, l)), l);
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].substr(0, 5), "Alpha");
+  EXPECT_EQ(lines[1].substr(0, 5), "ALPHA");  // equal without regard to case: after the first
+  EXPECT_EQ(lines[2].substr(0, 4), "beta");
+  EXPECT_EQ(lines[3].substr(0, 5), "gamma");
+
+  TempProgramFolder folder;
+  const auto file = folder.path() / "starcats" / "SpecialForAsteroids.dat";
+  std::filesystem::create_directories(file.parent_path());
+  EXPECT_TRUE(LoadOneOffList(file).empty());  // missing
+  folder.Write("starcats/SpecialForAsteroids.dat", std::string(38, 'x') + "\r\n");
+  EXPECT_TRUE(LoadOneOffList(file).empty());  // 40 bytes: taken as empty
+  // Saved in the order given (a replaced entry keeps its place), loaded back in sorted order.
+  std::vector<std::string> saved = {lines[3], lines[0]};
+  ASSERT_TRUE(SaveOneOffList(file, saved));
+  EXPECT_EQ(folder.Read("starcats/SpecialForAsteroids.dat"), lines[3] + "\r\n" + lines[0] + "\r\n");
+  EXPECT_EQ(LoadOneOffList(file), (std::vector<std::string>{lines[0], lines[3]}));
+}
+
+TEST(SampleOneOffList, StarsAtTheirPublishedPlaces) {
+  // ICRS J2000 places of the Hipparcos new reduction.
+  struct {
+    const char* id;
+    double raH, raM, raS, decSign, decD, decM, decS;
+  } stars[] = {
+      {"Aldebaran HIP 21421", 4, 35, 55.23907, 1, 16, 30, 33.4885},
+      {"Antares HIP 80763", 16, 29, 24.45970, -1, 26, 25, 55.2094},
+      {"Regulus HIP 49669", 10, 8, 22.31099, 1, 11, 58, 1.9516},
+      {"Spica HIP 65474", 13, 25, 11.57937, -1, 11, 9, 40.7501},
+  };
+  const auto lines = LoadOneOffList(SampleData("starcats/SpecialForAsteroids.dat"));
+  ASSERT_EQ(lines.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(lines[i].size(), 80u);
+    const OneOffStar s = DecodeOneOffStar(lines[i]);
+    const auto& p = stars[i];
+    EXPECT_EQ(s.ID.substr(0, std::string(p.id).size()), p.id);
+    const double ra = (p.raH + p.raM / 60 + p.raS / 3600) * 15 / kDegreesPerRadian;
+    const double dec = p.decSign * (p.decD + p.decM / 60 + p.decS / 3600) / kDegreesPerRadian;
+    EXPECT_NEAR((s.RA - ra) * std::cos(dec) * kDegreesPerRadian * 3600, 0, 0.05) << p.id;
+    EXPECT_NEAR((s.Dec - dec) * kDegreesPerRadian * 3600, 0, 0.05) << p.id;
+    EXPECT_GT(s.Parallax, 0) << p.id;
+    EXPECT_LT(s.Mv, 1.5f) << p.id;  // all four are first-magnitude stars
+  }
+}

@@ -1,0 +1,369 @@
+// The Tycho-2-format catalogue readers on small hand-made files: the record layout, the
+// rows and entries of the zone index, the number indexes, and damaged files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "common/record_file.h"
+#include "elements/star_catalogue.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+using tarven::testing::TempProgramFolder;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+std::string Int32(int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  return Bytes({int(u & 255), int((u >> 8) & 255), int((u >> 16) & 255), int(u >> 24)});
+}
+
+std::string Float(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, 4);
+  return Int32(static_cast<int32_t>(u));
+}
+
+std::string Int16(int v) { return Bytes({v & 255, (v >> 8) & 255}); }
+
+StarRecord Star(double ra, double dec, int32_t number = 0) {
+  StarRecord s;
+  s.RA = StarRecord::EncodeRA(ra);
+  s.Dec = StarRecord::EncodeDec(dec);
+  s.Flags = 2;
+  s.StarNumber = number;
+  return s;
+}
+
+// Nine stars whose catalogue order and index entries are worked out by hand below.
+struct SmallCatalogue {
+  TempProgramFolder folder;
+  std::filesystem::path dat, inx;
+  SmallCatalogue() {
+    std::vector<StarRecord> stars = {
+        Star(10.2, 45.5, 2),      // A row 44
+        Star(359.9, -0.5, 7),     // D row 90
+        Star(200.0, 45.1, 4),     // C row 44
+        Star(5.0, -1.0000001, 8), // F row 91
+        Star(100.0, -89.5, 9),    // H row 179
+        Star(10.7, 45.9, 3),      // B row 44
+        Star(180.0, 0.0, 5),      // G row 89
+        Star(0.0, -1.0, 6),       // E row 90
+        Star(0.5, 89.5, 1),       // I row 0
+    };
+    SortStarsForCatalogue(stars);
+    std::filesystem::create_directories(folder.path() / "starcats");
+    dat = folder.path() / "starcats" / "Tycho2.dat";
+    inx = folder.path() / "starcats" / "Tycho2.inx";
+    std::string error;
+    EXPECT_TRUE(WriteStarCatalogue(dat, inx, stars, &error)) << error;
+  }
+};
+
+void Patch(const std::filesystem::path& file, size_t offset, const std::string& bytes) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Truncate(const std::filesystem::path& file, uintmax_t by) {
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - by);
+}
+
+}  // namespace
+
+TEST(StarRecord, DecodesTheTwentySevenBytesInOrder) {
+  const std::string bytes = Int32(-595000000) + Float(0.25f) + Int32(-5000000) + Float(-1.5f) + Int16(1234) +
+                            Int16(873) + Int16(1050) + Bytes({138}) + Int32(12300345);
+  ASSERT_EQ(bytes.size(), kStarRecordLength);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const StarRecord s = StarRecord::FromBytes(p);
+  EXPECT_DOUBLE_EQ(s.RADegrees(), 120.5);
+  EXPECT_EQ(s.PMRA, 0.25f);
+  EXPECT_DOUBLE_EQ(s.DecDegrees(), -0.5);
+  EXPECT_EQ(s.PMDec, -1.5f);
+  EXPECT_EQ(s.Parallax, 1234);
+  EXPECT_EQ(s.MagV, 873);
+  EXPECT_EQ(s.MagB, 1050);
+  EXPECT_EQ(s.Flags, 138);
+  EXPECT_EQ(s.Tyc1(), 123);
+  EXPECT_EQ(s.Tyc2(), 345);
+  EXPECT_EQ(s.Tyc3(), 3);
+  unsigned char back[kStarRecordLength];
+  s.ToBytes(back);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), kStarRecordLength), bytes);
+  // 0 and 360 degrees of right ascension span the whole signed range.
+  EXPECT_EQ(StarRecord::EncodeRA(0.0), -1800000000);
+  EXPECT_EQ(StarRecord::EncodeRA(359.99999999), -1800000000);  // rounds to 360: wraps to 0
+  EXPECT_EQ(StarRecord::EncodeRA(180.0), 0);
+}
+
+TEST(StarRecord, KindOfStarByFlags) {
+  struct {
+    int flags;
+    StarKind kind;
+    int tyc3;
+  } cases[] = {
+      {130, StarKind::UCAC2, 0},
+      {8 + 2 + 128, StarKind::Tycho2, 3},  // TYC3 = 3 with the "u" marker: 138, never 130
+      {8, StarKind::Tycho2, 1},
+      {8 + 16, StarKind::Tycho2, 1},
+      {255, StarKind::Tycho2, 8},
+      {1, StarKind::OtherCatalogue, 0},
+      {2, StarKind::OtherCatalogue, 0},
+      {6, StarKind::OtherCatalogue, 0},
+      {0, StarKind::Unused, 0},
+      {7, StarKind::Unused, 0},
+  };
+  for (const auto& c : cases) {
+    StarRecord s;
+    s.Flags = static_cast<uint8_t>(c.flags);
+    EXPECT_EQ(s.Kind(), c.kind) << c.flags;
+    if (c.kind == StarKind::Tycho2) {
+      EXPECT_EQ(s.Tyc3(), c.tyc3) << c.flags;
+    }
+  }
+}
+
+TEST(StarZoneIndex, RowOfADeclination) {
+  struct {
+    double dec;
+    int row;
+  } cases[] = {{-0.5, 90}, {-1.0, 90}, {-1.0000001, 91}, {0.0, 89}, {0.5, 89}, {89.5, 0},
+               {-89.5, 179}, {45.2, 44}, {-45.2, 135}, {-90.0, 179}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(StarRow(c.dec), c.row) << c.dec;
+    EXPECT_EQ(StarRowOf(Star(10, c.dec)), c.row) << c.dec;
+  }
+  EXPECT_EQ(StarRowOf(Star(10, 90.0)), 0);  // the pole itself is filed in row 0
+  EXPECT_EQ(StarIndexEntryNumber(0, 0), 1);
+  EXPECT_EQ(StarIndexEntryNumber(179, 360), 64980);
+  EXPECT_EQ(StarIndexEntryNumber(90, -1), StarIndexEntryNumber(89, 360));
+  EXPECT_EQ(StarIndexEntryNumber(90, 361), StarIndexEntryNumber(91, 0));
+}
+
+TEST(StarZoneIndex, EntriesHoldTheFirstRecordAtOrBeyondEachDegree) {
+  SmallCatalogue c;
+  StarCatalogue cat;
+  ASSERT_TRUE(cat.Open(c.dat, c.inx)) << cat.error();
+  ASSERT_EQ(cat.RecordCount(), 9);
+  // Catalogue order: I (row 0), A B C (row 44), G (row 89), E D (row 90), F (row 91), H (row 179).
+  const int32_t order[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  for (int n = 1; n <= 9; ++n) EXPECT_EQ(cat.ReadStar(n)->StarNumber, order[n - 1]);
+  struct {
+    int row, k;
+    int32_t entry;
+  } cases[] = {
+      {0, 0, 1},     {0, 1, 2},     {0, 360, 2},   {1, 0, 2},     {43, 200, 2},  {44, 0, 2},
+      {44, 10, 2},   {44, 11, 4},   {44, 200, 4},  {44, 201, 5},  {44, 360, 5},  {89, 0, 5},
+      {89, 180, 5},  {89, 181, 6},  {89, 360, 6},  {90, 0, 6},    {90, 1, 7},    {90, 359, 7},
+      {90, 360, 8},  {91, 0, 8},    {91, 5, 8},    {91, 6, 9},    {178, 360, 9}, {179, 100, 9},
+      {179, 101, 10}, {179, 360, 10},
+  };
+  for (const auto& e : cases) {
+    auto v = cat.IndexEntry(e.row, e.k);
+    ASSERT_TRUE(v) << cat.error();
+    EXPECT_EQ(*v, e.entry) << "row " << e.row << " k " << e.k;
+  }
+}
+
+TEST(StarZoneIndex, WideningByADegreeGivesTheSameRecords) {
+  SmallCatalogue c;
+  StarCatalogue cat;
+  ASSERT_TRUE(cat.Open(c.dat, c.inx));
+  for (int row = 0; row < kStarIndexRows; ++row) {
+    EXPECT_EQ(*cat.IndexEntry(row, -1), *cat.IndexEntry(row, 0)) << row;
+    EXPECT_EQ(*cat.IndexEntry(row, 361), *cat.IndexEntry(row, 360)) << row;
+  }
+  // Below the first entry: record 1; beyond the last: one past the last record, so the
+  // southernmost row widened past 360 degrees still finds its stars.
+  EXPECT_EQ(*cat.IndexEntryAt(0), 1);
+  EXPECT_EQ(*cat.IndexEntryAt(-5), 1);
+  EXPECT_EQ(*cat.IndexEntryAt(64981), 10);
+  std::vector<StarRecord> span;
+  ASSERT_TRUE(cat.ReadRowSpan(179, 99, 361, span));
+  ASSERT_EQ(span.size(), 1u);  // H, and nothing made up past the end
+  EXPECT_EQ(span[0].StarNumber, 9);
+}
+
+TEST(StarCatalogue, SpanReadsTheRecordsBetweenTwoEntriesInclusive) {
+  SmallCatalogue c;
+  StarCatalogue cat;
+  ASSERT_TRUE(cat.Open(c.dat, c.inx));
+  std::vector<StarRecord> span;
+  ASSERT_TRUE(cat.ReadRowSpan(44, 10, 11, span));
+  ASSERT_EQ(span.size(), 3u);  // A and B in 10..11 degrees, and C, the record ending the span
+  EXPECT_EQ(span[0].StarNumber, 2);
+  EXPECT_EQ(span[1].StarNumber, 3);
+  EXPECT_EQ(span[2].StarNumber, 4);
+  ASSERT_TRUE(cat.ReadStars(0, 1, span));  // a start of 0 reads as 1
+  ASSERT_EQ(span.size(), 1u);
+  EXPECT_EQ(span[0].StarNumber, 1);
+  ASSERT_TRUE(cat.ReadStars(5, 4, span));
+  EXPECT_TRUE(span.empty());
+  // A single record past the end reads as zeros.
+  auto beyond = cat.ReadStar(10);
+  ASSERT_TRUE(beyond);
+  EXPECT_EQ(*beyond, StarRecord{});
+}
+
+TEST(StarCatalogue, DamagedFilesAreNamedAndGiveNoStar) {
+  {
+    SmallCatalogue c;  // a catalogue that is not whole records
+    std::ofstream(c.dat, std::ios::app | std::ios::binary) << "12345";
+    StarCatalogue cat;
+    EXPECT_FALSE(cat.Open(c.dat, c.inx));
+    EXPECT_FALSE(cat.missing());
+    EXPECT_NE(cat.error().find(c.dat.string()), std::string::npos) << cat.error();
+    EXPECT_NE(cat.error().find("not a whole number of 27-byte records"), std::string::npos) << cat.error();
+  }
+  {
+    SmallCatalogue c;  // a truncated index
+    Truncate(c.inx, 4);
+    StarCatalogue cat;
+    EXPECT_FALSE(cat.Open(c.dat, c.inx));
+    EXPECT_NE(cat.error().find(c.inx.string()), std::string::npos) << cat.error();
+    EXPECT_NE(cat.error().find("truncated"), std::string::npos) << cat.error();
+  }
+  {
+    SmallCatalogue c;  // an entry pointing past the end of the catalogue
+    Patch(c.inx, (StarIndexEntryNumber(44, 11) - 1) * 4, Int32(50));
+    StarCatalogue cat;
+    ASSERT_TRUE(cat.Open(c.dat, c.inx));
+    EXPECT_TRUE(cat.IndexEntry(44, 10));
+    std::vector<StarRecord> span;
+    EXPECT_FALSE(cat.ReadRowSpan(44, 10, 11, span));
+    EXPECT_TRUE(span.empty());
+    EXPECT_NE(cat.error().find(c.inx.string()), std::string::npos) << cat.error();
+    EXPECT_NE(cat.error().find("record 50"), std::string::npos) << cat.error();
+    Patch(c.inx, 0, Int32(-3));  // and one before the start
+    EXPECT_FALSE(cat.IndexEntry(0, 0));
+  }
+  {
+    SmallCatalogue c;  // missing files are told apart
+    std::filesystem::remove(c.inx);
+    StarCatalogue cat;
+    EXPECT_FALSE(cat.Open(c.dat, c.inx));
+    EXPECT_TRUE(cat.missing());
+    EXPECT_FALSE(cat.Open(c.folder.path() / "starcats" / "goffin.dat"));
+    EXPECT_TRUE(cat.missing());
+    EXPECT_NE(cat.error().find("goffin.dat"), std::string::npos);
+  }
+}
+
+TEST(StarCatalogue, OpensTheNamedCataloguesUnderTheProgramFolderWithoutRegardToCase) {
+  SmallCatalogue c;
+  std::filesystem::rename(c.dat, c.dat.parent_path() / "TYCHO2.DAT");
+  StarCatalogue cat;
+  ASSERT_TRUE(cat.Open(kTycho2Catalogue)) << cat.error();
+  EXPECT_EQ(cat.RecordCount(), 9);
+}
+
+TEST(HipparcosIndex, NumberToRecord) {
+  TempProgramFolder folder;
+  const auto index = folder.Write("starcats/Hipparcos Index.dat", Int32(0) + Int32(3) + Int32(99));
+  struct {
+    int32_t hip;
+    int32_t record;
+  } cases[] = {{1, 0}, {2, 3}, {4, 0}, {1000, 0}, {0, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    std::string error;
+    auto r = HipparcosRecord(index, c.hip, 9, error);
+    ASSERT_TRUE(r) << c.hip << " " << error;
+    EXPECT_EQ(*r, c.record) << c.hip;
+  }
+  std::string error;
+  EXPECT_FALSE(HipparcosRecord(index, 3, 9, error));  // points past the 9 records
+  EXPECT_NE(error.find("Hipparcos Index.dat"), std::string::npos) << error;
+  EXPECT_NE(error.find("HIP 3"), std::string::npos) << error;
+
+  error.clear();
+  EXPECT_FALSE(HipparcosRecord(folder.path() / "starcats" / "none.dat", 2, 9, error));
+  EXPECT_TRUE(error.empty());  // missing: nothing found, nothing to report
+  const auto shortFile = folder.Write("starcats/short.dat", Int32(1) + "xy");
+  EXPECT_FALSE(HipparcosRecord(shortFile, 1, 9, error));
+  EXPECT_NE(error.find("short.dat"), std::string::npos);
+}
+
+TEST(UCAC2Index, RangeHeldBeforeTheFirstKeyNotBelowTheNumber) {
+  TempProgramFolder folder;
+  std::string bytes;
+  for (auto [key, first, last] : {std::tuple{100, 11, 13}, {200, 14, 16}, {300, 14, 17}, {400, 18, 19}}) {
+    UCAC2IndexRecord r{key, first, last};
+    unsigned char b[kUCAC2IndexRecordLength];
+    r.ToBytes(b);
+    bytes.append(reinterpret_cast<char*>(b), sizeof b);
+  }
+  const auto index = folder.Write("starcats/UCAC2 Index.dat", bytes);
+  struct {
+    int32_t n;
+    int64_t first, last;
+  } cases[] = {
+      {50, 1, 1},    // below the first key: only record 1 is examined
+      {100, 1, 1},   // the first key is not below 100
+      {150, 11, 13},
+      {250, 14, 16},
+      {350, 14, 16},  // a record whose first equals the held first changes nothing
+      {999, 18, 19},  // above every key: the range after the last record
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto r = UCAC2RecordRange(index, c.n, 19, error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(r->First, c.first) << c.n;
+    EXPECT_EQ(r->Last, c.last) << c.n;
+  }
+  std::string error;
+  EXPECT_FALSE(UCAC2RecordRange(index, 999, 18, error));  // 19 is past an 18-record catalogue
+  EXPECT_NE(error.find("UCAC2 Index.dat"), std::string::npos) << error;
+}
+
+TEST(GscFields, RegionRangesRoundTheEntryNumbersHalfToEven) {
+  SmallCatalogue c;
+  std::string fields;
+  auto add = [&](float raMin, float raMax, float north, float south) {
+    GscFieldRecord r{raMin, raMax, north, south};
+    unsigned char b[kGscFieldRecordLength];
+    r.ToBytes(b);
+    fields.append(reinterpret_cast<char*>(b), sizeof b);
+  };
+  add(10.0f, 12.0f, 46.0f, 45.0f);     // region 1: band 45, row 44, degrees 9..13
+  add(11.5f, 12.0f, 46.0f, 45.0f);     // region 2: an entry number ending in .5
+  add(0.0f, 360.0f, 90.0f, 89.0f);     // region 3: row 0, from entry 0 (record 1) to entry (1, 0)
+  add(100.0f, 110.0f, -7.5f, -15.0f);  // region 4: bands -8 down to -15, rows 97..104
+  const auto gsc = c.folder.Write("starcats/Gsc Fields.dat", fields);
+  StarCatalogue cat;
+  ASSERT_TRUE(cat.Open(c.dat, c.inx));
+  std::string error;
+
+  auto r1 = TychoRegionRanges(gsc, cat, 1, error);
+  ASSERT_TRUE(r1) << error;
+  ASSERT_EQ(r1->size(), 1u);
+  EXPECT_EQ((*r1)[0].First, 2);  // entry (44, 9)
+  EXPECT_EQ((*r1)[0].Last, 4);   // entry (44, 13)
+
+  // 44 * 361 + 1 + 10.5 = 15895.5 rounds to 15896, entry (44, 11): past A and B.
+  auto r2 = TychoRegionRanges(gsc, cat, 2, error);
+  ASSERT_TRUE(r2) << error;
+  EXPECT_EQ((*r2)[0].First, 4);
+
+  auto r3 = TychoRegionRanges(gsc, cat, 3, error);
+  ASSERT_TRUE(r3) << error;
+  ASSERT_EQ(r3->size(), 1u);
+  EXPECT_EQ((*r3)[0].First, 1);
+  EXPECT_EQ((*r3)[0].Last, 2);
+
+  auto r4 = TychoRegionRanges(gsc, cat, 4, error);
+  ASSERT_TRUE(r4) << error;
+  EXPECT_EQ(r4->size(), 8u);
+
+  EXPECT_FALSE(TychoRegionRanges(c.folder.path() / "starcats" / "none.dat", cat, 1, error));
+  EXPECT_TRUE(error.empty());
+}

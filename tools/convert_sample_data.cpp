@@ -1,0 +1,372 @@
+// Builds the element files and star catalogues of the sample program folder (data/) from
+// the published source tables, with the record writers of the core, so that the files
+// can be rebuilt at any time:
+//
+//   convert_sample_data asteroids <asteroids.csv> <program folder>
+//   convert_sample_data stars <stars.csv> <star_names.csv> <program folder>
+//
+// What is kept and how every value is converted is described in data/README.md.
+#include <erfa.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "elements/element_record.h"
+#include "elements/one_off.h"
+#include "elements/star_catalogue.h"
+#include "search/ppm_catalogue.h"
+
+using namespace tarven;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+[[noreturn]] void Die(const std::string& message) {
+  std::cerr << "convert_sample_data: " << message << "\n";
+  std::exit(1);
+}
+
+// A CSV file without quoted commas in the columns used here (quoted fields are kept whole).
+struct Csv {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+  size_t Column(const std::string& name) const {
+    auto it = std::find(header.begin(), header.end(), name);
+    if (it == header.end()) Die("column " + name + " missing");
+    return static_cast<size_t>(it - header.begin());
+  }
+};
+
+std::vector<std::string> SplitCsvLine(const std::string& line) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      out.push_back(cur);
+      cur.clear();
+    } else if (c != '\r') {
+      cur.push_back(c);
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+Csv ReadCsv(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) Die("cannot read " + path);
+  Csv csv;
+  std::string line;
+  std::getline(in, line);
+  csv.header = SplitCsvLine(line);
+  while (std::getline(in, line))
+    if (!line.empty()) csv.rows.push_back(SplitCsvLine(line));
+  return csv;
+}
+
+// A decimal text in hundredths, exactly (the magnitudes have two decimals).
+int Hundredths(const std::string& text) { return static_cast<int>(std::llround(std::stod(text) * 100.0)); }
+
+void Write(bool ok, const std::string& what, const std::string& error) {
+  if (!ok) Die("cannot write " + what + ": " + error);
+}
+
+// ---- Asteroids -----------------------------------------------------------------------
+
+// H or G in the 4 characters of its field: two decimals when they fit (dropping the 0
+// before the point of a value below 1 in size), else one.
+std::string FourCharacters(double v) {
+  std::string s = FormatFixed(v, 2);
+  if (s.size() > 4) s = FormatFixed(v, 2, false);
+  if (s.size() > 4) s = FormatFixed(v, 1);
+  return s;
+}
+
+int Asteroids(const std::string& source, const fs::path& folder) {
+  const Csv csv = ReadCsv(source);
+  const size_t cNumber = csv.Column("number"), cName = csv.Column("name"),
+               cDesig = csv.Column("provisional_designation"), cH = csv.Column("H"), cG = csv.Column("G"),
+               cDia = csv.Column("diameter_km"), cEpoch = csv.Column("epoch_mjd"), cE = csv.Column("e"),
+               cA = csv.Column("a_au"), cQ = csv.Column("q_au"), cI = csv.Column("i_deg"),
+               cNode = csv.Column("node_deg"), cPeri = csv.Column("peri_deg"), cM = csv.Column("M_deg");
+  std::vector<std::pair<long, ElementRecord>> kept;
+  int numbered = 0;
+  for (const auto& r : csv.rows) {
+    if (r[cNumber].empty()) continue;  // the main file holds numbered objects only
+    ++numbered;
+    const double h = std::stod(r[cH]);
+    // The diameter given, else the estimate from H that the element-file converters use.
+    long d = r[cDia].empty() ? std::lround(RoundHalfEven(std::pow(10.0, 3.52 - 0.2 * h)))
+                             : std::lround(RoundHalfEven(std::stod(r[cDia])));
+    if (d < 20) continue;
+    d = std::min(d, 999L);  // three digits hold the diameter
+    int iy, im, id;
+    double fd;
+    if (eraJd2cal(2400000.5, std::stod(r[cEpoch]), &iy, &im, &id, &fd) != 0) Die("bad epoch " + r[cEpoch]);
+    char month[8], day[16];
+    std::snprintf(month, sizeof month, "%02d", im);
+    std::snprintf(day, sizeof day, "%08.5f", id + fd);
+
+    ElementRecord e;
+    e.Number = RightField(r[cNumber], ElementRecord::kNumber);
+    e.Name = r[cName].empty() ? r[cDesig] : r[cName];
+    e.Equinox = "2000";
+    e.MeanAnomaly = FixedField(std::stod(r[cM]), 6, 10);
+    e.EpochYear = std::to_string(iy);
+    e.EpochMonth = month;
+    e.EpochDay = day;
+    e.ArgOfPerihelion = FixedField(std::stod(r[cPeri]), 6, 10);
+    e.AscendingNode = FixedField(std::stod(r[cNode]), 6, 10);
+    e.Inclination = FixedField(std::stod(r[cI]), 6, 10);
+    e.Eccentricity = EightDecimalForm(std::stod(r[cE]));
+    e.SemiMajorAxis = EightDecimalForm(std::stod(r[cA]));
+    e.PerihelionDistance = EightDecimalForm(std::stod(r[cQ]));
+    e.MagnitudeH = FourCharacters(h);
+    e.LogRCoefficient = "5";
+    e.SlopeG = FourCharacters(r[cG].empty() ? 0.15 : std::stod(r[cG]));
+    e.Diameter = RightField(std::to_string(d), ElementRecord::kDiameter);
+    e.LineEnd = '\n';
+    kept.emplace_back(std::stol(r[cNumber]), e);
+  }
+  std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ElementRecord> main;
+  for (auto& k : kept) main.push_back(k.second);
+  std::string error;
+  Write(WriteElementFile(ResolveUnder(folder, kMainElementFile), main, &error), "Asteroid.dat", error);
+
+  // The user file: a handful of the same objects, as the editor writes them (CR line end).
+  std::vector<ElementRecord> user;
+  for (long n : {1L, 4L, 10L, 704L, 134340L})
+    for (auto& k : kept)
+      if (k.first == n) {
+        user.push_back(k.second);
+        user.back().LineEnd = '\r';
+      }
+  Write(WriteElementFile(ResolveUnder(folder, kUserElementFile), user, &error), "UserAsteroid.dat", error);
+  std::cout << "asteroids: " << csv.rows.size() << " source rows, " << numbered << " numbered, " << main.size()
+            << " of 20 km or more in Asteroid.dat, " << user.size() << " in UserAsteroid.dat\n";
+  return 0;
+}
+
+// ---- Stars ---------------------------------------------------------------------------
+
+struct SourceStar {
+  long row = 0;  // data row of stars.csv, from 1
+  double ra = 0, dec = 0, pmra = 0, pmdec = 0, plx = 0;
+  int v100 = 0, b100 = 0;  // magnitudes in hundredths as the source gives them
+  long hip = 0;
+  std::string comp;
+};
+
+// The magnitudes of the source are cut down to steps of 0.05: the true value lies from the
+// given one up to 0.05 fainter. The records take the middle of the step, to 0.01.
+constexpr int kMagnitudeStepMiddle = 2;
+
+StarRecord RecordOf(const SourceStar& s) {
+  StarRecord r;
+  r.RA = StarRecord::EncodeRA(s.ra);
+  r.Dec = StarRecord::EncodeDec(s.dec);
+  // The source's proper motion in RA includes cos(dec); the record holds the rate of the RA
+  // coordinate itself.
+  r.PMRA = static_cast<float>(s.pmra / 1000.0 / std::cos(s.dec * kPi / 180.0));
+  r.PMDec = static_cast<float>(s.pmdec / 1000.0);
+  r.Parallax = static_cast<int16_t>(std::clamp<long>(std::lround(s.plx * 10.0), 0, 32767));
+  r.MagV = static_cast<int16_t>(s.v100 + kMagnitudeStepMiddle);
+  r.MagB = static_cast<int16_t>(s.b100 + kMagnitudeStepMiddle);
+  if (s.hip > 0) {
+    r.Flags = 2;
+    r.StarNumber = static_cast<int32_t>(s.hip);
+  } else {
+    // No catalogue number: region 0 (no Tycho-2 region has that number), the source row
+    // spread over the number within the region and the component digit:
+    // row = (component - 1) * 100000 + number.
+    r.Flags = static_cast<uint8_t>(8 + s.row / 100000);
+    r.StarNumber = static_cast<int32_t>(s.row % 100000);
+  }
+  return r;
+}
+
+// Order of preference among rows of one HIP number: no component letter, then A, B, ...
+bool PreferredComponent(const SourceStar& a, const SourceStar& b) { return a.comp < b.comp; }
+
+int Stars(const std::string& source, const std::string& namesFile, const fs::path& folder) {
+  const Csv csv = ReadCsv(source);
+  const size_t cRA = csv.Column("ra_deg"), cDec = csv.Column("dec_deg"), cPmra = csv.Column("pmra_masyr"),
+               cPmdec = csv.Column("pmdec_masyr"), cPlx = csv.Column("plx_mas"), cV = csv.Column("vmag"),
+               cB = csv.Column("bmag"), cHip = csv.Column("hip"), cComp = csv.Column("comp");
+  std::vector<SourceStar> src;
+  src.reserve(csv.rows.size());
+  for (size_t i = 0; i < csv.rows.size(); ++i) {
+    const auto& r = csv.rows[i];
+    SourceStar s;
+    s.row = static_cast<long>(i + 1);
+    s.ra = std::stod(r[cRA]);
+    s.dec = std::stod(r[cDec]);
+    s.pmra = r[cPmra].empty() ? 0 : std::stod(r[cPmra]);
+    s.pmdec = r[cPmdec].empty() ? 0 : std::stod(r[cPmdec]);
+    s.plx = r[cPlx].empty() ? 0 : std::stod(r[cPlx]);
+    s.v100 = Hundredths(r[cV]);
+    s.b100 = r[cB].empty() ? s.v100 : Hundredths(r[cB]);
+    s.hip = r[cHip].empty() ? 0 : std::stol(r[cHip]);
+    s.comp = r[cComp];
+    if (s.row >= 800000) Die("too many rows for the identifier scheme");
+    src.push_back(s);
+  }
+
+  // Tycho2.dat in catalogue order, and where each source row went.
+  std::vector<StarRecord> records;
+  records.reserve(src.size());
+  for (const auto& s : src) records.push_back(RecordOf(s));
+  std::vector<size_t> order(src.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int ra = StarRowOf(records[a]), rb = StarRowOf(records[b]);
+    return ra != rb ? ra < rb : records[a].RA < records[b].RA;
+  });
+  std::vector<StarRecord> sorted;
+  std::vector<int32_t> recordOfRow(src.size());
+  sorted.reserve(src.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    sorted.push_back(records[order[i]]);
+    recordOfRow[order[i]] = static_cast<int32_t>(i + 1);
+  }
+  std::string error;
+  Write(WriteStarCatalogue(ResolveUnder(folder, kTycho2Catalogue.Stars), ResolveUnder(folder, kTycho2Catalogue.Index),
+                           sorted, &error),
+        "Tycho2.dat", error);
+
+  // Hipparcos Index.dat: one entry per HIP number up to the highest, the preferred row.
+  long maxHip = 0;
+  std::map<long, size_t> chosen;
+  for (size_t i = 0; i < src.size(); ++i) {
+    if (!src[i].hip) continue;
+    maxHip = std::max(maxHip, src[i].hip);
+    auto it = chosen.find(src[i].hip);
+    if (it == chosen.end() || PreferredComponent(src[i], src[it->second])) chosen[src[i].hip] = i;
+  }
+  std::vector<int32_t> hipIndex(static_cast<size_t>(maxHip), 0);
+  for (auto& [hip, i] : chosen) hipIndex[static_cast<size_t>(hip - 1)] = recordOfRow[i];
+  Write(WriteInt32File(ResolveUnder(folder, kHipparcosIndexFile), hipIndex, &error), "Hipparcos Index.dat", error);
+
+  // UCAC2 for Pluto: the same stars in a box along Pluto's path of 2020-2040.
+  std::vector<StarRecord> pluto;
+  for (const auto& s : sorted) {
+    const double ra = s.RADegrees(), dec = s.DecDegrees();
+    if (ra >= 292 && ra <= 334 && dec >= -24.5 && dec <= -21.5) pluto.push_back(s);
+  }
+  Write(WriteStarCatalogue(ResolveUnder(folder, kUCAC2PlutoCatalogue.Stars),
+                           ResolveUnder(folder, kUCAC2PlutoCatalogue.Index), pluto, &error),
+        "UCAC2 for Pluto.dat", error);
+
+  // PPM-format zones: the stars to V 7.5 in the main zones, V 7.5 to 8.0 in the
+  // supplement zones, the stars brighter than V 2.0 in ppm400 only.
+  std::map<std::string, std::vector<PPMStarRecord>> zones;
+  long ppmLeftOut = 0;
+  for (const auto& s : src) {
+    const int v = s.v100 + kMagnitudeStepMiddle;
+    if (v > 800) continue;
+    const double cosDec = std::cos(s.dec * kPi / 180.0);
+    auto rec = PPMStarRecord::Encode(s.ra / 15.0, s.dec, s.pmra / 1000.0 / cosDec / 15.0, s.pmdec / 1000.0,
+                                     v / 100.0);
+    if (!rec) {  // proper motion beyond what the packed record holds
+      ++ppmLeftOut;
+      continue;
+    }
+    const float dec = static_cast<float>(rec->DecDegrees());
+    std::string zone;
+    if (v < 200)
+      zone = kPPM400Zone;
+    else if (v <= 750)
+      zone = PPMZoneFile(dec);
+    else
+      zone = PPM7ZoneFile(dec);
+    if (zone.empty()) continue;
+    zones[zone].push_back(*rec);
+  }
+  std::vector<std::string> zoneOrder;
+  for (const char* z : {"\\starcats\\ppm00", "\\starcats\\ppm10", "\\starcats\\ppm20", "\\starcats\\ppm30",
+                        "\\starcats\\ppm40", "\\starcats\\ppm50", "\\starcats\\ppm60", "\\starcats\\ppm70",
+                        "\\starcats\\ppm80", "\\starcats\\ppm-00N", "\\starcats\\ppm-00S", "\\starcats\\ppm-10",
+                        "\\starcats\\ppm-20", "\\starcats\\ppm-30", "\\starcats\\ppm-40", "\\starcats\\ppm-50",
+                        "\\starcats\\ppm-60", "\\starcats\\ppm-70", "\\starcats\\ppm-80", "\\starcats\\ppm700",
+                        "\\starcats\\ppm7-00", "\\starcats\\ppm7-10", "\\starcats\\ppm7-20", "\\starcats\\ppm7-30",
+                        "\\starcats\\ppm7-40", "\\starcats\\ppm7-50", "\\starcats\\ppm7-60", "\\starcats\\ppm7-70",
+                        "\\starcats\\ppm7-80", kPPM400Zone})
+    zoneOrder.push_back(z);
+  // Numbers from 900001 on: the published PPM numbers end below 800000.
+  int32_t base = 900001;
+  long ppmStars = 0;
+  for (const auto& z : zoneOrder) {
+    auto& stars = zones[z];
+    std::stable_sort(stars.begin(), stars.end(),
+                     [](const PPMStarRecord& a, const PPMStarRecord& b) { return a.RAHours() < b.RAHours(); });
+    Write(WritePPMZone(ResolveUnder(folder, z + ".dat"), ResolveUnder(folder, z + ".inx"), base, stars, &error), z,
+          error);
+    base += static_cast<int32_t>(stars.size());
+    ppmStars += static_cast<long>(stars.size());
+  }
+
+  // SpecialForAsteroids.dat: four bright stars near the ecliptic.
+  std::map<long, std::string> names;
+  {
+    const Csv n = ReadCsv(namesFile);
+    const size_t cH = n.Column("hip"), cK = n.Column("kind"), cN = n.Column("name");
+    for (const auto& r : n.rows)
+      if (r[cK] == "common" && !names.count(std::stol(r[cH]))) names[std::stol(r[cH])] = r[cN];
+  }
+  std::vector<std::string> oneOff;
+  for (long hip : {21421L, 49669L, 65474L, 80763L}) {
+    const SourceStar& s = src[chosen.at(hip)];
+    OneOffBoxes b;
+    b.Identifier = names.at(hip) + " HIP " + std::to_string(hip);
+    const long long raUnits = std::llround(s.ra / 15.0 * 3600.0 * 10000.0);  // 0.0001 s
+    b.RH = std::to_string(raUnits / 36000000);
+    b.RM = std::to_string(raUnits % 36000000 / 600000);
+    b.RS = FormatFixed((raUnits % 600000) / 10000.0, 4);
+    const long long decUnits = std::llround(std::fabs(s.dec) * 3600.0 * 1000.0);  // 0.001"
+    b.DD = (s.dec < 0 ? "-" : "") + std::to_string(decUnits / 3600000);
+    b.DM = std::to_string(decUnits % 3600000 / 60000);
+    b.DS = FormatFixed((decUnits % 60000) / 1000.0, 3);
+    b.MuRA = FormatFixed(s.pmra / 1000.0 / std::cos(s.dec * kPi / 180.0) / 15.0, 6);
+    b.MuDec = FormatFixed(s.pmdec / 1000.0, 5);
+    b.Parallax = FormatFixed(s.plx / 1000.0, 4);
+    b.Mv = FormatFixed((s.v100 + kMagnitudeStepMiddle) / 100.0, 2);
+    b.Mp = FormatFixed((s.b100 + kMagnitudeStepMiddle) / 100.0, 2);
+    const std::string line = EncodeOneOffLine(b);
+    oneOff.insert(oneOff.begin() + static_cast<std::ptrdiff_t>(OneOffInsertPosition(oneOff, line)), line);
+  }
+  Write(SaveOneOffList(ResolveUnder(folder, kOneOffFile), oneOff, &error), "SpecialForAsteroids.dat", error);
+
+  std::cout << "stars: " << sorted.size() << " in Tycho2.dat (" << chosen.size() << " HIP numbers, "
+            << std::count_if(src.begin(), src.end(), [](const SourceStar& s) { return s.hip == 0; })
+            << " without a catalogue number), " << pluto.size() << " in UCAC2 for Pluto.dat, " << ppmStars
+            << " in the PPM-format zones (" << ppmLeftOut << " left out for their proper motion), "
+            << oneOff.size() << " one-off stars\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.size() == 3 && a[0] == "asteroids") return Asteroids(a[1], a[2]);
+  if (a.size() == 4 && a[0] == "stars") return Stars(a[1], a[2], a[3]);
+  std::cerr << "usage: convert_sample_data asteroids <asteroids.csv> <program folder>\n"
+               "       convert_sample_data stars <stars.csv> <star_names.csv> <program folder>\n";
+  return 2;
+}
