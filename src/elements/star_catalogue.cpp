@@ -160,7 +160,7 @@ void StarCatalogue::Close() {
   index_.Close();
 }
 
-std::optional<int32_t> StarCatalogue::IndexEntryAt(int64_t number) const {
+std::optional<int32_t> StarCatalogue::StarIndexEntryAt(int64_t number) const {
   if (!index_.IsOpen()) {
     Fail("The star catalogue " + DisplayName(stars_.Path()) + " was opened without its index.");
     return std::nullopt;
@@ -206,9 +206,9 @@ bool StarCatalogue::ReadStars(int64_t first, int64_t last, std::vector<StarRecor
 
 bool StarCatalogue::ReadRowSpan(int row, int k0, int k1, std::vector<StarRecord>& out) const {
   out.clear();
-  auto start = IndexEntry(row, k0);
+  auto start = StarIndexEntry(row, k0);
   if (!start) return false;
-  auto end = IndexEntry(row, k1);
+  auto end = StarIndexEntry(row, k1);
   if (!end) return false;
   return ReadStars(*start, *end, out);
 }
@@ -273,8 +273,8 @@ std::optional<std::vector<RecordRange>> TychoRegionRanges(const fs::path& gscFie
     const double base = static_cast<double>(row) * kStarIndexRowLength + 1;
     const auto startNumber = static_cast<int64_t>(RoundHalfEven(base + (field->RAMin - 1)));
     const auto endNumber = static_cast<int64_t>(RoundHalfEven(base + (field->RAMax + 1)));
-    auto start = catalogue.IndexEntryAt(startNumber);
-    auto end = start ? catalogue.IndexEntryAt(endNumber) : std::nullopt;
+    auto start = catalogue.StarIndexEntryAt(startNumber);
+    auto end = start ? catalogue.StarIndexEntryAt(endNumber) : std::nullopt;
     if (!start || !end) {
       error = catalogue.error();
       return std::nullopt;

@@ -106,7 +106,8 @@ struct RecordRange {
   int64_t Last = 0;
 };
 
-// A Tycho-2-format catalogue and (optionally) its zone index, opened for one operation.
+// A Tycho-2-format catalogue and (optionally) its StarZoneIndex, opened for one
+// operation (or, by a search, for its whole run).
 class StarCatalogue {
  public:
   StarCatalogue() = default;
@@ -129,9 +130,9 @@ class StarCatalogue {
   // past the end of the index (row 179 widened beyond 360 degrees) stand for the last
   // entry, one past the last record. nullopt when the entry points past the end of the
   // catalogue (error() names the index) or cannot be read.
-  std::optional<int32_t> IndexEntryAt(int64_t number) const;
-  std::optional<int32_t> IndexEntry(int row, int k) const {
-    return IndexEntryAt(StarIndexEntryNumber(row, k));
+  std::optional<int32_t> StarIndexEntryAt(int64_t number) const;
+  std::optional<int32_t> StarIndexEntry(int row, int k) const {
+    return StarIndexEntryAt(StarIndexEntryNumber(row, k));
   }
 
   // Record `n`; a record beyond the end of the file reads as all zeros.

@@ -68,13 +68,13 @@ std::vector<StarRecord> AllStars(const StarCatalogue& cat) {
 // enclose it, and the entries cover the file from record 1 to the end without gaps.
 void ExpectIndexDescribesEveryRecord(const StarCatalogue& cat, const std::vector<StarRecord>& all) {
   ASSERT_EQ(static_cast<int64_t>(all.size()), cat.RecordCount());
-  ASSERT_EQ(*cat.IndexEntry(0, 0), 1);
-  ASSERT_EQ(*cat.IndexEntry(179, 360), cat.RecordCount() + 1);
+  ASSERT_EQ(*cat.StarIndexEntry(0, 0), 1);
+  ASSERT_EQ(*cat.StarIndexEntry(179, 360), cat.RecordCount() + 1);
   int64_t prev = 1;
   for (int row = 0; row < kStarIndexRows; ++row) {
-    ASSERT_EQ(*cat.IndexEntry(row, 0), prev) << "row " << row;
+    ASSERT_EQ(*cat.StarIndexEntry(row, 0), prev) << "row " << row;
     for (int k = 0; k < 360; ++k) {
-      const int64_t from = prev, to = *cat.IndexEntry(row, k + 1);
+      const int64_t from = prev, to = *cat.StarIndexEntry(row, k + 1);
       ASSERT_LE(from, to) << "row " << row << " k " << k;
       for (int64_t n = from; n < to; ++n) {
         const StarRecord& s = all[static_cast<size_t>(n - 1)];

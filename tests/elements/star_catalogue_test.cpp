@@ -168,7 +168,7 @@ TEST(StarZoneIndex, EntriesHoldTheFirstRecordAtOrBeyondEachDegree) {
       {179, 101, 10}, {179, 360, 10},
   };
   for (const auto& e : cases) {
-    auto v = cat.IndexEntry(e.row, e.k);
+    auto v = cat.StarIndexEntry(e.row, e.k);
     ASSERT_TRUE(v) << cat.error();
     EXPECT_EQ(*v, e.entry) << "row " << e.row << " k " << e.k;
   }
@@ -179,14 +179,14 @@ TEST(StarZoneIndex, WideningByADegreeGivesTheSameRecords) {
   StarCatalogue cat;
   ASSERT_TRUE(cat.Open(c.dat, c.inx));
   for (int row = 0; row < kStarIndexRows; ++row) {
-    EXPECT_EQ(*cat.IndexEntry(row, -1), *cat.IndexEntry(row, 0)) << row;
-    EXPECT_EQ(*cat.IndexEntry(row, 361), *cat.IndexEntry(row, 360)) << row;
+    EXPECT_EQ(*cat.StarIndexEntry(row, -1), *cat.StarIndexEntry(row, 0)) << row;
+    EXPECT_EQ(*cat.StarIndexEntry(row, 361), *cat.StarIndexEntry(row, 360)) << row;
   }
   // Below the first entry: record 1; beyond the last: one past the last record, so the
   // southernmost row widened past 360 degrees still finds its stars.
-  EXPECT_EQ(*cat.IndexEntryAt(0), 1);
-  EXPECT_EQ(*cat.IndexEntryAt(-5), 1);
-  EXPECT_EQ(*cat.IndexEntryAt(64981), 10);
+  EXPECT_EQ(*cat.StarIndexEntryAt(0), 1);
+  EXPECT_EQ(*cat.StarIndexEntryAt(-5), 1);
+  EXPECT_EQ(*cat.StarIndexEntryAt(64981), 10);
   std::vector<StarRecord> span;
   ASSERT_TRUE(cat.ReadRowSpan(179, 99, 361, span));
   ASSERT_EQ(span.size(), 1u);  // H, and nothing made up past the end
@@ -237,14 +237,14 @@ TEST(StarCatalogue, DamagedFilesAreNamedAndGiveNoStar) {
     Patch(c.inx, (StarIndexEntryNumber(44, 11) - 1) * 4, Int32(50));
     StarCatalogue cat;
     ASSERT_TRUE(cat.Open(c.dat, c.inx));
-    EXPECT_TRUE(cat.IndexEntry(44, 10));
+    EXPECT_TRUE(cat.StarIndexEntry(44, 10));
     std::vector<StarRecord> span;
     EXPECT_FALSE(cat.ReadRowSpan(44, 10, 11, span));
     EXPECT_TRUE(span.empty());
     EXPECT_NE(cat.error().find(c.inx.string()), std::string::npos) << cat.error();
     EXPECT_NE(cat.error().find("record 50"), std::string::npos) << cat.error();
     Patch(c.inx, 0, Int32(-3));  // and one before the start
-    EXPECT_FALSE(cat.IndexEntry(0, 0));
+    EXPECT_FALSE(cat.StarIndexEntry(0, 0));
   }
   {
     SmallCatalogue c;  // missing files are told apart

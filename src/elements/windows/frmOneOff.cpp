@@ -42,7 +42,8 @@ frmOneOff::frmOneOff(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("frmOneOff");
   setWindowTitle("Edit 'One-off' catalogue");
-  setModal(true);
+  // Modal to its opener, so that the help window stays usable beside it.
+  setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
   AttachHelp(this, kHelpTopic);
 
   auto* lay = new QVBoxLayout(this);

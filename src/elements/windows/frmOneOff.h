@@ -20,7 +20,7 @@ namespace tarven {
 class frmOneOff : public QDialog {
   Q_OBJECT
  public:
-  static constexpr int kHelpTopic = 40150;
+  static constexpr int kHelpTopic = 40175;
 
   // Builds the window and loads the list (the window's load step).
   explicit frmOneOff(QWidget* parent = nullptr);

@@ -20,6 +20,7 @@
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
 #include "common/windows/window_tracker.h"
+#include "elements/windows/frmOneOff.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -129,8 +130,7 @@ class TestMainWindow : public QObject {
     const std::vector<std::function<void()>> commands = {
         [&] { w.cmdSearch->click(); },          [&] { w.cmdDisplay->click(); },
         [&] { w.cmdRecord->click(); },          [&] { w.mnuEditMultiLoc->trigger(); },
-        [&] { w.mnuEditOneOff->trigger(); },    [&] { w.mnuEditINI->trigger(); },
-        [&] { w.mnuEditIAU->trigger(); },
+        [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
         [&] { w.mnuPlanets->trigger(); },       [&] { w.mnuTycho2->trigger(); },
         [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
         [&] { w.mnuAstorbConvert->trigger(); }, [&] { w.mnuIAA->trigger(); },
@@ -161,6 +161,24 @@ class TestMainWindow : public QObject {
     w.mnuEditDeltaT->trigger();
     QVERIFY(seen);
     QVERIFY(prompts_->records().empty());
+  }
+
+  void oneOffMenuOpensTheListEditorModally() {
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    Project().OneOffPickMode = -1;
+    QString seen;
+    QTimer::singleShot(0, [&] {
+      auto* editor = qobject_cast<frmOneOff*>(QApplication::activeModalWidget());
+      QVERIFY(editor);
+      seen = editor->windowTitle() + (editor->IsPicker() ? " picker" : " editor");
+      QCOMPARE(editor->windowModality(), Qt::WindowModal);  // the main window waits
+      prompts_->AnswerNext(Answer::Yes);  // no list file yet: leaving asks
+      editor->mnuExit->trigger();
+    });
+    w.mnuEditOneOff->trigger();
+    QCOMPARE(seen, QString("Edit 'One-off' catalogue editor"));
+    QCOMPARE(Project().OneOffPickMode, 0);
   }
 
   void helpOpensAtTheWindowsTopic() {
