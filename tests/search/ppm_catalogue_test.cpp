@@ -248,7 +248,9 @@ TEST(SamplePPMZones, EachZoneHoldsItsDeclinationsInOrderWithDerivedNumbers) {
       for (const auto& s : span.Stars) {
         ASSERT_EQ(static_cast<int>(std::floor(s.RAHours() * 15)), j - 1);
         const float dec = static_cast<float>(s.DecDegrees());
-        if (!bright) ASSERT_EQ(supplement ? PPM7ZoneFile(dec) : PPMZoneFile(dec), name) << dec;
+        if (!bright) {
+          ASSERT_EQ(supplement ? PPM7ZoneFile(dec) : PPMZoneFile(dec), name) << dec;
+        }
         ASSERT_FALSE(s.Ppm400Marker());
       }
       total += static_cast<int64_t>(span.Stars.size());
