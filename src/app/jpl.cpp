@@ -12,12 +12,13 @@ namespace tarven {
 namespace {
 constexpr const char* kEphemerisFile = "\\planets\\JPL DE405.dat";
 constexpr double kPi = 3.14159265358979;
-}  // namespace
 
+// The reader: open from OpenEphemeris (when the file is usable) to CloseEphemeris.
 JplEphemeris& DE405Reader() {
   static JplEphemeris reader;
   return reader;
 }
+}  // namespace
 
 void OpenEphemeris() {
   Project().DE405Available = false;

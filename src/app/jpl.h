@@ -7,8 +7,6 @@
 
 namespace tarven {
 
-class JplEphemeris;
-
 // Opens the ephemeris file when it exists and is a readable, complete ephemeris; sets
 // Project().DE405Available. A missing, short, truncated or foreign file leaves the flag
 // false, silently.
@@ -31,9 +29,5 @@ void CloseEphemeris();
 // built-in theory instead (PlanetEphemeris, complete series, mode 2) and the result is
 // false; an unknown planet gives zeros and false.
 bool GetPlanetPosition(double jd, int16_t planet, double& ra, double& dec, double& distance);
-
-// The reader behind OpenEphemeris (open while DE405Available), for the operations that
-// want more of the file.
-JplEphemeris& DE405Reader();
 
 }  // namespace tarven

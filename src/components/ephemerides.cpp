@@ -287,17 +287,23 @@ bool LunarPosition(double jd, float& ra, float& dec) {
   if (!Finite(jd)) return false;
   double pv[2][3];
   eraMoon98(jd, 0.0, pv);
-  double earthH[2][3], earthB[2][3];
-  eraEpv00(jd, 0.0, earthH, earthB);
+  // The Earth's velocity, heliocentric from the rough series by a central difference (the
+  // Sun's barycentric 13 m/s and the rough series change the 38 km light-time shift by
+  // well under a kilometre).
+  double before[3], after[3], earthVelocity[3];
+  HeliocentricJ2000(3, jd - 0.05, kRoughTruncation, before);
+  HeliocentricJ2000(3, jd + 0.05, kRoughTruncation, after);
+  for (int k = 0; k < 3; ++k) earthVelocity[k] = (after[k] - before[k]) / 0.1;
   // Astrometric: Moon(t - tau) - Earth(t) in the barycentric frame
-  //            = geocentric Moon(t) - tau (Moon's geocentric + Earth's barycentric velocity).
+  //            = geocentric Moon(t) - tau (Moon's geocentric + Earth's velocity).
   const double tau = Length(pv[0]) * kLightDaysPerAU;
   double v[3];
-  for (int k = 0; k < 3; ++k) v[k] = pv[0][k] - tau * (pv[1][k] + earthB[1][k]);
+  for (int k = 0; k < 3; ++k) v[k] = pv[0][k] - tau * (pv[1][k] + earthVelocity[k]);
   double a, d;
   ToRaDec(v, a, d);
   if (!Finite(a) || !Finite(d)) return false;
   ra = static_cast<float>(a);
+  if (ra >= static_cast<float>(kTwoPi)) ra = 0.0f;  // rounding to 32 bits reached 2 pi
   dec = static_cast<float>(d);
   return true;
 }
@@ -313,9 +319,10 @@ bool PlanetEphemeris(double jd, float planet, float tolerance, int16_t mode, int
   ra = dec = distance = 0;
   physical = PlanetPhysical{};
   const int p = PlanetNumber(planet);
-  if (p == 0 || !Finite(jd) || (mode != 2 && mode != 4)) return false;
+  if (p == 0 || (mode != 2 && mode != 4)) return false;
   const double truncation = Truncation(tolerance);
   double earth[3], geo[3], helio[3];
+  if (!Finite(jd) || std::fabs(jd - kJ2000) > 20000 * 365.25) return false;  // as the series
   if (mode == 4 && flag != -1) {
     HeliocentricJ2000(p, jd, truncation, helio);
     ToRaDec(helio, ra, dec);

@@ -144,6 +144,10 @@ std::size_t TermsAbove(const Series& s, double minimum) {
 
 bool Finite(double x) { return std::isfinite(x); }
 
+// Dates the series are evaluated for at all: 20,000 years either side of J2000 (far
+// beyond any use; the evaluation of the cosines needs bounded arguments).
+bool InDomain(double jd) { return Finite(jd) && std::fabs(jd - kJ2000) <= 20000 * 365.25; }
+
 // Meeus, Astronomical Algorithms (2nd ed.), table 37.A: multiples of J, S, P and the
 // sine and cosine coefficients of longitude, latitude (degrees) and radius vector (AU).
 struct PlutoTerm {
@@ -201,7 +205,7 @@ constexpr PlutoTerm kPlutoTerms[] = {
 bool Vsop87Spherical(int planet, double jdTT, double truncation, double lbr[3]) {
   lbr[0] = lbr[1] = lbr[2] = 0;
   const Tables& t = LoadTables();
-  if (!t.ok || planet < 1 || planet > kPlanets || !Finite(jdTT)) return false;
+  if (!t.ok || planet < 1 || planet > kPlanets || !InDomain(jdTT)) return false;
   if (!(truncation >= 0)) truncation = 0;  // NaN or negative: every term
   const double tau = (jdTT - kJ2000) / 365250.0;
   const double absTau = std::fabs(tau);
@@ -226,7 +230,7 @@ bool Vsop87Spherical(int planet, double jdTT, double truncation, double lbr[3]) 
 
 bool PlutoSpherical(double jdTT, double lbr[3]) {
   lbr[0] = lbr[1] = lbr[2] = 0;
-  if (!Finite(jdTT)) return false;
+  if (!InDomain(jdTT)) return false;
   const double T = (jdTT - kJ2000) / 36525.0;
   const double d2r = ERFA_DD2R;
   const double J = (34.35 + 3034.9057 * T) * d2r;

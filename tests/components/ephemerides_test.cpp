@@ -254,7 +254,8 @@ TEST(PlanetEphemeris, RefusesWhatItCannotComputeWithZerosNotNaN) {
     int16_t mode;
   } cases[] = {{2451545.0, 3.0f, 2}, {2451545.0, 0.0f, 2},  {2451545.0, 10.0f, 2},
                {2451545.0, NAN, 2},  {2451545.0, 5.0f, 1},  {2451545.0, 5.0f, 3},
-               {NAN, 5.0f, 2},       {INFINITY, 5.0f, 4}};
+               {NAN, 5.0f, 2},       {INFINITY, 5.0f, 4},  {1e9, 9.0f, 2},
+               {-1e9, 5.0f, 4}};
   for (const Case& c : cases) {
     double ra = 1, dec = 1, distance = 1;
     PlanetPhysical disk;
