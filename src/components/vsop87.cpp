@@ -115,7 +115,9 @@ typedef double Vec8 __attribute__((vector_size(64)));
 
 // Sum of A cos(B + C tau) over the first n terms (built for the wider vector units too;
 // the processor's own kind is chosen when the program starts).
+#if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#endif
 double SumTerms(const Series& s, std::size_t n, double tau) {
   const double* a = s.a.data();
   const double* b = s.b.data();
