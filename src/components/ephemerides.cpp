@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/deltat.h"
 #include "components/vsop87.h"
 
 namespace tarven {
@@ -177,19 +178,13 @@ void FillPhysical(int p, double jd, const double earth[3], const double geo[3],
   out.poleAngle = static_cast<float>(PositionAngle(ra, dec, poleRa, poleDec) * kDegrees);
 }
 
-// Delta T (TT - UT1, days) for the site's rotation: 32.184 s + TAI - UTC from ERFA's
-// leap-second table (UT1 - UTC, under 0.9 s, neglected); before 1960 a parabola in the
-// year (Morrison and Stephenson), which is ample for a site's place.
+// Delta T (TT - UT1, days) for the site's rotation, from the program's Delta T source.
 double DeltaTDays(double jd) {
   int iy, im, id;
   double fd;
-  if (eraJd2cal(jd, 0.0, &iy, &im, &id, &fd) == 0) {
-    double dat;
-    if (iy >= 1960 && eraDat(iy, im, id, fd, &dat) >= 0) return (32.184 + dat) / 86400.0;
-    const double u = (iy + (im - 0.5) / 12.0 - 1820.0) / 100.0;
-    return (-20.0 + 32.0 * u * u) / 86400.0;
-  }
-  return 69.0 / 86400.0;
+  if (eraJd2cal(jd, 0.0, &iy, &im, &id, &fd) != 0) return 0.0;
+  const double seconds = DeltaTSeconds(iy, im, 15);
+  return std::isfinite(seconds) ? seconds / 86400.0 : 0.0;
 }
 
 // Stumpff functions c2(z), c3(z).

@@ -83,8 +83,8 @@ bool EarthHeliocentricXYZ(double jd, int16_t body, float tolerance, double& x, d
 //   topocentric: 0 geocentric; any other value puts the observer at the site given by
 //           its east longitude (radians) and geocentric constants rho cos phi', rho sin
 //           phi' (AU, rho sin phi' positive north); the site's place uses the Earth's
-//           rotation at jd - Delta T (Delta T from the leap-second table, or a parabola
-//           before 1960) and the IAU 2000B precession-nutation.
+//           rotation at jd - Delta T (DeltaTSeconds of the month) and the IAU 2000B
+//           precession-nutation.
 //   perihelionJD: when not 0, the time of perihelion (TT), and the mean anomaly is not
 //           used; when 0, the orbit is placed by the mean anomaly M at epochJD.
 //   q: perihelion distance (AU, above 0); e: eccentricity (0 up; 1 and above for parabolic
