@@ -17,8 +17,8 @@
 //   degrees; distances in AU.
 // - Failure: an operation returns false, and sets every output to zero (text empty), for
 //   an argument out of its domain (unknown body, mode, a date or element that is not a
-//   finite number, a perihelion distance not above zero). No output is ever NaN. The
-//   Part's callers may ignore the result.
+//   finite number, a perihelion distance not above zero). No output is ever NaN. Callers
+//   that need no check may ignore the result.
 #include <cstdint>
 #include <string>
 
