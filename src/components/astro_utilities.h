@@ -15,4 +15,6 @@
 #include "components/constellations.h"     // ConstellationName, AtlasChartName
 #include "components/datums.h"             // DatumToWGS84
 #include "components/deltat.h"             // DeltaTSeconds
+#include "components/ephemerides.h"        // SunPosition, LunarPosition, PlanetEphemeris,
+                                           // EarthHeliocentricXYZ, PositionFromElements
 #include "components/sexagesimal.h"        // FormatSexagesimal, ParseSexagesimal
