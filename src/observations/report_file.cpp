@@ -185,13 +185,10 @@ void DecodeOld(std::string_view ev, const std::vector<std::string>& observerLine
   e.Dia.clear();
 
   // The fit starts from neutral values; the file carries no fit.
-  fit.X = "0";
-  fit.Y = "0";
-  fit.Major = "100";
-  fit.Minor = "80";
-  fit.PA = "0";
-  fit.StarPA = "0";
-  fit.StarSep = "0";
+  const std::string zero(1, '0');
+  fit.X = fit.Y = fit.PA = fit.StarPA = fit.StarSep = zero;
+  fit.Major = NumberText(100);
+  fit.Minor = NumberText(80);
   fit.StarOption = 0;
   fit.MultipleStarShown = false;
   fit.Quality = 0;

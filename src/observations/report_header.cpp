@@ -75,14 +75,13 @@ std::string EncodeHeader(const EventFields& e, bool dataEdited, std::string_view
   h.reserve(kHeaderLength);
   if (e.IsPlanet) {
     const int moon = e.Moon < 0 ? 0 : e.Moon;
-    h += "* P";
-    h += static_cast<char>('0' + PlanetDigit(e.Planet));
-    h += "M";
-    h += RightField("0" + std::to_string(moon), 2);
+    h.append("* P").push_back(static_cast<char>('0' + PlanetDigit(e.Planet)));
+    h.append("M").append(RightField(std::to_string(100 + moon), 2));
   } else {
-    h += "*" + R(e.AsteroidNo, 6);
+    h.append("*").append(R(e.AsteroidNo, 6));
   }
-  h += " " + L(e.Asteroid, 13) + L(e.Year, 4) + RightField(NumberText(Val(e.Month)), 2) +
+  h.push_back(' ');
+  h += L(e.Asteroid, 13) + L(e.Year, 4) + RightField(NumberText(Val(e.Month)), 2) +
        RightField(NumberText(Val(e.Day)), 2) + " ";
   h += StarIdentifier(e);
   h += R(e.RAH, 2) + R(e.RAM, 2) + R(e.RAS, 7) + R(e.DD, 3) + R(e.DM, 2) + R(e.DS, 6);
