@@ -91,6 +91,12 @@ class TestRecordWindow : public QObject {
     QCOMPARE(w_->mnuAdd->isVisible(), true);
     QCOMPARE(w_->cmdAdd->text(), QString("Add as new record"));
     QVERIFY(!(w_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // On a large screen the window is centred.
+    Project().LargeScreen = true;
+    QPointer<frmRecordObservation> centred = new frmRecordObservation;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(centred->frameGeometry().center().x() / 2, screen.center().x() / 2);
+    delete centred.data();
   }
 
   void newFillsTheDefaults() {
@@ -346,13 +352,15 @@ class TestRecordWindow : public QObject {
   }
 
   void closingAsksToSave() {
+    prompts_->ChooseNext(folder_->Write("asteroid/has a file.OBS", Fixture("current.OBS")).string());
+    w_->mnuOpen->trigger();
     FillObserver(w_, "A");
     w_->cmdAdd->click();
     w_->show();
     prompts_->AnswerNext(Answer::Cancel);
     QVERIFY(!w_->close());
     QVERIFY(w_->isVisible());
-    QCOMPARE(w_->lstObs->count(), 1);
+    QCOMPARE(w_->lstObs->count(), 5);
     // Yes opens Save As even when the report has a file; cancelling keeps the window.
     const fs::path file = folder_->path() / "asteroid" / "a.OBS";
     prompts_->AnswerNext(Answer::Yes);
