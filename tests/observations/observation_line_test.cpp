@@ -2,6 +2,11 @@
 // tables and the flags, and decoding back into the observer fields.
 #include <gtest/gtest.h>
 
+// GCC 12 wrongly reports overlapping copies when the table's lambdas assign short literals.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 #include <functional>
 #include <string>
 #include <vector>

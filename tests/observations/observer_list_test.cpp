@@ -88,7 +88,7 @@ TEST(ObserverList, SortsOrderLongListsCompletely) {
     std::vector<float> distance;
     std::uniform_int_distribution<int> number(0, 999);
     for (size_t i = 0; i < n; ++i) {
-      lines.push_back(Line(number(random), "x" + std::to_string(number(random))));
+      lines.push_back(Line(number(random), std::to_string(number(random))));
       distance.push_back(static_cast<float>(number(random)) - 500.0f);
     }
     auto byNumber = lines;
