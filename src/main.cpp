@@ -1,6 +1,7 @@
 // TARVEN: occultations of stars by asteroids and planets.
 #include <QApplication>
 #include <QStringList>
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 
@@ -12,6 +13,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // Qt takes the C library's locale from the environment; numbers in files and fields
+  // always use "." as the decimal point, so number conversion stays on the "C" locale.
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("TARVEN");
   QApplication::setQuitOnLastWindowClosed(false);
 

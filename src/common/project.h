@@ -2,8 +2,10 @@
 // Project-wide values shared by the windows of several subsystems. Core operations do
 // not read these: they take explicit arguments; windows read them and pass them on.
 // Subsystems keep their own shared state in their own folders.
+#include <array>
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace tarven {
 
@@ -32,6 +34,13 @@ struct ProjectState {
   double OneOffRA = 0, OneOffDec = 0, OneOffPMRA = 0, OneOffPMDec = 0, OneOffParallax = 0;
   double OneOffMv = 0, OneOffMp = 0;
   std::string OneOffID;
+
+  // Shared by the observation reports and their reduction: the fit's uncertainty texts
+  // (centre X, centre Y, major axis, minor axis, position angle, second-star separation,
+  // second-star position angle; each "±" and the value with one decimal, or empty) and
+  // the cross-track distance in km of each observer line's chord.
+  std::array<std::string, 7> FitSigma;
+  std::vector<float> ChordDistance;
 
   // Abort flag of the long runs: set by the Abort and Cancel buttons, polled by the runs
   // after they let the window system process pending events.

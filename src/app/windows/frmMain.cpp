@@ -23,6 +23,7 @@
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"
 #include "elements/windows/frmOneOff.h"
+#include "observations/windows/frmRecordObservation.h"
 
 namespace tarven {
 
@@ -164,7 +165,14 @@ void frmMain::BringToFront() {
 
 void frmMain::cmdSearch_Click() { NotYetAvailable("The search window"); }
 void frmMain::cmdDisplay_Click() { NotYetAvailable("The display of predictions"); }
-void frmMain::cmdRecord_Click() { NotYetAvailable("The recording and reduction of observations"); }
+void frmMain::cmdRecord_Click() {
+  // One record window at a time: a second click brings the open one forward.
+  static QPointer<frmRecordObservation> record;
+  if (!record || record->IsUnloaded()) record = new frmRecordObservation(nullptr);
+  record->show();
+  record->raise();
+  record->activateWindow();
+}
 void frmMain::mnuEditMultiLoc_Click() { NotYetAvailable("The editor of Multi-Location files"); }
 void frmMain::mnuEditOneOff_Click() {
   Project().OneOffPickMode = 0;

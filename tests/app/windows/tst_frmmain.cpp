@@ -21,6 +21,7 @@
 #include "common/windows/printing.h"
 #include "common/windows/window_tracker.h"
 #include "elements/windows/frmOneOff.h"
+#include "observations/windows/frmRecordObservation.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -129,7 +130,7 @@ class TestMainWindow : public QObject {
     w.Form_Load("");
     const std::vector<std::function<void()>> commands = {
         [&] { w.cmdSearch->click(); },          [&] { w.cmdDisplay->click(); },
-        [&] { w.cmdRecord->click(); },          [&] { w.mnuEditMultiLoc->trigger(); },
+        [&] { w.mnuEditMultiLoc->trigger(); },
         [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
         [&] { w.mnuPlanets->trigger(); },       [&] { w.mnuTycho2->trigger(); },
         [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
@@ -179,6 +180,35 @@ class TestMainWindow : public QObject {
     w.mnuEditOneOff->trigger();
     QCOMPARE(seen, QString("Edit 'One-off' catalogue editor"));
     QCOMPARE(Project().OneOffPickMode, 0);
+  }
+
+  void recordButtonOpensOneRecordWindow() {
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    auto recordWindows = [] {
+      std::vector<frmRecordObservation*> out;
+      for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<frmRecordObservation*>(t)) out.push_back(r);
+      return out;
+    };
+    w.cmdRecord->click();
+    QCOMPARE(recordWindows().size(), size_t(1));
+    QPointer<frmRecordObservation> first = recordWindows()[0];
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->windowTitle(), QString("Record Observations"));
+    // A second click brings the open window forward instead of opening another.
+    w.cmdRecord->click();
+    QCOMPARE(recordWindows().size(), size_t(1));
+    QCOMPARE(recordWindows()[0], first.data());
+    // Once closed, the next click loads a new one.
+    QVERIFY(first->close());
+    w.cmdRecord->click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+    QCOMPARE(recordWindows().size(), size_t(1));
+    QVERIFY(recordWindows()[0]->isVisible());
+    delete recordWindows()[0];
+    QVERIFY(prompts_->records().empty());
   }
 
   void helpOpensAtTheWindowsTopic() {

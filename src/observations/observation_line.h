@@ -1,0 +1,103 @@
+#pragma once
+// One observer's report of an event: the 149-character observation line.
+//
+// Columns (from 1): 1-3 record number; 4-40 observer; 42-51 east longitude (sign and
+// degrees 42-45, minutes 46-47, seconds 48-51); 53-61 latitude (53-55, 56-57, 58-61);
+// 63-66 altitude in metres; 67 datum code; 68-70 aperture in cm; 71-74 telescope,
+// stability, transparency and time-source codes; 75-93 the disappearance (hour, minute,
+// seconds, flag, accuracy, personal equation, weight); 94-112 the reappearance likewise;
+// 113 method code; 114 plot code; 115-119 time shift in seconds; 120-149 free text.
+//
+// The codec works on the observer fields of the record window as plain texts and list
+// choices, so that it can be used and tested without the window. A list choice is the
+// index of the chosen entry, -1 when no entry is chosen (typed text that matches no entry).
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tarven {
+
+constexpr size_t kObservationLineLength = 149;
+
+// Entries of the record window's lists, in list order; the index of an entry is its code.
+inline constexpr std::array<const char*, 6> kDatumEntries = {"WGS84", "NAD1927", "EP1950", "Tokyo", "GBSN80", "?"};
+inline constexpr std::array<const char*, 8> kTelescopeEntries = {
+    "", "Refractor", "Newtonian", "Schmidt-Cassegrain", "Dobsonian", "Binoculars", "Other", "None"};
+inline constexpr std::array<const char*, 4> kStabilityEntries = {"", "Steady", "Slight flickering",
+                                                                 "Strong flickering"};
+inline constexpr std::array<const char*, 8> kTransparencyEntries = {
+    "", "Clear", "Fog", "Thin cloud <2", "Thick cloud >2", "Broken cloud", "Star faint", "Averted vision"};
+inline constexpr std::array<const char*, 9> kTimeSourceEntries = {"",
+                                                                  "GPS - video inserted",
+                                                                  "GPS - other linking",
+                                                                  "Video + audio time signal",
+                                                                  "Tape Recorder + time signal",
+                                                                  "Eye-ear + time signal",
+                                                                  "Stopwatch",
+                                                                  "Radio broadcast - calibrated",
+                                                                  "Other"};
+inline constexpr std::array<const char*, 8> kMethodEntries = {"Visual, PE applied by observer",
+                                                              "Visual, standard PE applied",
+                                                              "Visual, no PE applied",
+                                                              "Video with frame analysis",
+                                                              "Video, photo or photoelectric",
+                                                              "Only duration timed",
+                                                              "Drift scan methods (CCD, Photo)",
+                                                              "Preliminary times only"};
+inline constexpr std::array<const char*, 4> kPlotCodeEntries = {"Plot both", "Plot D only", "Plot R only",
+                                                                "Plot none"};
+inline constexpr std::array<const char*, 7> kWeightEntries = {"", "0", "1", "2", "3", "4", "5"};
+
+// Datum codes by entry: blank (WGS84), N, E, T, G, * (no datum given).
+inline constexpr std::string_view kDatumCodes = " NETG*";
+// Plot codes by entry: blank (both), y (D only), z (R only), x (none).
+inline constexpr std::string_view kPlotCodes = " yzx";
+
+enum SiteFormatChoice { kSiteDms = 0, kSiteDegreesDecimalMinutes = 1, kSiteDecimalDegrees = 2 };
+enum HeightUnitChoice { kHeightMetres = 0, kHeightFeet = 1 };
+
+// The observer fields of the record window.
+struct ObserverFields {
+  std::string Name;
+  int SiteFormat = kSiteDms;
+  // Degrees, minutes, seconds.
+  std::string LongD, LongM, LongS, LatD, LatM, LatS;
+  // Degrees and decimal minutes.
+  std::string LongDDecM, LongMDecM, LatDDecM, LatMDecM;
+  // Decimal degrees.
+  std::string LongDecDeg, LatDecDeg;
+  int HeightUnit = kHeightMetres;
+  std::string Alt, AltFeet;
+  int Datum = 5;
+  std::string Aperture;
+  int Telescope = 0, Stability = 0, Transparency = 0, TimeSource = 0;
+  // Disappearance: hour, minute, seconds, accuracy, personal equation, weight text.
+  std::string TdH, TdM, TdS, ErrorD, PEd, WeightD;
+  // Reappearance likewise.
+  std::string TrH, TrM, TrS, ErrorR, PEr, WeightR;
+  bool Miss = false, Cloudy = false, Predicted = false, SecondStar = false;
+  int Method = 0, PlotCode = 0;
+  std::string Slide, Text;
+};
+
+// Columns 4-149 (146 characters) built from the fields. Writes back to the fields what
+// the window then shows: the site boxes of the other two formats converted from the
+// chosen one, the metres box when feet are chosen, and entry 0 of the method and plot
+// lists when they had no entry.
+std::string EncodeObservation(ObserverFields& fields);
+
+// Fills the fields from a line (a shorter line reads as padded with blanks). The site
+// format, the height unit and (when column 114 holds no plot code) the plot list keep
+// their values.
+void DecodeObservation(std::string_view line, ObserverFields& fields);
+
+// The record number of columns 1-3: right-justified, the last three digits kept.
+std::string RecordNumber(int number);
+
+// A line padded with blanks (or cut) to 149 characters.
+std::string NormalisedLine(std::string_view line);
+
+// The D and R flags of a line mark an event of the second star of a double star.
+bool HasSecondStarEvent(std::string_view line);
+
+}  // namespace tarven

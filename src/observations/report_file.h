@@ -1,0 +1,64 @@
+#pragma once
+// Observation report files (*.OBS): the three header lines followed by one observation
+// line per observer, 149 characters each, every line ended by CR LF.
+//
+// Two older layouts are read and converted: the older one (a first line of 112
+// characters, no third header line, observer lines without the columns 68-74 of the
+// aperture and the equipment codes) and the oldest one (one event line, then one short
+// line per observer).
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "observations/report_header.h"
+
+namespace tarven {
+
+enum class ReportLayout { Current, Older, Oldest };
+
+// The layout of a report file by the length of its first line.
+ReportLayout LayoutOf(std::string_view firstLine);
+
+// A report file as read, already converted to the current layout (except the oldest
+// layout's event line, which DecodeOld turns into fields).
+struct ReportFile {
+  ReportLayout Layout = ReportLayout::Current;
+  std::string Header1, Header2, Header3;
+  // Current and older layouts: the observer lines, 149 characters each.
+  // Oldest layout: the file's lines after the event line, as read.
+  std::vector<std::string> Lines;
+  // Some observer line holds an event of the second star of a double star.
+  bool SecondStar = false;
+};
+
+// Reads a report from the text of a file. A text that is no report (empty, binary, a
+// header line missing or not marked as one) gives nullopt and a reason in *error.
+std::optional<ReportFile> ParseReport(std::string_view contents, std::string* error);
+// Reads the file at `path`; nullopt with a reason in *error when it cannot be read or is
+// no report.
+std::optional<ReportFile> ReadReportFile(const std::filesystem::path& path, std::string* error);
+
+// The older layout's second header line in the current layout: 14 blanks inserted after
+// column 106, and a fit quality above 0 raised by 1 ("Time only" came in as 1).
+std::string ConvertOlderHeader2(std::string_view header2);
+// An older layout's observer line in the current layout: 7 blanks after column 67.
+std::string ConvertOlderLine(std::string_view line);
+
+// The oldest layout: the message shown before converting, naming the file's star number.
+std::string DecodeOldMessage(std::string_view eventLine);
+// Converts the oldest layout: the event line goes to the event fields and the fit
+// controls (neutral values), and each further line becomes an observer line appended to
+// `lines`. The first observer line also gives the approximate mid-time.
+void DecodeOld(std::string_view eventLine, const std::vector<std::string>& observerLines, EventFields& event,
+               FitControls& fit, std::vector<std::string>& lines);
+// One observer line of the oldest layout as a current observation line numbered `number`.
+std::string ConvertOldestLine(std::string_view oldLine, int number);
+
+// The text of a report file: the header lines and the observer lines, each cut to 149
+// characters and ended by CR LF. Blank observer lines are left out.
+std::string ReportText(std::string_view header1, std::string_view header2, std::string_view header3,
+                       const std::vector<std::string>& lines);
+
+}  // namespace tarven

@@ -1,0 +1,298 @@
+#include "observations/report_header.h"
+
+#include <cmath>
+
+#include "common/text.h"
+#include "observations/report_text.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.2957795130825;
+constexpr double kPi = 3.14159265358979323846;
+
+std::string R(std::string_view text, size_t width) { return RightField(Trim(text), width); }
+std::string L(std::string_view text, size_t width) { return LeftField(Trim(text), width); }
+// A number with `decimals` decimals right-justified in `width` columns.
+std::string N(double value, int decimals, size_t width) { return FixedField(value, decimals, width); }
+
+std::string DateText(CivilDate d) {
+  return RightField(std::to_string(d.Year), 4) + RightField(std::to_string(d.Month), 3) +
+         RightField(std::to_string(d.Day), 3);
+}
+
+// Digit of the planet counted from the Sun for an entry of the planet list.
+int PlanetDigit(int entry) {
+  if (entry < 0) return 0;
+  return entry > 2 ? entry + 1 : entry;
+}
+
+std::string StarIdentifier(const EventFields& e) {
+  switch (e.Catalogue) {
+    case 0:
+      return "HIP" + L(e.Hipparcos, 10);
+    case 1: {
+      auto lastDigits = [](const std::string& text, double offset, size_t n) {
+        return RightField(NumberText(Val(text) + offset), n);
+      };
+      return lastDigits(e.Tycho1, 100000, 4) + "-" + lastDigits(e.Tycho2, 100000, 5) + "-" +
+             lastDigits(e.Tycho3, 100, 1) + " ";
+    }
+    case 2:
+      return "2U" + L(e.Star, 11);
+    default:
+      return L(e.Star, 13);
+  }
+}
+
+char Char(std::string_view line, size_t column) { return column <= line.size() ? line[column - 1] : ' '; }
+
+// A text copied from its columns; a field of blanks only is an empty box.
+std::string Copied(std::string_view line, size_t first, size_t width) {
+  std::string t = Columns(line, first, width);
+  return IsBlankText(t) ? std::string() : t;
+}
+
+bool SwitchValue(std::string_view line, size_t column) { return Val(std::string(1, Char(line, column))) != 0; }
+
+char SwitchDigit(bool on) { return on ? '1' : '0'; }
+
+}  // namespace
+
+std::string WithoutMarker(std::string_view text) {
+  if (text.empty()) return {};
+  size_t n = 1;
+  // Skip the continuation bytes of a UTF-8 character.
+  while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80 &&
+         (static_cast<unsigned char>(text[0]) & 0x80) != 0)
+    ++n;
+  return std::string(text.substr(n));
+}
+
+std::string EncodeHeader(const EventFields& e, bool dataEdited, std::string_view lastEdited, CivilDate today) {
+  std::string h;
+  h.reserve(kHeaderLength);
+  if (e.IsPlanet) {
+    const int moon = e.Moon < 0 ? 0 : e.Moon;
+    h.append("* P").push_back(static_cast<char>('0' + PlanetDigit(e.Planet)));
+    h.append("M").append(RightField(std::to_string(100 + moon), 2));
+  } else {
+    h.append("*").append(R(e.AsteroidNo, 6));
+  }
+  h.push_back(' ');
+  h += L(e.Asteroid, 13) + L(e.Year, 4) + RightField(NumberText(Val(e.Month)), 2) +
+       RightField(NumberText(Val(e.Day)), 2) + " ";
+  h += StarIdentifier(e);
+  h += R(e.RAH, 2) + R(e.RAM, 2) + R(e.RAS, 7) + R(e.DD, 3) + R(e.DM, 2) + R(e.DS, 6);
+  h += R(e.Hr, 6) + R(e.DRA, 8) + R(e.DRA2, 8) + R(e.DDec, 7) + R(e.DDec2, 7) + R(e.Parallax, 7);
+  h += std::string(19, ' ');
+  h += DateText(today) + "  ";
+  if (dataEdited)
+    h += DateText(today);
+  else
+    h += LeftField(lastEdited, 10);
+  return h;
+}
+
+std::string EncodeHeader2(const EventFields& e, const FitControls& fit, const FitSigmaTexts& sigma) {
+  std::string h = "# " + R(e.StarMag, 5) + " " + R(e.AsterMag, 5) + " " + R(e.Dia, 4) + " ";
+  h += N(Val(fit.X), 1, 6) + N(Val(fit.Y), 1, 6) + N(Val(fit.Major), 1, 6);
+  if (fit.Circular)
+    h += N(Val(fit.Major), 1, 6) + RightField("0", 6);
+  else
+    h += N(Val(fit.Minor), 1, 6) + N(Val(fit.PA), 1, 6);
+  const bool secondStar = Val(fit.StarSep) != 0;
+  if (secondStar)
+    h += N(Val(fit.StarPA), 1, 6) + N(Val(fit.StarSep), 1, 6);
+  else
+    h += std::string(12, ' ');
+  const int quality = fit.Quality < 0 ? 0 : fit.Quality;
+  h += "  ";
+  h += static_cast<char>('0' + quality % 10);
+  h += " ";
+  auto s = [&](int k) { return RightField(WithoutMarker(sigma[k]), 6); };
+  h += s(2) + s(3) + s(4);
+  h += secondStar ? s(5) + s(6) : std::string(12, ' ');
+  h += s(0) + s(1);
+  h += std::string(12, ' ');
+  h += SwitchDigit(fit.IncludeMiss);
+  for (int k = 2; k <= 6; ++k) h += SwitchDigit(fit.Adjust[k]);
+  h += SwitchDigit(fit.Circular);
+  return PadRight(h, kHeaderLength);
+}
+
+std::string EncodeHeader3(const EventFields& e, int quality, const FitResults& r) {
+  std::string h = "^" + std::string(kHeaderLength - 1, ' ');
+  if (quality < 1) return h;
+  PlaceAt(h, 4, N(r.PlotGeocentricT, 6, 9));
+  PlaceAt(h, 14, N(r.GeocentricX, 1, 8));
+  PlaceAt(h, 22, N(r.GeocentricY, 1, 8));
+
+  // Inputs.
+  double dec = (std::fabs(Val(e.DD)) + Val(e.DM) / 60.0 + Val(e.DS) / 3600.0) / kDegreesPerRadian;
+  if (Contains(e.DD, '-')) dec = -dec;
+  double p = Val(e.Parallax);
+  if (p == 0) p = 0.01;
+  const double X = r.GeocentricX, Y = r.GeocentricY;
+  const double H = Val(e.Hr);
+  const double T = r.PlotGeocentricT;
+
+  // Motions in km per hour and per hour squared.
+  const double earth = 6378.16;
+  const double vx = Val(e.DRA) * 15.0 * std::cos(dec) / p * earth;
+  const double vy = Val(e.DDec) / p * earth;
+  const double ax = Val(e.DRA2) * 15.0 * std::cos(dec) / p * earth;
+  const double ay = Val(e.DDec2) / p * earth;
+  double s = std::sqrt(vx * vx + vy * vy);
+  if (s == 0) s = 1e-6;
+
+  // Closest approach along the motion, corrected once for the second-order terms.
+  const double t = T - H;
+  const double v = -(vx * X + vy * Y) / (s * s);
+  const double A = t + v;
+  const double X1 = X + vx * v + ax * (A * A - t * t);
+  const double Y1 = Y + vy * v + ay * (A * A - t * t);
+  double Vx = vx + 2 * A * ax;
+  if (Vx == 0) Vx = 1e-8;
+  const double Vy = vy + 2 * A * ay;
+  const double w = -(vx * X1 + vy * Y1) / (s * s);
+  const double d = (Vy * X1 - Vx * Y1) / s;
+
+  double pa = std::atan(-Vy / Vx) * 180.0 / kPi;
+  if (Vx > 0) pa += 180;
+  if (d < 0) pa += 180;
+  if (pa > 360)
+    pa -= 360;
+  else if (pa < 0)
+    pa += 360;
+
+  // Uncertainties in km.
+  double sigmaT, sigmaS;
+  if (quality >= 2 && r.NumberOfChords >= 3) {
+    const double sx = Val(WithoutMarker(r.FitSigma[0]));
+    const double sy = Val(WithoutMarker(r.FitSigma[1]));
+    const double c = std::cos(pa / 180.0 * kPi), sn = std::sin(pa / 180.0 * kPi);
+    sigmaT = std::sqrt(sx * sx * c * c + sy * sy * sn * sn);
+    sigmaS = std::sqrt(sx * sx * sn * sn + sy * sy * c * c);
+  } else {
+    const double D = Val(e.Dia);
+    sigmaT = D / 5.0;
+    sigmaS = D / 1.5;
+  }
+
+  PlaceAt(h, 32, N(X1 + Vx * w, 1, 8));
+  PlaceAt(h, 40, N(Y1 + Vy * w, 1, 8));
+  PlaceAt(h, 48, N(d, 1, 8));
+  const double day = Val(e.Day) + (T + v + w) / 24.0;
+  PlaceAt(h, 58, "T = " + Trim(e.Year) + RightField(e.Month, 3) + FixedField(day, 7, 11, false));
+  PlaceAt(h, 81, "Sep =" + N(std::fabs(d) / 6378.168 * p, 4, 8));
+  PlaceAt(h, 95, "PA =" + N(pa, 3, 8));
+  PlaceAt(h, 108, "dSep =" + N(sigmaS / 6.378168 * p, 1, 6));
+  PlaceAt(h, 121, "dUT = " + N(sigmaT / s / 24.0, 7, 9));
+  PlaceAt(h, 137, LeftField("N = " + std::to_string(r.NumberOfChords), 10));
+  return h;
+}
+
+DecodedHeader DecodeHeader(std::string_view h1, std::string_view h2, std::string_view h3, EventFields& e,
+                           FitControls& fit) {
+  DecodedHeader out;
+  // Object.
+  if (Char(h1, 3) != 'P') {
+    e.AsteroidNo = Copied(h1, 2, 6);
+    e.IsPlanet = false;
+  } else {
+    const int digit = static_cast<int>(Val(std::string(1, Char(h1, 4))));
+    e.Planet = digit > 2 ? digit - 1 : digit;
+    e.Moon = static_cast<int>(Val(Columns(h1, 6, 2)));
+    e.AsteroidNo.clear();
+    e.IsPlanet = true;
+  }
+  e.Asteroid = Copied(h1, 9, 13);
+  e.Year = Copied(h1, 22, 4);
+  e.Month = Copied(h1, 26, 2);
+  e.Day = Copied(h1, 28, 2);
+
+  // Star.
+  e.Hipparcos.clear();
+  e.Tycho1.clear();
+  e.Tycho2.clear();
+  e.Tycho3.clear();
+  e.Star.clear();
+  if (Columns(h1, 31, 3) == "HIP") {
+    e.Catalogue = 0;
+    e.Hipparcos = Trim(Columns(h1, 34, 10));
+  } else if (Char(h1, 35) == '-' && Char(h1, 41) == '-') {
+    e.Catalogue = 1;
+    e.Tycho1 = Copied(h1, 31, 4);
+    e.Tycho2 = Copied(h1, 36, 5);
+    e.Tycho3 = Copied(h1, 42, 1);
+  } else if (Columns(h1, 31, 2) == "2U") {
+    e.Catalogue = 2;
+    e.Star = Copied(h1, 33, 11);
+  } else {
+    e.Catalogue = 3;
+    e.Star = Copied(h1, 31, 13);
+  }
+  e.RAH = Copied(h1, 44, 2);
+  e.RAM = Copied(h1, 46, 2);
+  e.RAS = Copied(h1, 48, 7);
+  e.DD = Copied(h1, 55, 3);
+  e.DM = Copied(h1, 58, 2);
+  e.DS = Copied(h1, 60, 6);
+  e.Hr = Copied(h1, 66, 6);
+  e.DRA = Copied(h1, 72, 8);
+  e.DRA2 = Copied(h1, 80, 8);
+  e.DDec = Copied(h1, 88, 7);
+  e.DDec2 = Copied(h1, 95, 7);
+  e.Parallax = Copied(h1, 102, 7);
+  out.LastEdited = Copied(h1, 140, 10);
+
+  // Second line.
+  e.StarMag = Copied(h2, 3, 5);
+  e.AsterMag = Copied(h2, 9, 5);
+  e.Dia = Copied(h2, 15, 4);
+  fit.X = Trim(Columns(h2, 20, 6));
+  fit.Y = Trim(Columns(h2, 26, 6));
+  fit.Major = Trim(Columns(h2, 32, 6));
+  fit.Minor = Trim(Columns(h2, 38, 6));
+  fit.PA = Trim(Columns(h2, 44, 6));
+  fit.StarPA = Trim(Columns(h2, 50, 6));
+  fit.StarSep = Trim(Columns(h2, 56, 6));
+  fit.StarOption = 0;
+  fit.MultipleStarShown = false;
+  if (Val(fit.Major) == 0) {
+    const double D = Val(e.Dia);
+    fit.Major = NumberText(std::trunc(D * 1.05));
+    fit.Minor = NumberText(std::trunc(D * 0.95));
+  }
+  // A quality digit that names no entry leaves the list without a choice.
+  const int quality = static_cast<int>(Val(std::string(1, Char(h2, 64))));
+  fit.Quality = quality >= 0 && quality < static_cast<int>(kFitQualityEntries.size()) ? quality : -1;
+  fit.IncludeMiss = SwitchValue(h2, 120);
+  for (int k = 2; k <= 6; ++k) fit.Adjust[k] = SwitchValue(h2, 119 + k);
+  fit.Circular = SwitchValue(h2, 126);
+
+  // Third line.
+  out.GeocentricX = Val(Columns(h3, 14, 8));
+  out.GeocentricY = Val(Columns(h3, 22, 8));
+  return out;
+}
+
+FitResults StoredFitResults(std::string_view h2, std::string_view h3) {
+  FitResults r;
+  static constexpr size_t kSigmaColumn[7] = {96, 102, 66, 72, 78, 84, 90};
+  for (int k = 0; k < 7; ++k) {
+    const std::string value = Trim(Columns(h2, kSigmaColumn[k], 6));
+    r.FitSigma[k] = value.empty() ? std::string() : kSigmaMarker + value;
+  }
+  if (Char(h3, 1) == '^') {
+    r.PlotGeocentricT = Val(Columns(h3, 4, 9));
+    r.GeocentricX = Val(Columns(h3, 14, 8));
+    r.GeocentricY = Val(Columns(h3, 22, 8));
+    if (Columns(h3, 137, 4) == "N = ") r.NumberOfChords = static_cast<int>(Val(Columns(h3, 141, 6)));
+  }
+  return r;
+}
+
+}  // namespace tarven

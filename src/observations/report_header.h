@@ -1,0 +1,97 @@
+#pragma once
+// The three header lines of an observation report, 149 characters each:
+//   line 1 ("*"): object, date, star and its J2000 place, approximate mid-time, hourly
+//          motions, parallax, the date written and the date the observations last changed;
+//   line 2 ("# "): magnitudes, diameter, the fitted ellipse or circle, the second star,
+//          the fit quality, the uncertainties and the fit switches;
+//   line 3 ("^"): the geocentric offset of the fitted centre and the closest approach
+//          derived from it (blank after "^" when the report is not fitted).
+//
+// The codec works on plain structs: the event fields of the record window, the fit
+// controls of the plot window, and the values the reduction and the fit leave behind.
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tarven {
+
+constexpr size_t kHeaderLength = 149;
+
+// The uncertainty texts of the fit (centre X, centre Y, major axis, minor axis, position
+// angle, second-star separation, second-star position angle): each the marker "±"
+// followed by the value with one decimal, or empty when the value was not fitted.
+using FitSigmaTexts = std::array<std::string, 7>;
+inline constexpr const char* kSigmaMarker = "\xC2\xB1";  // "±" (UTF-8)
+
+// A calendar date (today's date is passed in, never read from the clock here).
+struct CivilDate {
+  int Year = 2000, Month = 1, Day = 1;
+};
+
+// Entries of the lists the header codes refer to.
+inline constexpr std::array<const char*, 9> kPlanetEntries = {" ",      "Mercury", "Venus",   "Mars", "Jupiter",
+                                                              "Saturn", "Uranus",  "Neptune", "Pluto"};
+inline constexpr std::array<const char*, 4> kCatalogueEntries = {"Hipparcos", "Tycho-2", "UCAC2", "Other"};
+inline constexpr std::array<const char*, 5> kFitQualityEntries = {"Not fitted", "Time only", "Poor", "Good",
+                                                                  "Excellent"};
+
+// The event fields of the record window. A list choice is the entry index, -1 for none.
+struct EventFields {
+  bool IsPlanet = false;  // the "Planet" option is chosen (the planet frame is shown)
+  std::string AsteroidNo, Asteroid;
+  int Planet = -1, Moon = -1;
+  std::string Year, Month, Day, Hr;
+  int Catalogue = 0;
+  std::string Hipparcos, Tycho1, Tycho2, Tycho3, Star;
+  std::string RAH, RAM, RAS, DD, DM, DS;
+  std::string DRA, DRA2, DDec, DDec2, Parallax;
+  std::string StarMag, AsterMag, Dia;
+};
+
+// The fit controls of the plot window ("Find best-fit"), with their values at load.
+struct FitControls {
+  std::string X = "0", Y = "0", Major = "150", Minor = "120", PA = "0", StarSep, StarPA;
+  bool IncludeMiss = true;                                         // chkMiss
+  std::array<bool, 7> Adjust = {true, true, true, true, true, true, true};  // chkAdjust(0..6)
+  bool Circular = false;                                           // chkCircle
+  int Quality = 0;                                                 // cmbFitQ, -1 for none
+  int StarOption = 0;                                              // optStar: both, primary, secondary
+  bool MultipleStarShown = false;                                  // fraMultipleStar visible
+};
+
+// What the reduction, the plot and the fit leave behind for the third line.
+struct FitResults {
+  double PlotGeocentricT = 0;             // reference time, UT hours
+  double GeocentricX = 0, GeocentricY = 0;  // km, offset of the fitted centre
+  int NumberOfChords = 0;
+  FitSigmaTexts FitSigma;
+};
+
+// The first line. `dataEdited`: the observations changed since the report was started or
+// loaded (today's date is then the last-change date, else `lastEdited`).
+std::string EncodeHeader(const EventFields& event, bool dataEdited, std::string_view lastEdited, CivilDate today);
+// The second line.
+std::string EncodeHeader2(const EventFields& event, const FitControls& fit, const FitSigmaTexts& fitSigma);
+// The third line.
+std::string EncodeHeader3(const EventFields& event, int quality, const FitResults& results);
+
+// What DecodeHeader gives beside the fields and controls.
+struct DecodedHeader {
+  std::string LastEdited;
+  double GeocentricX = 0, GeocentricY = 0;
+};
+// Fills the event fields and the fit controls from the three lines. Fields the lines do
+// not carry keep their values (the centre switches chkAdjust(0) and (1), the planet and
+// moon of an asteroid report, the approximate mid-time ... as the layout says).
+DecodedHeader DecodeHeader(std::string_view header1, std::string_view header2, std::string_view header3,
+                           EventFields& event, FitControls& fit);
+
+// The fit values a report file carries: the uncertainties of the second line (given the
+// marker again), and the reference time and chord count of the third. They stand in for
+// a fresh reduction and fit while none is available.
+FitResults StoredFitResults(std::string_view header2, std::string_view header3);
+
+// `text` without its first character (a UTF-8 character may be several bytes).
+std::string WithoutMarker(std::string_view text);
+
+}  // namespace tarven

@@ -1,0 +1,1328 @@
+#include "observations/windows/frmRecordObservation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "common/windows/not_yet.h"
+#include "common/windows/qt_prompts.h"
+#include "observations/observer_list.h"
+#include "observations/report_file.h"
+#include "observations/report_text.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr int kHelpRecord = 40120;
+constexpr int kHelpFileFormat = 580;
+constexpr int kHelpFresnel = 40215;
+constexpr int kTwipsPerPixel = 15;
+
+// Report texts hold one byte per character (the files' fixed columns count bytes), so
+// the window's texts go to and from the report codecs as Latin-1.
+std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
+QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The chosen entry of a list that also takes typed text: the entry whose text is the
+// list's text, -1 when none is.
+int ComboIndex(const QComboBox* c) { return c->findText(c->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive); }
+
+void SetComboIndex(QComboBox* c, int index) {
+  if (index >= c->count()) index = -1;
+  c->setCurrentIndex(index);
+  if (index < 0) c->setEditText(QString());
+}
+
+template <size_t N>
+QStringList Entries(const std::array<const char*, N>& entries) {
+  QStringList out;
+  for (const char* e : entries) out << QString::fromUtf8(e);
+  return out;
+}
+
+// The text boxes that select their whole text when they get the focus.
+const char* const kSelectOnFocus[] = {
+    "txtAlt",        "txtAperture", "txtAsterMag",  "txtAsteroid",  "txtDay",       "txtDD",        "txtDDec",
+    "txtDDec2",      "txtDM",       "txtDRA",       "txtDRA2",      "txtDS",        "txtErrorD",    "txtErrorR",
+    "txtHipparcos",  "txtHr",       "txtLatD",      "txtLatDDecM",  "txtLatDecDeg", "txtLatM",      "txtLatMDecM",
+    "txtLatS",       "txtLongD",    "txtLongDDecM", "txtLongDecDeg", "txtLongM",    "txtLongMDecM", "txtLongS",
+    "txtMonth",      "txtName",     "txtParallax",  "txtPEd",       "txtPEr",       "txtRAH",       "txtRAM",
+    "txtRAS",        "txtSlide",    "txtStar",      "txtStarMag",   "txtTdH",       "txtTdM",       "txtTdS",
+    "txtText",       "txtTrH",      "txtTrM",       "txtTrS",       "txtTycho1",    "txtTycho2",    "txtTycho3",
+    "txtYear"};
+
+// Each set of option buttons is one exclusive group, whatever other options share a frame.
+template <size_t N>
+void Exclusive(const std::array<QRadioButton*, N>& options) {
+  auto* group = new QButtonGroup(options[0]->parentWidget());
+  for (QRadioButton* o : options) group->addButton(o);
+}
+
+CivilDate SystemToday() {
+  const QDate d = QDate::currentDate();
+  return CivilDate{d.year(), d.month(), d.day()};
+}
+
+QString FileTitle(const std::string& path) { return QString::fromStdString(std::filesystem::path(path).filename().string()); }
+
+}  // namespace
+
+// ---- Construction -------------------------------------------------------------------
+
+frmRecordObservation::frmRecordObservation(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("frmRecordObservation");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("Record Observations");
+  // A fixed single border without minimise and maximise boxes.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  QFont bold = font();
+  bold.setBold(true);
+  setFont(bold);
+  Today = SystemToday;
+  plot_ = MakePlotWindow(*this);
+  BuildControls();
+  BuildMenus();
+  AttachHelp(this, kHelpRecord);
+  for (const char* name : kSelectOnFocus)
+    if (auto* e = findChild<QLineEdit*>(name)) e->setProperty("selectOnFocus", true);
+  // Key preview: the window sees the Enter key of every control.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  adjustSize();
+  setFixedSize(sizeHint());
+  Form_Activate();
+  Form_Load();
+}
+
+frmRecordObservation::~frmRecordObservation() = default;
+
+void frmRecordObservation::BuildControls() {
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  auto* top = new QGridLayout(central);
+
+  auto edit = [&](QWidget* parent, const char* name, int chars, const QString& tip = {}) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setFixedWidth(fontMetrics().horizontalAdvance('0') * chars + 12);
+    if (!tip.isEmpty()) e->setToolTip(tip);
+    return e;
+  };
+  auto label = [&](QWidget* parent, const QString& text) { return new QLabel(text, parent); };
+  auto combo = [&](QWidget* parent, const char* name, const QStringList& items) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    return c;
+  };
+  auto button = [&](QWidget* parent, const char* name, const QString& caption, const QString& tip = {}) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    if (!tip.isEmpty()) b->setToolTip(tip);
+    return b;
+  };
+
+  // ---- Event details ----------------------------------------------------------------
+  auto* fraEvent = new QGroupBox("Event details", central);
+  auto* ev = new QGridLayout(fraEvent);
+  const QString dateTip = "Date of the Event. Important for analysis of observations.";
+  txtYear = edit(fraEvent, "txtYear", 4, dateTip);
+  txtMonth = edit(fraEvent, "txtMonth", 2, dateTip);
+  txtDay = edit(fraEvent, "txtDay", 2, dateTip);
+  txtHr = edit(fraEvent, "txtHr", 5);
+  ev->addWidget(label(fraEvent, "Date"), 0, 0);
+  auto* dateRow = new QHBoxLayout;
+  dateRow->addWidget(txtYear);
+  dateRow->addWidget(txtMonth);
+  dateRow->addWidget(txtDay);
+  dateRow->addWidget(label(fraEvent, "Approx. midTime"));
+  dateRow->addWidget(txtHr);
+  dateRow->addWidget(label(fraEvent, "Hrs"));
+  dateRow->addStretch();
+  ev->addLayout(dateRow, 0, 1, 1, 5);
+
+  ev->addWidget(label(fraEvent, "Star"), 1, 0);
+  cmbCatalogue = combo(fraEvent, "cmbCatalogue", Entries(kCatalogueEntries));
+  txtHipparcos = edit(fraEvent, "txtHipparcos", 8);
+  txtTycho1 = edit(fraEvent, "txtTycho1", 4);
+  txtTycho2 = edit(fraEvent, "txtTycho2", 5);
+  txtTycho3 = edit(fraEvent, "txtTycho3", 1);
+  txtStar = edit(fraEvent, "txtStar", 11, "Star identifier. Used only for information");
+  cmdStar = button(fraEvent, "cmdStar", "Get details");
+  auto* starRow = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{cmbCatalogue, txtHipparcos, txtTycho1, txtTycho2, txtTycho3,
+                                                    txtStar, cmdStar})
+    starRow->addWidget(w);
+  starRow->addStretch();
+  ev->addLayout(starRow, 1, 1, 1, 5);
+
+  txtRAH = edit(fraEvent, "txtRAH", 2);
+  txtRAM = edit(fraEvent, "txtRAM", 2);
+  txtRAS = edit(fraEvent, "txtRAS", 7);
+  txtDD = edit(fraEvent, "txtDD", 3);
+  txtDM = edit(fraEvent, "txtDM", 2);
+  txtDS = edit(fraEvent, "txtDS", 6);
+  txtStarMag = edit(fraEvent, "txtStarMag", 5);
+  auto* placeRow = new QHBoxLayout;
+  placeRow->addWidget(label(fraEvent, "RA(2000)"));
+  placeRow->addWidget(txtRAH);
+  placeRow->addWidget(txtRAM);
+  placeRow->addWidget(txtRAS);
+  placeRow->addWidget(label(fraEvent, "Dec (2000)"));
+  placeRow->addWidget(txtDD);
+  placeRow->addWidget(txtDM);
+  placeRow->addWidget(txtDS);
+  placeRow->addWidget(label(fraEvent, "Mag"));
+  placeRow->addWidget(txtStarMag);
+  placeRow->addStretch();
+  ev->addLayout(placeRow, 2, 1, 1, 5);
+
+  ev->addWidget(label(fraEvent, "Object"), 3, 0);
+  optObject[0] = new QRadioButton("Asteroid", fraEvent);
+  optObject[1] = new QRadioButton("Planet", fraEvent);
+  optObject[0]->setObjectName("optObject(0)");
+  optObject[1]->setObjectName("optObject(1)");
+  Exclusive(optObject);
+  optObject[0]->setChecked(true);
+  txtAsteroidNo = edit(fraEvent, "txtAsteroidNo", 6);
+  txtAsteroid = edit(fraEvent, "txtAsteroid", 13, "Asteroid identifier. Used only for information");
+  fraPlanets = new QFrame(fraEvent);
+  fraPlanets->setObjectName("fraPlanets");
+  fraPlanets->setAutoFillBackground(true);
+  auto* pl = new QHBoxLayout(fraPlanets);
+  pl->setContentsMargins(0, 0, 0, 0);
+  cmbPlanet = combo(fraPlanets, "cmbPlanet", Entries(kPlanetEntries));
+  cmbMoon = combo(fraPlanets, "cmbMoon", {" "});
+  pl->addWidget(cmbPlanet);
+  pl->addWidget(cmbMoon);
+  fraPlanets->hide();
+  cmdGetAsteroid = button(fraEvent, "cmdGetAsteroid", "Get details");
+  auto* objectRow = new QGridLayout;
+  objectRow->addWidget(optObject[0], 0, 0);
+  objectRow->addWidget(optObject[1], 1, 0);
+  objectRow->addWidget(label(fraEvent, "Number"), 0, 1);
+  objectRow->addWidget(txtAsteroidNo, 1, 1);
+  objectRow->addWidget(label(fraEvent, "Name"), 0, 2);
+  objectRow->addWidget(txtAsteroid, 1, 2);
+  objectRow->addWidget(fraPlanets, 1, 1, 1, 2);
+  objectRow->addWidget(cmdGetAsteroid, 1, 3);
+  objectRow->setColumnStretch(4, 1);
+
+  txtParallax = edit(fraEvent, "txtParallax", 7,
+                     "Parallax of the asteroid, in arcsecs. Value is critical for the analysis of the observations.");
+  txtDia = edit(fraEvent, "txtDia", 4);
+  txtAsterMag = edit(fraEvent, "txtAsterMag", 5);
+  auto* paraRow = new QHBoxLayout;
+  paraRow->addWidget(label(fraEvent, "Parallax"));
+  paraRow->addWidget(txtParallax);
+  paraRow->addWidget(label(fraEvent, "Dia (km)"));
+  paraRow->addWidget(txtDia);
+  paraRow->addWidget(label(fraEvent, "Mag"));
+  paraRow->addWidget(txtAsterMag);
+  paraRow->addStretch();
+
+  txtDRA = edit(fraEvent, "txtDRA", 8,
+                "Hourly motion in RA, units - secs of time.  Value is critical for the analysis of the observations");
+  txtDDec = edit(fraEvent, "txtDDec", 7,
+                 "Hourly motion in Dec, units - arcsecs. Value is critical for the analysis of the observations");
+  txtDRA2 = edit(fraEvent, "txtDRA2", 8);
+  txtDDec2 = edit(fraEvent, "txtDDec2", 7);
+  auto* motion = new QGridLayout;
+  motion->addWidget(label(fraEvent, "Hourly motions"), 0, 0);
+  motion->addWidget(label(fraEvent, "T"), 0, 1);
+  motion->addWidget(label(fraEvent, "T * T"), 0, 2);
+  motion->addWidget(label(fraEvent, "RA (sec)"), 1, 0);
+  motion->addWidget(txtDRA, 1, 1);
+  motion->addWidget(txtDRA2, 1, 2);
+  motion->addWidget(label(fraEvent, "Dec (\")"), 2, 0);
+  motion->addWidget(txtDDec, 2, 1);
+  motion->addWidget(txtDDec2, 2, 2);
+  auto* objectAndMotion = new QHBoxLayout;
+  auto* objectColumn = new QVBoxLayout;
+  objectColumn->addLayout(objectRow);
+  objectColumn->addLayout(paraRow);
+  objectAndMotion->addLayout(objectColumn);
+  objectAndMotion->addLayout(motion);
+  objectAndMotion->addStretch();
+  ev->addLayout(objectAndMotion, 3, 1, 1, 5);
+  top->addWidget(fraEvent, 0, 0, 2, 1);
+
+  // ---- Historical observations, solution text ----------------------------------------
+  auto* fraHistory = new QGroupBox("Historical Observations", central);
+  auto* hl = new QGridLayout(fraHistory);
+  cmbHistorical = new QComboBox(fraHistory);
+  cmbHistorical->setObjectName("cmbHistorical");
+  cmbHistorical->setEditable(true);
+  cmbHistorical->setInsertPolicy(QComboBox::NoInsert);
+  QFont courier("Courier New");
+  courier.setStyleHint(QFont::TypeWriter);
+  courier.setPointSizeF(8.25);
+  cmbHistorical->setFont(courier);
+  hl->addWidget(cmbHistorical, 0, 0, 1, 4);
+  const char* sorts[] = {"by Date", "by Number", "by Name", "by #records"};
+  for (int i = 0; i < 4; ++i) {
+    optSort[i] = new QRadioButton(sorts[i], fraHistory);
+    optSort[i]->setObjectName(QString("optSort(%1)").arg(i));
+    hl->addWidget(optSort[i], 1, i);
+    connect(optSort[i], &QRadioButton::clicked, this, [] { NotYetAvailable("The historical observations file"); });
+  }
+  Exclusive(optSort);
+  optSort[0]->setChecked(true);
+  top->addWidget(fraHistory, 0, 1);
+  auto* side = new QVBoxLayout;
+  lblMagDrop = new QLabel("Magnitude drop = 0.0", central);
+  lblMagDrop->setObjectName("lblMagDrop");
+  lblMagDrop->hide();
+  txtAxes = new QLabel(central);
+  txtAxes->setObjectName("txtAxes");
+  txtAxes->setWordWrap(true);
+  side->addWidget(lblMagDrop);
+  side->addWidget(txtAxes);
+  side->addStretch();
+  top->addLayout(side, 1, 1);
+
+  // ---- Observer list ------------------------------------------------------------------
+  auto* listBox = new QVBoxLayout;
+  auto* listHead = new QHBoxLayout;
+  listHead->addWidget(label(central, "Recorded Observations"));
+  cmdFontSize = button(central, "cmdFontSize", QString(), "Change font size of list of observations");
+  cmdFontSize->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  cmdFontSize->setProperty("ImageIndex", 1);
+  listHead->addWidget(cmdFontSize);
+  listHead->addStretch();
+  listBox->addLayout(listHead);
+  lstObs = new QListWidget(central);
+  lstObs->setObjectName("lstObs");
+  lstObs->setToolTip("List all the records");
+  lstObs->setFont(courier);
+  lstObs->setFixedHeight(1900 / kTwipsPerPixel);
+  lstObs->setMinimumWidth(QFontMetrics(courier).horizontalAdvance(QString(149, 'X')) / 2);
+  listBox->addWidget(lstObs);
+  top->addLayout(listBox, 2, 0, 1, 2);
+
+  // ---- Add / Edit observations ---------------------------------------------------------
+  auto* fraEdit = new QGroupBox("Add / Edit   Observations", central);
+  auto* ed = new QGridLayout(fraEdit);
+  top->addWidget(fraEdit, 3, 0, 1, 2);
+
+  auto* buttons = new QVBoxLayout;
+  cmdAdd = button(fraEdit, "cmdAdd", "Add as New Record",
+                  "Takes the data from the fields to the left, and ADDS to the list");
+  cmdEdit = button(fraEdit, "cmdEdit", "Update selected Record",
+                   "Takes the data from the fields to the left, and changes the currently selected record in the list");
+  cmdDelete = button(fraEdit, "cmdDelete", "Delete selected record", "Deletes the currently selected record in the list");
+  cmdUp = button(fraEdit, "cmdUp", "UP", "Move the selected observation UP in the list");
+  cmdDown = button(fraEdit, "cmdDown", "DOWN", "Move the selected observation DOWN in the list");
+  cmdReNumber = button(fraEdit, "cmdReNumber", "Re-number all Records", "Re-number all the observations in the list");
+  buttons->addWidget(cmdAdd);
+  buttons->addWidget(cmdEdit);
+  buttons->addWidget(cmdDelete);
+  auto* move = new QHBoxLayout;
+  move->addWidget(label(fraEdit, "Move Record "));
+  move->addWidget(cmdUp);
+  move->addWidget(cmdDown);
+  buttons->addLayout(move);
+  buttons->addWidget(cmdReNumber);
+  buttons->addStretch();
+  ed->addLayout(buttons, 0, 2, 2, 1);
+
+  // Observer details.
+  auto* fraObserver = new QGroupBox("Observer details", fraEdit);
+  auto* od = new QGridLayout(fraObserver);
+  ed->addWidget(fraObserver, 0, 0, 1, 2);
+  auto* nameHeading = label(fraObserver, "Observer's name, town, and country");
+  txtName = edit(fraObserver, "txtName", 37,
+                 "Separate observers with \"/\"  Name, Town, Country with commas");
+  txtName->setMaxLength(37);
+  auto* nameBox = new QVBoxLayout;
+  nameBox->addWidget(nameHeading);
+  nameBox->addWidget(txtName);
+  od->addLayout(nameBox, 0, 0, 2, 4);
+
+  auto* fmt = new QGroupBox("Long./Lat. Format", fraObserver);
+  auto* fl = new QHBoxLayout(fmt);
+  const char* formats[] = {"dms", "dm.m", "d.dd"};
+  for (int i = 0; i < 3; ++i) {
+    optFormat[i] = new QRadioButton(formats[i], fmt);
+    optFormat[i]->setObjectName(QString("optFormat(%1)").arg(i));
+    fl->addWidget(optFormat[i]);
+    connect(optFormat[i], &QRadioButton::clicked, this, [this, i] { optFormat_Click(i); });
+  }
+  Exclusive(optFormat);
+  optFormat[0]->setChecked(true);
+  od->addWidget(fmt, 0, 4, 2, 1);
+
+  // The site: the dms boxes, with the dm.m and d.dd frames over them.
+  auto* site = new QGridLayout;
+  site->addWidget(label(fraObserver, "E. Longitude"), 0, 0);
+  site->addWidget(label(fraObserver, "Latitude"), 1, 0);
+  auto* dms = new QWidget(fraObserver);
+  auto* dl = new QGridLayout(dms);
+  dl->setContentsMargins(0, 0, 0, 0);
+  txtLongD = edit(dms, "txtLongD", 4);
+  txtLongM = edit(dms, "txtLongM", 2);
+  txtLongS = edit(dms, "txtLongS", 4);
+  txtLatD = edit(dms, "txtLatD", 3);
+  txtLatM = edit(dms, "txtLatM", 2);
+  txtLatS = edit(dms, "txtLatS", 4);
+  dl->addWidget(txtLongD, 0, 0);
+  dl->addWidget(txtLongM, 0, 1);
+  dl->addWidget(txtLongS, 0, 2);
+  dl->addWidget(txtLatD, 1, 0);
+  dl->addWidget(txtLatM, 1, 1);
+  dl->addWidget(txtLatS, 1, 2);
+  fraDMdec = new QFrame(fraObserver);
+  fraDMdec->setObjectName("fraDMdec");
+  fraDMdec->setAutoFillBackground(true);
+  auto* ml = new QGridLayout(fraDMdec);
+  ml->setContentsMargins(0, 0, 0, 0);
+  txtLongDDecM = edit(fraDMdec, "txtLongDDecM", 4);
+  txtLongMDecM = edit(fraDMdec, "txtLongMDecM", 6);
+  txtLatDDecM = edit(fraDMdec, "txtLatDDecM", 3);
+  txtLatMDecM = edit(fraDMdec, "txtLatMDecM", 6);
+  ml->addWidget(txtLongDDecM, 0, 0);
+  ml->addWidget(txtLongMDecM, 0, 1);
+  ml->addWidget(txtLatDDecM, 1, 0);
+  ml->addWidget(txtLatMDecM, 1, 1);
+  ml->setColumnStretch(2, 1);
+  fraDecDeg = new QFrame(fraObserver);
+  fraDecDeg->setObjectName("fraDecDeg");
+  fraDecDeg->setAutoFillBackground(true);
+  auto* ddl = new QGridLayout(fraDecDeg);
+  ddl->setContentsMargins(0, 0, 0, 0);
+  txtLongDecDeg = edit(fraDecDeg, "txtLongDecDeg", 10);
+  txtLatDecDeg = edit(fraDecDeg, "txtLatDecDeg", 9);
+  ddl->addWidget(txtLongDecDeg, 0, 0);
+  ddl->addWidget(txtLatDecDeg, 1, 0);
+  ddl->setColumnStretch(1, 1);
+  site->addWidget(dms, 0, 1, 2, 1);
+  site->addWidget(fraDMdec, 0, 1, 2, 1);
+  site->addWidget(fraDecDeg, 0, 1, 2, 1);
+  fraDMdec->hide();
+  fraDecDeg->hide();
+  od->addLayout(site, 2, 0, 2, 3);
+
+  auto* alt = new QGridLayout;
+  alt->addWidget(label(fraObserver, "Altitude"), 0, 0, 1, 3);
+  txtAlt = edit(fraObserver, "txtAlt", 5);
+  txtAltFeet = edit(fraObserver, "txtAltFeet", 5);
+  txtAltFeet->hide();
+  optHeight[0] = new QRadioButton("m", fraObserver);
+  optHeight[1] = new QRadioButton("ft", fraObserver);
+  for (int i = 0; i < 2; ++i) {
+    optHeight[i]->setObjectName(QString("optHeight(%1)").arg(i));
+    connect(optHeight[i], &QRadioButton::clicked, this, [this, i] { optHeight_Click(i); });
+  }
+  Exclusive(optHeight);
+  optHeight[0]->setChecked(true);
+  alt->addWidget(txtAlt, 1, 0);
+  alt->addWidget(txtAltFeet, 1, 0);
+  alt->addWidget(optHeight[0], 1, 1);
+  alt->addWidget(optHeight[1], 1, 2);
+  od->addLayout(alt, 2, 3, 2, 1);
+
+  auto* datum = new QVBoxLayout;
+  datum->addWidget(label(fraObserver, "Datum"));
+  cmbDatum = combo(fraObserver, "cmbDatum", Entries(kDatumEntries));
+  datum->addWidget(cmbDatum);
+  cmdWGS84 = button(fraObserver, "cmdWGS84", "Convert to WGS84");
+  datum->addWidget(cmdWGS84);
+  od->addLayout(datum, 2, 4, 2, 1);
+
+  auto* scope = new QHBoxLayout;
+  scope->addWidget(label(fraObserver, "Telescope"));
+  txtAperture = edit(fraObserver, "txtAperture", 3);
+  scope->addWidget(txtAperture);
+  scope->addWidget(label(fraObserver, "cm"));
+  cmbTelescope = combo(fraObserver, "cmbTelescope", Entries(kTelescopeEntries));
+  scope->addWidget(cmbTelescope);
+  scope->addStretch();
+  od->addLayout(scope, 4, 0, 1, 5);
+
+  // The observer's event.
+  auto* fraTimes = new QGroupBox("Event details", fraEdit);
+  auto* tl = new QGridLayout(fraTimes);
+  ed->addWidget(fraTimes, 1, 0, 1, 2);
+  const QString timeTip = "Specify the time corrected for Personal Equation";
+  tl->addWidget(label(fraTimes, "UT  h   m    s"), 0, 1, 1, 3);
+  tl->addWidget(label(fraTimes, "+/-"), 0, 4);
+  tl->addWidget(label(fraTimes, "PEq"), 0, 5);
+  tl->addWidget(label(fraTimes, "Wt"), 0, 6);
+  auto timeRow = [&](int row, const char* caption, QLineEdit*& h, QLineEdit*& m, QLineEdit*& s, QLineEdit*& err,
+                     QLineEdit*& pe, QComboBox*& wt, const char* hn, const char* mn, const char* sn, const char* en,
+                     const char* pn, const char* wn) {
+    auto* l = label(fraTimes, caption);
+    l->setToolTip(timeTip);
+    tl->addWidget(l, row, 0);
+    h = edit(fraTimes, hn, 2);
+    m = edit(fraTimes, mn, 2);
+    s = edit(fraTimes, sn, 6);
+    err = edit(fraTimes, en, 4, "in seconds");
+    pe = edit(fraTimes, pn, 4, "in seconds");
+    wt = combo(fraTimes, wn, Entries(kWeightEntries));
+    tl->addWidget(h, row, 1);
+    tl->addWidget(m, row, 2);
+    tl->addWidget(s, row, 3);
+    tl->addWidget(err, row, 4);
+    tl->addWidget(pe, row, 5);
+    tl->addWidget(wt, row, 6);
+  };
+  timeRow(1, "D", txtTdH, txtTdM, txtTdS, txtErrorD, txtPEd, cmbWeightD, "txtTdH", "txtTdM", "txtTdS", "txtErrorD",
+          "txtPEd", "cmbWeightD");
+  timeRow(2, "R", txtTrH, txtTrM, txtTrS, txtErrorR, txtPEr, cmbWeightR, "txtTrH", "txtTrM", "txtTrS", "txtErrorR",
+          "txtPEr", "cmbWeightR");
+  auto check = [&](const char* name, const char* caption, const char* tip) {
+    auto* c = new QCheckBox(caption, fraTimes);
+    c->setObjectName(name);
+    c->setToolTip(tip);
+    return c;
+  };
+  chk2nd = check("chk2nd", "2nd star", "For events involving a secondary star.");
+  chkMiss = check("chkMiss", "Miss", "Observers who could see the star, and did not see any event (that is, a miss.)");
+  chkCloudy = check("chkCloudy", "Not seen", "For observers who couldn't see the star - for example, because of cloud");
+  chkPredicted = check("chkPredicted", "Predicted", "Use for data that represents a predicted central-line mid-time");
+  tl->addWidget(chk2nd, 1, 7);
+  tl->addWidget(chkMiss, 2, 7);
+  tl->addWidget(chkCloudy, 1, 8);
+  tl->addWidget(chkPredicted, 2, 8);
+  connect(chk2nd, &QCheckBox::clicked, this, &frmRecordObservation::chk2nd_Click);
+  connect(chkMiss, &QCheckBox::clicked, this, &frmRecordObservation::chkMiss_Click);
+  connect(chkCloudy, &QCheckBox::clicked, this, &frmRecordObservation::chkCloudy_Click);
+  connect(chkPredicted, &QCheckBox::clicked, this, &frmRecordObservation::chkPredicted_Click);
+
+  tl->addWidget(label(fraTimes, "Method   /   Time source"), 3, 0, 1, 4);
+  cmbEvent = combo(fraTimes, "cmbEvent", Entries(kMethodEntries));
+  cmbTime = combo(fraTimes, "cmbTime", Entries(kTimeSourceEntries));
+  tl->addWidget(cmbEvent, 4, 0, 1, 4);
+  tl->addWidget(cmbTime, 5, 0, 1, 4);
+  tl->addWidget(label(fraTimes, "Conditions"), 3, 4, 1, 3);
+  cmbStability = combo(fraTimes, "cmbStability", Entries(kStabilityEntries));
+  cmbTransparency = combo(fraTimes, "cmbTransparency", Entries(kTransparencyEntries));
+  tl->addWidget(cmbStability, 4, 4, 1, 3);
+  tl->addWidget(cmbTransparency, 5, 4, 1, 3);
+  tl->addWidget(label(fraTimes, "Plot / free text"), 3, 7, 1, 2);
+  cmbPlotCode = combo(fraTimes, "cmbPlotCode", Entries(kPlotCodeEntries));
+  txtText = edit(fraTimes, "txtText", 30);
+  txtText->setMaxLength(30);
+  tl->addWidget(cmbPlotCode, 4, 7, 1, 2);
+  tl->addWidget(txtText, 5, 7, 1, 2);
+  auto* shift = new QHBoxLayout;
+  shift->addWidget(label(fraTimes, "Time shift"));
+  txtSlide = edit(fraTimes, "txtSlide", 5);
+  shift->addWidget(txtSlide);
+  shift->addWidget(label(fraTimes, "s"));
+  tl->addLayout(shift, 6, 7, 1, 2);
+  // Method and plot code start on their first entries; New leaves them as they are.
+  cmbEvent->setCurrentIndex(0);
+  cmbPlotCode->setCurrentIndex(0);
+  cmbWeightD->setCurrentIndex(0);
+  cmbWeightR->setCurrentIndex(0);
+
+  // ---- Handlers -----------------------------------------------------------------------
+  connect(cmdAdd, &QPushButton::clicked, this, &frmRecordObservation::cmdAdd_Click);
+  connect(cmdEdit, &QPushButton::clicked, this, &frmRecordObservation::cmdEdit_Click);
+  connect(cmdDelete, &QPushButton::clicked, this, &frmRecordObservation::cmdDelete_Click);
+  connect(cmdUp, &QPushButton::clicked, this, &frmRecordObservation::cmdUp_Click);
+  connect(cmdDown, &QPushButton::clicked, this, &frmRecordObservation::cmdDown_Click);
+  connect(cmdReNumber, &QPushButton::clicked, this, &frmRecordObservation::cmdReNumber_Click);
+  connect(cmdFontSize, &QPushButton::clicked, this, &frmRecordObservation::cmdFontSize_Click);
+  connect(lstObs, &QListWidget::itemClicked, this, [this] { lstObs_Click(); });
+  connect(lstObs, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) lstObs_Click();
+  });
+  connect(optObject[0], &QRadioButton::clicked, this, [this] { optObject_Click(0); });
+  connect(optObject[1], &QRadioButton::clicked, this, [this] { optObject_Click(1); });
+  connect(cmbCatalogue, &QComboBox::activated, this, [this] { cmbCatalogue_Click(); });
+  connect(cmbPlanet, &QComboBox::activated, this, [this] { cmbPlanet_Click(); });
+  connect(cmdStar, &QPushButton::clicked, this, [] { NotYetAvailable("The look-up of the star in the catalogues"); });
+  connect(cmdGetAsteroid, &QPushButton::clicked, this,
+          [] { NotYetAvailable("The look-up of the asteroid or planet"); });
+  connect(cmdWGS84, &QPushButton::clicked, this, [] { NotYetAvailable("The conversion of a site to WGS84"); });
+
+  // A compact window: it must fit small screens.
+  for (QLayout* l : central->findChildren<QLayout*>()) {
+    l->setSpacing(3);
+    if (l->parentWidget() && l->parentWidget()->layout() == l && l != dl && l != ml && l != ddl && l != pl)
+      l->setContentsMargins(4, 2, 4, 2);
+  }
+}
+
+void frmRecordObservation::BuildMenus() {
+  auto item = [&](QMenu* menu, const char* name, const QString& caption, void (frmRecordObservation::*slot)()) {
+    auto* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (slot) connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  auto later = [&](QAction* a) {
+    connect(a, &QAction::triggered, this, [] { NotYetAvailable("The historical observations file"); });
+  };
+  mnuFile = menuBar()->addMenu("&File...      ");
+  mnuFile->setObjectName("mnuFile");
+  mnuNew = item(mnuFile, "mnuNew", "&New", &frmRecordObservation::mnuNew_Click);
+  mnuOpen = item(mnuFile, "mnuOpen", "&Open", &frmRecordObservation::mnuOpen_Click);
+  mnuOpen->setShortcut(QKeySequence("Ctrl+O"));
+  mnuSave = item(mnuFile, "mnuSave", "&Save", &frmRecordObservation::mnuSave_Click);
+  mnuSave->setShortcut(QKeySequence("Ctrl+S"));
+  mnuSaveAs = item(mnuFile, "mnuSaveAs", "Save &As", &frmRecordObservation::mnuSaveAs_Click);
+  mnuFile->addSeparator();
+  mnuUpdate = item(mnuFile, "mnuUpdate", "&Update current Historical record", nullptr);
+  mnuUpdate->setShortcut(QKeySequence("Ctrl+U"));
+  mnuAdd = item(mnuFile, "mnuAdd", "&Add to Historical file", nullptr);
+  mnuFile->addSeparator();
+  mnuHistoricalSummary = item(mnuFile, "mnuHistoricalSummary", "List diameters from historical observations", nullptr);
+  mnuDoubleSummary = item(mnuFile, "mnuDoubleSummary", "List double stars from historical observations", nullptr);
+  mnuPositionSummary =
+      item(mnuFile, "mnuPositionSummary", "List asteroid positions from historical observations", nullptr);
+  mnuFile->addSeparator();
+  mnuReIndex = item(mnuFile, "mnuReIndex", "&Re-index historical file", nullptr);
+  mnuSortHistorical = item(mnuFile, "mnuSortHistorical", "re-&Sort historical file", nullptr);
+  mnuFile->addSeparator();
+  mnuBMPfiles = item(mnuFile, "mnuBMPfiles", "Generate .BMP files from historical observations", nullptr);
+  for (QAction* a : {mnuUpdate, mnuAdd, mnuHistoricalSummary, mnuDoubleSummary, mnuPositionSummary, mnuReIndex,
+                     mnuSortHistorical, mnuBMPfiles})
+    later(a);
+
+  mnuSort = menuBar()->addMenu("&Sort observations...    ");
+  mnuSort->setObjectName("mnuSort");
+  mnuSortByNumber = item(mnuSort, "mnuSortByNumber", "by Number", &frmRecordObservation::mnuSortByNumber_Click);
+  mnuSortByName = item(mnuSort, "mnuSortByName", "by Name", &frmRecordObservation::mnuSortByName_Click);
+  mnuSortByDistance =
+      item(mnuSort, "mnuSortByDistance", "by Distance - N/S [or E/W]", &frmRecordObservation::mnuSortByDistance_Click);
+
+  mnuPlot = menuBar()->addAction("&Plot        ");
+  mnuPlot->setObjectName("mnuPlot");
+  connect(mnuPlot, &QAction::triggered, this, &frmRecordObservation::mnuPlot_Click);
+
+  mnuHelp0 = menuBar()->addMenu("&Help...     ");
+  mnuHelp0->setObjectName("mnuHelp0");
+  mnuHelp = item(mnuHelp0, "mnuHelp", "Help", &frmRecordObservation::mnuHelp_Click);
+  mnuHelpFileFormat = item(mnuHelp0, "mnuHelpFileFormat", "File format", &frmRecordObservation::mnuHelpFileFormat_Click);
+  mnuHelpFresnel = item(mnuHelp0, "mnuHelpFresnel", "Fresnel diffraction", &frmRecordObservation::mnuHelpFresnel_Click);
+
+  mnuExit = menuBar()->addAction("E&xit");
+  mnuExit->setObjectName("mnuExit");
+  connect(mnuExit, &QAction::triggered, this, &frmRecordObservation::mnuExit_Click);
+}
+
+// ---- Life cycle ---------------------------------------------------------------------
+
+void frmRecordObservation::Form_Load() {
+  // Centred on a large screen, else at the screen's top left corner.
+  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                        : QRect(0, 0, 1024, 768);
+  if (Project().LargeScreen)
+    move(screen.left() + (screen.width() - frameGeometry().width()) / 2,
+         screen.top() + (screen.height() - frameGeometry().height()) / 2);
+  else
+    move(screen.topLeft());
+  mnuNew_Click();
+  QCoreApplication::processEvents();
+  plot_->Show();
+}
+
+void frmRecordObservation::Form_Activate() {
+  dialogFolder_ = ResolvePath("\\asteroid").string();
+}
+
+bool frmRecordObservation::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) Form_Activate();
+  return QMainWindow::event(e);
+}
+
+void frmRecordObservation::SetFileMode() {
+  mnuOpen->setEnabled(true);
+  mnuSave->setEnabled(true);
+  mnuUpdate->setVisible(false);
+  mnuAdd->setVisible(!historicalLengthError_);
+  cmdAdd->setVisible(true);
+  cmdDelete->setVisible(true);
+}
+
+void frmRecordObservation::mnuNew_Click() {
+  reportFileName_.clear();
+  loadedHistoricalRecord_ = 0;
+  SetFileMode();
+  cmdAdd->setText("Add as new record");
+  cmdEdit->setText("Update selected record");
+  cmdDelete->setText("Delete selected record");
+  plot_->NewReport();
+  // Every text box is emptied (not the texts of the lists).
+  for (QLineEdit* e : findChildren<QLineEdit*>())
+    if (!qobject_cast<QComboBox*>(e->parentWidget())) e->clear();
+  lstObs->clear();
+  const CivilDate today = Today();
+  txtParallax->setText("8.794");
+  txtYear->setText(QString::number(today.Year));
+  txtMonth->setText(QString::number(today.Month));
+  txtDay->setText(QString::number(today.Day));
+  SetComboIndex(cmbHistorical, -1);
+  SetComboIndex(cmbPlanet, -1);
+  cmbPlanet_Click();
+  SetComboIndex(cmbMoon, -1);
+  SetComboIndex(cmbDatum, 5);
+  SetComboIndex(cmbCatalogue, 0);
+  cmbCatalogue_Click();
+  SetComboIndex(cmbTelescope, 0);
+  SetComboIndex(cmbTime, 3);
+  SetComboIndex(cmbStability, 1);
+  SetComboIndex(cmbTransparency, 1);
+  for (QCheckBox* c : {chk2nd, chkMiss, chkCloudy, chkPredicted}) c->setChecked(false);
+  txtSlide->clear();
+  txtText->clear();
+  DataEdited = false;
+}
+
+void frmRecordObservation::mnuExit_Click() { close(); }
+
+void frmRecordObservation::closeEvent(QCloseEvent* e) {
+  if (unsavedChanges_) {
+    const Answer a =
+        Prompts().Question("Do you want to save the data", "", Icon::Question, Buttons::YesNoCancel, Answer::Yes);
+    if (a == Answer::Cancel) {
+      e->ignore();
+      return;
+    }
+    if (a == Answer::Yes) {
+      mnuSaveAs_Click();
+      if (saveCancelled_) {
+        e->ignore();
+        return;
+      }
+    }
+  }
+  plot_->Unload();
+  unloaded_ = true;
+  e->accept();
+}
+
+// ---- Small commands -------------------------------------------------------------------
+
+void frmRecordObservation::mnuPlot_Click() {
+  if (lstObs->count() == 0) {
+    Prompts().Message("A plot is not possible\nNo observations have been entered.", "", Icon::Error);
+    return;
+  }
+  if (Val(Latin1(txtParallax->text())) > 0) {
+    if (!plot_->Show()) NotYetAvailable("The plot of the observations");
+  } else {
+    Prompts().Message("A plot is not possible\nThe asteroid must have a parallax >0.0\" ", "", Icon::Error);
+  }
+}
+
+void frmRecordObservation::FlagBoxClicked(QCheckBox* box) {
+  if (!box->isChecked()) return;
+  for (QCheckBox* c : {chk2nd, chkMiss, chkCloudy, chkPredicted})
+    if (c != box) c->setChecked(false);
+}
+void frmRecordObservation::chk2nd_Click() { FlagBoxClicked(chk2nd); }
+void frmRecordObservation::chkMiss_Click() { FlagBoxClicked(chkMiss); }
+void frmRecordObservation::chkCloudy_Click() { FlagBoxClicked(chkCloudy); }
+void frmRecordObservation::chkPredicted_Click() { FlagBoxClicked(chkPredicted); }
+
+void frmRecordObservation::optFormat_Click(int index) {
+  optFormat[index]->setChecked(true);
+  fraDMdec->setVisible(index == kSiteDegreesDecimalMinutes);
+  fraDecDeg->setVisible(index == kSiteDecimalDegrees);
+  if (index == kSiteDegreesDecimalMinutes) fraDMdec->raise();
+  if (index == kSiteDecimalDegrees) fraDecDeg->raise();
+}
+
+void frmRecordObservation::optHeight_Click(int index) {
+  optHeight[index]->setChecked(true);
+  txtAltFeet->setVisible(index == kHeightFeet);
+  if (index == kHeightFeet) txtAltFeet->raise();
+}
+
+void frmRecordObservation::optObject_Click(int index) {
+  optObject[index]->setChecked(true);
+  fraPlanets->setVisible(index == 1);
+  if (index == 1) fraPlanets->raise();
+}
+
+void frmRecordObservation::cmbCatalogue_Click() {
+  const int c = ComboIndex(cmbCatalogue);
+  txtHipparcos->setVisible(c == 0);
+  txtTycho1->setVisible(c == 1);
+  txtTycho2->setVisible(c == 1);
+  txtTycho3->setVisible(c == 1);
+  txtStar->setVisible(c == 2 || c == 3);
+}
+
+void frmRecordObservation::cmbPlanet_Click() {
+  txtAsteroid->clear();
+  cmbMoon->clear();
+  cmbMoon->addItem(" ");
+  // The moons' names come from the satellite ephemeris, which this version lacks.
+}
+
+void frmRecordObservation::cmdFontSize_Click() {
+  QFont f = lstObs->font();
+  if (f.pointSizeF() >= 8) {
+    f.setPointSizeF(7);
+    cmdFontSize->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    cmdFontSize->setProperty("ImageIndex", 2);
+  } else {
+    f.setPointSizeF(8);
+    lstObs->setFixedHeight(1900 / kTwipsPerPixel);
+    cmdFontSize->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    cmdFontSize->setProperty("ImageIndex", 1);
+  }
+  lstObs->setFont(f);
+}
+
+void frmRecordObservation::ShowHelpTopic(int topic) {
+  helpTopic_ = topic;
+  SetHelpTopic(this, topic);
+  ShowHelp(topic);
+}
+void frmRecordObservation::mnuHelp_Click() { ShowHelpTopic(kHelpRecord); }
+void frmRecordObservation::mnuHelpFileFormat_Click() { ShowHelpTopic(kHelpFileFormat); }
+void frmRecordObservation::mnuHelpFresnel_Click() { ShowHelpTopic(kHelpFresnel); }
+
+bool frmRecordObservation::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(e);
+    // Enter moves to the next control; the key still reaches the control.
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier &&
+        watched != lstObs)
+      focusNextChild();
+  } else if (e->type() == QEvent::FocusIn) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && edit->property("selectOnFocus").toBool()) {
+      edit->selectAll();
+      // A click that gave the focus would place the cursor afterwards.
+      QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- Observer fields and the line codec ---------------------------------------------------
+
+ObserverFields frmRecordObservation::GatherObserverFields() const {
+  ObserverFields f;
+  f.Name = Latin1(txtName->text());
+  f.SiteFormat = optFormat[1]->isChecked() ? kSiteDegreesDecimalMinutes
+                 : optFormat[2]->isChecked() ? kSiteDecimalDegrees
+                                             : kSiteDms;
+  f.LongD = Latin1(txtLongD->text());
+  f.LongM = Latin1(txtLongM->text());
+  f.LongS = Latin1(txtLongS->text());
+  f.LatD = Latin1(txtLatD->text());
+  f.LatM = Latin1(txtLatM->text());
+  f.LatS = Latin1(txtLatS->text());
+  f.LongDDecM = Latin1(txtLongDDecM->text());
+  f.LongMDecM = Latin1(txtLongMDecM->text());
+  f.LatDDecM = Latin1(txtLatDDecM->text());
+  f.LatMDecM = Latin1(txtLatMDecM->text());
+  f.LongDecDeg = Latin1(txtLongDecDeg->text());
+  f.LatDecDeg = Latin1(txtLatDecDeg->text());
+  f.HeightUnit = optHeight[1]->isChecked() ? kHeightFeet : kHeightMetres;
+  f.Alt = Latin1(txtAlt->text());
+  f.AltFeet = Latin1(txtAltFeet->text());
+  f.Datum = ComboIndex(cmbDatum);
+  f.Aperture = Latin1(txtAperture->text());
+  f.Telescope = ComboIndex(cmbTelescope);
+  f.Stability = ComboIndex(cmbStability);
+  f.Transparency = ComboIndex(cmbTransparency);
+  f.TimeSource = ComboIndex(cmbTime);
+  f.TdH = Latin1(txtTdH->text());
+  f.TdM = Latin1(txtTdM->text());
+  f.TdS = Latin1(txtTdS->text());
+  f.ErrorD = Latin1(txtErrorD->text());
+  f.PEd = Latin1(txtPEd->text());
+  f.WeightD = Latin1(cmbWeightD->currentText());
+  f.TrH = Latin1(txtTrH->text());
+  f.TrM = Latin1(txtTrM->text());
+  f.TrS = Latin1(txtTrS->text());
+  f.ErrorR = Latin1(txtErrorR->text());
+  f.PEr = Latin1(txtPEr->text());
+  f.WeightR = Latin1(cmbWeightR->currentText());
+  f.Miss = chkMiss->isChecked();
+  f.Cloudy = chkCloudy->isChecked();
+  f.Predicted = chkPredicted->isChecked();
+  f.SecondStar = chk2nd->isChecked();
+  f.Method = ComboIndex(cmbEvent);
+  f.PlotCode = ComboIndex(cmbPlotCode);
+  f.Slide = Latin1(txtSlide->text());
+  f.Text = Latin1(txtText->text());
+  return f;
+}
+
+void frmRecordObservation::ShowObserverFields(const ObserverFields& f) {
+  txtName->setText(FromLatin1(f.Name));
+  txtLongD->setText(FromLatin1(f.LongD));
+  txtLongM->setText(FromLatin1(f.LongM));
+  txtLongS->setText(FromLatin1(f.LongS));
+  txtLatD->setText(FromLatin1(f.LatD));
+  txtLatM->setText(FromLatin1(f.LatM));
+  txtLatS->setText(FromLatin1(f.LatS));
+  txtLongDDecM->setText(FromLatin1(f.LongDDecM));
+  txtLongMDecM->setText(FromLatin1(f.LongMDecM));
+  txtLatDDecM->setText(FromLatin1(f.LatDDecM));
+  txtLatMDecM->setText(FromLatin1(f.LatMDecM));
+  txtLongDecDeg->setText(FromLatin1(f.LongDecDeg));
+  txtLatDecDeg->setText(FromLatin1(f.LatDecDeg));
+  txtAlt->setText(FromLatin1(f.Alt));
+  txtAltFeet->setText(FromLatin1(f.AltFeet));
+  SetComboIndex(cmbDatum, f.Datum);
+  txtAperture->setText(FromLatin1(f.Aperture));
+  SetComboIndex(cmbTelescope, f.Telescope);
+  SetComboIndex(cmbStability, f.Stability);
+  SetComboIndex(cmbTransparency, f.Transparency);
+  SetComboIndex(cmbTime, f.TimeSource);
+  txtTdH->setText(FromLatin1(f.TdH));
+  txtTdM->setText(FromLatin1(f.TdM));
+  txtTdS->setText(FromLatin1(f.TdS));
+  txtErrorD->setText(FromLatin1(f.ErrorD));
+  txtPEd->setText(FromLatin1(f.PEd));
+  SetComboIndex(cmbWeightD, cmbWeightD->findText(FromLatin1(f.WeightD)));
+  txtTrH->setText(FromLatin1(f.TrH));
+  txtTrM->setText(FromLatin1(f.TrM));
+  txtTrS->setText(FromLatin1(f.TrS));
+  txtErrorR->setText(FromLatin1(f.ErrorR));
+  txtPEr->setText(FromLatin1(f.PEr));
+  SetComboIndex(cmbWeightR, cmbWeightR->findText(FromLatin1(f.WeightR)));
+  chkMiss->setChecked(f.Miss);
+  chkCloudy->setChecked(f.Cloudy);
+  chkPredicted->setChecked(f.Predicted);
+  chk2nd->setChecked(f.SecondStar);
+  SetComboIndex(cmbEvent, f.Method);
+  SetComboIndex(cmbPlotCode, f.PlotCode);
+  txtSlide->setText(FromLatin1(f.Slide));
+  txtText->setText(FromLatin1(f.Text));
+}
+
+std::string frmRecordObservation::EncodeObservation() {
+  ObserverFields f = GatherObserverFields();
+  const int method = f.Method, plotCode = f.PlotCode;
+  const std::string out = tarven::EncodeObservation(f);
+  // Show what the encoder wrote back: the converted site, the metres, the first entries
+  // of lists that had none.
+  if (f.SiteFormat != kSiteDms) {
+    txtLongD->setText(FromLatin1(f.LongD));
+    txtLongM->setText(FromLatin1(f.LongM));
+    txtLongS->setText(FromLatin1(f.LongS));
+    txtLatD->setText(FromLatin1(f.LatD));
+    txtLatM->setText(FromLatin1(f.LatM));
+    txtLatS->setText(FromLatin1(f.LatS));
+    txtLongDDecM->setText(FromLatin1(f.LongDDecM));
+    txtLongMDecM->setText(FromLatin1(f.LongMDecM));
+    txtLatDDecM->setText(FromLatin1(f.LatDDecM));
+    txtLatMDecM->setText(FromLatin1(f.LatMDecM));
+    txtLongDecDeg->setText(FromLatin1(f.LongDecDeg));
+    txtLatDecDeg->setText(FromLatin1(f.LatDecDeg));
+  }
+  if (f.HeightUnit == kHeightFeet) txtAlt->setText(FromLatin1(f.Alt));
+  if (method < 0) SetComboIndex(cmbEvent, f.Method);
+  if (plotCode < 0) SetComboIndex(cmbPlotCode, f.PlotCode);
+  return out;
+}
+
+void frmRecordObservation::DecodeObservation() {
+  const int row = lstObs->currentRow();
+  if (row < 0) return;
+  ObserverFields f = GatherObserverFields();
+  tarven::DecodeObservation(Latin1(lstObs->item(row)->text()), f);
+  ShowObserverFields(f);
+}
+
+// ---- Event fields and the header codec -----------------------------------------------------
+
+EventFields frmRecordObservation::GatherEventFields() const {
+  EventFields e;
+  e.IsPlanet = !fraPlanets->isHidden();
+  e.AsteroidNo = Latin1(txtAsteroidNo->text());
+  e.Asteroid = Latin1(txtAsteroid->text());
+  e.Planet = ComboIndex(cmbPlanet);
+  e.Moon = cmbMoon->currentIndex();
+  e.Year = Latin1(txtYear->text());
+  e.Month = Latin1(txtMonth->text());
+  e.Day = Latin1(txtDay->text());
+  e.Hr = Latin1(txtHr->text());
+  e.Catalogue = ComboIndex(cmbCatalogue);
+  e.Hipparcos = Latin1(txtHipparcos->text());
+  e.Tycho1 = Latin1(txtTycho1->text());
+  e.Tycho2 = Latin1(txtTycho2->text());
+  e.Tycho3 = Latin1(txtTycho3->text());
+  e.Star = Latin1(txtStar->text());
+  e.RAH = Latin1(txtRAH->text());
+  e.RAM = Latin1(txtRAM->text());
+  e.RAS = Latin1(txtRAS->text());
+  e.DD = Latin1(txtDD->text());
+  e.DM = Latin1(txtDM->text());
+  e.DS = Latin1(txtDS->text());
+  e.DRA = Latin1(txtDRA->text());
+  e.DRA2 = Latin1(txtDRA2->text());
+  e.DDec = Latin1(txtDDec->text());
+  e.DDec2 = Latin1(txtDDec2->text());
+  e.Parallax = Latin1(txtParallax->text());
+  e.StarMag = Latin1(txtStarMag->text());
+  e.AsterMag = Latin1(txtAsterMag->text());
+  e.Dia = Latin1(txtDia->text());
+  return e;
+}
+
+void frmRecordObservation::ShowEventFields(const EventFields& e) {
+  optObject_Click(e.IsPlanet ? 1 : 0);
+  if (e.IsPlanet) {
+    // Choosing the planet rebuilds its moon list (and empties the name) before the
+    // moon is chosen. A moon number beyond the list is kept under a plain name.
+    SetComboIndex(cmbPlanet, e.Planet);
+    cmbPlanet_Click();
+    for (int k = cmbMoon->count(); k <= e.Moon; ++k) cmbMoon->addItem(QString("Moon %1").arg(k));
+    SetComboIndex(cmbMoon, e.Moon);
+  }
+  txtAsteroidNo->setText(FromLatin1(e.AsteroidNo));
+  txtAsteroid->setText(FromLatin1(e.Asteroid));
+  txtYear->setText(FromLatin1(e.Year));
+  txtMonth->setText(FromLatin1(e.Month));
+  txtDay->setText(FromLatin1(e.Day));
+  txtHr->setText(FromLatin1(e.Hr));
+  txtHipparcos->setText(FromLatin1(e.Hipparcos));
+  txtTycho1->setText(FromLatin1(e.Tycho1));
+  txtTycho2->setText(FromLatin1(e.Tycho2));
+  txtTycho3->setText(FromLatin1(e.Tycho3));
+  txtStar->setText(FromLatin1(e.Star));
+  SetComboIndex(cmbCatalogue, e.Catalogue);
+  cmbCatalogue_Click();
+  txtRAH->setText(FromLatin1(e.RAH));
+  txtRAM->setText(FromLatin1(e.RAM));
+  txtRAS->setText(FromLatin1(e.RAS));
+  txtDD->setText(FromLatin1(e.DD));
+  txtDM->setText(FromLatin1(e.DM));
+  txtDS->setText(FromLatin1(e.DS));
+  txtDRA->setText(FromLatin1(e.DRA));
+  txtDRA2->setText(FromLatin1(e.DRA2));
+  txtDDec->setText(FromLatin1(e.DDec));
+  txtDDec2->setText(FromLatin1(e.DDec2));
+  txtParallax->setText(FromLatin1(e.Parallax));
+  txtStarMag->setText(FromLatin1(e.StarMag));
+  txtAsterMag->setText(FromLatin1(e.AsterMag));
+  txtDia->setText(FromLatin1(e.Dia));
+}
+
+void frmRecordObservation::EncodeHeader() {
+  header1_ = tarven::EncodeHeader(GatherEventFields(), DataEdited, LastEdited, Today());
+}
+
+void frmRecordObservation::EncodeHeader2() {
+  header2_ = tarven::EncodeHeader2(GatherEventFields(), plot_->Fit(), Project().FitSigma);
+}
+
+void frmRecordObservation::EncodeHeader3() {
+  FitResults r;
+  r.PlotGeocentricT = plot_->PlotGeocentricT();
+  r.GeocentricX = GeocentricX;
+  r.GeocentricY = GeocentricY;
+  r.NumberOfChords = NumberOfChords;
+  r.FitSigma = Project().FitSigma;
+  header3_ = tarven::EncodeHeader3(GatherEventFields(), plot_->Fit().Quality, r);
+}
+
+void frmRecordObservation::DecodeHeader() {
+  EventFields e = GatherEventFields();
+  FitControls fit = plot_->Fit();
+  const DecodedHeader d = tarven::DecodeHeader(header1_, header2_, header3_, e, fit);
+  ShowEventFields(e);
+  plot_->SetFit(fit);
+  LastEdited = d.LastEdited;
+  GeocentricX = static_cast<float>(d.GeocentricX);
+  GeocentricY = static_cast<float>(d.GeocentricY);
+  plot_->ReportDecoded(header1_, header2_, header3_);
+}
+
+void frmRecordObservation::DecodeOld(const std::vector<std::string>& rest) {
+  EventFields e = GatherEventFields();
+  FitControls fit = plot_->Fit();
+  std::vector<std::string> lines;
+  tarven::DecodeOld(header1_, rest, e, fit, lines);
+  ShowEventFields(e);
+  plot_->SetFit(fit);
+  // The file carries no fit and no last-change date: none of the previous report's stays.
+  LastEdited.clear();
+  GeocentricX = GeocentricY = 0;
+  plot_->ReportDecoded("", "", "");
+  for (const std::string& l : lines) AppendLine(l);
+}
+
+// ---- The observer list ------------------------------------------------------------------
+
+std::vector<std::string> frmRecordObservation::Lines() const {
+  std::vector<std::string> out;
+  out.reserve(lstObs->count());
+  for (int i = 0; i < lstObs->count(); ++i) out.push_back(Latin1(lstObs->item(i)->text()));
+  return out;
+}
+
+void frmRecordObservation::SetLines(const std::vector<std::string>& lines) {
+  for (size_t i = 0; i < lines.size() && static_cast<int>(i) < lstObs->count(); ++i)
+    lstObs->item(static_cast<int>(i))->setText(FromLatin1(lines[i]));
+}
+
+void frmRecordObservation::AppendLine(const std::string& line) {
+  QSignalBlocker block(lstObs);
+  lstObs->addItem(FromLatin1(line));
+}
+
+void frmRecordObservation::SelectLine(int index) {
+  {
+    QSignalBlocker block(lstObs);
+    lstObs->setCurrentRow(index);
+  }
+  lstObs_Click();
+}
+
+void frmRecordObservation::MarkChanged() {
+  unsavedChanges_ = true;
+  DataEdited = true;
+}
+
+void frmRecordObservation::lstObs_Click() {
+  const int row = lstObs->currentRow();
+  if (row < 0) return;
+  DecodeObservation();
+  QString number = FromLatin1(Columns(Latin1(lstObs->item(row)->text()), 1, 3));
+  number.remove(' ');
+  cmdEdit->setText("Replace Record #" + number);
+  cmdDelete->setText("Delete Record #" + number);
+  cmdAdd->setText("Add as Record #" + QString::number(lstObs->count() + 1));
+}
+
+void frmRecordObservation::cmdAdd_Click() {
+  const std::string line = RecordNumber(lstObs->count() + 1) + EncodeObservation();
+  AppendLine(line);
+  SelectLine(lstObs->count() - 1);
+  txtName->setFocus();
+  MarkChanged();
+}
+
+void frmRecordObservation::cmdEdit_Click() {
+  const int row = lstObs->currentRow();
+  if (row < 0) {
+    Prompts().Message("Select the record to be replaced in the list first.", "", Icon::Information);
+    return;
+  }
+  const std::string number = Columns(Latin1(lstObs->item(row)->text()), 1, 3);
+  if (!cmdAdd->isHidden()) {
+    const Answer a = Prompts().Question("Do you want to replace observation #" + number, "", Icon::Question,
+                                        Buttons::YesNo, Answer::No);
+    if (a != Answer::Yes) return;
+  }
+  lstObs->item(row)->setText(FromLatin1(PadRight(number, 3) + EncodeObservation()));
+  lstObs->setFocus();
+  MarkChanged();
+}
+
+void frmRecordObservation::cmdDelete_Click() {
+  if (lstObs->count() > 0) {
+    const int k = lstObs->currentRow();
+    if (k < 0) {
+      Prompts().Message("Select the record to be deleted in the list first.", "", Icon::Information);
+      return;
+    }
+    const Answer a = Prompts().Question("Do you want to delete\n\n" + Latin1(lstObs->item(k)->text()), "",
+                                        Icon::Warning, Buttons::OKCancel, Answer::Cancel);
+    if (a != Answer::OK) return;
+    {
+      QSignalBlocker block(lstObs);
+      delete lstObs->takeItem(k);
+    }
+    if (lstObs->count() > 0) SelectLine(k > 0 ? k - 1 : 0);
+  }
+  lstObs->setFocus();
+  MarkChanged();
+}
+
+void frmRecordObservation::cmdUp_Click() {
+  const int i = lstObs->currentRow();
+  if (i <= 0) return;
+  const QString above = lstObs->item(i - 1)->text();
+  lstObs->item(i - 1)->setText(lstObs->item(i)->text());
+  lstObs->item(i)->setText(above);
+  SelectLine(i - 1);
+}
+
+void frmRecordObservation::cmdDown_Click() {
+  const int i = lstObs->currentRow();
+  if (i < 0 || i > lstObs->count() - 2) return;
+  const QString below = lstObs->item(i + 1)->text();
+  lstObs->item(i + 1)->setText(lstObs->item(i)->text());
+  lstObs->item(i)->setText(below);
+  SelectLine(i + 1);
+}
+
+void frmRecordObservation::cmdReNumber_Click() {
+  const Answer a = Prompts().Question("Do you want to renumber all the observations", "", Icon::Question,
+                                      Buttons::YesNo, Answer::No);
+  if (a != Answer::Yes) return;
+  std::vector<std::string> lines = Lines();
+  RenumberLines(lines);
+  SetLines(lines);
+}
+
+void frmRecordObservation::mnuSortByNumber_Click() {
+  std::vector<std::string> lines = Lines();
+  lstObs->setUpdatesEnabled(false);
+  SortByNumber(lines);
+  SetLines(lines);
+  lstObs->setUpdatesEnabled(true);
+}
+
+void frmRecordObservation::mnuSortByName_Click() {
+  std::vector<std::string> lines = Lines();
+  lstObs->setUpdatesEnabled(false);
+  SortByName(lines);
+  SetLines(lines);
+  lstObs->setUpdatesEnabled(true);
+}
+
+void frmRecordObservation::mnuSortByDistance_Click() {
+  bool northSouth = true;
+  std::vector<float>& distance = Project().ChordDistance;
+  if (!plot_->ReduceForSort(distance, northSouth)) {
+    NotYetAvailable("The sort by distance, which needs the reduction of the observations,");
+    return;
+  }
+  std::vector<std::string> lines = Lines();
+  lstObs->setUpdatesEnabled(false);
+  SortByDistance(lines, distance, northSouth);
+  SetLines(lines);
+  lstObs->setUpdatesEnabled(true);
+}
+
+// ---- Report files -----------------------------------------------------------------------
+
+std::string frmRecordObservation::ChooseReportFile(bool forSaving) {
+  FileRequest r;
+  r.kind = forSaving ? FileRequest::Kind::Save : FileRequest::Kind::Open;
+  r.title = forSaving ? "Specify file to write asteroid observations" : "Specify file to read asteroid observations";
+  r.filter = forSaving ? "OBS file (*.OBS)|*.OBS|All files (*.*)|*.*"
+                       : "Observation file (*.OBS)|*.OBS|All files (*.*)|*.*";
+  r.filterIndex = 1;
+  r.mustExist = !forSaving;
+  r.pathMustExist = true;
+  r.confirmOverwrite = false;
+  r.initialPath = dialogFile_.empty()
+                      ? dialogFolder_
+                      : (std::filesystem::path(dialogFolder_) / std::filesystem::path(dialogFile_).filename()).string();
+  const auto choice = Prompts().ChooseFile(r);
+  if (!choice || choice->path.empty()) return {};
+  dialogFile_ = choice->path;
+  return choice->path;
+}
+
+std::string frmRecordObservation::DialogFileTitle() const {
+  return dialogFile_.empty() ? std::string() : std::filesystem::path(dialogFile_).filename().string();
+}
+
+void frmRecordObservation::SetCaptionFromFile(const std::string& path) {
+  setWindowTitle("Record of observations of " + FileTitle(path));
+}
+
+void frmRecordObservation::mnuOpen_Click() {
+  const std::string path = ChooseReportFile(false);
+  if (path.empty()) return;
+  // The file is read and checked before anything of the current report changes.
+  std::string error;
+  const auto report = ReadReportFile(std::filesystem::path(path), &error);
+  if (!report) {
+    Prompts().Message("The file " + DisplayName(path) + " cannot be opened as a report of observations.\n" + error +
+                          "\nThe report shown is unchanged.",
+                      "", Icon::Error);
+    return;
+  }
+  reportFileName_ = path;
+  cmdAdd->setEnabled(true);
+  cmdDelete->setEnabled(true);
+  plot_->OpeningReport();
+  lstObs->clear();
+  header1_ = report->Header1;
+  if (report->Layout != ReportLayout::Oldest) {
+    header2_ = report->Header2;
+    header3_ = report->Header3;
+    DecodeHeader();
+    for (const std::string& l : report->Lines) AppendLine(l);
+    if (report->SecondStar) plot_->ShowMultipleStar();
+  } else {
+    Prompts().Message(DecodeOldMessage(header1_), "", Icon::Information);
+    DecodeOld(report->Lines);
+  }
+  if (lstObs->count() > 0) SelectLine(0);
+  lstObs->setFocus();
+  unsavedChanges_ = false;
+  DataEdited = false;
+  SetCaptionFromFile(path);
+  plot_->Show();
+  raise();
+  activateWindow();
+}
+
+bool frmRecordObservation::Save() {
+  if (reportFileName_.empty()) {
+    const std::string path = ChooseReportFile(true);
+    if (path.empty()) return false;
+    reportFileName_ = path;
+    SetCaptionFromFile(path);
+  }
+  EncodeHeader();
+  EncodeHeader2();
+  EncodeHeader3();
+  const std::string text = ReportText(header1_, header2_, header3_, Lines());
+  std::string error;
+  if (!WriteFileAtomically(std::filesystem::path(reportFileName_), text, &error)) {
+    Prompts().Message("The observations could not be saved to " + DisplayName(reportFileName_) + ".\n" + error +
+                          "\nAny earlier file of that name is unchanged.",
+                      "", Icon::Error);
+    return false;
+  }
+  unsavedChanges_ = false;
+  return true;
+}
+
+void frmRecordObservation::mnuSave_Click() { Save(); }
+
+void frmRecordObservation::mnuSaveAs_Click() {
+  saveCancelled_ = true;
+  const std::string path = ChooseReportFile(true);
+  if (path.empty()) return;
+  reportFileName_ = path;
+  SetCaptionFromFile(path);
+  // A report that could not be written keeps SaveCancelled set, as a cancelled one.
+  if (!Save()) return;
+  loadedHistoricalRecord_ = 0;
+  SetFileMode();
+  plot_->PlotBothStars();
+  saveCancelled_ = false;
+}
+
+}  // namespace tarven

@@ -1,0 +1,206 @@
+#pragma once
+// "Record Observations": the event's details, one observer's report fields and the list
+// of the report's observation lines; report files are opened and saved here, and the
+// plot window opens and closes with it.
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "observations/observation_line.h"
+#include "observations/report_header.h"
+#include "observations/windows/plot_link.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace tarven {
+
+class frmRecordObservation : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Builds the window and runs its loading (Form_Load).
+  explicit frmRecordObservation(QWidget* parent = nullptr);
+  ~frmRecordObservation() override;
+
+  // ---- Public variables -------------------------------------------------------------
+  float GeocentricX = 0, GeocentricY = 0;  // km, offset of the fitted centre
+  int NumberOfChords = 0;                  // plain chords of the last reduction
+  bool DataEdited = false;                 // observer lines changed since the report was started or loaded
+  std::string LastEdited;                  // last-change date of the report last decoded
+
+  // Today's date; tests give a fixed one.
+  std::function<CivilDate()> Today;
+
+  // ---- Public operations ------------------------------------------------------------
+  // Columns 4-149 of a line from the observer fields (and the fields it converts, shown).
+  std::string EncodeObservation();
+  // The observer fields from the selected line.
+  void DecodeObservation();
+  void EncodeHeader();
+  void EncodeHeader2();
+  void EncodeHeader3();
+  void DecodeHeader();
+  // Converts a report of the oldest layout whose event line is in Header1; `rest` holds
+  // the file's further lines.
+  void DecodeOld(const std::vector<std::string>& rest);
+
+  PlotWindowLink& PlotWindow() { return *plot_; }
+
+  // ---- State (read by tests and the historical file) --------------------------------
+  const std::string& Header1() const { return header1_; }
+  const std::string& Header2() const { return header2_; }
+  const std::string& Header3() const { return header3_; }
+  const std::string& ReportFileName() const { return reportFileName_; }
+  bool UnsavedChanges() const { return unsavedChanges_; }
+  bool SaveCancelled() const { return saveCancelled_; }
+  bool HistoricalLengthError() const { return historicalLengthError_; }
+  bool IsUnloaded() const { return unloaded_; }
+  // The name without its folder of the report file last chosen in the report file
+  // dialog (the plot window's caption shows it); empty before any.
+  std::string DialogFileTitle() const;
+  // The observer lines in list order.
+  std::vector<std::string> Lines() const;
+
+  // ---- Controls ---------------------------------------------------------------------
+  // Event details.
+  QLineEdit *txtYear, *txtMonth, *txtDay, *txtHr;
+  QComboBox* cmbCatalogue;
+  QLineEdit *txtHipparcos, *txtTycho1, *txtTycho2, *txtTycho3, *txtStar;
+  QPushButton* cmdStar;
+  QLineEdit *txtRAH, *txtRAM, *txtRAS, *txtDD, *txtDM, *txtDS, *txtStarMag;
+  std::array<QRadioButton*, 2> optObject;
+  QLineEdit *txtAsteroidNo, *txtAsteroid;
+  QFrame* fraPlanets;
+  QComboBox *cmbPlanet, *cmbMoon;
+  QPushButton* cmdGetAsteroid;
+  QLineEdit *txtParallax, *txtDia, *txtAsterMag;
+  QLineEdit *txtDRA, *txtDDec, *txtDRA2, *txtDDec2;
+  QComboBox* cmbHistorical;
+  std::array<QRadioButton*, 4> optSort;
+  QLabel* lblMagDrop;
+  QLabel* txtAxes;
+  // Observer list.
+  QListWidget* lstObs;
+  QPushButton* cmdFontSize;
+  QPushButton *cmdDelete, *cmdUp, *cmdDown, *cmdReNumber, *cmdAdd, *cmdEdit;
+  // Observer details.
+  QLineEdit* txtName;
+  std::array<QRadioButton*, 3> optFormat;
+  QLineEdit *txtLongD, *txtLongM, *txtLongS, *txtLatD, *txtLatM, *txtLatS;
+  QFrame* fraDMdec;
+  QLineEdit *txtLongDDecM, *txtLongMDecM, *txtLatDDecM, *txtLatMDecM;
+  QFrame* fraDecDeg;
+  QLineEdit *txtLongDecDeg, *txtLatDecDeg;
+  QLineEdit *txtAlt, *txtAltFeet;
+  std::array<QRadioButton*, 2> optHeight;
+  QComboBox* cmbDatum;
+  QPushButton* cmdWGS84;
+  QLineEdit* txtAperture;
+  QComboBox* cmbTelescope;
+  // The observer's event.
+  QLineEdit *txtTdH, *txtTdM, *txtTdS, *txtErrorD, *txtPEd;
+  QLineEdit *txtTrH, *txtTrM, *txtTrS, *txtErrorR, *txtPEr;
+  QComboBox *cmbWeightD, *cmbWeightR;
+  QCheckBox *chk2nd, *chkMiss, *chkCloudy, *chkPredicted;
+  QComboBox *cmbEvent, *cmbTime, *cmbStability, *cmbTransparency, *cmbPlotCode;
+  QLineEdit *txtText, *txtSlide;
+
+  // Menus.
+  QMenu* mnuFile;
+  QAction *mnuNew, *mnuOpen, *mnuSave, *mnuSaveAs, *mnuUpdate, *mnuAdd;
+  QAction *mnuHistoricalSummary, *mnuDoubleSummary, *mnuPositionSummary, *mnuReIndex, *mnuSortHistorical,
+      *mnuBMPfiles;
+  QMenu* mnuSort;
+  QAction *mnuSortByNumber, *mnuSortByName, *mnuSortByDistance;
+  QAction* mnuPlot;
+  QMenu* mnuHelp0;
+  QAction *mnuHelp, *mnuHelpFileFormat, *mnuHelpFresnel;
+  QAction* mnuExit;
+
+ public slots:
+  void Form_Load();
+  void Form_Activate();
+  void mnuNew_Click();
+  void mnuOpen_Click();
+  void mnuSave_Click();
+  void mnuSaveAs_Click();
+  void mnuPlot_Click();
+  void mnuExit_Click();
+  void mnuHelp_Click();
+  void mnuHelpFileFormat_Click();
+  void mnuHelpFresnel_Click();
+  void mnuSortByNumber_Click();
+  void mnuSortByName_Click();
+  void mnuSortByDistance_Click();
+  void cmdAdd_Click();
+  void cmdEdit_Click();
+  void cmdDelete_Click();
+  void cmdUp_Click();
+  void cmdDown_Click();
+  void cmdReNumber_Click();
+  void cmdFontSize_Click();
+  void lstObs_Click();
+  void optFormat_Click(int index);
+  void optHeight_Click(int index);
+  void optObject_Click(int index);
+  void cmbCatalogue_Click();
+  void cmbPlanet_Click();
+  void chk2nd_Click();
+  void chkMiss_Click();
+  void chkCloudy_Click();
+  void chkPredicted_Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void SetFileMode();
+  // Reads and shows the observer fields.
+  ObserverFields GatherObserverFields() const;
+  void ShowObserverFields(const ObserverFields& f);
+  EventFields GatherEventFields() const;
+  void ShowEventFields(const EventFields& e);
+  // Selects list line `index` as a click would (decodes it and sets the captions).
+  void SelectLine(int index);
+  void SetLines(const std::vector<std::string>& lines);
+  void AppendLine(const std::string& line);
+  void MarkChanged();
+  void FlagBoxClicked(QCheckBox* box);
+  // Saves to `reportFileName_`, asking for a name when there is none; false when the
+  // report was not written.
+  bool Save();
+  std::string ChooseReportFile(bool forSaving);
+  void SetCaptionFromFile(const std::string& path);
+  void ShowHelpTopic(int topic);
+
+  std::unique_ptr<PlotWindowLink> plot_;
+  std::string header1_, header2_, header3_;
+  std::string reportFileName_;
+  bool unsavedChanges_ = false;
+  bool saveCancelled_ = false;
+  bool historicalLengthError_ = false;
+  int loadedHistoricalRecord_ = 0;
+  bool unloaded_ = false;
+  // The report file dialog's start folder and last chosen file.
+  std::string dialogFolder_;
+  std::string dialogFile_;
+  int helpTopic_ = 40120;
+};
+
+}  // namespace tarven

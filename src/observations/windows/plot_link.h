@@ -1,0 +1,60 @@
+#pragma once
+// What the record window asks of the observation plot window, which opens and closes
+// with it: the fit controls of "Find best-fit", the reference time of the last
+// reduction, the reduction for the sort by distance, and the few controls the record
+// window's commands set.
+//
+// Until the plot window exists, MakePlotWindow gives a stand-in that holds the fit
+// controls and keeps the fit values of the report last loaded (its uncertainties,
+// reference time and chord count), so that saving a report writes back what it held.
+// The plot window replaces it by implementing this interface: it then writes
+// `frmRecordObservation::NumberOfChords`, `GeocentricX`, `GeocentricY` and
+// `Project().FitSigma` when it reduces, draws and fits, as the stand-in does on loading.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "observations/report_header.h"
+
+namespace tarven {
+
+class frmRecordObservation;
+
+class PlotWindowLink {
+ public:
+  virtual ~PlotWindowLink() = default;
+
+  // The fit controls (txtX ... cmbFitQ, optStar, fraMultipleStar).
+  virtual FitControls Fit() const = 0;
+  virtual void SetFit(const FitControls& fit) = 0;
+  // Reference time of the geocentric values (PlotGeocentricT), UT hours.
+  virtual double PlotGeocentricT() const = 0;
+
+  // A new report: "Plot both stars" chosen, the second-star frame hidden and its two adjust
+  // boxes cleared, "Align" unticked, "Show paths - star not seen" enabled, both scroll
+  // bars at 10.
+  virtual void NewReport() = 0;
+  // A report file is being opened: "Plot both stars", the second-star frame hidden,
+  // "Align" unticked, "Show paths - star not seen" enabled.
+  virtual void OpeningReport() = 0;
+  // The report holds an event of the second star: the second-star frame is shown.
+  virtual void ShowMultipleStar() = 0;
+  // After Save As: "Plot both stars" chosen and the second-star frame hidden.
+  virtual void PlotBothStars() = 0;
+  // The record window decoded a report's header lines (empty texts for a report of the
+  // oldest layout, which carries no fit).
+  virtual void ReportDecoded(const std::string& header1, const std::string& header2, const std::string& header3) = 0;
+
+  // Shows the plot window modelessly (its activation reduces and draws the lines);
+  // false when there is no plot window to show.
+  virtual bool Show() = 0;
+  // Reduces the lines for the sort by distance: fills `chordDistance` (one entry per
+  // line) and `northSouth`; false when no reduction is available.
+  virtual bool ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) = 0;
+  // The record window closes: the plot window is unloaded (a failure is ignored).
+  virtual void Unload() = 0;
+};
+
+std::unique_ptr<PlotWindowLink> MakePlotWindow(frmRecordObservation& recordWindow);
+
+}  // namespace tarven

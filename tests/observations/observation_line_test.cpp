@@ -1,0 +1,384 @@
+// The 149-character observation line: its columns, the cut and converted fields, the code
+// tables and the flags, and decoding back into the observer fields.
+#include <gtest/gtest.h>
+
+// GCC 12 wrongly reports overlapping copies when the table's lambdas assign short literals.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "observations/observation_line.h"
+
+namespace tarven {
+namespace {
+
+// Columns first..last (from 1) of a whole line.
+std::string Col(const std::string& line, size_t first, size_t last) { return line.substr(first - 1, last - first + 1); }
+
+// A whole line: record number 1 and the encoded columns.
+std::string Encode(ObserverFields& f) { return RecordNumber(1) + EncodeObservation(f); }
+
+ObserverFields Filled() {
+  ObserverFields f;
+  f.Name = "J. Smith, Ballarat, Australia";
+  f.LongD = "143";
+  f.LongM = "50";
+  f.LongS = "12.3";
+  f.LatD = "-37";
+  f.LatM = "33";
+  f.LatS = "45";
+  f.Alt = "435";
+  f.Datum = 0;
+  f.Aperture = "20";
+  f.Telescope = 3;
+  f.Stability = 1;
+  f.Transparency = 1;
+  f.TimeSource = 3;
+  f.TdH = "12";
+  f.TdM = "34";
+  f.TdS = "56.78";
+  f.ErrorD = ".05";
+  f.PEd = "0.3";
+  f.WeightD = "2";
+  f.TrH = "12";
+  f.TrM = "35";
+  f.TrS = "2.5";
+  f.ErrorR = "1";
+  f.PEr = "";
+  f.WeightR = "";
+  f.Method = 3;
+  f.PlotCode = 1;
+  f.Slide = "-1.5";
+  f.Text = "video, good";
+  return f;
+}
+
+TEST(ObservationLine, EmptyFieldsGiveTheBlankLayout) {
+  ObserverFields f;
+  f.Datum = 0;
+  const std::string enc = EncodeObservation(f);
+  const std::string expected = std::string(37, ' ') + " " + "+  0" + "  " + "  . " + " " + "+ 0" + "  " + "  . " +
+                               " " + "    " + " " + "   " + "    " + "    " + "  .  " + "D" + std::string(8, ' ') +
+                               " " + "    " + "  .  " + "R" + std::string(8, ' ') + " " + " " + " " + "     " +
+                               std::string(30, ' ');
+  EXPECT_EQ(enc.size(), 146u);
+  EXPECT_EQ(enc, expected);
+  // The datum "?" (no datum given) is written "*".
+  f.Datum = 5;
+  EXPECT_EQ(EncodeObservation(f)[63], '*');
+}
+
+TEST(ObservationLine, FieldsLandInTheirColumns) {
+  ObserverFields f = Filled();
+  const std::string line = Encode(f);
+  ASSERT_EQ(line.size(), kObservationLineLength);
+  EXPECT_EQ(Col(line, 1, 3), "  1");
+  EXPECT_EQ(Col(line, 4, 41), "J. Smith, Ballarat, Australia         ");
+  EXPECT_EQ(Col(line, 42, 52), "+1435012.3 ");
+  EXPECT_EQ(Col(line, 53, 62), "-373345.  ");
+  EXPECT_EQ(Col(line, 63, 66), " 435");
+  EXPECT_EQ(Col(line, 67, 67), " ");
+  EXPECT_EQ(Col(line, 68, 74), " 203113");
+  EXPECT_EQ(Col(line, 75, 93), "123456.78D0.050.3 2");
+  EXPECT_EQ(Col(line, 94, 112), "1235 2.5 R1.0      ");
+  EXPECT_EQ(Col(line, 113, 119), "3y -1.5");
+  EXPECT_EQ(Col(line, 120, 149), "video, good                   ");
+}
+
+// One field of the window and the columns it gives.
+struct FieldCase {
+  const char* what;
+  std::function<void(ObserverFields&)> set;
+  size_t first, last;
+  std::string expected;
+};
+
+TEST(ObservationLine, FieldRules) {
+  const FieldCase cases[] = {
+      // Site seconds: cut to one decimal, never rounded; a point always present.
+      {"longitude seconds 12.34", [](auto& f) { f.LongS = "12.34"; }, 48, 51, "12.3"},
+      {"longitude seconds 12.39", [](auto& f) { f.LongS = "12.39"; }, 48, 51, "12.3"},
+      {"longitude seconds 7", [](auto& f) { f.LongS = "7"; }, 48, 51, " 7. "},
+      {"longitude seconds 12.", [](auto& f) { f.LongS = "12."; }, 48, 51, "12. "},
+      {"latitude seconds 5.55", [](auto& f) { f.LatS = "5.55"; }, 58, 61, " 5.5"},
+      // Degrees with their sign in front.
+      {"longitude -5", [](auto& f) { f.LongD = "-5"; }, 42, 45, "-  5"},
+      {"longitude 150", [](auto& f) { f.LongD = "150"; }, 42, 45, "+150"},
+      {"longitude - 12 (blank inside)", [](auto& f) { f.LongD = "- 12"; }, 42, 45, "- 12"},
+      {"latitude -33", [](auto& f) { f.LatD = "-33"; }, 53, 55, "-33"},
+      {"latitude 5", [](auto& f) { f.LatD = "5"; }, 53, 55, "+ 5"},
+      {"latitude -0 keeps its sign", [](auto& f) { f.LatD = "-0"; }, 53, 55, "- 0"},
+      {"minutes keep their last two characters", [](auto& f) { f.LongM = " 123 "; }, 46, 47, "23"},
+      // D seconds: cut to two decimals.
+      {"D seconds 5", [](auto& f) { f.TdS = "5"; }, 79, 83, " 5.  "},
+      {"D seconds 12.5", [](auto& f) { f.TdS = "12.5"; }, 79, 83, "12.5 "},
+      {"D seconds 12.345", [](auto& f) { f.TdS = "12.345"; }, 79, 83, "12.34"},
+      {"D seconds 12.", [](auto& f) { f.TdS = "12."; }, 79, 83, "12.  "},
+      {"R seconds 59.999", [](auto& f) { f.TrS = "59.999"; }, 98, 102, "59.99"},
+      // Accuracies.
+      {"accuracy .5", [](auto& f) { f.ErrorD = ".5"; }, 85, 88, "0.5 "},
+      {"accuracy 2", [](auto& f) { f.ErrorD = "2"; }, 85, 88, "2.0 "},
+      {"accuracy 3.", [](auto& f) { f.ErrorD = "3."; }, 85, 88, "3.0 "},
+      {"accuracy 0", [](auto& f) { f.ErrorD = "0"; }, 85, 88, "0   "},
+      {"accuracy .125", [](auto& f) { f.ErrorD = ".125"; }, 85, 88, ".125"},
+      {"accuracy 0.25 on R", [](auto& f) { f.ErrorR = " 0.25 "; }, 104, 107, "0.25"},
+      // Personal equation: as typed, without leading blanks, first four characters.
+      {"personal equation", [](auto& f) { f.PEd = "  0.321"; }, 89, 92, "0.32"},
+      // Time shift.
+      {"time shift 2", [](auto& f) { f.Slide = "2"; }, 115, 119, "  2. "},
+      {"time shift -1.5", [](auto& f) { f.Slide = "-1.5"; }, 115, 119, " -1.5"},
+      {"time shift 3.", [](auto& f) { f.Slide = "3."; }, 115, 119, "  3. "},
+      {"time shift empty", [](auto& f) { f.Slide = ""; }, 115, 119, "     "},
+      // Aperture only when above 0.
+      {"aperture 0", [](auto& f) { f.Aperture = "0"; }, 68, 70, "   "},
+      {"aperture 1234", [](auto& f) { f.Aperture = "1234"; }, 68, 70, "234"},
+      // Texts cut to their width.
+      {"observer cut to 37", [](auto& f) { f.Name = std::string(40, 'a') + "b"; }, 4, 41, std::string(37, 'a') + " "},
+      {"free text cut to 30", [](auto& f) { f.Text = "  " + std::string(35, 'z'); }, 120, 149, std::string(30, 'z')},
+      // Altitude in feet becomes metres (304.8 rounds to 305).
+      {"1000 ft", [](auto& f) { f.HeightUnit = kHeightFeet; f.AltFeet = "1000"; f.Alt = "9"; }, 63, 66, " 305"},
+      // Datum, codes and lists.
+      {"datum Tokyo", [](auto& f) { f.Datum = 3; }, 67, 67, "T"},
+      {"datum typed, no entry", [](auto& f) { f.Datum = -1; }, 67, 67, "*"},
+      {"time source entry 8", [](auto& f) { f.TimeSource = 8; }, 74, 74, "8"},
+      {"telescope without a choice", [](auto& f) { f.Telescope = -1; }, 71, 71, " "},
+      {"plot none", [](auto& f) { f.PlotCode = 3; }, 114, 114, "x"},
+      {"method entry 7", [](auto& f) { f.Method = 7; }, 113, 113, "7"},
+      {"weight 0", [](auto& f) { f.WeightR = "0"; }, 112, 112, "0"},
+  };
+  for (const auto& c : cases) {
+    ObserverFields f;
+    c.set(f);
+    const std::string line = Encode(f);
+    ASSERT_EQ(line.size(), kObservationLineLength) << c.what;
+    EXPECT_EQ(Col(line, c.first, c.last), c.expected) << c.what;
+  }
+}
+
+TEST(ObservationLine, FlagsFollowTheTickedBox) {
+  struct {
+    bool miss, cloudy, predicted, second;
+    const char* flags;
+  } cases[] = {
+      {false, false, false, false, "DR"}, {false, false, false, true, "dr"}, {true, false, false, false, "MM"},
+      {false, true, false, false, "CC"},  {false, false, true, false, "PP"},
+      // Not possible through the boxes, but Miss wins.
+      {true, false, true, true, "MM"},
+  };
+  for (const auto& c : cases) {
+    ObserverFields f;
+    f.Miss = c.miss;
+    f.Cloudy = c.cloudy;
+    f.Predicted = c.predicted;
+    f.SecondStar = c.second;
+    const std::string line = Encode(f);
+    EXPECT_EQ(std::string() + line[83] + line[102], c.flags);
+  }
+}
+
+TEST(ObservationLine, ListsWithoutAChoiceAreSetToTheirFirstEntry) {
+  ObserverFields f;
+  f.Method = -1;
+  f.PlotCode = -1;
+  const std::string line = Encode(f);
+  EXPECT_EQ(f.Method, 0);
+  EXPECT_EQ(f.PlotCode, 0);
+  EXPECT_EQ(Col(line, 113, 114), "  ");
+}
+
+TEST(ObservationLine, FeetAreConvertedAndShownBack) {
+  ObserverFields f;
+  f.HeightUnit = kHeightFeet;
+  f.AltFeet = "1000";
+  const std::string line = Encode(f);
+  EXPECT_EQ(f.Alt, "305");
+  EXPECT_EQ(Col(line, 63, 66), " 305");
+  ObserverFields back;
+  DecodeObservation(line, back);
+  EXPECT_EQ(back.Alt, " 305");
+  EXPECT_EQ(back.AltFeet, "1001");  // 305 m is 1000.66 ft
+}
+
+TEST(ObservationLine, SiteFormatsAreConvertedFromTheChosenOne) {
+  // 33.5125 degrees = 33 deg 30 min 45 s; 151 deg 12.5 min = 151 deg 12 min 30 s.
+  ObserverFields dd;
+  dd.SiteFormat = kSiteDecimalDegrees;
+  dd.LongDecDeg = "151.208333";
+  dd.LatDecDeg = "-33.5125";
+  std::string line = Encode(dd);
+  EXPECT_EQ(Col(line, 42, 61), "+1511230.  -333045. ");
+  EXPECT_EQ(dd.LatD, "-33");
+  EXPECT_EQ(dd.LatM, "30");
+  EXPECT_EQ(dd.LatS, "45");
+  EXPECT_EQ(dd.LatDDecM, "-33");
+  EXPECT_EQ(dd.LatMDecM, "30.750");
+  EXPECT_EQ(dd.LongMDecM, "12.500");
+
+  ObserverFields dm;
+  dm.SiteFormat = kSiteDegreesDecimalMinutes;
+  dm.LongDDecM = "151";
+  dm.LongMDecM = "12.5";
+  dm.LatDDecM = "-33";
+  dm.LatMDecM = "30.75";
+  line = Encode(dm);
+  EXPECT_EQ(Col(line, 42, 61), "+1511230.  -333045. ");
+  EXPECT_EQ(dm.LongDecDeg, "151.20833");
+  EXPECT_EQ(dm.LatDecDeg, "-33.51250");
+
+  // 12.1 degrees is 12 deg 6 min 0 s: the seconds never show 60.
+  ObserverFields tenth;
+  tenth.SiteFormat = kSiteDecimalDegrees;
+  tenth.LongDecDeg = "12.1";
+  tenth.LatDecDeg = "-0.999999";
+  line = Encode(tenth);
+  EXPECT_EQ(tenth.LongM, "6");
+  EXPECT_EQ(tenth.LongS, "0");
+  EXPECT_EQ(Col(line, 42, 51), "+ 12 6 0. ");
+  EXPECT_EQ(tenth.LatD, "-1");
+  EXPECT_EQ(tenth.LatM, "0");
+  EXPECT_EQ(tenth.LatS, "0");
+
+  // With "dms" chosen the other formats keep what they show.
+  ObserverFields dms;
+  dms.LongD = "10";
+  dms.LongDecDeg = "99.5";
+  Encode(dms);
+  EXPECT_EQ(dms.LongDecDeg, "99.5");
+}
+
+TEST(ObservationLine, DecodeFillsEveryField) {
+  ObserverFields f = Filled();
+  const std::string line = Encode(f);
+  ObserverFields d;
+  d.PlotCode = 2;
+  DecodeObservation(line, d);
+  EXPECT_EQ(d.Name, "J. Smith, Ballarat, Australia");
+  EXPECT_EQ(d.LongD, "+143");
+  EXPECT_EQ(d.LongM, "50");
+  EXPECT_EQ(d.LongS, "12.3");
+  EXPECT_EQ(d.LatD, "-37");
+  EXPECT_EQ(d.LatS, "45. ");
+  EXPECT_EQ(d.LongDDecM, "+143");
+  EXPECT_EQ(d.LongMDecM, "50.205");
+  EXPECT_EQ(d.LatMDecM, "33.750");
+  EXPECT_EQ(d.LongDecDeg, "143.83675");
+  EXPECT_EQ(d.LatDecDeg, "-37.56250");
+  EXPECT_EQ(d.Alt, " 435");
+  EXPECT_EQ(d.Datum, 0);
+  EXPECT_EQ(d.Aperture, " 20");
+  EXPECT_EQ(d.Telescope, 3);
+  EXPECT_EQ(d.TimeSource, 3);
+  EXPECT_EQ(d.TdS, "56.78");
+  EXPECT_EQ(d.ErrorD, "0.05");
+  EXPECT_EQ(d.PEd, "0.3 ");
+  EXPECT_EQ(d.WeightD, "2");
+  EXPECT_EQ(d.WeightR, "");
+  EXPECT_EQ(d.TrS, " 2.5 ");
+  EXPECT_EQ(d.ErrorR, "1.0 ");
+  EXPECT_EQ(d.Method, 3);
+  EXPECT_EQ(d.PlotCode, 1);
+  EXPECT_EQ(d.Slide, " -1.5");
+  EXPECT_EQ(d.Text, "video, good                   ");
+}
+
+TEST(ObservationLine, DecodingEdgeCases) {
+  ObserverFields filled = Filled();
+  const std::string base = Encode(filled);
+  struct {
+    const char* what;
+    std::function<void(std::string&)> edit;
+    std::function<void(const ObserverFields&)> check;
+  } cases[] = {
+      {"unknown datum reads as ?", [](auto& l) { l[66] = 'X'; }, [](const auto& f) { EXPECT_EQ(f.Datum, 5); }},
+      {"not seen ticks only Not seen", [](auto& l) { l[83] = 'C'; l[102] = 'C'; },
+       [](const auto& f) {
+         EXPECT_TRUE(f.Cloudy);
+         EXPECT_FALSE(f.Miss || f.Predicted || f.SecondStar);
+       }},
+      {"d with R ticks 2nd star", [](auto& l) { l[83] = 'd'; l[102] = 'R'; },
+       [](const auto& f) { EXPECT_TRUE(f.SecondStar); }},
+      {"D with r ticks 2nd star", [](auto& l) { l[83] = 'D'; l[102] = 'r'; },
+       [](const auto& f) { EXPECT_TRUE(f.SecondStar); }},
+      {"telescope code beyond the list", [](auto& l) { l[70] = '9'; }, [](const auto& f) { EXPECT_EQ(f.Telescope, -1); }},
+      {"method 9 reads as entry 0", [](auto& l) { l[112] = '9'; }, [](const auto& f) { EXPECT_EQ(f.Method, 0); }},
+      {"weight other than 0-5 reads as none", [](auto& l) { l[92] = '7'; }, [](const auto& f) { EXPECT_EQ(f.WeightD, ""); }},
+      {"unknown plot code keeps the list", [](auto& l) { l[113] = 'q'; }, [](const auto& f) { EXPECT_EQ(f.PlotCode, 2); }},
+      {"short line reads as padded", [](auto& l) { l.resize(60); },
+       [](const auto& f) {
+         EXPECT_EQ(f.Alt, "    ");
+         EXPECT_EQ(f.Text, std::string(30, ' '));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string line = base;
+    c.edit(line);
+    ObserverFields f;
+    f.PlotCode = 2;
+    DecodeObservation(line, f);
+    c.check(f);
+  }
+  // "d" and "R" are written back as "d" and "r".
+  std::string line = base;
+  line[83] = 'd';
+  ObserverFields f;
+  DecodeObservation(line, f);
+  const std::string again = Encode(f);
+  EXPECT_EQ(std::string() + again[83] + again[102], "dr");
+  // "X" in column 67 is written back as "*".
+  line[66] = 'X';
+  DecodeObservation(line, f);
+  EXPECT_EQ(Encode(f)[66], '*');
+}
+
+TEST(ObservationLine, DecodeThenEncodeGivesTheSameColumns) {
+  // Lines this codec wrote, of several kinds.
+  std::vector<ObserverFields> kinds;
+  kinds.push_back(Filled());
+  kinds.push_back(ObserverFields{});
+  ObserverFields miss = Filled();
+  miss.Miss = true;
+  miss.TdH = miss.TdM = miss.TdS = miss.TrH = miss.TrM = miss.TrS = "";
+  miss.Datum = 5;
+  miss.Telescope = 7;
+  miss.Transparency = 7;
+  miss.PlotCode = 3;
+  miss.WeightD = "0";
+  kinds.push_back(miss);
+  ObserverFields second = Filled();
+  second.SecondStar = true;
+  second.LongD = "-5";
+  second.LatD = "-0";
+  second.Alt = "";
+  second.Slide = "12.";
+  kinds.push_back(second);
+  for (size_t i = 0; i < kinds.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string first = EncodeObservation(kinds[i]);
+    ObserverFields d;
+    DecodeObservation(RecordNumber(7) + first, d);
+    EXPECT_EQ(EncodeObservation(d), first);
+  }
+}
+
+TEST(ObservationLine, RecordNumbersAndSecondStar) {
+  EXPECT_EQ(RecordNumber(1), "  1");
+  EXPECT_EQ(RecordNumber(42), " 42");
+  EXPECT_EQ(RecordNumber(123), "123");
+  EXPECT_EQ(RecordNumber(1000), "000");
+  std::string line(149, ' ');
+  EXPECT_FALSE(HasSecondStarEvent(line));
+  line[83] = 'd';
+  EXPECT_TRUE(HasSecondStarEvent(line));
+  line[83] = 'D';
+  line[102] = 'r';
+  EXPECT_TRUE(HasSecondStarEvent(line));
+  EXPECT_FALSE(HasSecondStarEvent("short"));
+}
+
+}  // namespace
+}  // namespace tarven

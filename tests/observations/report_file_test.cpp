@@ -1,0 +1,273 @@
+// Report files: the current layout read and written again byte for byte, the older and
+// the oldest layouts converted, and files that are no report refused.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "observations/observation_line.h"
+#include "observations/report_file.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::TestData;
+
+std::string Fixture(const char* name) { return *ReadFile(TestData(std::string("observations/") + name)); }
+
+std::string Col(const std::string& line, size_t first, size_t last) { return line.substr(first - 1, last - first + 1); }
+
+ReportFile Parse(const std::string& text) {
+  std::string error;
+  auto r = ParseReport(text, &error);
+  EXPECT_TRUE(r.has_value()) << error;
+  return r.value_or(ReportFile{});
+}
+
+TEST(ReportFile, CurrentLayoutIsReadAsItStands) {
+  const std::string text = Fixture("current.OBS");
+  const ReportFile r = Parse(text);
+  const auto lines = SplitLines(text);
+  EXPECT_EQ(r.Layout, ReportLayout::Current);
+  EXPECT_EQ(r.Header1, lines[0]);
+  EXPECT_EQ(r.Header2, lines[1]);
+  EXPECT_EQ(r.Header3, lines[2]);
+  ASSERT_EQ(r.Lines.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r.Lines[i], lines[i + 3]);
+  EXPECT_FALSE(r.SecondStar);
+}
+
+TEST(ReportFile, SavedAgainByteForByte) {
+  // Decode the headers into the window's fields and encode them again, as Open and then
+  // Save do on the day the file was written.
+  const std::string text = Fixture("current.OBS");
+  const ReportFile r = Parse(text);
+  EventFields event;
+  FitControls fit;
+  const DecodedHeader d = DecodeHeader(r.Header1, r.Header2, r.Header3, event, fit);
+  FitResults results = StoredFitResults(r.Header2, r.Header3);
+  results.GeocentricX = static_cast<float>(d.GeocentricX);
+  results.GeocentricY = static_cast<float>(d.GeocentricY);
+  const std::string h1 = EncodeHeader(event, false, d.LastEdited, CivilDate{2023, 7, 10});
+  const std::string h2 = EncodeHeader2(event, fit, results.FitSigma);
+  const std::string h3 = EncodeHeader3(event, fit.Quality, results);
+  EXPECT_EQ(ReportText(h1, h2, h3, r.Lines), text);
+}
+
+TEST(ReportFile, ShortObserverLinesArePadded) {
+  // An editor that strips trailing blanks leaves the observer lines short.
+  std::vector<std::string> lines = SplitLines(Fixture("current.OBS"));
+  std::string stripped;
+  for (size_t i = 0; i < lines.size(); ++i) stripped += (i < 3 ? lines[i] : TrimRight(lines[i])) + "\r\n";
+  const ReportFile r = Parse(stripped);
+  ASSERT_EQ(r.Lines.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(r.Lines[i], lines[i + 3]);
+  // Saving writes full lines again.
+  EXPECT_EQ(ReportText(r.Header1, r.Header2, r.Header3, r.Lines), Fixture("current.OBS"));
+}
+
+TEST(ReportFile, BlankLinesAreNeitherReadNorWritten) {
+  std::vector<std::string> lines = SplitLines(Fixture("current.OBS"));
+  std::string text = lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n" + lines[3] + "\r\n\r\n" +
+                     std::string(149, ' ') + "\r\n" + lines[4] + "\n";
+  const ReportFile r = Parse(text);
+  ASSERT_EQ(r.Lines.size(), 2u);
+  EXPECT_EQ(r.Lines[1], lines[4]);
+  const std::string out = ReportText(r.Header1, r.Header2, r.Header3, {lines[3], "", std::string(149, ' '), lines[4]});
+  EXPECT_EQ(SplitLines(out).size(), 5u);
+  // Observer lines longer than 149 characters are cut, every line ends with CR LF.
+  const std::string longLine = lines[3] + "EXTRA";
+  const std::string cut = ReportText(r.Header1, r.Header2, r.Header3, {longLine});
+  EXPECT_EQ(cut.substr(cut.size() - 151), lines[3] + "\r\n");
+  EXPECT_EQ(cut.size(), 4u * 151u);
+}
+
+TEST(ReportFile, SecondStarEventsAreNoticed) {
+  std::vector<std::string> lines = SplitLines(Fixture("current.OBS"));
+  for (int column : {84, 103}) {
+    std::string l = lines[3];
+    l[column - 1] = column == 84 ? 'd' : 'r';
+    const ReportFile r = Parse(lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n" + l + "\r\n");
+    EXPECT_TRUE(r.SecondStar) << column;
+  }
+}
+
+TEST(ReportFile, OlderLayoutIsConverted) {
+  const ReportFile r = Parse(Fixture("older.OBS"));
+  const auto current = SplitLines(Fixture("current.OBS"));
+  EXPECT_EQ(r.Layout, ReportLayout::Older);
+  EXPECT_EQ(r.Header1.size(), 112u);
+  // Second line: 14 blanks after column 106, quality "Good" of the older list (3) is
+  // "Excellent"... no: the older list had no "Time only", so its 3 is the current 4.
+  ASSERT_EQ(r.Header2.size(), 149u);
+  EXPECT_EQ(Col(r.Header2, 1, 63), Col(current[1], 1, 63));
+  EXPECT_EQ(r.Header2[63], '4');
+  EXPECT_EQ(Col(r.Header2, 107, 120), std::string(14, ' '));
+  EXPECT_EQ(Col(r.Header2, 121, 126), "111000");
+  EXPECT_EQ(r.Header3, std::string(149, ' '));
+  // Observer lines keep columns 1-67; the rest moves 7 to the right, 68-74 are blank.
+  ASSERT_EQ(r.Lines.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    std::string expected = current[i + 3];
+    expected.replace(67, 7, 7, ' ');
+    EXPECT_EQ(r.Lines[i], expected);
+  }
+  // The first line of 112 characters has no last-change date.
+  EventFields e;
+  FitControls fit;
+  const DecodedHeader d = DecodeHeader(r.Header1, r.Header2, r.Header3, e, fit);
+  EXPECT_EQ(d.LastEdited, "");
+  EXPECT_EQ(fit.Quality, 4);
+  EXPECT_FALSE(fit.IncludeMiss);  // the older layout had no such switch
+  EXPECT_EQ(d.GeocentricX, 0);
+}
+
+TEST(ReportFile, OlderQualityDigits) {
+  struct {
+    char in, out;
+  } cases[] = {{'0', '0'}, {'1', '2'}, {'2', '3'}, {'3', '4'}, {' ', ' '}};
+  for (const auto& c : cases) {
+    std::string h2(112, ' ');
+    h2[0] = '#';
+    h2[63] = c.in;
+    EXPECT_EQ(ConvertOlderHeader2(h2)[63], c.out);
+  }
+}
+
+TEST(ReportFile, OldestLayoutIsConverted) {
+  const std::string text = Fixture("oldest.OBS");
+  const ReportFile r = Parse(text);
+  EXPECT_EQ(r.Layout, ReportLayout::Oldest);
+  ASSERT_EQ(r.Lines.size(), 2u);
+  EXPECT_NE(DecodeOldMessage(r.Header1).find("The star number given in the file is    12345   "),
+            std::string::npos);
+  EXPECT_EQ(DecodeOldMessage(r.Header1).find("The file you have opened is not in the current format.\n\nTARVEN"), 0u);
+
+  EventFields e;
+  e.Hipparcos = "999";
+  e.Catalogue = 2;
+  e.StarMag = "9";
+  e.IsPlanet = true;
+  FitControls fit;
+  fit.Quality = 3;
+  fit.MultipleStarShown = true;
+  std::vector<std::string> lines;
+  DecodeOld(r.Header1, r.Lines, e, fit, lines);
+  EXPECT_FALSE(e.IsPlanet);
+  EXPECT_EQ(e.AsteroidNo, "433");
+  EXPECT_EQ(e.Asteroid, "Eros            ");
+  EXPECT_EQ(e.Year, "2023");
+  EXPECT_EQ(e.Month, " 7");
+  EXPECT_EQ(e.Day, " 5");
+  EXPECT_EQ(e.Star, "  12345   ");
+  EXPECT_EQ(e.Catalogue, 0);
+  EXPECT_EQ(e.Hipparcos, "");
+  EXPECT_EQ(e.RAH, " 2");
+  EXPECT_EQ(e.RAS, "56.789");
+  EXPECT_EQ(e.DD, "+12");
+  EXPECT_EQ(e.DS, " 56.7");
+  EXPECT_EQ(e.DRA, "-1.234");
+  EXPECT_EQ(e.DDec, " 3.456");
+  EXPECT_EQ(e.Parallax, " 8.794");
+  EXPECT_EQ(e.StarMag, "");
+  // 12 h 34 min + 0.05 h.
+  EXPECT_EQ(e.Hr, "12.6");
+  EXPECT_EQ(fit.X, "0");
+  EXPECT_EQ(fit.Major, "100");
+  EXPECT_EQ(fit.Minor, "80");
+  EXPECT_EQ(fit.StarSep, "0");
+  EXPECT_EQ(fit.Quality, 0);
+  EXPECT_FALSE(fit.MultipleStarShown);
+
+  ASSERT_EQ(lines.size(), 2u);
+  std::string first(149, ' ');
+  auto put = [](std::string& l, size_t col, const std::string& t) { l.replace(col - 1, t.size(), t); };
+  put(first, 1, "  1J. Smith");
+  put(first, 42, "+1435012.3");
+  put(first, 53, "-373345. ");
+  put(first, 63, " 435");
+  put(first, 75, "123456.78D");
+  put(first, 94, "1235 2.5 R");
+  EXPECT_EQ(lines[0], first);
+  // Whole seconds get a point and a blank; the point lands in its column.
+  EXPECT_EQ(Col(lines[1], 1, 3), "  2");
+  EXPECT_EQ(Col(lines[1], 42, 51), "+14421 7. ");
+  EXPECT_EQ(Col(lines[1], 53, 61), "-38 830.5");
+  EXPECT_EQ(Col(lines[1], 79, 84), "50.1 D");
+  EXPECT_EQ(Col(lines[1], 98, 103), " 1.  R");
+}
+
+TEST(ReportFile, OldestLayoutEdgeCases) {
+  // Only the event line: no observers, the mid-time keeps its value.
+  EventFields e;
+  e.Hr = "7.5";
+  FitControls fit;
+  std::vector<std::string> lines;
+  DecodeOld("433 Eros", {}, e, fit, lines);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(e.Hr, "7.5");
+  EXPECT_EQ(e.Asteroid, "Eros");
+  // A name without a number, no blank before column 20.
+  DecodeOld("Vesta", {}, e, fit, lines);
+  EXPECT_EQ(e.AsteroidNo, "0");
+  EXPECT_EQ(e.Asteroid, "Vesta");
+  DecodeOld(std::string(19, 'x') + " 2023", {}, e, fit, lines);
+  EXPECT_EQ(e.Asteroid, "");
+  // A seconds field with more digits than its place is cut, never written over the
+  // minutes or before the line.
+  const std::string odd = ConvertOldestLine("Observer        +14350123456789012345678901234567890123", 1);
+  EXPECT_EQ(odd.size(), 149u);
+  EXPECT_EQ(Col(odd, 42, 53), "+1435034.  5");
+  const std::string tail = ConvertOldestLine(
+      std::string(16, ' ') + "+14350" + ".123" + "-3733" + "1.23" + " 435" + "1234" + "456.7" + "1235" + ".5678", 1);
+  EXPECT_EQ(Col(tail, 48, 53), "  .1 -");
+  EXPECT_EQ(Col(tail, 58, 63), " 1.2  ");
+  EXPECT_EQ(Col(tail, 79, 85), "56.7 D ");
+  EXPECT_EQ(Col(tail, 98, 104), "  .56R ");
+  const std::string shortLine = ConvertOldestLine("X", 3);
+  EXPECT_EQ(Col(shortLine, 1, 4), "  3X");
+  EXPECT_EQ(Col(shortLine, 48, 51), "  . ");
+}
+
+TEST(ReportFile, FilesThatAreNoReportAreRefused) {
+  const auto current = SplitLines(Fixture("current.OBS"));
+  const std::string h1 = current[0], h2 = current[1], h3 = current[2], obs = current[3];
+  struct {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "empty"},
+      {"only line ends", "\r\n\r\n", "empty"},
+      {"binary", std::string("\x01\x02\x00\x04", 4) + std::string(200, 'x'), "characters"},
+      {"current, no second line", h1 + "\r\n", "ends before"},
+      {"current, no third line", h1 + "\r\n" + h2 + "\r\n", "ends before"},
+      {"current, third line not a header", h1 + "\r\n" + h2 + "\r\n" + obs + "\r\n", "third line"},
+      {"current, second line not a header", h1 + "\r\n" + obs + "\r\n" + h3 + "\r\n", "second line"},
+      {"current length, not a header", std::string(149, 'a') + "\r\n" + h2 + "\r\n" + h3 + "\r\n", "first line"},
+      {"older, no second line", h1.substr(0, 112) + "\r\n", "ends before"},
+      {"header line of another length", h1.substr(0, 137) + "\r\n" + h2 + "\r\n" + h3 + "\r\n", "137 characters"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseReport(c.text, &error).has_value()) << c.what;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+  }
+  std::string error;
+  EXPECT_FALSE(ReadReportFile(TestData("observations/no such file.OBS"), &error).has_value());
+  EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+TEST(ReportFile, LayoutByFirstLineLength) {
+  EXPECT_EQ(LayoutOf(std::string(149, '*')), ReportLayout::Current);
+  EXPECT_EQ(LayoutOf(std::string(112, '*')), ReportLayout::Older);
+  EXPECT_EQ(LayoutOf(std::string(76, '4')), ReportLayout::Oldest);
+  EXPECT_EQ(LayoutOf(std::string(150, '*')), ReportLayout::Oldest);
+}
+
+}  // namespace
+}  // namespace tarven

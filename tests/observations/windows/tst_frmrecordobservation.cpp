@@ -1,0 +1,653 @@
+// The record window driven without a person: New and its defaults, the list commands
+// and sorts, the flag boxes and formats, report files opened and saved, the question on
+// closing, the plot command, help, and the controls of windows still to come.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "observations/report_file.h"
+#include "observations/windows/frmRecordObservation.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Fixture(const char* name) { return *ReadFile(testing::TestData(std::string("observations/") + name)); }
+
+QString Row(frmRecordObservation* w, int i) { return w->lstObs->item(i)->text(); }
+
+QStringList Numbers(frmRecordObservation* w) {
+  QStringList out;
+  for (int i = 0; i < w->lstObs->count(); ++i) out << Row(w, i).left(3);
+  return out;
+}
+
+void FillObserver(frmRecordObservation* w, const QString& name) {
+  w->txtName->setText(name);
+  w->txtLongD->setText("143");
+  w->txtLongM->setText("50");
+  w->txtLongS->setText("12.34");
+  w->txtLatD->setText("-37");
+  w->txtLatM->setText("33");
+  w->txtLatS->setText("45");
+  w->txtTdH->setText("12");
+  w->txtTdM->setText("34");
+  w->txtTdS->setText("56.78");
+  w->txtTrH->setText("12");
+  w->txtTrM->setText("35");
+  w->txtTrS->setText("2");
+}
+
+}  // namespace
+
+class TestRecordWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    folder_->CopyFromSample("help");
+    fs::create_directories(folder_->path() / "asteroid");
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    Project().LargeScreen = false;
+    Project().FitSigma = {};
+    w_ = new frmRecordObservation;
+    w_->Today = [] { return CivilDate{2023, 7, 10}; };
+  }
+  void cleanup() {
+    delete w_.data();
+    if (auto* h = CurrentHelpWindow()) delete h;
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void loadingStartsANewReport() {
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
+    QCOMPARE(w_->pos(), QPoint(0, 0));  // not a large screen: top left corner
+    QCOMPARE(w_->txtParallax->text(), QString("8.794"));
+    QCOMPARE(w_->cmbDatum->currentText(), QString("?"));
+    QVERIFY(!w_->fraPlanets->isVisibleTo(w_));
+    QVERIFY(!w_->fraDMdec->isVisibleTo(w_) && !w_->fraDecDeg->isVisibleTo(w_));
+    QVERIFY(!w_->txtAltFeet->isVisibleTo(w_) && !w_->lblMagDrop->isVisibleTo(w_));
+    QVERIFY(w_->optFormat[0]->isChecked() && w_->optHeight[0]->isChecked() && w_->optObject[0]->isChecked());
+    QCOMPARE(w_->mnuUpdate->isVisible(), false);
+    QCOMPARE(w_->mnuAdd->isVisible(), true);
+    QCOMPARE(w_->cmdAdd->text(), QString("Add as new record"));
+    QVERIFY(!(w_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // On a large screen the window is centred.
+    Project().LargeScreen = true;
+    QPointer<frmRecordObservation> centred = new frmRecordObservation;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(centred->frameGeometry().center().x() / 2, screen.center().x() / 2);
+    delete centred.data();
+  }
+
+  void newFillsTheDefaults() {
+    FillObserver(w_, "A");
+    w_->cmdAdd->click();
+    w_->txtHr->setText("5");
+    w_->txtStar->setText("SAO 1");
+    w_->txtAsteroid->setText("Eros");
+    w_->cmbDatum->setCurrentIndex(0);
+    w_->cmbTime->setCurrentIndex(0);
+    w_->cmbStability->setCurrentIndex(2);
+    w_->cmbEvent->setCurrentIndex(3);
+    w_->cmbPlotCode->setCurrentIndex(2);
+    w_->txtAxes->setText("150 x 120 km");
+    w_->chkMiss->setChecked(true);
+    w_->setWindowTitle("Record of observations of old.OBS");
+    w_->Today = [] { return CivilDate{2024, 3, 9}; };
+    w_->mnuNew->trigger();
+
+    QVERIFY(prompts_->records().empty());  // New asks nothing
+    QCOMPARE(w_->txtYear->text(), QString("2024"));
+    QCOMPARE(w_->txtMonth->text(), QString("3"));
+    QCOMPARE(w_->txtDay->text(), QString("9"));
+    QCOMPARE(w_->txtParallax->text(), QString("8.794"));
+    QCOMPARE(w_->cmbDatum->currentText(), QString("?"));
+    QCOMPARE(w_->cmbCatalogue->currentText(), QString("Hipparcos"));
+    QCOMPARE(w_->cmbTelescope->currentIndex(), 0);
+    QCOMPARE(w_->cmbTime->currentText(), QString("Video + audio time signal"));
+    QCOMPARE(w_->cmbStability->currentText(), QString("Steady"));
+    QCOMPARE(w_->cmbTransparency->currentText(), QString("Clear"));
+    QCOMPARE(w_->cmbPlanet->currentIndex(), -1);
+    QCOMPARE(w_->cmbMoon->currentIndex(), -1);
+    for (QCheckBox* c : {w_->chk2nd, w_->chkMiss, w_->chkCloudy, w_->chkPredicted}) QVERIFY(!c->isChecked());
+    QCOMPARE(w_->lstObs->count(), 0);
+    const QStringList kept = {"txtYear", "txtMonth", "txtDay", "txtParallax"};
+    for (QLineEdit* e : w_->findChildren<QLineEdit*>()) {
+      if (qobject_cast<QComboBox*>(e->parentWidget()) || kept.contains(e->objectName())) continue;
+      QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+    }
+    // New leaves the method, plot code, caption and solution text; the report stays unsaved.
+    QCOMPARE(w_->cmbEvent->currentIndex(), 3);
+    QCOMPARE(w_->cmbPlotCode->currentIndex(), 2);
+    QCOMPARE(w_->txtAxes->text(), QString("150 x 120 km"));
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of old.OBS"));
+    QVERIFY(w_->txtHipparcos->isVisibleTo(w_) && !w_->txtStar->isVisibleTo(w_));
+    QVERIFY(!w_->DataEdited);
+    QVERIFY(w_->UnsavedChanges());
+    // Closing afterwards still asks.
+    prompts_->AnswerNext(Answer::No);
+    w_->show();
+    QVERIFY(w_->close());
+    QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data"));
+    QCOMPARE(prompts_->last()->buttons, Buttons::YesNoCancel);
+    QCOMPARE(prompts_->last()->defaultAnswer, Answer::Yes);
+  }
+
+  void addDeleteUpdateMoveRenumber() {
+    FillObserver(w_, "A");
+    w_->cmdAdd->click();
+    QCOMPARE(w_->lstObs->count(), 1);
+    QCOMPARE(Row(w_, 0).size(), 149);
+    QVERIFY(Row(w_, 0).startsWith("  1A "));
+    QCOMPARE(w_->lstObs->currentRow(), 0);
+    QCOMPARE(w_->cmdEdit->text(), QString("Replace Record #1"));
+    QCOMPARE(w_->cmdDelete->text(), QString("Delete Record #1"));
+    QCOMPARE(w_->cmdAdd->text(), QString("Add as Record #2"));
+    // The line was decoded again: the seconds show as written.
+    QCOMPARE(w_->txtLongS->text(), QString("12.3"));
+    QCOMPARE(w_->txtLongD->text(), QString("+143"));
+    QVERIFY(w_->UnsavedChanges() && w_->DataEdited);
+
+    FillObserver(w_, "B");
+    w_->cmdAdd->click();
+    FillObserver(w_, "C");
+    w_->cmdAdd->click();
+    QCOMPARE(Numbers(w_), (QStringList{"  1", "  2", "  3"}));
+
+    // Deleting line 2 selects line 1; the next Add is numbered 3 again.
+    w_->lstObs->setCurrentRow(1);
+    QCOMPARE(w_->txtName->text(), QString("B"));
+    prompts_->AnswerNext(Answer::Cancel);
+    w_->cmdDelete->click();
+    QCOMPARE(w_->lstObs->count(), 3);
+    QCOMPARE(prompts_->last()->text, "Do you want to delete\n\n" + Row(w_, 1).toStdString());
+    QCOMPARE(prompts_->last()->buttons, Buttons::OKCancel);
+    QCOMPARE(prompts_->last()->defaultAnswer, Answer::Cancel);
+    prompts_->AnswerNext(Answer::OK);
+    w_->cmdDelete->click();
+    QCOMPARE(Numbers(w_), (QStringList{"  1", "  3"}));
+    QCOMPARE(w_->lstObs->currentRow(), 0);
+    QCOMPARE(w_->txtName->text(), QString("A"));
+    FillObserver(w_, "D");
+    w_->cmdAdd->click();
+    QCOMPARE(Numbers(w_), (QStringList{"  1", "  3", "  3"}));
+
+    // Update asks in file mode; No leaves the line, Yes replaces it with its number.
+    w_->lstObs->setCurrentRow(2);
+    w_->txtName->setText("E");
+    prompts_->AnswerNext(Answer::No);
+    w_->cmdEdit->click();
+    QCOMPARE(prompts_->last()->text, std::string("Do you want to replace observation #  3"));
+    QCOMPARE(prompts_->last()->defaultAnswer, Answer::No);
+    QVERIFY(Row(w_, 2).startsWith("  3D "));
+    prompts_->AnswerNext(Answer::Yes);
+    w_->cmdEdit->click();
+    QVERIFY(Row(w_, 2).startsWith("  3E "));
+
+    // Up on the first line and Down on the last do nothing; moves keep the numbers.
+    w_->lstObs->setCurrentRow(0);
+    w_->cmdUp->click();
+    QCOMPARE(Numbers(w_), (QStringList{"  1", "  3", "  3"}));
+    w_->lstObs->setCurrentRow(2);
+    w_->cmdDown->click();
+    QCOMPARE(Row(w_, 2).mid(3, 1), QString("E"));
+    w_->cmdUp->click();
+    QCOMPARE(w_->lstObs->currentRow(), 1);
+    QCOMPARE(Row(w_, 1).mid(3, 1), QString("E"));
+    w_->cmdDown->click();
+    QCOMPARE(w_->lstObs->currentRow(), 2);
+    QCOMPARE(Row(w_, 2).mid(3, 1), QString("E"));
+
+    // Renumber: No changes nothing, Yes numbers by place.
+    prompts_->AnswerNext(Answer::No);
+    w_->cmdReNumber->click();
+    QCOMPARE(Numbers(w_), (QStringList{"  1", "  3", "  3"}));
+    prompts_->AnswerNext(Answer::Yes);
+    w_->cmdReNumber->click();
+    QCOMPARE(Numbers(w_), (QStringList{"  1", "  2", "  3"}));
+    QCOMPARE(w_->cmdEdit->text(), QString("Replace Record #3"));  // captions wait for the next selection
+    QVERIFY(prompts_->AllScripted());
+  }
+
+  void movingSortingAndRenumberingLeaveTheReportUnchanged() {
+    const fs::path file = folder_->Write("asteroid/r.OBS", Fixture("current.OBS"));
+    prompts_->ChooseNext(file.string());
+    w_->mnuOpen->trigger();
+    QVERIFY(!w_->UnsavedChanges());
+    w_->lstObs->setCurrentRow(1);
+    w_->cmdUp->click();
+    w_->cmdDown->click();
+    w_->mnuSortByName->trigger();
+    w_->mnuSortByNumber->trigger();
+    prompts_->AnswerNext(Answer::Yes);
+    w_->cmdReNumber->click();
+    prompts_->AnswerNext(Answer::Cancel);
+    w_->cmdDelete->click();
+    QVERIFY(!w_->UnsavedChanges());
+    QVERIFY(!w_->DataEdited);
+    // Delete on an empty list asks nothing and marks the report changed.
+    w_->mnuNew->trigger();
+    prompts_->Clear();
+    w_->cmdDelete->click();
+    QVERIFY(prompts_->records().empty());
+    QVERIFY(w_->UnsavedChanges() && w_->DataEdited);
+  }
+
+  void commandsWithoutASelectedLine() {
+    FillObserver(w_, "A");
+    w_->cmdAdd->click();
+    w_->lstObs->setCurrentRow(-1);
+    prompts_->Clear();
+    w_->cmdDown->click();
+    w_->cmdUp->click();
+    QCOMPARE(w_->lstObs->count(), 1);
+    w_->cmdEdit->click();
+    w_->cmdDelete->click();
+    QCOMPARE(w_->lstObs->count(), 1);
+    QCOMPARE(prompts_->messages().size(), size_t(2));
+    QVERIFY(prompts_->messages()[0].find("Select the record") != std::string::npos);
+  }
+
+  void sortsReorderWholeLines() {
+    for (const char* name : {"adams", "Zed", "Brown"}) {
+      FillObserver(w_, name);
+      w_->cmdAdd->click();
+    }
+    // Numbers 2, 1, 3 after a move.
+    w_->lstObs->setCurrentRow(1);
+    w_->cmdUp->click();
+    QCOMPARE(Numbers(w_), (QStringList{"  2", "  1", "  3"}));
+    w_->lstObs->setCurrentRow(2);
+    w_->txtName->setText("typed, not decoded again");
+    w_->mnuSortByNumber->trigger();
+    QCOMPARE(Numbers(w_), (QStringList{"  1", "  2", "  3"}));
+    QCOMPARE(w_->lstObs->currentRow(), 2);
+    QCOMPARE(w_->txtName->text(), QString("typed, not decoded again"));
+    w_->mnuSortByName->trigger();
+    QCOMPARE(Numbers(w_), (QStringList{"  3", "  2", "  1"}));  // Brown, Zed, adams
+    // Without the reduction the distance sort says so and changes nothing.
+    prompts_->Clear();
+    w_->mnuSortByDistance->trigger();
+    QCOMPARE(Numbers(w_), (QStringList{"  3", "  2", "  1"}));
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("not yet available") != std::string::npos);
+  }
+
+  void flagBoxesAreExclusive() {
+    w_->chk2nd->click();
+    w_->chkMiss->click();
+    QVERIFY(w_->chkMiss->isChecked() && !w_->chk2nd->isChecked());
+    w_->chkCloudy->click();
+    QVERIFY(w_->chkCloudy->isChecked() && !w_->chkMiss->isChecked());
+    w_->chkPredicted->click();
+    QVERIFY(w_->chkPredicted->isChecked() && !w_->chkCloudy->isChecked());
+    w_->chkPredicted->click();
+    for (QCheckBox* c : {w_->chk2nd, w_->chkMiss, w_->chkCloudy, w_->chkPredicted}) QVERIFY(!c->isChecked());
+  }
+
+  void siteFormatsAndFeet() {
+    // Switching shows the other boxes as they were; the codec converts on Add.
+    w_->txtLongDecDeg->setText("151.208333");
+    w_->txtLatDecDeg->setText("-33.5125");
+    w_->optFormat[2]->click();
+    QVERIFY(w_->fraDecDeg->isVisibleTo(w_) && !w_->fraDMdec->isVisibleTo(w_));
+    QCOMPARE(w_->txtLongD->text(), QString());
+    w_->optFormat[1]->click();
+    QVERIFY(w_->fraDMdec->isVisibleTo(w_) && !w_->fraDecDeg->isVisibleTo(w_));
+    w_->optFormat[2]->click();
+    w_->optHeight[1]->click();
+    QVERIFY(w_->txtAltFeet->isVisibleTo(w_));
+    QVERIFY(!w_->optHeight[0]->isChecked() && w_->optFormat[2]->isChecked());
+    w_->txtAltFeet->setText("1000");
+    w_->txtName->setText("Sydney");
+    w_->cmdAdd->click();
+    QCOMPARE(Row(w_, 0).mid(41, 20), QString("+1511230.  -333045. "));
+    QCOMPARE(Row(w_, 0).mid(62, 4), QString(" 305"));
+    QCOMPARE(w_->txtLongD->text(), QString("+151"));
+    QCOMPARE(w_->txtLongMDecM->text(), QString("12.500"));
+    QCOMPARE(w_->txtAlt->text(), QString(" 305"));
+    QCOMPARE(w_->txtAltFeet->text(), QString("1001"));
+    // Update shows what it converted, without decoding the line again.
+    w_->txtLongDecDeg->setText("-12.1");
+    prompts_->AnswerNext(Answer::Yes);
+    w_->cmdEdit->click();
+    QCOMPARE(w_->txtLongD->text(), QString("-12"));
+    QCOMPARE(w_->txtLongM->text(), QString("6"));
+    QCOMPARE(w_->txtLongS->text(), QString("0"));
+    QCOMPARE(w_->txtAltFeet->text(), QString("1001"));
+    QCOMPARE(w_->txtAlt->text(), QString("305"));
+    w_->optFormat[0]->click();
+    QVERIFY(!w_->fraDecDeg->isVisibleTo(w_) && !w_->fraDMdec->isVisibleTo(w_));
+  }
+
+  void listsWithoutAnEntryAreSetToTheFirst() {
+    w_->cmbEvent->setCurrentIndex(-1);
+    w_->cmbPlotCode->setEditText("nonsense");
+    w_->cmbDatum->setEditText("Potsdam");
+    w_->cmdAdd->click();
+    QCOMPARE(w_->cmbEvent->currentIndex(), 0);
+    QCOMPARE(w_->cmbPlotCode->currentText(), QString("Plot both"));
+    QCOMPARE(Row(w_, 0).mid(112, 2), QString("  "));
+    QCOMPARE(Row(w_, 0).mid(66, 1), QString("*"));
+  }
+
+  void closingAsksToSave() {
+    prompts_->ChooseNext(folder_->Write("asteroid/has a file.OBS", Fixture("current.OBS")).string());
+    w_->mnuOpen->trigger();
+    FillObserver(w_, "A");
+    w_->cmdAdd->click();
+    w_->show();
+    prompts_->AnswerNext(Answer::Cancel);
+    QVERIFY(!w_->close());
+    QVERIFY(w_->isVisible());
+    QCOMPARE(w_->lstObs->count(), 5);
+    // Yes opens Save As even when the report has a file; cancelling keeps the window.
+    const fs::path file = folder_->path() / "asteroid" / "a.OBS";
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->ChooseNext(std::nullopt);
+    QVERIFY(!w_->close());
+    QVERIFY(w_->SaveCancelled());
+    QCOMPARE(prompts_->last()->kind, ScriptedPrompts::Record::Kind::File);
+    QCOMPARE(prompts_->last()->file.title, std::string("Specify file to write asteroid observations"));
+    QCOMPARE(prompts_->last()->file.filter, std::string("OBS file (*.OBS)|*.OBS|All files (*.*)|*.*"));
+    QVERIFY(!prompts_->last()->file.confirmOverwrite);
+    // Asked again; saving lets it close.
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->ChooseNext(file.string());
+    QVERIFY(w_->close());
+    QVERIFY(fs::exists(file));
+    QVERIFY(prompts_->AllScripted());
+  }
+
+  void closingWithoutChangesAsksNothing() {
+    w_->show();
+    QVERIFY(w_->close());
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void openShowsTheReportAndSavesItByteForByte() {
+    const fs::path file = folder_->Write("asteroid/current.OBS", Fixture("current.OBS"));
+    prompts_->ChooseNext(file.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->last()->file.title, std::string("Specify file to read asteroid observations"));
+    QCOMPARE(prompts_->last()->file.filter, std::string("Observation file (*.OBS)|*.OBS|All files (*.*)|*.*"));
+    QVERIFY(prompts_->last()->file.mustExist);
+    QCOMPARE(prompts_->messages().size(), size_t(0));
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of current.OBS"));
+    QCOMPARE(QString::fromStdString(w_->ReportFileName()), QString::fromStdString(file.string()));
+    QCOMPARE(w_->txtAsteroidNo->text(), QString("   433"));
+    QCOMPARE(w_->txtMonth->text(), QString(" 7"));
+    QCOMPARE(w_->cmbCatalogue->currentText(), QString("Hipparcos"));
+    QCOMPARE(w_->txtHipparcos->text(), QString("12345"));
+    QCOMPARE(w_->txtParallax->text(), QString("  8.794"));
+    QCOMPARE(w_->lstObs->count(), 4);
+    QCOMPARE(w_->lstObs->currentRow(), 0);
+    QCOMPARE(w_->txtName->text(), QString("J. Smith, Ballarat, Australia"));
+    QCOMPARE(w_->cmbTelescope->currentText(), QString("Schmidt-Cassegrain"));
+    QVERIFY(!w_->UnsavedChanges() && !w_->DataEdited);
+    QCOMPARE(w_->LastEdited, std::string("2023  7  8"));
+    QCOMPARE(w_->GeocentricX, 1234.5f);
+    QCOMPARE(w_->NumberOfChords, 3);
+    const FitControls fit = w_->PlotWindow().Fit();
+    QCOMPARE(fit.Quality, 3);
+    QCOMPARE(QString::fromStdString(fit.Major), QString("18.0"));
+    QVERIFY(!fit.MultipleStarShown);
+
+    // Saved on the day it was written, the report comes back byte for byte.
+    const fs::path copy = folder_->path() / "asteroid" / "copy.OBS";
+    prompts_->ChooseNext(copy.string());
+    w_->mnuSaveAs->trigger();
+    QVERIFY(!w_->SaveCancelled());
+    QCOMPARE(folder_->Read("asteroid/copy.OBS"), Fixture("current.OBS"));
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of copy.OBS"));
+    // Save writes to the same file without asking; reopening and saving changes nothing.
+    prompts_->Clear();
+    w_->mnuSave->trigger();
+    QVERIFY(prompts_->records().empty());
+    prompts_->ChooseNext(copy.string());
+    w_->mnuOpen->trigger();
+    w_->mnuSave->trigger();
+    QCOMPARE(folder_->Read("asteroid/copy.OBS"), Fixture("current.OBS"));
+
+    // A changed report gets today's date as its last change.
+    w_->Today = [] { return CivilDate{2024, 3, 9}; };
+    w_->lstObs->setCurrentRow(2);
+    w_->cmdAdd->click();
+    w_->mnuSave->trigger();
+    const auto lines = SplitLines(folder_->Read("asteroid/copy.OBS"));
+    QCOMPARE(QString::fromStdString(lines[0].substr(127)), QString("2024  3  9  2024  3  9"));
+    QCOMPARE(lines.size(), size_t(8));
+    for (const auto& l : lines) QCOMPARE(l.size(), size_t(149));
+    QVERIFY(!w_->UnsavedChanges());
+    QVERIFY(w_->DataEdited);  // saving keeps it
+  }
+
+  void openingAFileThatIsNoReportChangesNothing() {
+    FillObserver(w_, "Kept");
+    w_->cmdAdd->click();
+    w_->setWindowTitle("Record of observations of kept.OBS");
+    const std::string h1 = SplitLines(Fixture("current.OBS"))[0];
+    for (const std::string& text :
+         {std::string(), std::string("\x7f\x45\x4c\x46\x02\x01", 6), h1 + "\r\n" + h1 + "\r\n" + h1 + "\r\n"}) {
+      const fs::path bad = folder_->Write("asteroid/bad.OBS", text);
+      prompts_->Clear();
+      prompts_->ChooseNext(bad.string());
+      w_->mnuOpen->trigger();
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      QCOMPARE(prompts_->last()->icon, Icon::Error);
+      QVERIFY(prompts_->last()->text.find("cannot be opened") != std::string::npos);
+      QVERIFY(prompts_->last()->text.find("unchanged") != std::string::npos);
+      QCOMPARE(w_->lstObs->count(), 1);
+      QCOMPARE(w_->txtName->text(), QString("Kept"));
+      QCOMPARE(w_->windowTitle(), QString("Record of observations of kept.OBS"));
+      QVERIFY(w_->ReportFileName().empty());
+      QVERIFY(w_->UnsavedChanges());
+    }
+    // A cancelled dialog changes nothing either.
+    prompts_->ChooseNext(std::nullopt);
+    w_->mnuOpen->trigger();
+    QCOMPARE(w_->lstObs->count(), 1);
+  }
+
+  void olderLayoutIsConvertedWithoutAMessage() {
+    const fs::path file = folder_->Write("asteroid/older.OBS", Fixture("older.OBS"));
+    prompts_->ChooseNext(file.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(0));
+    QCOMPARE(w_->lstObs->count(), 4);
+    QCOMPARE(Row(w_, 0).mid(67, 7), QString(7, ' '));
+    QCOMPARE(Row(w_, 0).mid(74, 9), QString("123456.78"));
+    QCOMPARE(w_->PlotWindow().Fit().Quality, 4);
+    QVERIFY(w_->LastEdited.empty());
+    // Saved in the current layout.
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "now.OBS").string());
+    w_->mnuSaveAs->trigger();
+    const auto lines = SplitLines(folder_->Read("asteroid/now.OBS"));
+    QCOMPARE(lines.size(), size_t(7));
+    for (const auto& l : lines) QCOMPARE(l.size(), size_t(149));
+    QCOMPARE(lines[2][0], '^');
+  }
+
+  void oldestLayoutIsConvertedAfterAMessage() {
+    // A report with a fit and a last-change date is shown first: none of it may stay.
+    prompts_->ChooseNext(folder_->Write("asteroid/current.OBS", Fixture("current.OBS")).string());
+    w_->mnuOpen->trigger();
+    prompts_->Clear();
+    const fs::path file = folder_->Write("asteroid/oldest.OBS", Fixture("oldest.OBS"));
+    prompts_->ChooseNext(file.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text, DecodeOldMessage(SplitLines(Fixture("oldest.OBS"))[0]));
+    QCOMPARE(prompts_->last()->icon, Icon::Information);
+    QCOMPARE(w_->txtAsteroidNo->text(), QString("433"));
+    QCOMPARE(w_->txtStar->text(), QString("  12345   "));
+    QCOMPARE(w_->cmbCatalogue->currentText(), QString("Hipparcos"));
+    QCOMPARE(w_->txtHr->text(), QString("12.6"));
+    QCOMPARE(w_->txtDia->text(), QString());
+    QCOMPARE(w_->lstObs->count(), 2);
+    QCOMPARE(w_->lstObs->currentRow(), 0);
+    QCOMPARE(w_->txtName->text(), QString("J. Smith"));
+    const FitControls fit = w_->PlotWindow().Fit();
+    QCOMPARE(QString::fromStdString(fit.Major), QString("100"));
+    QCOMPARE(fit.Quality, 0);
+    QVERIFY(w_->LastEdited.empty());
+    QCOMPARE(w_->NumberOfChords, 0);
+    QCOMPARE(w_->GeocentricX, 0.0f);
+    for (const auto& s : Project().FitSigma) QVERIFY(s.empty());
+    // Saved in the current layout, not fitted, without a last-change date.
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "new.OBS").string());
+    w_->mnuSaveAs->trigger();
+    const auto lines = SplitLines(folder_->Read("asteroid/new.OBS"));
+    QCOMPARE(lines.size(), size_t(5));
+    QCOMPARE(lines[0].substr(137), std::string(12, ' '));
+    QCOMPARE(lines[1].substr(65, 42), std::string(42, ' '));
+    QCOMPARE(lines[2], "^" + std::string(148, ' '));
+    // Only the event line: an empty list after the message.
+    prompts_->Clear();
+    prompts_->ChooseNext(folder_->Write("asteroid/event.OBS", SplitLines(Fixture("oldest.OBS"))[0] + "\r\n").string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(w_->lstObs->count(), 0);
+  }
+
+  void secondStarEventsShowTheSecondStarFrame() {
+    auto lines = SplitLines(Fixture("current.OBS"));
+    lines[4][102] = 'r';
+    prompts_->ChooseNext(folder_->Write("asteroid/double.OBS", JoinLines(lines) + "\r\n").string());
+    w_->mnuOpen->trigger();
+    QVERIFY(w_->PlotWindow().Fit().MultipleStarShown);
+    prompts_->ChooseNext(folder_->Write("asteroid/single.OBS", Fixture("current.OBS")).string());
+    w_->mnuOpen->trigger();
+    QVERIFY(!w_->PlotWindow().Fit().MultipleStarShown);
+  }
+
+  void planetReportsKeepPlanetAndMoon() {
+    auto lines = SplitLines(Fixture("current.OBS"));
+    lines[0].replace(0, 7, "* P5M03");
+    prompts_->ChooseNext(folder_->Write("asteroid/jupiter.OBS", JoinLines(lines) + "\r\n").string());
+    w_->mnuOpen->trigger();
+    QVERIFY(w_->optObject[1]->isChecked());
+    QVERIFY(w_->fraPlanets->isVisibleTo(w_));
+    QCOMPARE(w_->cmbPlanet->currentText(), QString("Jupiter"));
+    QCOMPARE(w_->cmbMoon->currentIndex(), 3);
+    QCOMPARE(w_->txtAsteroidNo->text(), QString());
+    QCOMPARE(w_->txtAsteroid->text(), QString("Eros         "));
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "j2.OBS").string());
+    w_->mnuSaveAs->trigger();
+    QCOMPARE(folder_->Read("asteroid/j2.OBS").substr(0, 7), std::string("* P5M03"));
+  }
+
+  void aFailedSaveIsReportedAndKeepsTheWindowOpen() {
+    folder_->Write("asteroid/afile", "x");
+    const fs::path impossible = folder_->path() / "asteroid" / "afile" / "r.OBS";
+    FillObserver(w_, "A");
+    w_->cmdAdd->click();
+    w_->show();
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->ChooseNext(impossible.string());
+    QVERIFY(!w_->close());
+    QVERIFY(w_->isVisible());
+    QVERIFY(w_->UnsavedChanges());
+    QVERIFY(w_->SaveCancelled());
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("could not be saved") != std::string::npos);
+    QVERIFY(!fs::exists(impossible));
+  }
+
+  void plotCommand() {
+    w_->mnuPlot->trigger();
+    QCOMPARE(prompts_->last()->text, std::string("A plot is not possible\nNo observations have been entered."));
+    QCOMPARE(prompts_->last()->icon, Icon::Error);
+    FillObserver(w_, "A");
+    w_->cmdAdd->click();
+    for (const char* parallax : {"0", "abc", ""}) {
+      w_->txtParallax->setText(parallax);
+      w_->mnuPlot->trigger();
+      QCOMPARE(prompts_->last()->text, std::string("A plot is not possible\nThe asteroid must have a parallax >0.0\" "));
+    }
+    w_->txtParallax->setText("8.794");
+    w_->mnuPlot->trigger();
+    QVERIFY(prompts_->last()->text.find("not yet available") != std::string::npos);
+  }
+
+  void fontSizeButton() {
+    QCOMPARE(w_->lstObs->font().family(), QString("Courier New"));
+    QCOMPARE(w_->cmdFontSize->property("ImageIndex").toInt(), 1);
+    w_->cmdFontSize->click();
+    QCOMPARE(w_->lstObs->font().pointSizeF(), 7.0);
+    QCOMPARE(w_->cmdFontSize->property("ImageIndex").toInt(), 2);
+    w_->cmdFontSize->click();
+    QCOMPARE(w_->lstObs->font().pointSizeF(), 8.0);
+    QCOMPARE(w_->lstObs->height(), 1900 / 15);
+    QCOMPARE(w_->cmdFontSize->property("ImageIndex").toInt(), 1);
+  }
+
+  void helpItemsOpenTheirTopics() {
+    struct {
+      QAction* item;
+      int topic;
+    } items[] = {{w_->mnuHelp, 40120}, {w_->mnuHelpFileFormat, 580}, {w_->mnuHelpFresnel, 40215}};
+    for (auto& i : items) {
+      i.item->trigger();
+      QVERIFY(CurrentHelpWindow());
+      QCOMPARE(CurrentHelpWindow()->CurrentTopic(), i.topic);
+      QVERIFY(!CurrentHelpWindow()->toPlainText().contains("No help page exists"));
+      QCOMPARE(HelpTopic(w_), i.topic);  // the window keeps the last context
+    }
+  }
+
+  void enterMovesOnAndBoxesSelectTheirText() {
+    w_->show();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    w_->txtParallax->setFocus();
+    QCOMPARE(w_->txtParallax->selectedText(), QString("8.794"));
+    QTest::keyClick(w_->txtParallax, Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget() != w_->txtParallax);
+    // The diameter is not among the boxes that select their text.
+    w_->txtDia->setText("16");
+    w_->txtDia->setFocus();
+    QCOMPARE(w_->txtDia->selectedText(), QString());
+  }
+
+  void controlsOfLaterWindowsSaySo() {
+    prompts_->Clear();
+    w_->cmdStar->click();
+    w_->cmdGetAsteroid->click();
+    w_->cmdWGS84->click();
+    w_->optSort[1]->click();
+    for (QAction* a : {w_->mnuAdd, w_->mnuHistoricalSummary, w_->mnuDoubleSummary, w_->mnuPositionSummary,
+                       w_->mnuReIndex, w_->mnuSortHistorical, w_->mnuBMPfiles})
+      a->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(11));
+    for (const auto& m : prompts_->messages()) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+  QPointer<frmRecordObservation> w_;
+};
+
+QTEST_MAIN(TestRecordWindow)
+#include "tst_frmrecordobservation.moc"
