@@ -1,0 +1,495 @@
+#include "display/event_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "app/settings.h"
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "components/astro_utilities.h"
+#include "display/fundamental_plane.h"
+#include "search/event_record.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr double kDeg = 57.2957795130825;
+const char* const kSearchSection = "Default Asteroid Search";
+
+std::string_view Field(std::string_view rec, int line, int a, int b) { return EventField(rec, line, a, b); }
+double FieldVal(std::string_view rec, int line, int a, int b) { return Val(Field(rec, line, a, b)); }
+
+std::string FileTitle(const std::string& path) {
+  auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+ReadEventResult Reject(int test) {
+  ReadEventResult r;
+  r.outcome = ReadOutcome::Rejected;
+  r.failedTest = test;
+  return r;
+}
+
+void ClearElements(CurrentEvent& ev) {
+  ev.HasElements = false;
+  ev.ElemMA = ev.EpochJD = ev.ElemPeri = ev.ElemNode = ev.ElemI = ev.ElemE = ev.ElemQ = ev.RateMA = 0;
+  ev.ElemEpochYear = ev.ElemEpochMonth = 0;
+  ev.ElemEpochDay = ev.ElemH = ev.ElemLogR = ev.ElemG = 0;
+  ev.RatePeri = ev.RateNode = ev.RateI = ev.RateE = ev.RateQ = 0;
+}
+
+void ClearTrack(CurrentEvent& ev) {
+  ev.HasTrack = false;
+  std::fill(std::begin(ev.TrackRA), std::end(ev.TrackRA), 0.0);
+  std::fill(std::begin(ev.TrackDec), std::end(ev.TrackDec), 0.0);
+}
+
+// The site in the fundamental plane, kept in single precision.
+void SitePlane(float subLongitude, float declinationDeg, float lon, float lat, float& x, float& y, float& z) {
+  double dx, dy, dz;
+  SiteToFundamentalPlane(subLongitude, declinationDeg, lon, lat, dx, dy, dz);
+  x = static_cast<float>(dx);
+  y = static_cast<float>(dy);
+  z = static_cast<float>(dz);
+}
+
+void ComputeTrack(CurrentEvent& ev, std::string_view rec, const EventEphemerides& eph) {
+  ClearTrack(ev);
+  bool ok = true;
+  if (ev.IsPlanet || ev.IsPlanetMoon) {
+    const int moon = static_cast<int>(RoundHalfEven(FieldVal(rec, 8, 4, 5)));
+    const int planet = static_cast<int>(RoundHalfEven(ev.PlanetDigit));
+    for (int d = -9; d <= 2 && ok; ++d) {
+      const double jd = ev.EventJD + d;
+      double ra = 0, dec = 0;
+      ok = eph.PlanetPlace(jd, ev.PlanetDigit, ra, dec);
+      if (ok && ev.IsPlanetMoon) {
+        float dra = 0, ddec = 0;
+        ok = eph.MoonOffset(jd, planet, moon, dra, ddec);
+        ra += dra;
+        dec += ddec;
+      }
+      ev.TrackRA[d + 9] = ra;
+      ev.TrackDec[d + 9] = dec;
+    }
+  } else if (ev.HasElements) {
+    for (int d = -9; d <= 2 && ok; ++d) {
+      const double jd = ev.EventJD + d;
+      const double w = std::floor((jd - ev.EpochJD) * 20) / 200;
+      double ra = 0, dec = 0;
+      ok = eph.PlaceFromElements(jd, ev.EpochJD + 10 * w, ev.ElemMA + ev.RateMA * w, ev.ElemQ + ev.RateQ * w,
+                                 ev.ElemE + ev.RateE * w, ev.ElemI + ev.RateI * w, ev.ElemNode + ev.RateNode * w,
+                                 ev.ElemPeri + ev.RatePeri * w, ev.ElemH, ev.ElemG, ev.ElemLogR, ra, dec);
+      ev.TrackRA[d + 9] = ra;
+      ev.TrackDec[d + 9] = dec;
+    }
+  } else {
+    return;  // an object without elements has no track
+  }
+  if (ok) ev.HasTrack = true;
+  else ClearTrack(ev);
+}
+
+}  // namespace
+
+bool EventFile::Open(const std::filesystem::path& path, std::string* error) {
+  bool ok = file_.Open(path, kEventRecordLength, RecordFile::Mode::Read);
+  if (!ok && error) *error = file_.error();
+  return ok;
+}
+
+bool EventFile::ReadRecord(int64_t number, std::string& out) const {
+  out.assign(kEventRecordLength, '\0');
+  return file_.Read(number, out.data());
+}
+
+std::string ShortestText(float value) {
+  if (!std::isfinite(value)) return "0";
+  char buf[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(buf, nullptr) == value) break;
+  }
+  std::string s = buf;
+  if (s.find('e') != std::string::npos) {
+    std::snprintf(buf, sizeof buf, "%.9f", static_cast<double>(value));
+    s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+  }
+  return s;
+}
+
+std::string DisplayDialogFolder() { return ResolvePath("\\asteroid").string(); }
+
+OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequest& request) {
+  OpenElementFileResult result;
+  const std::string folder = DisplayDialogFolder();
+
+  if (request.withAstrometry) {
+    FileRequest fr;
+    fr.kind = FileRequest::Kind::Open;
+    fr.title = "Specify Astrometry file for asteriod updates";
+    fr.filter = "Astrometric update file (*.ast; *.str)|*.ast; *.str|All files (*.*)|*.*";
+    fr.filterIndex = 1;
+    fr.initialPath = folder;
+    fr.mustExist = true;
+    auto choice = Prompts().ChooseFile(fr);
+    if (!choice) return result;
+    const std::string title = FileTitle(choice->path);
+    result.astYear = title.substr(0, std::min<size_t>(4, title.size()));
+    result.astMonthIndex = title.size() > 4 ? static_cast<int>(RoundHalfEven(Val(title.substr(4, 2)))) : 0;
+    if (result.astMonthIndex < 0 || result.astMonthIndex > 12) result.astMonthIndex = 0;
+    result.astDay = title.size() > 6 ? title.substr(6, 2) : "";
+    const auto dot = choice->path.find_last_of('.');
+    const auto slash = choice->path.find_last_of("/\\");
+    // A name without an extension gets the two extensions added.
+    const std::string stem = (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+                                 ? choice->path + "."
+                                 : choice->path.substr(0, dot + 1);
+    result.astFile = stem + "ast";
+    result.strFile = stem + "str";
+    result.astrometryChosen = true;
+    auto ast = ReadFile(result.astFile);
+    auto str = ReadFile(result.strFile);
+    if (!ast || !str) {
+      Prompts().Message("The astrometry file " + (!ast ? result.astFile : result.strFile) +
+                            " cannot be read.\nThe asteroid (.ast) and star (.str) files of an update must both "
+                            "be present.",
+                        "", Icon::Warning);
+      return result;
+    }
+    std::string first = ast->substr(0, ast->find_first_of("\r\n"));
+    result.astNumber = std::to_string(static_cast<long>(RoundHalfEven(Val(first.substr(0, 4)))));
+  }
+
+  if (request.withXELFile) {
+    FileRequest fr;
+    fr.kind = FileRequest::Kind::Save;
+    fr.title = "Specify file to Write XEL elements";
+    fr.filter = "XEL file (XELFILE.*)|xelfile.*|All files (*.*)|*.*";
+    fr.filterIndex = 1;
+    fr.initialPath = folder;
+    fr.confirmOverwrite = true;
+    fr.pathMustExist = true;
+    auto choice = Prompts().ChooseFile(fr);
+    if (!choice) return result;
+    std::ofstream out(choice->path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      Prompts().Message("The file " + choice->path + " cannot be written.", "", Icon::Warning);
+      return result;
+    }
+    result.xelFile = choice->path;
+  }
+
+  std::string path = request.fileName;
+  if (path.empty()) {
+    FileRequest fr;
+    fr.kind = FileRequest::Kind::Open;
+    fr.title = "Specify file to READ asteroidal occultation elements from.";
+    fr.filter = "PRDEVENT file (PRDEVENT.*)|prdevent.*|Planet Files (*.PLA)|*.pla|All files (*.*)|*.*";
+    fr.filterIndex = static_cast<int>(RoundHalfEven(Val(GetINIValue(kSearchSection, "Last index"))));
+    if (fr.filterIndex < 1 || fr.filterIndex > 3) fr.filterIndex = 1;
+    const std::string last = GetINIValue(kSearchSection, "Last file name");
+    fr.initialPath = last.empty() ? folder : last;
+    fr.mustExist = true;
+    auto choice = Prompts().ChooseFile(fr);
+    if (!choice) {
+      result.xelFile.clear();
+      return result;
+    }
+    path = choice->path;
+    PutINIValue(kSearchSection, "Last file name", path);
+    PutINIValue(kSearchSection, "Last index", std::to_string(choice->filterIndex));
+  } else if (!fs::exists(path)) {
+    std::ofstream create(path, std::ios::binary);  // a named file that is missing is created empty
+  }
+
+  file.Close();
+  std::string error;
+  file.LastObjectLabel.clear();
+  file.LastStarID.clear();
+  if (!file.Open(path, &error)) {
+    Prompts().Message("The event file " + path + " cannot be opened.\n" + error, "", Icon::Warning);
+    return result;
+  }
+  const uint64_t length = file.FileLength();
+  if (length < 1 || length % kEventRecordLength != 0) {
+    file.Close();
+    Prompts().Message(
+        "The selected Element file is not in the current format\n\nYou will need to convert the file using the\n"
+        "menu item  '(Convert old PRDEVENT file)' ",
+        "", Icon::Warning);
+    return result;
+  }
+  file.NumberOfEvents = static_cast<int64_t>(length / kEventRecordLength);
+  file.EventRecNum = 0;
+  result.opened = true;
+  return result;
+}
+
+void CloseElementFile(EventFile& file) { file.Close(); }
+
+ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const SelectionCriteria& cr,
+                          const ReadEventOptions& options, CurrentEvent& ev) {
+  ReadEventResult result;
+  // 1. Beyond the end (or before the start): nothing changes.
+  if (!file.IsOpen() || recordNumber < 1 || recordNumber > file.RecordCount()) {
+    result.outcome = ReadOutcome::BeyondEnd;
+    return result;
+  }
+  // 2. The record; one whose fields do not parse is reported and skipped.
+  std::string buffer;
+  EventRecord decoded;
+  std::string problem;
+  if (!file.ReadRecord(recordNumber, buffer) || !DecodeEventRecord(buffer, decoded, &problem)) {
+    result.outcome = ReadOutcome::Unreadable;
+    if (problem.empty()) problem = "it could not be read from the disk";
+    result.message = "Record " + std::to_string(recordNumber) + " of the event file " + DisplayName(file.Path()) +
+                     " cannot be used: " + problem + ".\nThe record is skipped.";
+    return result;
+  }
+  const std::string_view rec = buffer;
+
+  // 3. Kind of object. Test: planet.
+  const std::string_view code = Field(rec, 8, 1, 8);
+  ev.IsPlanet = code[0] == 'P' && code[2] == ' ';
+  ev.IsPlanetMoon = code[2] == 'M';
+  if (cr.planet) {
+    if (!ev.IsPlanet && !ev.IsPlanetMoon) return Reject(1);
+    if (cr.planetItemData == 0 || Val(code.substr(1, 1)) != cr.planetItemData) return Reject(1);
+  }
+
+  // 4. Duration.
+  ev.MaxDuration = static_cast<float>(FieldVal(rec, 5, 12, 18));
+  if (cr.duration && static_cast<float>(Val(cr.durationText)) > ev.MaxDuration) return Reject(2);
+
+  // 5. Magnitudes.
+  ev.StarMv = static_cast<float>(FieldVal(rec, 4, 1, 9));
+  ev.ObjectMag = static_cast<float>(FieldVal(rec, 5, 1, 4));
+  ev.MagnitudeDrop = static_cast<float>(
+      ev.ObjectMag + 2.5 * std::log10(std::pow(10.0, -0.4 * ev.ObjectMag) + std::pow(10.0, -0.4 * ev.StarMv)));
+  if (cr.magDrop && !ev.IsPlanet && static_cast<float>(Val(cr.magDropText)) > ev.MagnitudeDrop) return Reject(3);
+
+  // 6. Diameter and trans-Neptunian, on the record's fields.
+  const double semiMajorAxis = FieldVal(rec, 8, 73, 82);
+  if (cr.diameter && Val(cr.diameterText) > FieldVal(rec, 5, 5, 11)) return Reject(4);
+  if (cr.transNeptunian && semiMajorAxis < 6) return Reject(5);
+
+  // 7. Label and star; repeat, number and name.
+  ev.ObjectLabel = std::string(Field(rec, 2, 1, 22));
+  ev.StarID = Trim(Field(rec, 4, 34, 53));
+  if (ev.ObjectLabel == file.LastObjectLabel && ev.StarID == file.LastStarID) return Reject(6);
+  if (cr.number && Val(cr.numberText) != FieldVal(rec, 2, 1, 7)) return Reject(7);
+  if (cr.name) {
+    const std::string wanted = ToUpper(Trim(cr.nameText));
+    if (ToUpper(Field(rec, 2, 8, 22)).find(wanted) == std::string::npos) return Reject(8);
+  }
+
+  // 8. Date text. Test: date.
+  ev.EventDateText = std::string(Field(rec, 1, 2, 6)) + std::string(Field(rec, 1, 7, 9)) +
+                     std::string(Field(rec, 1, 10, 12)) + " ";
+  if (cr.date) {
+    const std::string yearField(Field(rec, 1, 1, 6)), monthField(Field(rec, 1, 7, 9)), dayField(Field(rec, 1, 10, 12));
+    if (!Trim(cr.year).empty() && yearField.find(cr.year) == std::string::npos) return Reject(9);
+    if (!Trim(cr.month).empty() && monthField.find(cr.month) == std::string::npos) return Reject(9);
+    if (!Trim(cr.day).empty()) {
+      const size_t at = dayField.find(cr.day);
+      if (at == std::string::npos || at == 0) return Reject(9);
+    }
+  }
+
+  // 9. Date, star texts, object data, places; elongation of the Sun.
+  ev.EventYear = static_cast<int16_t>(RoundHalfEven(FieldVal(rec, 1, 1, 6)));
+  {
+    static const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const size_t at = months.find(std::string(Field(rec, 1, 7, 9)));
+    const double position = at == std::string::npos ? 0 : static_cast<double>(at + 1);
+    ev.EventMonth = static_cast<int16_t>(RoundHalfEven((position + 2) / 3));
+  }
+  ev.EventDay = static_cast<float>(FieldVal(rec, 1, 10, 12));
+  ev.EventJD = JulianDayFromDate(ev.EventYear, ev.EventMonth, ev.EventDay);
+  ev.EventUTText = std::string(Field(rec, 3, 1, 12));
+  ev.StarRAText = std::string(Field(rec, 4, 10, 21));
+  ev.StarDecText = std::string(Field(rec, 4, 22, 33));
+  ev.StarMp = static_cast<float>(FieldVal(rec, 4, 54, 59));
+  if (ev.StarMp == 0) ev.StarMp = 90;
+  ev.ObjectDiameter = static_cast<int32_t>(RoundHalfEven(FieldVal(rec, 5, 5, 11)));
+  ev.ObjectDistance = static_cast<float>(FieldVal(rec, 5, 19, 26));
+  ev.HourlyDRA = static_cast<float>(FieldVal(rec, 5, 27, 36));
+  ev.HourlyDDec = static_cast<float>(FieldVal(rec, 5, 37, 46));
+  ev.SubStarLongitude = static_cast<float>(FieldVal(rec, 6, 1, 9));
+  ev.StarDecDeg = static_cast<float>(FieldVal(rec, 6, 10, 17));
+  ev.SubSolarLongitude = static_cast<float>(FieldVal(rec, 6, 18, 26));
+  ev.SunDec = static_cast<float>(FieldVal(rec, 6, 27, 34));
+  {
+    const double ds = ev.StarDecDeg / kDeg, dsun = ev.SunDec / kDeg;
+    const double c = std::sin(ds) * std::sin(dsun) +
+                     std::cos(ds) * std::cos(dsun) * std::cos((ev.SubStarLongitude - ev.SubSolarLongitude) / kDeg);
+    ev.SunElongation = static_cast<float>(std::acos(std::clamp(c, -1.0, 1.0)) * kDeg);
+  }
+
+  // 10. Shadow elements with the path offsets.
+  ev.T0 = static_cast<float>(FieldVal(rec, 7, 1, 8));
+  ev.X0 = static_cast<float>(FieldVal(rec, 7, 9, 17));
+  ev.Y0 = static_cast<float>(FieldVal(rec, 7, 18, 26));
+  ev.X1 = static_cast<float>(FieldVal(rec, 7, 27, 35));
+  if (ev.X1 == 0) ev.X1 = 0.00001f;
+  ev.Y1 = static_cast<float>(FieldVal(rec, 7, 36, 44));
+  ev.X2 = static_cast<float>(FieldVal(rec, 7, 45, 53));
+  ev.Y2 = static_cast<float>(FieldVal(rec, 7, 54, 62));
+  ev.X0 += static_cast<float>(Val(cr.dX));
+  ev.Y0 += static_cast<float>(Val(cr.dY));
+  {
+    const float r = std::sqrt(ev.X0 * ev.X0 + ev.Y0 * ev.Y0);
+    ev.PathProjection = r >= 1 ? 0.05f : std::sqrt(1 - r * r);
+  }
+
+  // 11. For the moons window.
+  ev.PlanetNumber = 0;
+  ev.PlotSatellitesEnabled = true;
+  ev.SatelliteYear = ev.EventYear;
+  ev.SatelliteMonth = ev.EventMonth;
+  ev.SatelliteDay = static_cast<int16_t>(RoundHalfEven(ev.EventDay));
+  ev.SatelliteHour = ev.T0;
+
+  // 12. Elements or planet data. An object without elements gets none: nothing of an
+  // earlier record is kept for it.
+  if (code[0] != 'P' && semiMajorAxis > 0) {
+    ev.PlotSatellitesEnabled = false;
+    if (!options.summaryOnly) {
+      ev.ElemMA = FieldVal(rec, 8, 9, 18) / kDeg;
+      ev.ElemEpochYear = static_cast<int16_t>(RoundHalfEven(FieldVal(rec, 8, 19, 22)));
+      ev.ElemEpochMonth = static_cast<int16_t>(RoundHalfEven(FieldVal(rec, 8, 23, 24)));
+      ev.ElemEpochDay = static_cast<float>(FieldVal(rec, 8, 25, 32));
+      ev.ElemPeri = FieldVal(rec, 8, 33, 42) / kDeg;
+      ev.ElemNode = FieldVal(rec, 8, 43, 52) / kDeg;
+      ev.ElemI = FieldVal(rec, 8, 53, 62) / kDeg;
+      ev.ElemE = FieldVal(rec, 8, 63, 72);
+      ev.ElemQ = FieldVal(rec, 8, 83, 92);
+      ev.ElemH = static_cast<float>(FieldVal(rec, 8, 93, 96));
+      ev.ElemLogR = static_cast<float>(FieldVal(rec, 8, 97, 100));
+      ev.ElemG = static_cast<float>(FieldVal(rec, 8, 101, 104));
+      ev.RateMA = FieldVal(rec, 9, 5, 14) / kDeg;
+      ev.RatePeri = static_cast<float>(FieldVal(rec, 9, 15, 23) / kDeg);
+      ev.RateNode = static_cast<float>(FieldVal(rec, 9, 24, 32) / kDeg);
+      ev.RateI = static_cast<float>(FieldVal(rec, 9, 33, 41) / kDeg);
+      ev.RateE = static_cast<float>(FieldVal(rec, 9, 42, 51));
+      ev.RateQ = static_cast<float>(FieldVal(rec, 9, 62, 71));
+      ev.EpochJD = JulianDayFromDate(ev.ElemEpochYear, ev.ElemEpochMonth, ev.ElemEpochDay);
+      ev.HasElements = true;
+    } else {
+      ClearElements(ev);
+    }
+  } else {
+    ClearElements(ev);
+    if (ev.IsPlanet) {
+      ev.BrightLimbPA = static_cast<float>(FieldVal(rec, 8, 5, 9));
+      ev.PlanetPhase = static_cast<float>(180 - FieldVal(rec, 8, 12, 16));
+      ev.SubEarthLatitude = static_cast<float>(FieldVal(rec, 8, 19, 23));
+      ev.PolePA = static_cast<float>(FieldVal(rec, 8, 24, 32));
+    }
+  }
+
+  // 13. The star's place, J2000 and of date; the sub-star longitude to the date.
+  {
+    const std::string_view ra = ev.StarRAText, dec = ev.StarDecText;
+    ev.StarRA2000 = (Val(ra.substr(0, 2)) + Val(ra.substr(3, 2)) / 60 + Val(ra.substr(6, 6)) / 3600) * 15 / kDeg;
+    double d = (Val(dec.substr(1, 2)) + Val(dec.substr(4, 2)) / 60 + Val(dec.substr(7)) / 3600) / kDeg;
+    if (!dec.empty() && dec[0] == '-') d = -d;
+    ev.StarDec2000 = d;
+    double raDate = ev.StarRA2000, decDate = ev.StarDec2000;
+    PrecessToDate(raDate, decDate, 0, 0, 2000.0f, ev.EventJD);
+    ev.StarRAOfDate = raDate;
+    ev.StarDecOfDate = decDate;
+    // The precession of the right ascension, taken the short way round when the place
+    // crosses 0h.
+    double shift = (ev.StarRAOfDate - ev.StarRA2000) * kDeg;
+    if (shift > 180) shift -= 360;
+    if (shift < -180) shift += 360;
+    float lon = static_cast<float>(ev.SubStarLongitude + shift);
+    if (lon > 360) lon -= 360;
+    if (lon < 0) lon += 360;
+    ev.SubStarLongitude = lon;
+    result.satelliteStarSet = true;
+    result.satelliteRAStar = ev.StarRA2000;
+    result.satelliteDecStar = ev.StarDec2000;
+  }
+
+  // 14. Speed and scale.
+  ev.ShadowSpeed = std::sqrt(ev.X1 * ev.X1 + ev.Y1 * ev.Y1);
+  {
+    float d = std::fabs(ev.Y1 * ev.X0 - ev.X1 * ev.Y0) / ev.ShadowSpeed;
+    if (d > 0.9f) d = 0.9f;
+    ev.RadiiPerKm = std::sqrt(1 - d * d) / 6378.0f;
+  }
+
+  // 15. The site of the selection window.
+  const float lambda = static_cast<float>(Val(cr.longitude));
+  const float phi = static_cast<float>(Val(cr.latitude));
+  const float decDate = static_cast<float>(ev.StarDecOfDate * kDeg);
+  const float speed2 = ev.ShadowSpeed * ev.ShadowSpeed;
+  SitePlane(ev.SubStarLongitude, decDate, lambda, phi, ev.SiteXi, ev.SiteEta, ev.SiteZeta);
+  ev.SiteDX = ev.X0 - ev.SiteXi;
+  ev.SiteDY = ev.Y0 - ev.SiteEta;
+  ev.SiteClosestTime = -(ev.Y1 * ev.SiteDY + ev.X1 * ev.SiteDX) / speed2 * 15;
+  SitePlane(ev.SubStarLongitude - ev.SiteClosestTime, decDate, lambda, phi, ev.SiteXi, ev.SiteEta, ev.SiteZeta);
+  ev.SiteDX = ev.X1 * ev.SiteClosestTime / 15 + (ev.X0 - ev.SiteXi);
+  ev.SiteDY = ev.Y1 * ev.SiteClosestTime / 15 + (ev.Y0 - ev.SiteEta);
+  ev.SiteClosestTime = ev.SiteClosestTime - (ev.Y1 * ev.SiteDY + ev.X1 * ev.SiteDX) / speed2 * 15;
+  ev.SiteDistance = std::fabs(ev.Y1 * ev.SiteDX - ev.X1 * ev.SiteDY) / ev.ShadowSpeed;
+  ev.SiteSeparation = ev.ObjectDistance > 0 ? ev.SiteDistance * 8.794f / ev.ObjectDistance : 0;
+
+  // 16. The site tests.
+  if (cr.site) {
+    if (ev.SiteZeta < 0.02f) return Reject(10);
+    if (cr.distanceKm && !ev.IsPlanet && static_cast<float>(Val(cr.km) * ev.RadiiPerKm) < ev.SiteDistance)
+      return Reject(11);
+    if (cr.apparentDistance && !ev.IsPlanet && static_cast<float>(Val(cr.arcsec)) < ev.SiteSeparation)
+      return Reject(12);
+    float sx, sy;
+    SitePlane(ev.SubSolarLongitude - ev.SiteClosestTime, ev.SunDec, static_cast<float>(Val(cr.longitude)),
+              static_cast<float>(Val(cr.latitude)), sx, sy, ev.SunZeta);
+    if (ev.StarMv > 4) {
+      if (ev.SunZeta > -0.02f) return Reject(13);
+      if (ev.SunZeta > -0.12f && ev.SiteZeta < 0.08f) return Reject(13);
+    }
+  }
+
+  // 17. What only a display needs.
+  if (!options.summaryOnly) {
+    if (!options.skipErrorFields) {
+      const double ex = Val(cr.errorX), ey = Val(cr.errorY);
+      result.errorFieldsSet = true;
+      if (ex != 0 && ey != 0 && ev.ObjectDistance > 0) {
+        result.errorRAText = FormatFixed(ex * 8.794 / ev.ObjectDistance, 3);
+        result.errorDecText = FormatFixed(ey * 8.794 / ev.ObjectDistance, 3);
+      } else {
+        result.errorRAText = result.errorDecText = ShortestText(options.defaultUncertainty);
+      }
+    }
+    if (ev.IsPlanet || ev.IsPlanetMoon) ev.PlanetDigit = static_cast<float>(Val(code.substr(1, 1)));
+    if (options.ephemerides) ComputeTrack(ev, rec, *options.ephemerides);
+    else ClearTrack(ev);
+    result.starChartSet = true;
+    result.chartCentreRA = static_cast<float>(ev.StarRA2000);
+    result.chartCentreDec = static_cast<float>(ev.StarDec2000);
+    result.chartDate = ev.EventDateText;
+  } else {
+    ClearTrack(ev);
+  }
+
+  // 18. Accepted.
+  result.outcome = ReadOutcome::Accepted;
+  ev.PlotDrawn = false;
+  file.LastObjectLabel = ev.ObjectLabel;
+  file.LastStarID = ev.StarID;
+  return result;
+}
+
+}  // namespace tarven
