@@ -149,7 +149,10 @@ PathTableResult PathTable(const CurrentEvent& ev, const PathTableRequest& reques
 }
 
 bool WritePathFile(const std::string& body, std::string* error) {
-  return WriteFileAtomically(ResolvePath("\\asteroid\\path.tmp"), body, error);
+  const fs::path path = ResolvePath("\\asteroid\\path.tmp");
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);  // a program folder without its asteroid folder
+  return WriteFileAtomically(path, body, error);
 }
 
 std::string PathWindowText(const PathTableResult& table, bool& truncated) {
