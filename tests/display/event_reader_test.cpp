@@ -1,0 +1,529 @@
+// The event file and the current event: opening (lengths, dialog, settings), decoding,
+// the thirteen selection tests, damaged records, and the track of objects without
+// elements.
+#include "display/event_reader.h"
+
+#include <erfa.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/settings.h"
+#include "common/prompts.h"
+#include "display/fundamental_plane.h"
+#include "event_builders.h"
+
+namespace tarven {
+namespace {
+
+using testing::PlainAsteroidEvent;
+using testing::ReadOne;
+using testing::TempProgramFolder;
+using testing::WriteEvents;
+
+constexpr double kD2R = M_PI / 180;
+const char* const kNotCurrentFormat =
+    "The selected Element file is not in the current format\n\nYou will need to convert the file using the\n"
+    "menu item  '(Convert old PRDEVENT file)' ";
+
+TEST(EventFileOpen, LengthsThatAreNoWholeRecordsAreRefused) {
+  TempProgramFolder folder;
+  const std::string one = EncodeEventRecord(PlainAsteroidEvent());
+  struct {
+    const char* what;
+    std::string contents;
+    bool opened;
+    int64_t events;
+  } cases[] = {{"empty", "", false, 0}, {"441 bytes", one + "x", false, 0}, {"one record", one, true, 1},
+               {"three records", one + one + one, true, 3}, {"439 bytes", one.substr(1), false, 0}};
+  for (const auto& c : cases) {
+    ScriptedPrompts prompts;
+    const std::string path = folder.Write("PRDEVENT.dat", c.contents).string();
+    EventFile file;
+    file.LastObjectLabel = "old";
+    OpenElementFileRequest req;
+    req.fileName = path;
+    EXPECT_EQ(OpenElementFile(file, req).opened, c.opened) << c.what;
+    EXPECT_EQ(file.IsOpen(), c.opened) << c.what;
+    EXPECT_EQ(file.LastObjectLabel, "") << c.what;
+    if (c.opened) {
+      EXPECT_EQ(file.NumberOfEvents, c.events) << c.what;
+      EXPECT_EQ(file.EventRecNum, 0);
+      EXPECT_TRUE(prompts.records().empty());
+    } else {
+      ASSERT_EQ(prompts.messages().size(), 1u) << c.what;
+      EXPECT_EQ(prompts.messages()[0], kNotCurrentFormat);
+      EXPECT_EQ(prompts.last()->icon, Icon::Warning);
+      EXPECT_EQ(prompts.last()->title, "");
+    }
+  }
+}
+
+TEST(EventFileOpen, DialogRemembersTheFileAndCancelOpensNothing) {
+  TempProgramFolder folder;
+  const std::string path = WriteEvents(folder, "asteroid/PRDEVENT.001", {PlainAsteroidEvent()});
+  PutINIValue("Default Asteroid Search", "Last index", "2");
+  {
+    ScriptedPrompts prompts;
+    prompts.ChooseNext(FileChoice{path, 3});
+    EventFile file;
+    EXPECT_TRUE(OpenElementFile(file, {}).opened);
+    const auto& req = prompts.records().at(0).file;
+    EXPECT_EQ(req.title, "Specify file to READ asteroidal occultation elements from.");
+    EXPECT_EQ(req.filter, "PRDEVENT file (PRDEVENT.*)|prdevent.*|Planet Files (*.PLA)|*.pla|All files (*.*)|*.*");
+    EXPECT_EQ(req.filterIndex, 2);
+    EXPECT_TRUE(req.mustExist);
+    EXPECT_EQ(GetINIValue("Default Asteroid Search", "Last file name"), path);
+    EXPECT_EQ(GetINIValue("Default Asteroid Search", "Last index"), "3");
+  }
+  {
+    ScriptedPrompts prompts;
+    prompts.ChooseNext(std::nullopt);
+    EventFile file;
+    EXPECT_FALSE(OpenElementFile(file, {}).opened);
+    EXPECT_EQ(prompts.records().at(0).file.initialPath, path);
+    EXPECT_TRUE(prompts.messages().empty());
+    EXPECT_FALSE(file.IsOpen());
+  }
+}
+
+TEST(EventFileOpen, AstrometryPairAndExportFile) {
+  TempProgramFolder folder;
+  const std::string events = WriteEvents(folder, "asteroid/PRDEVENT.001", {PlainAsteroidEvent()});
+  const std::string ast = folder.Write("astrometry/20240305.ast", " 123.4 rest\r2nd\r").string();
+  folder.Write("astrometry/20240305.str", "star\r");
+  const std::string xel = folder.Write("asteroid/XELFILE.001", "old contents").string();
+  ScriptedPrompts prompts;
+  prompts.ChooseNext(ast);
+  prompts.ChooseNext(xel);
+  prompts.ChooseNext(events);
+  EventFile file;
+  OpenElementFileRequest req;
+  req.withAstrometry = req.withXELFile = true;
+  auto r = OpenElementFile(file, req);
+  EXPECT_TRUE(r.opened);
+  EXPECT_EQ(prompts.records().at(0).file.title, "Specify Astrometry file for asteriod updates");
+  EXPECT_EQ(prompts.records().at(1).file.title, "Specify file to Write XEL elements");
+  EXPECT_EQ(r.astYear, "2024");
+  EXPECT_EQ(r.astMonthIndex, 3);
+  EXPECT_EQ(r.astDay, "05");
+  EXPECT_EQ(r.astNumber, "123");
+  EXPECT_EQ(r.strFile.substr(r.strFile.size() - 12), "20240305.str");
+  EXPECT_EQ(folder.Read("asteroid/XELFILE.001"), "");  // opened for output, emptied
+
+  // A .ast file without its .str partner: no file is opened.
+  const std::string lone = folder.Write("astrometry/20240401.ast", "  77\r").string();
+  ScriptedPrompts p2;
+  p2.ChooseNext(lone);
+  EventFile f2;
+  OpenElementFileRequest req2;
+  req2.withAstrometry = true;
+  EXPECT_FALSE(OpenElementFile(f2, req2).opened);
+  ASSERT_EQ(p2.messages().size(), 1u);
+  EXPECT_NE(p2.messages()[0].find("20240401.str"), std::string::npos);
+}
+
+TEST(ReadEvent, DecodesTheRecordIntoTheCurrentEvent) {
+  TempProgramFolder folder;
+  ScriptedPrompts prompts;
+  EventRecord r = PlainAsteroidEvent();
+  r.dateText = "2024 mar 05";  // letters that are no month abbreviation: month 1
+  r.starMp = 0;
+  r.X1 = 0;
+  r.X0 = 0.96;
+  r.Y0 = 0.28;
+  r.starDecDegrees = -0.5;
+  r.subStarLongitude = 359.99;
+  const std::string path = WriteEvents(folder, "e.dat", {r});
+  CurrentEvent ev;
+  ASSERT_EQ(ReadOne(path, 1, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_EQ(ev.EventYear, 2024);
+  EXPECT_EQ(ev.EventMonth, 1);
+  EXPECT_EQ(ev.EventDay, 5);
+  EXPECT_EQ(ev.EventDateText, "2024 mar 05 ");
+  EXPECT_EQ(ev.ObjectLabel, "   123 Brunhild       ");
+  EXPECT_EQ(ev.StarID, "TYC 1234-00567-1");
+  EXPECT_EQ(ev.StarMp, 90);
+  EXPECT_FLOAT_EQ(ev.X1, 0.00001f);
+  EXPECT_FLOAT_EQ(ev.PathProjection, 0.05f);   // r = 1 (0.96, 0.28)
+  EXPECT_NEAR(ev.StarDec2000, -0.5 * kD2R, 1e-15);
+  EXPECT_EQ(ev.ObjectDiameter, 42);
+  EXPECT_EQ(ev.EventUTText, " 3h 25.4m UT");
+  EXPECT_EQ(ev.StarRAText, " 6 30 00.000");
+  // The sub-star longitude moves with the precession of the right ascension from J2000
+  // to the date (ERFA's IAU 1976 matrix), folded: 359.99 plus about 0.36 gives about 0.35.
+  double v[3], out[3], m[3][3];
+  eraPmat76(ev.EventJD, 0, m);
+  eraS2c(6.5 * 15 * kD2R, -0.5 * kD2R, v);
+  eraRxp(m, v, out);
+  double ra, dec;
+  eraC2s(out, &ra, &dec);
+  const double shift = (eraAnp(ra) - 6.5 * 15 * kD2R) / kD2R;
+  EXPECT_GT(shift, 0.3);
+  EXPECT_NEAR(ev.SubStarLongitude, 359.99 + shift - 360, 2e-4);
+  EXPECT_NEAR(ev.StarDecOfDate, dec, 1e-9);
+  // d above 0.9: RadiiPerKm = sqrt(1 - 0.81) / 6378.
+  EXPECT_FLOAT_EQ(ev.RadiiPerKm, std::sqrt(1 - 0.81f) / 6378);
+  // The elongation of the Sun, by ERFA's separation of the two directions.
+  const double elong = eraSeps(ev.SubStarLongitude * 0 + 359.99 * kD2R, ev.StarDecDeg * kD2R,
+                               ev.SubSolarLongitude * kD2R, ev.SunDec * kD2R) / kD2R;
+  EXPECT_NEAR(ev.SunElongation, elong, 1e-4);
+  // Equal magnitudes drop by 2.5 log10 2.
+  EventRecord same = PlainAsteroidEvent();
+  same.objectMag = 11.0;
+  WriteEvents(folder, "same.dat", {same});
+  ASSERT_EQ(ReadOne(folder.path() / "same.dat", 1, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_NEAR(ev.MagnitudeDrop, 0.7526, 1e-4);
+  EXPECT_TRUE(prompts.records().empty());
+}
+
+TEST(ReadEvent, RecordBeyondTheEndChangesNothing) {
+  TempProgramFolder folder;
+  const std::string path = WriteEvents(folder, "e.dat", {PlainAsteroidEvent(), PlainAsteroidEvent()});
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = path;
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  CurrentEvent ev;
+  ev.ObjectLabel = "before";
+  ev.X0 = 42;
+  EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::BeyondEnd);
+  EXPECT_EQ(ReadEvent(file, 0, {}, {}, ev).outcome, ReadOutcome::BeyondEnd);
+  EXPECT_EQ(ev.ObjectLabel, "before");
+  EXPECT_EQ(ev.X0, 42);
+}
+
+TEST(ReadEvent, PathOffsetsAndErrorBoxes) {
+  TempProgramFolder folder;
+  const std::string path = WriteEvents(folder, "e.dat", {PlainAsteroidEvent()});
+  SelectionCriteria c;
+  c.dX = "0.1";
+  c.dY = "-0.05";
+  CurrentEvent ev;
+  ReadEventOptions o;
+  o.defaultUncertainty = 0.7f;
+  auto r = ReadOne(path, 1, ev, c, o);
+  EXPECT_FLOAT_EQ(ev.X0, 0.2f);
+  EXPECT_FLOAT_EQ(ev.Y0, -0.25f);
+  EXPECT_TRUE(r.errorFieldsSet);
+  EXPECT_EQ(r.errorRAText, "0.7");
+  c.errorX = "0.01";
+  c.errorY = "0.02";
+  r = ReadOne(path, 1, ev, c, o);
+  EXPECT_EQ(r.errorRAText, "0.059");  // 0.01 x 8.794 / 1.5
+  EXPECT_EQ(r.errorDecText, "0.117");
+  o.skipErrorFields = true;
+  EXPECT_FALSE(ReadOne(path, 1, ev, c, o).errorFieldsSet);
+  EXPECT_TRUE(r.starChartSet);
+  EXPECT_EQ(r.chartDate, "2024 Mar 05 ");
+  EXPECT_FLOAT_EQ(r.chartCentreRA, static_cast<float>(6.5 * 15 * kD2R));
+}
+
+// One record per case with a changed field, read through changed criteria.
+struct CriteriaCase {
+  const char* what;
+  void (*record)(EventRecord&);
+  void (*criteria)(SelectionCriteria&);
+  bool accepted;
+  int test;
+};
+
+void Jupiter(EventRecord& r) {
+  r.form = EventForm::Planet;
+  r.planetDigit = 5;
+  r.name = "Jupiter";
+  r.diameterKm = 142984;
+}
+void Europa(EventRecord& r) {
+  r.form = EventForm::Moon;
+  r.planetDigit = 5;
+  r.moonNumber = 2;
+}
+
+const CriteriaCase kCriteria[] = {
+    {"Jupiter with Jupiter chosen", Jupiter, [](SelectionCriteria& c) { c.planet = true; c.planetItemData = 5; }, true, 0},
+    {"Jupiter's moon with Jupiter", Europa, [](SelectionCriteria& c) { c.planet = true; c.planetItemData = 5; }, true, 0},
+    {"asteroid with a planet chosen", [](EventRecord&) {}, [](SelectionCriteria& c) { c.planet = true; c.planetItemData = 5; }, false, 1},
+    {"Jupiter with Saturn chosen", Jupiter, [](SelectionCriteria& c) { c.planet = true; c.planetItemData = 6; }, false, 1},
+    {"duration equal", [](EventRecord& r) { r.maxDuration = 5.0; }, [](SelectionCriteria& c) { c.duration = true; c.durationText = "5"; }, true, 0},
+    {"duration short", [](EventRecord& r) { r.maxDuration = 5.0; }, [](SelectionCriteria& c) { c.duration = true; c.durationText = "5.01"; }, false, 2},
+    {"magnitude drop too small", [](EventRecord&) {}, [](SelectionCriteria& c) { c.magDrop = true; c.magDropText = "3"; }, false, 3},
+    {"magnitude drop enough", [](EventRecord&) {}, [](SelectionCriteria& c) { c.magDrop = true; c.magDropText = "2"; }, true, 0},
+    {"magnitude drop, planet exempt", Jupiter, [](SelectionCriteria& c) { c.magDrop = true; c.magDropText = "0.5"; }, true, 0},
+    {"magnitude drop, moon tested", Europa, [](SelectionCriteria& c) { c.magDrop = true; c.magDropText = "9"; }, false, 3},
+    {"diameter too small", [](EventRecord&) {}, [](SelectionCriteria& c) { c.diameter = true; c.diameterText = "42.5"; }, false, 4},
+    {"diameter reached", [](EventRecord&) {}, [](SelectionCriteria& c) { c.diameter = true; c.diameterText = "42"; }, true, 0},
+    {"a = 5.99", [](EventRecord& r) { r.semiMajorAxis = "      5.99"; }, [](SelectionCriteria& c) { c.transNeptunian = true; }, false, 5},
+    {"a = 6.00", [](EventRecord& r) { r.semiMajorAxis = "      6.00"; }, [](SelectionCriteria& c) { c.transNeptunian = true; }, true, 0},
+    {"a blank", [](EventRecord& r) { r.semiMajorAxis = ""; }, [](SelectionCriteria& c) { c.transNeptunian = true; }, false, 5},
+    {"number 0012 selects 12", [](EventRecord& r) { r.number = "    12"; }, [](SelectionCriteria& c) { c.number = true; c.numberText = "0012"; }, true, 0},
+    {"number 12 is not 123", [](EventRecord&) {}, [](SelectionCriteria& c) { c.number = true; c.numberText = "12"; }, false, 7},
+    {"empty number box, blank field", [](EventRecord& r) { r.number = ""; }, [](SelectionCriteria& c) { c.number = true; }, true, 0},
+    {"name in another case", [](EventRecord& r) { r.name = "Ceres"; }, [](SelectionCriteria& c) { c.name = true; c.nameText = " ceres "; }, true, 0},
+    {"name not contained", [](EventRecord&) {}, [](SelectionCriteria& c) { c.name = true; c.nameText = "ceres"; }, false, 8},
+    {"empty name box", [](EventRecord&) {}, [](SelectionCriteria& c) { c.name = true; }, true, 0},
+    {"month alone", [](EventRecord& r) { r.dateText = "1999 Aug 20"; }, [](SelectionCriteria& c) { c.date = true; c.year = ""; c.month = "Aug"; c.day = "  "; }, true, 0},
+    {"other month", [](EventRecord&) {}, [](SelectionCriteria& c) { c.date = true; c.month = "Aug"; }, false, 9},
+    {"year part 99", [](EventRecord& r) { r.dateText = "1999 Aug 20"; }, [](SelectionCriteria& c) { c.date = true; c.year = "99"; }, true, 0},
+    {"year case", [](EventRecord&) {}, [](SelectionCriteria& c) { c.date = true; c.year = "99"; }, false, 9},
+    {"day 05", [](EventRecord&) {}, [](SelectionCriteria& c) { c.date = true; c.day = "05"; }, true, 0},
+    {"day 15 against 05", [](EventRecord&) {}, [](SelectionCriteria& c) { c.date = true; c.day = "15"; }, false, 9},
+    {"day found only at the first position", [](EventRecord&) {}, [](SelectionCriteria& c) { c.date = true; c.day = " 0"; }, false, 9},
+    {"month in lower case is another text", [](EventRecord&) {}, [](SelectionCriteria& c) { c.date = true; c.month = "mar"; }, false, 9},
+    {"distance boxes without the site box", [](EventRecord&) {}, [](SelectionCriteria& c) { c.distanceKm = true; c.km = "0"; c.apparentDistance = true; c.arcsec = "0"; }, true, 0},
+};
+
+TEST(ReadEvent, SelectionTests) {
+  TempProgramFolder folder;
+  for (const auto& k : kCriteria) {
+    EventRecord r = PlainAsteroidEvent();
+    k.record(r);
+    SelectionCriteria c;
+    k.criteria(c);
+    CurrentEvent ev;
+    const std::string path = WriteEvents(folder, "e.dat", {r});
+    const ReadEventResult res = ReadOne(path, 1, ev, c);
+    EXPECT_EQ(res.outcome, k.accepted ? ReadOutcome::Accepted : ReadOutcome::Rejected) << k.what;
+    EXPECT_EQ(res.failedTest, k.test) << k.what;
+  }
+}
+
+TEST(ReadEvent, SiteAndTwilightTests) {
+  // The shadow stands on the site at T0 (X0, Y0 = the site in the plane, an equatorial
+  // star on 2000 Jan 1, so precession is negligible and the closest time is ~0): the
+  // star's altitude sine is cos(site longitude - sub-star longitude) and the Sun's is
+  // cos(site longitude - sub-solar longitude).
+  TempProgramFolder folder;
+  struct Case {
+    const char* what;
+    double starAltDeg, sunAltDeg, mv;
+    bool accepted;
+  } cases[] = {
+      {"star well up, night", 30, -30, 11, true},
+      {"star too low", 0.6, -30, 11, false},
+      {"star just up enough", 1.5, -30, 11, true},
+      {"Sun up", 30, 10, 11, false},
+      {"Sun up, bright star", 30, 10, 4.0, true},
+      // The record keeps one decimal of the magnitude: 4.1 is the faintest just above 4.
+      {"twilight, star high", 30, -3, 4.1, true},
+      {"twilight, star low", 3, -3, 4.1, false},
+      {"twilight, star at 5 degrees", 5.2, -3, 4.1, true},
+      {"Sun just set", 30, -0.5, 11, false},
+  };
+  for (const auto& k : cases) {
+    EventRecord r = PlainAsteroidEvent();
+    r.dateText = "2000 Jan 01";
+    r.starRAHours = 0;
+    r.starDecDegrees = 0;
+    r.objectDec = 0;
+    r.sunDec = 0;
+    r.starMv = k.mv;
+    r.subStarLongitude = 10;
+    const double siteLon = 10 + (90 - k.starAltDeg);
+    r.subSolarLongitude = siteLon - (90 - k.sunAltDeg);
+    double x, y, z;
+    SiteToFundamentalPlane(10, 0, siteLon, 0, x, y, z);
+    r.X0 = x;
+    r.Y0 = y;
+    SelectionCriteria c;
+    c.site = true;
+    c.longitude = std::to_string(siteLon);
+    c.latitude = "0";
+    CurrentEvent ev;
+    const std::string path = WriteEvents(folder, "e.dat", {r});
+    const ReadEventResult res = ReadOne(path, 1, ev, c);
+    EXPECT_EQ(res.outcome == ReadOutcome::Accepted, k.accepted) << k.what << " zeta " << ev.SiteZeta << " sun "
+                                                                << ev.SunZeta << " test " << res.failedTest;
+    EXPECT_NEAR(ev.SiteZeta, std::sin(k.starAltDeg * kD2R), 2e-3) << k.what;
+  }
+
+  // Distance from the path and apparent distance, only with the site ticked.
+  EventRecord r = PlainAsteroidEvent();
+  const std::string path = WriteEvents(folder, "e.dat", {r});
+  SelectionCriteria c;
+  c.longitude = "40";
+  c.latitude = "-20";
+  CurrentEvent ev;
+  ASSERT_EQ(ReadOne(path, 1, ev, c).outcome, ReadOutcome::Accepted);
+  const float km = ev.SiteDistance / ev.RadiiPerKm;
+  EXPECT_NEAR(ev.SiteSeparation, ev.SiteDistance * 8.794f / 1.5f, 1e-5);
+  c.site = true;
+  c.km = std::to_string(km * 1.01);
+  c.distanceKm = true;
+  EXPECT_EQ(ReadOne(path, 1, ev, c).outcome, ReadOutcome::Accepted);
+  c.km = std::to_string(km * 0.99);
+  EXPECT_EQ(ReadOne(path, 1, ev, c).failedTest, 11);
+  c.distanceKm = false;
+  c.apparentDistance = true;
+  c.arcsec = std::to_string(ev.SiteSeparation * 0.99);
+  EXPECT_EQ(ReadOne(path, 1, ev, c).failedTest, 12);
+}
+
+TEST(ReadEvent, RepeatOfTheLastAcceptedEvent) {
+  TempProgramFolder folder;
+  EventRecord a = PlainAsteroidEvent(), b = PlainAsteroidEvent();
+  b.maxDuration = 1.0;  // rejected by the duration test below
+  // Records 1-2 identical; 3 the same event again but rejected; 4 the same once more.
+  const std::string path = WriteEvents(folder, "e.dat", {a, a, b, a});
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = path;
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  CurrentEvent ev;
+  SelectionCriteria c;
+  EXPECT_EQ(ReadEvent(file, 1, c, {}, ev).outcome, ReadOutcome::Accepted);
+  auto second = ReadEvent(file, 2, c, {}, ev);
+  EXPECT_EQ(second.failedTest, 6);
+  // After reopening both remembered texts are empty: the first record passes again.
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  c.duration = true;
+  c.durationText = "2";
+  EXPECT_EQ(ReadEvent(file, 3, c, {}, ev).failedTest, 2);
+  EXPECT_EQ(ReadEvent(file, 4, c, {}, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_EQ(ReadEvent(file, 2, c, {}, ev).failedTest, 6);
+}
+
+TEST(ReadEvent, DamagedRecordIsReportedAndTheNextIsRead) {
+  TempProgramFolder folder;
+  std::string bytes = EncodeEventRecord(PlainAsteroidEvent());
+  std::string bad = bytes;
+  bad.replace(205, 9, " 0.1x0000");  // X0 holds no number
+  EventRecord other = PlainAsteroidEvent();
+  other.starID = "HIP 7";
+  const std::string path =
+      folder.Write("e.dat", bytes + bad + EncodeEventRecord(other)).string();
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = path;
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  CurrentEvent ev;
+  ASSERT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
+  const ReadEventResult r = ReadEvent(file, 2, {}, {}, ev);
+  EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
+  EXPECT_NE(r.message.find("Record 2 "), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("X0"), std::string::npos) << r.message;
+  EXPECT_EQ(ev.StarID, "TYC 1234-00567-1");  // nothing of the damaged record was taken
+  EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_EQ(ev.StarID, "HIP 7");
+}
+
+// Ephemerides that record what they are asked.
+struct FakeEphemerides : EventEphemerides {
+  mutable std::vector<double> jds, epochs, anomalies;
+  bool PlanetPlace(double jd, float, double& ra, double& dec) const override {
+    jds.push_back(jd);
+    ra = 1;
+    dec = 0.5;
+    return true;
+  }
+  bool MoonOffset(double, int, int moon, float& dra, float& ddec) const override {
+    dra = 0.001f * moon;
+    ddec = 0;
+    return true;
+  }
+  bool PlaceFromElements(double jd, double epoch, double M, double, double, double, double, double, float, float,
+                         float, double& ra, double& dec) const override {
+    jds.push_back(jd);
+    epochs.push_back(epoch);
+    anomalies.push_back(M);
+    ra = 2;
+    dec = -0.1;
+    return true;
+  }
+};
+
+TEST(ReadEvent, TrackOfTheEventAndNoneForAnObjectWithoutElements) {
+  TempProgramFolder folder;
+  EventRecord withElements = PlainAsteroidEvent();
+  EventRecord without = PlainAsteroidEvent();
+  without.starID = "HIP 99";
+  for (auto* f : {&without.equinox, &without.meanAnomaly, &without.epochYear, &without.epochMonth, &without.epochDay,
+                  &without.argPerihelion, &without.ascendingNode, &without.inclination, &without.eccentricity,
+                  &without.semiMajorAxis, &without.perihelionDistance, &without.magnitudeH, &without.logRCoefficient,
+                  &without.slopeG})
+    f->clear();
+  EventRecord moon = PlainAsteroidEvent();
+  Europa(moon);
+  moon.starID = "HIP 100";
+  const std::string path = WriteEvents(folder, "e.dat", {withElements, without, moon});
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = path;
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  FakeEphemerides eph;
+  ReadEventOptions o;
+  o.ephemerides = &eph;
+  CurrentEvent ev;
+  ASSERT_EQ(ReadEvent(file, 1, {}, o, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_TRUE(ev.HasElements);
+  EXPECT_TRUE(ev.HasTrack);
+  EXPECT_FALSE(ev.PlotSatellitesEnabled);
+  ASSERT_EQ(eph.jds.size(), 12u);
+  // Days -9 .. +2 around the event; the elements carried in whole 0.05-day units of
+  // 10 days from the epoch 2024 Mar 1.0 (JD 2460370.5): the event day 2024 Mar 5.0 - 9
+  // lies before the epoch, so its units are negative.
+  EXPECT_DOUBLE_EQ(eph.jds.front(), 2460374.5 - 9);
+  EXPECT_DOUBLE_EQ(eph.jds.back(), 2460374.5 + 2);
+  const double w0 = std::floor((2460374.5 - 9 - 2460370.5) * 20) / 200;
+  EXPECT_DOUBLE_EQ(eph.epochs.front(), 2460370.5 + 10 * w0);
+  EXPECT_NEAR(eph.anomalies.front(), (123.45678 + 2.1408732 * w0) * kD2R, 1e-12);
+  EXPECT_DOUBLE_EQ(ev.TrackRA[0], 2);
+  EXPECT_DOUBLE_EQ(ev.TrackRA[12], 0);  // element 12 is never written
+
+  // The next object carries no elements: it must not show the previous one's.
+  ASSERT_EQ(ReadEvent(file, 2, {}, o, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_FALSE(ev.HasElements);
+  EXPECT_EQ(ev.ElemMA, 0);
+  EXPECT_FALSE(ev.HasTrack);
+  EXPECT_EQ(ev.TrackRA[0], 0);
+  EXPECT_TRUE(ev.PlotSatellitesEnabled);
+
+  // A planet's moon: the planet's places plus the moon's offsets.
+  eph.jds.clear();
+  ASSERT_EQ(ReadEvent(file, 3, {}, o, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_TRUE(ev.IsPlanetMoon);
+  EXPECT_EQ(ev.PlanetDigit, 5);
+  EXPECT_TRUE(ev.HasTrack);
+  EXPECT_NEAR(ev.TrackRA[3], 1.002, 1e-9);
+
+  // Summary-only: no elements, no track, no error boxes, no chart.
+  ReadEventOptions summary;
+  summary.summaryOnly = true;
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  const auto r = ReadEvent(file, 1, {}, summary, ev);
+  EXPECT_EQ(r.outcome, ReadOutcome::Accepted);
+  EXPECT_FALSE(ev.HasElements);
+  EXPECT_FALSE(ev.HasTrack);
+  EXPECT_FALSE(r.errorFieldsSet);
+  EXPECT_FALSE(r.starChartSet);
+}
+
+TEST(ReadEvent, PlanetDataOfAPlanetRecord) {
+  TempProgramFolder folder;
+  EventRecord r = PlainAsteroidEvent();
+  Jupiter(r);
+  r.brightLimbPA = 123.4;
+  r.phaseValue = 170.6;
+  r.earthLatitude = -3.2;
+  r.polePA = 339.9;
+  const std::string path = WriteEvents(folder, "e.dat", {r});
+  CurrentEvent ev;
+  ASSERT_EQ(ReadOne(path, 1, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_TRUE(ev.IsPlanet);
+  EXPECT_FLOAT_EQ(ev.BrightLimbPA, 123.4f);
+  EXPECT_NEAR(ev.PlanetPhase, 9.4, 1e-4);
+  EXPECT_FLOAT_EQ(ev.SubEarthLatitude, -3.2f);
+  EXPECT_FLOAT_EQ(ev.PolePA, 339.9f);
+  EXPECT_EQ(ev.ObjectDiameter, 142984);
+}
+
+TEST(ReadEvent, ShortestTextOfANumber) {
+  struct {
+    float v;
+    const char* text;
+  } cases[] = {{0.7f, "0.7"}, {1.2f, "1.2"}, {1, "1"}, {0.25f, "0.25"}, {0.5f, "0.5"}, {12.125f, "12.125"}};
+  for (auto c : cases) EXPECT_EQ(ShortestText(c.v), c.text);
+}
+
+}  // namespace
+}  // namespace tarven
