@@ -24,6 +24,7 @@
 #include "common/windows/window_tracker.h"
 #include "elements/windows/frmOneOff.h"
 #include "observations/windows/frmRecordObservation.h"
+#include "display/windows/frmSelectEvent.h"
 
 namespace tarven {
 
@@ -164,7 +165,14 @@ void frmMain::BringToFront() {
 // ---- Work windows and editors --------------------------------------------------------
 
 void frmMain::cmdSearch_Click() { NotYetAvailable("The search window"); }
-void frmMain::cmdDisplay_Click() { NotYetAvailable("The display of predictions"); }
+void frmMain::cmdDisplay_Click() {
+  // Modeless; a second click brings the open window forward.
+  frmSelectEvent* w = frmSelectEvent::Instance();
+  if (!w) w = new frmSelectEvent(nullptr);
+  w->show();
+  w->raise();
+  w->activateWindow();
+}
 void frmMain::cmdRecord_Click() {
   // One record window at a time: a second click brings the open one forward.
   static QPointer<frmRecordObservation> record;

@@ -129,7 +129,7 @@ class TestMainWindow : public QObject {
     frmMain w(QuietEnvironment());
     w.Form_Load("");
     const std::vector<std::function<void()>> commands = {
-        [&] { w.cmdSearch->click(); },          [&] { w.cmdDisplay->click(); },
+        [&] { w.cmdSearch->click(); },
         [&] { w.mnuEditMultiLoc->trigger(); },
         [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
         [&] { w.mnuPlanets->trigger(); },       [&] { w.mnuTycho2->trigger(); },

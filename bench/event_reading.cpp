@@ -1,0 +1,105 @@
+// Reading and selecting every record of an event file of 40,000 events (the largest
+// summary), as a summary run does: the whole file through the criteria, with the site
+// quantities of every record and the site tests ticked.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "common/files.h"
+#include "display/event_reader.h"
+#include "search/event_record.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace tarven;
+
+std::string MakeFile(int count) {
+  std::string all;
+  all.reserve(static_cast<size_t>(count) * kEventRecordLength);
+  for (int i = 0; i < count; ++i) {
+    EventRecord r;
+    r.dateText = "2024 Mar " + std::string(i % 28 + 1 < 10 ? "0" : "") + std::to_string(i % 28 + 1);
+    r.number = std::to_string(100000 + i % 900).substr(0, 6);
+    r.name = "Object" + std::to_string(i % 997);
+    r.utHour = i % 24;
+    r.utMinutes = (i * 7) % 60;
+    r.starMv = 9 + (i % 30) * 0.1;
+    r.starRAHours = (i % 240) * 0.1;
+    r.starDecDegrees = (i % 160) - 80;
+    r.starID = "TYC " + std::to_string(i);
+    r.objectMag = 12 + (i % 50) * 0.1;
+    r.diameterField = std::to_string(10 + i % 300);
+    r.maxDuration = 1 + (i % 100) * 0.2;
+    r.distance = 1 + (i % 30) * 0.1;
+    r.subStarLongitude = (i * 37) % 360;
+    r.objectDec = r.starDecDegrees;
+    r.subSolarLongitude = (i * 53) % 360;
+    r.sunDec = (i % 47) - 23;
+    r.T0 = r.utHour + r.utMinutes / 60;
+    r.X0 = std::sin(i) * 0.8;
+    r.Y0 = std::cos(i * 1.3) * 0.8;
+    r.X1 = 0.3 + (i % 10) * 0.05;
+    r.Y1 = -0.2 + (i % 7) * 0.05;
+    r.semiMajorAxis = "  2.766619";
+    r.meanAnomaly = " 123.45678";
+    r.eccentricity = " 0.0786358";
+    r.perihelionDistance = "  2.549064";
+    all += EncodeEventRecord(r);
+  }
+  return all;
+}
+
+void BM_ReadAndSelect40000(benchmark::State& state) {
+  testing::TempProgramFolder folder;
+  const std::string path = folder.Write("asteroid/PRDEVENT.big", MakeFile(40000)).string();
+  SelectionCriteria c;
+  c.site = true;
+  c.longitude = "-71.5";
+  c.latitude = "42.3";
+  c.distanceKm = true;
+  c.km = "500";
+  c.magDrop = true;
+  c.magDropText = "0.3";
+  ReadEventOptions summary;
+  summary.summaryOnly = true;
+  int64_t accepted = 0;
+  for (auto _ : state) {
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = path;
+    if (!OpenElementFile(file, req).opened) state.SkipWithError("not opened");
+    CurrentEvent ev;
+    accepted = 0;
+    for (int64_t n = 1; n <= file.NumberOfEvents; ++n)
+      if (ReadEvent(file, n, c, summary, ev).outcome == ReadOutcome::Accepted) ++accepted;
+    CloseElementFile(file);
+  }
+  state.counters["accepted"] = static_cast<double>(accepted);
+  state.counters["records"] = 40000;
+}
+BENCHMARK(BM_ReadAndSelect40000)->Unit(benchmark::kMillisecond);
+
+// Every record accepted, in the display's mode (elements decoded, error boxes, chart).
+void BM_ReadAll40000(benchmark::State& state) {
+  testing::TempProgramFolder folder;
+  const std::string path = folder.Write("asteroid/PRDEVENT.big", MakeFile(40000)).string();
+  int64_t accepted = 0;
+  for (auto _ : state) {
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = path;
+    if (!OpenElementFile(file, req).opened) state.SkipWithError("not opened");
+    CurrentEvent ev;
+    accepted = 0;
+    for (int64_t n = 1; n <= file.NumberOfEvents; ++n)
+      if (ReadEvent(file, n, {}, {}, ev).outcome == ReadOutcome::Accepted) ++accepted;
+    CloseElementFile(file);
+  }
+  state.counters["accepted"] = static_cast<double>(accepted);
+}
+BENCHMARK(BM_ReadAll40000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

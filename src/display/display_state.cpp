@@ -1,0 +1,10 @@
+#include "display/display_state.h"
+
+namespace tarven {
+
+DisplayState& Display() {
+  static DisplayState state;
+  return state;
+}
+
+}  // namespace tarven

@@ -1,0 +1,27 @@
+#pragma once
+// The display's shared state: the open event file, the current event and the values the
+// selection window and the plot hand to the runs over the file.
+#include <string>
+
+#include "display/current_event.h"
+#include "display/event_reader.h"
+
+namespace tarven {
+
+struct DisplayState {
+  EventFile Events;                  // the event file of the run in progress
+  CurrentEvent Event;                // the current event
+  float DefaultUncertainty = 0.7f;   // arcsec, from the setting "Uncertainty"
+  float RequestedMagnification = 1;  // the plot magnification asked for
+  float ErrorLimitFactor = 1;        // set by every path table
+  std::string PlotAugment = "1.00";  // the plot's uncertainty augmentation factor
+  int SummaryCount = 0;
+  bool GlobalSummary = false;
+  bool AstrometryUnchanged = false;
+  std::string AstFile, StrFile, XELFile;
+  bool RunInProgress = false;        // a run owns the event file
+};
+
+DisplayState& Display();
+
+}  // namespace tarven

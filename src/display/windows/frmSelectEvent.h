@@ -1,0 +1,162 @@
+#pragma once
+// "Display occultation events": the selection criteria that every run over an event file
+// applies, the plot magnification and the path offsets, and the commands that start the
+// runs. Modeless, opened by the main window's display command; one at a time.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "display/event_reader.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+namespace tarven {
+
+// A pair of arrow buttons beside a box (the spinners of the window).
+class UpDown : public QWidget {
+  Q_OBJECT
+ public:
+  UpDown(const char* name, QWidget* parent);
+  QToolButton* up;
+  QToolButton* down;
+ signals:
+  void upClicked();
+  void downClicked();
+};
+
+class frmSelectEvent : public QWidget {
+  Q_OBJECT
+ public:
+  explicit frmSelectEvent(QWidget* parent = nullptr);
+  ~frmSelectEvent() override;
+
+  // The window while it exists (the main window opens at most one).
+  static frmSelectEvent* Instance();
+
+  QGroupBox* Frame1;
+  QCheckBox* chkSite;
+  QLineEdit* txtLong;
+  QLabel* Label2;
+  QLineEdit* txtLat;
+  QCheckBox* chkDistanceKM;
+  QLineEdit* txtKM;
+  QCheckBox* chkDistance;
+  QLineEdit* txtDistance;
+  QCheckBox* chkMag;
+  QLineEdit* txtMagDrop;
+  QCheckBox* chkDuration;
+  QLineEdit* txtDuration;
+  QCheckBox* chkDia;
+  QLineEdit* txtDia;
+  QCheckBox* chkNum;
+  QLineEdit* txtNumber;
+  QCheckBox* chkName;
+  QLineEdit* txtName;
+  QCheckBox* chkDate;
+  QLineEdit* txtYear;
+  UpDown* UpDnYear;
+  QComboBox* cmbMonth;
+  QComboBox* cmbDay;
+  QCheckBox* chkPlanet;
+  QComboBox* cmbPlanet;
+  QCheckBox* chkTransNeptunian;
+  QPushButton* cmdSaveAsDefaults;
+  QLineEdit* txtMagAsteroids;
+  UpDown* UpDown1;
+  QLineEdit* txtMagPlanets;
+  QPushButton* cmdPlot;
+  QPushButton* cmdLocalSummary;
+  QPushButton* cmdGlobalSummary;
+  QPushButton* cmdDRPlanets;
+  QPushButton* cmdCnvrtXEL;
+  QPushButton* cmdExit;
+  QPushButton* cmdAbortRead;
+  QProgressBar* pBarElements;
+  QCheckBox* chkAstrometry;
+  QGroupBox* Frame2;
+  QPushButton* cmdEnterAstrometry;
+  QPushButton* cmdComputeResiduals;
+  QPushButton* cmdDisplayResiduals;
+  QPushButton* cmdClearOffsets;
+  QPushButton* cmdHelp;
+  QLineEdit* txtDX;
+  QLineEdit* txtErrorX;
+  QLineEdit* txtDY;
+  QLineEdit* txtErrorY;
+  QMenuBar* menuBar;
+  QAction* mnuHelp;
+  QAction* mnuExit;
+  QAction* mnuConvert;
+
+  static constexpr int kHelpTopic = 40030;
+  static constexpr int kAstrometryHelpTopic = 40020;
+
+  // The criteria as the controls hold them now.
+  SelectionCriteria Criteria() const;
+
+  // A run over the whole event file, as the export, the summaries and the planet list
+  // make it: the other run buttons are disabled and "Cancel reading" is shown from start
+  // to end; every record is read through the criteria; a damaged record is reported and
+  // skipped; `onAccepted` sees each accepted event (false stops the run); pending window
+  // events are processed between records and Cancel reading stops the run. Returns false
+  // when no file was opened or a run is already going.
+  struct Run {
+    OpenElementFileRequest open;
+    bool summaryOnly = false;
+    std::function<bool(const CurrentEvent&, const ReadEventResult&)> onAccepted;
+  };
+  bool RunOverEventFile(const Run& run);
+  bool RunInProgress() const;
+
+  // Closes the event file and what belongs to it (the path window), hides the progress
+  // bar and "Cancel reading".
+  void CloseElementFile();
+
+ public slots:
+  void cmdPlot_Click();
+  void cmdLocalSummary_Click();
+  void cmdGlobalSummary_Click();
+  void cmdDRPlanets_Click();
+  void cmdCnvrtXEL_Click();
+  void mnuConvert_Click();
+  void cmdEnterAstrometry_Click();
+  void cmdComputeResiduals_Click();
+  void cmdDisplayResiduals_Click();
+  void cmdClearOffsets_Click();
+  void cmdAbortRead_Click();
+  void cmdSaveAsDefaults_Click();
+  void cmdExit_Click();
+  void mnuExit_Click();
+  void cmdHelp_Click();
+  void mnuHelp_Click();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Form_Load();
+  void Form_Activate();
+  void CheckClicked(QCheckBox* box, QWidget* focusTo, bool select);
+  void MagnificationChanged();
+  void BeginRun();
+  void EndRun();
+  std::vector<QWidget*> RunButtons() const;
+
+  bool formLoading_ = false;
+  bool magStepUp_ = true;
+  bool snapping_ = false;
+};
+
+}  // namespace tarven

@@ -1,0 +1,124 @@
+// The path window: the step box, the table, saving and copying, the size warning and the
+// unloading with the event file.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include "common/prompts.h"
+#include "display/display_state.h"
+#include "display/windows/frmPath.h"
+#include "display/windows/frmSelectEvent.h"
+#include "support/temp_folder.h"
+#include "../event_builders.h"
+
+using namespace tarven;
+
+class TestPath : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    const std::string path = testing::WriteEvents(*folder_, "e.dat", {testing::PlainAsteroidEvent()});
+    QVERIFY(testing::ReadOne(path, 1, tarven::Display().Event).outcome == ReadOutcome::Accepted);
+  }
+  void cleanup() {
+    frmPath::Unload();
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void stepBoxIsRoundedDownToATenth() {
+    auto* w = new frmPath;
+    QCOMPARE(w->windowTitle(), QString("Occultation path"));
+    QCOMPARE(w->txtStep->text(), QString("2"));
+    struct {
+      const char* typed;
+      const char* step;
+    } cases[] = {{"2.37", "2.3"}, {"0.04", "0.1"}, {"-2", "2"}, {"abc", "0.1"}, {"5", "5"}};
+    for (auto c : cases) {
+      w->txtStep->setText(c.typed);
+      w->mnuCompute->trigger();
+      QCOMPARE(w->txtStep->text(), QString(c.step));
+      QCOMPARE(w->txtStep->selectedText(), QString(c.step));
+    }
+    QVERIFY(w->txtPath->toPlainText().startsWith("Occultation of TYC 1234-00567-1 by 123 Brunhild on 2024 Mar 05 "));
+    QVERIFY(w->txtPath->toPlainText().contains("Latitude   Latitude"));
+    // Only the small steps made a table too large for the box.
+    for (const auto& m : prompts_->messages()) QVERIFY(m.find("too large") != std::string::npos);
+  }
+
+  void enterInTheStepBoxRecomputes() {
+    auto* w = new frmPath;
+    w->show();
+    w->txtStep->setText("7.77");
+    QTest::keyClick(w->txtStep, Qt::Key_Return);
+    QCOMPARE(w->txtStep->text(), QString("7.7"));
+  }
+
+  void saveAppendsTheWholeTableOrTheSelection() {
+    auto* w = new frmPath;
+    w->mnuCompute->trigger();
+    const auto file = folder_->path() / "asteroid" / "event.Pth";
+    std::filesystem::create_directories(file.parent_path());
+    prompts_->ChooseNext(file.string());
+    w->mnuSave->trigger();
+    const auto& req = prompts_->records().back().file;
+    QCOMPARE(req.title, std::string("Specify file to write Path coordinates"));
+    QCOMPARE(req.filter, std::string("Path file (*.Pth)|*.Pth|All files (*.*)|*.*"));
+    QVERIFY(req.confirmOverwrite);
+    const std::string whole = w->Table() + "\r\n\r\n\r\n\r\n";
+    QCOMPARE(folder_->Read("asteroid/event.Pth"), whole);
+    // A selection is appended with two line ends.
+    QTextCursor c = w->txtPath->textCursor();
+    c.setPosition(0);
+    c.setPosition(10, QTextCursor::KeepAnchor);
+    w->txtPath->setTextCursor(c);
+    prompts_->ChooseNext(file.string());
+    w->mnuSave->trigger();
+    QCOMPARE(folder_->Read("asteroid/event.Pth"), whole + "Occultatio\r\n\r\n");
+    QVERIFY(!w->txtPath->textCursor().hasSelection());
+    // Cancel writes nothing.
+    prompts_->ChooseNext(std::nullopt);
+    w->mnuSave->trigger();
+    QCOMPARE(folder_->Read("asteroid/event.Pth"), whole + "Occultatio\r\n\r\n");
+  }
+
+  void copyPutsTheTableOnTheClipboard() {
+    auto* w = new frmPath;
+    w->mnuCompute->trigger();
+    w->mnuCopy->trigger();
+    QCOMPARE(QApplication::clipboard()->text().toStdString(), w->Table());
+  }
+
+  void aLargeTableIsCutWithAWarning() {
+    auto* w = new frmPath;
+    w->txtStep->setText("0.1");
+    w->mnuCompute->trigger();
+    QVERIFY(w->Table().size() > 45000);
+    QString shown = QString::fromStdString(w->Table().substr(0, 45000));
+    shown.remove('\r');  // the box shows a line end as one character
+    QCOMPARE(w->txtPath->toPlainText(), shown);
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    QVERIFY(prompts_->messages()[0].find("Output to screen is too large, and has been truncated") == 0);
+  }
+
+  void closingTheEventFileUnloadsTheWindow() {
+    new frmPath;
+    QVERIFY(frmPath::Instance());
+    frmSelectEvent select;
+    select.CloseElementFile();
+    QVERIFY(!frmPath::Instance());
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestPath)
+#include "tst_frmpath.moc"

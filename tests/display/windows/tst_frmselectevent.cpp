@@ -1,0 +1,286 @@
+// The selection window driven without a person: opening from the main window, the
+// criteria from and to the settings, the check boxes, the magnification spinner, the
+// plot command, and a run over an event file with its guards.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/settings.h"
+#include "app/windows/frmMain.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "display/display_state.h"
+#include "display/windows/frmSelectEvent.h"
+#include "search/event_record.h"
+#include "support/temp_folder.h"
+#include "../event_builders.h"
+
+using namespace tarven;
+
+class TestSelectEvent : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    prompts_ = std::make_unique<ScriptedPrompts>();
+  }
+  void cleanup() {
+    delete frmSelectEvent::Instance();
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void displayButtonOpensOneModelessWindow() {
+    folder_->Write("starcats/Tycho2.dat", "");
+    MainEnvironment env;
+    env.decimalSeparator = ".";
+    env.thousandsSeparator = ",";
+    env.screenSize = QSize(1280, 1024);
+    env.printerInstalled = true;
+    env.singleInstance = false;
+    frmMain main(env);
+    main.Form_Load("");
+    main.cmdDisplay->click();
+    frmSelectEvent* w = frmSelectEvent::Instance();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->isModal());
+    QCOMPARE(w->windowTitle(), QString("Display occultation events"));
+    w->hide();
+    main.cmdDisplay->click();
+    QCOMPARE(frmSelectEvent::Instance(), w);  // the same window, brought forward
+    QVERIFY(w->isVisible());
+    int count = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (qobject_cast<frmSelectEvent*>(top)) ++count;
+    QCOMPARE(count, 1);
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void opensEmptyWithoutSettings() {
+    frmSelectEvent w;
+    for (QLineEdit* e : {w.txtLong, w.txtLat, w.txtDuration, w.txtKM, w.txtDistance, w.txtDia, w.txtMagDrop})
+      QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+    for (QCheckBox* c : {w.chkDia, w.chkDistanceKM, w.chkDistance, w.chkDuration, w.chkMag, w.chkSite, w.chkPlanet,
+                         w.chkTransNeptunian})
+      QVERIFY2(!c->isChecked(), qPrintable(c->objectName()));
+    QCOMPARE(tarven::Display().DefaultUncertainty, 0.7f);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(w.txtYear->text(), QString::number(today.year()));
+    QCOMPARE(w.cmbMonth->currentIndex(), today.month());
+    QCOMPARE(w.cmbDay->currentText(), QString("%1").arg(today.day(), 2, 10, QChar('0')));
+    QCOMPARE(w.cmbPlanet->currentText(), QString("Mercury"));
+    QCOMPARE(w.cmbMonth->itemText(1), QString("Jan"));
+    QCOMPARE(w.cmbDay->itemText(0), QString("  "));
+    QCOMPARE(w.txtMagAsteroids->text(), QString("1"));
+    QVERIFY(w.cmdAbortRead->isHidden());
+    QVERIFY(w.pBarElements->isHidden());
+    QVERIFY(w.Frame2->isHidden());
+    QCOMPARE(w.txtDX->text(), QString("0.000"));
+  }
+
+  void criteriaComeFromTheSettingsAndAreSavedOnYes() {
+    PutINIValue("Asteroids", "Site Longitude", "-71.5");
+    PutINIValue("Asteroids", "Site Latitude", "42.25");
+    PutINIValue("Asteroids", "Duration", "2");
+    PutINIValue("Asteroids", "Check Sites", "1");
+    PutINIValue("Asteroids", "Check Duration", "1");
+    PutINIValue("Asteroids", "Uncertainty", "1.2");
+    frmSelectEvent w;
+    w.show();
+    QCOMPARE(w.txtLong->text(), QString("-71.5"));
+    QCOMPARE(w.txtLat->text(), QString("42.25"));
+    QVERIFY(w.chkSite->isChecked());
+    QVERIFY(w.chkDuration->isChecked());
+    QVERIFY(!w.chkDia->isChecked());
+    QCOMPARE(tarven::Display().DefaultUncertainty, 1.2f);
+
+    const std::string before = folder_->Read("tarven.ini");
+    prompts_->AnswerNext(Answer::No);
+    w.txtDia->setText("100");
+    w.cmdSaveAsDefaults->click();
+    QCOMPARE(prompts_->last()->text, std::string("Do you want to save the current criteria as default values?"));
+    QCOMPARE(prompts_->last()->defaultAnswer, Answer::Yes);
+    QCOMPARE(folder_->Read("tarven.ini"), before);
+
+    prompts_->AnswerNext(Answer::Yes);
+    w.chkDia->setChecked(true);
+    w.chkSite->setChecked(false);
+    w.cmdSaveAsDefaults->click();
+    QCOMPARE(GetINIValue("Asteroids", "Diameter"), std::string("100"));
+    QCOMPARE(GetINIValue("Asteroids", "Check Diameter"), std::string("1"));
+    QCOMPARE(GetINIValue("Asteroids", "Check Sites"), std::string("0"));
+    QCOMPARE(GetINIValue("Asteroids", "Check TransNeptune"), std::string("0"));
+    QCOMPARE(GetINIValue("Asteroids", "Site Longitude"), std::string("-71.5"));
+  }
+
+  void tickingMovesToTheValueBox() {
+    frmSelectEvent w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.txtYear->setText("2024");
+    w.chkDate->click();
+    QCOMPARE(QApplication::focusWidget(), w.txtYear);
+    QCOMPARE(w.txtYear->selectedText(), QString("2024"));
+    w.txtName->setFocus();
+    w.chkDate->click();  // unticked: the focus stays where it was
+    QCOMPARE(QApplication::focusWidget(), w.txtName);
+    QVERIFY(!w.cmdDRPlanets->isHidden());
+    w.chkSite->click();
+    QVERIFY(!w.cmdDRPlanets->isHidden());
+    w.chkSite->click();
+    QVERIFY(w.cmdDRPlanets->isHidden());
+    w.chkSite->click();
+    QVERIFY(!w.cmdDRPlanets->isHidden());
+    // Choosing a planet ticks the planet box.
+    QVERIFY(!w.chkPlanet->isChecked());
+    w.cmbPlanet->setCurrentIndex(4);
+    emit w.cmbPlanet->activated(4);
+    QVERIFY(w.chkPlanet->isChecked());
+    QCOMPARE(w.Criteria().planetItemData, 6);  // Saturn
+    w.chkAstrometry->click();
+    QVERIFY(!w.Frame2->isHidden());
+  }
+
+  void magnificationSnapsToPowersOfTwo() {
+    frmSelectEvent w;
+    struct Step {
+      bool up;
+      const char* asteroids;
+      const char* planets;
+    } steps[] = {{false, "1", "1"},   {true, "2", "0.70710677"}, {true, "4", "0.5"}, {true, "8", "0.35355338"},
+                 {true, "16", "0.25"}, {true, "16", "0.25"},      {false, "8", "0.35355338"}, {false, "4", "0.5"},
+                 {false, "2", "0.70710677"}, {false, "1", "1"}};
+    for (const auto& s : steps) {
+      (s.up ? w.UpDown1->up : w.UpDown1->down)->click();
+      QCOMPARE(w.txtMagAsteroids->text(), QString(s.asteroids));
+      QCOMPARE(w.txtMagPlanets->text(), QString(s.planets));
+    }
+  }
+
+  void plotCommandOpensTheFileAndSaysThePlotComesLater() {
+    frmSelectEvent w;
+    w.show();
+    // Cancel: nothing opened, and Exit is usable again.
+    prompts_->ChooseNext(std::nullopt);
+    w.cmdPlot->click();
+    QVERIFY(w.cmdAbortRead->isHidden());
+    QVERIFY(w.cmdPlot->isEnabled());
+    QVERIFY(!tarven::Display().Events.IsOpen());
+    // A file of 441 bytes is refused.
+    const auto bad = folder_->Write("asteroid/PRDEVENT.bad", std::string(441, ' '));
+    prompts_->ChooseNext(bad.string());
+    w.cmdPlot->click();
+    QVERIFY(prompts_->messages().back().find("not in the current format") != std::string::npos);
+    // A good file: opened, and the plot window is not there yet.
+    const auto good = testing::WriteEvents(*folder_, "asteroid/PRDEVENT.001", {testing::PlainAsteroidEvent()});
+    prompts_->ChooseNext(good);
+    w.cmdPlot->click();
+    QVERIFY(prompts_->messages().back().find("not yet available") != std::string::npos);
+    QVERIFY(!tarven::Display().Events.IsOpen());
+    QVERIFY(w.pBarElements->isHidden());
+    QVERIFY(w.cmdAbortRead->isHidden());
+  }
+
+  void aRunDisablesTheOtherRunsAndGoesOnAfterADamagedRecord() {
+    frmSelectEvent w;
+    w.show();
+    EventRecord a = testing::PlainAsteroidEvent(), b = a, c = a;
+    b.starID = "HIP 2";
+    c.starID = "HIP 3";
+    c.maxDuration = 1;
+    std::string bad = EncodeEventRecord(a);
+    bad.replace(214, 9, "abcdefghi");  // Y0
+    const std::string records = EncodeEventRecord(a) + bad + EncodeEventRecord(b) + EncodeEventRecord(c);
+    const auto path = folder_->Write("asteroid/PRDEVENT.002", records).string();
+    w.chkDuration->setChecked(true);
+    w.txtDuration->setText("2");
+    std::vector<std::string> seen;
+    frmSelectEvent::Run run;
+    run.open.fileName = path;
+    run.onAccepted = [&](const CurrentEvent& ev, const ReadEventResult&) {
+      seen.push_back(ev.StarID);
+      for (QPushButton* p : {w.cmdPlot, w.cmdLocalSummary, w.cmdGlobalSummary, w.cmdDRPlanets, w.cmdCnvrtXEL,
+                             w.cmdComputeResiduals})
+        if (p->isEnabled()) return false;
+      if (w.cmdAbortRead->isHidden() || w.pBarElements->isHidden() || w.mnuConvert->isEnabled()) return false;
+      // A second run cannot start while this one owns the file.
+      frmSelectEvent::Run second;
+      second.open.fileName = path;
+      if (w.RunOverEventFile(second)) return false;
+      return true;
+    };
+    QVERIFY(w.RunOverEventFile(run));
+    QCOMPARE(seen, (std::vector<std::string>{"TYC 1234-00567-1", "HIP 2"}));
+    const auto messages = prompts_->messages();
+    QCOMPARE(messages.size(), size_t{1});
+    QVERIFY2(messages[0].find("Record 2 ") != std::string::npos, messages[0].c_str());
+    QVERIFY(w.cmdPlot->isEnabled());
+    QVERIFY(w.mnuConvert->isEnabled());
+    QVERIFY(w.cmdAbortRead->isHidden());
+    QVERIFY(w.pBarElements->isHidden());
+    QVERIFY(!tarven::Display().Events.IsOpen());
+    QVERIFY(!w.RunInProgress());
+
+    // Cancel reading stops the run after the record in hand.
+    seen.clear();
+    run.onAccepted = [&](const CurrentEvent& ev, const ReadEventResult&) {
+      seen.push_back(ev.StarID);
+      w.cmdAbortRead->click();
+      return true;
+    };
+    QVERIFY(w.RunOverEventFile(run));
+    QCOMPARE(seen.size(), size_t{1});
+    QVERIFY(Project().AbortRequested);
+  }
+
+  void offsetsAndLaterWindows() {
+    frmSelectEvent w;
+    w.txtDX->setText("0.123");
+    w.txtErrorY->setText("0.5");
+    w.cmdClearOffsets->click();
+    for (QLineEdit* e : {w.txtDX, w.txtDY, w.txtErrorX, w.txtErrorY}) QCOMPARE(e->text(), QString("0.000"));
+    w.chkSite->setChecked(true);
+    w.chkDate->setChecked(true);
+    w.chkDia->setChecked(true);
+    for (QPushButton* b : {w.cmdLocalSummary, w.cmdGlobalSummary, w.cmdDRPlanets, w.cmdCnvrtXEL, w.cmdEnterAstrometry,
+                           w.cmdComputeResiduals, w.cmdDisplayResiduals})
+      b->click();
+    w.mnuConvert->trigger();
+    const auto messages = prompts_->messages();
+    QCOMPARE(messages.size(), size_t{8});
+    for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
+    // The global summary puts the criteria back as they were.
+    QVERIFY(w.chkSite->isChecked());
+    QVERIFY(w.chkDate->isChecked());
+    QVERIFY(w.chkDia->isChecked());
+    QVERIFY(tarven::Display().GlobalSummary);
+  }
+
+  void criteriaAreReadFromTheControls() {
+    frmSelectEvent w;
+    w.chkNum->setChecked(true);
+    w.txtNumber->setText("0012");
+    w.cmbMonth->setCurrentIndex(8);
+    w.txtDY->setText("-0.01");
+    const SelectionCriteria c = w.Criteria();
+    QVERIFY(c.number);
+    QCOMPARE(c.numberText, std::string("0012"));
+    QCOMPARE(c.month, std::string("Aug"));
+    QCOMPARE(c.dY, std::string("-0.01"));
+    QCOMPARE(c.planetItemData, 1);
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestSelectEvent)
+#include "tst_frmselectevent.moc"
