@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 
+#include "display/component_ephemerides.h"
 #include "display/fundamental_plane.h"
 #include "display/path_geometry.h"
 #include "event_builders.h"
@@ -302,6 +303,46 @@ TEST(GeometryCheck, CentreLineAndClosestTimeAgreeWithTheDirectComputation) {
     compared += here;
   }
   EXPECT_GE(compared, 20);
+}
+
+TEST(GeometryCheck, TrackFollowsTheOrbitOfTheRecordsElements) {
+  // Ceres' elements written into the record as the ephemeris file holds them (epoch
+  // 2022 Aug 9.0 = MJD 59800, the mean motion as the mean anomaly's rate per 10 days,
+  // the other rates 0): the track from the astronomy component against
+  // the two-body orbit and ERFA's Earth above, geocentric J2000 (light time, about 15
+  // minutes of Ceres' motion, allowed for in the tolerance of one arcminute).
+  EventRecord r = testing::PlainAsteroidEvent();
+  r.dateText = "2022 Sep 20";
+  r.meanAnomaly = "334.327170";
+  r.epochYear = "2022";
+  r.epochMonth = " 8";
+  r.epochDay = " 9.00000";
+  r.argPerihelion = " 73.531625";
+  r.ascendingNode = " 80.266436";
+  r.inclination = " 10.586795";
+  r.eccentricity = " 0.0786358";
+  r.semiMajorAxis = "  2.766619";
+  r.perihelionDistance = "  2.549064";
+  r.magnitudeH = "3.33";
+  r.slopeG = "0.12";
+  r.ratePeri = r.rateNode = r.rateI = r.rateE = r.rateA = r.rateQ = 0;
+  r.rateMA = 0.01720209895 / std::pow(kCeres.a, 1.5) * 10 * 180 / M_PI;
+  testing::TempProgramFolder folder;
+  const std::string path = testing::WriteEvents(folder, "e.dat", {r});
+  CurrentEvent ev;
+  ReadEventOptions options;
+  options.ephemerides = &DisplayEphemerides();
+  ASSERT_EQ(testing::ReadOne(path, 1, ev, {}, options).outcome, ReadOutcome::Accepted);
+  ASSERT_TRUE(ev.HasTrack);
+  for (int d = -9; d <= 2; ++d) {
+    const double jd = ev.EventJD + d + kDeltaT / 86400;
+    const Vec g = Sub(Heliocentric(kCeres, jd), EarthHeliocentric(jd));
+    double ra, dec;
+    eraC2s(const_cast<double*>(g.data()), &ra, &dec);
+    const double sep = eraSeps(eraAnp(ra), dec, ev.TrackRA[d + 9], ev.TrackDec[d + 9]) * 206264.806;
+    EXPECT_LT(sep, 60) << "day " << d;
+    if (d == 0) std::printf("  track at the event date: %.1f arcsec from the direct two-body place\n", sep);
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "common/windows/help.h"
 #include "common/windows/not_yet.h"
 #include "common/windows/qt_prompts.h"
+#include "display/component_ephemerides.h"
 #include "display/display_state.h"
 #include "display/windows/frmPath.h"
 
@@ -500,6 +501,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
   ReadEventOptions options;
   options.summaryOnly = run.summaryOnly;
   options.defaultUncertainty = d.DefaultUncertainty;
+  options.ephemerides = &DisplayEphemerides();
   const int64_t count = d.Events.NumberOfEvents;
   for (d.Events.EventRecNum = 1; d.Events.EventRecNum <= count; ++d.Events.EventRecNum) {
     const ReadEventResult r = ReadEvent(d.Events, d.Events.EventRecNum, Criteria(), options, d.Event);
