@@ -1,0 +1,102 @@
+// The fit controls' arithmetic: applying proposed corrections within their limits, the
+// solution text of the record window, and the zoom of the plot from its slider.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reduction/fit_controls.h"
+
+using namespace tarven;
+
+namespace {
+
+FitControls Boxes(const char* x, const char* y, const char* major, const char* minor, const char* pa) {
+  FitControls f;
+  f.X = x;
+  f.Y = y;
+  f.Major = major;
+  f.Minor = minor;
+  f.PA = pa;
+  f.StarSep = "10";
+  f.StarPA = "350";
+  return f;
+}
+
+}  // namespace
+
+TEST(FitControls, ApplyingCorrectionsWithinTheirLimits) {
+  struct Case {
+    const char* what;
+    FitControls before;
+    std::array<std::string, 7> adjust;
+    std::array<bool, 7> ticks;
+    const char *x, *y, *major, *minor, *pa, *sep, *starPA;
+  } cases[] = {
+      {"centre limited to 5", Boxes("0", "0", "150", "120", "0"), {"7.3", "-12", "0.4", "0", "0", "0", "0"},
+       {true, true, true, true, true, true, true}, "5.0", "-5.0", "150.4", "120.0", "0.0", "10.0", "350.0"},
+      {"centre leaving the smaller semi-axis moves by half", Boxes("58", "1", "150", "120", "0"),
+       {"7.3", "2", "0", "0", "0", "0", "0"}, {true, true, true, true, true, true, true}, "60.5", "2.0", "150.0",
+       "120.0", "0.0", "10.0", "350.0"},
+      {"axes limited to 5, and taken positive", Boxes("0", "0", "3", "120", "0"),
+       {"0", "0", "-5", "-9", "0", "0", "0"}, {true, true, true, true, true, true, true}, "0.0", "0.0", "2.0",
+       "115.0", "0.0", "10.0", "350.0"},
+      {"orientation limited to 1 and wrapped", Boxes("0", "0", "150", "120", "89.5"),
+       {"0", "0", "0", "0", "1.0", "0", "0"}, {true, true, true, true, true, true, true}, "0.0", "0.0", "150.0",
+       "120.0", "-89.5", "10.0", "350.0"},
+      {"orientation wrapped the other way", Boxes("0", "0", "150", "120", "-89.6"),
+       {"0", "0", "0", "0", "-2.5", "0", "0"}, {true, true, true, true, true, true, true}, "0.0", "0.0", "150.0",
+       "120.0", "89.4", "10.0", "350.0"},
+      {"a typed orientation is wrapped even unticked", Boxes("1", "2", "150", "120", "120"),
+       {"x", "x", "x", "x", "x", "x", "x"}, {false, false, false, false, false, false, false}, "1", "2", "150",
+       "120", "-60.0", "10", "350"},
+      {"before any step only one decimal is written", Boxes("0", "0", "150", "120", "0"),
+       {"x", "x", "x", "x", "x", "x", "x"}, {true, true, true, true, true, true, true}, "0.0", "0.0", "150.0",
+       "120.0", "0.0", "10.0", "350.0"},
+      {"second-star values without limits", Boxes("0", "0", "150", "120", "0"),
+       {"0", "0", "0", "0", "0", "52.3", "-400"}, {true, true, true, true, true, true, true}, "0.0", "0.0", "150.0",
+       "120.0", "0.0", "62.3", "-50.0"},
+      {"unticked boxes stay", Boxes("3", "4", "150", "120", "10"), {"1", "1", "1", "1", "1", "1", "1"},
+       {false, true, false, true, false, true, false}, "3", "5.0", "150", "121.0", "10.0", "11.0", "350"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FitControls f = c.before;
+    f.Adjust = c.ticks;
+    ApplyCorrections(f, c.adjust);
+    EXPECT_EQ(f.X, c.x);
+    EXPECT_EQ(f.Y, c.y);
+    EXPECT_EQ(f.Major, c.major);
+    EXPECT_EQ(f.Minor, c.minor);
+    EXPECT_EQ(f.PA, c.pa);
+    EXPECT_EQ(f.StarSep, c.sep);
+    EXPECT_EQ(f.StarPA, c.starPA);
+  }
+}
+
+TEST(FitControls, SolutionText) {
+  struct Case {
+    const char *major, *minor, *pa;
+    bool multiple;
+    int quality;
+    const char* want;
+  } cases[] = {
+      {"150", "120", "-10", false, 3, "150 x 120 km  PA 350; Good"},
+      {" 150.0", "120.0 ", "0", false, 0, "150.0 x 120.0 km  PA 0; Not fitted"},
+      {"80", "60", "12.5", false, 4, "80 x 60 km  PA 12.5; Excellent"},
+      {"80", "60", "-0.1", false, 2, "80 x 60 km  PA 359.9; Poor"},
+      {"80", "60", "45", true, 1, "80 x 60 km  PA 45; 2nd star  10 masec  PA 350; Time only"},
+      {"80", "60", "45", false, -1, "80 x 60 km  PA 45; "},
+  };
+  for (const Case& c : cases) {
+    FitControls f = Boxes("0", "0", c.major, c.minor, c.pa);
+    EXPECT_EQ(MakeLabel(f, c.multiple, c.quality), c.want);
+  }
+}
+
+TEST(FitControls, ZoomFromTheSlider) {
+  EXPECT_FLOAT_EQ(ZoomFromSlider(0, 200), 0.5f);
+  EXPECT_FLOAT_EQ(ZoomFromSlider(100, 200), 1.125f);
+  EXPECT_FLOAT_EQ(ZoomFromSlider(200, 200), 2.25f);
+  // Below the unit position the zoom is the reciprocal of the same step above it.
+  EXPECT_NEAR(ZoomFromSlider(60, 200) * (1 + (88.888889f - 60) / 88.888889f), 1.0, 1e-5);
+}
