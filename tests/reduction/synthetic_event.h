@@ -219,4 +219,65 @@ inline std::string ReportLine(int number, const std::string& name, const SiteDms
   return L;
 }
 
+struct Report {
+  Event ev;
+  std::vector<SiteDms> sites;
+  std::vector<std::string> lines;
+  std::vector<std::array<double, 2>> written;  // the D and R times as written (-1: none)
+  int chords = 0, misses = 0;
+};
+
+// Sites spread across the track; each site's times are found from the model and written
+// as a report line (a miss line without times where the shadow passes by).
+inline Report MakeReport(double pa, double timeShiftOfLine2 = 0) {
+  Report s;
+  s.ev.pa = pa;
+  s.ev.Prepare();
+  const SiteDms base{145, 0, 0.0, 37, 30, 0.0, true, 100};
+  double xi, eta;
+  s.ev.Plane(base, s.ev.tm, xi, eta);
+  s.ev.x0 = xi + 10 / kKm;  // the shadow passes 10 km east of the first site at tm
+  s.ev.y0 = eta - 4 / kKm;
+  int number = 1;
+  for (int k : {0, -1, 1, -2, 2, -3, 3, -4, 4, -6, 6}) {
+    SiteDms site = base;
+    const int minutes = 145 * 60 + 10 * k;
+    site.lonDeg = minutes / 60;
+    site.lonMin = minutes % 60;
+    site.lonSec = 12.3 * (k & 1);
+    site.latSec = 4.5 * std::abs(k);
+    site.height = 100 + 37 * std::abs(k);
+    const auto times = s.ev.Crossings(site, s.ev.tm - 0.1, s.ev.tm + 0.1);
+    std::array<double, 2> w{-1, -1};
+    std::string line;
+    if (times) {
+      int h, m;
+      double sec;
+      SplitTime((*times)[0], h, m, sec, w[0]);
+      SplitTime((*times)[1], h, m, sec, w[1]);
+      // Line 2 reports its times early and carries the shift that puts them right.
+      const double shift = number == 2 ? timeShiftOfLine2 : 0;
+      line = ReportLine(number, "Site " + std::to_string(number), site, w[0] - shift / 3600,
+                                   w[1] - shift / 3600, 'D', ' ', shift);
+      if (shift != 0) {
+        // The written text, not the model, decides the reduced time.
+        double tD, tR;
+        int hh, mm;
+        SplitTime(w[0] - shift / 3600, hh, mm, sec, tD);
+        SplitTime(w[1] - shift / 3600, hh, mm, sec, tR);
+        w = {tD + shift / 3600, tR + shift / 3600};
+      }
+      ++s.chords;
+    } else {
+      line = ReportLine(number, "Site " + std::to_string(number), site, -1, -1, 'M');
+      ++s.misses;
+    }
+    s.sites.push_back(site);
+    s.lines.push_back(line);
+    s.written.push_back(w);
+    ++number;
+  }
+  return s;
+}
+
 }  // namespace synthetic

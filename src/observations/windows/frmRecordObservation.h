@@ -55,6 +55,8 @@ class frmRecordObservation : public QMainWindow {
   // Converts a report of the oldest layout whose event line is in Header1; `rest` holds
   // the file's further lines.
   void DecodeOld(const std::vector<std::string>& rest);
+  // The event fields as they stand in the boxes and lists.
+  EventFields GatherEventFields() const;
 
   PlotWindowLink& PlotWindow() { return *plot_; }
 
@@ -90,7 +92,7 @@ class frmRecordObservation : public QMainWindow {
   QComboBox* cmbHistorical;
   std::array<QRadioButton*, 4> optSort;
   QLabel* lblMagDrop;
-  QLabel* txtAxes;
+  QLabel* txtAxes = nullptr;  // the solution text (the plot window writes it)
   // Observer list.
   QListWidget* lstObs;
   QPushButton* cmdFontSize;
@@ -174,7 +176,6 @@ class frmRecordObservation : public QMainWindow {
   // Reads and shows the observer fields.
   ObserverFields GatherObserverFields() const;
   void ShowObserverFields(const ObserverFields& f);
-  EventFields GatherEventFields() const;
   void ShowEventFields(const EventFields& e);
   // Selects list line `index` as a click would (decodes it and sets the captions).
   void SelectLine(int index);

@@ -4,12 +4,10 @@
 // reduction, the reduction for the sort by distance, and the few controls the record
 // window's commands set.
 //
-// Until the plot window exists, MakePlotWindow gives a stand-in that holds the fit
-// controls and keeps the fit values of the report last loaded (its uncertainties,
-// reference time and chord count), so that saving a report writes back what it held.
-// The plot window replaces it by implementing this interface: it then writes
+// MakePlotWindow gives the observation plot window (frmPlotObservations). It writes
 // `frmRecordObservation::NumberOfChords`, `GeocentricX`, `GeocentricY` and
-// `Project().FitSigma` when it reduces, draws and fits, as the stand-in does on loading.
+// `Project().FitSigma` when it reduces, draws and fits; a decoded report's stored
+// uncertainties, reference time and chord count stand until then.
 #include <memory>
 #include <string>
 #include <vector>

@@ -22,12 +22,16 @@
 #include "common/windows/help.h"
 #include "observations/report_file.h"
 #include "observations/windows/frmRecordObservation.h"
+#include "reduction/windows/frmPlotObservations.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A value as a report field writes it, with `decimals` decimals.
+double FixedValue(double v, int decimals) { return Val(FormatFixed(v, decimals)); }
 
 std::string Fixture(const char* name) { return *ReadFile(testing::TestData(std::string("observations/") + name)); }
 
@@ -285,12 +289,32 @@ class TestRecordWindow : public QObject {
     QCOMPARE(w_->txtName->text(), QString("typed, not decoded again"));
     w_->mnuSortByName->trigger();
     QCOMPARE(Numbers(w_), (QStringList{"  3", "  2", "  1"}));  // Brown, Zed, adams
-    // Without the reduction the distance sort says so and changes nothing.
+    // Lines of one site and one time all lie on one track: the distance sort keeps them.
     prompts_->Clear();
     w_->mnuSortByDistance->trigger();
     QCOMPARE(Numbers(w_), (QStringList{"  3", "  2", "  1"}));
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QVERIFY(prompts_->messages()[0].find("not yet available") != std::string::npos);
+    QVERIFY(prompts_->messages().empty());
+  }
+
+  void sortByDistanceOrdersTheTracksAcrossThePath() {
+    // A star on the equator and an object without motion: the chords run east-west (along
+    // X), so the lines are told apart by their north-south offsets, north first.
+    struct {
+      const char* name;
+      const char* latitude;
+    } sites[] = {{"Middle", "-37"}, {"North", "-36"}, {"South", "-38"}};
+    for (auto& site : sites) {
+      FillObserver(w_, site.name);
+      w_->txtLatD->setText(site.latitude);
+      w_->cmdAdd->click();
+    }
+    w_->mnuSortByDistance->trigger();
+    QVERIFY(prompts_->messages().empty());
+    QCOMPARE(Numbers(w_), (QStringList{"  2", "  1", "  3"}));
+    auto* plot = dynamic_cast<frmPlotObservations*>(&w_->PlotWindow());
+    QVERIFY(plot && plot->NorthSouth);
+    const auto& d = Project().ChordDistance;
+    QVERIFY(d.size() >= 3 && d[0] < d[1] && d[1] < d[2]);
   }
 
   void flagBoxesAreExclusive() {
@@ -406,28 +430,42 @@ class TestRecordWindow : public QObject {
     QCOMPARE(w_->cmbTelescope->currentText(), QString("Schmidt-Cassegrain"));
     QVERIFY(!w_->UnsavedChanges() && !w_->DataEdited);
     QCOMPARE(w_->LastEdited, std::string("2023  7  8"));
-    QCOMPARE(w_->GeocentricX, 1234.5f);
-    QCOMPARE(w_->NumberOfChords, 3);
     const FitControls fit = w_->PlotWindow().Fit();
     QCOMPARE(fit.Quality, 3);
     QCOMPARE(QString::fromStdString(fit.Major), QString("18.0"));
     QVERIFY(!fit.MultipleStarShown);
+    // The plot window opened with the report has reduced and drawn it: the chord count
+    // and the geocentric offsets of the fitted centre (X 1.5, Y -2.0) are its own.
+    auto* plot = dynamic_cast<frmPlotObservations*>(&w_->PlotWindow());
+    QVERIFY(plot && !plot->NotReduced());
+    QCOMPARE(w_->NumberOfChords, 2);
+    QCOMPARE(w_->GeocentricX, plot->PlotGeocentricX - 1.5f);
+    QCOMPARE(w_->GeocentricY, plot->PlotGeocentricY - 2.0f);
 
-    // Saved on the day it was written, the report comes back byte for byte.
+    // Saved on the day it was written, the report comes back byte for byte but for the
+    // third line, which describes the drawing: its reference time and offsets.
     const fs::path copy = folder_->path() / "asteroid" / "copy.OBS";
     prompts_->ChooseNext(copy.string());
     w_->mnuSaveAs->trigger();
     QVERIFY(!w_->SaveCancelled());
-    QCOMPARE(folder_->Read("asteroid/copy.OBS"), Fixture("current.OBS"));
+    auto saved = SplitLines(folder_->Read("asteroid/copy.OBS"));
+    auto fixture = SplitLines(Fixture("current.OBS"));
+    QCOMPARE(saved.size(), fixture.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+      if (i != 2) QCOMPARE(QString::fromStdString(saved[i]), QString::fromStdString(fixture[i]));
+    QCOMPARE(Val(saved[2].substr(3, 9)), static_cast<double>(FixedValue(plot->PlotGeocentricT(), 6)));
+    QCOMPARE(Val(saved[2].substr(13, 8)), static_cast<double>(FixedValue(w_->GeocentricX, 1)));
+    QCOMPARE(saved[2].substr(136, 5), std::string("N = 2"));
     QCOMPARE(w_->windowTitle(), QString("Record of observations of copy.OBS"));
     // Save writes to the same file without asking; reopening and saving changes nothing.
+    const std::string first = folder_->Read("asteroid/copy.OBS");
     prompts_->Clear();
     w_->mnuSave->trigger();
     QVERIFY(prompts_->records().empty());
     prompts_->ChooseNext(copy.string());
     w_->mnuOpen->trigger();
     w_->mnuSave->trigger();
-    QCOMPARE(folder_->Read("asteroid/copy.OBS"), Fixture("current.OBS"));
+    QCOMPARE(folder_->Read("asteroid/copy.OBS"), first);
 
     // A changed report gets today's date as its last change.
     w_->Today = [] { return CivilDate{2024, 3, 9}; };
@@ -511,8 +549,9 @@ class TestRecordWindow : public QObject {
     QCOMPARE(QString::fromStdString(fit.Major), QString("100"));
     QCOMPARE(fit.Quality, 0);
     QVERIFY(w_->LastEdited.empty());
-    QCOMPARE(w_->NumberOfChords, 0);
-    QCOMPARE(w_->GeocentricX, 0.0f);
+    // The plot window reduced the two chords; with no minor axis it proposes no fit
+    // step, so none of the previous report's uncertainties stays.
+    QCOMPARE(w_->NumberOfChords, 2);
     for (const auto& s : Project().FitSigma) QVERIFY(s.empty());
     // Saved in the current layout, not fitted, without a last-change date.
     prompts_->ChooseNext((folder_->path() / "asteroid" / "new.OBS").string());
@@ -586,8 +625,13 @@ class TestRecordWindow : public QObject {
       QCOMPARE(prompts_->last()->text, std::string("A plot is not possible\nThe asteroid must have a parallax >0.0\" "));
     }
     w_->txtParallax->setText("8.794");
+    prompts_->Clear();
+    auto* plot = dynamic_cast<frmPlotObservations*>(&w_->PlotWindow());
+    plot->hide();
     w_->mnuPlot->trigger();
-    QVERIFY(prompts_->last()->text.find("not yet available") != std::string::npos);
+    QVERIFY(prompts_->records().empty());
+    QVERIFY(plot->isVisible());
+    QCOMPARE(plot->lstObservers->count(), 1);
   }
 
   void fontSizeButton() {

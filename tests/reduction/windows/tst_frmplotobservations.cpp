@@ -1,0 +1,467 @@
+// The observation plot window driven without a person, beside its record window: loading
+// and activation, the reduction of the record window's lines, the fit controls iterated
+// to a synthetic shadow, the zoom slider, layout, hover labels, the menus, copy, print
+// and save, and pictures of a fitted example in colour and in black and white.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QtTest>
+#include <cmath>
+#include <filesystem>
+
+#include "../synthetic_event.h"
+#include "common/files.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "common/windows/printing.h"
+#include "observations/windows/frmRecordObservation.h"
+#include "reduction/windows/frmPlotObservations.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The synthetic event in the record window's boxes, its lines in the list.
+void Enter(frmRecordObservation* w, const synthetic::Report& s) {
+  w->txtAsteroidNo->setText("433");
+  w->txtAsteroid->setText("Eros");
+  w->txtYear->setText("2023");
+  w->txtMonth->setText("7");
+  w->txtDay->setText("5");
+  w->txtHr->setText("12");
+  w->txtRAH->setText("18");
+  w->txtRAM->setText("30");
+  w->txtRAS->setText("0");
+  w->txtDD->setText("-20");
+  w->txtDM->setText("30");
+  w->txtDS->setText("0");
+  w->txtDRA->setText(QString::number(s.ev.dRA));
+  w->txtDDec->setText(QString::number(s.ev.dDec));
+  w->txtDRA2->setText(QString::number(s.ev.dRA2));
+  w->txtDDec2->setText(QString::number(s.ev.dDec2));
+  w->txtParallax->setText(QString::number(s.ev.parallax));
+  w->lstObs->clear();
+  for (const auto& l : s.lines) w->lstObs->addItem(QString::fromLatin1(l.c_str()));
+}
+
+// Clicks the apply button until every proposed correction reads 0.0.
+int Iterate(frmPlotObservations* p, int maxClicks = 300) {
+  for (int i = 0; i < maxClicks; ++i) {
+    bool moving = false;
+    for (int k = 0; k < 7; ++k)
+      moving = moving || (p->chkAdjust[k]->isChecked() && Val(p->txtAdjust[k]->text().toStdString()) != 0);
+    if (!moving) return i;
+    p->cmdAddCorrection->click();
+  }
+  return maxClicks;
+}
+
+// Pixels of a yellowish colour (the outline's, antialiased).
+int CountYellow(const QImage& img) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb c = img.pixel(x, y);
+      n += qRed(c) > 150 && qGreen(c) > 150 && qBlue(c) < 100;
+    }
+  return n;
+}
+
+}  // namespace
+
+class TestPlotWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    folder_->CopyFromSample("help");
+    fs::create_directories(folder_->path() / "asteroid");
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    Project().FitSigma = {};
+    Project().PlotInColour = true;
+    Project().PrintInColour = true;
+    Project().PrinterPresent = false;
+    w_ = new frmRecordObservation;
+    w_->Today = [] { return CivilDate{2024, 2, 29}; };
+    p_ = dynamic_cast<frmPlotObservations*>(&w_->PlotWindow());
+    QVERIFY(p_);
+  }
+  void cleanup() {
+    delete w_.data();
+    if (auto* h = CurrentHelpWindow()) delete h;
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void loadsWithItsStartValues() {
+    // A fresh window, before it is first shown by its record window.
+    Project().PlotInColour = false;
+    frmRecordObservation* record = w_;
+    frmPlotObservations fresh(*record);
+    QCOMPARE(fresh.windowTitle(), QString("Plot occultation observations"));
+    QVERIFY(fresh.NotReduced());
+    QVERIFY(!fresh.mnuPlotColour->isChecked() && !fresh.mnuPlotBW->isChecked());
+    QVERIFY(fresh.mnuPrintColour->isChecked() && !fresh.mnuPrintBW->isChecked());
+    QCOMPARE(fresh.SliderMag->value(), 100);
+    QCOMPARE(fresh.txtMajor->text(), QString("150"));
+    QCOMPARE(fresh.txtMinor->text(), QString("120"));
+    QCOMPARE(fresh.txtAdjust[3]->text(), QString("x"));
+    QCOMPARE(fresh.lblRMS->text(), QString("rms"));
+    QCOMPARE(fresh.cmbFitQ->currentText(), QString("Not fitted"));
+    for (auto* c : fresh.chkAdjust) QVERIFY(c->isChecked());
+    QVERIFY(fresh.chkMiss->isChecked() && !fresh.chkCircle->isChecked());
+    QVERIFY(!fresh.mnuPrint->isEnabled());  // no printer
+    const PlotFlags f = fresh.Flags();
+    QVERIFY(f.PlotMarkers && f.ShowObserver && f.ShowZero && f.ShowEllipse && f.ShowSolution);
+    QVERIFY(!f.VideoOnly && !f.ErrorBars && !f.DrawInverse && !f.ShowAxis);
+    QVERIFY(!fresh.StarPaths && !fresh.Cloudy && fresh.Predicted && !fresh.Align);
+    QVERIFY(!fresh.fraMultipleStar->isVisibleTo(&fresh));
+    // With no colour at load, a click on "Plot in B&W" ticks the colour item.
+    fresh.mnuPlotBW->trigger();
+    QVERIFY(fresh.mnuPlotColour->isChecked() && !fresh.mnuPlotBW->isChecked());
+    fresh.mnuPlotColour->trigger();  // a click on the ticked colour item: black and white
+    QVERIFY(!fresh.mnuPlotColour->isChecked() && fresh.mnuPlotBW->isChecked());
+  }
+
+  void activationReducesTheRecordWindowsLines() {
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    w_->txtParallax->setText("0");  // replaced by the reduction's default
+    p_->Show();
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - "));
+    QVERIFY(!p_->NotReduced());
+    QCOMPARE(w_->txtParallax->text(), QString("8.794"));
+    QCOMPARE(p_->lstObservers->count(), static_cast<int>(s.lines.size()));
+    QCOMPARE(w_->NumberOfChords, s.chords);
+    QVERIFY(p_->lstObservers->item(0)->text().startsWith("  1    Site 1"));
+    QCOMPARE(p_->Zoom(), 1.125f);
+    // The picture is drawn and the record window gets the fitted centre's offsets.
+    QVERIFY(!p_->picPlot->Image().isNull());
+    QCOMPARE(w_->GeocentricX, p_->PlotGeocentricX);
+    p_->txtX->setText("5");
+    QCOMPARE(w_->GeocentricX, p_->PlotGeocentricX - 5);
+    p_->txtY->setText("5");
+    QCOMPARE(w_->GeocentricY, p_->PlotGeocentricY + 5);
+    // The first fit step has run.
+    QVERIFY(p_->txtAdjust[0]->text() != "x");
+    QVERIFY(p_->lblRMS->text().endsWith("km"));
+  }
+
+  void applyingCorrectionsFitsTheShadow() {
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    p_->Show();
+    p_->chkMiss->setChecked(false);
+    const int clicks = Iterate(p_);
+    QVERIFY(clicks < 300);
+    QVERIFY(std::fabs(Val(p_->txtMajor->text().toStdString()) - 2 * s.ev.a) < 0.15);
+    QVERIFY(std::fabs(Val(p_->txtMinor->text().toStdString()) - 2 * s.ev.b) < 0.15);
+    QVERIFY(std::fabs(Val(p_->txtPA->text().toStdString()) - s.ev.pa) < 0.2);
+    // The fitted centre's geocentric place is the shadow's at the reference time.
+    double xs, ys;
+    s.ev.Shadow(p_->PlotGeocentricT(), xs, ys);
+    QVERIFY(std::fabs(w_->GeocentricX - xs * synthetic::kKm) < 0.1);
+    QVERIFY(std::fabs(w_->GeocentricY - ys * synthetic::kKm) < 0.1);
+    // The uncertainties and the solution text.
+    for (int k = 0; k < 5; ++k) QVERIFY(Project().FitSigma[k].rfind("\xC2\xB1", 0) == 0);
+    p_->cmbFitQ->setCurrentIndex(3);
+    QCOMPARE(w_->txtAxes->text(), p_->txtMajor->text() + " x " + p_->txtMinor->text() + " km  PA " +
+                                      QString::number(p_->txtPA->text().toDouble()) + "; Good");
+  }
+
+  void applyLimitsAndTheOrientationRange() {
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    p_->Show();
+    // Proposed corrections as the labels hold them; the apply button limits them.
+    p_->txtPA->setText("89.5");  // redraws: a new fit step
+    for (int k = 0; k < 7; ++k) p_->txtAdjust[k]->setText("0");
+    p_->txtAdjust[0]->setText("7.3");
+    p_->txtAdjust[4]->setText("1.0");
+    p_->cmdAddCorrection->click();
+    QCOMPARE(p_->txtX->text(), QString("5.0"));
+    QCOMPARE(p_->txtPA->text(), QString("-89.5"));
+    QCOMPARE(p_->txtMajor->text(), QString("150.0"));
+    // The record window's solution text follows.
+    QCOMPARE(w_->txtAxes->text(), QString("150.0 x 120.0 km  PA 270.5; Not fitted"));
+  }
+
+  void circularModeAndTicks() {
+    p_->chkCircle->click();
+    QVERIFY(p_->Circular());
+    QVERIFY(!p_->txtMinor->isEnabled() && !p_->txtPA->isEnabled());
+    QVERIFY(!p_->chkAdjust[3]->isChecked() && !p_->chkAdjust[4]->isChecked());
+    p_->chkCircle->click();
+    QVERIFY(!p_->Circular());
+    QVERIFY(p_->txtMinor->isEnabled() && p_->txtPA->isEnabled());
+    QVERIFY(!p_->chkAdjust[3]->isChecked() && !p_->chkAdjust[4]->isChecked());
+    // Fit controls as the record window reads and sets them.
+    FitControls f = p_->Fit();
+    f.Major = "88.5";
+    f.Quality = 4;
+    f.StarOption = 2;
+    f.MultipleStarShown = true;
+    p_->SetFit(f);
+    QCOMPARE(p_->txtMajor->text(), QString("88.5"));
+    QVERIFY(p_->optStar[2]->isChecked());
+    QVERIFY(p_->fraMultipleStar->isVisibleTo(p_));
+    QCOMPARE(p_->Fit().Quality, 4);
+    QVERIFY(w_->txtAxes->text().endsWith("; Excellent"));
+  }
+
+  void zoomSliderAndScrollBars() {
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    p_->Show();
+    struct {
+      int value;
+      float zoom;
+    } cases[] = {{0, 0.5f}, {100, 1.125f}, {200, 2.25f}};
+    for (auto c : cases) {
+      p_->SliderMag->setValue(c.value);
+      QCOMPARE(p_->Zoom(), c.zoom);
+    }
+    // The scroll bars pan the hover points by a tenth of the extent per step.
+    p_->SliderMag->setValue(100);
+    const float before = p_->State().Hover.X.front();
+    p_->HScroll->setValue(20);
+    QCOMPARE(p_->State().Hover.X.front(), before + p_->Reduction().HalfExtent);
+    // Hiding the scroll bars keeps their shift.
+    p_->mnuShowScroll->trigger();
+    QVERIFY(!p_->HScroll->isVisibleTo(p_) && !p_->VScroll->isVisibleTo(p_));
+    QCOMPARE(p_->HScroll->value(), 20);
+  }
+
+  void layoutFollowsTheWindowSize() {
+    p_->showNormal();
+    struct Case {
+      int width, height;  // twips
+      bool laidOut;
+    } cases[] = {{2900, 5000, false}, {9000, 1100, false}, {9930, 6630, true}, {4000, 8000, true}, {16000, 9000, true}};
+    for (const Case& c : cases) {
+      p_->picPlot->resize(10, 10);
+      p_->resize(c.width / 15, c.height / 15);
+      QApplication::processEvents();
+      const int W = p_->frameGeometry().width() * 15, H = p_->frameGeometry().height() * 15;
+      if (!c.laidOut) {
+        QCOMPARE(p_->picPlot->width(), 10);
+        continue;
+      }
+      const int pic = H - 930;
+      QVERIFY(std::abs(p_->picPlot->height() * 15 - pic) <= 15);
+      QCOMPARE(p_->picPlot->width(), p_->picPlot->height());
+      QVERIFY(p_->Frame1->width() * 15 >= 3255 - 15);
+      QVERIFY(std::abs(p_->Frame1->x() * 15 - (W - p_->Frame1->width() * 15 - 120)) <= 30);
+      if (pic > 6494) {
+        QVERIFY(std::abs(p_->Frame1->height() * 15 - (pic + 120)) <= 15);
+        QVERIFY(std::abs(p_->lstObservers->height() * 15 - (pic - 4800)) <= 15);
+      }
+    }
+  }
+
+  void hoverLabelsNameThePointUnderThePointer() {
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    p_->Show();
+    const PlotState& st = p_->State();
+    QVERIFY(st.Hover.Ready && st.Hover.Count() > 4);
+    // A major axis of 150 km: a tolerance of 1 km.
+    p_->txtMajor->setText("150");
+    const QPointF at(st.Hover.X[2] + 0.4, st.Hover.Y[2] - 0.4);
+    p_->picPlot_MouseMove(at.x(), at.y());
+    QCOMPARE(p_->HoverTolerance(), 1.0);
+    QCOMPARE(p_->lblEvent->text(), QString::fromLatin1(st.Hover.Label[2].c_str()));
+    QVERIFY(p_->lblEvent->text().contains("Site") && p_->lblEvent->text().endsWith("s"));
+    // Far from every point the label is emptied.
+    p_->picPlot_MouseMove(at.x() + 500, at.y() + 500);
+    QCOMPARE(p_->lblEvent->text(), QString());
+    // The pointer over the picture: pixels are turned into plot units.
+    const QPointF pixel = p_->PlotToPicture(QPointF(st.Hover.X[3], st.Hover.Y[3]));
+    QTest::mouseMove(p_->picPlot, pixel.toPoint());
+    QTest::mouseMove(p_->picPlot, pixel.toPoint() + QPoint(1, 0));
+    QCOMPARE(p_->lblEvent->text(), QString::fromLatin1(st.Hover.Label[3].c_str()));
+  }
+
+  void starPathSwitchesExcludeEachOther() {
+    p_->mnuStarPath->trigger();
+    QVERIFY(p_->StarPaths && p_->mnuStarPath->isChecked());
+    p_->mnuDrawInverse->trigger();
+    QVERIFY(p_->Flags().DrawInverse && p_->mnuDrawInverse->isChecked());
+    QVERIFY(!p_->StarPaths && !p_->mnuStarPath->isChecked());
+    p_->mnuDrawInverse->trigger();
+    QVERIFY(!p_->Flags().DrawInverse && !p_->mnuStarPath->isChecked());
+    p_->mnuShowCloud->trigger();
+    QVERIFY(p_->Cloudy && p_->mnuShowCloud->isChecked());
+    p_->mnuErrorBars->trigger();
+    QVERIFY(p_->Flags().ErrorBars && p_->mnuErrorBars->isChecked());
+  }
+
+  void copyAndCopyObserverList() {
+    QGuiApplication::clipboard()->setText("old");
+    p_->mnuCopyList->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());  // an empty list
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    p_->Show();
+    p_->mnuCopyList->trigger();
+    const QString text = QGuiApplication::clipboard()->text();
+    QCOMPARE(text.count("\r\n"), p_->lstObservers->count());
+    QVERIFY(text.startsWith(p_->lstObservers->item(0)->text() + "\r\n"));
+    p_->mnuCopy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), p_->picPlot->Image().size());
+  }
+
+  void saveUsesItsOwnPictureDialog() {
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    p_->Show();
+    const fs::path report = folder_->Write("asteroid/event.OBS", "report");
+    // A name without its extension gets ".bmp"; the report file is never the target.
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "event").string());
+    p_->mnuSave->trigger();
+    const ScriptedPrompts::Record* r = prompts_->last();
+    QCOMPARE(r->kind, ScriptedPrompts::Record::Kind::File);
+    QCOMPARE(r->file.kind, FileRequest::Kind::Save);
+    QCOMPARE(r->file.title, std::string("Specify file to save graphic"));
+    QCOMPARE(r->file.filter, std::string("BitMap file (*.bmp)|*.bmp"));
+    QCOMPARE(r->file.defaultSuffix, std::string("bmp"));
+    QCOMPARE(folder_->Read("asteroid/event.OBS"), std::string("report"));
+    const std::string bmp = folder_->Read("asteroid/event.bmp");
+    QVERIFY(bmp.size() > 1000 && bmp.substr(0, 2) == "BM");
+    QImage back;
+    QVERIFY(back.load(QString::fromStdString((folder_->path() / "asteroid" / "event.bmp").string())));
+    QCOMPARE(back.size(), p_->picPlot->Image().size());
+    // An existing file: a question first; No keeps it, Yes replaces it.
+    folder_->Write("asteroid/old.bmp", "keep");
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "old.bmp").string());
+    prompts_->AnswerNext(Answer::No);
+    p_->mnuSave->trigger();
+    QCOMPARE(prompts_->last()->kind, ScriptedPrompts::Record::Kind::Question);
+    QVERIFY(prompts_->last()->text.find("already exists") != std::string::npos);
+    QCOMPARE(folder_->Read("asteroid/old.bmp"), std::string("keep"));
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "old.bmp").string());
+    prompts_->AnswerNext(Answer::Yes);
+    p_->mnuSave->trigger();
+    QCOMPARE(folder_->Read("asteroid/old.bmp").substr(0, 2), std::string("BM"));
+    // Cancel writes nothing and asks nothing more.
+    prompts_->Clear();
+    prompts_->ChooseNext(std::nullopt);
+    p_->mnuSave->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    // A folder that cannot be written: a message, no silent failure.
+    prompts_->ChooseNext((folder_->path() / "missing" / "x.bmp").string());
+    p_->mnuSave->trigger();
+    QCOMPARE(prompts_->last()->kind, ScriptedPrompts::Record::Kind::Message);
+    QVERIFY(prompts_->last()->text.find("could not be saved") != std::string::npos);
+    QVERIFY(prompts_->AllScripted());
+  }
+
+  void printsOnPaperWithoutAFitStep() {
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    const fs::path pdf = folder_->path() / "plot.pdf";
+    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    SharedPrinter().setOutputFileName(QString::fromStdString(pdf.string()));
+    p_->Show();
+    p_->mnuPrint->setEnabled(true);
+    p_->txtAdjust[1]->setText("marked");
+    p_->mnuPrint->trigger();
+    QVERIFY(fs::exists(pdf) && fs::file_size(pdf) > 1000);
+    QCOMPARE(p_->txtAdjust[1]->text(), QString("marked"));  // printing runs no fit step
+    SharedPrinter().setOutputFileName(QString());
+  }
+
+  void noStepFromAParallaxOfZero() {
+    synthetic::Report s = synthetic::MakeReport(35);
+    s.lines[1][83] = 'd';  // an event of a second star
+    Enter(w_, s);
+    p_->Show();
+    QVERIFY(p_->MultipleStarShown());
+    p_->txtStarSep->setText("20");
+    p_->txtStarPA->setText("45");
+    w_->txtParallax->setText("0");  // changed after the reduction
+    p_->Plot();
+    QCOMPARE(p_->lblRMS->text(), QString("no step: parallax 0"));
+    for (auto* l : p_->txtAdjust) QCOMPARE(l->text(), QString("x"));
+    for (const auto& t : Project().FitSigma) QVERIFY(t.find("nan") == std::string::npos);
+    const QString solution = p_->lblRMS->text();
+    QVERIFY(!solution.contains("nan"));
+  }
+
+  void timingToolsAndHelp() {
+    prompts_->Clear();
+    for (QAction* a : {p_->mnuListOffsets, p_->mnuTimeBase, p_->mnuClosestForMiss}) a->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(3));
+    p_->mnuHelp->trigger();
+    QVERIFY(CurrentHelpWindow());
+    QCOMPARE(CurrentHelpWindow()->CurrentTopic(), 40130);
+    QVERIFY(!CurrentHelpWindow()->toPlainText().contains("No help page exists"));
+    p_->Show();
+    p_->mnuExit->trigger();
+    QVERIFY(!p_->isVisible());
+  }
+
+  void picturesOfAFittedExample() {
+    // The synthetic event fitted, with markers, paths, error bars, axes and the solution,
+    // in colour and in black and white. With TARVEN_RENDER_DIR set the pictures are kept.
+    // Timing errors (time shifts of a few tenths of a second), two video observers (a
+    // framed one: squares; another: circles) and a zero-weighted disappearance.
+    synthetic::Report s = synthetic::MakeReport(35);
+    const char* shifts[] = {" 0.3", "-0.5", " 0.2", " 0.6", "-0.3", " 0.1", "-0.6", " 0.4", "-0.2"};
+    for (size_t i = 0; i < s.lines.size() && i < 9; ++i) s.lines[i].replace(114, 4, shifts[i]);
+    s.lines[2][112] = '3';
+    s.lines[4][112] = '4';
+    s.lines[6][92] = '0';
+    Enter(w_, s);
+    p_->showNormal();
+    p_->resize(1000, 700);
+    QApplication::processEvents();
+    p_->Form_Activate();
+    p_->chkMiss->setChecked(false);
+    Iterate(p_);
+    p_->cmbFitQ->setCurrentIndex(3);
+    p_->mnuStarPath->trigger();
+    p_->mnuErrorBars->trigger();
+    p_->mnuShowAxis->trigger();
+    const QImage colour = p_->picPlot->Image();
+    p_->mnuPlotColour->trigger();  // to black and white
+    const QImage bw = p_->picPlot->Image();
+    QVERIFY(!colour.isNull() && colour.size() == bw.size());
+    // Colour: a black background with the yellow outline; black and white: a white one.
+    QCOMPARE(colour.pixel(colour.width() - 2, colour.height() - 2) & 0xFFFFFF, 0u);
+    QVERIFY(CountYellow(colour) > 300);
+    QCOMPARE(bw.pixel(bw.width() - 2, bw.height() - 2) & 0xFFFFFF, 0xFFFFFFu);
+    QCOMPARE(CountYellow(bw), 0);
+    if (const char* dir = std::getenv("TARVEN_RENDER_DIR")) {
+      colour.save(QString(dir) + "/observation_plot_colour.png");
+      bw.save(QString(dir) + "/observation_plot_bw.png");
+      p_->mnuPlotColour->trigger();
+      p_->grab().save(QString(dir) + "/observation_plot_window.png");
+    }
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+  QPointer<frmRecordObservation> w_;
+  frmPlotObservations* p_ = nullptr;
+};
+
+QTEST_MAIN(TestPlotWindow)
+#include "tst_frmplotobservations.moc"
