@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -303,6 +304,7 @@ TEST(EllipseFit, NoisyChordsAgreeWithTheIndependentFitAndItsCovariance) {
       {{-5.0, 4.0, 70.0, 50.0, -40.0}, 60, 12},
       {{0.0, 2.0, 65.0, 45.0, 75.0}, 20, 13},
   };
+  double worstKm = 0, worstDeg = 0, worstSigma = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE("position angle " + std::to_string(c.truth.pa));
     const Chords chords = MakeChords(c.truth, c.motion, offsets, 0.8, c.seed);
@@ -323,7 +325,14 @@ TEST(EllipseFit, NoisyChordsAgreeWithTheIndependentFitAndItsCovariance) {
     const double want[5] = {std::sqrt(ind.cov(0, 0)), std::sqrt(ind.cov(1, 1)), 2 * std::sqrt(ind.cov(2, 2)),
                             2 * std::sqrt(ind.cov(3, 3)), std::sqrt(ind.cov(4, 4))};
     for (int k = 0; k < 5; ++k) EXPECT_NEAR(Sigma(last.sigma[k]), want[k], 0.06) << k;
+    worstKm = std::max({worstKm, std::fabs(Val(in.fit.X) + ind.p[0]), std::fabs(Val(in.fit.Y) - ind.p[1]),
+                        std::fabs(Val(in.fit.Major) - 2 * ind.p[2]), std::fabs(Val(in.fit.Minor) - 2 * ind.p[3])});
+    worstDeg = std::max(worstDeg, std::fabs(Val(in.fit.PA) - ind.p[4]));
+    for (int k = 0; k < 5; ++k) worstSigma = std::max(worstSigma, std::fabs(Sigma(last.sigma[k]) - want[k]));
   }
+  RecordProperty("worst_difference_km", std::to_string(worstKm));
+  RecordProperty("worst_difference_deg", std::to_string(worstDeg));
+  RecordProperty("worst_uncertainty_difference", std::to_string(worstSigma));
 }
 
 TEST(EllipseFit, CircularModeConvergesToTheLeastSquaresCircle) {
