@@ -4,6 +4,7 @@
 //
 //   convert_sample_data asteroids <asteroids.csv> <program folder>
 //   convert_sample_data stars <stars.csv> <star_names.csv> <program folder>
+//   convert_sample_data planets <JPL ephemeris file> <program folder> <block>...
 //
 // What is kept and how every value is converted is described in data/README.md.
 #include <erfa.h>
@@ -22,6 +23,8 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "components/jpl_ephemeris.h"
+#include "components/planet_coordinates.h"
 #include "elements/element_record.h"
 #include "elements/one_off.h"
 #include "elements/star_catalogue.h"
@@ -360,13 +363,40 @@ int Stars(const std::string& source, const std::string& namesFile, const fs::pat
   return 0;
 }
 
+// Planet coordinate blocks, made as the program makes them (from the JPL file where it
+// covers a block whole, else from the built-in theory).
+int Planets(const std::string& dePath, const std::string& folder, const std::vector<std::string>& blocks) {
+  JplEphemeris de;
+  if (!de.Open(dePath)) {
+    std::cerr << "cannot open " << dePath << "\n";
+    return 1;
+  }
+  for (const std::string& text : blocks) {
+    const int block = std::atoi(text.c_str());
+    std::string bytes, why;
+    if (!BuildPlanetCoordinateBlock(block, &de, bytes, &why)) {
+      std::cerr << why << "\n";
+      return 1;
+    }
+    std::string error;
+    const fs::path path = ResolveUnder(folder, PlanetCoordinateFileName(block));
+    Write(WriteFileAtomically(path, bytes, &error), path.filename().string(), error);
+    auto parsed = PlanetCoordinateBlock::Parse(bytes, block, &why);
+    std::cout << "planets: block " << block << " from " << (parsed->Source() == 2 ? "DE405" : "the theory")
+              << ", largest deviation " << parsed->MaxDeviation() << " AU\n";
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() == 3 && a[0] == "asteroids") return Asteroids(a[1], a[2]);
   if (a.size() == 4 && a[0] == "stars") return Stars(a[1], a[2], a[3]);
+  if (a.size() >= 4 && a[0] == "planets") return Planets(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
   std::cerr << "usage: convert_sample_data asteroids <asteroids.csv> <program folder>\n"
-               "       convert_sample_data stars <stars.csv> <star_names.csv> <program folder>\n";
+               "       convert_sample_data stars <stars.csv> <star_names.csv> <program folder>\n"
+               "       convert_sample_data planets <JPL ephemeris file> <program folder> <block>...\n";
   return 2;
 }
