@@ -13,6 +13,7 @@
 #include "app/jpl.h"
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmDeltaT.h"
+#include "app/windows/frmPlanetCoords.h"
 #include "app/windows/frmSplash.h"
 #include "app/windows/single_instance.h"
 #include "common/files.h"
@@ -196,7 +197,7 @@ void frmMain::mnuEditINI_Click() {
   NotYetAvailable("The settings editor");
 }
 void frmMain::mnuEditIAU_Click() { NotYetAvailable("The editor of IAU observatory sites"); }
-void frmMain::mnuPlanets_Click() { NotYetAvailable("The planet coordinates window"); }
+void frmMain::mnuPlanets_Click() { frmPlanetCoords::ShowModeless(this); }
 void frmMain::mnuTycho2_Click() { NotYetAvailable("The Tycho-2 catalogue display"); }
 
 void frmMain::EditElements(const char* file, const QString&, const QString&) {

@@ -132,7 +132,7 @@ class TestMainWindow : public QObject {
         [&] { w.cmdSearch->click(); },
         [&] { w.mnuEditMultiLoc->trigger(); },
         [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
-        [&] { w.mnuPlanets->trigger(); },       [&] { w.mnuTycho2->trigger(); },
+        [&] { w.mnuTycho2->trigger(); },
         [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
         [&] { w.mnuAstorbConvert->trigger(); }, [&] { w.mnuIAA->trigger(); },
     };

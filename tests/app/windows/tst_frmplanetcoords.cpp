@@ -1,0 +1,153 @@
+// The planet coordinate window driven without a person: the range, the buttons' dates and
+// colours, generating a block after the confirmation, help, and the main window's menu.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/windows/frmMain.h"
+#include "app/windows/frmPlanetCoords.h"
+#include "common/prompts.h"
+#include "common/windows/help.h"
+#include "components/planet_coordinates.h"
+#include "support/de405_reference.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+
+std::string ValidBlock(int block) {
+  std::string bytes, why;
+  if (!BuildPlanetCoordinateBlock(block, &testing::SampleDE405(), bytes, &why)) qFatal("%s", why.c_str());
+  return bytes;
+}
+
+}  // namespace
+
+class TestPlanetCoords : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    prompts_ = std::make_unique<ScriptedPrompts>();
+  }
+  void cleanup() {
+    if (frmPlanetCoords::Current()) delete frmPlanetCoords::Current();
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void withoutFilesEveryButtonIsRed() {
+    frmPlanetCoords w;
+    QCOMPARE(w.windowTitle(), QString("Planetary coordinates - for numerical integration of asteroid orbits"));
+    QVERIFY(w.Label1->text().startsWith("The integration of orbits requires files containing the coordinates"));
+    QVERIFY(w.Label1->text().endsWith("The current range of dates covered by these files is:"));
+    QCOMPARE(w.Label2->text(), QString("Click to generate planet coordinates for the following dates:"));
+    // No file: JD 4000000 to 10000, a range that holds no date (calendar dates as ERFA's
+    // eraJd2cal gives them; JD 10000 in the Julian calendar).
+    QCOMPARE(w.lblRange->text(), QString("6239 Jul 12    to    -4685 May 19"));
+    const QStringList captions = {
+        "1831 Jul 02    to    1858 Nov 17", "1858 Nov 17    to    1886 Apr 04", "1886 Apr 04    to    1913 Aug 21",
+        "1913 Aug 21    to    1941 Jan 06", "1941 Jan 06    to    1968 May 24", "1968 May 24    to    1995 Oct 10",
+        "1995 Oct 10    to    2023 Feb 25", "2023 Feb 25    to    2050 Jul 13", "2050 Jul 13    to    2077 Nov 28",
+        "2077 Nov 28    to    2105 Apr 16"};
+    for (int i = 0; i < 10; ++i) {
+      QCOMPARE(w.cmd241[i]->objectName(), QString("cmd241(%1)").arg(i));
+      QCOMPARE(w.cmd241[i]->text(), captions[i]);
+      QCOMPARE(w.BackColour(i), QColor(240, 150, 150));
+      QCOMPARE(w.cmd241[i]->palette().color(QPalette::Button), QColor(240, 150, 150));
+    }
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void coloursShowMissingValidAndInvalidFiles() {
+    folder_->Write("planets/2440000.xyz", ValidBlock(244));
+    folder_->Write("planets/2460000.xyz", ValidBlock(246).substr(0, 119999));
+    folder_->Write("planets/2470000.xyz", std::string(120000, '\0'));
+    frmPlanetCoords w;
+    // Blocks 244 to 247 are present (a gap would not show here).
+    QCOMPARE(w.lblRange->text(), QString("1968 May 24    to    2077 Nov 28"));
+    const QColor red(240, 150, 150), green(150, 240, 150), yellow(250, 250, 50);
+    const QColor expected[10] = {red, red, red, red, red, green, red, yellow, yellow, red};
+    for (int i = 0; i < 10; ++i) QCOMPARE(w.BackColour(i), expected[i]);
+    QVERIFY(w.cmd241[7]->toolTip().contains("119999 bytes"));
+  }
+
+  void aClickAsksAndGeneratesTheBlock() {
+    frmPlanetCoords w;
+    w.show();
+    prompts_->AnswerNext(Answer::Cancel);
+    w.cmd241[9]->click();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    const auto& q = prompts_->records()[0];
+    QCOMPARE(q.kind, ScriptedPrompts::Record::Kind::Question);
+    QCOMPARE(QString::fromStdString(q.title), QString("Compute planetary coordinates for numerical integrations"));
+    QCOMPARE(QString::fromStdString(q.text),
+             QString("You are going to compute planetary coordinates for the dates:\n"
+                     "      2077 Nov 28    to    2105 Apr 16\n\n"
+                     "Execution time will take many 10's of minutes\n"
+                     "Once started, execution cannot be stopped - to ensure integrity of the generated file\n\n"
+                     "Continue?"));
+    QCOMPARE(q.icon, Icon::Warning);
+    QCOMPARE(q.buttons, Buttons::OKCancel);
+    QVERIFY(!std::filesystem::exists(folder_->path() / "planets/2480000.xyz"));
+    QCOMPARE(w.BackColour(9), QColor(240, 150, 150));
+
+    prompts_->AnswerNext(Answer::OK);
+    w.cmd241[9]->click();
+    QCOMPARE(std::filesystem::file_size(folder_->path() / "planets/2480000.xyz"), uintmax_t(120000));
+    QCOMPARE(w.BackColour(9), QColor(150, 240, 150));
+    QCOMPARE(w.lblRange->text(), QString("2077 Nov 28    to    2105 Apr 16"));
+    QCOMPARE(prompts_->records().size(), size_t(2));  // no message after a generation that worked
+  }
+
+  void aFailedGenerationIsReportedAndLeavesTheOldFile() {
+    // The planets folder is a file: nothing can be written into it.
+    folder_->Write("planets", "not a folder");
+    frmPlanetCoords w;
+    prompts_->AnswerNext(Answer::OK);
+    w.cmd241[0]->click();
+    QCOMPARE(prompts_->records().size(), size_t(2));
+    QVERIFY(prompts_->records()[1].text.find("could not be computed") != std::string::npos);
+    QCOMPARE(w.BackColour(0), QColor(240, 150, 150));
+  }
+
+  void helpOpensTheWindowsTopic() {
+    folder_->CopyFromSample("help");
+    frmPlanetCoords w;
+    w.mnuHelp->trigger();
+    QVERIFY(CurrentHelpWindow());
+    QCOMPARE(CurrentHelpWindow()->CurrentTopic(), frmPlanetCoords::kHelpTopic);
+    QVERIFY(CurrentHelpWindow()->toPlainText().contains("Planet coordinates"));
+    delete CurrentHelpWindow();
+  }
+
+  void theMainMenuOpensOneModelessWindow() {
+    frmMain::Environment env;
+    env.decimalSeparator = ".";
+    env.thousandsSeparator = ",";
+    env.screenSize = QSize(1280, 1024);
+    env.printerInstalled = false;
+    env.singleInstance = false;
+    frmMain main(env);
+    main.mnuPlanets->trigger();
+    frmPlanetCoords* w = frmPlanetCoords::Current();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowModality(), Qt::NonModal);
+    QVERIFY(!QApplication::activeModalWidget());
+    main.mnuPlanets->trigger();
+    QCOMPARE(frmPlanetCoords::Current(), w);  // the same window again
+    QVERIFY(prompts_->records().empty());
+    delete w;
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestPlanetCoords)
+#include "tst_frmplanetcoords.moc"
