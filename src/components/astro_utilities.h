@@ -17,4 +17,5 @@
 #include "components/deltat.h"             // DeltaTSeconds
 #include "components/ephemerides.h"        // SunPosition, LunarPosition, PlanetEphemeris,
                                            // EarthHeliocentricXYZ, PositionFromElements
+#include "components/orbit_integration.h"  // IntegrateOrbit, GeneratePlanetCoordinateFile
 #include "components/sexagesimal.h"        // FormatSexagesimal, ParseSexagesimal

@@ -17,8 +17,9 @@
 // 2015, MNRAS 446, 1424): seven substeps at the Gauss-Radau spacings, a predictor-corrector
 // iteration of the force polynomial to convergence, compensated summation of the state,
 // and the step size set from the last coefficient of the force polynomial (epsilon
-// 1e-9), which keeps the error of a step near the rounding error of the arithmetic.
-// Steps are shortened to end exactly on requested output dates.
+// 1e-8), which keeps an asteroid's place within centimetres over years. Time is counted
+// from the start of a run, so that the rounding of Julian dates does not enter the steps;
+// steps are shortened to end exactly on requested output dates.
 //
 // Osculating elements are heliocentric, referred to the ecliptic and equinox J2000 (the
 // frame of the element files and of PositionFromElements), for the Sun's mass alone.

@@ -488,7 +488,28 @@ void PlanetCoordinateBlock::Evaluate(const Series& s, double jd, double out[3]) 
   const double middle = FirstJD() + g * s.granuleDays + half;
   const double x = std::clamp((jd - middle) / half, -1.0, 1.0);
   const double* c = s.c.data() + static_cast<size_t>(g) * 3 * s.coefficients;
-  for (int k = 0; k < 3; ++k) out[k] = Clenshaw(c + k * s.coefficients, s.coefficients, x);
+  // Clenshaw's recurrence for x, y and z together (three independent chains).
+  const int n = s.coefficients;
+  const double* cx = c;
+  const double* cy = c + n;
+  const double* cz = c + 2 * n;
+  double bx0 = 0, bx1 = 0, by0 = 0, by1 = 0, bz0 = 0, bz1 = 0;
+  const double x2 = 2 * x;
+  for (int j = n - 1; j >= 1; --j) {
+    // (c - b1) does not wait for b0: one multiplication and one addition on the chain.
+    const double tx = x2 * bx0 + (cx[j] - bx1);
+    const double ty = x2 * by0 + (cy[j] - by1);
+    const double tz = x2 * bz0 + (cz[j] - bz1);
+    bx1 = bx0;
+    by1 = by0;
+    bz1 = bz0;
+    bx0 = tx;
+    by0 = ty;
+    bz0 = tz;
+  }
+  out[0] = x * bx0 - bx1 + cx[0];
+  out[1] = x * by0 - by1 + cy[0];
+  out[2] = x * bz0 - bz1 + cz[0];
   if (s.frame == kHeliocentricKepler) {
     const Series::Orbit& so = s.orbits[g];
     KeplerOrbit o;

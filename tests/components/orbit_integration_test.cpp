@@ -129,6 +129,7 @@ TEST(IntegrateState, TwoBodyOrbitForTenYears) {
     std::string why;
     ASSERT_TRUE(IntegrateState(state, el.epochJD + 3652.5, forces, none, &why, dates, check)) << why;
     check(state);
+    std::printf("[ figure ] %s: ten years of two-body motion: %.1e AU\n", c.name, worst);
     EXPECT_LT(worst, 1e-10);
   }
 }
@@ -190,7 +191,9 @@ TEST(IntegrateState, ForwardThenBackReturnsWithinAMetre) {
     ASSERT_TRUE(IntegrateState(state, start.jd + 1461, ForceModel{}, planets, &why)) << why;
     ASSERT_TRUE(IntegrateState(state, start.jd, ForceModel{}, planets, &why)) << why;
     EXPECT_EQ(state.jd, start.jd);
-    EXPECT_LT(Distance(state.r, start.r.data()) * kAUkm * 1000, 1.0);
+    const double metres = Distance(state.r, start.r.data()) * kAUkm * 1000;
+    std::printf("[ figure ] %s: four years forwards and back: %.4f m\n", c.name, metres);
+    EXPECT_LT(metres, 1.0);
   }
 }
 
