@@ -452,7 +452,7 @@ bool IntegrateState(OrbitState& state, double toJD, const ForceModel& model, Pla
   std::vector<double> targets = outputs;
   targets.push_back(toJD);
   std::string why;
-  constexpr long kMaxSteps = 1000000;
+  constexpr long kMaxSteps = 100000;  // a few seconds at most; years take a few hundred
   long steps = 0;
   const double start = state.jd;
   for (size_t i = 0; i < targets.size(); ++i) {

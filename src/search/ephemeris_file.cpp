@@ -217,6 +217,7 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
   if (!(a > 0) && e < 1) a = q / (1 - e);
   if (!(q > 0)) return fail(who + "the perihelion distance is not above 0.");
   if (!(searchEndJD >= searchStartJD)) return fail("The search ends before it starts.");
+  if (searchEndJD - searchStartJD > 366000) return fail("The search would span more than 1000 years.");
 
   const std::string identifier = LeftField(record->Number, ElementRecord::kNumber) +
                                  LeftField(record->Name, ElementRecord::kName);
@@ -241,9 +242,7 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
     Outcome written = IntegrateOrbit(searchEndJD, searchStartJD, mm, aa, ee, ii, nn, ww, -1, identifier,
                                      record->Equinox, magnitudes, record->Diameter);
     if (!written) return fail(who + written.reason);
-    std::string bytes;
-    auto contents = ReadFile(output);
-    result.Records = contents ? static_cast<int>(contents->size() / kEphemerisRecordLength) : 0;
+    result.Records = static_cast<int>(std::floor((searchEndJD - searchStartJD) / 10 + 1e-9)) + 1;
     return result;
   }
 
