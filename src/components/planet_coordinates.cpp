@@ -39,8 +39,8 @@ struct SeriesLayout {
   int coefficients;  // K per coordinate
   int doubles;       // D of them as 64-bit
 };
-// Sun, Mercury, Venus, EMB, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto. Chosen so that
-// every series reproduces DE405 and the theory within about 1e-9 AU over 1800-2130.
+// Sun, Mercury, Venus, EMB, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto. Chosen (within
+// the 120000 bytes) so that every series reproduces DE405 within about 1e-9 AU.
 constexpr SeriesLayout kLayout[kSeriesCount] = {
     {250, 28, 1},  {50, 12, 0},   {125, 14, 5},  {125, 14, 4},  {250, 16, 5},
     {1000, 24, 4}, {2000, 19, 4}, {5000, 27, 4}, {5000, 21, 4}, {5000, 19, 4}};

@@ -4,7 +4,7 @@
 //
 // One file per block of 10000 days: block n covers the Julian dates (TT) n * 10000 + 0.5
 // to (n + 1) * 10000 + 0.5 and is "\planets\<n>0000.xyz" under the program folder. A
-// valid file is exactly 120000 bytes. Each is generated in a second or two, from the JPL
+// valid file is exactly 120000 bytes. Each is generated in well under a second, from the JPL
 // ephemeris file "\planets\JPL DE405.dat" when that file covers the whole block, else from
 // the built-in planetary theory (VSOP87; Pluto: Chapront-Francou).
 //
@@ -31,14 +31,19 @@
 // from the solar-system barycentre, and the reader subtracts the Sun's series to get the
 // heliocentric place (the Sun's wobble about the barycentre, with periods down to
 // Mercury's 88 days, then needs fitting only once instead of in every planet); a
-// "heliocentric" series holds the heliocentric place itself; Mercury's eccentric orbit is
-// fitted as a two-body (Kepler) orbit about the Sun from its state at the granule's
-// middle (six doubles ahead of the coefficients) plus Chebyshev coefficients of the small
-// difference from it. Coordinates are equatorial, J2000 (ICRF) axes, in AU.
-// Accuracy: every place read back lies within about 1e-9 AU (150 m) of its source (checked
-// when the file is made, recorded in the header, and tested against DE405), so the
-// perturbing acceleration of every planet is reproduced to a relative 1e-6 or better for
-// every asteroid farther than 0.005 AU from the planet.
+// "heliocentric" series holds the heliocentric place itself (Pluto from the theory, which
+// has no terms for that wobble); Mercury's eccentric orbit is fitted as a two-body
+// (Kepler) orbit about the Sun from its state at the granule's middle (six doubles ahead
+// of the coefficients) plus Chebyshev coefficients of the small difference from it.
+// Coordinates are equatorial, J2000 (ICRF) axes, in AU.
+// Accuracy (checked when a file is made, recorded in its header, and tested): a block
+// from DE405 gives every planet within 2e-9 AU (300 m) of DE405; a block from the theory
+// gives the planets to Mars within 1e-8 AU of the theory and the outer planets within
+// some 5e-8 of their distance (their series carry short-period terms of that size, which
+// a block does not follow). A perturbing acceleration is then reproduced to a relative
+// 1e-6 for an asteroid more than about 0.01 AU from the planet (DE405), or 0.03 AU from
+// the inner and 0.3 to 1.5 AU from the outer planets (theory); on real asteroid orbits the
+// largest relative error found is 2e-8 (DE405) and 2e-7 (theory).
 #include <array>
 #include <cstdint>
 #include <map>

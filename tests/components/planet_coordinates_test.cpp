@@ -102,8 +102,13 @@ TEST(PlanetCoordinateBlock, ReadsBackDE405) {
         }
       }
     }
-    for (int j = 0; j < kPerturbingPlanets; ++j) EXPECT_LT(worst[j], 2e-9) << kNames[j];
+    for (int j = 0; j < kPerturbingPlanets; ++j) {
+      EXPECT_LT(worst[j], 2e-9) << kNames[j];
+      std::printf("[ figure ] block %d from DE405, %s: %.1e AU\n", block, kNames[j], worst[j]);
+    }
     EXPECT_LT(worstRelative, 1e-6);
+    std::printf("[ figure ] block %d from DE405: perturbing accelerations within a relative %.1e\n", block,
+                worstRelative);
     EXPECT_LT(b->MaxDeviation(), 2e-9);
   }
 }
@@ -149,7 +154,10 @@ TEST(PlanetCoordinateBlock, ReadsBackTheTheory) {
   }
   for (int j = 0; j < 4; ++j) EXPECT_LT(worst[j], 2e-8) << kNames[j];
   for (int j = 4; j < kPerturbingPlanets; ++j) EXPECT_LT(worst[j], 1e-7) << kNames[j];
+  for (int j = 0; j < kPerturbingPlanets; ++j)
+    std::printf("[ figure ] block from the theory, %s: %.1e of its distance\n", kNames[j], worst[j]);
   EXPECT_LT(worstRelative, 1e-6);
+  std::printf("[ figure ] block from the theory: perturbing accelerations within a relative %.1e\n", worstRelative);
 }
 
 // The blocks a DE file does not cover whole are made from the theory; the theory's
