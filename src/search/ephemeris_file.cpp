@@ -249,7 +249,9 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
   // 5. User element file: a fixed two-body orbit.
   const float H = static_cast<float>(v.MagnitudeH), G = static_cast<float>(v.SlopeG),
               logR = static_cast<float>(v.LogRCoefficient);
-  const EphemerisRecord base = EphemerisRecord::FromElementRecord(*record);
+  // The fields as stored, but a semi-major axis or perihelion distance the record left
+  // blank is written as derived (the event refiner reads q from the records).
+  const EphemerisRecord base = EphemerisRecord::FromElementRecord(completed);
   std::string bytes;
   const int count = static_cast<int>(std::floor((searchEndJD - searchStartJD) / 10 + 1e-9)) + 1;
   bytes.reserve(static_cast<size_t>(count) * kEphemerisRecordLength);

@@ -389,6 +389,31 @@ TEST_F(MainFile, StartsFourYearsAfterTheEpoch) {
   EXPECT_LT(ErfaSeparation(records[0], ra, dec), 3600.0);
 }
 
+// Near-parabolic elements of the main file hold the perihelion date as their epoch: the
+// integration starts there, with mean anomaly 0.
+TEST_F(MainFile, NearParabolicElementsStartFromThePerihelionDate) {
+  const double T = JD(2027, 3, 15), q = 1.2, e = 0.97;
+  const Elements el{T, 0, q / (1 - e), e, 25, 40, 120};
+  ASSERT_TRUE(WriteElementFile(folder_.path() / "asteroid/Asteroid.dat", {Record("999020", "long period", el, q)}));
+  auto result = MakeEphemerisFile(1, "\\asteroid\\Asteroid.dat", true, T, T + 40);
+  ASSERT_TRUE(result) << result.reason;
+  EXPECT_EQ(result.NearParabolic, -1);
+  EXPECT_EQ(result.ElementEpochJD, 0);
+  EXPECT_EQ(result.PerihelionJD, T);
+  auto records = Records(folder_);
+  ASSERT_EQ(records.size(), 5u);
+  ExpectPlace(records[0], el, T);
+  EXPECT_NEAR(Val(records[0].PerihelionDistance), q, 1e-8);
+  // From an earlier start the orbit is integrated back from the perihelion date first.
+  result = MakeEphemerisFile(1, "\\asteroid\\Asteroid.dat", true, T - 200, T);
+  ASSERT_TRUE(result) << result.reason;
+  records = Records(folder_);
+  ASSERT_EQ(records.size(), 21u);
+  double ra, dec, delta;
+  ReferencePlace(el, T, ra, dec, delta);
+  EXPECT_LT(ErfaSeparation(records.back(), ra, dec), 0.1);  // back at the perihelion date
+}
+
 // ---------------------------------------------------------------------------------------
 // Element records and dates that give no orbit or no integration: a reason, no records
 // (an earlier asteroid's file is emptied), nothing else.
@@ -453,6 +478,7 @@ TEST(MakeEphemerisFile, UserFileDerivesWhatItCan) {
     const auto records = Records(folder);
     ASSERT_EQ(records.size(), 3u);
     ExpectPlace(records[2], el, epoch + 20);
+    EXPECT_EQ(records[0].PerihelionDistance, "2.25000000");  // written as derived, for the refiner
   }
   {
     TempProgramFolder folder;
