@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarven {
 
@@ -54,6 +55,23 @@ class Canvas {
   virtual void Text(double x, double y, std::string_view text) = 0;
   virtual double TextWidth(std::string_view text) const = 0;
   virtual double TextHeight(std::string_view text) const = 0;
+
+  // ---- Polylines and filled polygons (maps and charts) -------------------------------
+  // A surface that cannot do better draws them with Line; a polygon is then only
+  // outlined.
+  struct Vertex {
+    double x = 0, y = 0;
+  };
+  // Joins the points in order with the current pen.
+  virtual void Polyline(const std::vector<Vertex>& points) {
+    for (size_t i = 1; i < points.size(); ++i) Line(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
+  }
+  // The closed polygon filled with `fill` (non-zero winding), outlined with the current
+  // pen when `outline` is set.
+  virtual void Polygon(const std::vector<Vertex>& points, Colour fill, bool outline = false) {
+    Polyline(points);
+    if (points.size() > 2) Line(points.back().x, points.back().y, points.front().x, points.front().y);
+  }
 };
 
 }  // namespace tarven

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "display/current_event.h"
+#include "display/event_plot.h"
 #include "display/event_reader.h"
 
 namespace tarven {
@@ -20,6 +21,14 @@ struct DisplayState {
   bool AstrometryUnchanged = false;
   std::string AstFile, StrFile, XELFile;
   bool RunInProgress = false;        // a run owns the event file
+
+  // The plot window's magnification and uncertainty indicator, and what the last plot
+  // leaves for the other windows (the Moon, a planet's ring outlines).
+  float PlotMagnification = 1;       // the window's own magnification
+  bool UsePlotMagnification = false; // false: the one asked for in the selection window
+  float UncertaintyX = 0, UncertaintyY = 0;  // the indicator's place, twips of the picture
+  bool UncertaintyPlaced = false;    // the user placed it
+  PlotMemory Plot;
 };
 
 DisplayState& Display();

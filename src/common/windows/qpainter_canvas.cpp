@@ -1,6 +1,7 @@
 #include "common/windows/qpainter_canvas.h"
 
 #include <QFontMetricsF>
+#include <QPolygonF>
 
 namespace tarven {
 
@@ -71,6 +72,32 @@ double QPainterCanvas::TextWidth(std::string_view text) const {
 double QPainterCanvas::TextHeight(std::string_view) const {
   QFontMetricsF fm(painter_.font(), painter_.device());
   return fm.height();
+}
+
+// ---- Polylines and filled polygons ----
+
+namespace {
+QPolygonF ToPolygon(const std::vector<Canvas::Vertex>& points) {
+  QPolygonF p;
+  p.reserve(static_cast<int>(points.size()));
+  for (const auto& v : points) p.append(QPointF(v.x, v.y));
+  return p;
+}
+}  // namespace
+
+void QPainterCanvas::Polyline(const std::vector<Vertex>& points) {
+  if (points.size() < 2) return;
+  painter_.drawPolyline(ToPolygon(points));
+}
+
+void QPainterCanvas::Polygon(const std::vector<Vertex>& points, Colour fill, bool outline) {
+  if (points.size() < 3) return;
+  const QPen pen = painter_.pen();
+  if (!outline) painter_.setPen(Qt::NoPen);
+  painter_.setBrush(QBrush(ToQColor(fill)));
+  painter_.drawPolygon(ToPolygon(points), Qt::WindingFill);
+  painter_.setBrush(Qt::NoBrush);
+  painter_.setPen(pen);
 }
 
 }  // namespace tarven

@@ -24,6 +24,8 @@ class QPainterCanvas : public Canvas {
   void Text(double x, double y, std::string_view text) override;
   double TextWidth(std::string_view text) const override;
   double TextHeight(std::string_view text) const override;
+  void Polyline(const std::vector<Vertex>& points) override;
+  void Polygon(const std::vector<Vertex>& points, Colour fill, bool outline) override;
 
   QPainter& painter() { return painter_; }
 

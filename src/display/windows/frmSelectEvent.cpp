@@ -31,6 +31,7 @@
 #include "display/component_ephemerides.h"
 #include "display/display_state.h"
 #include "display/windows/frmPath.h"
+#include "display/windows/frmPlot.h"
 
 namespace tarven {
 
@@ -329,6 +330,7 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 frmSelectEvent::~frmSelectEvent() {
+  if (plotRun_) CloseElementFile();  // the plot run ends with the window
   if (Display().Events.IsOpen() && !Display().RunInProgress) tarven::CloseElementFile(Display().Events);
 }
 
@@ -475,8 +477,13 @@ void frmSelectEvent::CloseElementFile() {
   tarven::CloseElementFile(Display().Events);
   Display().AstrometryUnchanged = false;
   frmPath::Unload();
+  frmPlot::Unload();
   pBarElements->hide();
   cmdAbortRead->hide();
+  if (plotRun_) {
+    plotRun_ = false;
+    EndRun();
+  }
 }
 
 bool frmSelectEvent::RunOverEventFile(const Run& run) {
@@ -529,11 +536,13 @@ void frmSelectEvent::cmdPlot_Click() {
     pBarElements->setRange(0, static_cast<int>(Display().Events.NumberOfEvents));
     pBarElements->setValue(0);
     pBarElements->show();
-    NotYetAvailable("The plot window");
-    CloseElementFile();
-  } else {
-    cmdAbortRead->hide();  // nothing to cancel: Exit is usable again
+    // The run goes on while the plot window steps through the file; it ends when the
+    // file is closed ("No more plots", the end of the file, closing the plot window).
+    plotRun_ = true;
+    frmPlot::Get()->mnuNext_Click();
+    return;
   }
+  cmdAbortRead->hide();  // nothing to cancel: Exit is usable again
   EndRun();
 }
 
@@ -592,6 +601,7 @@ void frmSelectEvent::cmdSaveAsDefaults_Click() {
 void frmSelectEvent::closeEvent(QCloseEvent* event) {
   // A run owns the event file and this window's controls: it is stopped first, and the
   // window closes when the user asks again.
+  if (plotRun_) CloseElementFile();  // the plot run ends with the window
   if (RunInProgress()) {
     Project().AbortRequested = true;
     event->ignore();

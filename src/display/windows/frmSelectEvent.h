@@ -157,6 +157,7 @@ class frmSelectEvent : public QWidget {
   bool formLoading_ = false;
   bool magStepUp_ = true;
   bool snapping_ = false;
+  bool plotRun_ = false;  // the plot window's run owns the event file
 };
 
 }  // namespace tarven

@@ -3,6 +3,7 @@
 // plot command, and a run over an event file with its guards.
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "display/display_state.h"
+#include "display/windows/frmPlot.h"
 #include "display/windows/frmSelectEvent.h"
 #include "search/event_record.h"
 #include "support/temp_folder.h"
@@ -32,6 +34,8 @@ class TestSelectEvent : public QObject {
   }
   void cleanup() {
     delete frmSelectEvent::Instance();
+    frmPlot::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     prompts_.reset();
     folder_.reset();
   }
@@ -164,7 +168,7 @@ class TestSelectEvent : public QObject {
     }
   }
 
-  void plotCommandOpensTheFileAndSaysThePlotComesLater() {
+  void plotCommandOpensTheFileAndStartsThePlotWindow() {
     frmSelectEvent w;
     w.show();
     // Cancel: nothing opened, and Exit is usable again.
@@ -173,19 +177,41 @@ class TestSelectEvent : public QObject {
     QVERIFY(w.cmdAbortRead->isHidden());
     QVERIFY(w.cmdPlot->isEnabled());
     QVERIFY(!tarven::Display().Events.IsOpen());
+    QVERIFY(!frmPlot::Instance());
     // A file of 441 bytes is refused.
     const auto bad = folder_->Write("asteroid/PRDEVENT.bad", std::string(441, ' '));
     prompts_->ChooseNext(bad.string());
     w.cmdPlot->click();
     QVERIFY(prompts_->messages().back().find("not in the current format") != std::string::npos);
-    // A good file: opened, and the plot window is not there yet.
+    QVERIFY(!frmPlot::Instance());
+    // A good file: the plot window shows its first event while the run owns the file.
     const auto good = testing::WriteEvents(*folder_, "asteroid/PRDEVENT.001", {testing::PlainAsteroidEvent()});
     prompts_->ChooseNext(good);
+    w.txtMagAsteroids->setText("2");
     w.cmdPlot->click();
-    QVERIFY(prompts_->messages().back().find("not yet available") != std::string::npos);
+    QVERIFY(frmPlot::Instance());
+    QVERIFY(frmPlot::Instance()->isVisible());
+    QCOMPARE(tarven::Display().RequestedMagnification, 2.0f);
+    QVERIFY(tarven::Display().Events.IsOpen());
+    QVERIFY(!w.cmdPlot->isEnabled());
+    QVERIFY(!w.pBarElements->isHidden());
+    // "No more plots" ends the run.
+    frmPlot::Instance()->mnuExit->trigger();
+    QVERIFY(!frmPlot::Instance());
     QVERIFY(!tarven::Display().Events.IsOpen());
+    QVERIFY(w.cmdPlot->isEnabled());
     QVERIFY(w.pBarElements->isHidden());
     QVERIFY(w.cmdAbortRead->isHidden());
+    // Closing the selection window during a plot run ends the run with it.
+    prompts_->ChooseNext(good);
+    w.cmdPlot->click();
+    QVERIFY(frmPlot::Instance());
+    QCloseEvent close;
+    QApplication::sendEvent(&w, &close);
+    QVERIFY(close.isAccepted());
+    QVERIFY(!frmPlot::Instance());
+    QVERIFY(!tarven::Display().Events.IsOpen());
+    QVERIFY(!tarven::Display().RunInProgress);
   }
 
   void aRunDisablesTheOtherRunsAndGoesOnAfterADamagedRecord() {

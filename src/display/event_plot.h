@@ -1,0 +1,127 @@
+#pragma once
+// The event plot: the current event drawn on a canvas whose units are twips (1/1440 inch)
+// - the plot window's picture or a printer page. For an asteroid (and Pluto) the Earth as
+// seen from the star at the moment the shadow passes closest to the view site, with the
+// minute marks of the centre line, the path and error limits of the path table, the
+// uncertainty ellipse and a finder chart; for the other major planets the planet with its
+// rings and the Earth before and after the event. A panel of data tops every plot.
+//
+// PlotEvent reads nothing of the windows: the plot window passes its boxes and check
+// marks in a PlotRequest and applies the PlotResult (check marks, visible menus, help
+// topic, the indicator's default place). It writes \asteroid\path.tmp through the path
+// table and reads the limits back from it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/canvas.h"
+#include "display/current_event.h"
+#include "display/event_reader.h"
+
+namespace tarven {
+
+// The magnifications of the plot window's Redraw menu, in menu order.
+inline constexpr float kPlotMagnifications[10] = {1, 2, 4, 8, 16, 32, 0.3f, 0.1f, 0.03f, 0.01f};
+
+inline constexpr int kAsteroidPlotHelpTopic = 40040;
+inline constexpr int kPlanetPlotHelpTopic = 40050;
+
+struct PlotRequest {
+  bool toPrinter = false;
+  // The plot window's boxes as typed (numbers read with the leading-number parser).
+  std::string plotLongitude, plotLatitude;  // view site, degrees east and north
+  std::string errorRA, errorDec, pa;         // arcseconds, arcseconds, degrees
+  std::string augment = "1.00";
+  // Its check marks.
+  bool plotInColour = true, printInColour = true;
+  bool hidePath = true, hideEllipse = false, errorEllipse = false, solidErrorPath = false, hideStarChart = false;
+  // Magnification: the window's own when usePlotMagnification, else the one asked for
+  // in the selection window.
+  bool usePlotMagnification = false;
+  float plotMagnification = 1, requestedMagnification = 1;
+  // The indicator's place chosen by the user (twips of the picture).
+  bool uncertaintyPlaced = false;
+  float uncertaintyX = 0, uncertaintyY = 0;
+  bool goffinAvailable = false, tycho2Available = false;
+  std::string versionTag;
+  // The open event file, whose memory of the last event drawn is set; may be null.
+  EventFile* eventFile = nullptr;
+};
+
+// What lives from one plot to the next, and what other windows read of the last plot.
+struct PlotMemory {
+  float EffectiveMagnification = 1;
+  float IndicatorX = 0, IndicatorY = 0;
+  double MoonDistance = 0;     // degrees from the star
+  float MoonIllumination = 0;  // percent
+  // Outlines of the last planet drawn: point i (angle 2i degrees) of the equator (k = 0)
+  // and rings k = 1..n, Earth radii about the planet's centre, x east, y north.
+  float RingX[181][11] = {};
+  float RingY[181][11] = {};
+};
+
+struct PlotResult {
+  bool asteroidView = true;
+  bool isPlotted = false;        // the world map was drawn: the pointer read-out may work
+  int checkedMagnification = -1; // index into kPlotMagnifications, -1 when none matches
+  float effectiveMagnification = 1;
+  int helpTopic = kAsteroidPlotHelpTopic;
+  bool siteFrameVisible = true, pathMenusVisible = true, localTimesVisible = false;
+  bool uncertaintyWritten = false;  // the indicator's default place, for the window to keep
+  float uncertaintyX = 0, uncertaintyY = 0;
+  std::string eventTimeText, uncertaintyText;
+  bool pathFileProblem = false;  // path.tmp could not be written or read: no limits drawn
+  std::string problem;           // what could not be drawn, for a message
+};
+
+PlotResult PlotEvent(Canvas& surface, const PlotRequest& request, CurrentEvent& ev, PlotMemory& memory);
+
+// Hours and minutes for the plot's texts, rounded to the nearest minute: "13h 30m";
+// before 0h the hours of the previous day with "-" after them ("23-h 45m").
+std::string FormatHoursMinutes(float hours);
+
+// The Moon's distance from the star (degrees) and its illuminated percentage at T0.
+void MoonCircumstances(const CurrentEvent& ev, double& moonDistance, float& moonIllumination);
+
+// Where the segment from an inside point to an outside point crosses the edge of the
+// square of half size `halfSize` about the origin (coordinates relative to its centre).
+void ClipToPlotEdge(float insideX, float insideY, float outsideX, float outsideY, float halfSize, float& crossX,
+                    float& crossY);
+
+// The side of the picture the path occupies (0 to 3).
+int PathQuadrant(const CurrentEvent& ev);
+
+// Radius (twips) of the star's dot in the finder drawn from the PPM catalogue.
+int FinderStarSize(float starMv, bool toPrinter);
+
+// The planets the planet view knows, by name.
+struct PlanetData {
+  const char* name;
+  int16_t number;
+  float scaleFactor;
+  float radius;       // Earth radii
+  float flattening;
+  float durationFactor;
+  std::vector<float> rings;  // ring radii, planet radii
+};
+const PlanetData* FindPlanet(std::string_view name);
+
+// The points of limit k of a path file (0, 1: the path limits at -/+ the half width; 2, 3:
+// the error limits), as the plot joins them: a point is joined to the one before unless
+// the table's stepped coordinate jumps by more than 50 degrees between them (a jump of
+// 300 degrees or more in longitude crosses 180 degrees and stays joined). Fields without
+// a solution ("..", "**") give no point and break nothing.
+struct PathLimitPoint {
+  double longitude, latitude;  // degrees
+  bool joined;
+};
+std::vector<PathLimitPoint> PathLimitPoints(const std::string& pathFile, int k);
+
+// The texts of the data panel's number formats: v with d decimals (a zero before the
+// point, or none for values below 1 when `leadingZero` is false), and the hourly motions,
+// which group thousands from 1000 on.
+std::string PanelNumber(double v, int decimals, bool leadingZero = true);
+std::string HourlyMotionText(double v, int decimals);
+
+}  // namespace tarven

@@ -1,0 +1,605 @@
+#include "display/windows/frmPlot.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/settings.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/scaled_canvas.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "common/windows/not_yet.h"
+#include "common/windows/printing.h"
+#include "common/windows/qpainter_canvas.h"
+#include "common/windows/qt_prompts.h"
+#include "components/astro_utilities.h"
+#include "display/component_ephemerides.h"
+#include "display/display_state.h"
+#include "display/event_reader.h"
+#include "display/path_table.h"
+#include "display/windows/frmPath.h"
+#include "display/windows/frmSelectEvent.h"
+
+namespace tarven {
+
+namespace {
+
+QPointer<frmPlot> g_plot;
+
+QLineEdit* Edit(QWidget* parent, const char* name, const QString& text = {}) {
+  auto* e = new QLineEdit(text, parent);
+  e->setObjectName(name);
+  e->setMaximumWidth(70);
+  return e;
+}
+QLabel* Label(QWidget* parent, const char* name, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  return l;
+}
+
+const char* const kMagNames[10] = {"mnumag1", "mnuMag2",  "mnuMag4",  "mnuMag8",   "mnuMag16",
+                                   "mnuMag32", "mnuMag05", "mnuMag01", "mnuMag003", "mnuMag001"};
+const char* const kMagCaptions[10] = {"Magnification    1  :  1",     "Magnification    2  :  0.707      ",
+                                      "Magnification    4  :  0.5",   "Magnification    8  :  0.35",
+                                      "Magnification  16  :  0.25",   "Magnification  32  :  0.125",
+                                      "Magnification  0.3",           "Magnification  0.1",
+                                      "Magnification  0.03",          "Magnification  0.01"};
+const char* const kMagKeys[10] = {"F2", "F3", "F4", "F5", "F6", "", "", "", "", ""};
+
+}  // namespace
+
+// ---- The picture -----------------------------------------------------------------------
+
+PlotPicture::PlotPicture(QWidget* parent) : QWidget(parent) {
+  setObjectName("picPlot");
+  setMouseTracking(true);
+  setAutoFillBackground(false);
+  setMinimumSize(200, 150);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+double PlotPicture::TwipsPerPixel() const { return 1440.0 / std::max(1, logicalDpiX()); }
+
+void PlotPicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  if (!image.isNull()) p.drawImage(0, 0, image);
+}
+
+void PlotPicture::mousePressEvent(QMouseEvent* event) {
+  emit mousePressed(event->position() * TwipsPerPixel());
+}
+
+void PlotPicture::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event->position() * TwipsPerPixel()); }
+
+// ---- The window ------------------------------------------------------------------------
+
+frmPlot* frmPlot::Instance() { return g_plot; }
+
+frmPlot* frmPlot::Get() {
+  if (!g_plot) new frmPlot;
+  return g_plot;
+}
+
+void frmPlot::Unload() {
+  if (!g_plot) return;
+  frmPlot* w = g_plot;
+  g_plot = nullptr;
+  w->unloading_ = true;
+  w->tmrRePlot->stop();
+  w->close();
+  w->deleteLater();
+}
+
+frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
+  g_plot = this;
+  setObjectName("frmPlot");
+  setWindowTitle("Plot");
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  AttachHelp(this, kAsteroidPlotHelpTopic);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(6, 0, 6, 6);
+  menuBar = new QMenuBar(this);
+  menuBar->setObjectName("menuBar");
+  outer->setMenuBar(menuBar);
+  auto act = [this](QMenu* menu, const char* name, const QString& caption, const char* key, bool checkable) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (key && *key) a->setShortcut(QKeySequence(key));
+    a->setCheckable(checkable);
+    return a;
+  };
+  mnuOptions = menuBar->addMenu("&Options...      ");
+  mnuOptions->setObjectName("mnuOptions");
+  mnuHidePath = act(mnuOptions, "mnuHidePath", "Hide Geocentric path", "Ctrl+F2", true);
+  mnuHidePath->setChecked(true);
+  mnuHideStarChart = act(mnuOptions, "mnuHideStarChart", "Hide finder chart", "", true);
+  mnuOptions->addSeparator();
+  mnuErrorEllipse = act(mnuOptions, "mnuErrorEllipse", "Specify errors as major/minor/PA", "Ctrl+F4", true);
+  mnuSetUncertainty = act(mnuOptions, "mnuSetUncertainty", "Set &location of Uncertainty indicator", "Ctrl+U", false);
+  mnuHideEllipse = act(mnuOptions, "mnuHideEllipse", "Hide Uncertainty ellipse", "Ctrl+F3", true);
+  mnuSolidErrorPath = act(mnuOptions, "mnuSolidErrorPath", "Show error path limits as solid", "", true);
+  mnuOptions->addSeparator();
+  mnuPlotColour = act(mnuOptions, "mnuPlotColour", "&1  Plot in Colour", "Ctrl+F6", true);
+  mnuPlotBW = act(mnuOptions, "mnuPlotBW", "&2  Plot in B&&W", "", true);
+  mnuOptions->addSeparator();
+  mnuPrintColour = act(mnuOptions, "mnuPrintColour", "&3  Print in Colour", "Ctrl+F7", true);
+  mnuPrintBW = act(mnuOptions, "mnuPrintBW", "&4  Print in B&&W", "", true);
+
+  mnuCurrent = menuBar->addMenu("&Current event...        ");
+  mnuCurrent->setObjectName("mnuCurrent");
+  mnuRedraw = mnuCurrent->addMenu("&Redraw current event       ");
+  mnuRedraw->setObjectName("mnuRedraw");
+  for (int i = 0; i < 10; ++i) {
+    if (i == 6) mnuRedraw->addSeparator();
+    mnuMag[i] = act(mnuRedraw, kMagNames[i], kMagCaptions[i], kMagKeys[i], true);
+    const float m = kPlotMagnifications[i];
+    connect(mnuMag[i], &QAction::triggered, this, [this, m] {
+      Display().PlotMagnification = m;
+      Display().UsePlotMagnification = true;
+      PlotOnScreen();
+    });
+  }
+  mnuStarChart = act(mnuCurrent, "mnuStarChart", "&Show detailed star chart", "F7", false);
+  mnuPlotSatellites = act(mnuCurrent, "mnuPlotSatellites", "&Draw satellite configuration", "F9", false);
+  mnuCurrent->addSeparator();
+  mnuPath = act(mnuCurrent, "mnuPath", "Path &coordinates       ", "F11", false);
+  mnuLocalTimes = act(mnuCurrent, "mnuLocalTimes", "&Local event times", "Ctrl+L", false);
+  mnuMultiLoc = act(mnuCurrent, "mnuMultiLoc", "&Path distances for Multi-Locations", "", false);
+  mnuCurrent->addSeparator();
+  mnuCopy = act(mnuCurrent, "mnuCopy", "&Copy", "Ctrl+C", false);
+  mnuPrint = act(mnuCurrent, "mnuPrint", "&Print", "Ctrl+P", false);
+  mnuPrint->setVisible(Project().PrinterPresent);
+  mnuSave = act(mnuCurrent, "mnuSave", "&Save", "Ctrl+S", false);
+
+  mnuNext1 = menuBar->addMenu("&Next event...          ");
+  mnuNext1->setObjectName("mnuNext1");
+  mnuNext = act(mnuNext1, "mnuNext", "&Display next event      ", "F8", false);
+  mnuPrevious = act(mnuNext1, "mnuPrevious", "&Display previous event      ", "Shift+F8", false);
+  mnuHelp0 = menuBar->addMenu("&Help...          ");
+  mnuHelp0->setObjectName("mnuHelp0");
+  mnuHelp = act(mnuHelp0, "mnuHelp", "&Help", "Ctrl+H", false);
+  mnuHelpTimeSignals = act(mnuHelp0, "mnuHelpTimeSignals", "&Time signals - frequencies", "Ctrl+T", false);
+  mnuAbort1 = menuBar->addMenu("E&xit...");
+  mnuAbort1->setObjectName("mnuAbort1");
+  mnuExit = act(mnuAbort1, "mnuExit", "&No more plots      ", "F12", false);
+
+  // The boxes above the picture.
+  fraSite = new QWidget(this);
+  fraSite->setObjectName("fraSite");
+  auto* row = new QHBoxLayout(fraSite);
+  row->setContentsMargins(0, 2, 0, 2);
+  label1 = Label(fraSite, "label1", "Plot for Longitude ");
+  txtPlotLongitude = Edit(fraSite, "txtPlotLongitude");
+  Label2 = Label(fraSite, "Label2", "Latitude ");
+  txtPlotLatitude = Edit(fraSite, "txtPlotLatitude");
+  pBarRead = new QProgressBar(fraSite);
+  pBarRead->setObjectName("pBarRead");
+  pBarRead->setMaximumWidth(120);
+  pBarRead->setTextVisible(false);
+  lblError1 = Label(fraSite, "lblError1", "Error in : RA");
+  txtErrorRA = Edit(fraSite, "txtErrorRA");
+  txtErrorRA->setToolTip("Uncertainty in RA, in arc-secs");
+  lblError2 = Label(fraSite, "lblError2", " Dec");
+  txtErrorDec = Edit(fraSite, "txtErrorDec");
+  txtErrorDec->setToolTip("Uncertainty in Dec, in arc-secs");
+  lblPA = Label(fraSite, "lblPA", "P.A.");
+  txtPA = Edit(fraSite, "txtPA", "90");
+  Label3 = Label(fraSite, "Label3", "Augment");
+  txtAugment = Edit(fraSite, "txtAugment", "1.00");
+  for (QWidget* w : std::initializer_list<QWidget*>{label1, txtPlotLongitude, Label2, txtPlotLatitude, pBarRead,
+                                                    lblError1, txtErrorRA, lblError2, txtErrorDec, lblPA, txtPA,
+                                                    Label3, txtAugment})
+    row->addWidget(w);
+  outer->addWidget(fraSite, 0, Qt::AlignHCenter);
+  picPlot = new PlotPicture(this);
+  picPlot->setCursor(Qt::ArrowCursor);
+  outer->addWidget(picPlot, 1);
+  tmrRePlot = new QTimer(this);
+  tmrRePlot->setObjectName("tmrRePlot");
+  tmrRePlot->setSingleShot(true);
+
+  connect(mnuHidePath, &QAction::triggered, this, &frmPlot::RedrawToggle);
+  connect(mnuHideStarChart, &QAction::triggered, this, &frmPlot::RedrawToggle);
+  connect(mnuHideEllipse, &QAction::triggered, this, &frmPlot::RedrawToggle);
+  connect(mnuSolidErrorPath, &QAction::triggered, this, &frmPlot::RedrawToggle);
+  connect(mnuErrorEllipse, &QAction::triggered, this, &frmPlot::ErrorModeChanged);
+  connect(mnuPlotColour, &QAction::triggered, this, [this] { ColourPair(mnuPlotColour, mnuPlotBW, false, true); });
+  connect(mnuPlotBW, &QAction::triggered, this, [this] { ColourPair(mnuPlotColour, mnuPlotBW, true, true); });
+  connect(mnuPrintColour, &QAction::triggered, this, [this] { ColourPair(mnuPrintColour, mnuPrintBW, false, false); });
+  connect(mnuPrintBW, &QAction::triggered, this, [this] { ColourPair(mnuPrintColour, mnuPrintBW, true, false); });
+  connect(mnuSetUncertainty, &QAction::triggered, this, &frmPlot::mnuSetUncertainty_Click);
+  connect(mnuStarChart, &QAction::triggered, this, &frmPlot::mnuStarChart_Click);
+  connect(mnuPlotSatellites, &QAction::triggered, this, &frmPlot::mnuPlotSatellites_Click);
+  connect(mnuPath, &QAction::triggered, this, &frmPlot::mnuPath_Click);
+  connect(mnuLocalTimes, &QAction::triggered, this, &frmPlot::mnuLocalTimes_Click);
+  connect(mnuMultiLoc, &QAction::triggered, this, &frmPlot::mnuMultiLoc_Click);
+  connect(mnuCopy, &QAction::triggered, this, &frmPlot::mnuCopy_Click);
+  connect(mnuPrint, &QAction::triggered, this, &frmPlot::mnuPrint_Click);
+  connect(mnuSave, &QAction::triggered, this, &frmPlot::mnuSave_Click);
+  connect(mnuNext, &QAction::triggered, this, &frmPlot::mnuNext_Click);
+  connect(mnuPrevious, &QAction::triggered, this, &frmPlot::mnuPrevious_Click);
+  connect(mnuHelp, &QAction::triggered, this, &frmPlot::mnuHelp_Click);
+  connect(mnuHelpTimeSignals, &QAction::triggered, this, &frmPlot::mnuHelpTimeSignals_Click);
+  connect(mnuExit, &QAction::triggered, this, &frmPlot::mnuExit_Click);
+  connect(tmrRePlot, &QTimer::timeout, this, &frmPlot::TimerFired);
+  connect(picPlot, &PlotPicture::mousePressed, this, &frmPlot::PictureClicked);
+  connect(picPlot, &PlotPicture::mouseMoved, this, &frmPlot::PointerMoved);
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+
+  Form_Load();
+}
+
+frmPlot::~frmPlot() {
+  if (g_plot == this) g_plot = nullptr;
+}
+
+void frmPlot::Form_Load() {
+  mnuPlotColour->setChecked(Project().PlotInColour);
+  mnuPrintColour->setChecked(Project().PrintInColour);
+  IsPlotted = false;
+  Display().PlotMagnification = 1;
+  Display().UncertaintyPlaced = false;
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect g = s->availableGeometry();
+    setGeometry(static_cast<int>(0.04 * g.width()), static_cast<int>(0.05 * g.height()),
+                static_cast<int>(0.9 * g.width()), static_cast<int>(0.73 * 0.9 * g.width()));
+  }
+  setWindowState(windowState() | Qt::WindowMaximized);
+  // A setting of 0 starts in the RA and Dec mode, anything else in the major/minor/PA mode:
+  // the tick is set for the opposite and the menu's own handler turns it over.
+  mnuErrorEllipse->setChecked(Val(GetINIValue("Asteroids", "Error PA")) == 0);
+  mnuErrorEllipse->setChecked(!mnuErrorEllipse->isChecked());
+  ErrorModeChanged();
+}
+
+// The tick has been turned over: the boxes take their meaning from it.
+void frmPlot::ErrorModeChanged() {
+  if (mnuErrorEllipse->isChecked()) {
+    lblError1->setText("Error :Major");
+    lblError2->setText("Minor");
+    lblPA->setVisible(true);
+    txtPA->setVisible(true);
+    mnuErrorEllipse->setText("Specify errors as RA and Dec");
+  } else {
+    lblError1->setText("Error : RA");
+    lblError2->setText("Dec");
+    lblPA->setVisible(false);
+    txtPA->setVisible(false);
+    mnuErrorEllipse->setText("Specify errors as major/minor/PA");
+  }
+}
+
+// Either entry of a pair: the B&W entry takes the colour entry's tick, the colour
+// entry's tick is turned over. (The toolkit has already turned over the entry clicked.)
+void frmPlot::ColourPair(QAction* colour, QAction* bw, bool fromBW, bool redraw) {
+  const bool colourBefore = fromBW ? colour->isChecked() : !colour->isChecked();
+  bw->setChecked(colourBefore);
+  colour->setChecked(!colourBefore);
+  if (!redraw) return;
+  Display().UsePlotMagnification = true;
+  PlotOnScreen();
+}
+
+void frmPlot::RedrawToggle() {
+  Display().UsePlotMagnification = true;
+  PlotOnScreen();
+}
+
+bool frmPlot::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
+  } else if (event->type() == QEvent::FocusIn) {
+    for (QLineEdit* e : {txtPlotLongitude, txtPlotLatitude, txtErrorRA, txtErrorDec})
+      if (watched == e) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmPlot::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) IsPlotted = false;
+}
+
+void frmPlot::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (!unloading_) {
+    // Closing the window ends the run like "No more plots".
+    QTimer::singleShot(0, [] {
+      if (frmPlot* w = frmPlot::Instance()) w->mnuExit_Click();
+    });
+  }
+}
+
+void frmPlot::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (isMinimized() || resizing_) return;
+  if (!isMaximized() && !isFullScreen()) {
+    const int h = static_cast<int>(std::lround(0.73 * width()));
+    if (height() != h) {
+      resizing_ = true;
+      resize(width(), h);
+      resizing_ = false;
+    }
+  }
+  if (isVisible() && Display().Event.PlotDrawn) tmrRePlot->start(300);
+}
+
+void frmPlot::TimerFired() {
+  tmrRePlot->stop();
+  Display().UsePlotMagnification = true;
+  PlotOnScreen();
+}
+
+// ---- Stepping through the file ---------------------------------------------------------
+
+void frmPlot::StartOfStep() {
+  Display().UsePlotMagnification = false;
+  Display().UncertaintyPlaced = false;
+  if (frmSelectEvent* s = frmSelectEvent::Instance()) {
+    txtPlotLongitude->setText(s->txtLong->text());
+    txtPlotLatitude->setText(s->txtLat->text());
+  }
+}
+
+bool frmPlot::ReadRecord(int64_t n) {
+  DisplayState& d = Display();
+  ReadEventOptions options;
+  options.defaultUncertainty = d.DefaultUncertainty;
+  options.ephemerides = &DisplayEphemerides();
+  frmSelectEvent* s = frmSelectEvent::Instance();
+  const SelectionCriteria criteria = s ? s->Criteria() : SelectionCriteria{};
+  const ReadEventResult r = ReadEvent(d.Events, n, criteria, options, d.Event);
+  pBarRead->setMaximum(static_cast<int>(d.Events.NumberOfEvents));
+  pBarRead->setValue(static_cast<int>(n));
+  if (s) s->pBarElements->setValue(static_cast<int>(n));
+  if (r.outcome == ReadOutcome::Unreadable) Prompts().Message(r.message, "", Icon::Warning);
+  if (r.outcome != ReadOutcome::Accepted) return false;
+  tmrRePlot->stop();
+  if (r.errorFieldsSet) {
+    txtErrorRA->setText(QStr(r.errorRAText));
+    txtErrorDec->setText(QStr(r.errorDecText));
+  }
+  mnuPlotSatellites->setEnabled(d.Event.PlotSatellitesEnabled);
+  return true;
+}
+
+void frmPlot::mnuNext_Click() {
+  StartOfStep();
+  EventFile& f = Display().Events;
+  while (f.IsOpen() && f.EventRecNum < f.NumberOfEvents) {
+    ++f.EventRecNum;
+    if (ReadRecord(f.EventRecNum)) {
+      PlotOnScreen();
+      return;
+    }
+  }
+  mnuExit_Click();
+}
+
+void frmPlot::mnuPrevious_Click() {
+  StartOfStep();
+  EventFile& f = Display().Events;
+  while (f.IsOpen() && f.EventRecNum >= 2) {
+    --f.EventRecNum;
+    if (ReadRecord(f.EventRecNum)) {
+      PlotOnScreen();
+      return;
+    }
+  }
+}
+
+void frmPlot::mnuExit_Click() {
+  if (frmSelectEvent* s = frmSelectEvent::Instance()) {
+    s->CloseElementFile();  // closes the file and unloads this window with the others
+  } else {
+    CloseElementFile(Display().Events);
+    frmPath::Unload();
+  }
+  Unload();
+}
+
+// ---- Drawing ---------------------------------------------------------------------------
+
+PlotRequest frmPlot::Request(bool toPrinter) {
+  const DisplayState& d = Display();
+  PlotRequest r;
+  r.toPrinter = toPrinter;
+  r.plotLongitude = StdStr(txtPlotLongitude->text());
+  r.plotLatitude = StdStr(txtPlotLatitude->text());
+  r.errorRA = StdStr(txtErrorRA->text());
+  r.errorDec = StdStr(txtErrorDec->text());
+  r.pa = StdStr(txtPA->text());
+  r.augment = StdStr(txtAugment->text());
+  r.plotInColour = mnuPlotColour->isChecked();
+  r.printInColour = mnuPrintColour->isChecked();
+  r.hidePath = mnuHidePath->isChecked();
+  r.hideEllipse = mnuHideEllipse->isChecked();
+  r.errorEllipse = mnuErrorEllipse->isChecked();
+  r.solidErrorPath = mnuSolidErrorPath->isChecked();
+  r.hideStarChart = mnuHideStarChart->isChecked();
+  r.usePlotMagnification = d.UsePlotMagnification;
+  r.plotMagnification = d.PlotMagnification;
+  r.requestedMagnification = d.RequestedMagnification;
+  r.uncertaintyPlaced = d.UncertaintyPlaced;
+  r.uncertaintyX = d.UncertaintyX;
+  r.uncertaintyY = d.UncertaintyY;
+  r.goffinAvailable = Project().GoffinAvailable;
+  r.tycho2Available = Project().Tycho2Available;
+  r.versionTag = Project().VersionTag;
+  r.eventFile = &Display().Events;
+  // The path table of the plot and of the path window widen the error limits alike.
+  Display().PlotAugment = r.augment;
+  Display().ErrorLimitFactor = ErrorLimitFactorFromAugment(r.augment);
+  return r;
+}
+
+void frmPlot::Apply(const PlotResult& r) {
+  lastPlot_ = r;
+  for (int i = 0; i < 10; ++i) mnuMag[i]->setChecked(i == r.checkedMagnification);
+  fraSite->setVisible(r.siteFrameVisible);
+  mnuPath->setVisible(r.pathMenusVisible);
+  mnuMultiLoc->setVisible(r.pathMenusVisible);
+  mnuLocalTimes->setVisible(r.localTimesVisible);
+  SetHelpTopic(this, r.helpTopic);
+}
+
+void frmPlot::PlotOnScreen() {
+  DisplayState& d = Display();
+  show();
+  QApplication::processEvents();
+  const QSize size = picPlot->size();
+  QImage image(std::max(1, size.width()), std::max(1, size.height()), QImage::Format_RGB32);
+  image.setDotsPerMeterX(static_cast<int>(std::lround(picPlot->logicalDpiX() / 0.0254)));
+  image.setDotsPerMeterY(static_cast<int>(std::lround(picPlot->logicalDpiY() / 0.0254)));
+  PlotResult r;
+  {
+    QPainter painter(&image);
+    QPainterCanvas inner(painter, image.width(), image.height());
+    ScaledCanvas canvas(inner, 1 / picPlot->TwipsPerPixel(), 1);
+    r = PlotEvent(canvas, Request(false), d.Event, d.Plot);
+  }
+  picPlot->image = image;
+  picPlot->update();
+  IsPlotted = r.isPlotted;
+  if (r.uncertaintyWritten) {
+    d.UncertaintyX = r.uncertaintyX;
+    d.UncertaintyY = r.uncertaintyY;
+  }
+  screenMapping_ = TheMapPlotter().Mapping();
+  Apply(r);
+  if (!r.problem.empty() && r.problem != lastProblem_) Prompts().Message(r.problem, "", Icon::Warning);
+  lastProblem_ = r.problem;
+}
+
+void frmPlot::PlotOnPrinter() {
+  DisplayState& d = Display();
+  QPrinter& printer = SharedPrinter();
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    Prompts().Message("The printer could not be started.", "", Icon::Warning);
+    return;
+  }
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double dpi = printer.resolution();
+  {
+    QPainterCanvas inner(painter, page.width(), page.height());
+    ScaledCanvas canvas(inner, dpi / 1440, dpi / 200);
+    PlotEvent(canvas, Request(true), d.Event, d.Plot);
+  }
+  painter.end();  // ends the print job
+  // The pointer read-out goes on with the picture on the screen.
+  TheMapPlotter().SetMapping(screenMapping_);
+}
+
+// ---- Picture commands ------------------------------------------------------------------
+
+void frmPlot::mnuSetUncertainty_Click() {
+  const double k = picPlot->TwipsPerPixel();
+  const QPoint local(static_cast<int>(std::lround(Display().UncertaintyX / k)),
+                     static_cast<int>(std::lround(Display().UncertaintyY / k)));
+  QCursor::setPos(picPlot->mapToGlobal(local));
+  IsPlotted = false;
+  picPlot->setToolTip("Move Cursor to new position for Uncertainty circle, then Click");
+  picPlot->setCursor(Qt::CrossCursor);
+}
+
+void frmPlot::PictureClicked(QPointF twips) {
+  DisplayState& d = Display();
+  d.UncertaintyX = static_cast<float>(twips.x());
+  d.UncertaintyY = static_cast<float>(twips.y());
+  picPlot->setToolTip("");
+  picPlot->setCursor(Qt::ArrowCursor);
+  d.UncertaintyPlaced = true;
+  PlotOnScreen();
+}
+
+void frmPlot::PointerMoved(QPointF twips) {
+  if (!IsPlotted) return;
+  float lon = 0, lat = 0;
+  int16_t onEarth = 0;
+  TheMapPlotter().PlotPointToLongLat(lon, lat, static_cast<float>(twips.x()), static_cast<float>(twips.y()), onEarth);
+  if (onEarth != 0)
+    picPlot->setToolTip(QStr(FormatSexagesimal(lon, 4, -1) + ",  " + FormatSexagesimal(lat, 4, -1)));
+  else
+    picPlot->setToolTip("");
+}
+
+void frmPlot::mnuCopy_Click() {
+  QApplication::clipboard()->clear();
+  QApplication::clipboard()->setImage(picPlot->image);
+}
+
+void frmPlot::mnuPrint_Click() {
+  if (!Prompts().ChoosePrinter("Print plot")) return;
+  PlotOnPrinter();
+}
+
+void frmPlot::mnuSave_Click() {
+  FileRequest fr;
+  fr.kind = FileRequest::Kind::Save;
+  fr.title = "Specify file to save graphic";
+  fr.filter = "BitMap file (*.bmp)|*.bmp|";
+  fr.filterIndex = 1;
+  fr.initialPath = DisplayDialogFolder();
+  fr.confirmOverwrite = true;
+  fr.pathMustExist = true;
+  const auto choice = Prompts().ChooseFile(fr);
+  if (!choice) return;
+  if (!picPlot->image.save(QStr(choice->path), "BMP"))
+    Prompts().Message("The picture could not be saved as " + choice->path, "", Icon::Warning);
+}
+
+// ---- The other windows of the event ------------------------------------------------------
+
+void frmPlot::mnuPlotSatellites_Click() { NotYetAvailable("The satellite configuration window"); }
+void frmPlot::mnuStarChart_Click() { NotYetAvailable("The detailed star chart"); }
+void frmPlot::mnuLocalTimes_Click() { NotYetAvailable("The local event times"); }
+void frmPlot::mnuMultiLoc_Click() { NotYetAvailable("The path distances for Multi-Locations"); }
+
+void frmPlot::mnuPath_Click() {
+  Display().PlotAugment = StdStr(txtAugment->text());
+  frmPath* w = frmPath::Instance();
+  if (!w) w = new frmPath;
+  w->show();
+  w->raise();
+  w->activateWindow();
+  w->mnuCompute_Click();
+}
+
+void frmPlot::mnuHelp_Click() {
+  SetHelpTopic(this, kAsteroidPlotHelpTopic);
+  ShowHelp(kAsteroidPlotHelpTopic);
+}
+
+void frmPlot::mnuHelpTimeSignals_Click() {
+  SetHelpTopic(this, kHelpTopicTimeSignals);
+  ShowHelp(kHelpTopicTimeSignals);
+}
+
+}  // namespace tarven

@@ -1,0 +1,392 @@
+// The plot window driven without a person: the run started by the selection window,
+// next and previous, the redraw after a resize, the indicator, the pointer read-out, the
+// colour entries, the uncertainty mode, saving, copying and printing the picture, and
+// the planet view's window settings.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/settings.h"
+#include "common/prompts.h"
+#include "common/windows/help.h"
+#include "common/windows/printing.h"
+#include "components/map_plotter.h"
+#include "components/sexagesimal.h"
+#include "display/display_state.h"
+#include "display/fundamental_plane.h"
+#include "display/windows/frmPath.h"
+#include "display/windows/frmPlot.h"
+#include "display/windows/frmSelectEvent.h"
+#include "search/event_record.h"
+#include "support/temp_folder.h"
+#include "../event_builders.h"
+
+using namespace tarven;
+
+namespace {
+
+EventRecord Event(const char* star, double duration = 3.1) {
+  EventRecord r = testing::PlainAsteroidEvent();
+  r.starID = star;
+  r.maxDuration = duration;
+  return r;
+}
+
+void FlushDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+QPoint PixelOf(double twipsX, double twipsY) {
+  return QPoint(static_cast<int>(std::lround(twipsX / 15)), static_cast<int>(std::lround(twipsY / 15)));
+}
+
+}  // namespace
+
+class TestPlot : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    folder_->CopyFromSample("maps");
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    select_ = new frmSelectEvent;
+    select_->show();
+    select_->txtLong->setText("40");
+    select_->txtLat->setText("-5");
+  }
+  void cleanup() {
+    delete select_;
+    frmPlot::Unload();
+    frmPath::Unload();
+    FlushDeletes();
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  // Starts the plot run on `records`; the criteria reject a maximum duration below 2 s.
+  frmPlot* Start(const std::vector<EventRecord>& records) {
+    const auto path = testing::WriteEvents(*folder_, "asteroid/PRDEVENT.001", records);
+    select_->chkDuration->setChecked(true);
+    select_->txtDuration->setText("2");
+    prompts_->ChooseNext(path);
+    select_->cmdPlot->click();
+    return frmPlot::Instance();
+  }
+
+  void plotCommandRunsThroughTheAcceptedEventsAndEndsAtTheLast() {
+    frmPlot* w = Start({Event("HIP 1"), Event("HIP 2", 1), Event("HIP 3"), Event("HIP 4", 1)});
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QString("Plot"));
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{1});
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 1"));
+    QVERIFY(w->IsPlotted);
+    QVERIFY(tarven::Display().Event.PlotDrawn);
+    QCOMPARE(w->txtPlotLongitude->text(), QString("40"));
+    QCOMPARE(w->txtErrorRA->text(), QString("0.7"));  // the default uncertainty
+    QCOMPARE(w->pBarRead->value(), 1);
+    QVERIFY(!select_->cmdPlot->isEnabled());  // the run owns the file
+    QVERIFY(!select_->cmdAbortRead->isHidden());
+    QCOMPARE(tarven::Display().Events.LastStarID, std::string("HIP 1"));
+    w->mnuPath->trigger();
+    QVERIFY(frmPath::Instance());
+
+    w->mnuNext->trigger();
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{3});
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 3"));
+    QCOMPARE(w->pBarRead->value(), 3);
+    // Next on the last accepted event reads the rest, finds none and ends the run.
+    w->mnuNext->trigger();
+    FlushDeletes();
+    QVERIFY(!frmPlot::Instance());
+    QVERIFY(!frmPath::Instance());
+    QVERIFY(!tarven::Display().Events.IsOpen());
+    QVERIFY(select_->cmdPlot->isEnabled());
+    QVERIFY(select_->cmdAbortRead->isHidden());
+    QVERIFY(select_->pBarElements->isHidden());
+    QVERIFY(!tarven::Display().RunInProgress);
+    QVERIFY(prompts_->messages().empty());
+  }
+
+  void previousGoesBackToRecordOneAndKeepsThePicture() {
+    frmPlot* w = Start({Event("HIP 1", 1), Event("HIP 2"), Event("HIP 3")});
+    QVERIFY(w);
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{2});
+    w->mnuNext->trigger();
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{3});
+    w->mnuPrevious->trigger();
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{2});
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 2"));
+    const QImage before = w->picPlot->image;
+    // Record 1 is rejected: nothing drawn, the picture stays, the run goes on.
+    w->mnuPrevious->trigger();
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{1});
+    QVERIFY(w->picPlot->image == before);
+    QCOMPARE(frmPlot::Instance(), w);
+    w->mnuPrevious->trigger();  // already at record 1: nothing
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{1});
+    // A following Next starts from record 2, which repeats the event still shown and so
+    // is passed over: record 3 is next.
+    w->mnuNext->trigger();
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{3});
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 3"));
+    // Closing the window ends the run like "No more plots".
+    w->close();
+    QTRY_VERIFY(!tarven::Display().Events.IsOpen());
+    QVERIFY(select_->cmdPlot->isEnabled());
+  }
+
+  void resizeRedrawsOnceAtTheWindowsOwnMagnification() {
+    select_->txtMagAsteroids->setText("4");
+    frmPlot* w = Start({Event("HIP 1")});
+    QVERIFY(w);
+    QVERIFY(w->mnuMag[2]->isChecked());  // the selection window asked for 4
+    QVERIFY(!w->mnuMag[0]->isChecked());
+    w->showNormal();
+    w->resize(900, 500);
+    QCOMPARE(w->height(), static_cast<int>(std::lround(0.73 * w->width())));  // not maximised: 0.73 of the width
+    QVERIFY(w->tmrRePlot->isActive());
+    QCOMPARE(w->tmrRePlot->interval(), 300);
+    w->resize(950, 500);
+    w->resize(1000, 500);
+    QTRY_VERIFY(!w->tmrRePlot->isActive());
+    QVERIFY(w->mnuMag[0]->isChecked());  // redrawn at the window's own magnification, 1
+    QVERIFY(!w->mnuMag[2]->isChecked());
+    QCOMPARE(w->picPlot->image.size(), w->picPlot->size());
+    // A magnification entry redraws at once with its own value.
+    w->mnuMag[6]->trigger();
+    QVERIFY(w->mnuMag[6]->isChecked());
+    QCOMPARE(tarven::Display().PlotMagnification, 0.3f);
+  }
+
+  void clickingThePictureMovesTheIndicatorAndCtrlUPointsAtIt() {
+    frmPlot* w = Start({Event("HIP 1")});
+    QVERIFY(w);
+    const float defaultX = tarven::Display().UncertaintyX;
+    QVERIFY(defaultX > 0);
+    QTest::mouseClick(w->picPlot, Qt::LeftButton, {}, QPoint(100, 200));
+    QVERIFY(tarven::Display().UncertaintyPlaced);
+    QCOMPARE(tarven::Display().UncertaintyX, 1500.0f);
+    QCOMPARE(tarven::Display().UncertaintyY, 3000.0f);
+    QCOMPARE(tarven::Display().Plot.IndicatorX, 1500.0f);  // redrawn there
+    w->mnuSetUncertainty->trigger();
+    QVERIFY(!w->IsPlotted);
+    QCOMPARE(w->picPlot->toolTip(), QString("Move Cursor to new position for Uncertainty circle, then Click"));
+    QCOMPARE(QCursor::pos(), w->picPlot->mapToGlobal(QPoint(100, 200)));
+    QTest::mouseClick(w->picPlot, Qt::RightButton, {}, QPoint(300, 250));
+    QCOMPARE(w->picPlot->toolTip(), QString());
+    QCOMPARE(tarven::Display().UncertaintyX, 4500.0f);
+    // Next puts the indicator back at its default place.
+    w->mnuPrevious->trigger();  // nothing before record 1
+    QVERIFY(!tarven::Display().UncertaintyPlaced);
+  }
+
+  void pointerShowsTheSiteUnderItOnTheEarthOnly() {
+    frmPlot* w = Start({Event("HIP 1")});
+    QVERIFY(w);
+    QVERIFY(w->IsPlotted);
+    const MapPlotter::EarthMapping m = TheMapPlotter().Mapping();
+    // Independent place of the site 30 E, 10 S on the drawn Earth.
+    const double lon = 30, lat = -10;
+    double x, y, z;
+    SiteToFundamentalPlane(m.subStarLongitude, m.starDeclination, lon, lat, x, y, z);
+    QVERIFY(z > 0.2);
+    const QPoint at = PixelOf(m.centreX + m.radius * x, m.centreY - m.radius * y);
+    auto move = [&](QPoint p) {
+      QMouseEvent e(QEvent::MouseMove, p, w->picPlot->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w->picPlot, &e);
+    };
+    move(at);
+    const QString tip = w->picPlot->toolTip();
+    QVERIFY2(tip.contains(",  "), qPrintable(tip));
+    const QStringList parts = tip.split(",  ");
+    const double rlon = ParseSexagesimal(parts[0].toStdString()) * 57.2957795;
+    const double rlat = ParseSexagesimal(parts[1].toStdString()) * 57.2957795;
+    QVERIFY2(std::fabs(rlon - lon) < 0.3 && std::fabs(rlat - lat) < 0.3, qPrintable(tip));
+    QCOMPARE(parts[0].size(), 7);  // degrees and whole minutes
+    move(QPoint(3, w->picPlot->height() - 3));  // off the Earth
+    QCOMPARE(w->picPlot->toolTip(), QString());
+    // Activated again, the window is silent until the next drawing.
+    QEvent activation(QEvent::ActivationChange);
+    w->activateWindow();
+    QApplication::sendEvent(w, &activation);
+    if (w->isActiveWindow()) {
+      QVERIFY(!w->IsPlotted);
+      move(at);
+      QCOMPARE(w->picPlot->toolTip(), QString());
+    }
+  }
+
+  void colourEntriesSwapThePictureAndThePrinterPair() {
+    frmPlot* w = Start({Event("HIP 1")});
+    QVERIFY(w);
+    QVERIFY(w->mnuPlotColour->isChecked());
+    QVERIFY(!w->mnuPlotBW->isChecked());
+    auto corner = [w] { return w->picPlot->image.pixelColor(w->picPlot->image.width() - 2, w->picPlot->image.height() - 2); };
+    QCOMPARE(corner(), QColor(Qt::black));
+    w->mnuPlotColour->trigger();  // ticked already: black and white
+    QVERIFY(!w->mnuPlotColour->isChecked());
+    QVERIFY(w->mnuPlotBW->isChecked());
+    QCOMPARE(corner(), QColor(Qt::white));
+    w->mnuPlotBW->trigger();
+    QVERIFY(w->mnuPlotColour->isChecked());
+    QVERIFY(!w->mnuPlotBW->isChecked());
+    QCOMPARE(corner(), QColor(Qt::black));
+    const QImage before = w->picPlot->image;
+    const bool printColour = w->mnuPrintColour->isChecked();
+    w->mnuPrintColour->trigger();
+    QCOMPARE(w->mnuPrintColour->isChecked(), !printColour);
+    QCOMPARE(w->mnuPrintBW->isChecked(), printColour);
+    QVERIFY(w->picPlot->image == before);  // no redraw for the printer's pair
+    // The toggles redraw.
+    QVERIFY(w->mnuHidePath->isChecked());
+    w->mnuHideStarChart->trigger();
+    QVERIFY(w->picPlot->image != before);
+  }
+
+  void errorPASettingChoosesTheUncertaintyMode() {
+    struct {
+      const char* setting;
+      bool ellipse;
+    } cases[] = {{"1", true}, {"0", false}, {"", false}, {"2.5", true}};
+    for (const auto& c : cases) {
+      PutINIValue("Asteroids", "Error PA", c.setting);
+      auto* w = new frmPlot;
+      QCOMPARE(w->mnuErrorEllipse->isChecked(), c.ellipse);
+      QCOMPARE(w->txtPA->isVisibleTo(w), c.ellipse);
+      QCOMPARE(w->lblPA->isVisibleTo(w), c.ellipse);
+      QCOMPARE(w->lblError1->text(), QString(c.ellipse ? "Error :Major" : "Error : RA"));
+      QCOMPARE(w->lblError2->text(), QString(c.ellipse ? "Minor" : "Dec"));
+      QCOMPARE(w->mnuErrorEllipse->text(),
+               QString(c.ellipse ? "Specify errors as RA and Dec" : "Specify errors as major/minor/PA"));
+      QCOMPARE(w->txtPA->text(), QString("90"));
+      QCOMPARE(w->txtAugment->text(), QString("1.00"));
+      w->mnuErrorEllipse->trigger();
+      QCOMPARE(w->mnuErrorEllipse->isChecked(), !c.ellipse);
+      QCOMPARE(w->txtPA->isVisibleTo(w), !c.ellipse);
+      frmPlot::Unload();
+      FlushDeletes();
+    }
+  }
+
+  void saveCopyAndPrintThePicture() {
+    frmPlot* w = Start({Event("HIP 1")});
+    QVERIFY(w);
+    // Save: cancelled, then to a file.
+    prompts_->ChooseNext(std::nullopt);
+    w->mnuSave->trigger();
+    const FileRequest& asked = prompts_->last()->file;
+    QCOMPARE(asked.title, std::string("Specify file to save graphic"));
+    QCOMPARE(asked.filter, std::string("BitMap file (*.bmp)|*.bmp|"));
+    QVERIFY(asked.confirmOverwrite);
+    QVERIFY(asked.pathMustExist);
+    const std::string file = (folder_->path() / "asteroid" / "plot.bmp").string();
+    prompts_->ChooseNext(file);
+    w->mnuSave->trigger();
+    QImage saved(QString::fromStdString(file), "BMP");
+    QCOMPARE(saved.size(), w->picPlot->image.size());
+    QCOMPARE(saved.pixelColor(5, 5), w->picPlot->image.pixelColor(5, 5));
+    // A folder that cannot take the file is reported.
+    prompts_->ChooseNext((folder_->path() / "missing" / "plot.bmp").string());
+    w->mnuSave->trigger();
+    QVERIFY(prompts_->messages().back().find("could not be saved") != std::string::npos);
+
+    w->mnuCopy->trigger();
+    QCOMPARE(QApplication::clipboard()->image().size(), w->picPlot->image.size());
+
+    // Print: cancelled at the printer dialog, then to a PDF.
+    const MapPlotter::EarthMapping screen = TheMapPlotter().Mapping();
+    const QString pdf = QString::fromStdString((folder_->path() / "plot.pdf").string());
+    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    SharedPrinter().setOutputFileName(pdf);
+    prompts_->PrinterNext(false);
+    w->mnuPrint->trigger();
+    QVERIFY(!QFile::exists(pdf));
+    prompts_->PrinterNext(true);
+    w->mnuPrint->trigger();
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+    // The pointer read-out still follows the picture on the screen.
+    QCOMPARE(TheMapPlotter().Mapping().radius, screen.radius);
+    QCOMPARE(TheMapPlotter().Mapping().centreX, screen.centreX);
+    SharedPrinter().setOutputFileName(QString());
+  }
+
+  void planetEventHidesTheSiteBoxesAndThePathCommands() {
+    EventRecord saturn = testing::PlainAsteroidEvent();
+    saturn.form = EventForm::Planet;
+    saturn.number = "";
+    saturn.name = "Saturn";
+    saturn.planetDigit = 6;
+    saturn.diameterKm = 120000;
+    saturn.distance = 9.5;
+    saturn.X0 = 2;
+    frmPlot* w = Start({saturn});
+    QVERIFY(w);
+    QVERIFY(!w->fraSite->isVisible());
+    QVERIFY(!w->mnuPath->isVisible());
+    QVERIFY(!w->mnuMultiLoc->isVisible());
+    QVERIFY(w->mnuLocalTimes->isVisible());
+    QCOMPARE(HelpTopic(w), 40050);
+    QVERIFY(!w->IsPlotted);
+    QCOMPARE(tarven::Display().Event.PlanetNumber, int16_t{6});
+    w->mnuHelp->trigger();
+    QCOMPARE(HelpTopic(w), 40040);
+    w->mnuHelpTimeSignals->trigger();
+    QCOMPARE(HelpTopic(w), 70150);
+    w->mnuPlotSatellites->trigger();
+    QVERIFY(prompts_->messages().back().find("not yet available") != std::string::npos);
+  }
+
+  void menusAndKeys() {
+    frmPlot* w = Start({Event("HIP 1")});
+    QVERIFY(w);
+    struct {
+      QAction* action;
+      const char* name;
+      const char* key;
+    } items[] = {{w->mnuHidePath, "mnuHidePath", "Ctrl+F2"},   {w->mnuErrorEllipse, "mnuErrorEllipse", "Ctrl+F4"},
+                 {w->mnuSetUncertainty, "mnuSetUncertainty", "Ctrl+U"}, {w->mnuHideEllipse, "mnuHideEllipse", "Ctrl+F3"},
+                 {w->mnuPlotColour, "mnuPlotColour", "Ctrl+F6"}, {w->mnuPrintColour, "mnuPrintColour", "Ctrl+F7"},
+                 {w->mnuStarChart, "mnuStarChart", "F7"},       {w->mnuPlotSatellites, "mnuPlotSatellites", "F9"},
+                 {w->mnuPath, "mnuPath", "F11"},                {w->mnuLocalTimes, "mnuLocalTimes", "Ctrl+L"},
+                 {w->mnuCopy, "mnuCopy", "Ctrl+C"},             {w->mnuPrint, "mnuPrint", "Ctrl+P"},
+                 {w->mnuSave, "mnuSave", "Ctrl+S"},             {w->mnuNext, "mnuNext", "F8"},
+                 {w->mnuPrevious, "mnuPrevious", "Shift+F8"},   {w->mnuHelp, "mnuHelp", "Ctrl+H"},
+                 {w->mnuHelpTimeSignals, "mnuHelpTimeSignals", "Ctrl+T"}, {w->mnuExit, "mnuExit", "F12"},
+                 {w->mnuMag[0], "mnumag1", "F2"},               {w->mnuMag[4], "mnuMag16", "F6"}};
+    for (const auto& i : items) {
+      QCOMPARE(i.action->objectName(), QString(i.name));
+      QCOMPARE(i.action->shortcut(), QKeySequence(i.key));
+    }
+    QCOMPARE(w->mnuMag[1]->text(), QString("Magnification    2  :  0.707      "));
+    QCOMPARE(w->mnuMag[9]->objectName(), QString("mnuMag001"));
+    QCOMPARE(w->mnuPlotBW->text(), QString("&2  Plot in B&&W"));
+    // Enter moves on; the view boxes select their text on entry.
+    w->activateWindow();
+    w->txtPlotLongitude->setFocus();
+    QTest::keyClick(w->txtPlotLongitude, Qt::Key_Return);
+    QVERIFY(!w->txtPlotLongitude->hasFocus());
+    w->txtPlotLatitude->setText("-5");
+    w->txtPlotLatitude->setFocus();
+    QTRY_COMPARE(w->txtPlotLatitude->selectedText(), QString("-5"));
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+  frmSelectEvent* select_ = nullptr;
+};
+
+QTEST_MAIN(TestPlot)
+#include "tst_frmplot.moc"
