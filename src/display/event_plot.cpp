@@ -692,7 +692,8 @@ void Plot::Panel() {
               0);
 
   pen.LineIn(col.text, 0, B, W, B);
-  if (!ev.IsPlanet && ev.ObjectDistance > 6) {
+  // A planet's moon is not a trans-Neptunian object however far it is.
+  if (!ev.IsPlanet && !ev.IsPlanetMoon && ev.ObjectDistance > 6) {
     pen.SetFont(10, true);
     pen.Text(100, B, "Trans-Neptunian Object", col.text);
     pen.SetFont(8, false);

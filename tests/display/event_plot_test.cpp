@@ -598,6 +598,10 @@ TEST(EventPlot, PanelTextsAndBold) {
   rq.toPrinter = false;
   Draw(d, rq);
   EXPECT_NE(d.canvas.FindText("Trans-Neptunian Object"), nullptr);
+  d.ev.IsPlanetMoon = true;  // a moon of a planet beyond 6 AU is no trans-Neptunian object
+  Draw(d, rq);
+  EXPECT_EQ(d.canvas.FindText("Trans-Neptunian Object"), nullptr);
+  d.ev.IsPlanetMoon = false;
   d.ev.IsPlanet = true;  // Pluto, drawn like an asteroid
   d.ev.PlanetDigit = 9;
   Draw(d, rq);
