@@ -130,7 +130,7 @@ struct Plot {
   const PlotRequest& rq;
   CurrentEvent& ev;
   PlotMemory& mem;
-  PlotResult& out;
+  EventPlotResult& out;
   Pen pen;
   PlotColours col;
   double W = 0, H = 0;  // inner size; the full size is the same on our surfaces
@@ -138,7 +138,7 @@ struct Plot {
   float FinderScale = 0, FinderX = 0, FinderY = 0;
   float rotation = 0;  // SiteClosestTime: the Earth's turn to the moment drawn
 
-  Plot(Canvas& c, const PlotRequest& r, CurrentEvent& e, PlotMemory& m, PlotResult& o)
+  Plot(Canvas& c, const PlotRequest& r, CurrentEvent& e, PlotMemory& m, EventPlotResult& o)
       : cv(c), rq(r), ev(e), mem(m), out(o), pen(c) {}
 
   // A ground point in the drawing of A5: the Earth turned to the moment drawn.
@@ -824,8 +824,8 @@ std::string HourlyMotionText(double v, int decimals) {
   return (negative ? "-" : "") + grouped + s.substr(point);
 }
 
-PlotResult PlotEvent(Canvas& surface, const PlotRequest& request, CurrentEvent& ev, PlotMemory& memory) {
-  PlotResult out;
+EventPlotResult PlotEvent(Canvas& surface, const PlotRequest& request, CurrentEvent& ev, PlotMemory& memory) {
+  EventPlotResult out;
   Plot p(surface, request, ev, memory, out);
   p.W = surface.Width();
   p.H = surface.Height();

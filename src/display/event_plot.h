@@ -7,7 +7,7 @@
 // rings and the Earth before and after the event. A panel of data tops every plot.
 //
 // PlotEvent reads nothing of the windows: the plot window passes its boxes and check
-// marks in a PlotRequest and applies the PlotResult (check marks, visible menus, help
+// marks in a PlotRequest and applies the EventPlotResult (check marks, visible menus, help
 // topic, the indicator's default place). It writes \asteroid\path.tmp through the path
 // table and reads the limits back from it.
 #include <cstdint>
@@ -61,7 +61,7 @@ struct PlotMemory {
   float RingY[181][11] = {};
 };
 
-struct PlotResult {
+struct EventPlotResult {
   bool asteroidView = true;
   bool isPlotted = false;        // the world map was drawn: the pointer read-out may work
   int checkedMagnification = -1; // index into kPlotMagnifications, -1 when none matches
@@ -75,7 +75,7 @@ struct PlotResult {
   std::string problem;           // what could not be drawn, for a message
 };
 
-PlotResult PlotEvent(Canvas& surface, const PlotRequest& request, CurrentEvent& ev, PlotMemory& memory);
+EventPlotResult PlotEvent(Canvas& surface, const PlotRequest& request, CurrentEvent& ev, PlotMemory& memory);
 
 // Hours and minutes for the plot's texts, rounded to the nearest minute: "13h 30m";
 // before 0h the hours of the previous day with "-" after them ("23-h 45m").

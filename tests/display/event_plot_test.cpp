@@ -197,7 +197,7 @@ TEST(PathLimitPoints, ReadsBothSectionsAndJoinsAsThePlotDoes) {
 struct Drawn {
   CurrentEvent ev;
   PlotMemory memory;
-  PlotResult result;
+  EventPlotResult result;
   testing::RecordingCanvas canvas{kW, kH};
 };
 

@@ -70,7 +70,7 @@ const char* const kMagKeys[10] = {"F2", "F3", "F4", "F5", "F6", "", "", "", "", 
 
 // ---- The picture -----------------------------------------------------------------------
 
-PlotPicture::PlotPicture(QWidget* parent) : QWidget(parent) {
+EventPlotPicture::EventPlotPicture(QWidget* parent) : QWidget(parent) {
   setObjectName("picPlot");
   setMouseTracking(true);
   setAutoFillBackground(false);
@@ -78,19 +78,19 @@ PlotPicture::PlotPicture(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-double PlotPicture::TwipsPerPixel() const { return 1440.0 / std::max(1, logicalDpiX()); }
+double EventPlotPicture::TwipsPerPixel() const { return 1440.0 / std::max(1, logicalDpiX()); }
 
-void PlotPicture::paintEvent(QPaintEvent*) {
+void EventPlotPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
   if (!image.isNull()) p.drawImage(0, 0, image);
 }
 
-void PlotPicture::mousePressEvent(QMouseEvent* event) {
+void EventPlotPicture::mousePressEvent(QMouseEvent* event) {
   emit mousePressed(event->position() * TwipsPerPixel());
 }
 
-void PlotPicture::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event->position() * TwipsPerPixel()); }
+void EventPlotPicture::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event->position() * TwipsPerPixel()); }
 
 // ---- The window ------------------------------------------------------------------------
 
@@ -213,7 +213,7 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
                                                     Label3, txtAugment})
     row->addWidget(w);
   outer->addWidget(fraSite, 0, Qt::AlignHCenter);
-  picPlot = new PlotPicture(this);
+  picPlot = new EventPlotPicture(this);
   picPlot->setCursor(Qt::ArrowCursor);
   outer->addWidget(picPlot, 1);
   tmrRePlot = new QTimer(this);
@@ -244,8 +244,8 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(mnuHelpTimeSignals, &QAction::triggered, this, &frmPlot::mnuHelpTimeSignals_Click);
   connect(mnuExit, &QAction::triggered, this, &frmPlot::mnuExit_Click);
   connect(tmrRePlot, &QTimer::timeout, this, &frmPlot::TimerFired);
-  connect(picPlot, &PlotPicture::mousePressed, this, &frmPlot::PictureClicked);
-  connect(picPlot, &PlotPicture::mouseMoved, this, &frmPlot::PointerMoved);
+  connect(picPlot, &EventPlotPicture::mousePressed, this, &frmPlot::PictureClicked);
+  connect(picPlot, &EventPlotPicture::mouseMoved, this, &frmPlot::PointerMoved);
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
 
   Form_Load();
@@ -459,7 +459,7 @@ PlotRequest frmPlot::Request(bool toPrinter) {
   return r;
 }
 
-void frmPlot::Apply(const PlotResult& r) {
+void frmPlot::Apply(const EventPlotResult& r) {
   lastPlot_ = r;
   for (int i = 0; i < 10; ++i) mnuMag[i]->setChecked(i == r.checkedMagnification);
   fraSite->setVisible(r.siteFrameVisible);
@@ -477,7 +477,7 @@ void frmPlot::PlotOnScreen() {
   QImage image(std::max(1, size.width()), std::max(1, size.height()), QImage::Format_RGB32);
   image.setDotsPerMeterX(static_cast<int>(std::lround(picPlot->logicalDpiX() / 0.0254)));
   image.setDotsPerMeterY(static_cast<int>(std::lround(picPlot->logicalDpiY() / 0.0254)));
-  PlotResult r;
+  EventPlotResult r;
   {
     QPainter painter(&image);
     QPainterCanvas inner(painter, image.width(), image.height());

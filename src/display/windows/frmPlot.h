@@ -23,10 +23,10 @@ class QTimer;
 namespace tarven {
 
 // The picture box: keeps its drawing, reports the pointer.
-class PlotPicture : public QWidget {
+class EventPlotPicture : public QWidget {
   Q_OBJECT
  public:
-  explicit PlotPicture(QWidget* parent);
+  explicit EventPlotPicture(QWidget* parent);
   QImage image;
   // Twips per pixel of the picture.
   double TwipsPerPixel() const;
@@ -69,7 +69,7 @@ class frmPlot : public QWidget {
   QLineEdit* txtPA;
   QLabel* Label3;
   QLineEdit* txtAugment;
-  PlotPicture* picPlot;
+  EventPlotPicture* picPlot;
   QTimer* tmrRePlot;
 
   QMenu* mnuOptions;
@@ -112,7 +112,7 @@ class frmPlot : public QWidget {
   static constexpr int kHelpTopicTimeSignals = 70150;
 
   // The last plot's result.
-  const PlotResult& LastPlot() const { return lastPlot_; }
+  const EventPlotResult& LastPlot() const { return lastPlot_; }
 
  public slots:
   void mnuNext_Click();
@@ -148,12 +148,12 @@ class frmPlot : public QWidget {
   // Reads record `n` through the criteria; true when it was accepted.
   bool ReadRecord(int64_t n);
   PlotRequest Request(bool toPrinter);
-  void Apply(const PlotResult& r);
+  void Apply(const EventPlotResult& r);
   void PictureClicked(QPointF twips);
   void PointerMoved(QPointF twips);
   void TimerFired();
 
-  PlotResult lastPlot_;
+  EventPlotResult lastPlot_;
   MapPlotter::EarthMapping screenMapping_;
   std::string lastProblem_;
   bool unloading_ = false;

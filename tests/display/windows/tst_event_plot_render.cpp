@@ -51,7 +51,7 @@ void Keep(const QImage& image, const std::string& name) {
 struct Picture {
   QImage image;
   testing::RecordingCanvas* record = nullptr;
-  PlotResult result;
+  EventPlotResult result;
   MapPlotter::EarthMapping mapping;
   std::vector<testing::RecordingCanvas::TextItem> texts;
 };
