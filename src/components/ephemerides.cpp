@@ -410,7 +410,12 @@ bool PositionFromElements(double jd, int16_t topocentric, float siteLongitude, f
     eraTrxp(npb, site, siteJ2000);
     for (int k = 0; k < 3; ++k) observer[k] += siteJ2000[k];
   }
-  // Light time: the body where its light left it (converges in two or three steps).
+  // Light time: the body where its light left it (converges in two or three steps), in
+  // the barycentric frame: the Sun moves on during the light time (some 13 m/s, so 10 to
+  // 20 km for a main-belt asteroid), which heliocentric vectors alone would leave out.
+  double pvh[2][3], pvb[2][3];
+  eraEpv00(2400000.5, jd - 2400000.5, pvh, pvb);
+  const double sunVelocity[3] = {pvb[1][0] - pvh[1][0], pvb[1][1] - pvh[1][1], pvb[1][2] - pvh[1][2]};
   double v[3];
   Sub(body, observer, v);
   double tau = 0;
@@ -421,6 +426,7 @@ bool PositionFromElements(double jd, int16_t topocentric, float siteLongitude, f
     HeliocentricFromElements(jd - tau, perihelionJD, epochJD, meanAnomaly, q, e, inclination,
                              node, perihelionArgument, body);
     Sub(body, observer, v);
+    for (int k = 0; k < 3; ++k) v[k] -= sunVelocity[k] * tau;
   }
   ToRaDec(v, ra, dec);
   r = Length(body);

@@ -128,6 +128,7 @@ bool StarCatalogue::Open(const fs::path& stars, const fs::path& index) {
     if (missing_) error_ = "The star catalogue file " + DisplayName(stars) + " was not found.";
     return false;
   }
+  count_ = stars_.RecordCount();
   if (!index.empty()) {
     std::error_code ec;
     if (!fs::is_regular_file(index, ec)) {
@@ -156,6 +157,7 @@ bool StarCatalogue::Open(const StarCatalogueFiles& files, bool withIndex) {
 }
 
 void StarCatalogue::Close() {
+  count_ = 0;
   stars_.Close();
   index_.Close();
 }
@@ -179,6 +181,26 @@ std::optional<int32_t> StarCatalogue::StarIndexEntryAt(int64_t number) const {
     return std::nullopt;
   }
   return v;
+}
+
+bool StarCatalogue::ReadIndex(std::vector<int32_t>& entries) const {
+  entries.clear();
+  if (!index_.IsOpen())
+    return Fail("The star catalogue " + DisplayName(stars_.Path()) + " was opened without its index.");
+  std::vector<unsigned char> buf(static_cast<size_t>(kStarIndexEntries) * kStarIndexEntryLength);
+  if (!index_.ReadSpan(1, kStarIndexEntries, buf.data()))
+    return Fail("The index file " + DisplayName(index_.Path()) + " cannot be read.");
+  entries.resize(static_cast<size_t>(kStarIndexEntries));
+  const int64_t count = RecordCount();
+  for (int64_t i = 0; i < kStarIndexEntries; ++i) {
+    const int32_t v = GetInt32LE(buf.data() + i * kStarIndexEntryLength);
+    if (v < 0 || v > count + 1) {
+      entries.clear();
+      return Fail(PointsPastEnd(index_.Path(), i + 1, v, DisplayName(stars_.Path()), count));
+    }
+    entries[static_cast<size_t>(i)] = v;
+  }
+  return true;
 }
 
 std::optional<StarRecord> StarCatalogue::ReadStar(int64_t n) const {

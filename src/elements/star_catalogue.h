@@ -124,7 +124,8 @@ class StarCatalogue {
   bool missing() const { return missing_; }
   const std::string& error() const { return error_; }
   const fs::path& StarsPath() const { return stars_.Path(); }
-  int64_t RecordCount() const { return stars_.RecordCount(); }
+  // The record count when the catalogue was opened (it does not change while it is open).
+  int64_t RecordCount() const { return count_; }
 
   // Value of index entry `number` (from 1). Entries below 1 stand for record 1; entries
   // past the end of the index (row 179 widened beyond 360 degrees) stand for the last
@@ -133,6 +134,15 @@ class StarCatalogue {
   std::optional<int32_t> StarIndexEntryAt(int64_t number) const;
   std::optional<int32_t> StarIndexEntry(int row, int k) const {
     return StarIndexEntryAt(StarIndexEntryNumber(row, k));
+  }
+  // The whole zone index in one read (64,980 entries, 260 KB), for a run that looks up
+  // entries for every day of a long search; checked as StarIndexEntryAt checks each.
+  bool ReadIndex(std::vector<int32_t>& entries) const;
+  // Entry `number` of an index read by ReadIndex, by the rules of StarIndexEntryAt.
+  static int32_t IndexEntryFrom(const std::vector<int32_t>& entries, int64_t number) {
+    if (number < 1 || entries.empty()) return 1;
+    if (number > static_cast<int64_t>(entries.size())) number = static_cast<int64_t>(entries.size());
+    return entries[static_cast<size_t>(number - 1)];
   }
 
   // Record `n`; a record beyond the end of the file reads as all zeros.
@@ -151,6 +161,7 @@ class StarCatalogue {
   RecordFile stars_;
   RecordFile index_;
   bool missing_ = false;
+  int64_t count_ = 0;
   mutable std::string error_;
 };
 

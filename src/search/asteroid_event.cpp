@@ -1,0 +1,409 @@
+#include "search/asteroid_event.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "common/prompts.h"
+#include "common/text.h"
+#include "components/astro_coordinates.h"
+#include "components/astro_time.h"
+#include "components/deltat.h"
+#include "components/ephemerides.h"
+#include "search/ephemeris_file.h"
+#include "search/search_helpers.h"
+
+namespace tarven {
+
+// ---- Event file --------------------------------------------------------------------------
+
+EventFileWriter::~EventFileWriter() { Close(); }
+
+bool EventFileWriter::Open(const fs::path& path, bool append) {
+  Close();
+  path_ = path;
+  const int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
+  fd_ = ::open(path.c_str(), flags, 0644);
+  if (fd_ < 0) {
+    error_ = "The event file " + DisplayName(path) + " cannot be opened for writing (" + std::strerror(errno) + ").";
+    return false;
+  }
+  return true;
+}
+
+bool EventFileWriter::Reopen() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ++reopens_;
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  if (fd_ < 0) {
+    error_ = "The event file " + DisplayName(path_) + " cannot be opened again for writing (" +
+             std::strerror(errno) + ").";
+    return false;
+  }
+  return true;
+}
+
+void EventFileWriter::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool EventFileWriter::Append(const std::string& record) {
+  if (fd_ < 0) {
+    error_ = "The event file is not open.";
+    return false;
+  }
+  struct stat st {};
+  const off_t before = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+  size_t done = 0;
+  while (done < record.size()) {
+    const ssize_t n = ::write(fd_, record.data() + done, record.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = "The event file " + DisplayName(path_) + " cannot be written (" +
+               std::strerror(n < 0 ? errno : ENOSPC) + ").";
+      if (before >= 0 && ::ftruncate(fd_, before) != 0) {
+        // Nothing more can be done: the message above stands.
+      }
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ++written_;
+  return true;
+}
+
+// ---- Refinement ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kDeg = kSearchDegreesPerRadian;
+
+struct Elements {
+  double M = 0, peri = 0, node = 0, incl = 0, e = 0, a = 0, q = 0;
+};
+
+Elements ElementsOf(const EphemerisRecord& r) {
+  Elements el;
+  el.M = Val(r.MeanAnomaly) / kDeg;
+  el.peri = Val(r.ArgOfPerihelion) / kDeg;
+  el.node = Val(r.AscendingNode) / kDeg;
+  el.incl = Val(r.Inclination) / kDeg;
+  el.e = Val(r.Eccentricity);
+  el.a = Val(r.SemiMajorAxis);
+  el.q = Val(r.PerihelionDistance);
+  return el;
+}
+
+double FoldPi(double x) {
+  if (x < -kSearchPi) x += kSearchTwoPi;
+  if (x > kSearchPi) x -= kSearchTwoPi;
+  return x;
+}
+
+struct Place {
+  bool ok = false;
+  double ra = 0, dec = 0, delta = 0;
+  float magnitude = 0;
+};
+
+struct Orbit {
+  double perihelionJD = 0;
+  float H = 0, G = 0, logR = 0;
+};
+
+Place PlaceAt(double jd, const Orbit& orbit, double epoch, const Elements& el, float tolerance) {
+  Place p;
+  double r = 0;
+  float phase = 0;
+  p.ok = PositionFromElements(jd, 0, 0, 0, 0, orbit.perihelionJD, epoch, el.M, el.q, el.e, el.incl, el.node, el.peri,
+                              orbit.H, orbit.G, orbit.logR, tolerance, p.ra, p.dec, r, p.delta, p.magnitude, phase) &&
+         p.delta > 0;
+  return p;
+}
+
+struct Approach {
+  bool ok = false;
+  float miss = 0;
+  float along = 0;
+};
+
+Approach ApproachOf(float x0, float y0, float x1, float y1) {
+  Approach a;
+  a.ok = StraightPathApproach(x0, y0, x1, y1, a.miss, a.along) && std::fabs(a.along) < 1e6f;
+  return a;
+}
+
+// Elements advanced from the base record's date E to T by the rates per 10 days, in
+// steps of 0.05 day (W in units of 10 days).
+Elements Advanced(const Elements& base, const Elements& rate, double W) {
+  Elements el;
+  el.M = base.M + W * rate.M;
+  el.q = base.q + W * rate.q;
+  el.e = base.e + W * rate.e;
+  el.incl = base.incl + W * rate.incl;
+  el.node = base.node + W * rate.node;
+  el.peri = base.peri + W * rate.peri;
+  el.a = base.a;
+  return el;
+}
+
+double StepW(double T, double E) { return std::floor((T - E) * 20) / 200; }
+
+}  // namespace
+
+AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recordIndex, const EventAsteroid& asteroid,
+                                  EventFileWriter* out, SearchProgress* progress) {
+  AsteroidEventResult result;
+  // 1-2. The base record (k - 2) and the next one (k - 1).
+  if (!asteroid.records || recordIndex < 3 || recordIndex - 1 > static_cast<int>(asteroid.records->size()))
+    return result;
+  const EphemerisRecord& next = (*asteroid.records)[static_cast<size_t>(recordIndex - 2)];
+  const EphemerisRecord& base = (*asteroid.records)[static_cast<size_t>(recordIndex - 3)];
+  const Elements b = ElementsOf(base);
+  const Elements n = ElementsOf(next);
+  Orbit orbit;
+  orbit.perihelionJD = asteroid.perihelionJD;
+  orbit.H = static_cast<float>(Val(base.MagnitudeH));
+  orbit.logR = static_cast<float>(Val(base.LogRCoefficient));
+  orbit.G = static_cast<float>(Val(base.SlopeG));
+  const double E = JulianDayFromDate(static_cast<int>(RoundHalfEven(Val(base.EpochYear))),
+                                     static_cast<int>(RoundHalfEven(Val(base.EpochMonth))),
+                                     static_cast<float>(Val(base.EpochDay)));
+
+  // 3. Rates per 10 days.
+  Elements rate;
+  rate.M = FoldPi(n.M - b.M);
+  rate.peri = FoldPi(n.peri - b.peri);
+  rate.node = FoldPi(n.node - b.node);
+  rate.incl = n.incl - b.incl;
+  rate.e = n.e - b.e;
+  rate.a = n.a - b.a;
+  rate.q = n.q - b.q;
+
+  const float extra = asteroid.extraMissDistance;
+  auto offsets = [&](const Place& p, double starRA, double starDec, float& x, float& y) {
+    BesselXY(p.ra, starRA, p.dec, starDec, p.delta, x, y);
+  };
+
+  // 4. Coarse stage: one-day step with the base elements.
+  Place p0 = PlaceAt(dayJD, orbit, E, b, 0.00001f);
+  Place p1 = PlaceAt(dayJD + 1, orbit, E, b, 0.00001f);
+  if (!p0.ok || !p1.ok) return result;
+  float x0, y0, x1, y1;
+  offsets(p0, star.ra, star.dec, x0, y0);
+  offsets(p1, star.ra, star.dec, x1, y1);
+  Approach ap = ApproachOf(x0, y0, x1, y1);
+  if (!ap.ok) return result;
+  result.miss = ap.miss;
+  const float t1 = std::floor(ap.along * 24);
+  if (std::fabs(ap.miss) > extra + 8) return result;
+  result.stage = 1;
+
+  // 5. Hourly stage with the base elements.
+  p0 = PlaceAt(dayJD + t1 / 24, orbit, E, b, 0.000001f);
+  p1 = PlaceAt(dayJD + (t1 + 1) / 24, orbit, E, b, 0.000001f);
+  if (!p0.ok || !p1.ok) return result;
+  offsets(p0, star.ra, star.dec, x0, y0);
+  offsets(p1, star.ra, star.dec, x1, y1);
+  ap = ApproachOf(x0, y0, x1, y1);
+  if (!ap.ok) return result;
+  result.miss = ap.miss;
+  const float t2 = std::floor(t1 + ap.along);
+  if (std::fabs(ap.miss) > extra + 4) return result;
+  result.stage = 2;
+
+  // 6. Element stage: the elements moved along the interval by their rates.
+  {
+    const double Ta = dayJD + t2 / 24, Tb = dayJD + (t2 + 1) / 24;
+    const double Wa = StepW(Ta, E), Wb = StepW(Tb, E);
+    p0 = PlaceAt(Ta, orbit, E + 10 * Wa, Advanced(b, rate, Wa), 0);
+    p1 = PlaceAt(Tb, orbit, E + 10 * Wb, Advanced(b, rate, Wb), 0);
+  }
+  if (!p0.ok || !p1.ok) return result;
+  offsets(p0, star.ra, star.dec, x0, y0);
+  offsets(p1, star.ra, star.dec, x1, y1);
+  ap = ApproachOf(x0, y0, x1, y1);
+  if (!ap.ok) return result;
+  const float t3 = t2 + ap.along;
+  result.refined = true;
+  result.miss = ap.miss;
+  if (std::fabs(ap.miss) > extra + 1.3f) return result;
+  result.hoursTT = t3;
+
+  // 7. Annual parallax of the star, for the offsets of the final stage only. The shift in
+  // right ascension is that of the coordinate (the arc divided by cos dec).
+  double starRA = star.ra, starDec = star.dec;
+  if (star.parallax != 0) {
+    double X = 0, Y = 0, Z = 0;
+    EarthHeliocentricXYZ(dayJD + (t2 + 1) / 24, 3, 0.0001f, X, Y, Z);
+    CorrectForParallax(starRA, starDec, star.parallax, X, Y, Z);
+  }
+
+  // 9 (needed first: the date of the axes). Universal time and the UT date.
+  const float deltaT = DeltaTSeconds(static_cast<int>(RoundHalfEven(Val(base.EpochYear))),
+                                     static_cast<int>(RoundHalfEven(Val(base.EpochMonth))), 15);
+  const EventUT ut = EventUniversalTime(dayJD, t3, deltaT);
+  const double D = ut.dateJD;
+  const float T0 = ut.T0;
+
+  // 8. Final stage: places at T0' and one hour either side with the elements of T0'.
+  const double T0p = dayJD + t3 / 24.0;
+  const double W = StepW(T0p, E);
+  const Elements el = Advanced(b, rate, W);
+  const double epoch = E + 10 * W;
+  const Place pc = PlaceAt(T0p, orbit, epoch, el, 0);
+  const Place pp = PlaceAt(T0p + 1.0 / 24, orbit, epoch, el, 0);
+  const Place pm = PlaceAt(T0p - 1.0 / 24, orbit, epoch, el, 0);
+  if (!pc.ok || !pp.ok || !pm.ok) return result;
+
+  // Offsets on J2000 axes (kept for checks) and on the axes of the event date.
+  {
+    float a0, b0, ap_, bp, am, bm;
+    offsets(pc, starRA, starDec, a0, b0);
+    offsets(pp, starRA, starDec, ap_, bp);
+    offsets(pm, starRA, starDec, am, bm);
+    result.X0J2000 = a0;
+    result.Y0J2000 = b0;
+    result.X1J2000 = (ap_ - am) / 2;
+    result.Y1J2000 = (bp - bm) / 2;
+  }
+  auto ofDate = [&](double& ra, double& dec) { PrecessToDate(ra, dec, 0, 0, 2000.0f, D); };
+  double sRA = starRA, sDec = starDec;
+  ofDate(sRA, sDec);
+  float xc, yc, xp, yp, xm, ym;
+  {
+    double ra = pc.ra, dec = pc.dec;
+    ofDate(ra, dec);
+    BesselXY(ra, sRA, dec, sDec, pc.delta, xc, yc);
+    ra = pp.ra, dec = pp.dec;
+    ofDate(ra, dec);
+    BesselXY(ra, sRA, dec, sDec, pp.delta, xp, yp);
+    ra = pm.ra, dec = pm.dec;
+    ofDate(ra, dec);
+    BesselXY(ra, sRA, dec, sDec, pm.delta, xm, ym);
+  }
+  const float X0 = xc, Y0 = yc;
+  const float X1 = (xp - xm) / 2, Y1 = (yp - ym) / 2;
+  const float X2 = (xp + xm - 2 * xc) / 2, Y2 = (yp + ym - 2 * yc) / 2;
+  double dRA = pp.ra - pc.ra;
+  if (std::fabs(dRA) > 3.1415927) dRA -= std::copysign(kSearchTwoPi, dRA);
+  const double hourlyRA = dRA * 3600 * kDeg / 15;
+  const double hourlyDec = (pp.dec - pc.dec) * 3600 * kDeg;
+  const float v = std::sqrt(X1 * X1 + Y1 * Y1);
+  if (!(v > 0) || !std::isfinite(v)) return result;
+
+  // 10. Sidereal time, sub-star and sub-solar points.
+  const double gst = ReduceDegrees(SiderealTime0h(D) + T0 * 360.98568 / 24);
+  const double subStar = star.ra * kDeg - gst;
+  double sunRA = 0, sunDec = 0;
+  SunPosition(D + T0 / 24.0, 3, sunRA, sunDec);
+  const double subSolar = sunRA * kDeg - gst;
+
+  // 11. Duration.
+  const double duration = Val(base.Diameter) / v * 3600 / 6378;
+
+  result.stage = 3;
+  EventRecord& rec = result.record;
+  rec.form = EventForm::Asteroid;
+  rec.dateText = DateTextFromJulianDay(D, 0);
+  rec.number = base.Number;
+  rec.name = base.Name;
+  rec.utHour = ut.hour;
+  rec.utMinutes = ut.minutes;
+  rec.starMv = star.magV;
+  double writtenRA = star.ra;
+  if (writtenRA > kSearchTwoPi) writtenRA -= kSearchTwoPi;
+  if (writtenRA < 0) writtenRA += kSearchTwoPi;
+  rec.starRAHours = writtenRA * kDeg / 15;
+  rec.starDecDegrees = star.dec * kDeg;
+  rec.starID = star.identifier;
+  rec.starMp = star.magP;
+  rec.objectMag = pm.magnitude;
+  rec.diameterField = base.Diameter;
+  rec.maxDuration = duration;
+  rec.distance = pm.delta;
+  rec.hourlyDRA = hourlyRA;
+  rec.hourlyDDec = hourlyDec;
+  rec.subStarLongitude = subStar;
+  rec.objectDec = pm.dec * kDeg;
+  rec.subSolarLongitude = subSolar;
+  rec.sunDec = sunDec * kDeg;
+  rec.T0 = T0;
+  rec.X0 = X0;
+  rec.Y0 = Y0;
+  rec.X1 = X1;
+  rec.Y1 = Y1;
+  rec.X2 = X2;
+  rec.Y2 = Y2;
+  rec.equinox = base.Equinox;
+  rec.meanAnomaly = base.MeanAnomaly;
+  rec.epochYear = base.EpochYear;
+  rec.epochMonth = base.EpochMonth;
+  rec.epochDay = base.EpochDay;
+  rec.argPerihelion = base.ArgOfPerihelion;
+  rec.ascendingNode = base.AscendingNode;
+  rec.inclination = base.Inclination;
+  rec.eccentricity = base.Eccentricity;
+  rec.semiMajorAxis = base.SemiMajorAxis;
+  rec.perihelionDistance = base.PerihelionDistance;
+  rec.magnitudeH = base.MagnitudeH;
+  rec.logRCoefficient = base.LogRCoefficient;
+  rec.slopeG = base.SlopeG;
+  rec.rateMA = rate.M * kDeg;
+  rec.ratePeri = rate.peri * kDeg;
+  rec.rateNode = rate.node * kDeg;
+  rec.rateI = rate.incl * kDeg;
+  rec.rateE = rate.e;
+  rec.rateA = rate.a;
+  rec.rateQ = rate.q;
+  result.foundLine = AsteroidFoundLine(star.identifier, rec.dateText, ut.hour, ut.minutes);
+
+  // An event written already (the same star within an hour) is not written again.
+  const double utJD = D + T0 / 24.0;
+  if (asteroid.written) {
+    for (const WrittenEvent& w : *asteroid.written) {
+      if (w.identifier == star.identifier && std::fabs(w.starRA - star.ra) < 1e-6 &&
+          std::fabs(w.utJD - utJD) < 1.0 / 24) {
+        result.duplicate = true;
+        return result;
+      }
+    }
+  }
+
+  // 12. Unintegrated elements far from their epoch: ask before saving.
+  if (!asteroid.mainAsteroidFile && !asteroid.nearParabolic) {
+    const double d = std::fabs(D + T0 / 24.0 - asteroid.elementEpochJD);
+    if (d > 0.6) {
+      const std::string text = "The orbital elements have not been integrated.\n\nThe time difference between the "
+                               "epoch of the elements, and the time of\nthe event is " +
+                               FormatFixed(d, 2) + " days.\n\nDo you want to save the prediction?";
+      if (Prompts().Question(text, "", Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes) {
+        result.declined = true;
+        return result;
+      }
+    }
+  }
+
+  // 13. Write the record and the list line.
+  if (out) {
+    if (!out->Append(EncodeEventRecord(rec))) {
+      result.error = out->error();
+      return result;
+    }
+  }
+  result.written = true;
+  if (asteroid.written) asteroid.written->push_back({star.identifier, star.ra, utJD});
+  if (progress) {
+    progress->AddFound(result.foundLine);
+    progress->ProcessEvents();
+  }
+  return result;
+}
+
+}  // namespace tarven

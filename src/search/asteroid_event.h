@@ -1,0 +1,136 @@
+#pragma once
+// AsteroidEvent: the refinement of one candidate of an asteroid search (a star and the
+// day on which the asteroid passes near it) and, for an occultation, the writing of its
+// event record and of the line of the search window's list of events found.
+//
+// The refinement runs in three stages, each tightening the limit on the distance of the
+// shadow axis from the Earth's centre (8, 4 and 1.3 Earth radii plus the search's
+// allowance): day steps with the elements of the interval's first ephemeris record, hour
+// steps with the same elements, and hour steps with the elements moved along the
+// interval by their rates. The final stage computes the shadow elements at the time of
+// closest approach from the places one hour before and after it.
+//
+// The places of the ephemeris are astrometric J2000 places. The shadow elements written
+// (X0..Y2) are on the axes of the event date: the fundamental plane's x towards the east
+// and y towards the north pole of the mean equator of the event's UT date (the star and
+// the asteroid precessed from J2000 to that date), the axes on which the display lays the
+// shadow on the turning Earth with the star's declination of date. Distances and times
+// do not depend on the axes; the other fields keep the J2000 frame (the star's place, the
+// hourly motions, the asteroid's declination).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "search/event_record.h"
+
+namespace tarven {
+
+struct EphemerisRecord;
+
+// What a search shows in its window while it runs; every member does nothing by default.
+class SearchProgress {
+ public:
+  virtual ~SearchProgress() = default;
+  virtual void SetEventsCaption(const std::string&) {}  // lblEvents
+  virtual void SetDateCaption(const std::string&) {}    // lblDate
+  virtual void SetCurrentStar(const std::string&) {}    // lblCurrentStar
+  virtual void ClearFound() {}                          // lstFound cleared
+  virtual void AddFound(const std::string&) {}          // a line added to lstFound
+  virtual void ShowProgressBar(bool) {}                 // pBarSearch visible or hidden
+  virtual void SetProgressRange(int, int) {}
+  virtual void SetProgressValue(int) {}
+  // Lets the window system process pending events (the Abort button among them).
+  virtual void ProcessEvents() {}
+};
+
+// The event file of a search, open for appending. A record is written whole or not at
+// all: a write that fails part-way is cut back, so the file stays a whole number of
+// records.
+class EventFileWriter {
+ public:
+  EventFileWriter() = default;
+  ~EventFileWriter();
+  EventFileWriter(const EventFileWriter&) = delete;
+  EventFileWriter& operator=(const EventFileWriter&) = delete;
+
+  // Opens `path` for appending (created when missing), or, with append false, as a new
+  // empty file. False with a message in error().
+  bool Open(const fs::path& path, bool append);
+  // Closes the file and opens the same path again for appending.
+  bool Reopen();
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Append(const std::string& record);
+  int Reopens() const { return reopens_; }
+  int RecordsWritten() const { return written_; }
+  const std::string& error() const { return error_; }
+  const fs::path& path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  fs::path path_;
+  std::string error_;
+  int reopens_ = 0;
+  int written_ = 0;
+};
+
+// The star handed over by the search.
+struct EventStar {
+  double ra = 0;        // radians: J2000 place moved by proper motion to the day (may be above 2 pi)
+  double dec = 0;       // radians
+  float parallax = 0;   // radians, 0 when the catalogue gives none
+  std::string identifier;
+  float magV = 0, magP = 0;
+};
+
+// An event already written for the asteroid in hand.
+struct WrittenEvent {
+  std::string identifier;
+  double starRA = 0;  // radians, as handed over
+  double utJD = 0;    // the event's time, Julian date UT
+};
+
+// The asteroid in hand: its ephemeris file and the values MakeEphemerisFile set for it.
+struct EventAsteroid {
+  const std::vector<EphemerisRecord>* records = nullptr;
+  double elementEpochJD = 0;
+  double perihelionJD = 0;
+  bool nearParabolic = false;
+  bool mainAsteroidFile = true;
+  float extraMissDistance = 0;
+  // The events written for this asteroid so far (when given): a star refined again from a
+  // neighbouring day, after another star was refined in between, gives the same event
+  // again; it is not written twice.
+  std::vector<WrittenEvent>* written = nullptr;
+};
+
+struct AsteroidEventResult {
+  // Refined: the candidate passed the second (hourly) stage; the search then remembers
+  // the star so as not to hand it over again for the same asteroid.
+  bool refined = false;
+  bool written = false;        // a record was appended
+  bool declined = false;       // the user declined the save question
+  bool duplicate = false;      // the same event was written for this asteroid already
+  std::string error;           // the event file could not be written (the search stops)
+  int stage = 0;               // last stage passed: 0 none, 1 daily, 2 hourly, 3 final
+  float miss = 0;              // the miss distance of the last stage computed, Earth radii
+  EventRecord record;          // the record, when the final stage passed
+  std::string foundLine;
+  // The shadow elements on J2000 axes (the form the catalogue places give), kept for
+  // checks; the record holds them on the axes of the date.
+  float X0J2000 = 0, Y0J2000 = 0, X1J2000 = 0, Y1J2000 = 0;
+  float hoursTT = 0;           // t3: hours after 0h of the day, dynamical time
+};
+
+// Refines the candidate `star` on the day `dayJD` (0h, dynamical time) of the interval
+// that runs from ephemeris record recordIndex - 2 (the base record, whose fields the
+// record carries) to record recordIndex - 1 (records numbered from 1). When the final
+// miss is within 1.3 Earth radii plus the allowance (and the user, asked for events far
+// from the epoch of unintegrated elements, agrees), appends the record to `out` (when
+// given), adds the list line to `progress` and lets pending events run once. Candidates
+// whose relative motion is zero, or whose ephemeris records are missing, are dropped.
+AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recordIndex, const EventAsteroid& asteroid,
+                                  EventFileWriter* out, SearchProgress* progress);
+
+}  // namespace tarven

@@ -1,0 +1,115 @@
+#include "search/asteroid_range.h"
+
+#include <cmath>
+#include <vector>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "elements/element_record.h"
+
+namespace tarven {
+
+namespace {
+
+std::string PlainNumber(double v) {
+  if (!(std::fabs(v) < 9e15)) return FormatFixed(v, 0);
+  return std::to_string(static_cast<int64_t>(v));
+}
+
+std::string WithoutBlanks(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ') out += c;
+  return out;
+}
+
+}  // namespace
+
+std::string AsteroidLabel(const ElementRecord& record) {
+  return RightField(record.Number, ElementRecord::kNumber) + "  " + Trim(record.Name);
+}
+
+FindAsteroidResult FindAsteroid(std::string_view entry, const std::string& asteroidFile) {
+  FindAsteroidResult result;
+  const double target = RoundHalfEven(Val(entry));
+  const std::string trimmed = Trim(entry);
+  const std::string prefix = ToLower(trimmed);
+
+  std::vector<ElementRecord> records;
+  ReadElementFile(ResolvePath(asteroidFile), records);
+
+  const bool byName = target <= 0;
+  double preceding = 0, next = 0;
+  size_t stoppedAt = records.size();  // index of the record where a number scan stopped
+  for (size_t i = 0; i < records.size(); ++i) {
+    const ElementRecord& r = records[i];
+    if (byName) {
+      const std::string name = LeftField(r.Name, ElementRecord::kName);
+      if (prefix.size() <= name.size() && ToLower(name.substr(0, prefix.size())) == prefix) {
+        result.found = true;
+      }
+    } else {
+      const double number = RoundHalfEven(Val(r.Number));
+      preceding = next;
+      next = number;
+      if (number == target) {
+        result.found = true;
+      } else if (number > target) {
+        stoppedAt = i;
+        break;
+      }
+    }
+    if (result.found) {
+      result.record = static_cast<int32_t>(i + 1);
+      result.label = AsteroidLabel(r);
+      return result;
+    }
+  }
+
+  if (byName || stoppedAt == 0 || records.empty()) {
+    result.message = "No asteroid commencing with " + trimmed + " in file.";
+    return result;
+  }
+  if (stoppedAt == records.size()) {
+    // The scan ran to the end: both numbers are the last record's.
+    preceding = next = RoundHalfEven(Val(records.back().Number));
+  }
+  const ElementRecord& before = records[stoppedAt - 1];
+  result.replaceEntry = true;
+  result.entry = WithoutBlanks(before.Number);
+  result.message = "Asteroid no." + PlainNumber(target) + " not in file.\n\nPreceeding asteroid number is no. " +
+                   PlainNumber(preceding) + "\nNext asteroid number is no. " + PlainNumber(next);
+  return result;
+}
+
+AsteroidRange SelectAllAsteroids(const std::string& asteroidFile) {
+  AsteroidRange range;
+  ElementFile file;
+  if (!file.Open(ResolvePath(asteroidFile)) || file.Count() == 0) {
+    range.firstLabel = range.lastLabel = "No elements in the file";
+    return range;
+  }
+  const int64_t count = std::min<int64_t>(file.Count(), kMaxElementRecords);
+  const auto first = file.Read(1);
+  const auto last = file.Read(count);
+  range.first = 1;
+  range.last = static_cast<int32_t>(count);
+  range.firstLabel = first ? AsteroidLabel(*first) : "";
+  range.lastLabel = last ? AsteroidLabel(*last) : "";
+  return range;
+}
+
+int32_t CountQualifyingAsteroids(const std::string& asteroidFile, int32_t minDiameter) {
+  std::vector<ElementRecord> records;
+  ReadElementFile(ResolvePath(asteroidFile), records);
+  int32_t count = 0;
+  for (const ElementRecord& r : records)
+    if (Val(r.Diameter) >= minDiameter) ++count;
+  return count;
+}
+
+std::string DiameterLabel(int32_t minDiameter, int32_t count) {
+  return std::to_string(minDiameter) + " km   (" + std::to_string(count) + " Asteroids) ";
+}
+
+}  // namespace tarven

@@ -1,0 +1,45 @@
+#pragma once
+// The range of element records an asteroid search covers: the single-asteroid picker's
+// look-up by number or name, "select all", and the count of records that reach the
+// minimum diameter. Element files are read as files of 129-byte records; a missing file
+// holds no records.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarven {
+
+struct ElementRecord;
+
+// Label of an element record: its number field as stored (6 characters), two blanks,
+// its name without surrounding blanks.
+std::string AsteroidLabel(const ElementRecord& record);
+
+// The picker's look-up. An entry whose leading number (rounded half to even) is above 0
+// is a number, searched in ascending order of the number field until a larger one shows
+// that it is not in the file; otherwise the entry (without surrounding blanks, in any
+// letter case) is the beginning of a name.
+struct FindAsteroidResult {
+  bool found = false;
+  int32_t record = 0;        // AsteroidRecNum
+  std::string label;         // ObjectLabel
+  std::string message;       // the information box when not found
+  bool replaceEntry = false; // a number not in the file: the entry becomes...
+  std::string entry;         // ...the number of the record before it
+};
+FindAsteroidResult FindAsteroid(std::string_view entry, const std::string& asteroidFile);
+
+// Select all: the labels of the first and last records and the range 1..count, or "No
+// elements in the file" on both labels and the range 1..0.
+struct AsteroidRange {
+  int32_t first = 1, last = 0;
+  std::string firstLabel, lastLabel;
+};
+AsteroidRange SelectAllAsteroids(const std::string& asteroidFile);
+
+// Records whose diameter field (leading-number parser, blank = 0) is at least
+// `minDiameter`, and the label "24 km   (3186 Asteroids) ".
+int32_t CountQualifyingAsteroids(const std::string& asteroidFile, int32_t minDiameter);
+std::string DiameterLabel(int32_t minDiameter, int32_t count);
+
+}  // namespace tarven

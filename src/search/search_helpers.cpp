@@ -1,0 +1,171 @@
+#include "search/search_helpers.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "components/astro_time.h"
+#include "elements/element_record.h"
+#include "elements/star_catalogue.h"
+
+namespace tarven {
+
+void BesselXY(double bodyRA, double starRA, double bodyDec, double starDec, double bodyDistance, float& x,
+              float& y) {
+  const float s = static_cast<float>(kEarthRadiusAU / bodyDistance);
+  const double dRA = bodyRA - starRA;
+  const double cosBodyDec = std::cos(bodyDec);
+  x = static_cast<float>(cosBodyDec * std::sin(dRA) / s);
+  y = static_cast<float>((std::sin(bodyDec) * std::cos(starDec) - cosBodyDec * std::sin(starDec) * std::cos(dRA)) /
+                         s);
+}
+
+bool StraightPathApproach(float x0, float y0, float x1, float y1, float& miss, float& along) {
+  miss = along = 0;
+  const float dx = x1 - x0, dy = y1 - y0;
+  const float s = std::sqrt(dx * dx + dy * dy);
+  if (!(s > 0) || !std::isfinite(s)) return false;
+  const float m = (x0 * dy - y0 * dx) / s;
+  const float a = -(x0 * dx + y0 * dy) / s / s;
+  if (!std::isfinite(m) || !std::isfinite(a)) return false;
+  miss = m;
+  along = a;
+  return true;
+}
+
+void CorrectForParallax(double& ra, double& dec, double p, double X, double Y, double Z) {
+  if (p == 0) return;
+  const double ca = std::cos(ra), sa = std::sin(ra), cd = std::cos(dec), sd = std::sin(dec);
+  const double dRA = cd > 1e-12 ? p * (Y * ca - X * sa) / cd : 0;
+  const double dDec = p * (Z * cd - X * ca * sd - Y * sa * sd);
+  ra -= dRA;
+  dec -= dDec;
+}
+
+int32_t AsteroidDiameter(int32_t recordNumber, const std::string& asteroidFile) {
+  ElementFile file;
+  if (!file.Open(ResolvePath(asteroidFile))) return 0;
+  const auto record = file.Read(recordNumber);
+  file.Close();
+  if (!record) return 0;
+  const double d = RoundHalfEven(Val(record->Diameter));
+  if (!(std::fabs(d) < 2147483647.0)) return 0;
+  return static_cast<int32_t>(d);
+}
+
+namespace {
+
+std::string Digits(int64_t n) { return std::to_string(n); }
+
+std::string LastChars(const std::string& s, size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
+
+}  // namespace
+
+std::string StarIdentifierText(uint8_t flags, int32_t starNumber) {
+  const int f = flags;
+  if (f == kUCAC2Flag) return "2UCAC " + RightField(Digits(starNumber), 8);
+  if (f >= 8) {
+    const std::string s = LastChars("00000" + Digits(starNumber), 9);
+    std::string text = "TYC " + s.substr(0, 4) + "-" + s.substr(s.size() >= 5 ? s.size() - 5 : 0) + "-" +
+                       std::to_string((f & 7) + 1);
+    if (f & 16) text += "*";
+    if (f & 32) text += "s";
+    if (f & 64) text += "d";
+    if (f & 128) text += "u";
+    return text;
+  }
+  const int64_t n = std::llabs(static_cast<int64_t>(starNumber));
+  const int64_t z = n / 100000;
+  if (f == 3) return "TYC " + RightField(Digits(z), 4) + " " + LastChars(Digits(n + 100000), 5);
+  if (f == 4)
+    return std::string(starNumber >= 0 ? "TAC +" : "TAC -") + LastChars(Digits(z + 100000), 2) + " " +
+           LastChars(Digits(n + 100000), 5);
+  if (f == 1 || f == 2 || f == 5 || f == 6) {
+    static const std::string kNames = "PPM HIP TYC TAC CMC ACRS";
+    return kNames.substr(static_cast<size_t>(4 * f - 4), 4) + RightField(Digits(starNumber), 6);
+  }
+  // Flags 0 and 7 name no catalogue: the number alone.
+  return RightField(Digits(starNumber), 10);
+}
+
+std::string StarIdentifierText(const StarRecord& star) { return StarIdentifierText(star.Flags, star.StarNumber); }
+
+// ---- Search dates -----------------------------------------------------------------------
+
+double GridDate(double jd) {
+  const double whole = RoundHalfEven(jd);
+  return std::trunc(whole / 10) * 10 + 0.5;
+}
+
+namespace {
+
+bool FitsInt16(double v) { return v >= -32768 && v <= 32767; }
+
+}  // namespace
+
+SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days) {
+  SearchDates out;
+  const double y1 = RoundHalfEven(Val(boxes.y1)), m1 = RoundHalfEven(Val(boxes.m1));
+  const double y2 = RoundHalfEven(Val(boxes.y2)), m2 = RoundHalfEven(Val(boxes.m2));
+  const double d1 = Val(boxes.d1), d2 = Val(boxes.d2);
+  if (!FitsInt16(y1) || !FitsInt16(m1) || !FitsInt16(y2) || !FitsInt16(m2) || !std::isfinite(d1) ||
+      !std::isfinite(d2) || std::fabs(d1) > 1e7 || std::fabs(d2) > 1e7) {
+    out.message = "The search dates are not valid: please check the year, month and day of the start and end dates.";
+    return out;
+  }
+  out.ok = true;
+  out.startJD = JulianDayFromDate(static_cast<int>(y1), static_cast<int>(m1), static_cast<float>(d1));
+  out.endJD = JulianDayFromDate(static_cast<int>(y2), static_cast<int>(m2), static_cast<float>(d2));
+  if (!check10Days) return out;
+
+  auto snap = [](double jd, int& y, int& m, int& d) {
+    const double grid = GridDate(jd);
+    float day = 0;
+    DateFromJulianDay(grid, y, m, day);
+    d = static_cast<int>(std::floor(day));
+    return grid;
+  };
+  out.startJD = snap(out.startJD, out.y1, out.m1, out.d1) - 20;
+  out.endJD = snap(out.endJD, out.y2, out.m2, out.d2) + 20;
+  return out;
+}
+
+// ---- Event time ---------------------------------------------------------------------------
+
+EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds) {
+  EventUT ut;
+  float T0 = hoursTT - deltaTSeconds / 3600.0f;
+  double D = dayJD;
+  if (!std::isfinite(T0)) T0 = 0;
+  // A time many days away is moved in one step; then day by day, until 0 <= T0 < 24 (a
+  // single-precision T0 just below 0 can become exactly 24 when 24 is added).
+  if (std::fabs(T0) > 48) {
+    const float days = std::floor(T0 / 24);
+    D += days;
+    T0 -= days * 24;
+  }
+  for (int guard = 0; guard < 8 && (T0 >= 24 || T0 < 0); ++guard) {
+    while (T0 >= 24) {
+      D += 1;
+      T0 -= 24;
+    }
+    while (T0 < 0) {
+      D -= 1;
+      T0 += 24;
+    }
+  }
+  if (T0 >= 24) T0 = std::nextafter(24.0f, 0.0f);
+  ut.dateJD = D;
+  ut.T0 = T0;
+  ut.hour = static_cast<int>(std::floor(T0));
+  ut.minutes = (T0 - static_cast<float>(ut.hour)) * 60.0f;
+  return ut;
+}
+
+std::string AsteroidFoundLine(std::string_view starIdentifier, std::string_view dateText, int hour, double minutes) {
+  return LeftField(starIdentifier, 18) + "  on " + std::string(dateText) + "  at " + FixedField(hour, 0, 2) +
+         "hr " + FixedField(minutes, 1, 4) + "m UT";
+}
+
+}  // namespace tarven

@@ -1,0 +1,103 @@
+#pragma once
+// Small operations the searches and the event refiners share: the fundamental-plane
+// offsets of a body from a star (BesselXY), the diameter of an element record for the
+// minimum-diameter filter, the identifier text of a catalogue star, the search dates of
+// the date boxes on the 10-day grid of the ephemeris file, and the UT date of an event.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/swap_values.h"  // SwapValues: puts the two ends of a day's path in order
+
+namespace tarven {
+
+struct StarRecord;
+
+// Earth radius in astronomical units.
+inline constexpr double kEarthRadiusAU = 0.0000426345;
+inline constexpr double kSearchDegreesPerRadian = 57.2957795130825;
+inline constexpr double kSearchTwoPi = 6.28318530717958;
+inline constexpr double kSearchPi = 3.14159265358979;
+
+// BesselXY: the offsets (x, y), in Earth radii, of a body from a star's direction in the
+// fundamental plane (the plane through the Earth's centre perpendicular to the star), x
+// towards increasing right ascension, y towards the north pole of the frame the places
+// are given in. Places in radians, the body's geocentric distance in AU (above 0). Only
+// the difference of the right ascensions enters, so one carried above 2 pi gives the same
+// offsets. The angle one Earth radius spans at the body is formed in single precision,
+// and x, y are single precision, as every test of the searches compares them.
+void BesselXY(double bodyRA, double starRA, double bodyDec, double starDec, double bodyDistance, float& x,
+              float& y);
+
+// The straight path through two offsets (x0, y0) and (x1, y1) one step apart: `miss`,
+// its signed distance from the origin (the Earth's centre), and `along`, the steps after
+// the first point at which it passes closest. False, with both left 0, when the two
+// points coincide (no motion relative to the star, or a zero distance that put both at
+// the origin): such a candidate is dropped, never divided by.
+bool StraightPathApproach(float x0, float y0, float x1, float y1, float& miss, float& along);
+
+// The place of a star (radians) seen from the Earth at heliocentric (X, Y, Z) (AU,
+// equatorial J2000), for a parallax p (radians): the direction to the star moved by
+// -p times the Earth's place, in right ascension (the coordinate, so the arc divided by
+// cos dec) and declination.
+void CorrectForParallax(double& ra, double& dec, double p, double X, double Y, double Z);
+
+// AsteroidDiameter: the diameter field (km) of record `recordNumber` of the element file
+// `asteroidFile` (relative to the program folder), read with the leading-number parser
+// and rounded half to even; a blank field, a missing record or file gives 0.
+int32_t AsteroidDiameter(int32_t recordNumber, const std::string& asteroidFile);
+
+// The identifier text of a Tycho-2-format catalogue star, by its flags and number:
+// "2UCAC " and the number in 8 for a UCAC2 star; "TYC rrrr-nnnnn-c" with the marker
+// letters "*", "s", "d", "u" for a Tycho-2 star; "TYC"/"TAC" forms for flags 3 and 4;
+// "PPM ", "HIP ", "CMC " or "ACRS" and the number in 6 for flags 1, 2, 5, 6.
+std::string StarIdentifierText(uint8_t flags, int32_t starNumber);
+std::string StarIdentifierText(const StarRecord& star);
+
+// ---- Search dates -----------------------------------------------------------------------
+
+// The six date boxes of the search window, as typed.
+struct SearchDateBoxes {
+  std::string y1, m1, d1, y2, m2, d2;
+};
+
+struct SearchDates {
+  bool ok = false;         // false: a year or month does not fit a 16-bit integer (message)
+  std::string message;
+  double startJD = 0;      // SearchStartJD
+  double endJD = 0;        // SearchEndJD
+  // With the 10-day grid: the grid dates written back into the boxes.
+  int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+};
+
+// GetDates: the Julian dates of the start and end boxes (year and month rounded half to
+// even, the day with fraction as a single-precision number). With check10Days each date
+// is moved to the grid date 10k + 0.5 at or just below its Julian day rounded half to
+// even (a day ending in 9.5 goes up to the next grid date), the grid dates are returned
+// for the boxes, and the search dates are widened by 20 days on each side; the boxes keep
+// the grid dates, so a second call gives the same result.
+SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days);
+
+// The grid date 10k + 0.5 of a Julian date, as GetDates moves it.
+double GridDate(double jd);
+
+// ---- Event time ---------------------------------------------------------------------------
+
+// UT date and hour of an event from the hours `hoursTT` after 0h of the day `dayJD` on
+// the dynamical time scale: T0 = hours - deltaT / 3600, the date moving by whole days
+// until 0 <= T0 < 24.
+struct EventUT {
+  double dateJD = 0;  // 0h UT of the event date
+  float T0 = 0;       // hours, 0 <= T0 < 24
+  int hour = 0;       // floor(T0)
+  float minutes = 0;  // (T0 - hour) x 60, not carried into the hour
+};
+EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds);
+
+// The line of the search window's list of events found, asteroid form: the identifier
+// in 18, "  on ", the date text, "  at ", the hour in 2, "hr ", the minutes with one
+// decimal in 4, "m UT".
+std::string AsteroidFoundLine(std::string_view starIdentifier, std::string_view dateText, int hour,
+                              double minutes);
+
+}  // namespace tarven

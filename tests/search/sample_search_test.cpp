@@ -1,0 +1,425 @@
+// A search over the sample program folder (real elements of 20 asteroids, the sample
+// Tycho-2 catalogue, the planet coordinate files) for the first quarter of 2025, and the
+// events it writes, checked three ways:
+// - a handful pinned (asteroid, star, date, time to the minute) from this fixed run;
+// - each record's shadow elements against the offsets BesselXY gives from the record's
+//   own orbit at nearby times (the closest approach within 0.01 Earth radii);
+// - each event against an independent computation: the record's elements propagated by a
+//   Kepler solver of this test, the Sun from JPL's DE405 (the Earth from the component), the star from
+//   the catalogue with proper motion and parallax, light time in the barycentric frame;
+//   the time and distance of closest approach must agree, and the centre line that the
+//   display computes from the record (the shadow on the axes of the event date) must lie
+//   under the shadow axis as ERFA's Earth rotation and the WGS84 ellipsoid place the
+//   sites.
+#include <erfa.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "components/astro_coordinates.h"
+#include "components/astro_time.h"
+#include "components/deltat.h"
+#include "components/ephemerides.h"
+#include "display/event_reader.h"
+#include "display/fundamental_plane.h"
+#include "elements/star_catalogue.h"
+#include "search/asteroid_search.h"
+#include "search/event_record.h"
+#include "search/search_helpers.h"
+#include "support/de405_reference.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::TempProgramFolder;
+
+constexpr double kDeg = 57.2957795130825;
+constexpr double kEarthRadiusAUTest = 0.0000426345;  // 6378 km
+constexpr double kKm = 149597870.7;                  // km per AU
+constexpr double kGauss = 0.01720209895;
+constexpr double kLightDayPerAU = 149597870.7 / 299792.458 / 86400.0;
+
+struct Vec {
+  double x = 0, y = 0, z = 0;
+};
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator*(double k, Vec a) { return {k * a.x, k * a.y, k * a.z}; }
+double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Norm(Vec a) { return std::sqrt(Dot(a, a)); }
+Vec Unit(double ra, double dec) { return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)}; }
+
+// The orbit a record carries: line 8 at the base date E, line 9 the change per 10 days;
+// an element at t is the line-8 value plus rate x floor((t - E) x 20) / 200.
+struct RecordOrbit {
+  double E = 0;
+  double M = 0, peri = 0, node = 0, incl = 0, e = 0, q = 0;  // radians, AU
+  double dM = 0, dPeri = 0, dNode = 0, dIncl = 0, dE = 0, dQ = 0;
+};
+
+RecordOrbit OrbitOf(const EventRecord& r) {
+  RecordOrbit o;
+  double a = 0, b = 0;
+  eraCal2jd(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 1, &a, &b);
+  o.E = a + b + Val(r.epochDay) - 1;
+  o.M = Val(r.meanAnomaly) / kDeg;
+  o.peri = Val(r.argPerihelion) / kDeg;
+  o.node = Val(r.ascendingNode) / kDeg;
+  o.incl = Val(r.inclination) / kDeg;
+  o.e = Val(r.eccentricity);
+  o.q = Val(r.perihelionDistance);
+  o.dM = r.rateMA / kDeg;
+  o.dPeri = r.ratePeri / kDeg;
+  o.dNode = r.rateNode / kDeg;
+  o.dIncl = r.rateI / kDeg;
+  o.dE = r.rateE;
+  o.dQ = r.rateQ;
+  return o;
+}
+
+// Heliocentric position (AU, equatorial J2000 axes) at t from the record's orbit, with
+// the elements of `elementsAt` (the refiner takes the elements of T0 for the places an
+// hour either side of it).
+Vec HelioFromRecord(const RecordOrbit& o, double t, double elementsAt) {
+  const double W = std::floor((elementsAt - o.E) * 20) / 200;
+  const double epoch = o.E + 10 * W;
+  const double e = o.e + W * o.dE, q = o.q + W * o.dQ;
+  const double incl = o.incl + W * o.dIncl, node = o.node + W * o.dNode, peri = o.peri + W * o.dPeri;
+  const double a = q / (1 - e);
+  const double n = kGauss / (a * std::sqrt(a));
+  double M = std::fmod(o.M + W * o.dM + n * (t - epoch), 2 * M_PI);
+  double E = M;
+  for (int i = 0; i < 50; ++i) E -= (E - e * std::sin(E) - M) / (1 - e * std::cos(E));
+  const double xv = a * (std::cos(E) - e), yv = a * std::sqrt(1 - e * e) * std::sin(E);
+  const double v = std::atan2(yv, xv), r = std::hypot(xv, yv);
+  const double u = v + peri;
+  // Ecliptic J2000, then equatorial with the obliquity 84381.448".
+  const Vec ecl{r * (std::cos(node) * std::cos(u) - std::sin(node) * std::sin(u) * std::cos(incl)),
+                r * (std::sin(node) * std::cos(u) + std::cos(node) * std::sin(u) * std::cos(incl)),
+                r * std::sin(u) * std::sin(incl)};
+  const double eps = 84381.448 / 3600 / kDeg;
+  return {ecl.x, ecl.y * std::cos(eps) - ecl.z * std::sin(eps), ecl.y * std::sin(eps) + ecl.z * std::cos(eps)};
+}
+
+struct EarthSun {
+  Vec earthBary, sunBary;
+};
+// The Sun's barycentric place from JPL's DE405 (the excerpt of the sample folder); the
+// Earth's heliocentric place from the astronomy component (VSOP87). The component's
+// Earth differs from DE405's by some 10-15 km (measured and printed below); that is the
+// planetary theory's own accuracy, tested with the component, so this test takes the same
+// Earth and checks the search's geometry alone.
+EarthSun EarthAt(double tt) {
+  double s[6];
+  EXPECT_TRUE(testing::SampleDE405().State(tt, 11, 12, s));
+  double x = 0, y = 0, z = 0;
+  EarthHeliocentricXYZ(tt, 3, 0, x, y, z);
+  const Vec sun{s[0], s[1], s[2]};
+  return {sun + Vec{x, y, z}, sun};
+}
+
+// Distance (km) between the component's heliocentric Earth and DE405's.
+double EarthDifferenceKm(double tt) {
+  double e[6];
+  EXPECT_TRUE(testing::SampleDE405().State(tt, 3, 11, e));
+  double x = 0, y = 0, z = 0;
+  EarthHeliocentricXYZ(tt, 3, 0, x, y, z);
+  return Norm(Vec{x, y, z} - Vec{e[0], e[1], e[2]}) * kKm;
+}
+
+// The asteroid seen from `observer` (barycentric, AU) at tt, light time applied in the
+// barycentric frame.
+Vec Apparent(const RecordOrbit& o, double tt, double elementsAt, Vec observer) {
+  double tau = 0;
+  Vec g;
+  for (int i = 0; i < 4; ++i) {
+    const double t = tt - tau;
+    g = HelioFromRecord(o, t, elementsAt) + EarthAt(t).sunBary - observer;
+    tau = Norm(g) * kLightDayPerAU;
+  }
+  return g;
+}
+
+// The star's direction from the Earth at tt: catalogue place, proper motion, parallax.
+Vec StarDirection(const StarRecord& s, double tt) {
+  const double T = (tt - 2451545) / 365.25;
+  const double ra = (s.RA / 1e7 + 180) / kDeg + s.PMRA * T / 3600 / kDeg;
+  const double dec = s.Dec / 1e7 / kDeg + s.PMDec * T / 3600 / kDeg;
+  const double p = s.Parallax / 10000.0 / 3600 / kDeg;
+  Vec u = Unit(ra, dec) - p * EarthAt(tt).earthBary;
+  return (1 / Norm(u)) * u;
+}
+
+// Distance (km) of the asteroid from the line through `site` (barycentric) along the star.
+double AxisDistanceKm(const RecordOrbit& o, const StarRecord& star, double tt, double elementsAt, Vec site) {
+  const Vec g = Apparent(o, tt, elementsAt, site);
+  const Vec u = StarDirection(star, tt);
+  return Norm(g - Dot(g, u) * u) * kKm;
+}
+
+// Minimum of f on [a, b] (golden section).
+template <typename F>
+double Minimise(F f, double a, double b, double& fmin) {
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  double c = b - g * (b - a), d = a + g * (b - a);
+  double fc = f(c), fd = f(d);
+  for (int i = 0; i < 80; ++i) {
+    if (fc < fd) {
+      b = d, d = c, fd = fc, c = b - g * (b - a), fc = f(c);
+    } else {
+      a = c, c = d, fc = fd, d = a + g * (b - a), fd = f(d);
+    }
+  }
+  fmin = std::min(fc, fd);
+  return fc < fd ? c : d;
+}
+
+// The catalogue star of a record: the star of that identifier nearest to the place.
+StarRecord FindStar(const EventRecord& r) {
+  StarCatalogue cat;
+  EXPECT_TRUE(cat.Open(kTycho2Catalogue));
+  const double raDeg = r.starRAHours * 15, decDeg = r.starDecDegrees;
+  const int row = StarRow(decDeg);
+  StarRecord best;
+  double bestSep = 1e9;
+  for (int rr = std::max(row - 1, 0); rr <= std::min(row + 1, kStarIndexRows - 1); ++rr) {
+    std::vector<StarRecord> stars;
+    const int k0 = std::max(static_cast<int>(raDeg) - 1, 0), k1 = std::min(static_cast<int>(raDeg) + 2, 360);
+    cat.ReadRowSpan(rr, k0, k1, stars);
+    for (const StarRecord& s : stars) {
+      if (StarIdentifierText(s) != r.starID) continue;
+      const double sep = std::hypot((s.RADegrees() - raDeg) * std::cos(decDeg / kDeg), s.DecDegrees() - decDeg);
+      if (sep < bestSep) bestSep = sep, best = s;
+    }
+  }
+  EXPECT_LT(bestSep, 10.0 / 3600) << r.starID;  // proper motion since J2000
+  return best;
+}
+
+class SampleSearch : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempProgramFolder;
+    for (const char* f : {"asteroid", "starcats/Tycho2.dat", "starcats/Tycho2.inx", "planets/2450000.xyz",
+                          "planets/2460000.xyz", "DeltaT.dat", "DeltaTA.dat"})
+      folder_->CopyFromSample(f);
+    ScriptedPrompts prompts;
+    AsteroidSearchRequest rq;
+    rq.outputFile = (folder_->path() / "PRDEVENT.TST").string();
+    rq.firstAsteroid = 1;
+    rq.lastAsteroid = 20;
+    rq.minDiameter = 0;
+    rq.searchMagLimit = 14;
+    rq.asteroidFile = "\\asteroid\\Asteroid.dat";
+    rq.mainAsteroidFile = true;
+    const SearchDates dates = GetDates({"2025", "1", "1", "2025", "4", "1"}, true);
+    rq.searchStartJD = dates.startJD;
+    rq.searchEndJD = dates.endJD;
+    result_ = new AsteroidSearchResult(SearchAsteroidsTycho2(rq, nullptr));
+    prompts_ = new std::vector<ScriptedPrompts::Record>(prompts.records());
+    const std::string bytes = ReadFile(rq.outputFile).value_or("");
+    bytesLength_ = bytes.size();
+    records_ = new std::vector<EventRecord>;
+    problems_ = new std::vector<std::string>;
+    for (size_t i = 0; i + kEventRecordLength <= bytes.size(); i += kEventRecordLength) {
+      EventRecord r;
+      std::string problem;
+      if (!DecodeEventRecord(std::string_view(bytes).substr(i, kEventRecordLength), r, &problem))
+        problems_->push_back(problem);
+      records_->push_back(r);
+    }
+    eventFile_ = rq.outputFile;
+  }
+  static void TearDownTestSuite() {
+    delete records_;
+    delete problems_;
+    delete prompts_;
+    delete result_;
+    delete folder_;
+  }
+  void SetUp() override { SetProgramFolder(folder_->path()); }
+
+  static TempProgramFolder* folder_;
+  static AsteroidSearchResult* result_;
+  static std::vector<EventRecord>* records_;
+  static std::vector<std::string>* problems_;
+  static std::vector<ScriptedPrompts::Record>* prompts_;
+  static size_t bytesLength_;
+  static std::string eventFile_;
+};
+TempProgramFolder* SampleSearch::folder_ = nullptr;
+AsteroidSearchResult* SampleSearch::result_ = nullptr;
+std::vector<EventRecord>* SampleSearch::records_ = nullptr;
+std::vector<std::string>* SampleSearch::problems_ = nullptr;
+std::vector<ScriptedPrompts::Record>* SampleSearch::prompts_ = nullptr;
+size_t SampleSearch::bytesLength_ = 0;
+std::string SampleSearch::eventFile_;
+
+TEST_F(SampleSearch, WritesAValidEventFileWithoutAskingAnything) {
+  EXPECT_EQ(result_->outcome, AsteroidSearchResult::Outcome::Completed) << result_->message;
+  EXPECT_EQ(result_->asteroidsSearched, 20);
+  EXPECT_TRUE(result_->passedOver.empty());
+  EXPECT_GT(result_->candidates, result_->eventsWritten);
+  ASSERT_GE(result_->eventsWritten, 10);
+  EXPECT_EQ(bytesLength_, static_cast<size_t>(result_->eventsWritten) * kEventRecordLength);
+  EXPECT_TRUE(problems_->empty()) << (*problems_)[0];
+  // The main element file's orbits are integrated: no save question, no message.
+  EXPECT_TRUE(prompts_->empty());
+  for (const EventRecord& r : *records_) {
+    EXPECT_EQ(r.form, EventForm::Asteroid);
+    EXPECT_FALSE(Trim(r.semiMajorAxis).empty());
+    EXPECT_GE(r.T0, 0);
+    EXPECT_LT(r.T0, 24);
+    EXPECT_LE(std::hypot(r.X0, r.Y0), 1.3 + 1e-4) << r.name << " " << r.starID;
+  }
+}
+
+TEST_F(SampleSearch, FindsThePinnedEvents) {
+  struct Pin {
+    const char* object;
+    const char* star;
+    const char* date;
+    int hour;
+    double minutes;
+  } pins[] = {
+      {"Pallas", "TYC 0000-32510-4", "2025 Feb 02", 10, 34.4},
+      {"Parthenope", "HIP  13748", "2024 Dec 22", 21, 12.5},
+      {"Victoria", "TYC 0000-74238-3", "2025 Feb 26", 18, 26.9},
+      {"Hygiea", "TYC 0000-89546-4", "2025 Mar 14", 20, 56.7},
+      {"Fortuna", "TYC 0000-91158-4", "2025 Mar 10", 13, 48.0},
+      {"Psyche", "TYC 0000-33108-4", "2025 Apr 05", 2, 16.6},
+  };
+  for (const Pin& pin : pins) {
+    const EventRecord* found = nullptr;
+    for (const EventRecord& r : *records_)
+      if (Trim(r.name) == pin.object && r.starID == pin.star) found = &r;
+    ASSERT_NE(found, nullptr) << pin.object << " " << pin.star;
+    EXPECT_EQ(found->dateText, pin.date) << pin.object;
+    const double minutes = found->utHour * 60 + found->utMinutes, want = pin.hour * 60 + pin.minutes;
+    EXPECT_NEAR(minutes, want, 0.5) << pin.object;
+  }
+}
+
+// The closest approach of the record's shadow path X(t), Y(t) against the minimum of the
+// offsets BesselXY gives from the record's orbit (the places of PositionFromElements) at
+// times around T0, with the record's star place.
+TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
+  for (const EventRecord& r : *records_) {
+    auto pathDistance = [&](double t) {
+      const double x = r.X0 + r.X1 * t + r.X2 * t * t, y = r.Y0 + r.Y1 * t + r.Y2 * t * t;
+      return std::hypot(x, y);
+    };
+    double fromElements = 0;
+    const double tMin = Minimise(pathDistance, -1, 1, fromElements);
+    EXPECT_NEAR(tMin, 0, 0.01) << "T0 is the time of closest approach";
+
+    const RecordOrbit o = OrbitOf(r);
+    const double D = JulianDayFromDate(static_cast<int>(Val(r.dateText.substr(0, 4))),
+                                       1 + static_cast<int>(std::string("JanFebMarAprMayJunJulAugSepOctNovDec")
+                                                                .find(r.dateText.substr(5, 3)) / 3),
+                                       static_cast<float>(Val(r.dateText.substr(9, 2))));
+    const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
+    const double tt0 = D + (r.T0 + deltaT / 3600) / 24;
+    const double starRA = r.starRAHours * 15 / kDeg, starDec = r.starDecDegrees / kDeg;
+    const double W = std::floor((tt0 - o.E) * 20) / 200;
+    auto offsetDistance = [&](double hours) {
+      double ra, dec, rr, delta;
+      float mag, phase;
+      PositionFromElements(tt0 + hours / 24, 0, 0, 0, 0, 0, o.E + 10 * W, o.M + W * o.dM, o.q + W * o.dQ,
+                           o.e + W * o.dE, o.incl + W * o.dIncl, o.node + W * o.dNode, o.peri + W * o.dPeri, 0,
+                           0.15f, 5, 0, ra, dec, rr, delta, mag, phase);
+      float x, y;
+      BesselXY(ra, starRA, dec, starDec, delta, x, y);
+      return std::hypot(static_cast<double>(x), static_cast<double>(y));
+    };
+    double fromOffsets = 0;
+    Minimise(offsetDistance, -0.5, 0.5, fromOffsets);
+    EXPECT_NEAR(fromElements, fromOffsets, 0.01) << r.name << " " << r.starID;
+  }
+}
+
+TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
+  double worstSeconds = 0, worstKm = 0, earthKm = 0;
+  for (const EventRecord& r : *records_) {
+    const RecordOrbit o = OrbitOf(r);
+    const StarRecord star = FindStar(r);
+    double a = 0, b = 0;
+    eraCal2jd(static_cast<int>(Val(r.dateText.substr(0, 4))),
+              1 + static_cast<int>(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(r.dateText.substr(5, 3)) / 3),
+              static_cast<int>(Val(r.dateText.substr(9, 2))), &a, &b);
+    const double D = a + b;
+    const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
+    const double tt0 = D + (r.T0 + deltaT / 3600) / 24;
+
+    // Closest approach of the shadow axis to the Earth's centre.
+    auto geocentric = [&](double tt) { return AxisDistanceKm(o, star, tt, tt0, EarthAt(tt).earthBary); };
+    double minKm = 0;
+    const double ttMin = Minimise(geocentric, tt0 - 0.05, tt0 + 0.05, minKm);
+    const double recordKm =
+        std::hypot(static_cast<double>(r.X0), static_cast<double>(r.Y0)) * kEarthRadiusAUTest * kKm;
+    EXPECT_NEAR((ttMin - tt0) * 86400, 0, 2.0) << r.name << " " << r.starID;
+    EXPECT_NEAR(minKm, recordKm, 3.0) << r.name << " " << r.starID;
+    worstSeconds = std::max(worstSeconds, std::fabs(ttMin - tt0) * 86400);
+    worstKm = std::max(worstKm, std::fabs(minKm - recordKm));
+    earthKm = std::max(earthKm, EarthDifferenceKm(tt0));
+  }
+  std::cout << "[ measured ] independent check: time of closest approach within " << worstSeconds
+            << " s, its distance within " << worstKm << " km (the component's Earth differs from DE405's by up to "
+            << earthKm << " km at these dates)\n";
+}
+
+// The display lays the record's shadow on the Earth with the star's declination of date
+// and the sub-star longitude of date: every centre-line point it finds must lie under
+// the shadow axis at some moment near that time.
+TEST_F(SampleSearch, TheDisplaysCentreLineLiesUnderTheShadowAxis) {
+  EventFile file;
+  std::string error;
+  ASSERT_TRUE(file.Open(eventFile_, &error)) << error;
+  double worstKm = 0;
+  int points = 0;
+  for (int64_t n = 1; n <= file.RecordCount(); ++n) {
+    CurrentEvent ev;
+    ReadEventResult read = ReadEvent(file, n, SelectionCriteria{}, ReadEventOptions{}, ev);
+    ASSERT_EQ(read.outcome, ReadOutcome::Accepted) << read.message;
+    const EventRecord& r = (*records_)[static_cast<size_t>(n - 1)];
+    const RecordOrbit o = OrbitOf(r);
+    const StarRecord star = FindStar(r);
+    ShadowAxis axis{ev.X0, ev.Y0, ev.X1, ev.Y1, ev.X2, ev.Y2, ev.StarDecOfDate, ev.SubStarLongitude};
+    const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
+    const double tt0 = ev.EventJD + (r.T0 + deltaT / 3600) / 24;
+    for (double T = -1; T <= 1; T += 0.01) {
+      double lat = 0, lon = 0;
+      if (!CentreLinePoint(axis, T, lat, lon)) continue;
+      // The site on the WGS84 ellipsoid, turned into the celestial frame by ERFA.
+      auto site = [&](double tt) {
+        double xyz[3];
+        eraGd2gc(1, lon / kDeg, lat / kDeg, 0, xyz);
+        const double ut = tt - deltaT / 86400;
+        double rc2t[3][3], cel[3];
+        eraC2t06a(tt, 0, ut, 0, 0, 0, rc2t);
+        eraTrxp(rc2t, xyz, cel);
+        return EarthAt(tt).earthBary + (1 / (kKm * 1000)) * Vec{cel[0], cel[1], cel[2]};
+      };
+      double km = 0;
+      const double at = tt0 + T / 24;
+      Minimise([&](double tt) { return AxisDistanceKm(o, star, tt, tt0, site(tt)); }, at - 0.003, at + 0.003, km);
+      EXPECT_LT(km, 3.0) << r.name << " " << r.starID << " T " << T;
+      worstKm = std::max(worstKm, km);
+      ++points;
+    }
+  }
+  EXPECT_GT(points, 50);
+  std::cout << "[ measured ] " << points << " centre-line points of the display within " << worstKm
+            << " km of the shadow axis\n";
+}
+
+}  // namespace
+}  // namespace tarven
