@@ -1,0 +1,104 @@
+// The asteroid range of a search: the single-asteroid look-up by number or by the
+// beginning of a name, select-all, and the count of records that reach the minimum
+// diameter, on a small element file numbered 1, 2, 3, 5.
+#include "search/asteroid_range.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "elements/element_record.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::TempProgramFolder;
+
+const char* const kFile = "\\asteroid\\UserAsteroid.dat";
+
+void WriteRecords(const TempProgramFolder& folder, std::vector<std::pair<std::string, std::string>> objects,
+                  std::vector<std::string> diameters = {}) {
+  std::vector<ElementRecord> records;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    ElementRecord r;
+    r.Number = objects[i].first;
+    r.Name = objects[i].second;
+    r.Diameter = i < diameters.size() ? diameters[i] : "";
+    records.push_back(r);
+  }
+  std::filesystem::create_directories(folder.path() / "asteroid");
+  ASSERT_TRUE(WriteElementFile(folder.path() / "asteroid" / "UserAsteroid.dat", records));
+}
+
+TEST(FindAsteroid, ByNumberOrByTheBeginningOfAName) {
+  TempProgramFolder folder;
+  WriteRecords(folder, {{"     1", "Ceres          "},
+                        {"     2", "Pallas         "},
+                        {"     3", "Cerberus       "},
+                        {"     5", "Astraea        "}});
+  struct Case {
+    const char* entry;
+    int record;  // 0: not found
+  } cases[] = {
+      {"ceres", 1}, {"CERES", 1}, {"cer", 1},   // the first record beginning so, any case
+      {"cerb", 3},  {"   ", 1},                 // blanks only: the first record
+      {"0", 0},     {"-7", 0},                  // taken as names: no name begins so
+      {"5", 4},     {"2pallas", 2},             // digits then letters: the number
+      {"2.5", 2},                               // rounded half to even
+  };
+  for (const Case& c : cases) {
+    const FindAsteroidResult r = FindAsteroid(c.entry, kFile);
+    EXPECT_EQ(r.found, c.record != 0) << c.entry;
+    EXPECT_EQ(r.record, c.record) << c.entry;
+  }
+  const FindAsteroidResult ceres = FindAsteroid("ceres", kFile);
+  EXPECT_EQ(ceres.label, "     1  Ceres");
+  EXPECT_EQ(FindAsteroid("-7", kFile).message, "No asteroid commencing with -7 in file.");
+}
+
+TEST(FindAsteroid, ANumberNotInTheFileNamesItsNeighbours) {
+  TempProgramFolder folder;
+  WriteRecords(folder, {{"     1", "Ceres"}, {"     2", "Pallas"}, {"     3", "Juno"}, {"     5", "Astraea"}});
+  const FindAsteroidResult four = FindAsteroid("4", kFile);
+  EXPECT_FALSE(four.found);
+  EXPECT_TRUE(four.replaceEntry);
+  EXPECT_EQ(four.entry, "3");
+  EXPECT_EQ(four.message,
+            "Asteroid no.4 not in file.\n\nPreceeding asteroid number is no. 3\nNext asteroid number is no. 5");
+  // Past the end: both numbers are the last record's, and the entry becomes it.
+  const FindAsteroidResult nine = FindAsteroid("9", kFile);
+  EXPECT_EQ(nine.entry, "5");
+  EXPECT_EQ(nine.message,
+            "Asteroid no.9 not in file.\n\nPreceeding asteroid number is no. 5\nNext asteroid number is no. 5");
+  // A file whose first number is already larger: the name message.
+  WriteRecords(folder, {{"    10", "Hygiea"}, {"    11", "Parthenope"}});
+  const FindAsteroidResult one = FindAsteroid("1", kFile);
+  EXPECT_FALSE(one.replaceEntry);
+  EXPECT_EQ(one.message, "No asteroid commencing with 1 in file.");
+}
+
+TEST(AsteroidRange, SelectAllAndTheDiameterCount) {
+  TempProgramFolder folder;
+  EXPECT_EQ(SelectAllAsteroids(kFile).firstLabel, "No elements in the file");  // missing file
+  WriteRecords(folder, {}, {});
+  const AsteroidRange empty = SelectAllAsteroids(kFile);
+  EXPECT_EQ(empty.firstLabel, "No elements in the file");
+  EXPECT_EQ(empty.lastLabel, "No elements in the file");
+  EXPECT_EQ(empty.first, 1);
+  EXPECT_EQ(empty.last, 0);
+
+  WriteRecords(folder, {{"     1", "Ceres"}, {"     2", "Pallas"}, {"", "2010 AB"}, {"    15", "Eunomia"}},
+               {"939", " 24", " 23", "   "});
+  const AsteroidRange all = SelectAllAsteroids(kFile);
+  EXPECT_EQ(all.first, 1);
+  EXPECT_EQ(all.last, 4);
+  EXPECT_EQ(all.firstLabel, "     1  Ceres");
+  EXPECT_EQ(all.lastLabel, "    15  Eunomia");
+  EXPECT_EQ(CountQualifyingAsteroids(kFile, 24), 2);  // 24 counts, 23 and blank do not
+  EXPECT_EQ(CountQualifyingAsteroids(kFile, 0), 4);   // 0 counts every record
+  EXPECT_EQ(DiameterLabel(24, 2), "24 km   (2 Asteroids) ");
+}
+
+}  // namespace
+}  // namespace tarven

@@ -1,0 +1,554 @@
+// The asteroid search and the event refiner on catalogues made for the test: stars put on
+// the two-body track of (1) Ceres and (4) Vesta of the sample user element file, at
+// chosen times and distances from it. They show the 0h crossing (one- and two-pass row
+// scans), the magnitude limit, the candidate count that closes and reopens the event
+// file every 100 candidates over the whole run, the abort, the days searched, the runs
+// that must open nothing, the save question near the element epoch, the enlarged miss
+// distance, and a written record read back field by field.
+#include "search/asteroid_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "components/astro_time.h"
+#include "components/deltat.h"
+#include "components/ephemerides.h"
+#include "elements/element_record.h"
+#include "elements/star_catalogue.h"
+#include "search/ephemeris_file.h"
+#include "search/event_record.h"
+#include "search/search_helpers.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::TempProgramFolder;
+
+constexpr double kDeg = 57.2957795130825;
+constexpr double kTwoPi = 6.28318530717958;
+const char* const kUserFile = "\\asteroid\\UserAsteroid.dat";
+
+// ---------------------------------------------------------------------------------------
+// The interval of three samples and the row scan.
+
+TEST(IntervalAcrossZeroHours, SamplesAreCarriedAndTakenBack) {
+  // 6.2, 0.05 and 0.2 radians: the second and third are carried above 2 pi.
+  double s0 = 6.2, s1 = 0.05, s2 = 0.2;
+  CarryAcrossZeroHours(s0, s1, s2);
+  EXPECT_DOUBLE_EQ(s0, 6.2);
+  EXPECT_NEAR(s1, 6.33318530717958, 1e-12);
+  EXPECT_NEAR(s2, 6.48318530717958, 1e-12);
+  // The next interval: the carried samples are taken back first; nothing more moves.
+  double t0 = s1, t1 = s2, t2 = 0.35;
+  CarryAcrossZeroHours(t0, t1, t2);
+  EXPECT_NEAR(t0, 0.05, 1e-12);
+  EXPECT_NEAR(t1, 0.2, 1e-12);
+  EXPECT_DOUBLE_EQ(t2, 0.35);
+  // Far from 0h nothing changes.
+  double u0 = 3.0, u1 = 3.1, u2 = 3.2;
+  CarryAcrossZeroHours(u0, u1, u2);
+  EXPECT_EQ(u1, 3.1);
+}
+
+TEST(IntervalAcrossZeroHours, TheParabolaPassesThroughTheThreeSamples) {
+  double s0 = 6.2, s1 = 0.05, s2 = 0.2;
+  CarryAcrossZeroHours(s0, s1, s2);
+  const IntervalParabola p = FitInterval(s0, s1, s2);
+  // Through the samples at 0, 10 and 20 days, and between them the quadratic of
+  // Lagrange's formula.
+  EXPECT_NEAR(p.At(0), s0, 1e-12);
+  EXPECT_NEAR(p.At(10), s1, 2e-6);
+  EXPECT_NEAR(p.At(20), s2, 2e-6);
+  for (double tau : {2.5, 7.0, 13.3, 19.0}) {
+    const double lagrange = s0 * (tau - 10) * (tau - 20) / 200 - s1 * tau * (tau - 20) / 100 +
+                            s2 * tau * (tau - 10) / 200;
+    EXPECT_NEAR(p.At(tau), lagrange, 2e-6) << tau;
+  }
+  // The daily places across 0h rise steadily above 2 pi.
+  for (int day = 0; day < 10; ++day) EXPECT_LT(p.At(day), p.At(day + 1));
+}
+
+TEST(RowScan, OneAndTwoPasses) {
+  using B = RowPass::Bound;
+  struct Case {
+    double raLo, raHi;
+    int32_t e1, e2;  // index entries at degrees k0 and k1
+    int k0, k1, passes;
+    B from0, to0;
+    double offset0;
+    B from1, to1;
+    double offset1;
+  } cases[] = {
+      // An ordinary day: one pass between degree k0 and degree k1.
+      {1.0, 1.01, 100, 140, 57, 58, 1, B::E1, B::E2, 0, B::E1, B::E2, 0},
+      // A window from 6.27 to 6.30 crosses 0h (carried): two passes, the stars after 0h
+      // carried by 2 pi.
+      {6.27, 6.30, 900, 3, 359, 1, 2, B::E0, B::E2, kTwoPi, B::E1, B::E3, 0},
+      // 6.31 to 6.33 lies wholly beyond 0h: k0 = 361, one pass from the row's start.
+      {6.31, 6.33, 0, 5, 361, 3, 1, B::E0, B::E2, kTwoPi, B::E0, B::E2, 0},
+      // A window beginning less than 0.02 degree after 0h without being carried: the
+      // stars from 0h keep their places, those before it are taken back by 2 pi.
+      {0.0002, 0.003, 900, 2, 359, 1, 2, B::E0, B::E2, 0, B::E1, B::E3, -kTwoPi},
+      // No star between k0 and k1 (e1 = e2): one pass, not the whole row.
+      {1.0, 1.01, 120, 120, 57, 58, 1, B::E1, B::E2, 0, B::E1, B::E2, 0},
+  };
+  for (const Case& c : cases) {
+    int k0 = 0, k1 = 0;
+    RowScanDegrees(c.raLo, c.raHi, k0, k1);
+    EXPECT_EQ(k0, c.k0) << c.raLo;
+    EXPECT_EQ(k1, c.k1) << c.raLo;
+    RowPass passes[2];
+    ASSERT_EQ(ChooseRowPasses(k0, k1, c.e1, c.e2, c.raHi, passes), c.passes) << c.raLo;
+    EXPECT_EQ(passes[0].from, c.from0);
+    EXPECT_EQ(passes[0].to, c.to0);
+    EXPECT_DOUBLE_EQ(passes[0].offset, c.offset0);
+    if (c.passes == 2) {
+      EXPECT_EQ(passes[1].from, c.from1);
+      EXPECT_EQ(passes[1].to, c.to1);
+      EXPECT_DOUBLE_EQ(passes[1].offset, c.offset1);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Searches on catalogues made for the test.
+
+struct TrackStar {
+  int object;         // record of the user element file
+  double tt;          // the moment the asteroid passes (TT)
+  double offsetEr;    // northward offset of the star from the track, Earth radii
+  int16_t magV = 1000;
+  int32_t number = 0;
+  int16_t parallax = 0;
+  bool filler = false;  // a star of the same declination at 359.99 degrees, far from the track
+};
+
+class SyntheticSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.CopyFromSample("asteroid/UserAsteroid.dat");
+    folder_.CopyFromSample("planets/2460000.xyz");
+    folder_.CopyFromSample("DeltaT.dat");
+    folder_.CopyFromSample("DeltaTA.dat");
+    std::filesystem::create_directories(folder_.path() / "starcats");
+    ReadElementFile(folder_.path() / "asteroid" / "UserAsteroid.dat", elements_);
+  }
+
+  // The asteroid's astrometric place at tt from its two-body elements.
+  void Place(int object, double tt, double& ra, double& dec, double& delta) const {
+    const ElementValues v = elements_[static_cast<size_t>(object - 1)].Values();
+    const double epoch = JulianDayFromDate(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth),
+                                           static_cast<float>(v.EpochDay));
+    double r;
+    float m, p;
+    PositionFromElements(tt, 0, 0, 0, 0, 0, epoch, v.MeanAnomaly / kDeg, v.PerihelionDistance, v.Eccentricity,
+                         v.Inclination / kDeg, v.AscendingNode / kDeg, v.ArgOfPerihelion / kDeg, 5, 0.15f, 5, 0,
+                         ra, dec, r, delta, m, p);
+  }
+
+  StarRecord MakeStar(const TrackStar& s, int32_t number) const {
+    double ra, dec, delta;
+    Place(s.object, s.tt, ra, dec, delta);
+    dec += s.offsetEr * 0.0000426345 / delta;
+    if (s.filler) ra = 359.99 / kDeg;
+    StarRecord star;
+    star.RA = StarRecord::EncodeRA(ra * kDeg);
+    star.Dec = StarRecord::EncodeDec(dec * kDeg);
+    star.MagV = s.magV;
+    star.MagB = static_cast<int16_t>(s.magV + 60);
+    star.Parallax = s.parallax;
+    star.Flags = 8;
+    star.StarNumber = s.number ? s.number : number;
+    return star;
+  }
+
+  void WriteCatalogue(const std::vector<TrackStar>& placed) {
+    std::vector<StarRecord> stars;
+    for (size_t i = 0; i < placed.size(); ++i) stars.push_back(MakeStar(placed[i], static_cast<int32_t>(i + 1)));
+    SortStarsForCatalogue(stars);
+    std::string error;
+    ASSERT_TRUE(WriteStarCatalogue(folder_.path() / "starcats" / "Tycho2.dat",
+                                   folder_.path() / "starcats" / "Tycho2.inx", stars, &error))
+        << error;
+  }
+
+  AsteroidSearchRequest Request(int first, int last, SearchDateBoxes boxes) {
+    AsteroidSearchRequest rq;
+    rq.outputFile = (folder_.path() / "PRDEVENT.TST").string();
+    rq.firstAsteroid = first;
+    rq.lastAsteroid = last;
+    rq.minDiameter = 0;
+    rq.searchMagLimit = 14;
+    rq.asteroidFile = kUserFile;
+    rq.mainAsteroidFile = false;
+    const SearchDates d = GetDates(boxes, true);
+    rq.searchStartJD = d.startJD;
+    rq.searchEndJD = d.endJD;
+    rq.abort = &abort_;
+    return rq;
+  }
+
+  std::vector<EventRecord> Events() const {
+    std::vector<EventRecord> out;
+    const std::string bytes = folder_.Read("PRDEVENT.TST");
+    EXPECT_EQ(bytes.size() % kEventRecordLength, 0u);
+    for (size_t i = 0; i + kEventRecordLength <= bytes.size(); i += kEventRecordLength) {
+      EventRecord r;
+      std::string problem;
+      EXPECT_TRUE(DecodeEventRecord(std::string_view(bytes).substr(i, kEventRecordLength), r, &problem)) << problem;
+      out.push_back(r);
+    }
+    return out;
+  }
+
+  // Every save question of the user file answered Yes.
+  void AnswerYes(ScriptedPrompts& prompts, int n = 50) {
+    for (int i = 0; i < n; ++i) prompts.AnswerNext(Answer::Yes);
+  }
+
+  // The time (TT) at which Ceres crosses 0h in May 2025.
+  double CeresCrossesZeroHours() const {
+    double a = JulianDayFromDate(2025, 5, 1), b = JulianDayFromDate(2025, 5, 12);
+    for (int i = 0; i < 60; ++i) {
+      const double m = (a + b) / 2;
+      double ra, dec, delta;
+      Place(1, m, ra, dec, delta);
+      (ra > 3 ? a : b) = m;
+    }
+    return (a + b) / 2;
+  }
+
+  TempProgramFolder folder_;
+  std::vector<ElementRecord> elements_;
+  std::atomic<bool> abort_{false};
+};
+
+TEST_F(SyntheticSearch, StarsOnBothSidesOfZeroHoursAreFound) {
+  const double t0 = CeresCrossesZeroHours();
+  // From a day and a half before the crossing to a day and a half after it: days that
+  // end before 0h, the day that crosses it, days wholly beyond it with their places
+  // carried above 2 pi, and a star within minutes of 0h on either side.
+  const std::vector<double> offsets = {-1.6, -0.7, -0.05, 0.004, 0.3, 1.4, 2.6};
+  std::vector<TrackStar> stars;
+  for (size_t i = 0; i < offsets.size(); ++i) stars.push_back({1, t0 + offsets[i], 0.2, 1000, 1000 + static_cast<int32_t>(i)});
+  WriteCatalogue(stars);
+  ScriptedPrompts prompts;
+  AnswerYes(prompts);
+  const AsteroidSearchResult r = SearchAsteroidsTycho2(Request(1, 1, {"2025", "4", "20", "2025", "5", "20"}));
+  ASSERT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed) << r.message;
+  const std::vector<EventRecord> events = Events();
+  ASSERT_EQ(events.size(), offsets.size());
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    const std::string id = StarIdentifierText(8, 1000 + static_cast<int32_t>(i));
+    const EventRecord* e = nullptr;
+    for (const EventRecord& ev : events)
+      if (ev.starID == id) e = &ev;
+    ASSERT_NE(e, nullptr) << "offset " << offsets[i];
+    // The event's UT is the passing time less Delta T, within a minute.
+    const double ut = t0 + offsets[i] - DeltaTSeconds(2025, 5, 15) / 86400.0;
+    float day = 0;
+    int y, m;
+    DateFromJulianDay(ut, y, m, day);
+    EXPECT_EQ(e->dateText, DateTextFromJulianDay(ut, 0));
+    EXPECT_NEAR(e->utHour * 60 + e->utMinutes, (day - std::floor(day)) * 1440, 1.0) << offsets[i];
+    // The star's right ascension is written below 24h.
+    EXPECT_LT(e->starRAHours, 24);
+    EXPECT_LT(std::hypot(e->X0, e->Y0), 0.25);
+  }
+}
+
+TEST_F(SyntheticSearch, MagnitudeLimitIsInclusive) {
+  const double t = JulianDayFromDate(2025, 1, 20) + 0.5;
+  WriteCatalogue({{1, t, 0.1, 1400, 11}, {1, t + 3, 0.1, 1401, 12}, {1, t + 6, 0.1, 999, 13}});
+  ScriptedPrompts prompts;
+  AnswerYes(prompts);
+  const AsteroidSearchResult r = SearchAsteroidsTycho2(Request(1, 1, {"2025", "1", "11", "2025", "2", "10"}));
+  ASSERT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed);
+  const std::vector<EventRecord> events = Events();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].starID, StarIdentifierText(8, 11));
+  EXPECT_NEAR(events[0].starMv, 14.0, 1e-9);
+  EXPECT_EQ(events[1].starID, StarIdentifierText(8, 13));
+}
+
+// Candidates at 12 Earth radii from the track (handed to the refiner, dropped at its
+// first stage), three a day at 6h, 12h and 18h, each inside one day's window only. Each
+// has a companion far away at the end of its zone row: the span read for a row runs to
+// the first star at or after its last degree, which in a row without later stars is the
+// first star of the next row, read again with that row; the companions keep every
+// candidate to one reading, so the count is known.
+std::vector<TrackStar> Candidates(int object, double firstDay, int count, int32_t firstNumber) {
+  std::vector<TrackStar> stars;
+  for (int i = 0; i < count; ++i) {
+    const double tt = firstDay + i / 3 + 0.25 * (1 + i % 3);
+    stars.push_back({object, tt, 12.0, 1000, firstNumber + i});
+    stars.push_back({object, tt, 12.0, 1000, 100000 + firstNumber + i, 0, true});
+  }
+  return stars;
+}
+
+TEST_F(SyntheticSearch, EveryHundredthCandidateReopensTheEventFile) {
+  const double day = JulianDayFromDate(2025, 1, 12);  // 0h
+  for (int count : {99, 100, 205}) {
+    WriteCatalogue(Candidates(1, day, count, 1));
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(Request(1, 1, {"2025", "1", "11", "2025", "4", "1"}));
+    ASSERT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed);
+    EXPECT_EQ(r.candidates, count);
+    EXPECT_EQ(r.reopens, count / 100) << count;
+    EXPECT_EQ(r.eventsWritten, 0);
+  }
+}
+
+TEST_F(SyntheticSearch, TheCandidateCountRunsOverEveryAsteroid) {
+  // 60 candidates of Ceres and 40 of Vesta: the hundredth, Vesta's fortieth, reopens the
+  // file; an occultation by Vesta after it is written to the reopened file.
+  const double day = JulianDayFromDate(2025, 1, 12);
+  std::vector<TrackStar> stars = Candidates(1, day, 60, 1);
+  for (const TrackStar& s : Candidates(2, day, 40, 501)) stars.push_back(s);
+  stars.push_back({2, day + 25.5, 0.1, 1000, 900});
+  WriteCatalogue(stars);
+  ScriptedPrompts prompts;
+  AnswerYes(prompts);
+  const AsteroidSearchResult r = SearchAsteroidsTycho2(Request(1, 2, {"2025", "1", "11", "2025", "2", "20"}));
+  ASSERT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed);
+  EXPECT_EQ(r.candidates, 101);
+  EXPECT_EQ(r.reopens, 1);
+  ASSERT_EQ(Events().size(), 1u);
+  EXPECT_EQ(Trim(Events()[0].name), "Vesta");
+}
+
+TEST_F(SyntheticSearch, AbortKeepsTheRecordsWrittenAndStops) {
+  const double t = JulianDayFromDate(2025, 1, 20) + 0.5;
+  WriteCatalogue({{1, t, 0.1, 1000, 1}, {1, t + 4, 0.1, 1000, 2}, {2, t + 2, 0.1, 1000, 3}});
+  ScriptedPrompts prompts;
+  AnswerYes(prompts);
+  // The abort button is pressed as the first event appears in the list.
+  struct Window : SearchProgress {
+    std::atomic<bool>* abort;
+    std::vector<std::string> found;
+    bool barShown = false;
+    void AddFound(const std::string& line) override {
+      found.push_back(line);
+      *abort = true;
+    }
+    void ShowProgressBar(bool shown) override { barShown = shown; }
+  } window;
+  window.abort = &abort_;
+  abort_ = true;  // a flag left set by an earlier run is cleared when the search starts
+  const AsteroidSearchResult r =
+      SearchAsteroidsTycho2(Request(1, 2, {"2025", "1", "11", "2025", "2", "10"}), &window);
+  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Aborted);
+  EXPECT_EQ(window.found.size(), 1u);
+  EXPECT_EQ(Events().size(), 1u);  // the record written stays, whole
+  EXPECT_EQ(r.asteroidsSearched, 1);
+  EXPECT_FALSE(window.barShown);
+}
+
+TEST_F(SyntheticSearch, AOneMonthSearchCoversTheRecordsOfTheWidenedGrid) {
+  WriteCatalogue({});
+  const AsteroidSearchResult r = SearchAsteroidsTycho2(Request(1, 1, {"2025", "1", "1", "2025", "2", "1"}));
+  ASSERT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed);
+  // 2025 Jan 1 (JD 2460676.5) goes to the grid date 2460670.5, Feb 1 to 2460700.5; widened
+  // by 20 days: 8 records 10 days apart, and the days from record 1 to record 7.
+  std::vector<EphemerisRecord> records;
+  ASSERT_TRUE(ReadEphemerisFile(ResolvePath(kEphemerisFile), records));
+  ASSERT_EQ(records.size(), 8u);
+  EXPECT_EQ(records.front().JulianDate(), 2460650.5);
+  EXPECT_EQ(records.back().JulianDate(), 2460720.5);
+  EXPECT_EQ(r.daysScanned, 60);
+}
+
+TEST_F(SyntheticSearch, RunsThatMustOpenNothing) {
+  WriteCatalogue({});
+  const fs::path out = folder_.path() / "PRDEVENT.TST";
+  ScriptedPrompts prompts;
+  // End before start: nothing opened, nothing shown.
+  AsteroidSearchRequest rq = Request(1, 1, {"2025", "1", "1", "2025", "2", "1"});
+  std::swap(rq.searchStartJD, rq.searchEndJD);
+  EXPECT_EQ(SearchAsteroidsTycho2(rq).outcome, AsteroidSearchResult::Outcome::EndBeforeStart);
+  EXPECT_TRUE(prompts.records().empty());
+  EXPECT_FALSE(fs::exists(out));
+  // Dates the planet coordinate files do not cover: the warning, and no file.
+  rq = Request(1, 1, {"2021", "1", "1", "2021", "6", "1"});
+  EXPECT_EQ(SearchAsteroidsTycho2(rq).outcome, AsteroidSearchResult::Outcome::OutsidePlanetFiles);
+  ASSERT_EQ(prompts.records().size(), 1u);
+  EXPECT_EQ(prompts.records()[0].icon, Icon::Warning);
+  EXPECT_EQ(prompts.records()[0].text,
+            "To integrate the asteroid's orbit, coordinates of the planets are required.\n"
+            "The coordinates currently available cover the period\n"
+            "         2023 Feb 25     to     2050 Jul 13\n\n"
+            "Please check the dates. If needed, compute planetary coordinates from\n"
+            "the option 'Compute Planetary Coordinates' in the Main Menu");
+  EXPECT_FALSE(fs::exists(out));
+  // Goffin's catalogue is not in the folder: an error naming it, and no file.
+  rq = Request(1, 1, {"2025", "1", "1", "2025", "2", "1"});
+  rq.tycho2 = false;
+  EXPECT_EQ(SearchAsteroidsTycho2(rq).outcome, AsteroidSearchResult::Outcome::Failed);
+  EXPECT_NE(prompts.records().back().text.find("goffin.dat"), std::string::npos);
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(SyntheticSearch, MinimumDiameterPassesOverSmallAndBlankRecords) {
+  // Record 1 of 20 km and record 2 with a blank diameter: skipped with 24, searched with 0.
+  elements_[0].Diameter = " 20";
+  elements_[1].Diameter = "   ";
+  ASSERT_TRUE(WriteElementFile(folder_.path() / "asteroid" / "UserAsteroid.dat", elements_));
+  WriteCatalogue({});
+  AsteroidSearchRequest rq = Request(1, 2, {"2025", "1", "1", "2025", "2", "1"});
+  rq.minDiameter = 24;
+  AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+  EXPECT_EQ(r.asteroidsSearched, 0);
+  EXPECT_EQ(r.asteroidsBelowDiameter, 2);
+  rq.minDiameter = 0;
+  r = SearchAsteroidsTycho2(rq);
+  EXPECT_EQ(r.asteroidsSearched, 2);
+}
+
+// ---------------------------------------------------------------------------------------
+// The refiner on its own.
+
+class Refiner : public SyntheticSearch {
+ protected:
+  // The ephemeris of Ceres around `tt`, and the refiner's arguments for a star there.
+  AsteroidEventResult Refine(double tt, double offsetEr, float extra, EventFileWriter* out,
+                             int16_t parallax = 0) {
+    const double start = GridDate(tt) - 20;
+    const EphemerisFileResult eph = MakeEphemerisFile(1, kUserFile, false, start, start + 60);
+    EXPECT_TRUE(eph.ok) << eph.reason;
+    EXPECT_TRUE(ReadEphemerisFile(ResolvePath(kEphemerisFile), records_));
+    // The search hands a star over with the number m of the third record of the interval
+    // that holds its day: record m - 2 starts the interval.
+    const double dayJD = std::floor(tt - 0.5) + 0.5;
+    const int m = static_cast<int>(std::floor((dayJD - start) / 10)) + 3;
+    EventAsteroid asteroid;
+    asteroid.records = &records_;
+    asteroid.elementEpochJD = eph.ElementEpochJD;
+    asteroid.perihelionJD = eph.PerihelionJD;
+    asteroid.nearParabolic = eph.NearParabolic != 0;
+    asteroid.mainAsteroidFile = false;
+    asteroid.extraMissDistance = extra;
+    const StarRecord s = MakeStar({1, tt, offsetEr, 1000, 77, parallax}, 77);
+    EventStar star;
+    star.ra = (s.RA / 1e7 + 180) / kDeg;
+    star.dec = s.Dec / 1e7 / kDeg;
+    star.parallax = static_cast<float>(parallax / 10000.0 / 3600 / kDeg);
+    star.identifier = StarIdentifierText(s);
+    star.magV = 10;
+    star.magP = 10.6f;
+    return AsteroidEvent(star, dayJD, m, asteroid, out, nullptr);
+  }
+  std::vector<EphemerisRecord> records_;
+};
+
+TEST_F(Refiner, SaveQuestionFarFromTheEpochOfUnintegratedElements) {
+  const double epoch = JulianDayFromDate(2022, 8, 9);  // the sample user file's epoch
+  const double deltaT = DeltaTSeconds(2022, 8, 15) / 86400.0;
+  struct Case {
+    double daysFromEpoch;
+    Answer answer;
+    bool asked, written;
+  } cases[] = {{0.59, Answer::None, false, true},
+               {0.61, Answer::No, true, false},
+               {0.61, Answer::Yes, true, true},
+               {-0.61, Answer::No, true, false}};
+  for (const Case& c : cases) {
+    ScriptedPrompts prompts;
+    if (c.answer != Answer::None) prompts.AnswerNext(c.answer);
+    const AsteroidEventResult r = Refine(epoch + c.daysFromEpoch + deltaT, 0.1, 0, nullptr);
+    EXPECT_TRUE(r.refined);
+    EXPECT_EQ(r.written, c.written) << c.daysFromEpoch;
+    EXPECT_EQ(r.declined, !c.written) << c.daysFromEpoch;
+    ASSERT_EQ(prompts.records().size(), c.asked ? 1u : 0u) << c.daysFromEpoch;
+    if (c.asked) {
+      const auto& q = prompts.records()[0];
+      EXPECT_EQ(q.icon, Icon::Warning);
+      EXPECT_EQ(q.buttons, Buttons::YesNo);
+      EXPECT_EQ(q.defaultAnswer, Answer::No);
+      EXPECT_EQ(q.text,
+                "The orbital elements have not been integrated.\n\nThe time difference between the epoch of the "
+                "elements, and the time of\nthe event is 0.61 days.\n\nDo you want to save the prediction?");
+    }
+  }
+}
+
+TEST_F(Refiner, EnlargedMissDistanceWritesEventsUpToOnePointSixEarthRadii) {
+  const double tt = JulianDayFromDate(2025, 1, 20) + 0.4;
+  ScriptedPrompts prompts;
+  AnswerYes(prompts);
+  // 1.45 Earth radii north of the track (Ceres moves mostly in right ascension then).
+  AsteroidEventResult r = Refine(tt, 1.45, 0, nullptr);
+  EXPECT_TRUE(r.refined);  // passed the second stage...
+  EXPECT_FALSE(r.written);  // ...but missed the Earth by more than 1.3 Earth radii
+  EXPECT_GT(std::fabs(r.miss), 1.3);
+  EXPECT_LT(std::fabs(r.miss), 1.6);
+  r = Refine(tt, 1.45, 0.3f, nullptr);
+  EXPECT_TRUE(r.written);
+  // Far from the track: dropped at the first stage, not refined.
+  r = Refine(tt, 12, 0, nullptr);
+  EXPECT_FALSE(r.refined);
+  EXPECT_EQ(r.stage, 0);
+}
+
+TEST_F(Refiner, AWrittenRecordReadsBackFieldByField) {
+  const double tt = JulianDayFromDate(2025, 1, 20) + 0.4;
+  ScriptedPrompts prompts;
+  AnswerYes(prompts);
+  EventFileWriter out;
+  ASSERT_TRUE(out.Open(folder_.path() / "PRDEVENT.TST", true));
+  const AsteroidEventResult r = Refine(tt, 0.3, 0, &out, 120);  // a star with parallax
+  out.Close();
+  ASSERT_TRUE(r.written);
+  const std::vector<EventRecord> back = Events();
+  ASSERT_EQ(back.size(), 1u);
+  const EventRecord& a = r.record;
+  const EventRecord& b = back[0];
+  EXPECT_EQ(b.dateText, a.dateText);
+  EXPECT_EQ(b.number, a.number);
+  EXPECT_EQ(b.name, a.name);
+  EXPECT_EQ(b.utHour, a.utHour);
+  EXPECT_NEAR(b.utMinutes, a.utMinutes, 0.05);
+  EXPECT_NEAR(b.starMv, a.starMv, 0.05);
+  EXPECT_NEAR(b.starRAHours, a.starRAHours, 0.0006 / 3600);
+  EXPECT_NEAR(b.starDecDegrees, a.starDecDegrees, 0.006 / 3600);
+  EXPECT_EQ(b.starID, a.starID);
+  EXPECT_NEAR(b.starMp, a.starMp, 0.05);
+  EXPECT_NEAR(b.objectMag, a.objectMag, 0.05);
+  EXPECT_EQ(b.diameterField, a.diameterField);
+  EXPECT_NEAR(b.maxDuration, a.maxDuration, 0.05);
+  EXPECT_NEAR(b.distance, a.distance, 0.0005);
+  EXPECT_NEAR(b.hourlyDRA, a.hourlyDRA, 0.0005);
+  EXPECT_NEAR(b.hourlyDDec, a.hourlyDDec, 0.005);
+  EXPECT_NEAR(b.subStarLongitude, a.subStarLongitude, 0.0005);
+  EXPECT_NEAR(b.objectDec, a.objectDec, 0.0005);
+  EXPECT_NEAR(b.subSolarLongitude, a.subSolarLongitude, 0.005);
+  EXPECT_NEAR(b.sunDec, a.sunDec, 0.005);
+  for (auto [x, y] : {std::pair{b.T0, a.T0}}) EXPECT_NEAR(x, y, 0.00005);
+  for (auto [x, y] : {std::pair{b.X0, a.X0}, {b.Y0, a.Y0}, {b.X1, a.X1}, {b.Y1, a.Y1}, {b.X2, a.X2}, {b.Y2, a.Y2}})
+    EXPECT_NEAR(x, y, 0.000005);
+  EXPECT_EQ(b.equinox, LeftField(a.equinox, 8));
+  for (auto [x, y] : {std::pair{b.meanAnomaly, a.meanAnomaly}, {b.epochYear, a.epochYear},
+                      {b.epochMonth, a.epochMonth}, {b.epochDay, a.epochDay}, {b.argPerihelion, a.argPerihelion},
+                      {b.ascendingNode, a.ascendingNode}, {b.inclination, a.inclination},
+                      {b.eccentricity, a.eccentricity}, {b.semiMajorAxis, a.semiMajorAxis},
+                      {b.perihelionDistance, a.perihelionDistance}, {b.magnitudeH, a.magnitudeH},
+                      {b.logRCoefficient, a.logRCoefficient}, {b.slopeG, a.slopeG}})
+    EXPECT_EQ(x, y);
+  for (auto [x, y] : {std::pair{b.rateMA, a.rateMA}, {b.ratePeri, a.ratePeri}, {b.rateNode, a.rateNode},
+                      {b.rateI, a.rateI}})
+    EXPECT_NEAR(x, y, 0.00000005);
+  for (auto [x, y] : {std::pair{b.rateE, a.rateE}, {b.rateA, a.rateA}, {b.rateQ, a.rateQ}})
+    EXPECT_NEAR(x, y, 0.000000005);
+  // The record's fields agree with the search: the date and time are those of the star's
+  // passing, the star's place the catalogue's, the duration the diameter over the speed.
+  EXPECT_EQ(Trim(b.name), "Ceres");
+  EXPECT_NEAR(b.maxDuration, Val(a.diameterField) / std::hypot(a.X1, a.Y1) * 3600 / 6378, 0.05);
+}
+
+}  // namespace
+}  // namespace tarven

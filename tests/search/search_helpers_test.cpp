@@ -1,0 +1,264 @@
+// The search helpers: fundamental-plane offsets against a vector projection, the star
+// identifier texts, the search dates on the 10-day grid (Julian days from ERFA), the UT
+// date of an event across 0h and 24h, the straight-path approach with no motion, the
+// star's annual parallax against the direction seen from the displaced Earth, and the
+// diameter of an element record.
+#include "search/search_helpers.h"
+
+#include <erfa.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "common/text.h"
+#include "elements/element_record.h"
+#include "search/event_record.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::TempProgramFolder;
+
+constexpr double kDeg = 57.2957795130825;
+constexpr double kArcsec = 1 / 3600.0 / kDeg;
+
+double CalendarJD(int y, int m, int d) {
+  double a = 0, b = 0;
+  eraCal2jd(y, m, d, &a, &b);
+  return a + b;
+}
+
+// ---------------------------------------------------------------------------------------
+TEST(BesselXY, OffsetsOfTheExamples) {
+  struct Case {
+    double bodyRA, starRA, bodyDec, starDec, distance, x, y;
+  } cases[] = {
+      {1.0, 1.0, 0.3, 0.3, 2.0, 0, 0},                                   // same place
+      {kArcsec, 0, 0, 0, 1.0, kArcsec / 0.0000426345, 0},                // 1" east at 1 AU: 0.1137
+      {kArcsec, 0, 0, 0, 2.0, 2 * kArcsec / 0.0000426345, 0},            // twice at 2 AU
+      {0.5, 0.5, kArcsec, 0, 1.0, 0, kArcsec / 0.0000426345},            // 1" north
+      {6.28318530717958 + 0.001, 0.0005, 0.2, 0.2, 1.5, 0, 0},           // carried RA: next case
+  };
+  for (const Case& c : cases) {
+    float x = 9, y = 9;
+    BesselXY(c.bodyRA, c.starRA, c.bodyDec, c.starDec, c.distance, x, y);
+    if (c.bodyRA > 6.28) {
+      float x2, y2;
+      BesselXY(0.001, c.starRA, c.bodyDec, c.starDec, c.distance, x2, y2);
+      EXPECT_NEAR(x, x2, 1e-4);
+      EXPECT_NEAR(y, y2, 1e-4);
+      continue;
+    }
+    EXPECT_NEAR(x, c.x, 1e-5);
+    EXPECT_NEAR(y, c.y, 1e-5);
+  }
+  float x, y;
+  BesselXY(kArcsec, 0, 0, 0, 1.0, x, y);
+  EXPECT_NEAR(x, 0.1137, 0.0001);
+}
+
+// The body's direction projected on the star's east and north unit vectors, scaled by the
+// distance in Earth radii.
+TEST(BesselXY, AgreesWithTheProjectionOnTheStarsEastAndNorth) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> ra(0, 2 * M_PI), dec(-1.4, 1.4), off(-2e-4, 2e-4), dist(0.5, 40);
+  for (int i = 0; i < 200; ++i) {
+    const double sRA = ra(rng), sDec = dec(rng), bRA = sRA + off(rng) / std::cos(sDec), bDec = sDec + off(rng);
+    const double d = dist(rng);
+    double b[3], e[3] = {-std::sin(sRA), std::cos(sRA), 0},
+                 n[3] = {-std::sin(sDec) * std::cos(sRA), -std::sin(sDec) * std::sin(sRA), std::cos(sDec)};
+    eraS2c(bRA, bDec, b);
+    const double scale = d / 0.0000426345;
+    float x, y;
+    BesselXY(bRA, sRA, bDec, sDec, d, x, y);
+    const double xe = eraPdp(b, e) * scale, yn = eraPdp(b, n) * scale;
+    EXPECT_NEAR(x, xe, 2e-6 * std::max(1.0, std::fabs(xe)));
+    EXPECT_NEAR(y, yn, 2e-6 * std::max(1.0, std::fabs(yn)));
+  }
+}
+
+TEST(StraightPathApproach, MissDistanceAndTimeOfTheClosestPoint) {
+  float miss, along;
+  // A path from (-3, 1) to (1, 1): passes 1 Earth radius north of the centre, 3/4 of the way.
+  ASSERT_TRUE(StraightPathApproach(-3, 1, 1, 1, miss, along));
+  EXPECT_FLOAT_EQ(std::fabs(miss), 1.0f);
+  EXPECT_FLOAT_EQ(along, 0.75f);
+  // No motion relative to the star, or both offsets 0 (a zero distance): dropped.
+  EXPECT_FALSE(StraightPathApproach(0.5f, 0.5f, 0.5f, 0.5f, miss, along));
+  EXPECT_FALSE(StraightPathApproach(0, 0, 0, 0, miss, along));
+  EXPECT_EQ(miss, 0.0f);
+  EXPECT_EQ(along, 0.0f);
+}
+
+// The corrected place against the direction of the star seen from the displaced Earth:
+// u = s - p E, normalised.
+TEST(CorrectForParallax, MovesTheStarAsSeenFromTheEarth) {
+  const double p = 0.5 * kArcsec;  // a near star, so the shift is large
+  struct Case {
+    double ra, dec, X, Y, Z;
+  } cases[] = {{0.3, 1.05, 0.2, -0.9, -0.4}, {4.0, -0.7, -0.98, 0.1, 0.05}, {2.2, 0.1, 0.5, 0.8, 0.35}};
+  for (const Case& c : cases) {
+    double ra = c.ra, dec = c.dec;
+    CorrectForParallax(ra, dec, p, c.X, c.Y, c.Z);
+    double s[3], u[3];
+    eraS2c(c.ra, c.dec, s);
+    for (int k = 0; k < 3; ++k) u[k] = s[k] - p * (k == 0 ? c.X : k == 1 ? c.Y : c.Z);
+    double eRA, eDec;
+    eraC2s(u, &eRA, &eDec);
+    EXPECT_NEAR(eraAnpm(ra - eRA) * std::cos(c.dec) / kArcsec, 0, 1e-5) << c.ra;
+    EXPECT_NEAR((dec - eDec) / kArcsec, 0, 1e-5) << c.ra;
+  }
+  double ra = 1, dec = 0.5;
+  CorrectForParallax(ra, dec, 0, 1, 1, 1);
+  EXPECT_EQ(ra, 1);
+  EXPECT_EQ(dec, 0.5);
+}
+
+TEST(StarIdentifierText, EveryKindOfStar) {
+  struct Case {
+    int flags;
+    int32_t number;
+    const char* text;
+  } cases[] = {
+      {130, 1234567, "2UCAC  1234567"},
+      {8, 123456789, "TYC 1234-56789-1"},
+      {8 + 1 + 16 + 64, 123456789, "TYC 1234-56789-2*d"},
+      {128 + 32 + 8, 123456789, "TYC 1234-56789-1su"},
+      {10, 4567, "TYC 0000-04567-3"},  // region 0 of the sample catalogue: zeros before
+      {8, 5, "TYC 0000-00005-1"},
+      {3, 123456789, "TYC 1234 56789"},
+      {3, 5, "TYC    0 00005"},
+      {4, -1234567, "TAC -12 34567"},
+      {4, 1234567, "TAC +12 34567"},
+      {1, 123456, "PPM 123456"},
+      {2, 13748, "HIP  13748"},
+      {5, 42, "CMC     42"},
+      {6, 12345, "ACRS 12345"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StarIdentifierText(static_cast<uint8_t>(c.flags), c.number), c.text);
+}
+
+// ---------------------------------------------------------------------------------------
+TEST(GetDates, SnapsToTheTenDayGridAndWidens) {
+  // 2024 Jan 1 is JD 2460310.5, a grid date (10k + 0.5).
+  ASSERT_EQ(CalendarJD(2024, 1, 1), 2460310.5);
+  struct Case {
+    SearchDateBoxes boxes;
+    bool grid;
+    double start, end;         // Julian dates expected
+    int y1, m1, d1, y2, m2, d2;  // boxes written back (grid only)
+  } cases[] = {
+      // A grid day stays; the dates widen by 20 days.
+      {{"2024", "1", "1", "2024", "2", "1"}, true, 2460310.5 - 20, 2460340.5 + 20, 2024, 1, 1, 2024, 1, 31},
+      // 8 days after a grid day: back to it. 9 days after: on to the next (JD 2460319.5
+      // rounds to the even 2460320).
+      {{"2024", "1", "9", "2024", "1", "10"}, true, 2460310.5 - 20, 2460320.5 + 20, 2024, 1, 1, 2024, 1, 11},
+      // Without the grid the boxes are read as they stand, with a fraction of a day.
+      {{"2024", "1", "9.5", "2024", "1", "10"}, false, CalendarJD(2024, 1, 9) + 0.5, CalendarJD(2024, 1, 10), 0,
+       0, 0, 0, 0, 0},
+      // Month 13 is January of the next year; rounding of year and month, half to even.
+      {{"2023", "12.5", "1", "2023", "13", "1"}, false, CalendarJD(2023, 12, 1), CalendarJD(2024, 1, 1), 0, 0, 0,
+       0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const SearchDates d = GetDates(c.boxes, c.grid);
+    ASSERT_TRUE(d.ok);
+    EXPECT_DOUBLE_EQ(d.startJD, c.start) << c.boxes.d1;
+    EXPECT_DOUBLE_EQ(d.endJD, c.end) << c.boxes.d2;
+    if (!c.grid) continue;
+    EXPECT_EQ(d.y1, c.y1);
+    EXPECT_EQ(d.m1, c.m1);
+    EXPECT_EQ(d.d1, c.d1);
+    EXPECT_EQ(d.y2, c.y2);
+    EXPECT_EQ(d.m2, c.m2);
+    EXPECT_EQ(d.d2, c.d2);
+    // The boxes keep the grid dates: a second call gives the same dates.
+    const SearchDates again = GetDates({std::to_string(d.y1), std::to_string(d.m1), std::to_string(d.d1),
+                                        std::to_string(d.y2), std::to_string(d.m2), std::to_string(d.d2)},
+                                       true);
+    EXPECT_EQ(again.startJD, d.startJD);
+    EXPECT_EQ(again.endJD, d.endJD);
+  }
+}
+
+TEST(GetDates, EmptyBoxesGoToTheConversionAndHugeNumbersAreRefused) {
+  const SearchDates empty = GetDates({"", "", "", "", "", ""}, false);
+  EXPECT_TRUE(empty.ok);
+  EXPECT_EQ(empty.startJD, empty.endJD);
+  for (SearchDateBoxes b : {SearchDateBoxes{"40000", "1", "1", "2024", "1", "1"},
+                            SearchDateBoxes{"2024", "1", "1", "2024", "99999", "1"},
+                            SearchDateBoxes{"2024", "1", "1e30", "2024", "1", "1"}}) {
+    const SearchDates d = GetDates(b, true);
+    EXPECT_FALSE(d.ok);
+    EXPECT_FALSE(d.message.empty());
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+TEST(EventUniversalTime, TheDateMovesPastZeroAndTwentyFourHours) {
+  const double day = 2460400.5;
+  struct Case {
+    float hoursTT, deltaT;
+    double date;
+    float T0;
+  } cases[] = {
+      {10.5f, 72, day, 10.5f - 0.02f},
+      {0.01f, 72, day - 1, 24.01f - 0.02f},   // before 0h UT of the day: the previous date
+      {24.3f, 72, day + 1, 0.28f},            // after 24h: the next date
+      {-30.0f, 72, day - 2, 17.98f},          // more than a day back
+      {49.0f, 0, day + 2, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const EventUT ut = EventUniversalTime(day, c.hoursTT, c.deltaT);
+    EXPECT_EQ(ut.dateJD, c.date) << c.hoursTT;
+    EXPECT_NEAR(ut.T0, c.T0, 1e-4) << c.hoursTT;
+    EXPECT_GE(ut.T0, 0);
+    EXPECT_LT(ut.T0, 24);
+  }
+  // A time a rounding step before 0h: adding 24 hours gives exactly 24 in single
+  // precision; it still counts as the previous date, before 24h.
+  const EventUT edge = EventUniversalTime(day, 1e-9f, 0.0f + 1e-9f * 3600 * 2);
+  EXPECT_LT(edge.T0, 24);
+  EXPECT_LT(edge.hour, 24);
+  EXPECT_NEAR(edge.dateJD + edge.T0 / 24.0, day, 1e-6);
+}
+
+TEST(EventUniversalTime, MinutesAreNotCarriedIntoTheHour) {
+  // 10h 59.97m: hour 10 and minutes that round to 60.0.
+  const EventUT ut = EventUniversalTime(2460400.5, 10.9995f + 69.0f / 3600, 69);
+  EXPECT_EQ(ut.hour, 10);
+  EXPECT_NEAR(ut.minutes, 59.97, 0.005);
+  EventRecord r;
+  r.dateText = "2024 Apr 10";
+  r.utHour = ut.hour;
+  r.utMinutes = ut.minutes;
+  EXPECT_EQ(std::string(EventField(EncodeEventRecord(r), 3, 1, 12)), "10h 60.0m UT");
+  EXPECT_EQ(AsteroidFoundLine("TYC 1234-56789-1", r.dateText, ut.hour, ut.minutes),
+            "TYC 1234-56789-1    on 2024 Apr 10  at 10hr 60.0m UT");
+}
+
+// ---------------------------------------------------------------------------------------
+TEST(AsteroidDiameter, ReadsTheFieldRoundedBlankAsZero) {
+  TempProgramFolder folder;
+  std::vector<ElementRecord> records(4);
+  const char* diameters[] = {" 25", "   ", "999", "2.5"};
+  for (int i = 0; i < 4; ++i) {
+    records[i].Number = std::to_string(i + 1);
+    records[i].Name = "Test";
+    records[i].Diameter = diameters[i];
+  }
+  std::filesystem::create_directories(folder.path() / "asteroid");
+  ASSERT_TRUE(WriteElementFile(folder.path() / "asteroid" / "UserAsteroid.dat", records));
+  const std::string file = "\\asteroid\\UserAsteroid.dat";
+  EXPECT_EQ(AsteroidDiameter(1, file), 25);
+  EXPECT_EQ(AsteroidDiameter(2, file), 0);
+  EXPECT_EQ(AsteroidDiameter(3, file), 999);
+  EXPECT_EQ(AsteroidDiameter(4, file), 2);   // half to even
+  EXPECT_EQ(AsteroidDiameter(5, file), 0);   // beyond the end
+  EXPECT_EQ(AsteroidDiameter(1, "\\asteroid\\missing.dat"), 0);
+}
+
+}  // namespace
+}  // namespace tarven
