@@ -373,6 +373,47 @@ TEST(PositionFromElements, MarsFromItsOsculatingElementsAgreesWithDE405) {
   }
 }
 
+// The light time in the barycentric frame: the body where its light left it, less the
+// Earth now, both barycentric; the Sun moves on by some 13 m/s meanwhile. With the
+// component's own Earth (so only the light time is compared) the geocentric vector of
+// Mars agrees with DE405's Mars and Sun to well under a kilometre; heliocentric vectors
+// alone would be 2 km (Mars at its closest) to 15 km (an asteroid beyond 2 AU) out.
+TEST(PositionFromElements, LightTimeIsTakenInTheBarycentricFrame) {
+  constexpr double kKmPerAU = 149597870.7;
+  for (double t0 : {JD(2003, 8, 20), JD(2025, 1, 10), JD(2040, 6, 1)}) {
+    double pv[6];
+    SampleDE405().State(t0, 4, 11, pv, true);
+    const Elements el = ElementsFromState(pv, pv + 3, t0);
+    double ra, dec, r, delta, u[3];
+    float magnitude, phase;
+    ASSERT_TRUE(PositionFromElements(t0, 0, 0, 0, 0, 0, el.epochJD, el.M, el.q, el.e, el.i, el.node, el.peri,
+                                     -1.5f, 0.15f, 5.0f, 0, ra, dec, r, delta, magnitude, phase));
+    Unit(ra, dec, u);
+    double earth[3];
+    EarthHeliocentricXYZ(t0, 3, 0, earth[0], earth[1], earth[2]);
+    double sunNow[6];
+    SampleDE405().State(t0, 11, 12, sunNow);
+    double tau = 0, v[3] = {0, 0, 0}, helioOnly[3] = {0, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+      double mars[6], sunThen[6];
+      SampleDE405().State(t0 - tau, 4, 11, mars);
+      SampleDE405().State(t0 - tau, 11, 12, sunThen);
+      for (int k = 0; k < 3; ++k) {
+        v[k] = mars[k] + sunThen[k] - (earth[k] + sunNow[k]);
+        helioOnly[k] = mars[k] - earth[k];
+      }
+      tau = Length(v) * kLightDaysPerAU;
+    }
+    double diff = 0, helioDiff = 0;
+    for (int k = 0; k < 3; ++k) {
+      diff += std::pow(delta * u[k] - v[k], 2);
+      helioDiff += std::pow(helioOnly[k] - v[k], 2);
+    }
+    EXPECT_LT(std::sqrt(diff) * kKmPerAU, 0.5) << t0;
+    EXPECT_GT(std::sqrt(helioDiff) * kKmPerAU, 2.0) << t0;
+  }
+}
+
 // Two-body motion by direct numerical integration (classical Runge-Kutta).
 void Integrate(double r[3], double v[3], double days) {
   const double mu = kGauss * kGauss;
