@@ -26,6 +26,7 @@
 #include "elements/windows/frmOneOff.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "display/windows/frmSelectEvent.h"
+#include "search/windows/frmSearch.h"
 
 namespace tarven {
 
@@ -165,7 +166,7 @@ void frmMain::BringToFront() {
 
 // ---- Work windows and editors --------------------------------------------------------
 
-void frmMain::cmdSearch_Click() { NotYetAvailable("The search window"); }
+void frmMain::cmdSearch_Click() { frmSearch::ShowModeless(nullptr); }
 void frmMain::cmdDisplay_Click() {
   // Modeless; a second click brings the open window forward.
   frmSelectEvent* w = frmSelectEvent::Instance();

@@ -15,6 +15,7 @@
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmDeltaT.h"
 #include "app/windows/frmMain.h"
+#include "search/windows/frmSearch.h"
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/windows/help.h"
@@ -129,7 +130,6 @@ class TestMainWindow : public QObject {
     frmMain w(QuietEnvironment());
     w.Form_Load("");
     const std::vector<std::function<void()>> commands = {
-        [&] { w.cmdSearch->click(); },
         [&] { w.mnuEditMultiLoc->trigger(); },
         [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
         [&] { w.mnuTycho2->trigger(); },
@@ -180,6 +180,24 @@ class TestMainWindow : public QObject {
     w.mnuEditOneOff->trigger();
     QCOMPARE(seen, QString("Edit 'One-off' catalogue editor"));
     QCOMPARE(Project().OneOffPickMode, 0);
+  }
+
+  void searchButtonOpensOneSearchWindowModeless() {
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    w.cmdSearch->click();
+    QPointer<frmSearch> first = frmSearch::Current();
+    QVERIFY(first);
+    QVERIFY(first->isVisible());
+    QVERIFY(!first->isModal());
+    QCOMPARE(first->windowTitle(), QString("Find occultations    [and planetary appulses]"));
+    // A second click brings the open window forward instead of opening another.
+    first->cmdExit->click();
+    QVERIFY(!first->isVisible());
+    w.cmdSearch->click();
+    QCOMPARE(frmSearch::Current(), first.data());
+    QVERIFY(first->isVisible());
+    delete first;
   }
 
   void recordButtonOpensOneRecordWindow() {

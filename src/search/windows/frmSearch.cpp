@@ -1,0 +1,830 @@
+#include "search/windows/frmSearch.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "app/settings.h"
+#include "common/files.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "common/windows/not_yet.h"
+#include "common/windows/qt_prompts.h"
+#include "elements/element_record.h"
+#include "elements/windows/frmOneOff.h"
+#include "search/asteroid_range.h"
+#include "search/asteroid_search.h"
+#include "search/search_helpers.h"
+#include "search/search_state.h"
+#include "search/windows/frmDia.h"
+#include "search/windows/frmSelectAsteroid.h"
+
+namespace tarven {
+
+namespace {
+
+QPointer<frmSearch>& Instance() {
+  static QPointer<frmSearch> window;
+  return window;
+}
+
+const char* const kSearchSection = "Default Asteroid Search";
+
+QRadioButton* Option(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QRadioButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& tip = {}) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  if (!tip.isEmpty()) b->setToolTip(tip);
+  return b;
+}
+
+QLineEdit* Box(QWidget* parent, const char* name, const QString& text, int width) {
+  auto* e = new QLineEdit(text, parent);
+  e->setObjectName(name);
+  e->setMaximumWidth(width);
+  return e;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  l->setObjectName(name);
+  return l;
+}
+
+// A number as plain decimal text (whole numbers without a point).
+QString Plain(double v) {
+  if (std::fabs(v) < 1e15 && v == std::floor(v)) return QString::number(static_cast<qlonglong>(v));
+  return QStr(FormatFixed(v, 6));
+}
+
+double BoxValue(const QLineEdit* box) { return Val(StdStr(box->text())); }
+
+// Checks `button` of an exclusive group by hand, clearing the others, even the option of
+// another group.
+void Select(QRadioButton* button) { button->setChecked(true); }
+
+void ClearGroup(std::initializer_list<QRadioButton*> buttons) {
+  for (QRadioButton* b : buttons) {
+    if (auto* g = b->group()) g->setExclusive(false);
+    b->setChecked(false);
+  }
+  for (QRadioButton* b : buttons)
+    if (auto* g = b->group()) g->setExclusive(true);
+}
+
+}  // namespace
+
+frmSearch::frmSearch(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+  setObjectName("frmSearch");
+  setWindowTitle(kCaption);
+  AttachHelp(this, kStartHelpTopic);
+  Build();
+  Load();
+}
+
+frmSearch::~frmSearch() {
+  if (running_) Project().AbortRequested = true;
+}
+
+frmSearch* frmSearch::ShowModeless(QWidget* parent) {
+  auto& window = Instance();
+  if (!window) window = new frmSearch(parent);
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
+frmSearch* frmSearch::Current() { return Instance(); }
+
+// ---- Building ------------------------------------------------------------------------------
+
+void frmSearch::Build() {
+  auto* outer = new QVBoxLayout(this);
+  menuBar = new QMenuBar(this);
+  menuBar->setObjectName("menuBar");
+  mnuHelp = menuBar->addAction("&Help     ", this, &frmSearch::mnuHelp_Click);
+  mnuHelp->setObjectName("mnuHelp");
+  mnuExit = menuBar->addAction("E&xit", this, &frmSearch::mnuExit_Click);
+  mnuExit->setObjectName("mnuExit");
+  outer->setMenuBar(menuBar);
+
+  // Mode.
+  auto* modeRow = new QHBoxLayout;
+  optAsteroids = Option(this, "optAsteroids", "Search for &Asteroids");
+  optPlanets = Option(this, "optPlanets", "Search for &Planets");
+  auto* modeGroup = new QButtonGroup(this);
+  modeGroup->addButton(optAsteroids);
+  modeGroup->addButton(optPlanets);
+  lblJPL = Label(this, "lblJPL", "using VSOP87");
+  modeRow->addWidget(optAsteroids);
+  modeRow->addWidget(optPlanets);
+  modeRow->addWidget(lblJPL);
+  modeRow->addStretch(1);
+  outer->addLayout(modeRow);
+
+  auto* columns = new QHBoxLayout;
+  outer->addLayout(columns);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(left, 3);
+  columns->addLayout(right, 2);
+
+  // Asteroid criteria.
+  fraCriteria = new QGroupBox("Asteroids", this);
+  fraCriteria->setObjectName("fraCriteria");
+  auto* crit = new QGridLayout(fraCriteria);
+  optElements[0] = Option(fraCriteria, "optElements(0)", "Main &File of elements");
+  optElements[1] = Option(fraCriteria, "optElements(1)", "&User File of elements");
+  auto* elementGroup = new QButtonGroup(this);
+  elementGroup->addButton(optElements[0], 0);
+  elementGroup->addButton(optElements[1], 1);
+  crit->addWidget(optElements[0], 0, 0);
+  crit->addWidget(optElements[1], 0, 1);
+  cmdFirst = Button(fraCriteria, "cmdFirst", "Fi&rst asteroid", "Set first asteroid in range to be searched");
+  lblFirst = Label(fraCriteria, "lblFirst", "");
+  cmdLast = Button(fraCriteria, "cmdLast", "&Last asteroid", "Set last asteroid in range to be searched");
+  lblLast = Label(fraCriteria, "lblLast", "");
+  cmdSingle = Button(fraCriteria, "cmdSingle", "Specify &One", "Select a single asteroid by name or number");
+  cmdAll = Button(fraCriteria, "cmdAll", "Sele&ct All", "Set search to cover the full range of asteroids");
+  cmdDiameter = Button(fraCriteria, "cmdDiameter", "Minimum &Diameter",
+                       "Search only cover asteroids larger than this diameter; applies to ALL asteroids");
+  lblDia = Label(fraCriteria, "lblDia", "");
+  for (QLabel* l : {lblFirst, lblLast, lblDia}) {
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(200);
+  }
+  crit->addWidget(cmdFirst, 1, 0);
+  crit->addWidget(lblFirst, 1, 1);
+  crit->addWidget(cmdLast, 2, 0);
+  crit->addWidget(lblLast, 2, 1);
+  auto* pickRow = new QHBoxLayout;
+  pickRow->addWidget(cmdSingle);
+  pickRow->addWidget(cmdAll);
+  crit->addLayout(pickRow, 3, 0, 1, 2);
+  crit->addWidget(cmdDiameter, 4, 0);
+  crit->addWidget(lblDia, 4, 1);
+  auto* magRow = new QHBoxLayout;
+  magRow->addWidget(Label(fraCriteria, "Label4", "Limit search to stars brighter than mag."));
+  txtMagLimit = Box(fraCriteria, "txtMagLimit", "14.0", 60);
+  magRow->addWidget(txtMagLimit);
+  magRow->addStretch(1);
+  crit->addLayout(magRow, 5, 0, 1, 2);
+  cmdSearchAsteroids = Button(fraCriteria, "cmdSearchAsteroids", "&Search for Occultations",
+                              "Commence the search for occultations by asteroids");
+  crit->addWidget(cmdSearchAsteroids, 6, 0, 1, 2);
+  left->addWidget(fraCriteria);
+
+  // Planets.
+  fraPlanets = new QGroupBox("Planets", this);
+  fraPlanets->setObjectName("fraPlanets");
+  auto* pl = new QVBoxLayout(fraPlanets);
+  auto* planetRow = new QHBoxLayout;
+  auto* planetLabel = Label(fraPlanets, "Label7", "Pla&net");
+  cboPlanets = new QComboBox(fraPlanets);
+  cboPlanets->setObjectName("cboPlanets");
+  cboPlanets->addItems({"Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus", "Neptune", "Pluto"});
+  cboPlanets->setToolTip("Find occultations by the planet selected here");
+  planetLabel->setBuddy(cboPlanets);
+  chkSearchAll = new QCheckBox("Search ALL", fraPlanets);
+  chkSearchAll->setObjectName("chkSearchAll");
+  planetRow->addWidget(planetLabel);
+  planetRow->addWidget(cboPlanets);
+  planetRow->addWidget(chkSearchAll);
+  planetRow->addStretch(1);
+  pl->addLayout(planetRow);
+  auto* kindRow = new QHBoxLayout;
+  optAppulses[0] = Option(fraPlanets, "optAppulses(0)", "Occultations");
+  optAppulses[1] = Option(fraPlanets, "optAppulses(1)", "Appulses");
+  auto* appulseGroup = new QButtonGroup(this);
+  appulseGroup->addButton(optAppulses[0], 0);
+  appulseGroup->addButton(optAppulses[1], 1);
+  kindRow->addWidget(optAppulses[0]);
+  kindRow->addWidget(optAppulses[1]);
+  kindRow->addStretch(1);
+  pl->addLayout(kindRow);
+  fraOccultations = new QGroupBox("Planetary occultations", fraPlanets);
+  fraOccultations->setObjectName("fraOccultations");
+  auto* occ = new QVBoxLayout(fraOccultations);
+  chkPlanet = new QCheckBox("Include P&lanet in the search", fraOccultations);
+  chkPlanet->setObjectName("chkPlanet");
+  chkPlanet->setChecked(true);
+  chkPlanet->setToolTip("If not checked, occultations by the planet are not computed");
+  chkMoons = new QCheckBox("Include M&oons in the search", fraOccultations);
+  chkMoons->setObjectName("chkMoons");
+  chkMoons->setChecked(true);
+  chkMoons->setToolTip("Check to include a search covering the moons of the planet");
+  cmdSetMoons = Button(fraOccultations, "cmdSetMoons", "Set star magnitude, and moons to &include",
+                       "Set which moons of the planet are covered by the search");
+  cmdSearchPlanets = Button(fraOccultations, "cmdSearchPlanets", "&Search for Occultations",
+                            "Commence the search for occultations by planets and their moons");
+  for (QWidget* w : std::initializer_list<QWidget*>{chkPlanet, chkMoons, cmdSetMoons, cmdSearchPlanets})
+    occ->addWidget(w);
+  pl->addWidget(fraOccultations);
+  fraAppulses = new QGroupBox("Appulses of planets", fraPlanets);
+  fraAppulses->setObjectName("fraAppulses");
+  auto* app = new QGridLayout(fraAppulses);
+  app->addWidget(Label(fraAppulses, "Label11", "Limit search to stars brighter than mag."), 0, 0);
+  txtAppulseMag = Box(fraAppulses, "txtAppulseMag", "4.0", 60);
+  app->addWidget(txtAppulseMag, 0, 1);
+  app->addWidget(Label(fraAppulses, "Label12", "Appulse separation less than"), 1, 0);
+  txtAppulseSep = Box(fraAppulses, "txtAppulseSep", "10", 60);
+  app->addWidget(txtAppulseSep, 1, 1);
+  app->addWidget(Label(fraAppulses, "Label13", "arc-mins"), 1, 2);
+  cmdAppulses = Button(fraAppulses, "cmdAppulses", "Find appulses");
+  app->addWidget(cmdAppulses, 2, 0, 1, 3);
+  pl->addWidget(fraAppulses);
+  left->addWidget(fraPlanets);
+  left->addStretch(1);
+
+  // Dates.
+  auto* dates = new QGroupBox(this);
+  dates->setObjectName("fraDates");
+  auto* dg = new QGridLayout(dates);
+  dg->addWidget(Label(dates, "Label5", "Year       mth     day"), 0, 1, 1, 3);
+  dg->addWidget(Label(dates, "Label1", "Start Date"), 1, 0);
+  txtY1 = Box(dates, "txtY1", "", 60);
+  txtM1 = Box(dates, "txtM1", "", 40);
+  txtD1 = Box(dates, "txtD1", "1", 40);
+  dg->addWidget(txtY1, 1, 1);
+  dg->addWidget(txtM1, 1, 2);
+  dg->addWidget(txtD1, 1, 3);
+  dg->addWidget(Label(dates, "Label2", "End Date"), 2, 0);
+  txtY2 = Box(dates, "txtY2", "", 60);
+  txtM2 = Box(dates, "txtM2", "1", 40);
+  txtD2 = Box(dates, "txtD2", "1", 40);
+  dg->addWidget(txtY2, 2, 1);
+  dg->addWidget(txtM2, 2, 2);
+  dg->addWidget(txtD2, 2, 3);
+  for (QLineEdit* e : {txtY1, txtM1, txtD1}) e->setToolTip("First date covered by the search");
+  for (QLineEdit* e : {txtY2, txtM2, txtD2}) e->setToolTip("Last date covered by the search");
+  const int year = QDate::currentDate().year();
+  cmdThisYear = Button(dates, "cmdThisYear", QString::number(year));
+  cmdNextYear = Button(dates, "cmdNextYear", QString::number(year + 1));
+  cmdYear = Button(dates, "cmdYear", "1 year");
+  cmdMonth = Button(dates, "cmdMonth", "1 month");
+  auto* dateButtons = new QHBoxLayout;
+  for (QPushButton* b : {cmdThisYear, cmdNextYear, cmdYear, cmdMonth}) dateButtons->addWidget(b);
+  dg->addLayout(dateButtons, 3, 0, 1, 4);
+  right->addWidget(dates);
+
+  // Catalogues.
+  auto* cats = new QGroupBox(this);
+  cats->setObjectName("fraCatalogues");
+  auto* cg = new QVBoxLayout(cats);
+  optTycho = Option(cats, "optTycho", "use T&ycho-2 catalogue");
+  optGoffin = Option(cats, "optGoffin", "use &Goffin's catalogue");
+  optGoffin->setToolTip("Use Goffin's combined catalogue for a general search for occultations");
+  optPPM = Option(cats, "optPPM", "use the PP&M catalogue");
+  optPPM->setToolTip("Use the PPM catalogue for a general search for occultations");
+  optPluto = Option(cats, "optPluto", "use UCAC2 Pluto subset");
+  auto* catalogueGroup = new QButtonGroup(this);
+  for (QRadioButton* b : {optTycho, optGoffin, optPPM, optPluto}) {
+    catalogueGroup->addButton(b);
+    cg->addWidget(b);
+    connect(b, &QRadioButton::clicked, this, &frmSearch::optCatalogue_Click);
+  }
+  fraEarthDist = new QGroupBox(cats);
+  fraEarthDist->setObjectName("fraEarthDist");
+  auto* eg = new QGridLayout(fraEarthDist);
+  optSpecial = Option(fraEarthDist, "optSpecial", "use 'On&e-off' catalogue");
+  optSpecial->setToolTip("Use this to compute a known event involving a non-PPM star");
+  // A group of its own, kept one choice with the four catalogues by hand.
+  optSpecial->setAutoExclusive(false);
+  eg->addWidget(optSpecial, 0, 0, 1, 3);
+  eg->addWidget(Label(fraEarthDist, "Label8", "Output elements for events within"), 1, 0);
+  txtEarthDist = Box(fraEarthDist, "txtEarthDist", "1", 40);
+  UpDown1 = new QSpinBox(fraEarthDist);
+  UpDown1->setObjectName("UpDown1");
+  UpDown1->setRange(1, 100);
+  UpDown1->setSingleStep(1);
+  UpDown1->setValue(1);
+  UpDown1->setMaximumWidth(20);
+  UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) { txtEarthDist->setText(QString::number(v)); });
+  auto* distRow = new QHBoxLayout;
+  distRow->addWidget(txtEarthDist);
+  distRow->addWidget(UpDown1);
+  distRow->addWidget(Label(fraEarthDist, "Label9", "Earth radii"));
+  eg->addLayout(distRow, 1, 1);
+  cmdEditSpecial = Button(fraEarthDist, "cmdEditSpecial", "Edi&t 'One-off' catalogue",
+                          "Specify the coordinates of the star in the one-off catalogue");
+  eg->addWidget(cmdEditSpecial, 2, 0, 1, 2);
+  cg->addWidget(fraEarthDist);
+  chkExpandedMiss = new QCheckBox("Use enlarged Miss distance", cats);
+  chkExpandedMiss->setObjectName("chkExpandedMiss");
+  chkExpandedMiss->setToolTip("Increases minimum geocentric separation from 1.3 to 1.6 Earth radii");
+  cg->addWidget(chkExpandedMiss);
+  right->addWidget(cats);
+  right->addStretch(1);
+
+  // Run display.
+  auto* runRow = new QHBoxLayout;
+  lblEvents = Label(this, "lblEvents", "Events for :");
+  runRow->addWidget(lblEvents, 1);
+  pBarSearch = new QProgressBar(this);
+  pBarSearch->setObjectName("pBarSearch");
+  pBarSearch->setVisible(false);
+  runRow->addWidget(pBarSearch, 1);
+  cmdAbort = Button(this, "cmdAbort", "A&bort Search", "Cancel the current search during its execution");
+  cmdAbort->setVisible(false);
+  cmdExit = Button(this, "cmdExit", "E&xit");
+  runRow->addWidget(cmdAbort);
+  runRow->addWidget(cmdExit);
+  outer->addLayout(runRow);
+  lstFound = new QListWidget(this);
+  lstFound->setObjectName("lstFound");
+  QFont fixed("Courier New");
+  fixed.setStyleHint(QFont::TypeWriter);
+  fixed.setPointSizeF(8.25);
+  lstFound->setFont(fixed);
+  lstFound->setToolTip("Cumulative list of occultations found for the asteroid, or planet + moons");
+  lstFound->setMinimumHeight(120);
+  outer->addWidget(lstFound);
+  auto* progressRow = new QHBoxLayout;
+  lblDate = Label(this, "lblDate", "");
+  lblDate->setToolTip("Current search date ");
+  lblCurrentStar = Label(this, "lblCurrentStar", "");
+  lblCurrentStar->setToolTip("Star ID of last star which came close to being occulted");
+  lblCurrentFile = Label(this, "lblCurrentFile", "");
+  lblCurrentFile->setToolTip("PPM filess being used in the current search on the above date");
+  for (QLabel* l : {lblDate, lblCurrentStar, lblCurrentFile}) progressRow->addWidget(l, 1);
+  outer->addLayout(progressRow);
+
+  // Keys: Enter moves on as Tab does; a date box selects its text when it gets the focus.
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+
+  connect(optElements[0], &QRadioButton::clicked, this, [this] { optElements_Click(0); });
+  connect(optElements[1], &QRadioButton::clicked, this, [this] { optElements_Click(1); });
+  connect(optAsteroids, &QRadioButton::clicked, this, &frmSearch::optAsteroids_Click);
+  connect(optPlanets, &QRadioButton::clicked, this, &frmSearch::optPlanets_Click);
+  connect(optAppulses[0], &QRadioButton::clicked, this, [this] { optAppulses_Click(0); });
+  connect(optAppulses[1], &QRadioButton::clicked, this, [this] { optAppulses_Click(1); });
+  connect(cboPlanets, &QComboBox::activated, this, &frmSearch::cboPlanets_Click);
+  connect(chkSearchAll, &QCheckBox::clicked, this, &frmSearch::chkSearchAll_Click);
+  connect(optSpecial, &QRadioButton::clicked, this, &frmSearch::optSpecial_Click);
+  connect(cmdThisYear, &QPushButton::clicked, this, &frmSearch::cmdThisYear_Click);
+  connect(cmdNextYear, &QPushButton::clicked, this, &frmSearch::cmdNextYear_Click);
+  connect(cmdYear, &QPushButton::clicked, this, &frmSearch::cmdYear_Click);
+  connect(cmdMonth, &QPushButton::clicked, this, &frmSearch::cmdMonth_Click);
+  connect(cmdFirst, &QPushButton::clicked, this, &frmSearch::cmdFirst_Click);
+  connect(cmdLast, &QPushButton::clicked, this, &frmSearch::cmdLast_Click);
+  connect(cmdSingle, &QPushButton::clicked, this, &frmSearch::cmdSingle_Click);
+  connect(cmdAll, &QPushButton::clicked, this, &frmSearch::cmdAll_Click);
+  connect(cmdDiameter, &QPushButton::clicked, this, &frmSearch::cmdDiameter_Click);
+  connect(cmdSearchAsteroids, &QPushButton::clicked, this, &frmSearch::cmdSearchAsteroids_Click);
+  connect(cmdSearchPlanets, &QPushButton::clicked, this, &frmSearch::cmdSearchPlanets_Click);
+  connect(cmdAppulses, &QPushButton::clicked, this, &frmSearch::cmdAppulses_Click);
+  connect(cmdAbort, &QPushButton::clicked, this, &frmSearch::cmdAbort_Click);
+  connect(cmdEditSpecial, &QPushButton::clicked, this, &frmSearch::cmdEditSpecial_Click);
+  connect(cmdSetMoons, &QPushButton::clicked, this, &frmSearch::cmdSetMoons_Click);
+  connect(cmdExit, &QPushButton::clicked, this, &frmSearch::cmdExit_Click);
+}
+
+// ---- Opening -------------------------------------------------------------------------------
+
+void frmSearch::Load() {
+  const ProjectState& project = Project();
+  // 1-2. The main element file, the minimum diameter of 24 km, all records.
+  optAsteroids->setChecked(true);
+  SetAsteroidMode(true);
+  optElements[0]->setChecked(true);
+  Project().AsteroidFile = kMainElementFile;
+  SearchValues().MainAsteroidFile = true;
+  SearchValues().MinDiameter = 24;
+  Recount();
+  cmdAll_Click();
+  // 3. From the first day of this month to 1 January of next year.
+  cmdThisYear_Click();
+  txtM1->setText(QString::number(QDate::currentDate().month()));
+  // 4. Run display, planet, frames.
+  lblCurrentFile->clear();
+  lblCurrentStar->clear();
+  lblDate->clear();
+  optAppulses[0]->setChecked(true);
+  optSpecial->setChecked(true);  // the window opens with the one-off star chosen
+  cboPlanets->setCurrentIndex(0);
+  ApplyPlanetRule();
+  cmdExit->setVisible(true);
+  cmdEditSpecial->setVisible(true);
+  cmdAbort->setVisible(false);
+  fraAppulses->setVisible(optAppulses[1]->isChecked());
+  fraOccultations->setVisible(!optAppulses[1]->isChecked());
+  // 5. Catalogues: Tycho-2, else Goffin's catalogue, else PPM, whichever is present.
+  optPPM->setEnabled(project.PPMAvailable);
+  if (project.PPMAvailable) {
+    Select(optPPM);
+    optCatalogue_Click();
+  }
+  optGoffin->setEnabled(project.GoffinAvailable);
+  if (project.GoffinAvailable) {
+    Select(optGoffin);
+    optCatalogue_Click();
+  }
+  optTycho->setEnabled(project.Tycho2Available);
+  if (project.Tycho2Available) {
+    Select(optTycho);
+    optCatalogue_Click();
+  }
+  optPluto->setEnabled(false);
+  // 6. The planets' ephemeris.
+  lblJPL->setText(project.DE405Available ? "using DE405" : "using VSOP87");
+}
+
+// ---- Choices -------------------------------------------------------------------------------
+
+void frmSearch::Recount() {
+  const int32_t min = SearchValues().MinDiameter;
+  if (min < 0) return;
+  lblDia->setText(QStr(DiameterLabel(min, CountQualifyingAsteroids(Project().AsteroidFile, min))));
+}
+
+void frmSearch::optElements_Click(int index) {
+  Project().AsteroidFile = index == 1 ? kUserElementFile : kMainElementFile;
+  SearchValues().MainAsteroidFile = index != 1;
+  Recount();
+  cmdAll_Click();
+}
+
+void frmSearch::SetAsteroidMode(bool asteroids) {
+  fraCriteria->setVisible(asteroids);
+  fraPlanets->setVisible(!asteroids);
+}
+
+void frmSearch::SelectFirstAvailableCatalogue() {
+  const ProjectState& p = Project();
+  QRadioButton* choice = p.Tycho2Available ? optTycho : p.GoffinAvailable ? optGoffin : p.PPMAvailable ? optPPM : nullptr;
+  if (choice) {
+    Select(choice);
+    optCatalogue_Click();
+  }
+}
+
+void frmSearch::optAsteroids_Click() {
+  SetAsteroidMode(optAsteroids->isChecked());
+  optPPM->setEnabled(Project().PPMAvailable);
+  optPluto->setEnabled(false);
+  chkExpandedMiss->setVisible(true);
+  if (optPluto->isChecked()) SelectFirstAvailableCatalogue();
+}
+
+void frmSearch::optPlanets_Click() {
+  optAsteroids_Click();
+  const bool occultations = optAppulses[0]->isChecked();
+  optPPM->setEnabled(Project().PPMAvailable && occultations);
+  optPluto->setEnabled(Project().UCAC2PlutoAvailable && occultations);
+  if (optPluto->isEnabled()) ApplyPlanetRule();
+  chkExpandedMiss->setVisible(occultations);
+}
+
+void frmSearch::optAppulses_Click(int index) {
+  fraAppulses->setVisible(index == 1);
+  fraOccultations->setVisible(index != 1);
+  optPPM->setEnabled(index == 0 && Project().PPMAvailable);
+  optPluto->setEnabled(index == 0 && Project().UCAC2PlutoAvailable);
+  if (optPluto->isEnabled()) ApplyPlanetRule();
+  chkExpandedMiss->setVisible(index == 0);
+}
+
+int frmSearch::SelectedPlanet() const {
+  const int i = cboPlanets->currentIndex();
+  return i + 1 + (i + 1 > 2 ? 1 : 0);
+}
+
+void frmSearch::ApplyPlanetRule() {
+  if (cboPlanets->currentText() == "Pluto" && Project().UCAC2PlutoAvailable) {
+    optPluto->setEnabled(true);
+    Select(optPluto);
+    optCatalogue_Click();
+  } else {
+    optPluto->setEnabled(false);
+    SelectFirstAvailableCatalogue();
+  }
+}
+
+void frmSearch::cboPlanets_Click() { ApplyPlanetRule(); }
+
+void frmSearch::chkSearchAll_Click() {
+  cboPlanets->setVisible(!chkSearchAll->isChecked());
+  if (chkSearchAll->isChecked())
+    optPluto->setEnabled(false);
+  else
+    ApplyPlanetRule();
+}
+
+void frmSearch::optCatalogue_Click() { optSpecial->setChecked(false); }
+
+void frmSearch::optSpecial_Click() {
+  ClearGroup({optTycho, optGoffin, optPPM, optPluto});
+  optSpecial->setChecked(true);
+}
+
+// ---- Dates ---------------------------------------------------------------------------------
+
+void frmSearch::cmdThisYear_Click() {
+  const int year = QDate::currentDate().year();
+  txtY1->setText(QString::number(year));
+  txtM1->setText("1");
+  txtD1->setText("1");
+  txtY2->setText(QString::number(year + 1));
+  txtM2->setText("1");
+  txtD2->setText("1");
+}
+
+void frmSearch::cmdNextYear_Click() {
+  const int year = QDate::currentDate().year() + 1;
+  txtY1->setText(QString::number(year));
+  txtM1->setText("1");
+  txtD1->setText("1");
+  txtY2->setText(QString::number(year + 1));
+  txtM2->setText("1");
+  txtD2->setText("1");
+}
+
+void frmSearch::cmdYear_Click() {
+  txtY2->setText(Plain(BoxValue(txtY1) + 1));
+  txtM2->setText(Plain(BoxValue(txtM1)));
+  txtD2->setText(Plain(BoxValue(txtD1)));
+}
+
+void frmSearch::cmdMonth_Click() {
+  // No carry into the year: December gives month 13, which the date conversion reads as
+  // January of the next year.
+  txtY2->setText(Plain(BoxValue(txtY1)));
+  txtM2->setText(Plain(BoxValue(txtM1) + 1));
+  txtD2->setText(Plain(BoxValue(txtD1)));
+}
+
+bool frmSearch::GetDates(bool check10Days) {
+  const SearchDates d =
+      tarven::GetDates({StdStr(txtY1->text()), StdStr(txtM1->text()), StdStr(txtD1->text()), StdStr(txtY2->text()),
+                        StdStr(txtM2->text()), StdStr(txtD2->text())},
+                       check10Days);
+  if (!d.ok) {
+    Prompts().Message(d.message, "", Icon::Warning);
+    return false;
+  }
+  SearchValues().SearchStartJD = d.startJD;
+  SearchValues().SearchEndJD = d.endJD;
+  if (check10Days) {
+    txtY1->setText(QString::number(d.y1));
+    txtM1->setText(QString::number(d.m1));
+    txtD1->setText(QString::number(d.d1));
+    txtY2->setText(QString::number(d.y2));
+    txtM2->setText(QString::number(d.m2));
+    txtD2->setText(QString::number(d.d2));
+  }
+  return true;
+}
+
+// ---- Output file ---------------------------------------------------------------------------
+
+bool frmSearch::GetOutputFile(std::string& fileName, bool appulses) {
+  FileRequest fr;
+  fr.kind = FileRequest::Kind::Open;
+  fr.title = "SAVE FILE - specify output file for occultation elements";
+  fr.filter =
+      "DOS PRDEVENT file (PRDEVENT.*)|prdevent.*|Planet Files (*.PLA)|*.pla|Appulse files (*.txt)|*.txt|All files "
+      "(*.*)|*.*";
+  int index = static_cast<int>(RoundHalfEven(Val(GetINIValue(kSearchSection, "Last index"))));
+  if (appulses) index = 3;
+  if (index < 1 || index > 4) index = 1;  // 0 (none yet) is the dialog's first type
+  fr.filterIndex = index;
+  fr.mustExist = false;
+  fr.pathMustExist = true;
+  fr.confirmOverwrite = false;
+  const std::string last = GetINIValue(kSearchSection, "Last file name");
+  fr.initialPath = last.empty() ? ResolvePath("\\asteroid").string() : last;
+  const auto choice = Prompts().ChooseFile(fr);
+  if (!choice || choice->path.empty()) return false;
+  fileName = choice->path;
+  PutINIValue(kSearchSection, "Last file name", fileName);
+  PutINIValue(kSearchSection, "Last index", std::to_string(choice->filterIndex));
+  return true;
+}
+
+// ---- Searches ------------------------------------------------------------------------------
+
+void frmSearch::BeginRun() {
+  running_ = true;
+  SearchValues().SearchRunning = true;
+  cmdExit->setVisible(false);
+  cmdEditSpecial->setVisible(false);
+  cmdAbort->setVisible(true);
+  // One search at a time: the searches share the ephemeris file, this window's progress
+  // display and the search values.
+  for (QPushButton* b : {cmdSearchAsteroids, cmdSearchPlanets, cmdAppulses}) b->setEnabled(false);
+}
+
+void frmSearch::EndRun() {
+  lblCurrentFile->clear();
+  lblCurrentStar->clear();
+  lblDate->clear();
+  cmdExit->setVisible(true);
+  cmdEditSpecial->setVisible(true);
+  cmdAbort->setVisible(false);
+  for (QPushButton* b : {cmdSearchAsteroids, cmdSearchPlanets, cmdAppulses}) b->setEnabled(true);
+  running_ = false;
+  SearchValues().SearchRunning = false;
+  if (closeAfterRun_) deleteLater();
+}
+
+void frmSearch::cmdSearchAsteroids_Click() {
+  if (running_ || SearchValues().SearchRunning) return;
+  if (optPPM->isChecked()) {
+    NotYetAvailable("The search of asteroids against the PPM catalogue");
+    return;
+  }
+  if (!optTycho->isChecked() && !optGoffin->isChecked()) {
+    NotYetAvailable("The search of asteroids against the one-off star");
+    return;
+  }
+  BeginRun();
+  SearchState& s = SearchValues();
+  s.SearchMagLimit = static_cast<float>(BoxValue(txtMagLimit));
+  if (s.SearchMagLimit == 0) s.SearchMagLimit = 15;
+  s.ExtraMissDistance = chkExpandedMiss->isChecked() ? 0.3f : 0.0f;
+  if (optSpecial->isChecked()) s.ExtraMissDistance = static_cast<float>(BoxValue(txtEarthDist) - 1);
+  std::string file;
+  if (GetOutputFile(file, false) && GetDates(true)) {
+    AsteroidSearchRequest rq;
+    rq.append = true;
+    rq.tycho2 = optTycho->isChecked();
+    rq.outputFile = file;
+    rq.firstAsteroid = s.FirstAsteroid;
+    rq.lastAsteroid = s.LastAsteroid;
+    rq.minDiameter = s.MinDiameter;
+    rq.searchMagLimit = s.SearchMagLimit;
+    rq.extraMissDistance = s.ExtraMissDistance;
+    rq.asteroidFile = Project().AsteroidFile;
+    rq.mainAsteroidFile = s.MainAsteroidFile;
+    rq.searchStartJD = s.SearchStartJD;
+    rq.searchEndJD = s.SearchEndJD;
+    rq.abort = &Project().AbortRequested;
+    SearchAsteroidsTycho2(rq, this);
+  }
+  EndRun();
+}
+
+void frmSearch::cmdSearchPlanets_Click() {
+  NotYetAvailable("The search for occultations by planets and their moons");
+}
+
+void frmSearch::cmdAppulses_Click() {
+  if (!optTycho->isChecked() && !optGoffin->isChecked()) {
+    Prompts().Message("The Tycho2 or Goffin catalogues must be used.", "", Icon::Error);
+    return;
+  }
+  NotYetAvailable("The search for planetary appulses");
+}
+
+void frmSearch::cmdAbort_Click() { Project().AbortRequested = true; }
+
+// ---- Progress of a running search ----------------------------------------------------------
+
+void frmSearch::SetEventsCaption(const std::string& text) { lblEvents->setText(QStr(text)); }
+void frmSearch::SetDateCaption(const std::string& text) { lblDate->setText(QStr(text)); }
+void frmSearch::SetCurrentStar(const std::string& text) { lblCurrentStar->setText(QStr(text)); }
+void frmSearch::ClearFound() { lstFound->clear(); }
+void frmSearch::AddFound(const std::string& line) {
+  lstFound->addItem(QStr(line));
+  lstFound->scrollToBottom();
+}
+void frmSearch::ShowProgressBar(bool shown) { pBarSearch->setVisible(shown); }
+void frmSearch::SetProgressRange(int min, int max) { pBarSearch->setRange(min, std::max(min, max)); }
+void frmSearch::SetProgressValue(int value) { pBarSearch->setValue(value); }
+void frmSearch::ProcessEvents() { QApplication::processEvents(); }
+
+// ---- Asteroid range ------------------------------------------------------------------------
+
+void frmSearch::cmdFirst_Click() {
+  if (frmSelectAsteroid::Instance(this)->Pick(
+          "Set First Asteroid for search",
+          "Search for events Starting with the following asteroid (by Number OR Name)")) {
+    lblFirst->setText(QStr(SearchValues().ObjectLabel));
+    SearchValues().FirstAsteroid = SearchValues().AsteroidRecNum;
+  }
+}
+
+void frmSearch::cmdLast_Click() {
+  if (frmSelectAsteroid::Instance(this)->Pick(
+          "Set Last Asteroid for search",
+          "Search for events Ending with the following asteroid (by Number OR Name)")) {
+    lblLast->setText(QStr(SearchValues().ObjectLabel));
+    SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
+  }
+}
+
+void frmSearch::cmdSingle_Click() {
+  frmSelectAsteroid* picker = frmSelectAsteroid::Instance(this);
+  std::string first6 = SearchValues().ObjectLabel.substr(0, 6);
+  std::string entry;
+  for (char c : first6)
+    if (c != ' ') entry += c;
+  picker->txtName->setText(QStr(entry));
+  if (picker->Pick("Set Single Asteroid for search",
+                   "Search for events involving the following asteroid (by Number OR Name)")) {
+    lblFirst->setText(QStr(SearchValues().ObjectLabel));
+    lblLast->setText(QStr(SearchValues().ObjectLabel));
+    SearchValues().FirstAsteroid = SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
+  }
+}
+
+void frmSearch::cmdAll_Click() {
+  const AsteroidRange range = SelectAllAsteroids(Project().AsteroidFile);
+  lblFirst->setText(QStr(range.firstLabel));
+  lblLast->setText(QStr(range.lastLabel));
+  SearchValues().FirstAsteroid = range.first;
+  SearchValues().LastAsteroid = range.last;
+}
+
+void frmSearch::cmdDiameter_Click() {
+  frmDia* picker = frmDia::Instance(this);
+  picker->exec();
+  picker->txtDia->setText(QString::number(SearchValues().MinDiameter));
+  Recount();
+}
+
+// ---- Other commands ------------------------------------------------------------------------
+
+void frmSearch::cmdEditSpecial_Click() {
+  Project().OneOffPickMode = 0;
+  frmOneOff editor(this);
+  editor.exec();
+}
+
+void frmSearch::cmdSetMoons_Click() {
+  Project().DefaultsTab = cboPlanets->currentIndex() + 4;
+  NotYetAvailable("The settings editor");
+}
+
+void frmSearch::cmdExit_Click() { hide(); }
+
+void frmSearch::mnuExit_Click() { close(); }
+
+void frmSearch::mnuHelp_Click() {
+  const int topic = optPlanets->isChecked() && fraAppulses->isVisible() ? kAppulseHelpTopic : kHelpTopic;
+  SetHelpTopic(this, topic);
+  ShowHelp(topic);
+}
+
+void frmSearch::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (running_) {
+    // A running search stops at its next poll; the window goes once it has.
+    Project().AbortRequested = true;
+    closeAfterRun_ = true;
+    return;
+  }
+  deleteLater();
+}
+
+bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
+  if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return true;
+      }
+    } else if (event->type() == QEvent::FocusIn) {
+      for (QLineEdit* date : {txtY1, txtM1, txtD1, txtY2, txtM2, txtD2})
+        if (box == date) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tarven

@@ -1,0 +1,169 @@
+#pragma once
+// The search window: what to search (asteroids of an element file, a range of records
+// above a minimum diameter and a faint-star limit, or planets with their moons), the
+// dates and the star catalogue. Its search buttons ask for the event file and run the
+// search, which reports its progress in the window's labels, progress bar and list of
+// events found; Abort stops it. Only one search runs at a time: the search commands are
+// disabled while one runs. Shown modeless by the main window; Exit hides it with every
+// choice kept, the menu's Exit closes it (it opens again with the defaults).
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "search/asteroid_event.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+namespace tarven {
+
+class frmSearch : public QWidget, public SearchProgress {
+  Q_OBJECT
+ public:
+  static constexpr int kStartHelpTopic = 40140;
+  static constexpr int kHelpTopic = 40160;
+  static constexpr int kAppulseHelpTopic = 40163;
+  static constexpr const char* kCaption = "Find occultations    [and planetary appulses]";
+
+  explicit frmSearch(QWidget* parent = nullptr);
+  ~frmSearch() override;
+
+  // Shows the window (creating it when none is open) and brings it to the front.
+  static frmSearch* ShowModeless(QWidget* parent = nullptr);
+  // The open window, or nullptr.
+  static frmSearch* Current();
+
+  // GetDates: the search dates from the six date boxes into SearchStartJD and
+  // SearchEndJD; with check10Days the dates go to the 10-day grid of the ephemeris file
+  // (the boxes show the grid dates) and are widened by 20 days. False, after a message,
+  // when a year or month is out of range.
+  bool GetDates(bool check10Days);
+
+  // GetOutputFile: the event file of a search, chosen in the output-file dialog and
+  // remembered in the settings. False when the dialog was cancelled.
+  bool GetOutputFile(std::string& fileName, bool appulses);
+
+  bool SearchRunning() const { return running_; }
+
+  // Mode and frames.
+  QRadioButton* optAsteroids;
+  QRadioButton* optPlanets;
+  QLabel* lblJPL;
+  QGroupBox* fraCriteria;
+  std::array<QRadioButton*, 2> optElements;
+  QPushButton* cmdFirst;
+  QLabel* lblFirst;
+  QPushButton* cmdLast;
+  QLabel* lblLast;
+  QPushButton* cmdSingle;
+  QPushButton* cmdAll;
+  QPushButton* cmdDiameter;
+  QLabel* lblDia;
+  QLineEdit* txtMagLimit;
+  QPushButton* cmdSearchAsteroids;
+  QGroupBox* fraPlanets;
+  QComboBox* cboPlanets;
+  QCheckBox* chkSearchAll;
+  std::array<QRadioButton*, 2> optAppulses;
+  QGroupBox* fraOccultations;
+  QCheckBox* chkPlanet;
+  QCheckBox* chkMoons;
+  QPushButton* cmdSetMoons;
+  QPushButton* cmdSearchPlanets;
+  QGroupBox* fraAppulses;
+  QLineEdit* txtAppulseMag;
+  QLineEdit* txtAppulseSep;
+  QPushButton* cmdAppulses;
+  // Dates.
+  QLineEdit *txtY1, *txtM1, *txtD1, *txtY2, *txtM2, *txtD2;
+  QPushButton *cmdThisYear, *cmdNextYear, *cmdYear, *cmdMonth;
+  // Catalogues.
+  QRadioButton *optTycho, *optGoffin, *optPPM, *optPluto;
+  QGroupBox* fraEarthDist;
+  QRadioButton* optSpecial;
+  QLineEdit* txtEarthDist;
+  QSpinBox* UpDown1;
+  QPushButton* cmdEditSpecial;
+  QCheckBox* chkExpandedMiss;
+  // Run.
+  QPushButton* cmdAbort;
+  QPushButton* cmdExit;
+  QProgressBar* pBarSearch;
+  QLabel* lblEvents;
+  QListWidget* lstFound;
+  QLabel *lblDate, *lblCurrentStar, *lblCurrentFile;
+  QMenuBar* menuBar;
+  QAction* mnuHelp;
+  QAction* mnuExit;
+
+  // SearchProgress: what a running search shows here.
+  void SetEventsCaption(const std::string& text) override;
+  void SetDateCaption(const std::string& text) override;
+  void SetCurrentStar(const std::string& text) override;
+  void ClearFound() override;
+  void AddFound(const std::string& line) override;
+  void ShowProgressBar(bool shown) override;
+  void SetProgressRange(int min, int max) override;
+  void SetProgressValue(int value) override;
+  void ProcessEvents() override;
+
+ public slots:
+  void optElements_Click(int index);
+  void optAsteroids_Click();
+  void optPlanets_Click();
+  void optAppulses_Click(int index);
+  void cboPlanets_Click();
+  void chkSearchAll_Click();
+  void optCatalogue_Click();
+  void optSpecial_Click();
+  void cmdThisYear_Click();
+  void cmdNextYear_Click();
+  void cmdYear_Click();
+  void cmdMonth_Click();
+  void cmdFirst_Click();
+  void cmdLast_Click();
+  void cmdSingle_Click();
+  void cmdAll_Click();
+  void cmdDiameter_Click();
+  void cmdSearchAsteroids_Click();
+  void cmdSearchPlanets_Click();
+  void cmdAppulses_Click();
+  void cmdAbort_Click();
+  void cmdEditSpecial_Click();
+  void cmdSetMoons_Click();
+  void cmdExit_Click();
+  void mnuExit_Click();
+  void mnuHelp_Click();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  void Load();
+  // Count of qualifying records and the diameter label.
+  void Recount();
+  // Before and after a run: the run display and the search commands.
+  void BeginRun();
+  void EndRun();
+  void SelectFirstAvailableCatalogue();
+  void ApplyPlanetRule();
+  int SelectedPlanet() const;
+  void SetAsteroidMode(bool asteroids);
+
+  bool running_ = false;
+  bool closeAfterRun_ = false;
+};
+
+}  // namespace tarven

@@ -1,0 +1,425 @@
+// The search window driven without a person: its opening state, the mode and catalogue
+// rules, the date buttons and the 10-day grid, the output-file dialog and its settings,
+// the asteroid pickers, a search of the sample data through the window with its progress
+// display, the commands disabled while a search runs, Abort and closing during a run,
+// the choices whose searches come later, and help.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <filesystem>
+
+#include "app/settings.h"
+#include "common/files.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/windows/help.h"
+#include "elements/element_record.h"
+#include "search/event_record.h"
+#include "search/search_state.h"
+#include "search/windows/frmDia.h"
+#include "search/windows/frmSearch.h"
+#include "search/windows/frmSelectAsteroid.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+
+// The first `count` records of the sample element file, with the diameters given.
+void WriteMainFile(const testing::TempProgramFolder& folder, size_t count, std::vector<std::string> diameters = {}) {
+  std::vector<ElementRecord> all, some;
+  ReadElementFile(testing::SampleData("asteroid/Asteroid.dat"), all);
+  for (size_t i = 0; i < count; ++i) {
+    some.push_back(all[i]);
+    if (i < diameters.size()) some.back().Diameter = diameters[i];
+  }
+  std::filesystem::create_directories(folder.path() / "asteroid");
+  WriteElementFile(folder.path() / "asteroid" / "Asteroid.dat", some);
+}
+
+void SetCatalogues(bool tycho, bool goffin, bool ppm, bool pluto) {
+  Project().Tycho2Available = tycho;
+  Project().GoffinAvailable = goffin;
+  Project().PPMAvailable = ppm;
+  Project().UCAC2PlutoAvailable = pluto;
+}
+
+}  // namespace
+
+class TestSearchWindow : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    folder_->CopyFromSample("tarven.ini");
+    folder_->CopyFromSample("help");
+    WriteMainFile(*folder_, 4, {"939", "513", " 20", "   "});
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    SetCatalogues(true, false, false, false);
+    Project().DE405Available = false;
+    Project().AbortRequested = false;
+  }
+  void cleanup() {
+    if (frmSearch::Current()) delete frmSearch::Current();
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void opensWithTheDefaults() {
+    frmSearch w;
+    QCOMPARE(w.windowTitle(), QString("Find occultations    [and planetary appulses]"));
+    QVERIFY(w.optAsteroids->isChecked());
+    QVERIFY(!w.fraCriteria->isHidden());
+    QVERIFY(w.fraPlanets->isHidden());
+    QVERIFY(w.optElements[0]->isChecked());
+    QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\Asteroid.dat"));
+    QVERIFY(SearchValues().MainAsteroidFile);
+    QCOMPARE(w.txtMagLimit->text(), QString("14.0"));
+    // Diameters 939, 513, 20 and blank: two reach 24 km.
+    QCOMPARE(SearchValues().MinDiameter, 24);
+    QCOMPARE(w.lblDia->text(), QString("24 km   (2 Asteroids) "));
+    QCOMPARE(w.lblFirst->text(), QString("     1  Ceres"));
+    QCOMPARE(w.lblLast->text(), QString("     4  Vesta"));
+    QCOMPARE(SearchValues().FirstAsteroid, 1);
+    QCOMPARE(SearchValues().LastAsteroid, 4);
+    // From the first of this month to 1 January of next year.
+    const QDate today = QDate::currentDate();
+    QCOMPARE(w.txtY1->text(), QString::number(today.year()));
+    QCOMPARE(w.txtM1->text(), QString::number(today.month()));
+    QCOMPARE(w.txtD1->text(), QString("1"));
+    QCOMPARE(w.txtY2->text(), QString::number(today.year() + 1));
+    QCOMPARE(w.txtM2->text(), QString("1"));
+    QCOMPARE(w.txtD2->text(), QString("1"));
+    QCOMPARE(w.cmdThisYear->text(), QString::number(today.year()));
+    QCOMPARE(w.cmdNextYear->text(), QString::number(today.year() + 1));
+    QVERIFY(w.optTycho->isChecked());
+    QVERIFY(!w.optSpecial->isChecked());
+    QVERIFY(!w.optPPM->isEnabled());
+    QVERIFY(!w.optGoffin->isEnabled());
+    QVERIFY(!w.optPluto->isEnabled());
+    QCOMPARE(w.lblJPL->text(), QString("using VSOP87"));
+    QVERIFY(w.cmdAbort->isHidden());
+    QVERIFY(!w.cmdExit->isHidden());
+    QVERIFY(w.pBarSearch->isHidden());
+    QCOMPARE(w.lblEvents->text(), QString("Events for :"));
+    QCOMPARE(w.lstFound->font().family(), QString("Courier New"));
+    QCOMPARE(w.txtEarthDist->text(), QString("1"));
+    QCOMPARE(HelpTopic(&w), 40140);
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void catalogueDefaultsFollowWhatIsPresent() {
+    struct Case {
+      bool tycho, goffin, ppm;
+      const char* selected;
+    } cases[] = {{true, true, true, "optTycho"}, {false, true, true, "optGoffin"}, {false, false, true, "optPPM"},
+                 {false, false, false, "optSpecial"}};
+    for (const Case& c : cases) {
+      SetCatalogues(c.tycho, c.goffin, c.ppm, false);
+      Project().DE405Available = true;
+      frmSearch w;
+      for (QRadioButton* b : {w.optTycho, w.optGoffin, w.optPPM, w.optSpecial})
+        QCOMPARE(b->isChecked(), b->objectName() == c.selected);
+      QCOMPARE(w.optTycho->isEnabled(), c.tycho);
+      QCOMPARE(w.optPPM->isEnabled(), c.ppm);
+      QCOMPARE(w.lblJPL->text(), QString("using DE405"));
+    }
+  }
+
+  void modesFramesAndThePlanetRule() {
+    SetCatalogues(true, false, true, true);
+    frmSearch w;
+    w.optPlanets->click();
+    QVERIFY(w.fraCriteria->isHidden());
+    QVERIFY(!w.fraPlanets->isHidden());
+    QVERIFY(!w.fraOccultations->isHidden());
+    QVERIFY(w.fraAppulses->isHidden());
+    // Pluto with the UCAC2 subset present: the subset becomes the catalogue.
+    w.cboPlanets->setCurrentIndex(7);
+    w.cboPlanets->activated(7);
+    QVERIFY(w.optPluto->isEnabled());
+    QVERIFY(w.optPluto->isChecked());
+    w.cboPlanets->setCurrentIndex(4);
+    w.cboPlanets->activated(4);
+    QVERIFY(!w.optPluto->isEnabled());
+    QVERIFY(w.optTycho->isChecked());
+    // Search ALL hides the list; appulses show their frame, without PPM or the miss option.
+    w.chkSearchAll->click();
+    QVERIFY(w.cboPlanets->isHidden());
+    w.optAppulses[1]->click();
+    QVERIFY(!w.fraAppulses->isHidden());
+    QVERIFY(w.fraOccultations->isHidden());
+    QVERIFY(!w.optPPM->isEnabled());
+    QVERIFY(w.chkExpandedMiss->isHidden());
+    // Help of the appulse search.
+    w.show();
+    w.mnuHelp->trigger();
+    QCOMPARE(HelpTopic(&w), 40163);
+    w.optAsteroids->click();
+    QVERIFY(!w.fraCriteria->isHidden());
+    QVERIFY(w.optPPM->isEnabled());
+    QVERIFY(!w.chkExpandedMiss->isHidden());
+    w.mnuHelp->trigger();
+    QCOMPARE(HelpTopic(&w), 40160);
+    if (auto* help = CurrentHelpWindow()) help->close();
+    // The one-off star and the catalogues are one choice.
+    w.optSpecial->click();
+    QVERIFY(w.optSpecial->isChecked());
+    for (QRadioButton* b : {w.optTycho, w.optGoffin, w.optPPM, w.optPluto}) QVERIFY(!b->isChecked());
+    w.optTycho->click();
+    QVERIFY(!w.optSpecial->isChecked());
+  }
+
+  void dateButtonsAndTheGrid() {
+    frmSearch w;
+    w.txtY1->setText("2024");
+    w.txtM1->setText("12");
+    w.txtD1->setText("5");
+    w.cmdMonth->click();  // no carry into the year
+    QCOMPARE(w.txtY2->text() + "/" + w.txtM2->text() + "/" + w.txtD2->text(), QString("2024/13/5"));
+    w.cmdYear->click();
+    QCOMPARE(w.txtY2->text() + "/" + w.txtM2->text() + "/" + w.txtD2->text(), QString("2025/12/5"));
+    w.cmdNextYear->click();
+    QCOMPARE(w.txtY1->text(), QString::number(QDate::currentDate().year() + 1));
+    // The grid: 2024 Jan 9 is 8 days after the grid date Jan 1, Jan 10 nine days after it.
+    w.txtY1->setText("2024");
+    w.txtM1->setText("1");
+    w.txtD1->setText("9");
+    w.txtY2->setText("2024");
+    w.txtM2->setText("1");
+    w.txtD2->setText("10");
+    QVERIFY(w.GetDates(true));
+    QCOMPARE(w.txtD1->text(), QString("1"));
+    QCOMPARE(w.txtD2->text(), QString("11"));
+    QCOMPARE(SearchValues().SearchStartJD, 2460310.5 - 20);
+    QCOMPARE(SearchValues().SearchEndJD, 2460320.5 + 20);
+    w.txtY1->setText("99999");
+    QVERIFY(!w.GetDates(true));
+    QCOMPARE(prompts_->records().size(), size_t(1));
+  }
+
+  void outputFileDialogRemembersTheChoice() {
+    frmSearch w;
+    std::string file;
+    prompts_->ChooseNext(std::nullopt);
+    QVERIFY(!w.GetOutputFile(file, false));
+    const FileRequest& first = prompts_->records().back().file;
+    QCOMPARE(QString::fromStdString(first.title), QString("SAVE FILE - specify output file for occultation elements"));
+    QCOMPARE(QString::fromStdString(first.filter),
+             QString("DOS PRDEVENT file (PRDEVENT.*)|prdevent.*|Planet Files (*.PLA)|*.pla|Appulse files "
+                     "(*.txt)|*.txt|All files (*.*)|*.*"));
+    QCOMPARE(first.filterIndex, 1);
+    QVERIFY(!first.mustExist);
+    QVERIFY(!first.confirmOverwrite);
+    QVERIFY(GetINIValue("Default Asteroid Search", "Last file name").empty());  // cancel changes nothing
+    const std::string chosen = (folder_->path() / "PRDEVENT.NEW").string();
+    prompts_->ChooseNext(FileChoice{chosen, 2});
+    QVERIFY(w.GetOutputFile(file, false));
+    QCOMPARE(QString::fromStdString(file), QString::fromStdString(chosen));
+    QCOMPARE(QString::fromStdString(GetINIValue("Default Asteroid Search", "Last file name")),
+             QString::fromStdString(chosen));
+    QCOMPARE(QString::fromStdString(GetINIValue("Default Asteroid Search", "Last index")), QString("2"));
+    prompts_->ChooseNext(std::nullopt);
+    w.GetOutputFile(file, false);
+    QCOMPARE(prompts_->records().back().file.filterIndex, 2);
+    QCOMPARE(QString::fromStdString(prompts_->records().back().file.initialPath), QString::fromStdString(chosen));
+    prompts_->ChooseNext(std::nullopt);
+    w.GetOutputFile(file, true);
+    QCOMPARE(prompts_->records().back().file.filterIndex, 3);  // appulse files
+  }
+
+  void pickersSetTheRange() {
+    frmSearch w;
+    w.show();
+    // Specify One, by name.
+    QTimer::singleShot(0, [] {
+      auto* p = frmSelectAsteroid::Instance();
+      QCOMPARE(p->windowTitle(), QString("Set Single Asteroid for search"));
+      p->txtName->setText("PALL");
+      p->cmdOK->click();
+    });
+    w.cmdSingle->click();
+    QCOMPARE(w.lblFirst->text(), QString("     2  Pallas"));
+    QCOMPARE(w.lblLast->text(), QString("     2  Pallas"));
+    QCOMPARE(SearchValues().FirstAsteroid, 2);
+    QCOMPARE(SearchValues().LastAsteroid, 2);
+    // Last asteroid: a number not in the file, then abandoned: nothing changes.
+    QTimer::singleShot(0, [this] {
+      auto* p = frmSelectAsteroid::Instance();
+      QCOMPARE(p->windowTitle(), QString("Set Last Asteroid for search"));
+      p->txtName->setText("9");
+      p->cmdOK->click();
+      QVERIFY(p->isVisible());
+      QCOMPARE(p->txtName->text(), QString("4"));
+      QVERIFY(prompts_->last()->text.find("Asteroid no.9 not in file.") == 0);
+      p->cmdAbort->click();
+    });
+    w.cmdLast->click();
+    QCOMPARE(SearchValues().LastAsteroid, 2);
+    QVERIFY(SearchValues().SelectCancelled);
+    // Minimum diameter 0: every record counts.
+    QTimer::singleShot(0, [] {
+      auto* d = frmDia::Instance();
+      QCOMPARE(d->windowTitle(), QString("Asteroid Diameter"));
+      QCOMPARE(d->txtDia->text(), QString("24"));
+      d->txtDia->setText("0");
+      d->cmdOK->click();
+    });
+    w.cmdDiameter->click();
+    QCOMPARE(SearchValues().MinDiameter, 0);
+    QCOMPARE(w.lblDia->text(), QString("0 km   (4 Asteroids) "));
+    // Select All, and the user file.
+    w.cmdAll->click();
+    QCOMPARE(SearchValues().LastAsteroid, 4);
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+    w.optElements[1]->click();
+    QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
+    QVERIFY(!SearchValues().MainAsteroidFile);
+    QCOMPARE(w.lblLast->text(), QString("134340  Pluto"));
+  }
+
+  void laterSearchesSaySoClearly() {
+    SetCatalogues(true, false, true, false);
+    frmSearch w;
+    w.optPPM->click();
+    w.cmdSearchAsteroids->click();
+    w.optSpecial->click();
+    w.cmdSearchAsteroids->click();
+    w.optPlanets->click();
+    w.cmdSearchPlanets->click();
+    w.optTycho->click();
+    w.cmdAppulses->click();
+    const auto messages = prompts_->messages();
+    QCOMPARE(messages.size(), size_t(4));
+    for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
+    // Appulses need Tycho-2 or Goffin's catalogue.
+    w.optPPM->click();
+    w.cmdAppulses->click();
+    QCOMPARE(QString::fromStdString(prompts_->last()->text), QString("The Tycho2 or Goffin catalogues must be used."));
+    QCOMPARE(prompts_->last()->icon, Icon::Error);
+    // No file dialog was shown for any of them.
+    for (const auto& r : prompts_->records()) QVERIFY(r.kind != ScriptedPrompts::Record::Kind::File);
+  }
+
+  void searchesTheSampleDataThroughTheWindow() {
+    PrepareSampleSearch();
+    frmSearch w;
+    w.show();
+    SelectPallasForTheFirstQuarterOf2025(w);
+    const std::string file = (folder_->path() / "PRDEVENT.001").string();
+    prompts_->ChooseNext(FileChoice{file, 1});
+    // While the search runs: Abort shown, Exit and the one-off editing hidden, the search
+    // commands disabled (a click starts nothing), the progress shown.
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      QVERIFY(!w.cmdAbort->isHidden());
+      QVERIFY(w.cmdExit->isHidden());
+      QVERIFY(w.cmdEditSpecial->isHidden());
+      QVERIFY(!w.cmdSearchAsteroids->isEnabled());
+      QVERIFY(!w.cmdSearchPlanets->isEnabled());
+      QVERIFY(!w.cmdAppulses->isEnabled());
+      QVERIFY(!w.pBarSearch->isHidden());
+      QVERIFY(w.SearchRunning());
+      w.cmdSearchAsteroids->click();
+      checked = true;
+    });
+    w.cmdSearchAsteroids->click();
+    QVERIFY(checked);
+    // One dialog only, and the boxes show the grid dates.
+    int dialogs = 0;
+    for (const auto& r : prompts_->records()) dialogs += r.kind == ScriptedPrompts::Record::Kind::File;
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(w.txtD1->text() + "/" + w.txtM1->text(), QString("26/12"));
+    QCOMPARE(w.lblEvents->text(), QString("Events found for : 2  Pallas"));
+    QVERIFY(w.lstFound->count() >= 1);
+    bool pinned = false;
+    for (int i = 0; i < w.lstFound->count(); ++i)
+      pinned |= w.lstFound->item(i)->text() == "TYC 0000-32510-4    on 2025 Feb 02  at 10hr 34.4m UT";
+    QVERIFY(pinned);
+    const std::string bytes = ReadFile(file).value_or("");
+    QCOMPARE(bytes.size(), size_t(w.lstFound->count()) * kEventRecordLength);
+    // After the run: the display is reset.
+    QVERIFY(w.cmdAbort->isHidden());
+    QVERIFY(!w.cmdExit->isHidden());
+    QVERIFY(w.cmdSearchAsteroids->isEnabled());
+    QVERIFY(w.pBarSearch->isHidden());
+    QVERIFY(w.lblDate->text().isEmpty());
+    QVERIFY(w.lblCurrentStar->text().isEmpty());
+    QVERIFY(!w.SearchRunning());
+    // Searching again appends the same events: the same grid dates.
+    prompts_->ChooseNext(FileChoice{file, 1});
+    w.cmdSearchAsteroids->click();
+    QCOMPARE(ReadFile(file).value_or("").size(), 2 * bytes.size());
+    QCOMPARE(ReadFile(file).value_or("").substr(bytes.size()), bytes);
+  }
+
+  void abortStopsTheSearchAndKeepsTheRecords() {
+    PrepareSampleSearch();
+    frmSearch w;
+    w.show();
+    SelectPallasForTheFirstQuarterOf2025(w);
+    SearchValues().FirstAsteroid = 1;  // Ceres and Pallas
+    const std::string file = (folder_->path() / "PRDEVENT.002").string();
+    prompts_->ChooseNext(FileChoice{file, 1});
+    QTimer::singleShot(0, [&] { w.cmdAbort->click(); });
+    w.cmdSearchAsteroids->click();
+    QVERIFY(Project().AbortRequested);
+    QCOMPARE(ReadFile(file).value_or("").size() % kEventRecordLength, size_t(0));
+    QVERIFY(w.lblEvents->text() != "Events found for : 2  Pallas");  // stopped at Ceres
+    QVERIFY(w.cmdAbort->isHidden());
+    QVERIFY(w.pBarSearch->isHidden());
+  }
+
+  void closingDuringASearchAbortsItFirst() {
+    PrepareSampleSearch();
+    QPointer<frmSearch> w = frmSearch::ShowModeless();
+    SelectPallasForTheFirstQuarterOf2025(*w);
+    prompts_->ChooseNext(FileChoice{(folder_->path() / "PRDEVENT.003").string(), 1});
+    QTimer::singleShot(0, [&] { w->mnuExit->trigger(); });
+    w->cmdSearchAsteroids->click();
+    QVERIFY(Project().AbortRequested);
+    QVERIFY(w);  // still there until the run has ended...
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);  // ...then gone
+    QVERIFY(!SearchValues().SearchRunning);
+  }
+
+ private:
+  void PrepareSampleSearch() {
+    for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "planets/2450000.xyz", "planets/2460000.xyz",
+                          "DeltaT.dat", "DeltaTA.dat"})
+      folder_->CopyFromSample(f);
+  }
+  void SelectPallasForTheFirstQuarterOf2025(frmSearch& w) {
+    QTimer::singleShot(0, [] {
+      auto* p = frmSelectAsteroid::Instance();
+      p->txtName->setText("2");
+      p->cmdOK->click();
+    });
+    w.cmdSingle->click();
+    w.txtY1->setText("2025");
+    w.txtM1->setText("1");
+    w.txtD1->setText("1");
+    w.txtY2->setText("2025");
+    w.txtM2->setText("4");
+    w.txtD2->setText("1");
+  }
+
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestSearchWindow)
+#include "tst_frmsearch.moc"
