@@ -413,9 +413,14 @@ bool PositionFromElements(double jd, int16_t topocentric, float siteLongitude, f
   // Light time: the body where its light left it (converges in two or three steps), in
   // the barycentric frame: the Sun moves on during the light time (some 13 m/s, so 10 to
   // 20 km for a main-belt asteroid), which heliocentric vectors alone would leave out.
-  double pvh[2][3], pvb[2][3];
-  eraEpv00(2400000.5, jd - 2400000.5, pvh, pvb);
-  const double sunVelocity[3] = {pvb[1][0] - pvh[1][0], pvb[1][1] - pvh[1][1], pvb[1][2] - pvh[1][2]};
+  // The Sun's barycentric velocity changes by some 2 cm/s a day: it is kept for half a day.
+  thread_local double sunVelocityJd = std::nan(""), sunVelocity[3];
+  if (!(std::fabs(jd - sunVelocityJd) < 0.5)) {
+    double pvh[2][3], pvb[2][3];
+    eraEpv00(2400000.5, jd - 2400000.5, pvh, pvb);
+    for (int k = 0; k < 3; ++k) sunVelocity[k] = pvb[1][k] - pvh[1][k];
+    sunVelocityJd = jd;
+  }
   double v[3];
   Sub(body, observer, v);
   double tau = 0;

@@ -310,7 +310,9 @@ AsteroidSearchResult SearchAsteroidsTycho2(const AsteroidSearchRequest& rq, Sear
               candidate.identifier = StarIdentifierText(star);
               candidate.magV = static_cast<float>(star.MagV / 100.0);
               candidate.magP = static_cast<float>(star.MagB / 100.0);
+              const auto refineStart = Clock::now();
               const AsteroidEventResult ev = AsteroidEvent(candidate, dayJD[K], m, asteroid, &out, progress);
+              result.refineSeconds += Seconds(refineStart);
               if (!ev.error.empty()) {
                 out.Close();
                 fail(ev.error);

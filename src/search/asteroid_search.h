@@ -63,6 +63,7 @@ struct AsteroidSearchResult {
   int64_t daysScanned = 0;
   double ephemerisSeconds = 0;            // time spent making and reading ephemeris files
   double scanSeconds = 0;                 // time spent on the days (catalogue scan, refinement)
+  double refineSeconds = 0;               // of which in the refinement of the candidates
 };
 
 AsteroidSearchResult SearchAsteroidsTycho2(const AsteroidSearchRequest& request, SearchProgress* progress = nullptr);

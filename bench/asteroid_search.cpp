@@ -1,0 +1,63 @@
+// The asteroid occultation search: a one-year search of 1000 asteroids of the sample main
+// element file (orbits integrated from their 2022 epoch) against the sample Tycho-2
+// catalogue (603,418 stars to V 10.5), with the time split between making the asteroids'
+// ephemeris files and the day-by-day catalogue scan (which includes the refinement of
+// the candidates and the writing of the events). Reported in milliseconds per
+// asteroid-year.
+#include <benchmark/benchmark.h>
+
+#include "search/asteroid_search.h"
+#include "search/search_helpers.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace tarven;
+
+void BM_AsteroidSearchOneYear(benchmark::State& state) {
+  testing::TempProgramFolder folder;
+  for (const char* f : {"asteroid/Asteroid.dat", "starcats/Tycho2.dat", "starcats/Tycho2.inx",
+                        "planets/2450000.xyz", "planets/2460000.xyz", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  AsteroidSearchRequest rq;
+  rq.outputFile = (folder.path() / "PRDEVENT.BEN").string();
+  rq.append = false;
+  rq.firstAsteroid = 1;
+  rq.lastAsteroid = static_cast<int32_t>(state.range(0));
+  rq.minDiameter = 0;
+  rq.searchMagLimit = 14;
+  rq.asteroidFile = "\\asteroid\\Asteroid.dat";
+  rq.mainAsteroidFile = true;
+  rq.showMessages = false;
+  const SearchDates dates = GetDates({"2025", "1", "1", "2026", "1", "1"}, true);
+  rq.searchStartJD = dates.startJD;
+  rq.searchEndJD = dates.endJD;
+  double ephemeris = 0, scan = 0, refine = 0, asteroids = 0, events = 0, candidates = 0, stars = 0;
+  for (auto _ : state) {
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+    if (r.outcome != AsteroidSearchResult::Outcome::Completed) state.SkipWithError(r.message.c_str());
+    ephemeris += r.ephemerisSeconds;
+    scan += r.scanSeconds;
+    refine += r.refineSeconds;
+    asteroids += r.asteroidsSearched;
+    events += r.eventsWritten;
+    candidates += static_cast<double>(r.candidates);
+    stars += static_cast<double>(r.starsRead);
+  }
+  // One asteroid-year: the search covers the year on the 10-day grid, widened by 20 days
+  // at either end (the ephemeris spans 40 days more; the days scanned 30 more).
+  const double n = asteroids > 0 ? asteroids : 1;
+  state.counters["ms_per_asteroid_year"] = (ephemeris + scan) * 1000 / n;
+  state.counters["ephemeris_ms"] = ephemeris * 1000 / n;
+  state.counters["scan_ms"] = scan * 1000 / n;
+  state.counters["of_which_refine_ms"] = refine * 1000 / n;
+  state.counters["events_per_year"] = events / static_cast<double>(state.iterations());
+  state.counters["candidates_per_asteroid"] = candidates / n;
+  state.counters["stars_read_per_asteroid"] = stars / n;
+}
+BENCHMARK(BM_AsteroidSearchOneYear)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AsteroidSearchOneYear)->Arg(100)->Iterations(3)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
