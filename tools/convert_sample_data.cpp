@@ -5,6 +5,7 @@
 //   convert_sample_data asteroids <asteroids.csv> <program folder>
 //   convert_sample_data stars <stars.csv> <star_names.csv> <program folder>
 //   convert_sample_data planets <JPL ephemeris file> <program folder> <block>...
+//   convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> <event file>
 //
 // What is kept and how every value is converted is described in data/README.md.
 #include <erfa.h>
@@ -21,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "common/files.h"
 #include "common/text.h"
 #include "components/jpl_ephemeris.h"
@@ -28,7 +31,9 @@
 #include "elements/element_record.h"
 #include "elements/one_off.h"
 #include "elements/star_catalogue.h"
+#include "search/asteroid_search.h"
 #include "search/ppm_catalogue.h"
+#include "search/search_helpers.h"
 
 using namespace tarven;
 
@@ -388,6 +393,45 @@ int Planets(const std::string& dePath, const std::string& folder, const std::vec
   return 0;
 }
 
+// An event file from a search of the sample program folder: element records first..last
+// of the main file (orbits integrated), the sample Tycho-2 catalogue to magnitude 14,
+// the dates as the search window takes them. The search runs in a scratch copy of the
+// files it needs, so the sample folder is left as it is.
+int Events(const std::string& folder, const std::vector<std::string>& a) {
+  const fs::path scratch = fs::temp_directory_path() / ("tarven-events-" + std::to_string(::getpid()));
+  for (const char* f : {"asteroid/Asteroid.dat", "starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat",
+                        "DeltaTA.dat"}) {
+    fs::create_directories((scratch / f).parent_path());
+    fs::copy_file(fs::path(folder) / f, scratch / f, fs::copy_options::overwrite_existing);
+  }
+  fs::create_directories(scratch / "planets");
+  for (const auto& entry : fs::directory_iterator(fs::path(folder) / "planets"))
+    if (entry.path().extension() == ".xyz") fs::copy_file(entry.path(), scratch / "planets" / entry.path().filename());
+  SetProgramFolder(scratch);
+  AsteroidSearchRequest rq;
+  rq.append = false;
+  rq.outputFile = fs::absolute(a[8]).string();
+  rq.firstAsteroid = std::atoi(a[0].c_str());
+  rq.lastAsteroid = std::atoi(a[1].c_str());
+  rq.minDiameter = 0;
+  rq.searchMagLimit = 14;
+  rq.asteroidFile = kMainElementFile;
+  rq.mainAsteroidFile = true;
+  rq.showMessages = false;
+  const SearchDates dates = GetDates({a[2], a[3], a[4], a[5], a[6], a[7]}, true);
+  rq.searchStartJD = dates.startJD;
+  rq.searchEndJD = dates.endJD;
+  const AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+  fs::remove_all(scratch);
+  if (r.outcome != AsteroidSearchResult::Outcome::Completed) {
+    std::cerr << r.message << "\n";
+    return 1;
+  }
+  std::cout << "events: " << r.eventsWritten << " events of " << r.asteroidsSearched << " asteroids written to "
+            << rq.outputFile << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,8 +439,11 @@ int main(int argc, char** argv) {
   if (a.size() == 3 && a[0] == "asteroids") return Asteroids(a[1], a[2]);
   if (a.size() == 4 && a[0] == "stars") return Stars(a[1], a[2], a[3]);
   if (a.size() >= 4 && a[0] == "planets") return Planets(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
+  if (a.size() == 11 && a[0] == "events") return Events(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
   std::cerr << "usage: convert_sample_data asteroids <asteroids.csv> <program folder>\n"
                "       convert_sample_data stars <stars.csv> <star_names.csv> <program folder>\n"
-               "       convert_sample_data planets <JPL ephemeris file> <program folder> <block>...\n";
+               "       convert_sample_data planets <JPL ephemeris file> <program folder> <block>...\n"
+               "       convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> "
+               "<event file>\n";
   return 2;
 }
