@@ -22,12 +22,18 @@ JplEphemeris& DE405Reader() {
 
 void OpenEphemeris() {
   Project().DE405Available = false;
+  if (PreferredEphemeris() == &DE405Reader()) SetPreferredEphemeris(nullptr);
   DE405Reader().Close();
   if (!ProgramFileExists(kEphemerisFile)) return;
-  if (DE405Reader().Open(ResolvePath(kEphemerisFile))) Project().DE405Available = true;
+  if (DE405Reader().Open(ResolvePath(kEphemerisFile))) {
+    Project().DE405Available = true;
+    // The Earth's and the planets' places of every operation come from the file too.
+    SetPreferredEphemeris(&DE405Reader());
+  }
 }
 
 void CloseEphemeris() {
+  if (PreferredEphemeris() == &DE405Reader()) SetPreferredEphemeris(nullptr);
   if (Project().DE405Available) DE405Reader().Close();
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "components/deltat.h"
+#include "components/jpl_ephemeris.h"
 #include "components/vsop87.h"
 
 namespace tarven {
@@ -22,6 +23,31 @@ constexpr double kGauss = 0.01720209895;  // Gaussian gravitational constant
 constexpr double kRoughTruncation = 1e-7;
 
 bool Finite(double x) { return std::isfinite(x); }
+
+JplEphemeris*& Preferred() {
+  static JplEphemeris* ephemeris = nullptr;
+  return ephemeris;
+}
+// Changes whenever the preferred ephemeris does, so that cached places are not reused.
+int& SourceGeneration() {
+  static int generation = 0;
+  return generation;
+}
+
+// Heliocentric J2000 place (AU) of body 1-9 (3 the Earth): from the preferred JPL file
+// when it covers jd, else from the built-in theory.
+bool Heliocentric(int body, double jd, double truncation, double out[3]) {
+  if (JplEphemeris* de = Preferred()) {
+    double pv[6];
+    if (body >= 1 && body <= 9 && de->State(jd, body, 11, pv)) {
+      out[0] = pv[0];
+      out[1] = pv[1];
+      out[2] = pv[2];
+      return true;
+    }
+  }
+  return HeliocentricJ2000(body, jd, truncation, out);
+}
 
 double Truncation(float tolerance) {
   if (!(tolerance > 0)) return kVsopComplete;
@@ -59,16 +85,16 @@ int PlanetNumber(float planet) {
 void PlanetFromEarth(int p, double jd, double truncation, const double earth[3], double out[3],
                      double planetAtEmission[3]) {
   double rough[3];
-  HeliocentricJ2000(p, jd, std::max(truncation, kRoughTruncation), rough);
+  Heliocentric(p, jd, std::max(truncation, kRoughTruncation), rough);
   double v[3];
   Sub(rough, earth, v);
   const double tau = Length(v) * kLightDaysPerAU;
-  HeliocentricJ2000(p, jd - tau, truncation, planetAtEmission);
+  Heliocentric(p, jd - tau, truncation, planetAtEmission);
   Sub(planetAtEmission, earth, out);
   const double tau2 = Length(out) * kLightDaysPerAU;
   const double speed = kGauss * std::sqrt(2.0 / Length(planetAtEmission));  // AU per day, at most
   if (std::fabs(tau2 - tau) * speed > 2e-10) {
-    HeliocentricJ2000(p, jd - tau2, truncation, planetAtEmission);
+    Heliocentric(p, jd - tau2, truncation, planetAtEmission);
     Sub(planetAtEmission, earth, out);
   }
 }
@@ -77,10 +103,12 @@ void PlanetFromEarth(int p, double jd, double truncation, const double earth[3],
 // asked for at the same date.
 void EarthAt(double jd, double truncation, double out[3]) {
   thread_local double lastJd = std::nan(""), lastTruncation = -1, last[3];
-  if (jd != lastJd || truncation != lastTruncation) {
-    HeliocentricJ2000(3, jd, truncation, last);
+  thread_local int lastGeneration = -1;
+  if (jd != lastJd || truncation != lastTruncation || lastGeneration != SourceGeneration()) {
+    Heliocentric(3, jd, truncation, last);
     lastJd = jd;
     lastTruncation = truncation;
+    lastGeneration = SourceGeneration();
   }
   out[0] = last[0];
   out[1] = last[1];
@@ -271,7 +299,7 @@ bool SunPosition(double jd, int16_t body, double& ra, double& dec) {
   ra = dec = 0;
   if (!Finite(jd) || body < 1 || body > 9) return false;
   double p[3];
-  if (!HeliocentricJ2000(body, jd, kVsopDefaultTruncation, p)) return false;
+  if (!Heliocentric(body, jd, kVsopDefaultTruncation, p)) return false;
   const double sun[3] = {-p[0], -p[1], -p[2]};
   ToRaDec(sun, ra, dec);
   return true;
@@ -281,13 +309,21 @@ bool LunarPosition(double jd, float& ra, float& dec) {
   ra = dec = 0;
   if (!Finite(jd)) return false;
   double pv[2][3];
-  eraMoon98(jd, 0.0, pv);
+  double moon[6];
+  if (JplEphemeris* de = Preferred(); de && de->State(jd, 10, 3, moon, true)) {
+    for (int k = 0; k < 3; ++k) {
+      pv[0][k] = moon[k];
+      pv[1][k] = moon[3 + k];
+    }
+  } else {
+    eraMoon98(jd, 0.0, pv);
+  }
   // The Earth's velocity, heliocentric from the rough series by a central difference (the
   // Sun's barycentric 13 m/s and the rough series change the 38 km light-time shift by
   // well under a kilometre).
   double before[3], after[3], earthVelocity[3];
-  HeliocentricJ2000(3, jd - 0.05, kRoughTruncation, before);
-  HeliocentricJ2000(3, jd + 0.05, kRoughTruncation, after);
+  Heliocentric(3, jd - 0.05, kRoughTruncation, before);
+  Heliocentric(3, jd + 0.05, kRoughTruncation, after);
   for (int k = 0; k < 3; ++k) earthVelocity[k] = (after[k] - before[k]) / 0.1;
   // Astrometric: Moon(t - tau) - Earth(t) in the barycentric frame
   //            = geocentric Moon(t) - tau (Moon's geocentric + Earth's velocity).
@@ -319,7 +355,7 @@ bool PlanetEphemeris(double jd, float planet, float tolerance, int16_t mode, int
   double earth[3], geo[3], helio[3];
   if (!Finite(jd) || std::fabs(jd - kJ2000) > 20000 * 365.25) return false;  // as the series
   if (mode == 4 && flag != -1) {
-    HeliocentricJ2000(p, jd, truncation, helio);
+    Heliocentric(p, jd, truncation, helio);
     ToRaDec(helio, ra, dec);
     distance = Length(helio);
     return true;
@@ -331,7 +367,7 @@ bool PlanetEphemeris(double jd, float planet, float tolerance, int16_t mode, int
     distance = Length(geo);
   } else {
     double now[3];
-    HeliocentricJ2000(p, jd, truncation, now);
+    Heliocentric(p, jd, truncation, now);
     ToRaDec(now, ra, dec);
     distance = Length(now);
   }
@@ -343,7 +379,7 @@ bool EarthHeliocentricXYZ(double jd, int16_t body, float tolerance, double& x, d
                           double& z) {
   x = y = z = 0;
   double p[3];
-  if (!HeliocentricJ2000(body, jd, Truncation(tolerance), p)) return false;
+  if (!Heliocentric(body, jd, Truncation(tolerance), p)) return false;
   x = p[0];
   y = p[1];
   z = p[2];
@@ -455,5 +491,12 @@ bool PositionFromElements(double jd, int16_t topocentric, float siteLongitude, f
   }
   return true;
 }
+
+void SetPreferredEphemeris(JplEphemeris* ephemeris) {
+  Preferred() = ephemeris;
+  ++SourceGeneration();
+}
+
+JplEphemeris* PreferredEphemeris() { return Preferred(); }
 
 }  // namespace tarven

@@ -118,4 +118,14 @@ double PositionAngle(double ra1, double dec1, double ra2, double dec2);
 // Light time per AU, days.
 constexpr double kLightDaysPerAU = 149597870.7 / 299792.458 / 86400.0;
 
+
+class JplEphemeris;
+
+// The JPL ephemeris file the operations above take the heliocentric places of the Earth
+// and the planets from, while one is set (the program sets the DE405 file it opened at
+// start-up), within the span the file covers; outside that span, and when none is set,
+// the built-in theory serves. The places stay astrometric J2000 (ICRF axes for DE405).
+void SetPreferredEphemeris(JplEphemeris* ephemeris);
+JplEphemeris* PreferredEphemeris();
+
 }  // namespace tarven

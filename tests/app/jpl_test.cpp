@@ -98,6 +98,20 @@ TEST_F(WithDE405, PlanetPlacesAreTheAstrometricPlacesOfTheFile) {
   }
 }
 
+TEST_F(WithDE405, TheOpenFileServesTheEarthOfEveryOperationUntilClosed) {
+  ASSERT_NE(PreferredEphemeris(), nullptr);
+  const double jd = 2460676.5;  // 2025 Jan 1
+  double x, y, z, pv[6];
+  ASSERT_TRUE(EarthHeliocentricXYZ(jd, 3, 1e-4f, x, y, z));
+  testing::SampleDE405().State(jd, 3, 11, pv);
+  EXPECT_LT(std::hypot(x - pv[0], y - pv[1], z - pv[2]), 1e-12);
+  CloseEphemeris();
+  EXPECT_EQ(PreferredEphemeris(), nullptr);
+  ASSERT_TRUE(EarthHeliocentricXYZ(jd, 3, 1e-4f, x, y, z));
+  EXPECT_GT(std::hypot(x - pv[0], y - pv[1], z - pv[2]), 1e-9);  // the theory's own error
+  OpenEphemeris();
+}
+
 TEST_F(WithDE405, DatesOutsideTheFileComeFromTheBuiltInTheory) {
   struct Case {
     double jd;

@@ -572,3 +572,57 @@ TEST(PositionFromElements, RefusesElementsOutOfDomainWithZeros) {
 
 }  // namespace
 }  // namespace tarven
+
+namespace tarven {
+namespace {
+
+// While the program has the DE405 file open, every place is taken from it within its span.
+class WithPreferredDE405 : public ::testing::Test {
+ protected:
+  void SetUp() override { SetPreferredEphemeris(&SampleDE405()); }
+  void TearDown() override { SetPreferredEphemeris(nullptr); }
+};
+
+TEST_F(WithPreferredDE405, EarthAndPlanetsComeFromTheFile) {
+  for (double jd = kFirst; jd < kLast; jd += 997.3) {
+    double x, y, z, pv[6];
+    ASSERT_TRUE(EarthHeliocentricXYZ(jd, 3, 1e-4f, x, y, z));
+    SampleDE405().State(jd, 3, 11, pv);
+    EXPECT_LT(std::hypot(x - pv[0], y - pv[1], z - pv[2]) * kAUkm, 1e-6) << jd;
+    // Uranus and Neptune, whose theory is furthest from DE405, and the Moon.
+    for (int planet : {7, 8}) {
+      double ra, dec, distance, reference[3];
+      ASSERT_TRUE(PlanetEphemeris(jd, static_cast<float>(planet), 0.0f, 2, 0, ra, dec, distance));
+      AstrometricFromDE405(planet, jd, reference);
+      double ours[3];
+      Unit(ra, dec, ours);
+      EXPECT_LT(SeparationArcsec(ours, reference), 0.02) << "planet " << planet << " at " << jd;
+    }
+    float mra, mdec;
+    ASSERT_TRUE(LunarPosition(jd, mra, mdec));
+    double reference[3], ours[3];
+    AstrometricFromDE405(10, jd, reference);
+    Unit(mra, mdec, ours);
+    EXPECT_LT(SeparationArcsec(ours, reference), 0.1) << "Moon at " << jd;  // 32-bit output
+  }
+}
+
+TEST_F(WithPreferredDE405, OutsideTheFilesSpanTheTheoryServes) {
+  const double jd = 2415020.5;  // 1900, before the excerpt
+  double x, y, z;
+  ASSERT_TRUE(EarthHeliocentricXYZ(jd, 3, 0.0f, x, y, z));
+  double theory[3];
+  ASSERT_TRUE(HeliocentricJ2000(3, jd, kVsopComplete, theory));
+  EXPECT_EQ(x, theory[0]);
+  EXPECT_EQ(y, theory[1]);
+  EXPECT_EQ(z, theory[2]);
+  SetPreferredEphemeris(nullptr);  // and the theory again once the file is closed
+  double ra1, dec1, d1, ra2, dec2, d2;
+  PlanetEphemeris(2451545.0, 8, 0.0f, 2, 0, ra1, dec1, d1);
+  SetPreferredEphemeris(&SampleDE405());
+  PlanetEphemeris(2451545.0, 8, 0.0f, 2, 0, ra2, dec2, d2);
+  EXPECT_GT(SeparationArcsec(ra1, dec1, ra2, dec2), 0.1);  // the theory's own error shows
+}
+
+}  // namespace
+}  // namespace tarven
