@@ -6,8 +6,8 @@
 // (from ERFA, at the event's time) says, the coast of a cape, the path limits at the
 // sites the path geometry gives, and texts that stay apart and inside the picture.
 //
-// The event file is tests/data/display/sample_events.dat; any event file of the same
-// layout serves (record 1 is drawn), so the search's own output can take its place.
+// The event drawn is a record of tests/data/display/PRDEVENT.SAMPLE, an event file
+// written by the program's own asteroid search over the sample data.
 #include <erfa.h>
 
 #include <QImage>
@@ -27,6 +27,11 @@
 #include "support/temp_folder.h"
 
 using namespace tarven;
+
+namespace {
+constexpr const char* kEventFile = "display/PRDEVENT.SAMPLE";
+constexpr int64_t kEventRecord = 9;  // (14) Irene, 2024 Dec 19, across Arabia and India
+}  // namespace
 
 namespace {
 
@@ -127,11 +132,11 @@ class TestEventPlotRender : public QObject {
     folder_->CopyFromSample("starcats/Tycho2.inx");
     EventFile file;
     OpenElementFileRequest open;
-    open.fileName = testing::TestData("display/sample_events.dat").string();
+    open.fileName = testing::TestData(kEventFile).string();
     QVERIFY(OpenElementFile(file, open).opened);
     ReadEventOptions options;
     options.ephemerides = &DisplayEphemerides();
-    QVERIFY(ReadEvent(file, 1, {}, options, event_).outcome == ReadOutcome::Accepted);
+    QVERIFY(ReadEvent(file, kEventRecord, {}, options, event_).outcome == ReadOutcome::Accepted);
     // The view site: the centre line at the sub-star longitude, or the sub-star point.
     float lon = event_.SubStarLongitude, lat = 0;
     bool found = false;
