@@ -278,19 +278,23 @@ double DeltaTFromTables(double t, const DeltaTTableData& tables) {
   return LongTermDeltaT(t) + shift;
 }
 
-DeltaTTableData CurrentDeltaTTables() {
+std::shared_ptr<const DeltaTTableData> CurrentDeltaTTables() {
   static std::mutex mutex;
-  static std::filesystem::path cachedFolder;
+  static std::filesystem::path cachedFolder, dtPath, dtaPath;
   static FileStamp cachedDT, cachedDTA;
-  static DeltaTTableData cached;
-  static bool valid = false;
-
-  std::filesystem::path dtPath = ResolvePath(kDeltaTFileRead);
-  std::filesystem::path dtaPath = ResolvePath(kDeltaTAFileRead);
-  FileStamp dt = StampOf(dtPath), dta = StampOf(dtaPath);
+  static std::shared_ptr<const DeltaTTableData> cached;
 
   std::lock_guard<std::mutex> lock(mutex);
-  if (valid && cachedFolder == ProgramFolder() && dt == cachedDT && dta == cachedDTA) return cached;
+  // The files' paths are found once per program folder; a file not there is looked for
+  // again on every call, so that one created later (in any letter case) is found.
+  if (!cached || cachedFolder != ProgramFolder()) {
+    dtPath = ResolvePath(kDeltaTFileRead);
+    dtaPath = ResolvePath(kDeltaTAFileRead);
+  }
+  FileStamp dt = StampOf(dtPath), dta = StampOf(dtaPath);
+  if (!dt.exists) dt = StampOf(dtPath = ResolvePath(kDeltaTFileRead));
+  if (!dta.exists) dta = StampOf(dtaPath = ResolvePath(kDeltaTAFileRead));
+  if (cached && cachedFolder == ProgramFolder() && dt == cachedDT && dta == cachedDTA) return cached;
 
   DeltaTTableData data;
   if (dt.exists) {
@@ -323,16 +327,15 @@ DeltaTTableData CurrentDeltaTTables() {
   dedupe(data.yearly);
   dedupe(data.leaps);
 
-  cached = data;
+  cached = std::make_shared<const DeltaTTableData>(std::move(data));
   cachedFolder = ProgramFolder();
   cachedDT = dt;
   cachedDTA = dta;
-  valid = true;
   return cached;
 }
 
 float DeltaTSeconds(int year, int month, int day) {
-  return static_cast<float>(DeltaTFromTables(DecimalYear(year, month, day), CurrentDeltaTTables()));
+  return static_cast<float>(DeltaTFromTables(DecimalYear(year, month, day), *CurrentDeltaTTables()));
 }
 
 }  // namespace tarven

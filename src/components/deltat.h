@@ -1,6 +1,7 @@
 #pragma once
 // Delta T = TT - UT: the difference between dynamical (terrestrial) time and universal
 // time, in seconds. DeltaTSeconds is the program's only source of it.
+#include <memory>
 #include <vector>
 
 namespace tarven {
@@ -48,7 +49,7 @@ struct DeltaTTableData {
 };
 
 // The tables of the program folder (cached; re-read when a file changes).
-DeltaTTableData CurrentDeltaTTables();
+std::shared_ptr<const DeltaTTableData> CurrentDeltaTTables();
 
 // Delta T (seconds) at a decimal year from the given tables, by the rules above.
 double DeltaTFromTables(double decimalYear, const DeltaTTableData& tables);
