@@ -49,12 +49,6 @@ std::string ZeroPadded(double value, int digits, int decimals) {
   return negative ? "-" + s : s;
 }
 
-std::string Cut(std::string s, size_t width) {
-  if (s.size() > width) s.resize(width);
-  if (s.size() < width) s.append(width - s.size(), ' ');
-  return s;
-}
-
 }  // namespace
 
 // ---- Record ----------------------------------------------------------------------------
@@ -109,14 +103,14 @@ double EphemerisRecord::RightAscensionRadians() const {
 double EphemerisRecord::DeclinationRadians() const { return Val(Declination) / kDegreesPerRadian; }
 double EphemerisRecord::DistanceAU() const { return Val(Distance); }
 
-std::string AngleField(double degrees) { return Cut(FormatFixed(degrees, 8), 10); }
+std::string AngleField(double degrees) { return LeftField(FormatFixed(degrees, 8), 10); }
 std::string RightAscensionField(double hours) { return ZeroPadded(hours, 2, 8); }
 std::string DeclinationField(double degrees) {
   std::string s = ZeroPadded(degrees, 2, 7);
   return s[0] == '-' ? s : " " + s;
 }
-std::string DistanceField(double au) { return Cut(ZeroPadded(au, 2, 5), 8); }
-std::string ElementNumberField(double value) { return Cut(EightDecimalForm(value), 10); }
+std::string DistanceField(double au) { return LeftField(ZeroPadded(au, 2, 5), 8); }
+std::string ElementNumberField(double value) { return LeftField(EightDecimalForm(value), 10); }
 
 void SetRecordDate(EphemerisRecord& record, double jd) {
   int year = 0, month = 0;
