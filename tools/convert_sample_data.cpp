@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include "app/jpl.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "components/jpl_ephemeris.h"
@@ -400,7 +401,7 @@ int Planets(const std::string& dePath, const std::string& folder, const std::vec
 int Events(const std::string& folder, const std::vector<std::string>& a) {
   const fs::path scratch = fs::temp_directory_path() / ("tarven-events-" + std::to_string(::getpid()));
   for (const char* f : {"asteroid/Asteroid.dat", "starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat",
-                        "DeltaTA.dat"}) {
+                        "DeltaTA.dat", "planets/JPL DE405.dat"}) {
     fs::create_directories((scratch / f).parent_path());
     fs::copy_file(fs::path(folder) / f, scratch / f, fs::copy_options::overwrite_existing);
   }
@@ -408,6 +409,7 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
   for (const auto& entry : fs::directory_iterator(fs::path(folder) / "planets"))
     if (entry.path().extension() == ".xyz") fs::copy_file(entry.path(), scratch / "planets" / entry.path().filename());
   SetProgramFolder(scratch);
+  OpenEphemeris();  // as the program does at start-up
   AsteroidSearchRequest rq;
   rq.append = false;
   rq.outputFile = fs::absolute(a[8]).string();
@@ -422,6 +424,7 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
   rq.searchStartJD = dates.startJD;
   rq.searchEndJD = dates.endJD;
   const AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+  CloseEphemeris();
   fs::remove_all(scratch);
   if (r.outcome != AsteroidSearchResult::Outcome::Completed) {
     std::cerr << r.message << "\n";

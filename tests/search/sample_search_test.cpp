@@ -5,7 +5,7 @@
 // - each record's shadow elements against the offsets BesselXY gives from the record's
 //   own orbit at nearby times (the closest approach within 0.01 Earth radii);
 // - each event against an independent computation: the record's elements propagated by a
-//   Kepler solver of this test, the Sun from JPL's DE405 (the Earth from the component), the star from
+//   Kepler solver of this test, the Sun and the Earth from JPL's DE405, the star from
 //   the catalogue with proper motion and parallax, light time in the barycentric frame;
 //   the time and distance of closest approach must agree, and the centre line that the
 //   display computes from the record (the shadow on the axes of the event date) must lie
@@ -13,6 +13,8 @@
 //   sites.
 #include <erfa.h>
 #include <gtest/gtest.h>
+
+#include "app/jpl.h"
 
 #include <cmath>
 #include <fstream>
@@ -112,18 +114,16 @@ Vec HelioFromRecord(const RecordOrbit& o, double t, double elementsAt) {
 struct EarthSun {
   Vec earthBary, sunBary;
 };
-// The Sun's barycentric place from JPL's DE405 (the excerpt of the sample folder); the
-// Earth's heliocentric place from the astronomy component (VSOP87). The component's
-// Earth differs from DE405's by some 10-15 km (measured and printed below); that is the
-// planetary theory's own accuracy, tested with the component, so this test takes the same
-// Earth and checks the search's geometry alone.
+// The Sun's barycentric and the Earth's heliocentric places from JPL's DE405 (the excerpt
+// of the sample folder), read here directly. The search has the same file open, as the
+// program has from start-up, so its Earth agrees with this one (measured and printed
+// below); without the file it would take the built-in theory's, some 10-25 km away.
 EarthSun EarthAt(double tt) {
-  double s[6];
+  double s[6], e[6];
   EXPECT_TRUE(testing::SampleDE405().State(tt, 11, 12, s));
-  double x = 0, y = 0, z = 0;
-  EarthHeliocentricXYZ(tt, 3, 0, x, y, z);
+  EXPECT_TRUE(testing::SampleDE405().State(tt, 3, 11, e));
   const Vec sun{s[0], s[1], s[2]};
-  return {sun + Vec{x, y, z}, sun};
+  return {sun + Vec{e[0], e[1], e[2]}, sun};
 }
 
 // Distance (km) between the component's heliocentric Earth and DE405's.
@@ -209,8 +209,9 @@ class SampleSearch : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new TempProgramFolder;
     for (const char* f : {"asteroid", "starcats/Tycho2.dat", "starcats/Tycho2.inx", "planets/2450000.xyz",
-                          "planets/2460000.xyz", "DeltaT.dat", "DeltaTA.dat"})
+                          "planets/2460000.xyz", "planets/JPL DE405.dat", "DeltaT.dat", "DeltaTA.dat"})
       folder_->CopyFromSample(f);
+    OpenEphemeris();  // as the program does at start-up
     ScriptedPrompts prompts;
     AsteroidSearchRequest rq;
     rq.outputFile = (folder_->path() / "PRDEVENT.TST").string();
@@ -239,6 +240,7 @@ class SampleSearch : public ::testing::Test {
     eventFile_ = rq.outputFile;
   }
   static void TearDownTestSuite() {
+    CloseEphemeris();
     delete records_;
     delete problems_;
     delete prompts_;
