@@ -3,9 +3,11 @@
 // catalogue (603,418 stars to V 10.5), with the time split between making the asteroids'
 // ephemeris files and the day-by-day catalogue scan (which includes the refinement of
 // the candidates and the writing of the events). Reported in milliseconds per
-// asteroid-year.
+// asteroid-year. Run both as the program runs with the sample folder (the DE405 file open:
+// the Earth's place from it) and with the built-in planetary theory alone.
 #include <benchmark/benchmark.h>
 
+#include "app/jpl.h"
 #include "search/asteroid_search.h"
 #include "search/search_helpers.h"
 #include "support/temp_folder.h"
@@ -19,6 +21,11 @@ void BM_AsteroidSearchOneYear(benchmark::State& state) {
   for (const char* f : {"asteroid/Asteroid.dat", "starcats/Tycho2.dat", "starcats/Tycho2.inx",
                         "planets/2450000.xyz", "planets/2460000.xyz", "DeltaT.dat", "DeltaTA.dat"})
     folder.CopyFromSample(f);
+  const bool withDE405 = state.range(1) != 0;
+  if (withDE405) {
+    folder.CopyFromSample("planets/JPL DE405.dat");
+    OpenEphemeris();
+  }
   AsteroidSearchRequest rq;
   rq.outputFile = (folder.path() / "PRDEVENT.BEN").string();
   rq.append = false;
@@ -54,9 +61,12 @@ void BM_AsteroidSearchOneYear(benchmark::State& state) {
   state.counters["events_per_year"] = events / static_cast<double>(state.iterations());
   state.counters["candidates_per_asteroid"] = candidates / n;
   state.counters["stars_read_per_asteroid"] = stars / n;
+  if (withDE405) CloseEphemeris();
 }
-BENCHMARK(BM_AsteroidSearchOneYear)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_AsteroidSearchOneYear)->Arg(100)->Iterations(3)->Unit(benchmark::kSecond);
+// Arguments: number of asteroids; 1 with the DE405 file open, 0 with the theory alone.
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 1})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 0})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1})->Iterations(3)->Unit(benchmark::kSecond);
 
 }  // namespace
 
