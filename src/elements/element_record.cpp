@@ -8,31 +8,11 @@ namespace tarven {
 
 namespace {
 
-// Field widths in record order (17 text fields; the line end follows).
-constexpr std::array<size_t, 17> kWidths = {
-    ElementRecord::kNumber,        ElementRecord::kName,          ElementRecord::kEquinox,
-    ElementRecord::kMeanAnomaly,   ElementRecord::kEpochYear,     ElementRecord::kEpochMonth,
-    ElementRecord::kEpochDay,      ElementRecord::kArgOfPerihelion, ElementRecord::kAscendingNode,
-    ElementRecord::kInclination,   ElementRecord::kEccentricity,  ElementRecord::kSemiMajorAxis,
-    ElementRecord::kPerihelionDistance, ElementRecord::kMagnitudeH, ElementRecord::kLogRCoefficient,
-    ElementRecord::kSlopeG,        ElementRecord::kDiameter};
-
 static_assert([] {
   size_t sum = 0;
-  for (size_t w : kWidths) sum += w;
+  for (size_t w : kElementFieldWidths) sum += w;
   return sum + 1 == kElementRecordLength;
 }());
-
-// Pointers to the 17 text fields in record order.
-template <class Record>
-auto Fields(Record& r) {
-  using Ptr = decltype(&r.Number);
-  return std::array<Ptr, 17>{&r.Number,         &r.Name,          &r.Equinox,       &r.MeanAnomaly,
-          &r.EpochYear,      &r.EpochMonth,    &r.EpochDay,      &r.ArgOfPerihelion,
-          &r.AscendingNode,  &r.Inclination,   &r.Eccentricity,  &r.SemiMajorAxis,
-          &r.PerihelionDistance, &r.MagnitudeH, &r.LogRCoefficient, &r.SlopeG,
-          &r.Diameter};
-}
 
 std::string DamagedMessage(const fs::path& path, uint64_t length) {
   return "The element file " + DisplayName(path) + " is damaged: its length (" + std::to_string(length) +
@@ -45,12 +25,7 @@ ElementRecord ElementRecord::FromBytes(std::string_view bytes) {
   ElementRecord r;
   std::string padded(bytes.substr(0, kElementRecordLength));
   if (padded.size() < kElementRecordLength) padded.resize(kElementRecordLength, ' ');
-  size_t pos = 0;
-  auto fields = Fields(r);
-  for (size_t i = 0; i < kWidths.size(); ++i) {
-    *fields[i] = padded.substr(pos, kWidths[i]);
-    pos += kWidths[i];
-  }
+  const size_t pos = SplitElementFields(r, padded);
   r.LineEnd = padded[pos];
   return r;
 }
@@ -58,8 +33,7 @@ ElementRecord ElementRecord::FromBytes(std::string_view bytes) {
 std::string ElementRecord::ToBytes() const {
   std::string out;
   out.reserve(kElementRecordLength);
-  auto fields = Fields(*this);
-  for (size_t i = 0; i < kWidths.size(); ++i) out += LeftField(*fields[i], kWidths[i]);
+  out += JoinElementFields(*this);
   out += LineEnd;
   return out;
 }

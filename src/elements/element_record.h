@@ -8,6 +8,7 @@
 // are skipped and a blank field reads as 0, so left- and right-aligned texts read alike.
 // The last byte is a line end (10 from the converters, 13 from the editor) that no reader
 // interprets.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "common/files.h"
 #include "common/record_file.h"
+#include "common/text.h"
 
 namespace tarven {
 
@@ -80,6 +82,50 @@ struct ElementRecord {
 
   ElementValues Values() const;
 };
+
+// Widths of the 17 text fields of an element record, in record order (the line end
+// follows). The asteroid ephemeris record starts with the same fields.
+inline constexpr std::array<size_t, 17> kElementFieldWidths = {
+    ElementRecord::kNumber,        ElementRecord::kName,          ElementRecord::kEquinox,
+    ElementRecord::kMeanAnomaly,   ElementRecord::kEpochYear,     ElementRecord::kEpochMonth,
+    ElementRecord::kEpochDay,      ElementRecord::kArgOfPerihelion, ElementRecord::kAscendingNode,
+    ElementRecord::kInclination,   ElementRecord::kEccentricity,  ElementRecord::kSemiMajorAxis,
+    ElementRecord::kPerihelionDistance, ElementRecord::kMagnitudeH, ElementRecord::kLogRCoefficient,
+    ElementRecord::kSlopeG,        ElementRecord::kDiameter};
+
+// Pointers to those 17 fields of a record that has them, in record order.
+template <class Record>
+auto ElementFieldPointers(Record& r) {
+  using Ptr = decltype(&r.Number);
+  return std::array<Ptr, 17>{&r.Number,         &r.Name,          &r.Equinox,       &r.MeanAnomaly,
+                             &r.EpochYear,      &r.EpochMonth,    &r.EpochDay,      &r.ArgOfPerihelion,
+                             &r.AscendingNode,  &r.Inclination,   &r.Eccentricity,  &r.SemiMajorAxis,
+                             &r.PerihelionDistance, &r.MagnitudeH, &r.LogRCoefficient, &r.SlopeG,
+                             &r.Diameter};
+}
+
+// Fills the 17 fields from the front of `bytes` (at least as long as the fields) and
+// returns the position after them.
+template <class Record>
+size_t SplitElementFields(Record& r, std::string_view bytes) {
+  size_t pos = 0;
+  auto fields = ElementFieldPointers(r);
+  for (size_t i = 0; i < kElementFieldWidths.size(); ++i) {
+    *fields[i] = std::string(bytes.substr(pos, kElementFieldWidths[i]));
+    pos += kElementFieldWidths[i];
+  }
+  return pos;
+}
+
+// The 17 fields, each padded with blanks on the right or cut to its width.
+template <class Record>
+std::string JoinElementFields(const Record& r) {
+  std::string out;
+  auto fields = ElementFieldPointers(r);
+  for (size_t i = 0; i < kElementFieldWidths.size(); ++i) out += LeftField(*fields[i], kElementFieldWidths[i]);
+  return out;
+}
+
 
 // The 8-decimal form: fixed point, exactly 8 decimals, a digit before the point, a minus
 // sign before negative values ("0.50000000").

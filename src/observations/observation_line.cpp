@@ -19,37 +19,25 @@ std::string SignedDegrees(const std::string& degrees, size_t width) {
   return field;
 }
 
-// Site seconds: at most one decimal, cut (not rounded); a point always present.
-std::string SiteSeconds(const std::string& text) {
+// Seconds with at most `decimals` decimals, cut (not rounded), the point always present
+// and the decimal places filled with blanks, right-justified in `width` columns.
+std::string CutSeconds(const std::string& text, size_t decimals, size_t width) {
   std::string s = Trim(text);
   size_t point = s.rfind('.');
-  while (point != std::string::npos && s.size() - point - 1 > 1) {
-    s.pop_back();
-    point = s.rfind('.');
+  if (point == std::string::npos) {
+    s += '.';
+    point = s.size() - 1;
   }
-  if (point == std::string::npos)
-    s += ". ";
-  else if (point == s.size() - 1)
-    s += " ";
-  return RightField(s, 4);
+  if (s.size() - point - 1 > decimals) s.resize(point + 1 + decimals);
+  s.append(decimals - (s.size() - point - 1), ' ');
+  return RightField(s, width);
 }
 
-// Time seconds: at most two decimals, cut; the point always in the third column of five.
-std::string TimeSeconds(const std::string& text) {
-  std::string s = Trim(text);
-  size_t point = s.rfind('.');
-  while (point != std::string::npos && s.size() - point - 1 > 2) {
-    s.pop_back();
-    point = s.rfind('.');
-  }
-  if (point == std::string::npos)
-    s += ".  ";
-  else if (point == s.size() - 1)
-    s += "  ";
-  else if (point == s.size() - 2)
-    s += " ";
-  return RightField(s, 5);
-}
+// Site seconds: at most one decimal ("12.34" -> "12.3", "7" -> " 7. ").
+std::string SiteSeconds(const std::string& text) { return CutSeconds(text, 1, 4); }
+
+// Time seconds: at most two decimals, the point in the third column of five.
+std::string TimeSeconds(const std::string& text) { return CutSeconds(text, 2, 5); }
 
 std::string Accuracy(const std::string& text) {
   std::string s = Trim(text);

@@ -15,24 +15,6 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.2957795130825;
 
-constexpr std::array<size_t, 17> kElementWidths = {
-    ElementRecord::kNumber,        ElementRecord::kName,          ElementRecord::kEquinox,
-    ElementRecord::kMeanAnomaly,   ElementRecord::kEpochYear,     ElementRecord::kEpochMonth,
-    ElementRecord::kEpochDay,      ElementRecord::kArgOfPerihelion, ElementRecord::kAscendingNode,
-    ElementRecord::kInclination,   ElementRecord::kEccentricity,  ElementRecord::kSemiMajorAxis,
-    ElementRecord::kPerihelionDistance, ElementRecord::kMagnitudeH, ElementRecord::kLogRCoefficient,
-    ElementRecord::kSlopeG,        ElementRecord::kDiameter};
-
-template <class Record>
-auto ElementFields(Record& r) {
-  using Ptr = decltype(&r.Number);
-  return std::array<Ptr, 17>{&r.Number,         &r.Name,          &r.Equinox,       &r.MeanAnomaly,
-                             &r.EpochYear,      &r.EpochMonth,    &r.EpochDay,      &r.ArgOfPerihelion,
-                             &r.AscendingNode,  &r.Inclination,   &r.Eccentricity,  &r.SemiMajorAxis,
-                             &r.PerihelionDistance, &r.MagnitudeH, &r.LogRCoefficient, &r.SlopeG,
-                             &r.Diameter};
-}
-
 static_assert(kElementRecordLength - 1 + 1 + EphemerisRecord::kRightAscension +
                   EphemerisRecord::kDeclination + EphemerisRecord::kDistance ==
               kEphemerisRecordLength);
@@ -57,12 +39,7 @@ EphemerisRecord EphemerisRecord::FromBytes(std::string_view bytes) {
   EphemerisRecord r;
   std::string padded(bytes.substr(0, kEphemerisRecordLength));
   if (padded.size() < kEphemerisRecordLength) padded.resize(kEphemerisRecordLength, ' ');
-  size_t pos = 0;
-  auto fields = ElementFields(r);
-  for (size_t i = 0; i < kElementWidths.size(); ++i) {
-    *fields[i] = padded.substr(pos, kElementWidths[i]);
-    pos += kElementWidths[i];
-  }
+  size_t pos = SplitElementFields(r, padded);
   r.LineFeed = padded[pos++];
   r.RightAscension = padded.substr(pos, kRightAscension);
   pos += kRightAscension;
@@ -75,8 +52,7 @@ EphemerisRecord EphemerisRecord::FromBytes(std::string_view bytes) {
 std::string EphemerisRecord::ToBytes() const {
   std::string out;
   out.reserve(kEphemerisRecordLength);
-  auto fields = ElementFields(*this);
-  for (size_t i = 0; i < kElementWidths.size(); ++i) out += LeftField(*fields[i], kElementWidths[i]);
+  out += JoinElementFields(*this);
   out += LineFeed;
   out += LeftField(RightAscension, kRightAscension);
   out += LeftField(Declination, kDeclination);
@@ -86,9 +62,9 @@ std::string EphemerisRecord::ToBytes() const {
 
 EphemerisRecord EphemerisRecord::FromElementRecord(const ElementRecord& e) {
   EphemerisRecord r;
-  auto to = ElementFields(r);
-  auto from = ElementFields(e);
-  for (size_t i = 0; i < to.size(); ++i) *to[i] = LeftField(*from[i], kElementWidths[i]);
+  auto to = ElementFieldPointers(r);
+  auto from = ElementFieldPointers(e);
+  for (size_t i = 0; i < to.size(); ++i) *to[i] = LeftField(*from[i], kElementFieldWidths[i]);
   return r;
 }
 
