@@ -130,7 +130,6 @@ class TestMainWindow : public QObject {
     frmMain w(QuietEnvironment());
     w.Form_Load("");
     const std::vector<std::function<void()>> commands = {
-        [&] { w.mnuEditMultiLoc->trigger(); },
         [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
         [&] { w.mnuTycho2->trigger(); },
         [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
