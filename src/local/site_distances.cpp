@@ -39,7 +39,10 @@ const CurrentEvent& WithUsableProjection(const CurrentEvent& ev, CurrentEvent& c
 
 void SiteConstantsWithHeight(double latitudeDegrees, double heightMetres, float& rhoCosPhi, float& rhoSinPhi) {
   const float phi = static_cast<float>(latitudeDegrees / kDeg);
-  const double geocentric = std::atan((0.9933055 + 1e-9 * heightMetres) * std::tan(static_cast<double>(phi)));
+  // atan((0.9933055 + 1e-9 h) tan phi), written so that it holds at the poles too (a pole
+  // in single precision lies a hair beyond 90 degrees, where the tangent changes sign).
+  const double geocentric = std::atan2((0.9933055 + 1e-9 * heightMetres) * std::sin(static_cast<double>(phi)),
+                                       std::cos(static_cast<double>(phi)));
   const float rho = static_cast<float>(0.99832707 + 0.00167644 * std::cos(2.0 * phi) - 3.52e-6 * std::cos(4.0 * phi) +
                                        1.568e-7 * heightMetres);
   rhoCosPhi = static_cast<float>(rho * std::cos(geocentric));
