@@ -404,37 +404,47 @@ ElementsResult FitElements(const MoonSpec& m, double start, double end) {
   f.x[10] = std::atan2(h[1], h[0]);
   f.x[11] = std::asin(h[2] / hn);
   f.x[8] = rate;
-  // Mean longitude: unwrap the in-plane angle over growing windows about the epoch.
+  // Mean longitude: the in-plane angle, read eight times a revolution over the whole span
+  // (so that unwrapping it is unambiguous), fitted by a straight line; what is left is
+  // searched for the main long-period term (Mimas's libration reaches 44 degrees).
   const double period = kTwoPi / rate;
-  double window = 10 * period;
-  std::vector<Sample> all;
-  while (true) {
-    const double half = std::min(window / 2, (end - start) / 2);
-    std::vector<double> t;
-    const int count = 300;
-    for (int i = 0; i < count; ++i) t.push_back(f.epoch - half + 2 * half * (i + 0.5) / count);
-    const std::vector<Sample> s = Plausible(Offsets(m, t));
-    // Linear fit of the unwrapped angle.
+  std::vector<double> t;
+  for (double x = start; x < end; x += period / 8) t.push_back(x);
+  const std::vector<Sample> dense = Plausible(Offsets(m, t));
+  std::vector<std::pair<double, double>> phase;
+  double previous = 0;
+  for (const Sample& x : dense) {
+    double angle = PlaneAngle(x.xyz, f.x[10], f.x[11]);
+    if (!phase.empty()) angle += kTwoPi * std::round((previous - angle) / kTwoPi);
+    previous = angle;
+    phase.push_back({x.jd - f.epoch, angle});
+  }
+  {
     double st = 0, sl = 0, stt = 0, stl = 0;
-    int n = 0;
-    for (const Sample& x : s) {
-      const double dt = x.jd - f.epoch;
-      const double predicted = f.x[7] + f.x[8] * dt;
-      double angle = PlaneAngle(x.xyz, f.x[10], f.x[11]);
-      angle += kTwoPi * std::round((predicted - angle) / kTwoPi);
+    const double n = static_cast<double>(phase.size());
+    for (const auto& [dt, angle] : phase) {
       st += dt;
       sl += angle;
       stt += dt * dt;
       stl += dt * angle;
-      ++n;
     }
-    const double det = n * stt - st * st;
-    f.x[8] = (n * stl - st * sl) / det;
+    f.x[8] = (n * stl - st * sl) / (n * stt - st * st);
     f.x[7] = (sl - f.x[8] * st) / n;
-    all.insert(all.end(), s.begin(), s.end());
-    if (half >= (end - start) / 2) break;
-    window *= 3;
   }
+  if (m.longTerms > 0) {
+    std::vector<std::pair<double, double>> left;
+    for (size_t i = 0; i < phase.size(); i += 4)
+      left.push_back({phase[i].first, phase[i].second - f.x[7] - f.x[8] * phase[i].first});
+    const Sinusoid s = Periodogram(left, kTwoPi / (2 * (end - start)), kTwoPi / 300,
+                                   kTwoPi / (8 * (end - start)));
+    if (std::sqrt(s.power) > 0.02) {  // over a degree
+      f.terms = 1;
+      f.x[kBase] = std::sqrt(s.power);
+      f.x[kBase + 1] = s.w;
+      f.x[kBase + 2] = std::atan2(s.B, s.A);
+    }
+  }
+  f.x[7] = std::remainder(f.x[7], kTwoPi);
   // Samples over the whole span for the fit, and others for the measurement.
   std::uniform_real_distribution<double> uniform(start, end);
   std::vector<double> fitDates, checkDates;
@@ -448,11 +458,12 @@ ElementsResult FitElements(const MoonSpec& m, double start, double end) {
   // long-period terms of the mean longitude, one at a time, found from the residuals.
   std::vector<bool> mask(f.x.size(), false);
   for (int p : {0, 7, 8, 10, 11}) mask[p] = true;
+  for (int k = 0; k < 3 * f.terms; ++k) mask[kBase + k] = true;
   LevenbergMarquardt(f, fitSamples, mask, 30);
   SeedPrecession(f, fitSamples, end - start);
   for (int p = 0; p < kBase; ++p) mask[p] = true;
   LevenbergMarquardt(f, fitSamples, mask, 60);
-  for (int term = 0; term < m.longTerms; ++term) {
+  for (int term = f.terms; term < m.longTerms; ++term) {
     // Along-track residuals divided by a: the error of the mean longitude.
     const SatelliteElements el = ToElements(f);
     std::vector<std::pair<double, double>> dl;
@@ -507,7 +518,7 @@ struct TableResult {
 // the ends) of the intervals whose reads all succeeded; failed intervals get NaN.
 double FitIntervals(const MoonSpec& m, double start, double L, int N, int64_t first,
                     int64_t count, std::vector<float>& coefficients, int& missing,
-                    const SatelliteElements* elements) {
+                    const SatelliteElements* elements, double elementsError) {
   const int nodes = N + 1;
   std::vector<double> jds;
   jds.reserve(count * (2 * nodes + 1));
@@ -534,7 +545,7 @@ double FitIntervals(const MoonSpec& m, double start, double L, int N, int64_t fi
         double e[3];
         ElementsOffset(*elements, x.jd, e);
         const double d[3] = {e[0] - x.xyz[0], e[1] - x.xyz[1], e[2] - x.xyz[2]};
-        if (Norm(d) > 0.05 * elements->a + 2000) ok = false;
+        if (Norm(d) > 3 * elementsError + 0.05 * elements->a + 2000) ok = false;
       }
     }
     float* c = &coefficients[i * 3 * nodes];
@@ -574,7 +585,7 @@ double FitIntervals(const MoonSpec& m, double start, double L, int N, int64_t fi
 }
 
 TableResult MakeTable(const MoonSpec& m, double start, double end,
-                      const SatelliteElements& elements, std::ostream& log) {
+                      const SatelliteElements& elements, double elementsError, std::ostream& log) {
   // Choose the interval and degree that need the fewest coefficients a day, on pilot
   // intervals spread over the span, aiming at 6 km.
   const double period = kTwoPi / std::abs(elements.n);
@@ -592,7 +603,8 @@ TableResult MakeTable(const MoonSpec& m, double start, double end,
         std::vector<float> c;
         int missing = 0;
         const int64_t first = total * piece / 7;
-        worst = std::max(worst, FitIntervals(m, start, L, N, first, 3, c, missing, &elements));
+        worst = std::max(worst, FitIntervals(m, start, L, N, first, 3, c, missing, &elements,
+                                            elementsError));
       }
       if (worst <= 6.0) {
         found = N;
@@ -627,7 +639,8 @@ TableResult MakeTable(const MoonSpec& m, double start, double end,
       std::vector<float> c;
       int miss = 0;
       const int64_t count = std::min<int64_t>(chunk, t.intervals - first);
-      worst = std::max(worst, FitIntervals(m, start, bestL, bestN, first, count, c, miss, &elements));
+      worst = std::max(worst, FitIntervals(m, start, bestL, bestN, first, count, c, miss,
+                                            &elements, elementsError));
       missing += miss;
       t.coefficients.insert(t.coefficients.end(), c.begin(), c.end());
     }
@@ -847,7 +860,7 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
     std::string tableCells = "none | | | ";
     if (m.table) {
       std::ostringstream log;
-      const TableResult t = MakeTable(m, lower, fitEnd, el.elements, log);
+      const TableResult t = MakeTable(m, lower, fitEnd, el.elements, el.maxError, log);
       std::cerr << log.str();
       done.hasTable = true;
       done.table = t.table;
@@ -944,6 +957,22 @@ int main(int argc, char** argv) {
   if (args.size() >= 4 && args[0] == "tables")
     return Tables(args[1], args[2], args[3], args.size() > 4 ? args[4] : "");
   if (args.size() == 2 && args[0] == "fixture") return Fixture(args[1]);
+  if (args.size() == 4 && args[0] == "merge") {
+    // The tables of B replace those of A for the same moons (a partial run's results).
+    std::vector<SatelliteTable> a, b;
+    const auto ra = ReadFile(args[1]), rb = ReadFile(args[2]);
+    if (!ra || !rb || !DecodeSatelliteTables(*ra, a) || !DecodeSatelliteTables(*rb, b)) return 2;
+    for (const SatelliteTable& t : b) {
+      bool replaced = false;
+      for (SatelliteTable& old : a)
+        if (old.planet == t.planet && old.moon == t.moon) {
+          old = t;
+          replaced = true;
+        }
+      if (!replaced) a.push_back(t);
+    }
+    return WriteFileAtomically(args[3], EncodeSatelliteTables(a)) ? 0 : 2;
+  }
   std::cerr << "usage: make_satellite_tables tables SHARED_MOONS_DIR DATA_DIR ELEMENTS_INC "
                "[REPORT]\n       make_satellite_tables fixture OUT.csv\n";
   return 1;
