@@ -13,6 +13,7 @@
 #include "app/jpl.h"
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmDeltaT.h"
+#include "app/windows/frmIAU.h"
 #include "app/windows/frmPlanetCoords.h"
 #include "app/windows/frmSplash.h"
 #include "app/windows/single_instance.h"
@@ -197,7 +198,10 @@ void frmMain::mnuEditINI_Click() {
   Project().DefaultsTab = 3;
   NotYetAvailable("The settings editor");
 }
-void frmMain::mnuEditIAU_Click() { NotYetAvailable("The editor of IAU observatory sites"); }
+void frmMain::mnuEditIAU_Click() {
+  frmIAU editor(this);
+  editor.exec();
+}
 void frmMain::mnuPlanets_Click() { frmPlanetCoords::ShowModeless(this); }
 void frmMain::mnuTycho2_Click() { NotYetAvailable("The Tycho-2 catalogue display"); }
 
