@@ -12,6 +12,7 @@
 
 #include "app/jpl.h"
 #include "app/windows/frmAbout.h"
+#include "app/windows/frmDefaults.h"
 #include "app/windows/frmDeltaT.h"
 #include "app/windows/frmIAU.h"
 #include "app/windows/frmPlanetCoords.h"
@@ -196,7 +197,8 @@ void frmMain::mnuEditDeltaT_Click() {
 }
 void frmMain::mnuEditINI_Click() {
   Project().DefaultsTab = 3;
-  NotYetAvailable("The settings editor");
+  frmDefaults editor(this);
+  editor.exec();
 }
 void frmMain::mnuEditIAU_Click() {
   frmIAU editor(this);

@@ -132,7 +132,6 @@ class TestMainWindow : public QObject {
     w.Form_Load("");
     const std::vector<std::function<void()>> commands = {
         [&] { w.mnuEditMultiLoc->trigger(); },
-        [&] { w.mnuEditINI->trigger(); },
         [&] { w.mnuTycho2->trigger(); },
         [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
         [&] { w.mnuAstorbConvert->trigger(); }, [&] { w.mnuIAA->trigger(); },
