@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
+#include "components/satellites.h"
 #include "observations/report_text.h"
 
 namespace tarven {
@@ -57,6 +58,19 @@ std::string MotionText(float value, int decimals, size_t width) {
   return text;
 }
 
+std::vector<std::string> MoonListNames(int planetEntry) {
+  std::vector<std::string> names;
+  if (planetEntry < 3 || planetEntry > 8) return names;
+  const auto planet = static_cast<int16_t>(PlanetNumber(planetEntry));
+  for (int16_t k = 1; k <= SatelliteCount(planet); ++k) {
+    std::string name = SatelliteName(planet, k);
+    const size_t bracket = name.find('(');
+    if (bracket != std::string::npos && bracket >= 1) name.resize(bracket);
+    names.push_back(name);
+  }
+  return names;
+}
+
 bool FindAsteroidRecord(const ElementFile& file, int32_t number, std::optional<ElementRecord>& found,
                         std::string* error) {
   found.reset();
@@ -98,20 +112,34 @@ ObjectLookupResult LookUpObject(const ObjectLookupRequest& q) {
   Places p;
   if (q.planetForm) {
     if (!planetChosen) return Stop(Result::NoPlanet, "Choose the planet in the list first.");
-    if (q.moonEntry >= 1)
-      return Stop(Result::Unavailable,
-                  "The places of the moons of the planets are not available in this version of TARVEN.");
-    const auto planet = static_cast<float>(PlanetNumber(q.planetEntry));
+    const int planet = PlanetNumber(q.planetEntry);
+    const bool isMoon = q.moonEntry >= 1;
     for (int i = 0; i < 3; ++i) {
       PlanetPhysical physical;
       double distance = 0;
-      PlanetEphemeris(times[i], planet, 1e-8f, 2, i == 1 ? -1 : 0, p.ra[i], p.dec[i], distance, physical);
+      PlanetEphemeris(times[i], static_cast<float>(planet), 1e-8f, 2, i == 1 ? -1 : 0, p.ra[i], p.dec[i], distance,
+                      physical);
       if (i == 1) {
         p.distance = distance;
         p.magnitude = physical.magnitude;
       }
+      if (!isMoon) continue;
+      // A moon: its offsets from the planet; at mid-time its magnitude and diameter.
+      std::string name;
+      int16_t diameter = 0;
+      float dRA = 0, dDec = 0, fromPlanet = 0, front = 0, magnitude = 0, distanceAU = 0;
+      if (!SatelliteOffset(times[i], -1, static_cast<int16_t>(planet), static_cast<int16_t>(q.moonEntry), name,
+                           diameter, dRA, dDec, fromPlanet, front, magnitude, distanceAU))
+        return Stop(Result::Unavailable, "The places of " + Trim(q.moonName.empty() ? "this moon" : q.moonName) +
+                                             " cannot be computed: the program has no ephemeris of this moon.");
+      p.ra[i] = std::fmod(p.ra[i] + dRA + kTwoPi, kTwoPi);
+      p.dec[i] += dDec;
+      if (i == 1) {
+        p.magnitude = magnitude;
+        r.fields.Dia = std::to_string(diameter);
+      }
     }
-    r.fields.Asteroid = q.planetName;
+    r.fields.Asteroid = isMoon ? q.moonName : q.planetName;
   } else {
     if (!CheckXYZFilesExist(jd0))
       return Stop(Result::OutOfRange,

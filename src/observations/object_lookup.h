@@ -6,11 +6,13 @@
 //
 // Asteroid orbits are integrated from the epoch of their elements to the mid-time
 // through the planet coordinate files, so the places hold for elements years old; the
-// planets come from the planetary theory (from the DE405 file while it is open).
+// planets come from the planetary theory (from the DE405 file while it is open), their
+// moons from the satellite ephemeris.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "elements/element_record.h"
 #include "observations/star_lookup.h"
@@ -57,7 +59,7 @@ struct ObjectLookupResult {
     NoPlanet,     // planet form shown without a planet chosen (message)
     OutOfRange,   // the planet coordinate files do not cover the date (message)
     NotFound,     // the asteroid is not in the element file (message)
-    Unavailable,  // the places of moons cannot be computed (message)
+    Unavailable,  // the moon has no source of places (message)
     Failed,       // a file is damaged or the orbit cannot be integrated (message)
     Filled,       // `fields` are to be filled; `mismatch` tells whether to warn
   };
@@ -69,6 +71,11 @@ struct ObjectLookupResult {
   bool mismatch = false;                 // star and body more than 0.01 degree apart
   std::string message;                   // the text to show (every outcome but Nothing and a match)
 };
+
+// The entries of the moon list after the blank one for planet-list entry `planetEntry`:
+// the names of the planet's moons, each cut before a "(" that follows its first
+// character; none for Mercury, Venus, the blank entry or no entry.
+std::vector<std::string> MoonListNames(int planetEntry);
 
 // Looks up and computes the body and checks it against the star boxes.
 ObjectLookupResult LookUpObject(const ObjectLookupRequest& request);

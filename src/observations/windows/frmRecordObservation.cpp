@@ -786,7 +786,7 @@ void frmRecordObservation::cmbPlanet_Click() {
   txtAsteroid->clear();
   cmbMoon->clear();
   cmbMoon->addItem(" ");
-  // The moons' names come from the satellite ephemeris, which this version lacks.
+  for (const std::string& name : MoonListNames(ComboIndex(cmbPlanet))) cmbMoon->addItem(FromLatin1(name));
 }
 
 // ---- Star and object look-ups, site conversion ------------------------------------------
@@ -875,8 +875,10 @@ void frmRecordObservation::cmdGetAsteroid_Click() {
     case Outcome::Nothing:
       return;
     case Outcome::NoPlanet:
-    case Outcome::Unavailable:
       Prompts().Message(r.message, "", Icon::Information);
+      return;
+    case Outcome::Unavailable:
+      Prompts().Message(r.message, "", Icon::Warning);
       return;
     case Outcome::OutOfRange:
       Prompts().Message(r.message, "", Icon::Error);

@@ -241,11 +241,25 @@ class TestRecordLookups : public QObject {
     w_->cmbPlanet->setCurrentIndex(3);
     w_->cmbPlanet_Click();
     QCOMPARE(w_->txtAsteroid->text(), QString());  // choosing a planet empties the name
-    QCOMPARE(w_->cmbMoon->count(), 1);
+    QCOMPARE(w_->cmbMoon->count(), 3);  // the blank entry, Phobos, Deimos
     w_->cmdGetAsteroid->click();
     QCOMPARE(w_->txtAsteroid->text(), QString("Mars"));
     QCOMPARE(w_->txtDia->text(), QString("6779"));
     QVERIFY(Val(w_->txtParallax->text().toStdString()) > 1);  // Mars is within 9 AU
+    // Jupiter's moons fill the moon list; a moon's name and diameter come with its details.
+    w_->cmbPlanet->setCurrentIndex(4);
+    w_->cmbPlanet_Click();
+    QCOMPARE(w_->cmbMoon->count(), 17);
+    QCOMPARE(w_->cmbMoon->itemText(1), QString("Io "));
+    QCOMPARE(w_->cmbMoon->itemText(3), QString("Ganymede "));
+    w_->cmbMoon->setCurrentIndex(3);
+    w_->cmdGetAsteroid->click();
+    QCOMPARE(w_->txtAsteroid->text(), QString("Ganymede "));
+    QVERIFY(Val(w_->txtDia->text().toStdString()) > 5000);
+    // Venus has none.
+    w_->cmbPlanet->setCurrentIndex(2);
+    w_->cmbPlanet_Click();
+    QCOMPARE(w_->cmbMoon->count(), 1);
     // The planet form without a planet refuses with a word.
     w_->cmbPlanet->setCurrentIndex(-1);
     w_->cmdGetAsteroid->click();
