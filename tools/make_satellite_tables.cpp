@@ -7,11 +7,17 @@
 //       from their system's barycentre over the span of DATA_DIR/planets/JPL DE405.dat,
 //       each fitted at the Chebyshev nodes and checked halfway between them to 10 km;
 //     - ELEMENTS_INC: mean elements (a precessing ellipse on the Laplace plane, with
-//       rates) fitted to the same ephemerides for the moons they cover, and taken from
-//       SHARED_MOONS_DIR/moons.csv (osculating, with the precession of the planet's
-//       oblateness added) for the others;
+//       rates and periodic terms) fitted to the same ephemerides for the moons they
+//       cover, and taken from SHARED_MOONS_DIR/moons.csv (osculating, with the
+//       precession of the planet's oblateness added) for the others;
 //     - REPORT (optional): the measured accuracy of every table and of every fitted set
 //       of elements, as Markdown rows.
+//     SATELLITES_ONLY=planet/moon,... limits the run to those moons (a partial run, whose
+//     tables `merge` puts into the full file).
+//   make_satellite_tables elements SHARED_MOONS_DIR DATA_DIR ELEMENTS_INC [REPORT]
+//     - the same without the tables (DATA_DIR/planets/Satellites.dat is left alone).
+//   make_satellite_tables merge A.dat B.dat OUT.dat
+//     - the tables of A with those of B put in (B's replace A's for the same moons).
 //   make_satellite_tables fixture OUT.csv
 //     - swetest's offsets of every moon it covers at 50 dates of the DE405 span: the
 //       geometric offset from the barycentre, and the astrometric geocentric places of the
@@ -26,6 +32,7 @@
 #include <Eigen/Dense>
 #include <algorithm>
 #include <atomic>
+#include <complex>
 #include <future>
 #include <cmath>
 #include <cstdio>
@@ -56,20 +63,31 @@ constexpr double kToleranceKm = 10.0;
 struct MoonSpec {
   int planet, moon, sweId;
   bool table;  // Chebyshev table (else mean elements only)
-  int longTerms;  // long-period terms of the mean longitude to fit
+  double gm;   // GM of what the moon circles, km^3/s^2 (for the fit's starting values)
 };
+
+// GM of the planets and of the moons that count for the orbits of those outside them
+// (km^3/s^2, the values of JPL's satellite ephemerides).
+constexpr double kMars = 42828.37, kJupiter = 126686531.9, kSaturn = 37931206.2,
+                 kTitan = 8978.1382, kUranus = 5793951.3, kNeptune = 6835099.5,
+                 kTriton = 1428.495, kPluto = 869.6, kCharon = 105.88;
 
 // The moons the satellite files cover. Phobos, Deimos, Triton and Charon keep to their
 // mean elements (within 30 km), which saves a third of the tables' size.
 const MoonSpec kCovered[] = {
-    {4, 1, 9401, false, 2}, {4, 2, 9402, false, 2}, {5, 1, 9501, true, 2},
-    {5, 2, 9502, true, 2},  {5, 3, 9503, true, 2},  {5, 4, 9504, true, 2},
-    {6, 1, 9601, true, 2},  {6, 2, 9602, true, 2},  {6, 3, 9603, true, 2},
-    {6, 4, 9604, true, 2},  {6, 5, 9605, true, 2},  {6, 6, 9606, true, 2},
-    {6, 7, 9607, true, 2},  {6, 8, 9608, true, 2},  {7, 1, 9701, true, 2},
-    {7, 2, 9702, true, 2},  {7, 3, 9703, true, 2},  {7, 4, 9704, true, 2},
-    {7, 5, 9705, true, 2},  {8, 1, 9801, false, 2}, {8, 2, 9802, true, 2},
-    {9, 1, 9901, false, 2}};
+    {4, 1, 9401, false, kMars},      {4, 2, 9402, false, kMars},
+    {5, 1, 9501, true, kJupiter},    {5, 2, 9502, true, kJupiter},
+    {5, 3, 9503, true, kJupiter},    {5, 4, 9504, true, kJupiter},
+    {6, 1, 9601, true, kSaturn},     {6, 2, 9602, true, kSaturn},
+    {6, 3, 9603, true, kSaturn},     {6, 4, 9604, true, kSaturn},
+    {6, 5, 9605, true, kSaturn},     {6, 6, 9606, true, kSaturn},
+    {6, 7, 9607, true, kSaturn + kTitan}, {6, 8, 9608, true, kSaturn + kTitan},
+    {7, 1, 9701, true, kUranus},     {7, 2, 9702, true, kUranus},
+    {7, 3, 9703, true, kUranus},     {7, 4, 9704, true, kUranus},
+    {7, 5, 9705, true, kUranus},     {8, 1, 9801, false, kNeptune},
+    {8, 2, 9802, true, kNeptune + kTriton},
+    // Charon circles the system's barycentre as if under GM_P^3 / (GM_P + GM_C)^2.
+    {9, 1, 9901, false, kPluto * kPluto * kPluto / ((kPluto + kCharon) * (kPluto + kCharon))}};
 
 // ---- swetest ----------------------------------------------------------------------
 
@@ -146,12 +164,20 @@ double Norm(const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[
 
 // ---- Mean elements fit ----------------------------------------------------------------
 
-constexpr int kBase = 12;  // a, k, h, periRate, q, p, nodeRate, lambda, n, nDot, poleRA, poleDec
+// Parameters: a, k, h, periRate, q, p, nodeRate, lambda, n, nDot, poleRA, poleDec (k, h:
+// the eccentricity vector; q, p: tan(i/2) times the node's cosine and sine), then the
+// periodic terms of the mean longitude, of the eccentricity vector and of the inclination
+// vector as (C, S, rate): C sin(rate t) + S cos(rate t), and (C + iS) exp(i rate t).
+constexpr int kBase = 12;
+constexpr int kLongitudeAt = kBase;
+constexpr int kEccentricityAt = kLongitudeAt + 3 * kSatelliteLongitudeTerms;
+constexpr int kInclinationAt = kEccentricityAt + 3 * kSatelliteEccentricityTerms;
+constexpr int kParameters = kInclinationAt + 3 * kSatelliteInclinationTerms;
 
 struct Fit {
-  double epoch;
-  std::vector<double> x;  // kBase + 3 per long-period term
-  int terms = 0;
+  double epoch = 0;
+  std::vector<double> x = std::vector<double>(kParameters, 0.0);
+  int longitudeTerms = 0, eccentricityTerms = 0, inclinationTerms = 0;
 };
 
 SatelliteElements ToElements(const Fit& f) {
@@ -162,8 +188,7 @@ SatelliteElements ToElements(const Fit& f) {
   el.e = std::hypot(x[1], x[2]);
   el.peri = std::atan2(x[2], x[1]);
   el.periRate = x[3];
-  const double t = std::hypot(x[4], x[5]);
-  el.inclination = 2 * std::atan(t);
+  el.inclination = 2 * std::atan(std::hypot(x[4], x[5]));
   el.node = std::atan2(x[5], x[4]);
   el.nodeRate = x[6];
   el.lambda = x[7];
@@ -171,12 +196,26 @@ SatelliteElements ToElements(const Fit& f) {
   el.nDot = x[9];
   el.poleRA = x[10];
   el.poleDec = x[11];
-  for (int k = 0; k < f.terms; ++k) {
-    el.terms[k][0] = x[kBase + 3 * k];
-    el.terms[k][1] = x[kBase + 3 * k + 1];
-    el.terms[k][2] = x[kBase + 3 * k + 2];
-  }
+  const auto term = [&](int at, double out[3]) {
+    out[0] = std::hypot(x[at], x[at + 1]);
+    out[1] = x[at + 2];
+    out[2] = std::atan2(x[at + 1], x[at]);
+  };
+  for (int k = 0; k < f.longitudeTerms; ++k) term(kLongitudeAt + 3 * k, el.terms[k]);
+  for (int k = 0; k < f.eccentricityTerms; ++k)
+    term(kEccentricityAt + 3 * k, el.eccentricityTerms[k]);
+  for (int k = 0; k < f.inclinationTerms; ++k)
+    term(kInclinationAt + 3 * k, el.inclinationTerms[k]);
   return el;
+}
+
+std::vector<bool> FreeParameters(const Fit& f) {
+  std::vector<bool> mask(kParameters, false);
+  for (int p = 0; p < kBase; ++p) mask[p] = true;
+  for (int k = 0; k < 3 * f.longitudeTerms; ++k) mask[kLongitudeAt + k] = true;
+  for (int k = 0; k < 3 * f.eccentricityTerms; ++k) mask[kEccentricityAt + k] = true;
+  for (int k = 0; k < 3 * f.inclinationTerms; ++k) mask[kInclinationAt + k] = true;
+  return mask;
 }
 
 double Residuals(const Fit& f, const std::vector<Sample>& s, Eigen::VectorXd* r) {
@@ -195,38 +234,51 @@ double Residuals(const Fit& f, const std::vector<Sample>& s, Eigen::VectorXd* r)
   return sum;
 }
 
-// Levenberg-Marquardt over the free parameters (mask), numeric derivatives.
-void LevenbergMarquardt(Fit& f, const std::vector<Sample>& s, const std::vector<bool>& mask,
-                        int iterations) {
-  const int np = static_cast<int>(f.x.size());
+// Step of the numeric derivative of parameter p (rates in rad/day over a span of days).
+double DerivativeStep(int p, const Fit& f, double span) {
+  if (p == 0) return 1e-7 * std::abs(f.x[0]);
+  if (p == 9) return 1e-7 / (span * span);
+  const bool rate = p == 3 || p == 6 || p == 8 || (p >= kBase && (p - kBase) % 3 == 2);
+  return rate ? 1e-7 / span : 1e-8;
+}
+
+// Levenberg-Marquardt over the free parameters, numeric derivatives.
+// The parameters in use, or (newTerm >= 0) only the secular ones and the terms from
+// parameter newTerm on (a trial of a new term).
+void LevenbergMarquardt(Fit& f, const std::vector<Sample>& s, double span, int iterations,
+                        int newTerm = -1) {
+  std::vector<bool> mask = FreeParameters(f);
+  if (newTerm >= 0)
+    for (int p = kBase; p < newTerm; ++p) mask[p] = false;
+  std::vector<int> free;
+  for (int p = 0; p < kParameters; ++p)
+    if (mask[p]) free.push_back(p);
+  const int np = static_cast<int>(free.size());
   double lambda = 1e-3;
   Eigen::VectorXd r;
   double cost = Residuals(f, s, &r);
   for (int it = 0; it < iterations; ++it) {
     Eigen::MatrixXd J(r.size(), np);
-    J.setZero();
-    for (int p = 0; p < np; ++p) {
-      if (!mask[p]) continue;
-      const double h = std::max(1e-9, std::abs(f.x[p]) * 1e-7) *
-                       (p == 8 || p == 3 || p == 6 ? 1e-3 : 1) * (p == 9 ? 1e-4 : 1);
+    for (int j = 0; j < np; ++j) {
+      const int p = free[j];
+      const double h = DerivativeStep(p, f, span);
       Fit plus = f, minus = f;
       plus.x[p] += h;
       minus.x[p] -= h;
       Eigen::VectorXd rp, rm;
       Residuals(plus, s, &rp);
       Residuals(minus, s, &rm);
-      J.col(p) = (rp - rm) / (2 * h);
+      J.col(j) = (rp - rm) / (2 * h);
     }
     const Eigen::MatrixXd A = J.transpose() * J;
     const Eigen::VectorXd g = J.transpose() * r;
     bool improved = false;
     for (int tries = 0; tries < 12 && !improved; ++tries) {
       Eigen::MatrixXd D = A;
-      for (int p = 0; p < np; ++p) D(p, p) = mask[p] ? A(p, p) * (1 + lambda) + 1e-30 : 1;
+      for (int j = 0; j < np; ++j) D(j, j) = A(j, j) * (1 + lambda) + 1e-30;
       const Eigen::VectorXd step = D.ldlt().solve(-g);
       Fit trial = f;
-      for (int p = 0; p < np; ++p)
-        if (mask[p]) trial.x[p] += step[p];
+      for (int j = 0; j < np; ++j) trial.x[free[j]] += step[j];
       Eigen::VectorXd rt;
       const double c = Residuals(trial, s, &rt);
       if (std::isfinite(c) && c < cost) {
@@ -261,7 +313,7 @@ double MaxError(const SatelliteElements& el, const std::vector<Sample>& s) {
 }
 
 // Keeps the samples whose distance lies within the range the moon's orbit allows (the
-// median distance of the first decade +- 50 % and the extremes of it, widened).
+// 1st to 99th percentile of the distances, widened by 10 %).
 std::vector<Sample> Plausible(const std::vector<Sample>& s) {
   std::vector<double> r;
   for (const Sample& x : s)
@@ -278,43 +330,8 @@ std::vector<Sample> Plausible(const std::vector<Sample>& s) {
   return out;
 }
 
-// In-plane angle of a position about a pole (from the pole's node on the ICRF equator).
-double PlaneAngle(const double xyz[3], double poleRA, double poleDec) {
-  const double p[3] = {std::cos(poleDec) * std::cos(poleRA), std::cos(poleDec) * std::sin(poleRA),
-                       std::sin(poleDec)};
-  const double nx[3] = {-std::sin(poleRA), std::cos(poleRA), 0};
-  const double ny[3] = {p[1] * nx[2] - p[2] * nx[1], p[2] * nx[0] - p[0] * nx[2],
-                        p[0] * nx[1] - p[1] * nx[0]};
-  return std::atan2(xyz[0] * ny[0] + xyz[1] * ny[1] + xyz[2] * ny[2],
-                    xyz[0] * nx[0] + xyz[1] * nx[1] + xyz[2] * nx[2]);
-}
-
-// The sinusoid A sin(w t) + B cos(w t) that fits y(t) best, w searched from w0 to w1.
-struct Sinusoid {
-  double w = 0, A = 0, B = 0, power = 0;
-};
-Sinusoid Periodogram(const std::vector<std::pair<double, double>>& y, double w0, double w1,
-                     double dw) {
-  Sinusoid best;
-  for (double w = w0; w <= w1; w += dw) {
-    double ss = 0, cc = 0, sc = 0, sy = 0, cy = 0;
-    for (const auto& [t, v] : y) {
-      const double s = std::sin(w * t), c = std::cos(w * t);
-      ss += s * s;
-      cc += c * c;
-      sc += s * c;
-      sy += s * v;
-      cy += c * v;
-    }
-    const double det = ss * cc - sc * sc;
-    if (std::abs(det) < 1e-9 * (ss + cc) * (ss + cc)) continue;
-    const double A = (sy * cc - cy * sc) / det, B = (cy * ss - sy * sc) / det;
-    if (A * A + B * B > best.power) best = {w, A, B, A * A + B * B};
-  }
-  return best;
-}
-
-// Laplace-frame coordinates of a position.
+// Laplace-frame coordinates of a vector (x: the plane's ascending node on the ICRF
+// equator, z: the pole).
 void LaplaceFrame(const double xyz[3], double poleRA, double poleDec, double out[3]) {
   const double p[3] = {std::cos(poleDec) * std::cos(poleRA), std::cos(poleDec) * std::sin(poleRA),
                        std::sin(poleDec)};
@@ -326,38 +343,154 @@ void LaplaceFrame(const double xyz[3], double poleRA, double poleDec, double out
   out[2] = xyz[0] * p[0] + xyz[1] * p[1] + xyz[2] * p[2];
 }
 
-// Starting values of the eccentricity and inclination and their precession: the radial
-// distance varies at the frequency n - (pericentre rate), the height above the plane at
-// n - (node rate).
-void SeedPrecession(Fit& f, const std::vector<Sample>& s, double span) {
-  const double a = f.x[0], n = f.x[8], lambda0 = f.x[7];
-  std::vector<std::pair<double, double>> radial, height;
-  for (const Sample& x : s) {
-    double l[3];
-    LaplaceFrame(x.xyz, f.x[10], f.x[11], l);
-    radial.push_back({x.jd - f.epoch, Norm(x.xyz) - a});
-    height.push_back({x.jd - f.epoch, l[2]});
+void Cross(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+double Dot(const double a[3], const double b[3]) {
+  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// A place and velocity (km, km/day, ICRF) from two reads close together.
+struct State {
+  double jd, r[3], v[3];
+};
+
+std::vector<State> States(const MoonSpec& m, const std::vector<double>& jds) {
+  constexpr double h = 0.0005;
+  std::vector<double> both;
+  for (double t : jds) {
+    both.push_back(t - h);
+    both.push_back(t + h);
   }
-  const double range = std::min(0.06, 0.5 * std::abs(n)), dw = kTwoPi / (4 * span);
-  const Sinusoid r = Periodogram(radial, n - range, n + range, dw);
-  const double e = std::sqrt(r.power) / a;
-  if (e > 1e-6) {
-    const double phi = std::atan2(r.A, -r.B);
-    const double peri = lambda0 - phi;
-    f.x[1] = e * std::cos(peri);
-    f.x[2] = e * std::sin(peri);
-    f.x[3] = n - r.w;
+  const std::vector<Sample> s = Offsets(m, both);
+  std::vector<Sample> before, after;
+  for (size_t i = 0; i < jds.size(); ++i) {
+    before.push_back(s[2 * i]);
+    after.push_back(s[2 * i + 1]);
   }
-  const Sinusoid z = Periodogram(height, n - range, n + range, dw);
-  const double sini = std::min(0.9, std::sqrt(z.power) / a);
-  if (sini > 1e-6) {
-    const double psi = std::atan2(z.B, z.A);
-    const double node = lambda0 - psi;
-    const double t = std::tan(std::asin(sini) / 2);
-    f.x[4] = t * std::cos(node);
-    f.x[5] = t * std::sin(node);
-    f.x[6] = n - z.w;
+  // Failed reads and reads far off the orbit are left out.
+  const std::vector<Sample> plausible = Plausible(before);
+  std::vector<State> out;
+  size_t next = 0;
+  for (size_t i = 0; i < jds.size(); ++i) {
+    while (next < plausible.size() && plausible[next].jd < before[i].jd) ++next;
+    if (next == plausible.size() || plausible[next].jd != before[i].jd || !after[i].ok) continue;
+    State st;
+    st.jd = jds[i];
+    for (int k = 0; k < 3; ++k) {
+      st.r[k] = (before[i].xyz[k] + after[i].xyz[k]) / 2;
+      st.v[k] = (after[i].xyz[k] - before[i].xyz[k]) / (2 * h);
+    }
+    const double dv[3] = {after[i].xyz[0] - before[i].xyz[0], after[i].xyz[1] - before[i].xyz[1],
+                          after[i].xyz[2] - before[i].xyz[2]};
+    if (Norm(dv) < 0.05 * Norm(st.r)) out.push_back(st);
   }
+  return out;
+}
+
+// Osculating elements of a state about the pole (Laplace frame), gm in km^3/day^2: the
+// eccentricity vector (k, h), (q, p) = tan(i/2) (cos, sin) node, a, the mean longitude.
+struct Osculating {
+  double jd, a, k, h, q, p, lambda;
+};
+
+Osculating ToOsculating(const State& s, double gm, double poleRA, double poleDec) {
+  double r[3], v[3], H[3], vxh[3];
+  LaplaceFrame(s.r, poleRA, poleDec, r);
+  LaplaceFrame(s.v, poleRA, poleDec, v);
+  Cross(r, v, H);
+  const double rn = Norm(r), hn = Norm(H);
+  Cross(v, H, vxh);
+  double ev[3];
+  for (int k = 0; k < 3; ++k) ev[k] = vxh[k] / gm - r[k] / rn;
+  const double e = std::min(Norm(ev), 0.99);
+  const double inc = std::acos(std::clamp(H[2] / hn, -1.0, 1.0));
+  const double node = std::atan2(H[0], -H[1]);
+  const double N[3] = {std::cos(node), std::sin(node), 0};
+  double W[3], Q[3];
+  for (int k = 0; k < 3; ++k) W[k] = H[k] / hn;
+  Cross(W, N, Q);
+  const double u = std::atan2(Dot(r, Q), Dot(r, N));
+  const double omega = e > 1e-9 ? std::atan2(Dot(ev, Q), Dot(ev, N)) : 0;
+  const double nu = u - omega;
+  const double E = 2 * std::atan(std::sqrt((1 - e) / (1 + e)) * std::tan(nu / 2));
+  const double M = E - e * std::sin(E);
+  const double peri = node + omega;
+  Osculating o;
+  o.jd = s.jd;
+  o.a = 1 / (2 / rn - Dot(v, v) / gm);
+  o.k = e * std::cos(peri);
+  o.h = e * std::sin(peri);
+  const double t = std::tan(inc / 2);
+  o.q = t * std::cos(node);
+  o.p = t * std::sin(node);
+  o.lambda = std::remainder(peri + M, kTwoPi);
+  return o;
+}
+
+// The sinusoid A sin(w t) + B cos(w t) that fits y(t) best, w from w0 to w1 in steps dw
+// (the sines and cosines of the grid by rotation, one pair per sample).
+struct Sinusoid {
+  double w = 0, A = 0, B = 0, power = 0;
+};
+Sinusoid Periodogram(const std::vector<std::pair<double, double>>& y, double w0, double w1,
+                     double dw) {
+  const size_t count = w1 > w0 ? static_cast<size_t>((w1 - w0) / dw) + 1 : 0;
+  std::vector<double> ss(count), cc(count), sc(count), sy(count), cy(count);
+  for (const auto& [t, v] : y) {
+    double s = std::sin(w0 * t), c = std::cos(w0 * t);
+    const double ds = std::sin(dw * t), dc = std::cos(dw * t);
+    for (size_t k = 0; k < count; ++k) {
+      ss[k] += s * s;
+      cc[k] += c * c;
+      sc[k] += s * c;
+      sy[k] += s * v;
+      cy[k] += c * v;
+      const double s2 = s * dc + c * ds;
+      c = c * dc - s * ds;
+      s = s2;
+    }
+  }
+  Sinusoid best;
+  for (size_t k = 0; k < count; ++k) {
+    const double det = ss[k] * cc[k] - sc[k] * sc[k];
+    if (std::abs(det) < 1e-9 * (ss[k] + cc[k]) * (ss[k] + cc[k])) continue;
+    const double A = (sy[k] * cc[k] - cy[k] * sc[k]) / det;
+    const double B = (cy[k] * ss[k] - sy[k] * sc[k]) / det;
+    if (A * A + B * B > best.power) best = {w0 + dw * k, A, B, A * A + B * B};
+  }
+  return best;
+}
+
+// The complex line c exp(i w t) that fits z(t) best, w from -wmax to wmax in steps dw.
+struct Line {
+  double w = 0;
+  std::complex<double> c;
+};
+Line ComplexPeriodogram(const std::vector<std::pair<double, std::complex<double>>>& z,
+                        double wmax, double dw) {
+  const size_t count = static_cast<size_t>(2 * wmax / dw) + 1;
+  std::vector<std::complex<double>> sum(count);
+  for (const auto& [t, v] : z) {
+    std::complex<double> rot = std::polar(1.0, wmax * t);  // exp(-i w t) at w = -wmax
+    const std::complex<double> step = std::polar(1.0, -dw * t);
+    for (size_t k = 0; k < count; ++k) {
+      sum[k] += v * rot;
+      rot *= step;
+    }
+  }
+  Line best;
+  double power = -1;
+  for (size_t k = 0; k < count; ++k)
+    if (std::norm(sum[k]) > power) {
+      power = std::norm(sum[k]);
+      best.w = -wmax + dw * k;
+      best.c = sum[k] / static_cast<double>(z.size());
+    }
+  return best;
 }
 
 struct ElementsResult {
@@ -367,84 +500,121 @@ struct ElementsResult {
   size_t samples = 0;
 };
 
+// Residuals of the samples from the fit in the moon's orbit, as lines to look for: the
+// error of the mean longitude (the along-track angle), and the complex errors of the
+// eccentricity vector, (-dr/a - i dtheta/2) exp(i theta), and of the inclination vector,
+// -i dz/a exp(i theta) (theta: the longitude on the Laplace plane, z: the height above it).
+struct OrbitErrors {
+  std::vector<std::pair<double, double>> longitude;
+  std::vector<std::pair<double, std::complex<double>>> eccentricity, inclination;
+};
+
+OrbitErrors OrbitResiduals(const Fit& f, const std::vector<Sample>& s) {
+  const SatelliteElements el = ToElements(f);
+  OrbitErrors out;
+  for (const Sample& x : s) {
+    double model[3], ms[3], ml[3];
+    ElementsOffset(el, x.jd, model);
+    LaplaceFrame(x.xyz, el.poleRA, el.poleDec, ms);
+    LaplaceFrame(model, el.poleRA, el.poleDec, ml);
+    const double theta = std::atan2(ml[1], ml[0]);
+    const double dtheta = std::remainder(std::atan2(ms[1], ms[0]) - theta, kTwoPi);
+    const double dr = Norm(ms) - Norm(ml);
+    const double t = x.jd - f.epoch;
+    const std::complex<double> turn = std::polar(1.0, theta);
+    out.longitude.push_back({t, dtheta});
+    out.eccentricity.push_back({t, std::complex<double>(-dr / el.a, -dtheta / 2) * turn});
+    out.inclination.push_back({t, std::complex<double>(0, -(ms[2] - ml[2]) / el.a) * turn});
+  }
+  return out;
+}
+
 ElementsResult FitElements(const MoonSpec& m, double start, double end) {
   std::mt19937_64 random(m.sweId);
-  // The pole and mean motion from pairs of close samples.
-  std::vector<double> jds;
-  const int pairs = 400;
-  for (int i = 0; i < pairs; ++i) {
-    const double t = start + (end - start) * (i + 0.5) / pairs;
-    jds.push_back(t);
-    jds.push_back(t + 0.001);
-  }
-  const std::vector<Sample> pairSamples = Offsets(m, jds);
-  double h[3] = {0, 0, 0}, rate = 0, radius = 0;
-  int used = 0;
-  for (int i = 0; i < pairs; ++i) {
-    const Sample& a = pairSamples[2 * i];
-    const Sample& b = pairSamples[2 * i + 1];
-    if (!a.ok || !b.ok) continue;
-    const double c[3] = {a.xyz[1] * b.xyz[2] - a.xyz[2] * b.xyz[1],
-                         a.xyz[2] * b.xyz[0] - a.xyz[0] * b.xyz[2],
-                         a.xyz[0] * b.xyz[1] - a.xyz[1] * b.xyz[0]};
-    const double cn = Norm(c);
-    if (!(cn > 0)) continue;
-    for (int k = 0; k < 3; ++k) h[k] += c[k] / cn;
-    rate += std::asin(std::min(1.0, cn / (Norm(a.xyz) * Norm(b.xyz)))) / 0.001;
-    radius += Norm(a.xyz);
-    ++used;
-  }
-  const double hn = Norm(h);
-  rate /= used;
-  radius /= used;
+  const double span = end - start;
+  const double gm = m.gm * 86400.0 * 86400.0;  // km^3/day^2
   Fit f;
   f.epoch = std::round((start + end) / 2) + 0.5;
-  f.x.assign(kBase + 3 * m.longTerms, 0);
-  f.x[0] = radius;
-  f.x[10] = std::atan2(h[1], h[0]);
-  f.x[11] = std::asin(h[2] / hn);
-  f.x[8] = rate;
-  // Mean longitude: the in-plane angle, read eight times a revolution over the whole span
-  // (so that unwrapping it is unambiguous), fitted by a straight line; what is left is
-  // searched for the main long-period term (Mimas's libration reaches 44 degrees).
-  const double period = kTwoPi / rate;
-  std::vector<double> t;
-  for (double x = start; x < end; x += period / 8) t.push_back(x);
-  const std::vector<Sample> dense = Plausible(Offsets(m, t));
+  // The pole of the Laplace plane: the mean direction of the orbit's pole; the size of
+  // the orbit and the mean motion from the osculating semi-major axes.
+  std::vector<double> jds;
+  for (int i = 0; i < 400; ++i) jds.push_back(start + span * (i + 0.5) / 400);
+  const std::vector<State> sparse = States(m, jds);
+  double pole[3] = {0, 0, 0};
+  for (const State& s : sparse) {
+    double H[3];
+    Cross(s.r, s.v, H);
+    for (int k = 0; k < 3; ++k) pole[k] += H[k] / Norm(H);
+  }
+  f.x[10] = std::atan2(pole[1], pole[0]);
+  f.x[11] = std::asin(pole[2] / Norm(pole));
+  std::vector<double> axes;
+  for (const State& s : sparse) axes.push_back(ToOsculating(s, gm, f.x[10], f.x[11]).a);
+  std::sort(axes.begin(), axes.end());
+  const double a0 = axes[axes.size() / 2];
+  const double n0 = std::sqrt(gm / (a0 * a0 * a0));
+  // Osculating elements eight times a revolution over the whole span: the mean longitude
+  // (which advances 45 degrees from one to the next, whatever the eccentricity) unwrapped
+  // and fitted by a straight line, the eccentricity and inclination vectors by the
+  // complex line (the precessing ellipse) that fits them best.
+  jds.clear();
+  for (double t = start; t < end; t += kTwoPi / n0 / 8) jds.push_back(t);
+  std::vector<Osculating> dense;
+  for (const State& s : States(m, jds)) dense.push_back(ToOsculating(s, gm, f.x[10], f.x[11]));
   std::vector<std::pair<double, double>> phase;
-  double previous = 0;
-  for (const Sample& x : dense) {
-    double angle = PlaneAngle(x.xyz, f.x[10], f.x[11]);
-    if (!phase.empty()) angle += kTwoPi * std::round((previous - angle) / kTwoPi);
-    previous = angle;
-    phase.push_back({x.jd - f.epoch, angle});
+  for (const Osculating& o : dense) {
+    double lambda = o.lambda;
+    if (!phase.empty()) {
+      const double expected = phase.back().second + n0 * (o.jd - f.epoch - phase.back().first);
+      lambda += kTwoPi * std::round((expected - lambda) / kTwoPi);
+    }
+    phase.push_back({o.jd - f.epoch, lambda});
   }
   {
     double st = 0, sl = 0, stt = 0, stl = 0;
-    const double n = static_cast<double>(phase.size());
+    const double count = static_cast<double>(phase.size());
     for (const auto& [dt, angle] : phase) {
       st += dt;
       sl += angle;
       stt += dt * dt;
       stl += dt * angle;
     }
-    f.x[8] = (n * stl - st * sl) / (n * stt - st * st);
-    f.x[7] = (sl - f.x[8] * st) / n;
+    f.x[8] = (count * stl - st * sl) / (count * stt - st * st);
+    f.x[7] = (sl - f.x[8] * st) / count;
   }
-  if (m.longTerms > 0) {
+  {
+    // The main long-period term of the mean longitude (Mimas's libration reaches 44
+    // degrees), which the least squares could not find from nothing.
     std::vector<std::pair<double, double>> left;
-    for (size_t i = 0; i < phase.size(); i += 4)
+    const size_t stride = std::max<size_t>(1, phase.size() / 4000);
+    for (size_t i = 0; i < phase.size(); i += stride)
       left.push_back({phase[i].first, phase[i].second - f.x[7] - f.x[8] * phase[i].first});
-    const Sinusoid s = Periodogram(left, kTwoPi / (2 * (end - start)), kTwoPi / 300,
-                                   kTwoPi / (8 * (end - start)));
+    const Sinusoid s = Periodogram(left, kTwoPi / (2 * span), kTwoPi / 300, kTwoPi / (8 * span));
     if (std::sqrt(s.power) > 0.02) {  // over a degree
-      f.terms = 1;
-      f.x[kBase] = std::sqrt(s.power);
-      f.x[kBase + 1] = s.w;
-      f.x[kBase + 2] = std::atan2(s.B, s.A);
+      f.longitudeTerms = 1;
+      f.x[kLongitudeAt] = s.A;
+      f.x[kLongitudeAt + 1] = s.B;
+      f.x[kLongitudeAt + 2] = s.w;
     }
   }
   f.x[7] = std::remainder(f.x[7], kTwoPi);
+  {
+    std::vector<std::pair<double, std::complex<double>>> e, i;
+    const size_t stride = std::max<size_t>(1, dense.size() / 4000);
+    for (size_t j = 0; j < dense.size(); j += stride) {
+      e.push_back({dense[j].jd - f.epoch, {dense[j].k, dense[j].h}});
+      i.push_back({dense[j].jd - f.epoch, {dense[j].q, dense[j].p}});
+    }
+    const double wmax = std::min(0.06, 0.5 * std::abs(f.x[8])), dw = kTwoPi / (8 * span);
+    const Line le = ComplexPeriodogram(e, wmax, dw), li = ComplexPeriodogram(i, wmax, dw);
+    f.x[1] = le.c.real();
+    f.x[2] = le.c.imag();
+    f.x[3] = le.w;
+    f.x[4] = li.c.real();
+    f.x[5] = li.c.imag();
+    f.x[6] = li.w;
+  }
+  f.x[0] = a0;
   // Samples over the whole span for the fit, and others for the measurement.
   std::uniform_real_distribution<double> uniform(start, end);
   std::vector<double> fitDates, checkDates;
@@ -454,46 +624,91 @@ ElementsResult FitElements(const MoonSpec& m, double start, double end) {
   std::sort(checkDates.begin(), checkDates.end());
   const std::vector<Sample> fitSamples = Plausible(Offsets(m, fitDates));
   const std::vector<Sample> checkSamples = Plausible(Offsets(m, checkDates));
-  // Stage 1: a circle in a fixed plane; stage 2: all secular elements; then the
-  // long-period terms of the mean longitude, one at a time, found from the residuals.
-  std::vector<bool> mask(f.x.size(), false);
-  for (int p : {0, 7, 8, 10, 11}) mask[p] = true;
-  for (int k = 0; k < 3 * f.terms; ++k) mask[kBase + k] = true;
-  LevenbergMarquardt(f, fitSamples, mask, 30);
-  SeedPrecession(f, fitSamples, end - start);
-  for (int p = 0; p < kBase; ++p) mask[p] = true;
-  LevenbergMarquardt(f, fitSamples, mask, 60);
-  for (int term = f.terms; term < m.longTerms; ++term) {
-    // Along-track residuals divided by a: the error of the mean longitude.
+  LevenbergMarquardt(f, fitSamples, span, 100);
+  // Periodic terms one at a time, from the strongest line left in the residuals of the
+  // mean longitude (periods from a day to twice the span) or of the eccentricity or
+  // inclination vector, while a term takes 2 % or more off the error.
+  for (;;) {
+    const OrbitErrors errors = OrbitResiduals(f, fitSamples);
+    const double rms = Rms(f, fitSamples), dw = kTwoPi / (8 * span);
+    // Lines of the vectors up to the moon's own mean motion: the slow forced motions and
+    // the reflex of the planet about the barycentre, which the other moons' revolutions
+    // drive (Titan moves Saturn by some 300 km).
+    const double band = std::min(kTwoPi, std::abs(f.x[8]));
+    Fit best = f;
+    double bestRms = rms;
+    const auto consider = [&](Fit trial, int at) {
+      LevenbergMarquardt(trial, fitSamples, span, 30, at);
+      const double r = Rms(trial, fitSamples);
+      if (r < bestRms) {
+        best = trial;
+        bestRms = r;
+      }
+    };
+    if (f.longitudeTerms < kSatelliteLongitudeTerms) {
+      const double w1 = std::min(kTwoPi, 2.2 * std::abs(f.x[8]));
+      const Sinusoid s = Periodogram(errors.longitude, kTwoPi / (2 * span), w1, dw);
+      Fit trial = f;
+      const int at = kLongitudeAt + 3 * trial.longitudeTerms++;
+      trial.x[at] = s.A;
+      trial.x[at + 1] = s.B;
+      trial.x[at + 2] = s.w;
+      consider(trial, at);
+    }
+    const auto addLine = [&](const std::vector<std::pair<double, std::complex<double>>>& z,
+                             int at) {
+      const Line l = ComplexPeriodogram(z, band, dw);
+      Fit trial = f;
+      trial.x[at] = l.c.real();
+      trial.x[at + 1] = l.c.imag();
+      trial.x[at + 2] = l.w;
+      return trial;
+    };
+    if (f.eccentricityTerms < kSatelliteEccentricityTerms) {
+      const int at = kEccentricityAt + 3 * f.eccentricityTerms;
+      Fit trial = addLine(errors.eccentricity, at);
+      ++trial.eccentricityTerms;
+      consider(trial, at);
+    }
+    if (f.inclinationTerms < kSatelliteInclinationTerms) {
+      const int at = kInclinationAt + 3 * f.inclinationTerms;
+      Fit trial = addLine(errors.inclination, at);
+      ++trial.inclinationTerms;
+      consider(trial, at);
+    }
+    std::cerr << "  " << m.planet << "/" << m.moon << ": rms " << rms << " -> " << bestRms
+              << " km (terms " << best.longitudeTerms << ", " << best.eccentricityTerms << ", "
+              << best.inclinationTerms << ")\n";
+    if (bestRms > 0.98 * rms) break;
+    // Then everything together.
+    f = best;
+    LevenbergMarquardt(f, fitSamples, span, 60);
+  }
+  {
+    // The error's parts across the orbit (the log shows what is left).
     const SatelliteElements el = ToElements(f);
-    std::vector<std::pair<double, double>> dl;
-    for (const Sample& x : fitSamples) {
-      double model[3];
+    double sr = 0, st = 0, sn = 0;
+    for (const Sample& x : checkSamples) {
+      double model[3], later[3], d[3], v[3], radial[3], normal[3], along[3];
       ElementsOffset(el, x.jd, model);
-      const double a1 = PlaneAngle(x.xyz, el.poleRA, el.poleDec);
-      const double a0 = PlaneAngle(model, el.poleRA, el.poleDec);
-      dl.push_back({x.jd - f.epoch, std::remainder(a1 - a0, kTwoPi)});
+      ElementsOffset(el, x.jd + 1e-4, later);
+      for (int k = 0; k < 3; ++k) {
+        d[k] = x.xyz[k] - model[k];
+        v[k] = later[k] - model[k];
+        radial[k] = model[k] / Norm(model);
+      }
+      Cross(model, v, normal);
+      const double nn = Norm(normal);
+      for (double& c : normal) c /= nn;
+      Cross(normal, radial, along);
+      sr += Dot(d, radial) * Dot(d, radial);
+      st += Dot(d, along) * Dot(d, along);
+      sn += Dot(d, normal) * Dot(d, normal);
     }
-    // Periodogram over periods of 30 days to twice the span.
-    std::vector<std::pair<double, double>> series(dl.begin(), dl.end());
-    const Sinusoid best = Periodogram(series, kTwoPi / (2 * (end - start)), kTwoPi / 30,
-                                      kTwoPi / (8 * (end - start)));
-    const double bestRate = best.w, bestA = best.A, bestB = best.B;
-    const int at = kBase + 3 * term;
-    Fit trial = f;
-    trial.terms = term + 1;
-    trial.x[at] = std::hypot(bestA, bestB);
-    trial.x[at + 1] = bestRate;
-    trial.x[at + 2] = std::atan2(bestB, bestA);
-    std::vector<bool> trialMask = mask;
-    for (int k = 0; k < 3; ++k) trialMask[at + k] = true;
-    LevenbergMarquardt(trial, fitSamples, trialMask, 60);
-    if (Rms(trial, fitSamples) < 0.8 * Rms(f, fitSamples)) {
-      f = trial;
-      mask = trialMask;
-    } else {
-      break;
-    }
+    const double c = static_cast<double>(std::max<size_t>(1, checkSamples.size()));
+    std::cerr << "  " << m.planet << "/" << m.moon << ": rms radial " << std::sqrt(sr / c)
+              << " km, along " << std::sqrt(st / c) << " km, across " << std::sqrt(sn / c)
+              << " km\n";
   }
   ElementsResult result;
   result.elements = ToElements(f);
@@ -576,7 +791,10 @@ double FitIntervals(const MoonSpec& m, double start, double L, int N, int64_t fi
     one.coefficients.assign(c, c + 3 * nodes);
     for (int j = 0; j <= nodes; ++j) {
       double v[3];
-      EvaluateSatelliteTable(one, check[j].jd, v);
+      if (!EvaluateSatelliteTable(one, check[j].jd, v)) {
+        std::cerr << "check date JD " << check[j].jd << " outside its interval\n";
+        std::exit(2);
+      }
       const double d[3] = {v[0] - check[j].xyz[0], v[1] - check[j].xyz[1], v[2] - check[j].xyz[2]};
       worst = std::max(worst, Norm(d));
     }
@@ -606,6 +824,7 @@ TableResult MakeTable(const MoonSpec& m, double start, double end,
         worst = std::max(worst, FitIntervals(m, start, L, N, first, 3, c, missing, &elements,
                                             elementsError));
       }
+      if (std::getenv("SATELLITES_DEBUG")) std::cerr << "L " << L << " N " << N << " worst " << worst << "\n";
       if (worst <= 6.0) {
         found = N;
         hi = N - 1;
@@ -774,10 +993,23 @@ std::string ElementsLine(int planet, int moon, const SatelliteElements& e,
       << ", " << Number(e.poleDec) << ", " << Number(e.a) << ", " << Number(e.e) << ", "
       << Number(e.inclination) << ", " << Number(e.node) << ", " << Number(e.nodeRate) << ", "
       << Number(e.peri) << ", " << Number(e.periRate) << ", " << Number(e.lambda) << ", "
-      << Number(e.n) << ", " << Number(e.nDot) << ", {{" << Number(e.terms[0][0]) << ", "
-      << Number(e.terms[0][1]) << ", " << Number(e.terms[0][2]) << "}, {"
-      << Number(e.terms[1][0]) << ", " << Number(e.terms[1][1]) << ", "
-      << Number(e.terms[1][2]) << "}}}},\n";
+      << Number(e.n) << ", " << Number(e.nDot) << ",\n";
+  // The terms in use (the rest are zero).
+  const auto terms = [&](const double (*rows)[3], int count) {
+    int used = count;
+    while (used > 0 && rows[used - 1][0] == 0) --used;
+    out << "     {";
+    for (int k = 0; k < used; ++k)
+      out << (k ? ",\n      " : "") << "{" << Number(rows[k][0]) << ", " << Number(rows[k][1])
+          << ", " << Number(rows[k][2]) << "}";
+    out << "}";
+  };
+  terms(e.terms, kSatelliteLongitudeTerms);
+  out << ",\n";
+  terms(e.eccentricityTerms, kSatelliteEccentricityTerms);
+  out << ",\n";
+  terms(e.inclinationTerms, kSatelliteInclinationTerms);
+  out << "}},\n";
   return out.str();
 }
 
@@ -819,7 +1051,7 @@ bool SweFileLimits(const MoonSpec& m, double& lower, double& upper, double start
 }
 
 int Tables(const std::string& moonsFolder, const std::string& dataFolder,
-           const std::string& incPath, const std::string& reportPath) {
+           const std::string& incPath, const std::string& reportPath, bool withTables) {
   JplEphemeris de;
   if (!de.Open(dataFolder + "/planets/JPL DE405.dat")) {
     std::cerr << "cannot open " << dataFolder << "/planets/JPL DE405.dat\n";
@@ -830,7 +1062,9 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
   inc << "// Generated by tools/make_satellite_tables from the JPL satellite ephemerides (as\n"
          "// swetest reads them) and the moons' elements of stellarium-data: do not edit.\n"
          "// planet, moon, {epoch, pole RA, pole Dec, a, e, i, node, node rate, pericentre,\n"
-         "// pericentre rate, mean longitude, n, nDot, {long-period terms}} (km, rad, days).\n"
+         "// pericentre rate, mean longitude, n, nDot, {terms of the mean longitude: amplitude,\n"
+         "// rate, phase}, {terms of the eccentricity vector: the same}, {terms of the\n"
+         "// inclination vector: the same}} (km, rad, days).\n"
          "const ElementsEntry kSatelliteElements[] = {\n";
   report << "| Moon | Tables | Degree, interval | Table error | Elements fitted over | "
             "Elements rms | Elements max |\n|---|---|---|---|---|---|---|\n";
@@ -858,7 +1092,7 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
             << std::lround(el.maxError) << " km";
     done.incLine = ElementsLine(m.planet, m.moon, el.elements, comment.str());
     std::string tableCells = "none | | | ";
-    if (m.table) {
+    if (m.table && withTables) {
       std::ostringstream log;
       const TableResult t = MakeTable(m, lower, fitEnd, el.elements, el.maxError, log);
       std::cerr << log.str();
@@ -896,17 +1130,49 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
     report << d.row;
     if (d.hasTable) tables.push_back(d.table);
   }
-  for (const CsvElements& c : ElementsFromCsv(moonsFolder))
+  for (const CsvElements& c : ElementsFromCsv(moonsFolder)) {
+    // The moons the satellite files cover have their fitted elements.
+    const bool covered = std::any_of(std::begin(kCovered), std::end(kCovered),
+                                     [&](const MoonSpec& m) {
+                                       return m.planet == c.planet && m.moon == c.moon;
+                                     });
+    if (covered) continue;
     inc << ElementsLine(c.planet, c.moon, c.elements,
                         SatelliteName(static_cast<int16_t>(c.planet), static_cast<int16_t>(c.moon)) +
                             ": osculating elements of stellarium-data with the oblateness "
                             "precession");
+  }
   inc << "};\n";
   if (!WriteFileAtomically(incPath, inc.str())) return 2;
-  if (!WriteFileAtomically(dataFolder + "/planets/Satellites.dat", EncodeSatelliteTables(tables)))
+  if (withTables &&
+      !WriteFileAtomically(dataFolder + "/planets/Satellites.dat", EncodeSatelliteTables(tables)))
     return 2;
   if (!reportPath.empty() && !WriteFileAtomically(reportPath, report.str())) return 2;
   return 0;
+}
+
+// The geocentric astrometric place (km, ICRF) of a body at the dates: its barycentric
+// place at the light-time date (iterated) less the Earth's at the date, from swetest's
+// geometric barycentric places. (swetest 2.10.03's own light-time places of the moons,
+// geocentric, heliocentric or barycentric alike, hold the moon's offset twice: the
+// moon's place less the planet's comes out at some twice the offset.)
+std::vector<Sample> Astrometric(const std::string& object, const std::vector<double>& jds,
+                                const std::vector<Sample>& earth) {
+  constexpr double kLightKmPerDay = 299792.458 * 86400.0;
+  std::vector<double> tau(jds.size(), 0.0);
+  std::vector<Sample> out;
+  for (int iteration = 0; iteration < 4; ++iteration) {
+    std::vector<double> when;
+    for (size_t i = 0; i < jds.size(); ++i) when.push_back(jds[i] - tau[i]);
+    out = Swetest(object, "-bary -true", when);
+    for (size_t i = 0; i < jds.size(); ++i) {
+      out[i].jd = jds[i];
+      out[i].ok = out[i].ok && earth[i].ok;
+      for (int k = 0; k < 3; ++k) out[i].xyz[k] -= earth[i].xyz[k];
+      tau[i] = Norm(out[i].xyz) / kLightKmPerDay;
+    }
+  }
+  return out;
 }
 
 int Fixture(const std::string& out) {
@@ -920,14 +1186,13 @@ int Fixture(const std::string& out) {
   csv << "jd,planet,moon,x_km,y_km,z_km,moon_ra_deg,moon_dec_deg,moon_au,planet_ra_deg,"
          "planet_dec_deg,planet_au\n";
   csv.precision(17);
+  const std::vector<Sample> earth = Swetest("-pC", "-bary -true", jds);
   std::vector<MoonSpec> bodies(std::begin(kCovered), std::end(kCovered));
-  for (int p = 5; p <= 9; ++p) bodies.push_back({p, 0, 9099 + 100 * p, false, 0});
+  for (int p = 5; p <= 9; ++p) bodies.push_back({p, 0, 9099 + 100 * p, false, 0.0});
   for (const MoonSpec& m : bodies) {
     const std::vector<Sample> geo = Offsets(m, jds);
-    const std::string astrometric = "-noaberr -nodefl";
-    const std::vector<Sample> moon =
-        Swetest("-pv -xv" + std::to_string(m.sweId), astrometric, jds);
-    const std::vector<Sample> planet = Swetest("-p" + std::to_string(m.planet), astrometric, jds);
+    const std::vector<Sample> moon = Astrometric("-pv -xv" + std::to_string(m.sweId), jds, earth);
+    const std::vector<Sample> planet = Astrometric("-p" + std::to_string(m.planet), jds, earth);
     // Failed reads, and the dates after the first one (garbage reads), are left out.
     const double readable = m.moon > 0 ? ReadableUntil(m, jds.front(), jds.back() + 1) : 1e99;
     for (size_t i = 0; i < jds.size(); ++i) {
@@ -955,7 +1220,9 @@ int Fixture(const std::string& out) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 4 && args[0] == "tables")
-    return Tables(args[1], args[2], args[3], args.size() > 4 ? args[4] : "");
+    return Tables(args[1], args[2], args[3], args.size() > 4 ? args[4] : "", true);
+  if (args.size() >= 4 && args[0] == "elements")
+    return Tables(args[1], args[2], args[3], args.size() > 4 ? args[4] : "", false);
   if (args.size() == 2 && args[0] == "fixture") return Fixture(args[1]);
   if (args.size() == 4 && args[0] == "merge") {
     // The tables of B replace those of A for the same moons (a partial run's results).
@@ -973,7 +1240,8 @@ int main(int argc, char** argv) {
     }
     return WriteFileAtomically(args[3], EncodeSatelliteTables(a)) ? 0 : 2;
   }
-  std::cerr << "usage: make_satellite_tables tables SHARED_MOONS_DIR DATA_DIR ELEMENTS_INC "
-               "[REPORT]\n       make_satellite_tables fixture OUT.csv\n";
+  std::cerr << "usage: make_satellite_tables tables|elements SHARED_MOONS_DIR DATA_DIR "
+               "ELEMENTS_INC [REPORT]\n       make_satellite_tables merge A.dat B.dat OUT.dat\n"
+               "       make_satellite_tables fixture OUT.csv\n";
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "components/satellite_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -7,16 +8,26 @@ namespace tarven {
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'V', 'S', 'A', 'T', '0', '1', 0};
-constexpr size_t kEntrySize = 192;
+constexpr char kMagic[8] = {'T', 'V', 'S', 'A', 'T', '0', '2', 0};
 
 // The fields of SatelliteElements in their order.
 std::vector<double*> ElementFields(SatelliteElements& e) {
-  return {&e.epoch,       &e.poleRA,      &e.poleDec,     &e.a,           &e.e,
-          &e.inclination, &e.node,        &e.nodeRate,    &e.peri,        &e.periRate,
-          &e.lambda,      &e.n,           &e.nDot,        &e.terms[0][0], &e.terms[0][1],
-          &e.terms[0][2], &e.terms[1][0], &e.terms[1][1], &e.terms[1][2]};
+  std::vector<double*> fields = {&e.epoch, &e.poleRA,   &e.poleDec,  &e.a,      &e.e,
+                                 &e.inclination, &e.node, &e.nodeRate, &e.peri, &e.periRate,
+                                 &e.lambda, &e.n,      &e.nDot};
+  for (auto& term : e.terms)
+    for (double& v : term) fields.push_back(&v);
+  for (auto& term : e.eccentricityTerms)
+    for (double& v : term) fields.push_back(&v);
+  for (auto& term : e.inclinationTerms)
+    for (double& v : term) fields.push_back(&v);
+  return fields;
 }
+
+constexpr size_t kElementFields =
+    13 + 3 * (kSatelliteLongitudeTerms + kSatelliteEccentricityTerms + kSatelliteInclinationTerms);
+constexpr size_t kEntrySize = 40 + 8 * kElementFields;
+static_assert(sizeof(SatelliteElements) == 8 * kElementFields);
 
 template <typename T>
 void Put(std::string& out, T value) {
@@ -99,10 +110,11 @@ bool EvaluateSatelliteTable(const SatelliteTable& table, double jd, double xyz[3
   xyz[0] = xyz[1] = xyz[2] = 0;
   if (!std::isfinite(jd) || table.intervals <= 0) return false;
   const double position = (jd - table.start) / table.length;
-  if (!(position >= 0) || position > table.intervals) return false;
+  // The end of the last interval belongs to it, also where rounding puts it a hair past.
+  if (!(position >= 0) || position > table.intervals + 1e-9) return false;
   int64_t index = static_cast<int64_t>(std::floor(position));
   if (index >= table.intervals) index = table.intervals - 1;
-  const double x = 2 * (position - static_cast<double>(index)) - 1;
+  const double x = std::min(1.0, 2 * (position - static_cast<double>(index)) - 1);
   const int n = table.degree + 1;
   const float* c = table.coefficients.data() + index * 3 * n;
   if (!std::isfinite(c[0])) return false;

@@ -2,11 +2,11 @@
 // The file of Chebyshev tables of the moons' offsets (\planets\Satellites.dat), written by
 // tools/make_satellite_tables and read by the satellite component.
 //
-// Layout (little-endian): the 8 bytes "TVSAT01" and a zero; int32 number of tables; per
-// table a 192-byte entry: int16 planet, int16 moon, int32 degree, int32 intervals, int32
+// Layout (little-endian): the 8 bytes "TVSAT02" and a zero; int32 number of tables; per
+// table a 1008-byte entry: int16 planet, int16 moon, int32 degree, int32 intervals, int32
 // reserved (0), double start JD (TT), double interval length (days), int64 byte offset of
-// its coefficients from the start of the file, then the 19 doubles of the moon's mean
-// elements (SatelliteElements in the order of its fields). Coefficients: per interval,
+// its coefficients from the start of the file, then the 121 doubles of the moon's mean
+// elements (SatelliteElements in the order of its fields, the terms row by row). Coefficients: per interval,
 // for x, y and z in turn, degree + 1 float32 Chebyshev coefficients (km) over the
 // interval mapped onto -1..1 of the offset of the moon from its system's barycentre (ICRF
 // axes) less the offset on those mean elements. An interval whose first coefficient is

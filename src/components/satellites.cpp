@@ -327,19 +327,52 @@ Derived Derive(const Geometry& g, const Moon* moon) {
 
 thread_local SatelliteOrbitFigures tLastFigures;
 
+// The ellipse of the mean elements at jd: the eccentricity and inclination vectors with
+// their further components, the mean longitude with its periodic terms.
+struct Orbit {
+  double e, inclination, node, peri, lambda;
+};
+
+Orbit OrbitAt(const SatelliteElements& el, double jd) {
+  const double t = jd - el.epoch;
+  const double tanHalf = std::tan(el.inclination / 2);
+  double q = tanHalf * std::cos(el.node + el.nodeRate * t);
+  double p = tanHalf * std::sin(el.node + el.nodeRate * t);
+  for (const auto& term : el.inclinationTerms) {
+    if (term[0] == 0) continue;
+    q += term[0] * std::cos(term[1] * t + term[2]);
+    p += term[0] * std::sin(term[1] * t + term[2]);
+  }
+  double k = el.e * std::cos(el.peri + el.periRate * t);
+  double h = el.e * std::sin(el.peri + el.periRate * t);
+  for (const auto& term : el.eccentricityTerms) {
+    if (term[0] == 0) continue;
+    k += term[0] * std::cos(term[1] * t + term[2]);
+    h += term[0] * std::sin(term[1] * t + term[2]);
+  }
+  Orbit o;
+  o.e = std::min(std::hypot(k, h), 0.99);
+  o.inclination = 2 * std::atan(std::hypot(q, p));
+  o.node = std::atan2(p, q);
+  o.peri = std::atan2(h, k);
+  o.lambda = el.lambda + el.n * t + 0.5 * el.nDot * t * t;
+  for (const auto& term : el.terms)
+    if (term[0] != 0) o.lambda += term[0] * std::sin(term[1] * t + term[2]);
+  return o;
+}
+
 // Figures of the mean ellipse of the moon at jd as seen from the Earth.
 void Figures(const SatelliteElements& el, double jd, const Geometry& g,
              SatelliteOrbitFigures& f) {
-  const double t = jd - el.epoch;
-  const double node = el.node + el.nodeRate * t;
-  const double peri = el.peri + el.periRate * t;
+  const Orbit o = OrbitAt(el, jd);
+  const double node = o.node, peri = o.peri;
   // Orbit pole and pericentre direction in the Laplace frame, then in ICRF.
   double pole[3], perDir[3], lpole[3];
   Unit(el.poleRA, el.poleDec, lpole);
   const double nx[3] = {-std::sin(el.poleRA), std::cos(el.poleRA), 0};
   double ny[3];
   eraPxp(lpole, const_cast<double*>(nx), ny);
-  const double si = std::sin(el.inclination), ci = std::cos(el.inclination);
+  const double si = std::sin(o.inclination), ci = std::cos(o.inclination);
   const double hL[3] = {si * std::sin(node), -si * std::cos(node), ci};
   const double argp = peri - node;
   const double cw = std::cos(argp), sw = std::sin(argp), cn = std::cos(node), sn = std::sin(node);
@@ -387,7 +420,7 @@ void Figures(const SatelliteElements& el, double jd, const Geometry& g,
   f.positionAngle = static_cast<float>(P);
   f.nodeAngle = static_cast<float>(nodeAngle);
   f.perihelionAngle = static_cast<float>(eraAnp(phiPeri + nodeAngle + kPi / 2));
-  f.eccentricity = static_cast<float>(el.e);
+  f.eccentricity = static_cast<float>(o.e);
   f.semiMajorAxis =
       static_cast<float>(el.a / (g.planetDistance * kAU) * kArcsecPerRadian);
 }
@@ -495,13 +528,9 @@ float SatelliteNodeAngle() { return tLastFigures.nodeAngle; }
 // ---- Mean elements ------------------------------------------------------------------
 
 void ElementsOffset(const SatelliteElements& el, double jd, double xyz[3]) {
-  const double t = jd - el.epoch;
-  const double node = el.node + el.nodeRate * t;
-  const double peri = el.peri + el.periRate * t;
-  double lambda = el.lambda + el.n * t + 0.5 * el.nDot * t * t;
-  for (const auto& term : el.terms) lambda += term[0] * std::sin(term[1] * t + term[2]);
-  const double e = std::clamp(el.e, 0.0, 0.99);
-  const double M = std::remainder(lambda - peri, kTwoPi);
+  const Orbit o = OrbitAt(el, jd);
+  const double e = o.e, node = o.node, peri = o.peri, inclination = o.inclination;
+  const double M = std::remainder(o.lambda - peri, kTwoPi);
   double E = M + e * std::sin(M);
   for (int i = 0; i < 30; ++i) {
     const double dE = (M - E + e * std::sin(E)) / (1 - e * std::cos(E));
@@ -512,7 +541,7 @@ void ElementsOffset(const SatelliteElements& el, double jd, double xyz[3]) {
   const double yo = el.a * std::sqrt(1 - e * e) * std::sin(E);
   const double w = peri - node;
   const double cw = std::cos(w), sw = std::sin(w), cn = std::cos(node), sn = std::sin(node);
-  const double ci = std::cos(el.inclination), si = std::sin(el.inclination);
+  const double ci = std::cos(inclination), si = std::sin(inclination);
   // In the Laplace frame (x: the plane's node on the ICRF equator).
   const double x = (cn * cw - sn * sw * ci) * xo + (-cn * sw - sn * cw * ci) * yo;
   const double y = (sn * cw + cn * sw * ci) * xo + (-sn * sw + cn * cw * ci) * yo;

@@ -12,9 +12,11 @@
 //   the bundled DE405 excerpt (1980-2059), fitted to the JPL satellite ephemerides to
 //   10 km or better (see data/README.md for the moons and spans).
 // - Mean elements: a precessing ellipse on the moon's Laplace plane with secular rates
-//   (and the main long-period terms of the mean longitude where a moon has them), for
-//   every moon that has a source: outside the tables' span, for the moons without
-//   tables, and for the orbit figures. Their accuracy per moon is in data/README.md.
+//   and periodic terms of the mean longitude and of the eccentricity and inclination
+//   vectors (forced motions, resonance librations, the planet's reflex about the
+//   barycentre), for every moon that has a source: outside the tables' span, for the
+//   moons without tables, and for the orbit figures. Their accuracy per moon is in
+//   data/README.md.
 // - None: Bianca, Portia, Rosalind and Belinda (Uranus VIII, XII, XIII, XIV) have no
 //   source here. They are named and counted; every call answers zeros (offset 0,
 //   behind the planet, no orbit) and returns false.
@@ -123,7 +125,12 @@ float SatelliteNodeAngle();
 
 // ---- Data -------------------------------------------------------------------------
 
-// Mean elements of a moon: a precessing ellipse on its Laplace plane.
+// Mean elements of a moon: a precessing ellipse on its Laplace plane, with periodic
+// terms in the mean longitude and further components of the eccentricity and
+// inclination vectors.
+constexpr int kSatelliteLongitudeTerms = 20;
+constexpr int kSatelliteEccentricityTerms = 10;
+constexpr int kSatelliteInclinationTerms = 6;
 struct SatelliteElements {
   double epoch = 0;             // JD (TT)
   double poleRA = 0, poleDec = 0;  // pole of the Laplace plane, ICRF, radians
@@ -135,9 +142,17 @@ struct SatelliteElements {
   double peri = 0, periRate = 0;  // longitude of pericentre (node + argument), rad, rad/day
   double lambda = 0, n = 0, nDot = 0;  // mean longitude at epoch, rad/day, rad/day^2
                                         // (lambda + n t + nDot t^2 / 2)
-  // Long-period terms of the mean longitude: amplitude (rad), rate (rad/day), phase (rad):
+  // Periodic terms of the mean longitude: amplitude (rad), rate (rad/day), phase (rad):
   // + amplitude sin(rate t + phase).
-  double terms[2][3] = {{0, 0, 0}, {0, 0, 0}};
+  double terms[kSatelliteLongitudeTerms][3] = {};
+  // Further components of the eccentricity vector (e cos peri, e sin peri), which is their
+  // sum with the main one (a forced eccentricity, or the libration of the pericentre of a
+  // moon in resonance): amplitude, rate (rad/day), phase (rad):
+  // + amplitude (cos, sin)(rate t + phase).
+  double eccentricityTerms[kSatelliteEccentricityTerms][3] = {};
+  // Further components of the inclination vector tan(i/2) (cos node, sin node), in the
+  // same way (the forced motion of the orbit's plane).
+  double inclinationTerms[kSatelliteInclinationTerms][3] = {};
 };
 
 // Position (km, ICRF axes) of the moon from the barycentre on the ellipse at jd.

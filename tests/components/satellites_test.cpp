@@ -68,6 +68,15 @@ double Distance(const double a[3], const double b[3]) {
                    (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+// Tangent-plane offset (km at the planet's distance) of a direction from the planet's.
+void Standard(double ra0, double dec0, double ra, double dec, double distanceKm, double& x,
+              double& y) {
+  const double c = std::sin(dec0) * std::sin(dec) + std::cos(dec0) * std::cos(dec) * std::cos(ra - ra0);
+  x = std::cos(dec) * std::sin(ra - ra0) / c * distanceKm;
+  y = (std::cos(dec0) * std::sin(dec) - std::sin(dec0) * std::cos(dec) * std::cos(ra - ra0)) / c *
+      distanceKm;
+}
+
 // Mean elements: the largest error measured over their span (data/README.md), per moon.
 const std::map<std::pair<int, int>, double> kElementsLimitKm = {
     {{4, 1}, 26},
@@ -94,26 +103,46 @@ const std::map<std::pair<int, int>, double> kElementsLimitKm = {
     {{9, 1}, 20},
 };
 
-TEST_F(SatellitesTest, OffsetsFromTheBarycentreMatchTheJplSatelliteEphemerides) {
+TEST_F(SatellitesTest, OffsetsMatchTheJplSatelliteEphemerides) {
+  // The geometric offset from the barycentre, and the moon's place in the sky relative to
+  // its planet's as seen from the Earth (both at their own light-time dates), in km at
+  // the planet's distance.
+  JplEphemeris& de = testing::SampleDE405();
+  SetPreferredEphemeris(&de);
+  constexpr double kDeg = kPi / 180;
   ASSERT_GT(References().size(), 1000u);
   std::map<std::pair<int, int>, int> tableRows;
   for (const Reference& r : References()) {
     if (r.moon == 0) continue;
     const auto key = std::make_pair(r.planet, r.moon);
+    SCOPED_TRACE(SatelliteName(r.planet, r.moon) + " at JD " + std::to_string(r.jd));
     const SatelliteSourceKind kind = SatelliteSource(r.planet, r.moon, r.jd);
     double xyz[3];
     ASSERT_TRUE(SatelliteBarycentricOffset(r.jd, r.planet, r.moon, xyz));
+    SatellitePlace place;
+    ASSERT_TRUE(SatellitePosition(r.jd, -1, r.planet, r.moon, place));
+    double ra, dec, delta;
+    ASSERT_TRUE(PlanetEphemeris(r.jd, r.planet, 0, 2, 0, ra, dec, delta));
+    double ours[2], theirs[2];
+    Standard(ra, dec, ra + place.dRA, dec + place.dDec, delta * kAU, ours[0], ours[1]);
+    // (Each at its own planet distance: swetest's planets, from another theory, stand some
+    // thousand km nearer or farther, which scales the angle.)
+    Standard(r.planetRA * kDeg, r.planetDec * kDeg, r.moonRA * kDeg, r.moonDec * kDeg,
+             r.planetAU * kAU, theirs[0], theirs[1]);
     const double error = Distance(xyz, r.xyz);
-    SCOPED_TRACE(SatelliteName(r.planet, r.moon) + " at JD " + std::to_string(r.jd));
+    const double skyError = std::hypot(ours[0] - theirs[0], ours[1] - theirs[1]);
     if (kind == SatelliteSourceKind::Tables) {
       EXPECT_LT(error, 10.0);
+      EXPECT_LT(skyError, 10.0);
       ++tableRows[key];
     } else {
       ASSERT_EQ(kind, SatelliteSourceKind::MeanElements);
       ASSERT_TRUE(kElementsLimitKm.count(key));
       EXPECT_LT(error, kElementsLimitKm.at(key));
+      EXPECT_LT(skyError, kElementsLimitKm.at(key));
     }
   }
+  SetPreferredEphemeris(nullptr);
   // Every moon with a table was checked at 30 dates or more inside its span.
   for (int planet = 4; planet <= 9; ++planet)
     for (int moon = 1; moon <= SatelliteCount(planet); ++moon) {
@@ -147,15 +176,6 @@ TEST_F(SatellitesTest, PlanetCentreFromTheMassesOfTheMoons) {
     ++rows;
   }
   EXPECT_GT(rows, 200);
-}
-
-// Tangent-plane offset (km at the planet's distance) of a direction from the planet's.
-void Standard(double ra0, double dec0, double ra, double dec, double distanceKm, double& x,
-              double& y) {
-  const double c = std::sin(dec0) * std::sin(dec) + std::cos(dec0) * std::cos(dec) * std::cos(ra - ra0);
-  x = std::cos(dec) * std::sin(ra - ra0) / c * distanceKm;
-  y = (std::cos(dec0) * std::sin(dec) - std::sin(dec0) * std::cos(dec) * std::cos(ra - ra0)) / c *
-      distanceKm;
 }
 
 TEST_F(SatellitesTest, SkyOffsetsAllowForTheLightTimeOfEachMoon) {
@@ -200,6 +220,45 @@ TEST_F(SatellitesTest, SkyOffsetsAllowForTheLightTimeOfEachMoon) {
   }
   SetPreferredEphemeris(nullptr);
   EXPECT_GT(rows, 500);
+}
+
+TEST_F(SatellitesTest, TitanOccultsTwentyEightSagittariiWhenItWasObserved) {
+  // Titan occulted 28 Sgr (HIP 92111) on 1989 July 3; the observers in Europe and the
+  // Middle East timed it between 22:39 and 22:45 UT, and the shadow's centre crossed
+  // southern Europe (central flashes were seen there). The star's place from the
+  // Hipparcos catalogue (new reduction: ICRS, epoch J2000, proper motion in mas/yr),
+  // Saturn's from DE405, Titan's from the component: the closest approach seen from the
+  // Earth's centre must fall in that window, the shadow's axis within the Earth's radius
+  // and north of the centre. An error of Titan's offset of a few thousand km would
+  // move the time by minutes; neglecting the light time (25,000 km) or a frame error
+  // would miss the Earth.
+  JplEphemeris& de = testing::SampleDE405();
+  SetPreferredEphemeris(&de);
+  constexpr double kDeg = kPi / 180, kMas = kDeg / 3.6e6;
+  const double jd0 = 2447710.5 + 56.6 / 86400;  // 1989 July 3, 0 h UT, in TT (Delta T 56.6 s)
+  const double years = (jd0 - 2451545.0) / 365.25;
+  const double starDec = -22.3921778 * kDeg + 2.70 * kMas * years;
+  const double starRA = 281.5858649 * kDeg + 30.70 * kMas * years / std::cos(starDec);
+  double closest = 1e99, hour = 0, north = 0;
+  for (double h = 22.0; h < 23.5; h += 1.0 / 3600) {
+    double ra, dec, delta;
+    ASSERT_TRUE(PlanetEphemeris(jd0 + h / 24, 6, 0, 2, 0, ra, dec, delta));
+    SatellitePlace titan;
+    ASSERT_TRUE(SatellitePosition(jd0 + h / 24, 0, 6, 6, titan));
+    double x, y;
+    Standard(starRA, starDec, ra + titan.dRA, dec + titan.dDec, titan.geocentricDistance * kAU,
+             x, y);
+    if (std::hypot(x, y) < closest) {
+      closest = std::hypot(x, y);
+      hour = h;
+      north = y;
+    }
+  }
+  SetPreferredEphemeris(nullptr);
+  EXPECT_GT(hour, 22 + 39.0 / 60);
+  EXPECT_LT(hour, 22 + 45.0 / 60);
+  EXPECT_LT(closest, 6378.0);
+  EXPECT_GT(north, 0.0);  // Titan north of the star: the shadow north of the Earth's centre
 }
 
 TEST(Satellites, CountsNamesAndMoonsWithoutASource) {
@@ -355,6 +414,14 @@ TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
   // At the start (x = -1): c0 - c1 + c2.
   ASSERT_TRUE(EvaluateSatelliteTable(back[0], 2450000.5, xyz));
   EXPECT_DOUBLE_EQ(xyz[1], 4 - 5 + 6);
+  // The end of the span belongs to the last interval, also a rounding step past it (as
+  // the end of an interval computed from its start and length can come out).
+  SatelliteTable first = back[0];
+  first.intervals = 1;
+  first.coefficients.resize(9);
+  EXPECT_TRUE(EvaluateSatelliteTable(first, std::nextafter(2450004.5, 3e6), xyz));
+  EXPECT_DOUBLE_EQ(xyz[0], 1 + 2 + 3);
+  EXPECT_FALSE(EvaluateSatelliteTable(first, 2450004.5 + 1e-6, xyz));
   // The second interval has no data; outside the span there is none either.
   EXPECT_FALSE(EvaluateSatelliteTable(back[0], 2450005.5, xyz));
   EXPECT_FALSE(EvaluateSatelliteTable(back[0], 2450000.4, xyz));
