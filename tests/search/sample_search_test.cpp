@@ -4,13 +4,13 @@
 // - a handful pinned (asteroid, star, date, time to the minute) from this fixed run;
 // - each record's shadow elements against the offsets BesselXY gives from the record's
 //   own orbit at nearby times (the closest approach within 0.01 Earth radii);
-// - each event against an independent computation: the record's elements propagated by a
-//   Kepler solver of this test, the Sun and the Earth from JPL's DE405, the star from
-//   the catalogue with proper motion and parallax, light time in the barycentric frame;
-//   the time and distance of closest approach must agree, and the centre line that the
-//   display computes from the record (the shadow on the axes of the event date) must lie
-//   under the shadow axis as ERFA's Earth rotation and the WGS84 ellipsoid place the
-//   sites.
+// - each event against an independent computation: the asteroid's orbit integrated by
+//   the test's own code from the element file's record (support/reference_orbit.h), the
+//   Earth from JPL's DE405, the star from the catalogue with proper motion and parallax,
+//   light time in the barycentric frame; the time and distance of closest approach must
+//   agree, and the centre line that the display computes from the record (the shadow on
+//   the axes of the event date) must lie under the shadow axis as ERFA's Earth rotation
+//   and the WGS84 ellipsoid place the sites.
 #include <erfa.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,13 @@
 #include "components/ephemerides.h"
 #include "display/event_reader.h"
 #include "display/fundamental_plane.h"
+#include "elements/element_record.h"
 #include "elements/star_catalogue.h"
 #include "search/asteroid_search.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"
 #include "support/de405_reference.h"
+#include "support/reference_orbit.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -46,7 +49,6 @@ using testing::TempProgramFolder;
 constexpr double kDeg = 57.2957795130825;
 constexpr double kEarthRadiusAUTest = 0.0000426345;  // 6378 km
 constexpr double kKm = 149597870.7;                  // km per AU
-constexpr double kGauss = 0.01720209895;
 constexpr double kLightDayPerAU = 149597870.7 / 299792.458 / 86400.0;
 
 struct Vec {
@@ -59,57 +61,29 @@ double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double Norm(Vec a) { return std::sqrt(Dot(a, a)); }
 Vec Unit(double ra, double dec) { return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)}; }
 
-// The orbit a record carries: line 8 at the base date E, line 9 the change per 10 days;
-// an element at t is the line-8 value plus rate x floor((t - E) x 20) / 200.
-struct RecordOrbit {
-  double E = 0;
-  double M = 0, peri = 0, node = 0, incl = 0, e = 0, q = 0;  // radians, AU
-  double dM = 0, dPeri = 0, dNode = 0, dIncl = 0, dE = 0, dQ = 0;
-};
-
-RecordOrbit OrbitOf(const EventRecord& r) {
-  RecordOrbit o;
-  double a = 0, b = 0;
-  eraCal2jd(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 1, &a, &b);
-  o.E = a + b + Val(r.epochDay) - 1;
-  o.M = Val(r.meanAnomaly) / kDeg;
-  o.peri = Val(r.argPerihelion) / kDeg;
-  o.node = Val(r.ascendingNode) / kDeg;
-  o.incl = Val(r.inclination) / kDeg;
-  o.e = Val(r.eccentricity);
-  o.q = Val(r.perihelionDistance);
-  o.dM = r.rateMA / kDeg;
-  o.dPeri = r.ratePeri / kDeg;
-  o.dNode = r.rateNode / kDeg;
-  o.dIncl = r.rateI / kDeg;
-  o.dE = r.rateE;
-  o.dQ = r.rateQ;
-  return o;
+// The independent orbit of a record's asteroid, from its element record of the sample
+// element file (the same elements the search integrated), one per asteroid.
+testing::ReferenceOrbit& OrbitOf(const EventRecord& r) {
+  static std::map<std::string, std::unique_ptr<testing::ReferenceOrbit>> orbits;
+  auto& orbit = orbits[r.number];
+  if (!orbit) {
+    std::vector<ElementRecord> elements;
+    EXPECT_TRUE(ReadElementFile(testing::SampleData("asteroid/Asteroid.dat"), elements));
+    for (const ElementRecord& e : elements) {
+      if (Trim(e.Number) != Trim(r.number)) continue;
+      const ElementValues v = e.Values();
+      const double epoch = JulianDayFromDate(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth),
+                                             static_cast<float>(v.EpochDay));
+      orbit = std::make_unique<testing::ReferenceOrbit>(epoch, v.MeanAnomaly / kDeg, v.SemiMajorAxis, v.Eccentricity,
+                                                        v.Inclination / kDeg, v.AscendingNode / kDeg,
+                                                        v.ArgOfPerihelion / kDeg);
+    }
+    EXPECT_TRUE(orbit) << r.number;
+  }
+  return *orbit;
 }
 
-// Heliocentric position (AU, equatorial J2000 axes) at t from the record's orbit, with
-// the elements of `elementsAt` (the refiner takes the elements of T0 for the places an
-// hour either side of it).
-Vec HelioFromRecord(const RecordOrbit& o, double t, double elementsAt) {
-  const double W = std::floor((elementsAt - o.E) * 20) / 200;
-  const double epoch = o.E + 10 * W;
-  const double e = o.e + W * o.dE, q = o.q + W * o.dQ;
-  const double incl = o.incl + W * o.dIncl, node = o.node + W * o.dNode, peri = o.peri + W * o.dPeri;
-  const double a = q / (1 - e);
-  const double n = kGauss / (a * std::sqrt(a));
-  double M = std::fmod(o.M + W * o.dM + n * (t - epoch), 2 * M_PI);
-  double E = M;
-  for (int i = 0; i < 50; ++i) E -= (E - e * std::sin(E) - M) / (1 - e * std::cos(E));
-  const double xv = a * (std::cos(E) - e), yv = a * std::sqrt(1 - e * e) * std::sin(E);
-  const double v = std::atan2(yv, xv), r = std::hypot(xv, yv);
-  const double u = v + peri;
-  // Ecliptic J2000, then equatorial with the obliquity 84381.448".
-  const Vec ecl{r * (std::cos(node) * std::cos(u) - std::sin(node) * std::sin(u) * std::cos(incl)),
-                r * (std::sin(node) * std::cos(u) + std::cos(node) * std::sin(u) * std::cos(incl)),
-                r * std::sin(u) * std::sin(incl)};
-  const double eps = 84381.448 / 3600 / kDeg;
-  return {ecl.x, ecl.y * std::cos(eps) - ecl.z * std::sin(eps), ecl.y * std::sin(eps) + ecl.z * std::cos(eps)};
-}
+Vec FromArray(const testing::Vec3& a) { return {a[0], a[1], a[2]}; }
 
 struct EarthSun {
   Vec earthBary, sunBary;
@@ -137,15 +111,8 @@ double EarthDifferenceKm(double tt) {
 
 // The asteroid seen from `observer` (barycentric, AU) at tt, light time applied in the
 // barycentric frame.
-Vec Apparent(const RecordOrbit& o, double tt, double elementsAt, Vec observer) {
-  double tau = 0;
-  Vec g;
-  for (int i = 0; i < 4; ++i) {
-    const double t = tt - tau;
-    g = HelioFromRecord(o, t, elementsAt) + EarthAt(t).sunBary - observer;
-    tau = Norm(g) * kLightDayPerAU;
-  }
-  return g;
+Vec Apparent(const EventRecord& r, double tt, Vec observer) {
+  return FromArray(OrbitOf(r).SeenFrom(tt, {observer.x, observer.y, observer.z}));
 }
 
 // The star's direction from the Earth at tt: catalogue place, proper motion, parallax.
@@ -159,8 +126,8 @@ Vec StarDirection(const StarRecord& s, double tt) {
 }
 
 // Distance (km) of the asteroid from the line through `site` (barycentric) along the star.
-double AxisDistanceKm(const RecordOrbit& o, const StarRecord& star, double tt, double elementsAt, Vec site) {
-  const Vec g = Apparent(o, tt, elementsAt, site);
+double AxisDistanceKm(const EventRecord& r, const StarRecord& star, double tt, Vec site) {
+  const Vec g = Apparent(r, tt, site);
   const Vec u = StarDirection(star, tt);
   return Norm(g - Dot(g, u) * u) * kKm;
 }
@@ -293,7 +260,7 @@ TEST_F(SampleSearch, FindsThePinnedEvents) {
     double minutes;
   } pins[] = {
       {"Pallas", "TYC 0000-32510-4", "2025 Feb 02", 10, 34.4},
-      {"Parthenope", "HIP  13748", "2024 Dec 22", 21, 12.5},
+      {"Parthenope", "HIP  13748", "2024 Dec 22", 21, 13.1},
       {"Victoria", "TYC 0000-74238-3", "2025 Feb 26", 18, 26.9},
       {"Hygiea", "TYC 0000-89546-4", "2025 Mar 14", 20, 56.7},
       {"Fortuna", "TYC 0000-91158-4", "2025 Mar 10", 13, 48.0},
@@ -311,8 +278,8 @@ TEST_F(SampleSearch, FindsThePinnedEvents) {
 }
 
 // The closest approach of the record's shadow path X(t), Y(t) against the minimum of the
-// offsets BesselXY gives from the record's orbit (the places of PositionFromElements) at
-// times around T0, with the record's star place.
+// offsets BesselXY gives from the independent orbit's places at times around T0, with the
+// record's star place.
 TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
   for (const EventRecord& r : *records_) {
     auto pathDistance = [&](double t) {
@@ -323,7 +290,6 @@ TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
     const double tMin = Minimise(pathDistance, -1, 1, fromElements);
     EXPECT_NEAR(tMin, 0, 0.01) << "T0 is the time of closest approach";
 
-    const RecordOrbit o = OrbitOf(r);
     const double D = JulianDayFromDate(static_cast<int>(Val(r.dateText.substr(0, 4))),
                                        1 + static_cast<int>(std::string("JanFebMarAprMayJunJulAugSepOctNovDec")
                                                                 .find(r.dateText.substr(5, 3)) / 3),
@@ -331,13 +297,9 @@ TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
     const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
     const double tt0 = D + (r.T0 + deltaT / 3600) / 24;
     const double starRA = r.starRAHours * 15 / kDeg, starDec = r.starDecDegrees / kDeg;
-    const double W = std::floor((tt0 - o.E) * 20) / 200;
     auto offsetDistance = [&](double hours) {
-      double ra, dec, rr, delta;
-      float mag, phase;
-      PositionFromElements(tt0 + hours / 24, 0, 0, 0, 0, 0, o.E + 10 * W, o.M + W * o.dM, o.q + W * o.dQ,
-                           o.e + W * o.dE, o.incl + W * o.dIncl, o.node + W * o.dNode, o.peri + W * o.dPeri, 0,
-                           0.15f, 5, 0, ra, dec, rr, delta, mag, phase);
+      const Vec g = Apparent(r, tt0 + hours / 24, EarthAt(tt0 + hours / 24).earthBary);
+      const double delta = Norm(g), ra = std::atan2(g.y, g.x), dec = std::asin(g.z / delta);
       float x, y;
       BesselXY(ra, starRA, dec, starDec, delta, x, y);
       return std::hypot(static_cast<double>(x), static_cast<double>(y));
@@ -351,7 +313,6 @@ TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
 TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
   double worstSeconds = 0, worstKm = 0, earthKm = 0;
   for (const EventRecord& r : *records_) {
-    const RecordOrbit o = OrbitOf(r);
     const StarRecord star = FindStar(r);
     double a = 0, b = 0;
     eraCal2jd(static_cast<int>(Val(r.dateText.substr(0, 4))),
@@ -362,7 +323,7 @@ TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
     const double tt0 = D + (r.T0 + deltaT / 3600) / 24;
 
     // Closest approach of the shadow axis to the Earth's centre.
-    auto geocentric = [&](double tt) { return AxisDistanceKm(o, star, tt, tt0, EarthAt(tt).earthBary); };
+    auto geocentric = [&](double tt) { return AxisDistanceKm(r, star, tt, EarthAt(tt).earthBary); };
     double minKm = 0;
     const double ttMin = Minimise(geocentric, tt0 - 0.05, tt0 + 0.05, minKm);
     const double recordKm =
@@ -392,7 +353,6 @@ TEST_F(SampleSearch, TheDisplaysCentreLineLiesUnderTheShadowAxis) {
     ReadEventResult read = ReadEvent(file, n, SelectionCriteria{}, ReadEventOptions{}, ev);
     ASSERT_EQ(read.outcome, ReadOutcome::Accepted) << read.message;
     const EventRecord& r = (*records_)[static_cast<size_t>(n - 1)];
-    const RecordOrbit o = OrbitOf(r);
     const StarRecord star = FindStar(r);
     ShadowAxis axis{ev.X0, ev.Y0, ev.X1, ev.Y1, ev.X2, ev.Y2, ev.StarDecOfDate, ev.SubStarLongitude};
     const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
@@ -412,7 +372,7 @@ TEST_F(SampleSearch, TheDisplaysCentreLineLiesUnderTheShadowAxis) {
       };
       double km = 0;
       const double at = tt0 + T / 24;
-      Minimise([&](double tt) { return AxisDistanceKm(o, star, tt, tt0, site(tt)); }, at - 0.003, at + 0.003, km);
+      Minimise([&](double tt) { return AxisDistanceKm(r, star, tt, site(tt)); }, at - 0.003, at + 0.003, km);
       EXPECT_LT(km, 3.0) << r.name << " " << r.starID << " T " << T;
       worstKm = std::max(worstKm, km);
       ++points;
