@@ -303,14 +303,22 @@ TEST_F(SyntheticSearch, AbortKeepsTheRecordsWrittenAndStops) {
     void ShowProgressBar(bool shown) override { barShown = shown; }
   } window;
   window.abort = &abort_;
-  abort_ = true;  // a flag left set by an earlier run is cleared when the search starts
-  const AsteroidSearchResult r =
-      SearchAsteroidsTycho2(Request(1, 2, {"2025", "1", "11", "2025", "2", "10"}), &window);
-  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Aborted);
-  EXPECT_EQ(window.found.size(), 1u);
-  EXPECT_EQ(Events().size(), 1u);  // the record written stays, whole
-  EXPECT_EQ(r.asteroidsSearched, 1);
-  EXPECT_FALSE(window.barShown);
+  // On one thread, and with the asteroids searched at once on several: the workers stop,
+  // and what was written is the beginning of what the whole run writes.
+  for (int threads : {1, 4}) {
+    window.found.clear();
+    abort_ = true;  // a flag left set by an earlier run is cleared when the search starts
+    AsteroidSearchRequest rq = Request(1, 2, {"2025", "1", "11", "2025", "2", "10"});
+    rq.threads = threads;
+    rq.append = false;
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq, &window);
+    EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Aborted);
+    EXPECT_EQ(window.found.size(), 1u);
+    ASSERT_EQ(Events().size(), 1u);  // the record written stays, whole
+    EXPECT_EQ(Events()[0].starID, StarIdentifierText(8, 1));
+    EXPECT_EQ(r.asteroidsSearched, 1);
+    EXPECT_FALSE(window.barShown);
+  }
 }
 
 TEST_F(SyntheticSearch, AOneMonthSearchCoversTheRecordsOfTheWidenedGrid) {

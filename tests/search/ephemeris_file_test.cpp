@@ -403,6 +403,38 @@ TEST_F(MainFile, StartsFourYearsAfterTheEpoch) {
   EXPECT_LT(ErfaSeparation(records[0], ra, dec), 3600.0);
 }
 
+// Pluto in an element file is itself one of the planets that perturb the orbits: it must
+// not attract itself (the integration stopped there, its step "too short"). Elements of
+// Pluto made from DE405's Pluto-Charon barycentre must follow it for a year.
+TEST_F(MainFile, PlutoIsIntegratedWithoutAttractingItself) {
+  const double epoch = JD(2025, 1, 1) + 0.5 - 20;  // on the 10-day grid
+  double pv[6];
+  ASSERT_TRUE(SampleDE405().State(epoch, 9, 11, pv, true));
+  OrbitState state;
+  state.jd = epoch;
+  state.r = {pv[0], pv[1], pv[2]};
+  state.v = {pv[3], pv[4], pv[5]};
+  OrbitalElements o;
+  ASSERT_TRUE(ElementsFromState(state, o));
+  const Elements el{epoch, o.meanAnomaly * kDeg, o.semiMajorAxis, o.eccentricity, o.inclination * kDeg,
+                    o.node * kDeg, o.perihelionArgument * kDeg};
+  ASSERT_TRUE(WriteElements(folder_, "Asteroid.dat", Record("134340", "Pluto", el, 0, -0.4, 0.15, "999")));
+  const auto result = MakeEphemerisFile(1, "\\asteroid\\Asteroid.dat", true, epoch, epoch + 360);
+  ASSERT_TRUE(result) << result.reason;
+  const auto records = Records(folder_);
+  ASSERT_EQ(records.size(), 37u);
+  double worst = 0;
+  for (const EphemerisRecord& r : records) {
+    double v[3];
+    testing::AstrometricFromDE405(9, r.JulianDate(), v);
+    double ra = 0, dec = 0;
+    eraC2s(v, &ra, &dec);
+    worst = std::max(worst, ErfaSeparation(r, eraAnp(ra) * kDeg / 15, dec * kDeg));
+  }
+  std::printf("[ figure ] Pluto integrated for a year: within %.3f\" of DE405\n", worst);
+  EXPECT_LT(worst, 0.1);
+}
+
 // Near-parabolic elements of the main file hold the perihelion date as their epoch: the
 // integration starts there, with mean anomaly 0.
 TEST_F(MainFile, NearParabolicElementsStartFromThePerihelionDate) {

@@ -30,11 +30,13 @@
 #include "components/astro_time.h"
 #include "components/deltat.h"
 #include "components/ephemerides.h"
+#include "display/component_ephemerides.h"
 #include "display/event_reader.h"
 #include "display/fundamental_plane.h"
 #include "elements/element_record.h"
 #include "elements/star_catalogue.h"
 #include "search/asteroid_search.h"
+#include "search/ephemeris_file.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"
 #include "support/de405_reference.h"
@@ -205,6 +207,8 @@ class SampleSearch : public ::testing::Test {
       records_->push_back(r);
     }
     eventFile_ = rq.outputFile;
+    workingFile_ = ReadFile(ResolvePath(kEphemerisFile)).value_or("");
+    request_ = rq;
   }
   static void TearDownTestSuite() {
     CloseEphemeris();
@@ -223,6 +227,8 @@ class SampleSearch : public ::testing::Test {
   static std::vector<ScriptedPrompts::Record>* prompts_;
   static size_t bytesLength_;
   static std::string eventFile_;
+  static std::string workingFile_;
+  static AsteroidSearchRequest request_;
 };
 TempProgramFolder* SampleSearch::folder_ = nullptr;
 AsteroidSearchResult* SampleSearch::result_ = nullptr;
@@ -231,6 +237,8 @@ std::vector<std::string>* SampleSearch::problems_ = nullptr;
 std::vector<ScriptedPrompts::Record>* SampleSearch::prompts_ = nullptr;
 size_t SampleSearch::bytesLength_ = 0;
 std::string SampleSearch::eventFile_;
+std::string SampleSearch::workingFile_;
+AsteroidSearchRequest SampleSearch::request_;
 
 TEST_F(SampleSearch, WritesAValidEventFileWithoutAskingAnything) {
   EXPECT_EQ(result_->outcome, AsteroidSearchResult::Outcome::Completed) << result_->message;
@@ -248,6 +256,25 @@ TEST_F(SampleSearch, WritesAValidEventFileWithoutAskingAnything) {
     EXPECT_GE(r.T0, 0);
     EXPECT_LT(r.T0, 24);
     EXPECT_LE(std::hypot(r.X0, r.Y0), 1.3 + 1e-4) << r.name << " " << r.starID;
+  }
+}
+
+// The same search on several threads writes the same event file, byte for byte, and leaves
+// the last asteroid's records in the working file.
+TEST_F(SampleSearch, SeveralThreadsWriteTheSameFileByteForByte) {
+  ASSERT_GT(bytesLength_, 0u);
+  const std::string oneThread = ReadFile(eventFile_).value_or("");
+  for (int threads : {3, 8}) {
+    AsteroidSearchRequest rq = request_;
+    rq.threads = threads;
+    rq.outputFile = (folder_->path() / ("PRDEVENT." + std::to_string(threads))).string();
+    rq.append = false;
+    WriteFileAtomically(ResolvePath(kEphemerisFile), "");
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+    EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed) << threads;
+    EXPECT_EQ(r.candidates, result_->candidates) << threads;
+    EXPECT_TRUE(ReadFile(rq.outputFile).value_or("") == oneThread) << threads << " threads";
+    EXPECT_TRUE(ReadFile(ResolvePath(kEphemerisFile)).value_or("") == workingFile_) << threads << " threads";
   }
 }
 
@@ -337,6 +364,32 @@ TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
   std::cout << "[ measured ] independent check: time of closest approach within " << worstSeconds
             << " s, its distance within " << worstKm << " km (the component's Earth differs from DE405's by up to "
             << earthKm << " km at these dates)\n";
+}
+
+// The display's track of each event (twelve days around it, from the record's elements)
+// follows the asteroid's orbit as the independent integration has it. Elements moved
+// straight along their 10-day changes strayed by up to some 300 km.
+TEST_F(SampleSearch, TheDisplaysTrackFollowsTheOrbit) {
+  EventFile file;
+  std::string error;
+  ASSERT_TRUE(file.Open(eventFile_, &error)) << error;
+  ReadEventOptions options;
+  options.ephemerides = &DisplayEphemerides();
+  double worstKm = 0;
+  for (int64_t n = 1; n <= file.RecordCount(); ++n) {
+    CurrentEvent ev;
+    ASSERT_EQ(ReadEvent(file, n, SelectionCriteria{}, options, ev).outcome, ReadOutcome::Accepted);
+    ASSERT_TRUE(ev.HasTrack);
+    const EventRecord& r = (*records_)[static_cast<size_t>(n - 1)];
+    for (int d = -9; d <= 2; ++d) {
+      const Vec g = Apparent(r, ev.EventJD + d, EarthAt(ev.EventJD + d).earthBary);
+      const double km = eraSeps(ev.TrackRA[d + 9], ev.TrackDec[d + 9], std::atan2(g.y, g.x), std::asin(g.z / Norm(g))) *
+                        Norm(g) * kKm;
+      EXPECT_LT(km, 10.0) << r.name << " day " << d;
+      worstKm = std::max(worstKm, km);
+    }
+  }
+  std::cout << "[ measured ] the display's tracks within " << worstKm << " km of the independent orbit\n";
 }
 
 // The display lays the record's shadow on the Earth with the star's declination of date
