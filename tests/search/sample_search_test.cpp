@@ -5,12 +5,14 @@
 // - each record's shadow elements against the offsets BesselXY gives from the record's
 //   own orbit at nearby times (the closest approach within 0.01 Earth radii);
 // - each event against an independent computation: the asteroid's orbit integrated by
-//   the test's own code from the element file's record (support/reference_orbit.h), the
+//   the tests' own code from the element file's record (support/reference_orbit.h), the
 //   Earth from JPL's DE405, the star from the catalogue with proper motion and parallax,
 //   light time in the barycentric frame; the time and distance of closest approach must
-//   agree, and the centre line that the display computes from the record (the shadow on
-//   the axes of the event date) must lie under the shadow axis as ERFA's Earth rotation
-//   and the WGS84 ellipsoid place the sites.
+//   agree, the display's track must follow that orbit, and the centre line that the
+//   display computes from the record (the shadow on the axes of the event date) must lie
+//   under the shadow axis as ERFA's Earth rotation and the WGS84 ellipsoid place the
+//   sites;
+// - the same search on several threads writes the same file, byte for byte.
 #include <erfa.h>
 #include <gtest/gtest.h>
 
@@ -40,6 +42,7 @@
 #include "search/event_record.h"
 #include "search/search_helpers.h"
 #include "support/de405_reference.h"
+#include "support/independent_event.h"
 #include "support/reference_orbit.h"
 #include "support/temp_folder.h"
 
@@ -47,60 +50,7 @@ namespace tarven {
 namespace {
 
 using testing::TempProgramFolder;
-
-constexpr double kDeg = 57.2957795130825;
-constexpr double kEarthRadiusAUTest = 0.0000426345;  // 6378 km
-constexpr double kKm = 149597870.7;                  // km per AU
-constexpr double kLightDayPerAU = 149597870.7 / 299792.458 / 86400.0;
-
-struct Vec {
-  double x = 0, y = 0, z = 0;
-};
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator*(double k, Vec a) { return {k * a.x, k * a.y, k * a.z}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double Norm(Vec a) { return std::sqrt(Dot(a, a)); }
-Vec Unit(double ra, double dec) { return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)}; }
-
-// The independent orbit of a record's asteroid, from its element record of the sample
-// element file (the same elements the search integrated), one per asteroid.
-testing::ReferenceOrbit& OrbitOf(const EventRecord& r) {
-  static std::map<std::string, std::unique_ptr<testing::ReferenceOrbit>> orbits;
-  auto& orbit = orbits[r.number];
-  if (!orbit) {
-    std::vector<ElementRecord> elements;
-    EXPECT_TRUE(ReadElementFile(testing::SampleData("asteroid/Asteroid.dat"), elements));
-    for (const ElementRecord& e : elements) {
-      if (Trim(e.Number) != Trim(r.number)) continue;
-      const ElementValues v = e.Values();
-      const double epoch = JulianDayFromDate(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth),
-                                             static_cast<float>(v.EpochDay));
-      orbit = std::make_unique<testing::ReferenceOrbit>(epoch, v.MeanAnomaly / kDeg, v.SemiMajorAxis, v.Eccentricity,
-                                                        v.Inclination / kDeg, v.AscendingNode / kDeg,
-                                                        v.ArgOfPerihelion / kDeg);
-    }
-    EXPECT_TRUE(orbit) << r.number;
-  }
-  return *orbit;
-}
-
-Vec FromArray(const testing::Vec3& a) { return {a[0], a[1], a[2]}; }
-
-struct EarthSun {
-  Vec earthBary, sunBary;
-};
-// The Sun's barycentric and the Earth's heliocentric places from JPL's DE405 (the excerpt
-// of the sample folder), read here directly. The search has the same file open, as the
-// program has from start-up, so its Earth agrees with this one (measured and printed
-// below); without the file it would take the built-in theory's, some 10-25 km away.
-EarthSun EarthAt(double tt) {
-  double s[6], e[6];
-  EXPECT_TRUE(testing::SampleDE405().State(tt, 11, 12, s));
-  EXPECT_TRUE(testing::SampleDE405().State(tt, 3, 11, e));
-  const Vec sun{s[0], s[1], s[2]};
-  return {sun + Vec{e[0], e[1], e[2]}, sun};
-}
+using namespace testing;  // the independent computation
 
 // Distance (km) between the component's heliocentric Earth and DE405's.
 double EarthDifferenceKm(double tt) {
@@ -111,66 +61,38 @@ double EarthDifferenceKm(double tt) {
   return Norm(Vec{x, y, z} - Vec{e[0], e[1], e[2]}) * kKm;
 }
 
-// The asteroid seen from `observer` (barycentric, AU) at tt, light time applied in the
-// barycentric frame.
-Vec Apparent(const EventRecord& r, double tt, Vec observer) {
-  return FromArray(OrbitOf(r).SeenFrom(tt, {observer.x, observer.y, observer.z}));
+// The asteroid's orbit integrated independently from its record of the sample element
+// file (the elements the search integrated), one per asteroid.
+ReferenceOrbit& IndependentOrbit(const EventRecord& r) {
+  static std::map<std::string, std::unique_ptr<ReferenceOrbit>> orbits;
+  auto& orbit = orbits[r.number];
+  if (!orbit) {
+    std::vector<ElementRecord> elements;
+    EXPECT_TRUE(ReadElementFile(SampleData("asteroid/Asteroid.dat"), elements));
+    for (const ElementRecord& e : elements) {
+      if (Trim(e.Number) != Trim(r.number)) continue;
+      const ElementValues v = e.Values();
+      const double epoch = JulianDayFromDate(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth),
+                                             static_cast<float>(v.EpochDay));
+      orbit = std::make_unique<ReferenceOrbit>(epoch, v.MeanAnomaly / kDeg, v.SemiMajorAxis, v.Eccentricity,
+                                               v.Inclination / kDeg, v.AscendingNode / kDeg, v.ArgOfPerihelion / kDeg);
+    }
+    EXPECT_TRUE(orbit) << r.number;
+  }
+  return *orbit;
 }
 
-// The star's direction from the Earth at tt: catalogue place, proper motion, parallax.
-Vec StarDirection(const StarRecord& s, double tt) {
-  const double T = (tt - 2451545) / 365.25;
-  const double ra = (s.RA / 1e7 + 180) / kDeg + s.PMRA * T / 3600 / kDeg;
-  const double dec = s.Dec / 1e7 / kDeg + s.PMDec * T / 3600 / kDeg;
-  const double p = s.Parallax / 10000.0 / 3600 / kDeg;
-  Vec u = Unit(ra, dec) - p * EarthAt(tt).earthBary;
-  return (1 / Norm(u)) * u;
+// The asteroid of the record seen from `observer` (barycentric, AU) at tt.
+Vec Seen(const EventRecord& r, double tt, Vec observer) {
+  const Vec3 g = IndependentOrbit(r).SeenFrom(tt, {observer.x, observer.y, observer.z});
+  return {g[0], g[1], g[2]};
 }
 
 // Distance (km) of the asteroid from the line through `site` (barycentric) along the star.
-double AxisDistanceKm(const EventRecord& r, const StarRecord& star, double tt, Vec site) {
-  const Vec g = Apparent(r, tt, site);
+double AxisKm(const EventRecord& r, const StarRecord& star, double tt, Vec site) {
+  const Vec g = Seen(r, tt, site);
   const Vec u = StarDirection(star, tt);
   return Norm(g - Dot(g, u) * u) * kKm;
-}
-
-// Minimum of f on [a, b] (golden section).
-template <typename F>
-double Minimise(F f, double a, double b, double& fmin) {
-  const double g = (std::sqrt(5.0) - 1) / 2;
-  double c = b - g * (b - a), d = a + g * (b - a);
-  double fc = f(c), fd = f(d);
-  for (int i = 0; i < 80; ++i) {
-    if (fc < fd) {
-      b = d, d = c, fd = fc, c = b - g * (b - a), fc = f(c);
-    } else {
-      a = c, c = d, fc = fd, d = a + g * (b - a), fd = f(d);
-    }
-  }
-  fmin = std::min(fc, fd);
-  return fc < fd ? c : d;
-}
-
-// The catalogue star of a record: the star of that identifier nearest to the place.
-StarRecord FindStar(const EventRecord& r) {
-  StarCatalogue cat;
-  EXPECT_TRUE(cat.Open(kTycho2Catalogue));
-  const double raDeg = r.starRAHours * 15, decDeg = r.starDecDegrees;
-  const int row = StarRow(decDeg);
-  StarRecord best;
-  double bestSep = 1e9;
-  for (int rr = std::max(row - 1, 0); rr <= std::min(row + 1, kStarIndexRows - 1); ++rr) {
-    std::vector<StarRecord> stars;
-    const int k0 = std::max(static_cast<int>(raDeg) - 1, 0), k1 = std::min(static_cast<int>(raDeg) + 2, 360);
-    cat.ReadRowSpan(rr, k0, k1, stars);
-    for (const StarRecord& s : stars) {
-      if (StarIdentifierText(s) != r.starID) continue;
-      const double sep = std::hypot((s.RADegrees() - raDeg) * std::cos(decDeg / kDeg), s.DecDegrees() - decDeg);
-      if (sep < bestSep) bestSep = sep, best = s;
-    }
-  }
-  EXPECT_LT(bestSep, 10.0 / 3600) << r.starID;  // proper motion since J2000
-  return best;
 }
 
 class SampleSearch : public ::testing::Test {
@@ -325,7 +247,7 @@ TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
     const double tt0 = D + (r.T0 + deltaT / 3600) / 24;
     const double starRA = r.starRAHours * 15 / kDeg, starDec = r.starDecDegrees / kDeg;
     auto offsetDistance = [&](double hours) {
-      const Vec g = Apparent(r, tt0 + hours / 24, EarthAt(tt0 + hours / 24).earthBary);
+      const Vec g = Seen(r, tt0 + hours / 24, EarthAt(tt0 + hours / 24).earthBary);
       const double delta = Norm(g), ra = std::atan2(g.y, g.x), dec = std::asin(g.z / delta);
       float x, y;
       BesselXY(ra, starRA, dec, starDec, delta, x, y);
@@ -350,7 +272,7 @@ TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
     const double tt0 = D + (r.T0 + deltaT / 3600) / 24;
 
     // Closest approach of the shadow axis to the Earth's centre.
-    auto geocentric = [&](double tt) { return AxisDistanceKm(r, star, tt, EarthAt(tt).earthBary); };
+    auto geocentric = [&](double tt) { return AxisKm(r, star, tt, EarthAt(tt).earthBary); };
     double minKm = 0;
     const double ttMin = Minimise(geocentric, tt0 - 0.05, tt0 + 0.05, minKm);
     const double recordKm =
@@ -382,7 +304,7 @@ TEST_F(SampleSearch, TheDisplaysTrackFollowsTheOrbit) {
     ASSERT_TRUE(ev.HasTrack);
     const EventRecord& r = (*records_)[static_cast<size_t>(n - 1)];
     for (int d = -9; d <= 2; ++d) {
-      const Vec g = Apparent(r, ev.EventJD + d, EarthAt(ev.EventJD + d).earthBary);
+      const Vec g = Seen(r, ev.EventJD + d, EarthAt(ev.EventJD + d).earthBary);
       const double km = eraSeps(ev.TrackRA[d + 9], ev.TrackDec[d + 9], std::atan2(g.y, g.x), std::asin(g.z / Norm(g))) *
                         Norm(g) * kKm;
       EXPECT_LT(km, 10.0) << r.name << " day " << d;
@@ -414,18 +336,10 @@ TEST_F(SampleSearch, TheDisplaysCentreLineLiesUnderTheShadowAxis) {
       double lat = 0, lon = 0;
       if (!CentreLinePoint(axis, T, lat, lon)) continue;
       // The site on the WGS84 ellipsoid, turned into the celestial frame by ERFA.
-      auto site = [&](double tt) {
-        double xyz[3];
-        eraGd2gc(1, lon / kDeg, lat / kDeg, 0, xyz);
-        const double ut = tt - deltaT / 86400;
-        double rc2t[3][3], cel[3];
-        eraC2t06a(tt, 0, ut, 0, 0, 0, rc2t);
-        eraTrxp(rc2t, xyz, cel);
-        return EarthAt(tt).earthBary + (1 / (kKm * 1000)) * Vec{cel[0], cel[1], cel[2]};
-      };
+      auto site = [&](double tt) { return SiteAt(lon, lat, 0, tt, deltaT); };
       double km = 0;
       const double at = tt0 + T / 24;
-      Minimise([&](double tt) { return AxisDistanceKm(r, star, tt, site(tt)); }, at - 0.003, at + 0.003, km);
+      Minimise([&](double tt) { return AxisKm(r, star, tt, site(tt)); }, at - 0.003, at + 0.003, km);
       EXPECT_LT(km, 3.0) << r.name << " " << r.starID << " T " << T;
       worstKm = std::max(worstKm, km);
       ++points;

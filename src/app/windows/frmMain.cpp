@@ -12,7 +12,9 @@
 
 #include "app/jpl.h"
 #include "app/windows/frmAbout.h"
+#include "app/windows/frmDefaults.h"
 #include "app/windows/frmDeltaT.h"
+#include "app/windows/frmIAU.h"
 #include "app/windows/frmPlanetCoords.h"
 #include "app/windows/frmSplash.h"
 #include "app/windows/single_instance.h"
@@ -24,6 +26,7 @@
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"
 #include "elements/windows/frmOneOff.h"
+#include "local/windows/frmEditMultiLocation.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "display/windows/frmSelectEvent.h"
 #include "search/windows/frmSearch.h"
@@ -183,7 +186,7 @@ void frmMain::cmdRecord_Click() {
   record->raise();
   record->activateWindow();
 }
-void frmMain::mnuEditMultiLoc_Click() { NotYetAvailable("The editor of Multi-Location files"); }
+void frmMain::mnuEditMultiLoc_Click() { frmEditMultiLocation::ShowModeless(); }
 void frmMain::mnuEditOneOff_Click() {
   Project().OneOffPickMode = 0;
   frmOneOff editor(this);
@@ -195,9 +198,13 @@ void frmMain::mnuEditDeltaT_Click() {
 }
 void frmMain::mnuEditINI_Click() {
   Project().DefaultsTab = 3;
-  NotYetAvailable("The settings editor");
+  frmDefaults editor(this);
+  editor.exec();
 }
-void frmMain::mnuEditIAU_Click() { NotYetAvailable("The editor of IAU observatory sites"); }
+void frmMain::mnuEditIAU_Click() {
+  frmIAU editor(this);
+  editor.exec();
+}
 void frmMain::mnuPlanets_Click() { frmPlanetCoords::ShowModeless(this); }
 void frmMain::mnuTycho2_Click() { NotYetAvailable("The Tycho-2 catalogue display"); }
 
