@@ -35,6 +35,9 @@ std::string FormatFixed(double value, int decimals, bool leadingZero = true);
 // FormatFixed put into a right-justified field of `width` characters.
 std::string FixedField(double value, int decimals, size_t width, bool leadingZero = true);
 
+// The English three-letter name of month 1..12 ("Jan" .. "Dec"); empty for any other number.
+std::string MonthAbbreviation(int month);
+
 // Splits text into lines at CR LF, LF or CR; a final line end gives no empty last line.
 std::vector<std::string> SplitLines(std::string_view text);
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view eol = "\r\n");
