@@ -262,6 +262,9 @@ std::string SortHistoricalBlocks(std::string_view observations) {
 HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observations,
                                             const std::filesystem::path& index, std::string* error) {
   const std::optional<std::string> text = ReadFile(observations);
+  std::error_code ec;
+  // No historical file and no index: nothing to write.
+  if (!text && !std::filesystem::exists(index, ec)) return HistoricalFileOutcome::FileMissing;
   std::string contents;
   if (text)
     for (const std::string& l : BuildHistoricalIndex(*text)) contents += l + "\r\n";
