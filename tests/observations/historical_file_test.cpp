@@ -258,8 +258,15 @@ TEST_F(HistoricalFileTest, ReIndexReplacesTheIndexKeepingABackup) {
   fs::remove(path);
   EXPECT_EQ(ReIndexHistoricalFile(path, index, &error), HistoricalFileOutcome::FileMissing);
   EXPECT_EQ(*ReadFile(index), "");
-  // An index that cannot be written leaves the old one.
+  // Neither file: nothing is written.
+  fs::remove(index);
+  EXPECT_EQ(ReIndexHistoricalFile(path, index, &error), HistoricalFileOutcome::FileMissing);
+  EXPECT_FALSE(fs::exists(index));
+  // An index that cannot be written.
+  Write(a.Text());
+  error.clear();
   EXPECT_EQ(ReIndexHistoricalFile(path, folder_.path() / "no folder" / "x.inx", &error), HistoricalFileOutcome::Failed);
+  EXPECT_FALSE(error.empty());
 }
 
 TEST(HistoricalPictures, NamesAreSafeAndNeverRepeat) {
