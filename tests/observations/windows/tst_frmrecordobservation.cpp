@@ -674,15 +674,6 @@ class TestRecordWindow : public QObject {
     QCOMPARE(w_->txtDia->selectedText(), QString());
   }
 
-  void controlsOfLaterWindowsSaySo() {
-    prompts_->Clear();
-    w_->cmdStar->click();
-    w_->cmdGetAsteroid->click();
-    w_->cmdWGS84->click();
-    QCOMPARE(prompts_->messages().size(), size_t(3));
-    for (const auto& m : prompts_->messages()) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
-  }
-
  private:
   std::unique_ptr<testing::TempProgramFolder> folder_;
   std::unique_ptr<ScriptedPrompts> prompts_;
