@@ -116,7 +116,7 @@ HistoricalList OrderHistoricalIndex(std::string_view indexText, int key) {
   };
   // std::string_view compares characters as unsigned codes.
   ShellSort(
-      0, static_cast<long>(lines.size()) - 1,
+      lines.size(),
       [&](size_t a, size_t b) { return descending ? keyOf(a) < keyOf(b) : keyOf(a) > keyOf(b); },
       [&](size_t a, size_t b) { SwapValues(lines[a], lines[b]); });
   for (const std::string& l : lines)
@@ -248,7 +248,7 @@ std::string SortHistoricalBlocks(std::string_view observations) {
   keys.reserve(blocks.size());
   for (const std::string& b : blocks) keys.push_back(Field(WithoutLineEnd(b.substr(0, b.find('\n'))), 22, 8));
   ShellSort(
-      0, static_cast<long>(blocks.size()) - 1, [&](size_t a, size_t b) { return keys[a] > keys[b]; },
+      blocks.size(), [&](size_t a, size_t b) { return keys[a] > keys[b]; },
       [&](size_t a, size_t b) {
         SwapValues(keys[a], keys[b]);
         SwapValues(blocks[a], blocks[b]);

@@ -122,7 +122,7 @@ void SortSummary(std::vector<std::string>& lines, int index) {
         return number(a) > number(b);
     }
   };
-  ShellSort(1, static_cast<long>(lines.size()) - 1, outOfOrder,
+  ShellSortRange(1, static_cast<long>(lines.size()) - 1, outOfOrder,
             [&](size_t a, size_t b) { SwapValues(lines[a], lines[b]); });
 }
 

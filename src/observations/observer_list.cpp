@@ -20,7 +20,7 @@ void RenumberLines(std::vector<std::string>& lines) {
 void SortByNumber(std::vector<std::string>& lines) {
   auto key = [&](size_t i) { return Val(std::string_view(lines[i]).substr(0, 3)); };
   ShellSort(
-      0, static_cast<long>(lines.size()) - 1, [&](size_t a, size_t b) { return key(a) > key(b); },
+      lines.size(), [&](size_t a, size_t b) { return key(a) > key(b); },
       [&](size_t a, size_t b) { lines[a].swap(lines[b]); });
 }
 
@@ -31,14 +31,14 @@ void SortByName(std::vector<std::string>& lines) {
   };
   // std::string_view compares characters as unsigned codes.
   ShellSort(
-      0, static_cast<long>(lines.size()) - 1, [&](size_t a, size_t b) { return key(a) > key(b); },
+      lines.size(), [&](size_t a, size_t b) { return key(a) > key(b); },
       [&](size_t a, size_t b) { lines[a].swap(lines[b]); });
 }
 
 void SortByDistance(std::vector<std::string>& lines, std::vector<float>& distance, bool northSouth) {
   if (distance.size() < lines.size()) distance.resize(lines.size(), 0.0f);
   ShellSort(
-      0, static_cast<long>(lines.size()) - 1,
+      lines.size(),
       [&](size_t a, size_t b) { return northSouth ? distance[a] > distance[b] : distance[a] < distance[b]; },
       [&](size_t a, size_t b) {
         lines[a].swap(lines[b]);
