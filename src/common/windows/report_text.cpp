@@ -12,13 +12,13 @@
 namespace tarven {
 
 void ShowReport(QPlainTextEdit* box, std::string_view report, size_t limit) {
-  box->setPlainText(QStrLatin1(report.substr(0, std::min(limit, report.size()))));
+  box->setPlainText(QLatin1Text(report.substr(0, std::min(limit, report.size()))));
 }
 
 std::string SelectedReportText(const QPlainTextEdit* box) {
   QString selected = box->textCursor().selectedText();
   selected.replace(QChar::ParagraphSeparator, "\r\n");
-  return StdStrLatin1(selected);
+  return Latin1Text(selected);
 }
 
 void ClearReportSelection(QPlainTextEdit* box) {
@@ -39,7 +39,7 @@ void CopyReport(QPlainTextEdit* box, std::string_view report) {
   bool selection = false;
   const std::string text = SelectionOr(box, report, selection);
   QApplication::clipboard()->clear();
-  QApplication::clipboard()->setText(QStrLatin1(text));
+  QApplication::clipboard()->setText(QLatin1Text(text));
   ClearReportSelection(box);
 }
 
@@ -49,7 +49,7 @@ void PrintReport(QPlainTextEdit* box, std::string_view report, std::string_view 
   if (Prompts().ChoosePrinter(title)) {
     QTextDocument doc;
     doc.setDefaultFont(PrinterFont());
-    doc.setPlainText(QStrLatin1(text));
+    doc.setPlainText(QLatin1Text(text));
     doc.print(&SharedPrinter());
   }
   ClearReportSelection(box);

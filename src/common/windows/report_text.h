@@ -2,19 +2,17 @@
 // Report windows: a text report kept whole as a stored text, the first part of it shown
 // in a text box, and Copy, Print and Save (appended to a file) that act on the selection
 // of the box when there is one, else on the whole report. Report texts are 8-bit bytes
-// and pass the window edge as Latin-1.
+// and pass the window edge as Latin-1 (QLatin1Text, Latin1Text).
 #include <QString>
 #include <string>
 #include <string_view>
 
 #include "common/prompts.h"
+#include "common/windows/qt_prompts.h"  // QLatin1Text, Latin1Text
 
 class QPlainTextEdit;
 
 namespace tarven {
-
-inline QString QStrLatin1(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-inline std::string StdStrLatin1(const QString& s) { return s.toLatin1().toStdString(); }
 
 // Puts the first `limit` characters of `report` into the box.
 void ShowReport(QPlainTextEdit* box, std::string_view report, size_t limit);

@@ -191,14 +191,14 @@ bool frmEditMultiLocation::eventFilter(QObject* watched, QEvent* event) {
 
 std::vector<std::string> frmEditMultiLocation::Lines() const {
   std::vector<std::string> lines;
-  for (int i = 0; i < lstCities->count(); ++i) lines.push_back(StdStrLatin1(lstCities->item(i)->text()));
+  for (int i = 0; i < lstCities->count(); ++i) lines.push_back(Latin1Text(lstCities->item(i)->text()));
   return lines;
 }
 
 void frmEditMultiLocation::SetLines(const std::vector<std::string>& lines, int selected) {
   lstCities->blockSignals(true);
   lstCities->clear();
-  for (const std::string& l : lines) lstCities->addItem(QStrLatin1(l));
+  for (const std::string& l : lines) lstCities->addItem(QLatin1Text(l));
   lstCities->blockSignals(false);
   if (!lines.empty()) {
     lstCities->setCurrentRow(std::clamp(selected, 0, static_cast<int>(lines.size()) - 1));
@@ -219,38 +219,38 @@ void frmEditMultiLocation::SetFileNameMenu() {
     if (i >= mnuFile.size()) {
       QAction* a = mnuMultiLoc->addAction("");
       a->setObjectName(QString("mnuFile%1").arg(i));
-      connect(a, &QAction::triggered, this, [this, a] { mnuFile_Click(StdStrLatin1(a->text())); });
+      connect(a, &QAction::triggered, this, [this, a] { mnuFile_Click(Latin1Text(a->text())); });
       mnuFile.push_back(a);
     }
-    mnuFile[i]->setText(QStrLatin1(names[i]));
+    mnuFile[i]->setText(QLatin1Text(names[i]));
   }
 }
 
 void frmEditMultiLocation::DecodeRecord() {
-  if (QListWidgetItem* item = lstCities->currentItem()) Decode(StdStrLatin1(item->text()));
+  if (QListWidgetItem* item = lstCities->currentItem()) Decode(Latin1Text(item->text()));
 }
 
 void frmEditMultiLocation::Decode(const std::string& record) {
   const SiteFields f = SiteFieldsOf(record);
-  txtCityName->setText(QStrLatin1(f.name));
-  txtLongitude->setText(QStrLatin1(f.longitude));
-  txtLongMin->setText(QStrLatin1(f.longitudeMinutes));
-  txtLatitude->setText(QStrLatin1(f.latitude));
-  txtLatMin->setText(QStrLatin1(f.latitudeMinutes));
-  txtAlt->setText(QStrLatin1(f.altitude));
+  txtCityName->setText(QLatin1Text(f.name));
+  txtLongitude->setText(QLatin1Text(f.longitude));
+  txtLongMin->setText(QLatin1Text(f.longitudeMinutes));
+  txtLatitude->setText(QLatin1Text(f.latitude));
+  txtLatMin->setText(QLatin1Text(f.latitudeMinutes));
+  txtAlt->setText(QLatin1Text(f.altitude));
   chkSummerTime->setChecked(f.summerTime == 1);
-  txtTimeZone->setText(QStrLatin1(f.timeZone));
+  txtTimeZone->setText(QLatin1Text(f.timeZone));
 }
 
 SiteFields frmEditMultiLocation::Fields() const {
   SiteFields f;
-  f.name = StdStrLatin1(txtCityName->text());
-  f.longitude = StdStrLatin1(txtLongitude->text());
-  f.longitudeMinutes = StdStrLatin1(txtLongMin->text());
-  f.latitude = StdStrLatin1(txtLatitude->text());
-  f.latitudeMinutes = StdStrLatin1(txtLatMin->text());
-  f.altitude = StdStrLatin1(txtAlt->text());
-  f.timeZone = StdStrLatin1(txtTimeZone->text());
+  f.name = Latin1Text(txtCityName->text());
+  f.longitude = Latin1Text(txtLongitude->text());
+  f.longitudeMinutes = Latin1Text(txtLongMin->text());
+  f.latitude = Latin1Text(txtLatitude->text());
+  f.latitudeMinutes = Latin1Text(txtLatMin->text());
+  f.altitude = Latin1Text(txtAlt->text());
+  f.timeZone = Latin1Text(txtTimeZone->text());
   f.summerTime = chkSummerTime->isChecked() ? 1 : 0;
   return f;
 }
@@ -279,7 +279,7 @@ void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
     return;
   }
   SiteFileName = name;
-  mnuSave->setText(QStrLatin1("&Save  " + name));
+  mnuSave->setText(QLatin1Text("&Save  " + name));
   SetLines(lines, 0);
   SitesChanged = false;
 }
@@ -317,7 +317,7 @@ void frmEditMultiLocation::mnuSaveAs_Click() {
   }
   if (!Save(name)) return;
   SiteFileName = name;
-  mnuSave->setText(QStrLatin1("&Save  " + name));
+  mnuSave->setText(QLatin1Text("&Save  " + name));
   SetFileNameMenu();
 }
 
@@ -365,9 +365,9 @@ void frmEditMultiLocation::cmdOK_Click() {
   const std::string record = MakeRecord();
   const int row = lstCities->currentRow();
   if (EditExisting && row >= 0) {
-    lstCities->item(row)->setText(QStrLatin1(record));
+    lstCities->item(row)->setText(QLatin1Text(record));
   } else {
-    lstCities->addItem(QStrLatin1(record));
+    lstCities->addItem(QLatin1Text(record));
     lstCities->setCurrentRow(lstCities->count() - 1);
   }
   cmdCancel_Click();
@@ -387,7 +387,7 @@ void frmEditMultiLocation::cmdCancel_Click() {
 void frmEditMultiLocation::cmdDelete_Click() {
   const int row = lstCities->currentRow();
   if (row < 0) return;
-  const std::string line = StdStrLatin1(lstCities->item(row)->text());
+  const std::string line = Latin1Text(lstCities->item(row)->text());
   if (Prompts().Question("Do you want to delete :  " + line, "", Icon::Warning, Buttons::OKCancel, Answer::Cancel) !=
       Answer::OK)
     return;

@@ -102,7 +102,7 @@ void frmMultiLocation::Form_Load() {
       separated = true;
       if (!mnuFile.empty()) mnuCompute->addSeparator();
     }
-    QAction* a = mnuCompute->addAction(QStrLatin1(name), this, [this, name] { mnuFile_Click(name); });
+    QAction* a = mnuCompute->addAction(QLatin1Text(name), this, [this, name] { mnuFile_Click(name); });
     a->setObjectName(QString("mnuFile%1").arg(mnuFile.size()));
     mnuFile.push_back(a);
   }

@@ -178,7 +178,7 @@ void EventSummary(frmSelectEvent& selection) {
     return false;
   };
   if (!selection.RunOverEventFile(run)) return;
-  s.SummaryHeading = SummaryHeadingText(StdStrLatin1(selection.txtLong->text()), StdStrLatin1(selection.txtLat->text()));
+  s.SummaryHeading = SummaryHeadingText(Latin1Text(selection.txtLong->text()), Latin1Text(selection.txtLat->text()));
   frmSummary* w = frmSummary::Get();
   w->FileName.clear();
   w->show();

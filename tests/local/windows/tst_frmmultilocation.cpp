@@ -108,7 +108,7 @@ class TestMultiLocation : public QObject {
     QCOMPARE(folder_->Read("asteroid/event.Loc"), whole + "Occultation\r\n\r\n");
     QVERIFY(!w->txtMultiOut->textCursor().hasSelection());
     w->mnuCopy->trigger();
-    QCOMPARE(StdStrLatin1(QApplication::clipboard()->text()), w->ReportText());
+    QCOMPARE(Latin1Text(QApplication::clipboard()->text()), w->ReportText());
     QVERIFY(prompts_->AllScripted());
   }
 

@@ -90,7 +90,7 @@ class TestSummary : public QObject {
     // Copy takes the whole text; Save appends it with three line ends, proposing a name
     // from the event file, then the file chosen last.
     s->mnuCopy->trigger();
-    QCOMPARE(StdStrLatin1(QApplication::clipboard()->text()), s->SummaryText());
+    QCOMPARE(Latin1Text(QApplication::clipboard()->text()), s->SummaryText());
     const std::string out = (folder_->path() / "asteroid" / "Summary_test").string();
     prompts_->ChooseNext(out);
     s->mnuSave->trigger();
