@@ -14,6 +14,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/qt_prompts.h"
 #include "observations/historical_file.h"
 #include "observations/observation_line.h"
 #include "observations/report_text.h"
@@ -23,9 +24,6 @@
 namespace tarven {
 
 namespace {
-
-std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
-QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 const char* const kNoFileYet =
     "There is no file of historical observations yet (\\asteroid\\Observations.dat).\n"
@@ -52,7 +50,7 @@ void frmRecordObservation::optSort_Click(int index) {
   {
     QSignalBlocker block(cmbHistorical);
     cmbHistorical->clear();
-    for (const HistoricalListItem& item : list.items) cmbHistorical->addItem(FromLatin1(item.text), item.record);
+    for (const HistoricalListItem& item : list.items) cmbHistorical->addItem(QLatin1Text(item.text), item.record);
     cmbHistorical->setCurrentIndex(-1);
     cmbHistorical->setEditText(QString());
   }
@@ -102,7 +100,7 @@ void frmRecordObservation::cmbHistorical_Click() {
   if (lstObs->count() > 0) SelectLine(0);
   lstObs->setFocus();
   unsavedChanges_ = false;
-  setWindowTitle("Record of observations of " + FromLatin1(Trim(PaddedColumns(Latin1(cmbHistorical->itemText(index)), 11, 21))));
+  setWindowTitle("Record of observations of " + QLatin1Text(Trim(PaddedColumns(Latin1Text(cmbHistorical->itemText(index)), 11, 21))));
   plot_->Show();
   raise();
   activateWindow();
@@ -127,7 +125,7 @@ void frmRecordObservation::mnuAdd_Click() {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].size() == kObservationLineLength) continue;
     lines[i] = NormalisedLine(lines[i]);
-    lstObs->item(static_cast<int>(i))->setText(FromLatin1(lines[i]));
+    lstObs->item(static_cast<int>(i))->setText(QLatin1Text(lines[i]));
   }
   EncodeHeader();
   EncodeHeader2();
@@ -322,7 +320,7 @@ void frmRecordObservation::mnuBMPfiles_Click() {
 
 void frmRecordObservation::ReplaceLine(int index, const std::string& line) {
   if (index < 0 || index >= lstObs->count()) return;
-  lstObs->item(index)->setText(FromLatin1(line));
+  lstObs->item(index)->setText(QLatin1Text(line));
   MarkChanged();
   if (lstObs->currentRow() == index) DecodeObservation();
 }

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "common/windows/help.h"
+#include "common/windows/qt_prompts.h"
 
 namespace tarven {
 
@@ -66,7 +67,7 @@ void frmRecordSummary::ShowSummary(SummaryKind kind, const std::vector<std::stri
 
 void frmRecordSummary::Fill() {
   lstSummary->clear();
-  for (const std::string& l : lines_) lstSummary->addItem(QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size())));
+  for (const std::string& l : lines_) lstSummary->addItem(QLatin1Text(l));
 }
 
 void frmRecordSummary::mnuSort_Click(int index) {
@@ -85,7 +86,7 @@ void frmRecordSummary::mnuCopy_Click() {
   const std::string text = SummaryCopyText(lines_, selected);
   QClipboard* c = QGuiApplication::clipboard();
   c->clear();
-  c->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  c->setText(QLatin1Text(text));
 }
 
 }  // namespace tarven

@@ -6,6 +6,7 @@
 
 #include "common/prompts.h"
 #include "common/windows/help.h"
+#include "common/windows/qt_prompts.h"
 #include "observations/windows/frmRecordObservation.h"
 
 namespace tarven {
@@ -40,7 +41,7 @@ void frmMissTimes::SetTimes(std::vector<ClosestTime> times) {
   times_ = std::move(times);
   lstMiss->clear();
   for (size_t k = 0; k < times_.size(); ++k) {
-    auto* item = new QListWidgetItem(QString::fromLatin1(times_[k].item.c_str()), lstMiss);
+    auto* item = new QListWidgetItem(QLatin1Text(times_[k].item), lstMiss);
     item->setData(Qt::UserRole, static_cast<int>(times_[k].line));
   }
 }
