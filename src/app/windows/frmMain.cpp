@@ -27,6 +27,8 @@
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"
 #include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "display/windows/frmSelectEvent.h"
@@ -224,8 +226,11 @@ void frmMain::mnuEditUserElements_Click() {
   EditElements("\\asteroid\\UserAsteroid.dat", "Edit USER file of asteroids (and other objects)",
                "Edit control - User file of asteroids");
 }
-void frmMain::mnuAstorbConvert_Click() { NotYetAvailable("The ASTORB converter"); }
-void frmMain::mnuIAA_Click() { NotYetAvailable("The IAA converter"); }
+void frmMain::mnuAstorbConvert_Click() {
+  frmAstorb window(this);
+  window.exec();
+}
+void frmMain::mnuIAA_Click() { frmIAAelements::ShowModeless(nullptr); }
 void frmMain::mnuHelpAbout_Click() {
   auto* about = new frmAbout(nullptr);
   about->show();
