@@ -81,20 +81,23 @@ frmAsteroids::frmAsteroids(QWidget* parent)
   fraEdit->setObjectName("fraEdit");
   {
     auto* g = new QGridLayout(fraEdit);
-    auto box = [&](const char* name, const QString& label, int row, int column, int maxLength = 32767) {
+    const QFontMetrics fm(FixedPitch());
+    auto box = [&](const char* name, const QString& label, int row, int column, int maxLength = 32767,
+                   int characters = 10, int span = 1) {
       auto* e = new QLineEdit(fraEdit);
       e->setObjectName(name);
       e->setMaxLength(maxLength);
       e->setFont(FixedPitch());
+      e->setMinimumWidth(fm.horizontalAdvance(QString(characters + 1, '0')) + 12);
       auto* l = new QLabel(label, fraEdit);
       l->setBuddy(e);
       g->addWidget(l, row, column);
-      g->addWidget(e, row, column + 1);
+      g->addWidget(e, row, column + 1, 1, span);
       return e;
     };
-    txtName = box("txtName", "Name", 0, 0);
+    txtName = box("txtName", "Name", 0, 0, 32767, 21, 3);
     txtName->setToolTip("Format is NNNNNaaaaaa.. Where NNNNN is the number");
-    txtEquinox = box("txtEquinox", "Equinox", 0, 2);
+    txtEquinox = box("txtEquinox", "Equinox", 0, 4);
     txtYear = box("txtYear", "Epoch :  Year", 1, 0, 4);
     txtMonth = box("txtMonth", "Month", 1, 2, 2);
     txtDay = box("txtDay", "Day", 1, 4, 8);
