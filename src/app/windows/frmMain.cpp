@@ -30,6 +30,7 @@
 #include "elements/windows/frmAstorb.h"
 #include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
+#include "local/windows/frmEditMultiLocation.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "display/windows/frmSelectEvent.h"
 #include "search/windows/frmSearch.h"
@@ -189,7 +190,7 @@ void frmMain::cmdRecord_Click() {
   record->raise();
   record->activateWindow();
 }
-void frmMain::mnuEditMultiLoc_Click() { NotYetAvailable("The editor of Multi-Location files"); }
+void frmMain::mnuEditMultiLoc_Click() { frmEditMultiLocation::ShowModeless(); }
 void frmMain::mnuEditOneOff_Click() {
   Project().OneOffPickMode = 0;
   frmOneOff editor(this);

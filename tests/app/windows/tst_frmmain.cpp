@@ -135,7 +135,6 @@ class TestMainWindow : public QObject {
     frmMain w(QuietEnvironment());
     w.Form_Load("");
     const std::vector<std::function<void()>> commands = {
-        [&] { w.mnuEditMultiLoc->trigger(); },
         [&] { w.mnuTycho2->trigger(); },
     };
     for (const auto& c : commands) c();
