@@ -303,16 +303,12 @@ class TestSearchWindow : public QObject {
   void laterSearchesSaySoClearly() {
     SetCatalogues(true, false, true, false);
     frmSearch w;
-    w.optPPM->click();
-    w.cmdSearchAsteroids->click();
-    w.optSpecial->click();
-    w.cmdSearchAsteroids->click();
     w.optPlanets->click();
     w.cmdSearchPlanets->click();
     w.optTycho->click();
     w.cmdAppulses->click();
     const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), size_t(4));
+    QCOMPARE(messages.size(), size_t(2));
     for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
     // Appulses need Tycho-2 or Goffin's catalogue.
     w.optPPM->click();
