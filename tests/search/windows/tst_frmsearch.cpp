@@ -297,7 +297,7 @@ class TestSearchWindow : public QObject {
     w.optElements[1]->click();
     QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
     QVERIFY(!SearchValues().MainAsteroidFile);
-    QCOMPARE(w.lblLast->text(), QString("134340  Pluto"));
+    QCOMPARE(w.lblLast->text(), QString("   426  Hippo"));
   }
 
   void laterSearchesSaySoClearly() {
