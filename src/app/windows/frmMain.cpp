@@ -24,6 +24,7 @@
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"
 #include "elements/windows/frmOneOff.h"
+#include "elements/windows/frmTycho2.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "display/windows/frmSelectEvent.h"
 #include "search/windows/frmSearch.h"
@@ -199,7 +200,7 @@ void frmMain::mnuEditINI_Click() {
 }
 void frmMain::mnuEditIAU_Click() { NotYetAvailable("The editor of IAU observatory sites"); }
 void frmMain::mnuPlanets_Click() { frmPlanetCoords::ShowModeless(this); }
-void frmMain::mnuTycho2_Click() { NotYetAvailable("The Tycho-2 catalogue display"); }
+void frmMain::mnuTycho2_Click() { frmTycho2::ShowModeless(); }
 
 void frmMain::EditElements(const char* file, const QString&, const QString&) {
   Project().AsteroidFile = file;
