@@ -24,7 +24,7 @@ std::string FormatSexagesimal(double value, int width, int decimals) {
   const double unitsPerDegree = 60.0 * unitsPerMinute;
   const double magnitude = std::fabs(value) * unitsPerDegree;
   // Half away from zero, with a relative nudge for values stored a hair below a half.
-  const double units = std::floor(magnitude + 0.5 + 1e-9 * std::max(1.0, magnitude));
+  const double units = std::floor(magnitude + 0.5 + 1e-12 * std::max(1000.0, magnitude));
   const bool negative = value < 0 && units > 0;
 
   const double degrees = std::floor(units / unitsPerDegree);

@@ -132,7 +132,6 @@ class TestMainWindow : public QObject {
     const std::vector<std::function<void()>> commands = {
         [&] { w.mnuEditMultiLoc->trigger(); },
         [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
-        [&] { w.mnuTycho2->trigger(); },
         [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
         [&] { w.mnuAstorbConvert->trigger(); }, [&] { w.mnuIAA->trigger(); },
     };

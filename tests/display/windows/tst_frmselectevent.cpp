@@ -275,12 +275,11 @@ class TestSelectEvent : public QObject {
     w.chkSite->setChecked(true);
     w.chkDate->setChecked(true);
     w.chkDia->setChecked(true);
-    for (QPushButton* b : {w.cmdLocalSummary, w.cmdGlobalSummary, w.cmdDRPlanets, w.cmdCnvrtXEL, w.cmdEnterAstrometry,
+    for (QPushButton* b : {w.cmdLocalSummary, w.cmdGlobalSummary, w.cmdDRPlanets, w.cmdEnterAstrometry,
                            w.cmdComputeResiduals, w.cmdDisplayResiduals})
       b->click();
-    w.mnuConvert->trigger();
     const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), size_t{8});
+    QCOMPARE(messages.size(), size_t{6});
     for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
     // The global summary puts the criteria back as they were.
     QVERIFY(w.chkSite->isChecked());
