@@ -46,10 +46,15 @@ std::string ConvertOldStarLine(std::string_view line) {
 bool ConvertOldEventText(std::string_view oldText, std::string& converted, int64_t& records, std::string& problem) {
   converted.clear();
   records = 0;
-  std::vector<std::string> lines = SplitLines(oldText);
-  while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();  // blank lines at the end
+  const std::vector<std::string> lines = SplitLines(oldText);
+  // Blank lines after the last record end the file (a last record's empty line 8 is its own).
+  auto onlyBlanksFrom = [&](size_t i) {
+    for (; i < lines.size(); ++i)
+      if (!Trim(lines[i]).empty()) return false;
+    return true;
+  };
   size_t at = 0;
-  while (at < lines.size()) {
+  while (!onlyBlanksFrom(at)) {
     const int64_t record = records + 1;
     std::string old[9];
     for (int k = 0; k < 8; ++k) {
