@@ -95,6 +95,7 @@ StarChartGeometry PlotStarChart(Canvas& surface, const StarChartRequest& rq) {
   const double top = rq.centreDec >= 0 ? g.centreY - edge + 0.5 * th : g.centreY + edge - 1.2 * th;
   const double left = g.centreX - tw / 2;
   if (!rq.title.empty()) {
+    surface.SetPen(col.background, 1, LineStyle::Solid);
     surface.Rectangle(left, top, left + tw, top + th, true, col.background);
     surface.SetPen(col.title, 1, LineStyle::Solid);
     surface.Text(left, top, rq.title);

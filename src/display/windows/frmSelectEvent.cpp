@@ -600,8 +600,8 @@ void frmSelectEvent::cmdCnvrtXEL_Click() {
     std::string list;
     for (size_t i = 0; i < skipped.size() && i < 10; ++i) list += "\n" + skipped[i];
     if (skipped.size() > 10) list += "\n... and " + std::to_string(skipped.size() - 10) + " more";
-    Prompts().Message(std::to_string(blocks) + " events were written to " + file + "; " +
-                          std::to_string(skipped.size()) + " could not be exported:" + list,
+    Prompts().Message("Events written to " + file + ": " + std::to_string(blocks) +
+                          "\nEvents that could not be exported: " + std::to_string(skipped.size()) + list,
                       "", Icon::Warning);
   }
 }

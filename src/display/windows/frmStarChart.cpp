@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -202,7 +203,7 @@ void frmStarChart::Form_Load() {
   for (int i = 0; i < 19; ++i) mnuSize[i]->setChecked(i == 8);
   PlotWidth = ChartHalfWidthOfSizeItem(8);
   SetStandard = false;
-  resize(640, 640 + menuBar->sizeHint().height());
+  resize(640, 640);  // made square by the resize
 }
 
 // ---- Entry points ----------------------------------------------------------------------
@@ -431,7 +432,8 @@ void frmStarChart::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (isMinimized() || resizing_) return;
   // The picture stays square: the window is as high as it is wide, plus its menu bar.
-  const int h = width() + menuBar->sizeHint().height();
+  const QMargins m = layout()->contentsMargins();
+  const int h = width() - m.left() - m.right() + m.top() + m.bottom() + menuBar->sizeHint().height();
   if (height() != h) {
     resizing_ = true;
     resize(width(), h);

@@ -293,7 +293,11 @@ void frmTycho2::List(const std::vector<StarRecord>& stars, bool sorted) {
   }
 }
 
-void frmTycho2::ShowListing() { txtTycho2->setPlainText(QStr(listingText_)); }
+void frmTycho2::ShowListing() {
+  QString text = QStr(listingText_);
+  text.replace("\r\n", "\n");
+  txtTycho2->setPlainText(text);
+}
 
 void frmTycho2::ShowNotFound(const std::string& why) {
   listingLines_.clear();
