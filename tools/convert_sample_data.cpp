@@ -6,6 +6,8 @@
 //   convert_sample_data stars <stars.csv> <star_names.csv> <program folder>
 //   convert_sample_data planets <JPL ephemeris file> <program folder> <block>...
 //   convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> <event file>
+//   convert_sample_data observatories <ObsCodes.txt> <program folder>
+//   convert_sample_data oldevents <event file> <old-layout event file>
 //
 // What is kept and how every value is converted is described in data/README.md.
 #include <erfa.h>
@@ -25,6 +27,7 @@
 #include <unistd.h>
 
 #include "app/jpl.h"
+#include "app/observatory_codes.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "components/jpl_ephemeris.h"
@@ -486,6 +489,41 @@ int OldEvents(const std::string& in, const std::string& out) {
   return 0;
 }
 
+// ---- Observatory codes ---------------------------------------------------------------
+
+// The numeric codes of the published list, cut by column (numbers may run into each
+// other): code 1-3, east longitude 5-13, rho cos phi' 14-21, rho sin phi' 22-30. Codes
+// without coordinates, and codes the list does not assign, are zeros; a longitude beyond
+// the field (above 327.67 degrees) is stored as longitude - 360.
+int Observatories(const std::string& source, const fs::path& folder) {
+  std::optional<std::string> text = ReadFile(source);
+  if (!text) Die("cannot read " + source);
+  ObservatoryTable table{};
+  int sites = 0, blank = 0, folded = 0;
+  const std::vector<std::string> lines = SplitLines(*text);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::string line = LeftField(lines[i], 30);
+    if (line.find_first_not_of("0123456789") < 3) continue;  // lettered codes
+    const int code = std::stoi(line.substr(0, 3));
+    if (Trim(line.substr(4, 26)).empty()) {
+      ++blank;
+      continue;
+    }
+    const double longitude = Val(line.substr(4, 9));
+    std::string why;
+    auto record = ObservatoryRecordOfValues(longitude, Val(line.substr(13, 8)), Val(line.substr(21, 9)), &why);
+    if (!record) Die("code " + line.substr(0, 3) + ": " + why);
+    table[code] = *record;
+    ++sites;
+    if (record->Longitude / 100.0 < longitude - 180) ++folded;
+  }
+  std::string error;
+  Write(WriteObservatoryTable(ResolveUnder(folder, kObservatoryFile), table, &error), "observty.iau", error);
+  std::cout << "observatories: " << sites << " numeric codes with coordinates (" << folded
+            << " longitudes stored as longitude - 360), " << blank << " without coordinates\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -495,11 +533,13 @@ int main(int argc, char** argv) {
   if (a.size() >= 4 && a[0] == "planets") return Planets(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
   if (a.size() == 11 && a[0] == "events") return Events(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
   if (a.size() == 3 && a[0] == "oldevents") return OldEvents(a[1], a[2]);
+  if (a.size() == 3 && a[0] == "observatories") return Observatories(a[1], a[2]);
   std::cerr << "usage: convert_sample_data asteroids <asteroids.csv> <program folder>\n"
                "       convert_sample_data stars <stars.csv> <star_names.csv> <program folder>\n"
                "       convert_sample_data planets <JPL ephemeris file> <program folder> <block>...\n"
                "       convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> "
                "<event file>\n"
-               "       convert_sample_data oldevents <event file> <old-layout event file>\n";
+               "       convert_sample_data oldevents <event file> <old-layout event file>\n"
+               "       convert_sample_data observatories <ObsCodes.txt> <program folder>\n";
   return 2;
 }

@@ -158,6 +158,24 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::string ShortestDecimal(float value) {
+  if (!std::isfinite(value)) return "0";
+  char buf[64];
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
+    if (static_cast<float>(std::strtod(buf, nullptr)) == value || precision == 7) break;
+  }
+  // Write without an exponent.
+  const double shown = std::strtod(buf, nullptr);
+  for (int decimals = 0; decimals <= 12; ++decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, shown);
+    if (std::strtod(buf, nullptr) == shown) break;
+  }
+  std::string text = buf;
+  if (text == "-0") text = "0";
+  return text;
+}
+
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view eol) {
   std::string out;
   for (const auto& l : lines) {

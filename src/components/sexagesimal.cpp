@@ -23,8 +23,10 @@ std::string FormatSexagesimal(double value, int width, int decimals) {
   const double unitsPerMinute = withSeconds ? 60.0 * unitsPerDigit : unitsPerDigit;
   const double unitsPerDegree = 60.0 * unitsPerMinute;
   const double magnitude = std::fabs(value) * unitsPerDegree;
-  // Half away from zero, with a relative nudge for values stored a hair below a half.
-  const double units = std::floor(magnitude + 0.5 + 1e-12 * std::max(1000.0, magnitude));
+  // Half away from zero, with a relative nudge for values stored a hair below a half
+  // (a few thousand units of rounding of the double, far below the last digit shown even
+  // for the 10^9 units of hours with four decimals of seconds).
+  const double units = std::floor(magnitude + 0.5 + 1e-12 * std::max(1.0, magnitude));
   const bool negative = value < 0 && units > 0;
 
   const double degrees = std::floor(units / unitsPerDegree);
@@ -64,17 +66,6 @@ std::string FormatSexagesimal(double value, int width, int decimals) {
     text += buf;
   }
   return text;
-}
-
-std::string FormatHoursOfDay(double hours, int width, int decimals) {
-  if (!std::isfinite(hours)) hours = 0.0;
-  const double digits = std::pow(10.0, decimals >= 0 ? decimals : -decimals - 1);
-  const double unitsPerHour = (decimals >= 0 ? 3600.0 : 60.0) * digits;
-  double h = std::fmod(hours, 24.0);
-  if (h < 0) h += 24.0;
-  h = std::floor(h * unitsPerHour + 0.5) / unitsPerHour;
-  if (h >= 24.0) h -= 24.0;
-  return FormatSexagesimal(h, width, decimals);
 }
 
 double ParseSexagesimal(std::string_view text) {

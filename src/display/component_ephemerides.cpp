@@ -1,6 +1,7 @@
 #include "display/component_ephemerides.h"
 
 #include "components/astro_utilities.h"
+#include "components/satellites.h"
 
 namespace tarven {
 
@@ -9,9 +10,15 @@ bool ComponentEphemerides::PlanetPlace(double jd, float planet, double& ra, doub
   return PlanetEphemeris(jd, planet, 0.000001f, 2, 0, ra, dec, distance);
 }
 
-bool ComponentEphemerides::MoonOffset(double, int, int, float& dRA, float& dDec) const {
+bool ComponentEphemerides::MoonOffset(double jd, int planet, int moon, float& dRA, float& dDec) const {
   dRA = dDec = 0;
-  return false;
+  if (planet < 0 || planet > 9 || moon < 1 || moon > SatelliteCount(static_cast<int16_t>(planet)))
+    return false;
+  SatellitePlace place;
+  if (!SatellitePosition(jd, -1, static_cast<int16_t>(planet), static_cast<int16_t>(moon), place)) return false;
+  dRA = place.dRA;
+  dDec = place.dDec;
+  return true;
 }
 
 bool ComponentEphemerides::PlaceFromElements(double jd, double epochJD, double meanAnomaly, double q, double e,

@@ -1,7 +1,7 @@
 #pragma once
 // The track of an event from the positional-astronomy component: planets from its planet
-// theory, asteroids from two-body places of the record's elements. Moons need the
-// satellite component, which is not part of this version: a moon's event gets no track.
+// theory, asteroids from two-body places of the record's elements, moons from the planet's
+// place and the satellite component's offsets (a moon without an ephemeris gets no track).
 #include "display/event_reader.h"
 
 namespace tarven {

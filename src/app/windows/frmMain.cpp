@@ -12,7 +12,9 @@
 
 #include "app/jpl.h"
 #include "app/windows/frmAbout.h"
+#include "app/windows/frmDefaults.h"
 #include "app/windows/frmDeltaT.h"
+#include "app/windows/frmIAU.h"
 #include "app/windows/frmPlanetCoords.h"
 #include "app/windows/frmSplash.h"
 #include "app/windows/single_instance.h"
@@ -196,9 +198,13 @@ void frmMain::mnuEditDeltaT_Click() {
 }
 void frmMain::mnuEditINI_Click() {
   Project().DefaultsTab = 3;
-  NotYetAvailable("The settings editor");
+  frmDefaults editor(this);
+  editor.exec();
 }
-void frmMain::mnuEditIAU_Click() { NotYetAvailable("The editor of IAU observatory sites"); }
+void frmMain::mnuEditIAU_Click() {
+  frmIAU editor(this);
+  editor.exec();
+}
 void frmMain::mnuPlanets_Click() { frmPlanetCoords::ShowModeless(this); }
 void frmMain::mnuTycho2_Click() { frmTycho2::ShowModeless(); }
 

@@ -25,5 +25,10 @@ QString QtFileFilter(std::string_view filter);
 
 inline QString QStr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 inline std::string StdStr(const QString& s) { return s.toStdString(); }
+// Fixed-width record text is 8-bit bytes from file to window and back.
+inline QString QLatin1Text(std::string_view s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string Latin1Text(const QString& s) { return s.toLatin1().toStdString(); }
 
 }  // namespace tarven

@@ -237,38 +237,38 @@ RegionQuery frmTycho2::Region() const {
 // ---- Lookups ---------------------------------------------------------------------------
 
 void frmTycho2::cmdGetCoords_Click() {
-  StarLookupResult r;
+  CatalogueLookup r;
   Kind kind = Kind::None;
   if (optCat[0]->isChecked()) {
     kind = Kind::Hipparcos;
-    r = LookupHipparcos(StdStr(txtHipparcos->text()));
+    r = ListHipparcos(StdStr(txtHipparcos->text()));
   } else if (optCat[1]->isChecked()) {
     kind = Kind::Tycho2;
-    r = LookupTycho2(StdStr(txtZone->text()), StdStr(txtNum->text()));
+    r = ListTycho2(StdStr(txtZone->text()), StdStr(txtNum->text()));
   } else if (optCat[2]->isChecked()) {
     kind = Kind::Region;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    r = LookupRegion(Region());
+    r = ListRegion(Region());
     QApplication::restoreOverrideCursor();
   } else {
     kind = Kind::UCAC2;
-    r = LookupUCAC2(StdStr(txtUCAC->text()));
+    r = ListUCAC2(StdStr(txtUCAC->text()));
   }
   switch (r.outcome) {
-    case StarLookupResult::Outcome::BadInput:
+    case CatalogueLookup::Outcome::BadInput:
       Prompts().Message(r.message, "", Icon::Warning);  // the listing stays as it was
       return;
-    case StarLookupResult::Outcome::Failed:
+    case CatalogueLookup::Outcome::Failed:
       Prompts().Message(r.message, "", Icon::Warning);
       [[fallthrough]];
-    case StarLookupResult::Outcome::NotFound:
+    case CatalogueLookup::Outcome::NotFound:
       lastKind_ = Kind::None;
       lastStars_.clear();
       centreSet_ = false;
       centreRA_ = centreDec_ = 0;
-      ShowNotFound(r.outcome == StarLookupResult::Outcome::NotFound ? r.message : std::string());
+      ShowNotFound(r.outcome == CatalogueLookup::Outcome::NotFound ? r.message : std::string());
       return;
-    case StarLookupResult::Outcome::Found:
+    case CatalogueLookup::Outcome::Found:
       break;
   }
   lastKind_ = kind;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/star_lookup.h"
+#include "elements/catalogue_lookup.h"
 
 class QAction;
 class QCheckBox;

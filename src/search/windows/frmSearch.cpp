@@ -25,6 +25,7 @@
 
 #include <cmath>
 
+#include "app/windows/frmDefaults.h"
 #include "app/settings.h"
 #include "common/files.h"
 #include "common/project.h"
@@ -787,7 +788,8 @@ void frmSearch::cmdEditSpecial_Click() {
 
 void frmSearch::cmdSetMoons_Click() {
   Project().DefaultsTab = cboPlanets->currentIndex() + 4;
-  NotYetAvailable("The settings editor");
+  frmDefaults editor(this);
+  editor.exec();
 }
 
 void frmSearch::cmdExit_Click() { hide(); }

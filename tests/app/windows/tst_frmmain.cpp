@@ -14,6 +14,7 @@
 
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmDeltaT.h"
+#include "app/windows/frmIAU.h"
 #include "app/windows/frmMain.h"
 #include "search/windows/frmSearch.h"
 #include "common/project.h"
@@ -131,7 +132,6 @@ class TestMainWindow : public QObject {
     w.Form_Load("");
     const std::vector<std::function<void()>> commands = {
         [&] { w.mnuEditMultiLoc->trigger(); },
-        [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
         [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
         [&] { w.mnuAstorbConvert->trigger(); }, [&] { w.mnuIAA->trigger(); },
     };
@@ -159,6 +159,23 @@ class TestMainWindow : public QObject {
       editor->mnuExit->trigger();  // nothing changed: closes without a question
     });
     w.mnuEditDeltaT->trigger();
+    QVERIFY(seen);
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void observatoryMenuOpensTheEditorModally() {
+    folder_->CopyFromSample("asteroid/observty.iau");
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = qobject_cast<frmIAU*>(QApplication::activeModalWidget());
+      QVERIFY(editor);
+      seen = true;
+      QCOMPARE(editor->lstIAU->count(), 1000);
+      editor->cmdExit->click();
+    });
+    w.mnuEditIAU->trigger();
     QVERIFY(seen);
     QVERIFY(prompts_->records().empty());
   }

@@ -27,7 +27,7 @@ std::string FormatOutLine(const StarRecord& star, ListingFormat format);
 void SortListing(std::vector<std::string>& lines, int index);
 
 // What a lookup found.
-struct StarLookupResult {
+struct CatalogueLookup {
   enum class Outcome { Found, NotFound, BadInput, Failed };
   Outcome outcome = Outcome::NotFound;
   std::vector<StarRecord> stars;  // in the order found
@@ -39,12 +39,12 @@ struct StarLookupResult {
 };
 
 // Hipparcos number `text` (rounded to a whole number).
-StarLookupResult LookupHipparcos(const std::string& text);
+CatalogueLookup ListHipparcos(const std::string& text);
 // Tycho-2 identifier: region `zoneText` (1..9537) and number `numberText` within it;
 // a blank (or 0) number lists every Tycho-2 star of the region.
-StarLookupResult LookupTycho2(const std::string& zoneText, const std::string& numberText);
+CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numberText);
 // UCAC2 number `text`.
-StarLookupResult LookupUCAC2(const std::string& text);
+CatalogueLookup ListUCAC2(const std::string& text);
 
 // The position boxes of the region lookup.
 struct RegionQuery {
@@ -67,6 +67,6 @@ RegionBox RegionBoxAbout(double raDegrees, double decDegrees, double r);
 // taken the short way round, so a box reaching across 0 hours holds the stars on both sides.
 bool InRegionBox(const RegionBox& box, double raDegrees, double decDegrees);
 // Every star of the box, in catalogue order.
-StarLookupResult LookupRegion(const RegionQuery& q);
+CatalogueLookup ListRegion(const RegionQuery& q);
 
 }  // namespace tarven

@@ -14,7 +14,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
-#include "elements/star_lookup.h"
+#include "elements/catalogue_lookup.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -56,7 +56,7 @@ double SeparationArcsec(double ra1, double dec1, double ra2, double dec2) {
 
 }  // namespace
 
-TEST(StarLookup, HipparcosStarsAtTheirPublishedPlaces) {
+TEST(CatalogueLookup, HipparcosStarsAtTheirPublishedPlaces) {
   // ICRS J2000 places of the Hipparcos new reduction (van Leeuwen 2007).
   struct {
     const char* name;
@@ -71,8 +71,8 @@ TEST(StarLookup, HipparcosStarsAtTheirPublishedPlaces) {
   SampleProgramFolder sample;
   for (const auto& st : stars) {
     SCOPED_TRACE(st.name);
-    const StarLookupResult r = LookupHipparcos(st.hip);
-    ASSERT_EQ(r.outcome, StarLookupResult::Outcome::Found) << r.message;
+    const CatalogueLookup r = ListHipparcos(st.hip);
+    ASSERT_EQ(r.outcome, CatalogueLookup::Outcome::Found) << r.message;
     ASSERT_EQ(r.stars.size(), 1u);
     // Both listing formats give the place within 0.1".
     const std::string sexagesimal = FormatOutLine(r.stars[0], ListingFormat::Sexagesimal);
@@ -88,26 +88,26 @@ TEST(StarLookup, HipparcosStarsAtTheirPublishedPlaces) {
   }
 }
 
-TEST(StarLookup, NumbersWithoutAStarSaySoAndBadNumbersAreRefused) {
+TEST(CatalogueLookup, NumbersWithoutAStarSaySoAndBadNumbersAreRefused) {
   SampleProgramFolder sample;
   struct {
     const char* text;
-    StarLookupResult::Outcome outcome;
+    CatalogueLookup::Outcome outcome;
   } cases[] = {
-      {"1", StarLookupResult::Outcome::Found},
-      {"120417", StarLookupResult::Outcome::NotFound},    // past the end of the index
-      {"999999999", StarLookupResult::Outcome::NotFound},
-      {"0", StarLookupResult::Outcome::BadInput},
-      {"", StarLookupResult::Outcome::BadInput},
-      {"-5", StarLookupResult::Outcome::BadInput},
-      {"abc", StarLookupResult::Outcome::BadInput},
+      {"1", CatalogueLookup::Outcome::Found},
+      {"120417", CatalogueLookup::Outcome::NotFound},    // past the end of the index
+      {"999999999", CatalogueLookup::Outcome::NotFound},
+      {"0", CatalogueLookup::Outcome::BadInput},
+      {"", CatalogueLookup::Outcome::BadInput},
+      {"-5", CatalogueLookup::Outcome::BadInput},
+      {"abc", CatalogueLookup::Outcome::BadInput},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const StarLookupResult r = LookupHipparcos(c.text);
+    const CatalogueLookup r = ListHipparcos(c.text);
     EXPECT_EQ(r.outcome, c.outcome) << r.message;
-    EXPECT_EQ(r.stars.empty(), c.outcome != StarLookupResult::Outcome::Found);
-    if (c.outcome == StarLookupResult::Outcome::BadInput) EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(r.stars.empty(), c.outcome != CatalogueLookup::Outcome::Found);
+    if (c.outcome == CatalogueLookup::Outcome::BadInput) EXPECT_FALSE(r.message.empty());
   }
   // A number the index holds no star for.
   std::string bytes = ReadFile(SampleData("starcats/Hipparcos Index.dat")).value();
@@ -121,7 +121,7 @@ TEST(StarLookup, NumbersWithoutAStarSaySoAndBadNumbersAreRefused) {
     }
   }
   ASSERT_GT(hip, 0);
-  EXPECT_EQ(LookupHipparcos(std::to_string(hip)).outcome, StarLookupResult::Outcome::NotFound);
+  EXPECT_EQ(ListHipparcos(std::to_string(hip)).outcome, CatalogueLookup::Outcome::NotFound);
 }
 
 namespace {
@@ -163,7 +163,7 @@ std::vector<ScannedStar> InBox(const std::vector<ScannedStar>& all, double ra, d
 
 }  // namespace
 
-TEST(StarLookup, PositionBoxesListExactlyTheStarsOfAnIndependentScan) {
+TEST(CatalogueLookup, PositionBoxesListExactlyTheStarsOfAnIndependentScan) {
   SampleProgramFolder sample;
   const std::vector<ScannedStar> all = ScanWholeFile(SampleData("starcats/Tycho2.dat"));
   const std::vector<ScannedStar> pluto = ScanWholeFile(SampleData("starcats/UCAC2 for Pluto.dat"));
@@ -187,8 +187,8 @@ TEST(StarLookup, PositionBoxesListExactlyTheStarsOfAnIndependentScan) {
     RegionCentre(c.q, ra, dec);
     const std::vector<ScannedStar> want = InBox(c.q.plutoCatalogue ? pluto : all, ra, dec, c.r);
     ASSERT_GE(want.size(), c.atLeast);
-    const StarLookupResult r = LookupRegion(c.q);
-    ASSERT_EQ(r.outcome, StarLookupResult::Outcome::Found) << r.message;
+    const CatalogueLookup r = ListRegion(c.q);
+    ASSERT_EQ(r.outcome, CatalogueLookup::Outcome::Found) << r.message;
     std::vector<ScannedStar> got;
     for (const StarRecord& s : r.stars) got.push_back({s.RADegrees(), s.DecDegrees(), s.StarNumber});
     std::sort(got.begin(), got.end());
@@ -198,7 +198,7 @@ TEST(StarLookup, PositionBoxesListExactlyTheStarsOfAnIndependentScan) {
   }
 }
 
-TEST(StarLookup, RegionBoxStaysFiniteAtThePoles) {
+TEST(CatalogueLookup, RegionBoxStaysFiniteAtThePoles) {
   struct {
     double dec;
     float halfWidth;
@@ -216,8 +216,8 @@ TEST(StarLookup, RegionBoxStaysFiniteAtThePoles) {
   EXPECT_DOUBLE_EQ(dec, -0.5);
   EXPECT_DOUBLE_EQ(ra, 22.5);
   // A place off the sky is refused with a message.
-  EXPECT_EQ(LookupRegion({"0", "0", "0", "91", "0"}).outcome, StarLookupResult::Outcome::BadInput);
-  EXPECT_EQ(LookupRegion({"24", "0", "1", "0", "0"}).outcome, StarLookupResult::Outcome::BadInput);
+  EXPECT_EQ(ListRegion({"0", "0", "0", "91", "0"}).outcome, CatalogueLookup::Outcome::BadInput);
+  EXPECT_EQ(ListRegion({"24", "0", "1", "0", "0"}).outcome, CatalogueLookup::Outcome::BadInput);
 }
 
 namespace {
@@ -264,7 +264,7 @@ void WriteRegionCatalogue(const TempProgramFolder& folder) {
   folder.Write("starcats/UCAC2 Index.dat", index);
 }
 
-std::vector<int32_t> Numbers(const StarLookupResult& r) {
+std::vector<int32_t> Numbers(const CatalogueLookup& r) {
   std::vector<int32_t> n;
   for (const auto& s : r.stars) n.push_back(s.StarNumber);
   std::sort(n.begin(), n.end());
@@ -273,66 +273,66 @@ std::vector<int32_t> Numbers(const StarLookupResult& r) {
 
 }  // namespace
 
-TEST(StarLookup, Tycho2IdentifiersMatchOnlyTycho2Records) {
+TEST(CatalogueLookup, Tycho2IdentifiersMatchOnlyTycho2Records) {
   TempProgramFolder folder;
   WriteRegionCatalogue(folder);
   struct {
     const char* zone;
     const char* number;
-    StarLookupResult::Outcome outcome;
+    CatalogueLookup::Outcome outcome;
     std::vector<int32_t> found;
   } cases[] = {
-      {"12", "", StarLookupResult::Outcome::Found, {1200001, 1200345, 1200346}},
-      {"12", "0", StarLookupResult::Outcome::Found, {1200001, 1200345, 1200346}},
-      {"12", "345", StarLookupResult::Outcome::Found, {1200345}},
-      {"12.4", "00346", StarLookupResult::Outcome::Found, {1200346}},
-      {"12", "123", StarLookupResult::Outcome::NotFound, {}},  // the Hipparcos record's number
-      {"12", "456", StarLookupResult::Outcome::NotFound, {}},  // the UCAC2 record's number
-      {"12", "999", StarLookupResult::Outcome::NotFound, {}},
-      {"0", "", StarLookupResult::Outcome::BadInput, {}},
-      {"9538", "1", StarLookupResult::Outcome::BadInput, {}},
-      {"12", "-4", StarLookupResult::Outcome::BadInput, {}},
+      {"12", "", CatalogueLookup::Outcome::Found, {1200001, 1200345, 1200346}},
+      {"12", "0", CatalogueLookup::Outcome::Found, {1200001, 1200345, 1200346}},
+      {"12", "345", CatalogueLookup::Outcome::Found, {1200345}},
+      {"12.4", "00346", CatalogueLookup::Outcome::Found, {1200346}},
+      {"12", "123", CatalogueLookup::Outcome::NotFound, {}},  // the Hipparcos record's number
+      {"12", "456", CatalogueLookup::Outcome::NotFound, {}},  // the UCAC2 record's number
+      {"12", "999", CatalogueLookup::Outcome::NotFound, {}},
+      {"0", "", CatalogueLookup::Outcome::BadInput, {}},
+      {"9538", "1", CatalogueLookup::Outcome::BadInput, {}},
+      {"12", "-4", CatalogueLookup::Outcome::BadInput, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + "-" + c.number);
-    const StarLookupResult r = LookupTycho2(c.zone, c.number);
+    const CatalogueLookup r = ListTycho2(c.zone, c.number);
     EXPECT_EQ(r.outcome, c.outcome) << r.message;
     EXPECT_EQ(Numbers(r), c.found);
   }
   // The centre is the last star found.
-  const StarLookupResult one = LookupTycho2("12", "345");
+  const CatalogueLookup one = ListTycho2("12", "345");
   EXPECT_NEAR(one.centreRA * 180 / kPi, 12.5, 1e-6);
   EXPECT_NEAR(one.centreDec * 180 / kPi, 21.0, 1e-6);
   // Without the region file nothing is found, and the answer says why.
   fs::remove(folder.path() / "starcats/Gsc Fields.dat");
-  const StarLookupResult missing = LookupTycho2("12", "345");
-  EXPECT_EQ(missing.outcome, StarLookupResult::Outcome::NotFound);
+  const CatalogueLookup missing = ListTycho2("12", "345");
+  EXPECT_EQ(missing.outcome, CatalogueLookup::Outcome::NotFound);
   EXPECT_NE(missing.message.find("Gsc Fields.dat"), std::string::npos);
 }
 
-TEST(StarLookup, UCAC2NumbersThroughTheirIndex) {
+TEST(CatalogueLookup, UCAC2NumbersThroughTheirIndex) {
   TempProgramFolder folder;
   WriteRegionCatalogue(folder);
   struct {
     const char* number;
-    StarLookupResult::Outcome outcome;
+    CatalogueLookup::Outcome outcome;
     std::vector<int32_t> found;
   } cases[] = {
-      {"40001001", StarLookupResult::Outcome::Found, {40001001}},
-      {"40001000", StarLookupResult::Outcome::Found, {40001000}},
-      {"40001002", StarLookupResult::Outcome::NotFound, {}},  // a Tycho-2 record, not UCAC2
-      {"1200456", StarLookupResult::Outcome::NotFound, {}},   // below the keys: record 1 only
-      {"0", StarLookupResult::Outcome::BadInput, {}},
+      {"40001001", CatalogueLookup::Outcome::Found, {40001001}},
+      {"40001000", CatalogueLookup::Outcome::Found, {40001000}},
+      {"40001002", CatalogueLookup::Outcome::NotFound, {}},  // a Tycho-2 record, not UCAC2
+      {"1200456", CatalogueLookup::Outcome::NotFound, {}},   // below the keys: record 1 only
+      {"0", CatalogueLookup::Outcome::BadInput, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
-    const StarLookupResult r = LookupUCAC2(c.number);
+    const CatalogueLookup r = ListUCAC2(c.number);
     EXPECT_EQ(r.outcome, c.outcome) << r.message;
     EXPECT_EQ(Numbers(r), c.found);
   }
   fs::remove(folder.path() / "starcats/UCAC2 Index.dat");
-  const StarLookupResult missing = LookupUCAC2("40001001");
-  EXPECT_EQ(missing.outcome, StarLookupResult::Outcome::NotFound);
+  const CatalogueLookup missing = ListUCAC2("40001001");
+  EXPECT_EQ(missing.outcome, CatalogueLookup::Outcome::NotFound);
   EXPECT_NE(missing.message.find("UCAC2 Index.dat"), std::string::npos);
 }
 

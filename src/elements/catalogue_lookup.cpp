@@ -1,4 +1,4 @@
-#include "elements/star_lookup.h"
+#include "elements/catalogue_lookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@ namespace {
 
 constexpr double kDeg = 57.2957795130825;
 
-StarLookupResult Result(StarLookupResult::Outcome o, std::string message = {}) {
-  StarLookupResult r;
+CatalogueLookup Result(CatalogueLookup::Outcome o, std::string message = {}) {
+  CatalogueLookup r;
   r.outcome = o;
   r.message = std::move(message);
   return r;
@@ -24,15 +24,15 @@ std::string MissingFile(const char* relative) {
 }
 
 // Opens the main catalogue; on failure the result says why.
-bool OpenCatalogue(StarCatalogue& cat, const StarCatalogueFiles& files, bool withIndex, StarLookupResult& failure) {
+bool OpenCatalogue(StarCatalogue& cat, const StarCatalogueFiles& files, bool withIndex, CatalogueLookup& failure) {
   if (cat.Open(files, withIndex)) return true;
-  failure = Result(cat.missing() ? StarLookupResult::Outcome::NotFound : StarLookupResult::Outcome::Failed,
+  failure = Result(cat.missing() ? CatalogueLookup::Outcome::NotFound : CatalogueLookup::Outcome::Failed,
                     cat.error());
   return false;
 }
 
-void Found(StarLookupResult& r, const StarRecord& s) {
-  r.outcome = StarLookupResult::Outcome::Found;
+void Found(CatalogueLookup& r, const StarRecord& s) {
+  r.outcome = CatalogueLookup::Outcome::Found;
   r.stars.push_back(s);
   r.centreSet = true;
   r.centreRA = s.RADegrees() / kDeg;
@@ -55,11 +55,11 @@ std::vector<RecordRange> MergeRanges(std::vector<RecordRange> ranges) {
 
 // Reads the records of `ranges` and keeps those `keep` accepts (in record order).
 template <typename Keep>
-bool ScanRanges(const StarCatalogue& cat, const std::vector<RecordRange>& ranges, Keep keep, StarLookupResult& r) {
+bool ScanRanges(const StarCatalogue& cat, const std::vector<RecordRange>& ranges, Keep keep, CatalogueLookup& r) {
   std::vector<StarRecord> span;
   for (const RecordRange& range : MergeRanges(ranges)) {
     if (!cat.ReadStars(range.First, range.Last, span)) {
-      r = Result(StarLookupResult::Outcome::Failed, cat.error());
+      r = Result(CatalogueLookup::Outcome::Failed, cat.error());
       return false;
     }
     for (const StarRecord& s : span)
@@ -142,47 +142,47 @@ void SortListing(std::vector<std::string>& lines, int index) {
 
 // ---- Lookups by number -----------------------------------------------------------------
 
-StarLookupResult LookupHipparcos(const std::string& text) {
+CatalogueLookup ListHipparcos(const std::string& text) {
   const double h = RoundHalfEven(Val(text));
   if (!(h >= 1 && h <= 2147483647))
-    return Result(StarLookupResult::Outcome::BadInput, "Enter a Hipparcos number: a whole number from 1 up.");
-  StarLookupResult r;
+    return Result(CatalogueLookup::Outcome::BadInput, "Enter a Hipparcos number: a whole number from 1 up.");
+  CatalogueLookup r;
   StarCatalogue cat;
   if (!OpenCatalogue(cat, kTycho2Catalogue, false, r)) return r;
   std::string error;
   const auto record = HipparcosRecord(ResolvePath(kHipparcosIndexFile), static_cast<int32_t>(h), cat.RecordCount(), error);
   if (!record) {
-    return error.empty() ? Result(StarLookupResult::Outcome::NotFound, MissingFile(kHipparcosIndexFile))
-                         : Result(StarLookupResult::Outcome::Failed, error);
+    return error.empty() ? Result(CatalogueLookup::Outcome::NotFound, MissingFile(kHipparcosIndexFile))
+                         : Result(CatalogueLookup::Outcome::Failed, error);
   }
   if (*record < 1) return r;
   const auto star = cat.ReadStar(*record);
-  if (!star) return Result(StarLookupResult::Outcome::Failed, cat.error());
+  if (!star) return Result(CatalogueLookup::Outcome::Failed, cat.error());
   Found(r, *star);
   return r;
 }
 
-StarLookupResult LookupTycho2(const std::string& zoneText, const std::string& numberText) {
+CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numberText) {
   const double z = RoundHalfEven(Val(zoneText));
   if (!(z >= 1 && z <= kGscRegions))
-    return Result(StarLookupResult::Outcome::BadInput,
+    return Result(CatalogueLookup::Outcome::BadInput,
                    "The region of a Tycho-2 identifier is a number from 1 to " + std::to_string(kGscRegions) + ".");
   const int region = static_cast<int>(z);
   const double number = Val(numberText);
   if (number < 0 || number > 99999)
-    return Result(StarLookupResult::Outcome::BadInput,
+    return Result(CatalogueLookup::Outcome::BadInput,
                    "The number of a Tycho-2 identifier within its region is from 1 to 99999; leave it blank to list "
                    "the whole region.");
   const bool wholeRegion = number == 0;
   const auto key = static_cast<int32_t>(RoundHalfEven(z * 100000 + number));
-  StarLookupResult r;
+  CatalogueLookup r;
   StarCatalogue cat;
   if (!OpenCatalogue(cat, kTycho2Catalogue, true, r)) return r;
   std::string error;
   const auto ranges = TychoRegionRanges(ResolvePath(kGscFieldsFile), cat, region, error);
   if (!ranges) {
-    return error.empty() ? Result(StarLookupResult::Outcome::NotFound, MissingFile(kGscFieldsFile))
-                         : Result(StarLookupResult::Outcome::Failed, error);
+    return error.empty() ? Result(CatalogueLookup::Outcome::NotFound, MissingFile(kGscFieldsFile))
+                         : Result(CatalogueLookup::Outcome::Failed, error);
   }
   // Only Tycho-2 records carry Tycho-2 identifiers: a Hipparcos or UCAC2 number that
   // happens to lie in the region's range of numbers is not one of its stars.
@@ -196,21 +196,21 @@ StarLookupResult LookupTycho2(const std::string& zoneText, const std::string& nu
   return r;
 }
 
-StarLookupResult LookupUCAC2(const std::string& text) {
+CatalogueLookup ListUCAC2(const std::string& text) {
   const double u = RoundHalfEven(Val(text));
   if (!(u >= 1 && u <= 2147483647))
-    return Result(StarLookupResult::Outcome::BadInput, "Enter a UCAC2 number: a whole number from 1 up.");
-  StarLookupResult r;
+    return Result(CatalogueLookup::Outcome::BadInput, "Enter a UCAC2 number: a whole number from 1 up.");
+  CatalogueLookup r;
   StarCatalogue cat;
   if (!OpenCatalogue(cat, kTycho2Catalogue, false, r)) return r;
   std::string error;
   const auto range = UCAC2RecordRange(ResolvePath(kUCAC2IndexFile), static_cast<int32_t>(u), cat.RecordCount(), error);
   if (!range) {
-    return error.empty() ? Result(StarLookupResult::Outcome::NotFound, MissingFile(kUCAC2IndexFile))
-                         : Result(StarLookupResult::Outcome::Failed, error);
+    return error.empty() ? Result(CatalogueLookup::Outcome::NotFound, MissingFile(kUCAC2IndexFile))
+                         : Result(CatalogueLookup::Outcome::Failed, error);
   }
   std::vector<StarRecord> span;
-  if (!cat.ReadStars(range->First, range->Last, span)) return Result(StarLookupResult::Outcome::Failed, cat.error());
+  if (!cat.ReadStars(range->First, range->Last, span)) return Result(CatalogueLookup::Outcome::Failed, cat.error());
   for (const StarRecord& s : span)
     if (s.Flags == kUCAC2Flag && s.StarNumber == static_cast<int32_t>(u)) {
       Found(r, s);
@@ -249,16 +249,16 @@ bool InRegionBox(const RegionBox& box, double raDegrees, double decDegrees) {
   return std::fabs(d) < box.halfWidthRA;
 }
 
-StarLookupResult LookupRegion(const RegionQuery& q) {
+CatalogueLookup ListRegion(const RegionQuery& q) {
   double ra, dec;
   RegionCentre(q, ra, dec);
   if (!(dec >= -90 && dec <= 90))
-    return Result(StarLookupResult::Outcome::BadInput, "The declination must lie from -90 to +90 degrees.");
+    return Result(CatalogueLookup::Outcome::BadInput, "The declination must lie from -90 to +90 degrees.");
   if (!(ra >= 0 && ra < 360))
-    return Result(StarLookupResult::Outcome::BadInput, "The right ascension must lie from 0 to 24 hours.");
+    return Result(CatalogueLookup::Outcome::BadInput, "The right ascension must lie from 0 to 24 hours.");
   const RegionBox box = RegionBoxAbout(ra, dec, q.plutoCatalogue ? 0.2 : 1.0);
-  StarLookupResult r;
-  r.outcome = StarLookupResult::Outcome::Found;  // an empty box lists no star
+  CatalogueLookup r;
+  r.outcome = CatalogueLookup::Outcome::Found;  // an empty box lists no star
   StarCatalogue cat;
   if (!OpenCatalogue(cat, q.plutoCatalogue ? kUCAC2PlutoCatalogue : kTycho2Catalogue, true, r)) return r;
 
@@ -280,7 +280,7 @@ StarLookupResult LookupRegion(const RegionQuery& q) {
     const int row = StarRow(b);
     for (auto [k0, k1] : spans) {
       const auto start = cat.StarIndexEntry(row, k0), end = cat.StarIndexEntry(row, k1);
-      if (!start || !end) return Result(StarLookupResult::Outcome::Failed, cat.error());
+      if (!start || !end) return Result(CatalogueLookup::Outcome::Failed, cat.error());
       ranges.push_back({std::max<int64_t>(*start, 1), *end});
     }
   }
