@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "components/astro_utilities.h"
+#include "components/satellites.h"
 #include "display/event_plot.h"
 #include "display/event_reader.h"
 
@@ -12,6 +13,7 @@ namespace tarven {
 namespace {
 
 constexpr double kDeg = 57.2957795130825;
+constexpr double kPi = 3.14159265358979323846;
 
 // A number of the block: fixed decimals, right-justified in `width`, clamped when too wide.
 std::string Num(double value, int decimals, size_t width) { return ClampedFixedField(value, decimals, width); }
@@ -26,10 +28,6 @@ struct Place {
 // The place of the event's object at the universal time `jd`.
 bool ObjectPlace(const CurrentEvent& ev, double jd, double jdTT, Place& p, std::string& reason) {
   if (ev.IsPlanet || ev.IsPlanetMoon) {
-    if (ev.IsPlanetMoon) {
-      reason = "the places of the planets' moons are not available in this version";
-      return false;
-    }
     double ra, dec, r;
     if (!PlanetEphemeris(jdTT, ev.PlanetDigit, 0.000001f, 4, 0, ra, dec, r)) {
       reason = "no ephemeris of planet " + FormatFixed(ev.PlanetDigit, 0);
@@ -43,6 +41,19 @@ bool ObjectPlace(const CurrentEvent& ev, double jd, double jdTT, Place& p, std::
     p.r = r;
     p.magnitude = physical.magnitude;
     p.phaseDegrees = physical.phaseAngle;
+    if (ev.IsPlanetMoon) {
+      // The moon: the planet's place with the moon's offsets, and the moon's magnitude;
+      // the distances and the phase angle stay the planet's.
+      SatellitePlace moon;
+      if (!SatellitePosition(jdTT, -1, static_cast<int16_t>(RoundHalfEven(ev.PlanetDigit)), ev.MoonNumber, moon)) {
+        reason = "no places are known of moon " + std::to_string(ev.MoonNumber) + " of planet " +
+                 FormatFixed(ev.PlanetDigit, 0);
+        return false;
+      }
+      p.ra = std::fmod(p.ra + moon.dRA + 4 * kPi, 2 * kPi);
+      p.dec += moon.dDec;
+      p.magnitude = moon.magnitude;
+    }
     return true;
   }
   if (!ev.HasElements) {

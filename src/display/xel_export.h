@@ -28,6 +28,8 @@
 
 namespace tarven {
 
+// A planet's moon has the planet's distances and phase angle with its own place (the
+// planet's plus the moon's offsets) and magnitude.
 struct XELBlock {
   bool written = false;  // false: the object's places could not be computed (see `reason`)
   std::string text;      // the nine lines, each ending in CR LF

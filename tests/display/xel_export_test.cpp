@@ -304,13 +304,48 @@ TEST(XELExport, FieldsThatMustNotLoseDigitsOrMinutes) {
   }
 }
 
+TEST(XELExport, AMoonHasThePlanetsDistancesAndItsOwnPlaceAndMagnitude) {
+  TempProgramFolder folder;
+  folder.CopyFromSample("planets/Satellites.dat");
+  EventRecord jupiter = PlainAsteroidEvent();
+  jupiter.form = EventForm::Planet;
+  jupiter.planetDigit = 5;
+  jupiter.name = "Jupiter";
+  jupiter.number = "";
+  jupiter.dateText = "2025 Jan 19";
+  EventRecord europa = jupiter;
+  europa.form = EventForm::Moon;
+  europa.moonNumber = 2;
+  europa.name = "Europa";
+  europa.starID = "TYC 1-1-2";  // another star: not a repeat of the planet's event
+  const auto all = ExportAll(WriteEvents(folder, "e.PLA", {jupiter, europa}));
+  ASSERT_EQ(all.size(), 2u);
+  ASSERT_TRUE(all[0].block.written) << all[0].block.reason;
+  ASSERT_TRUE(all[1].block.written) << all[1].block.reason;
+  const auto planet = Lines(all[0].block.text), moon = Lines(all[1].block.text);
+  for (int k = 3; k < 9; ++k) {
+    SCOPED_TRACE(moon[k]);
+    EXPECT_EQ(moon[k].substr(0, 9), planet[k].substr(0, 9));     // the date
+    EXPECT_EQ(moon[k].substr(36, 22), planet[k].substr(36, 22)); // r and delta of the planet
+    EXPECT_EQ(moon[k].substr(64, 6), planet[k].substr(64, 6));   // its phase angle
+    EXPECT_GT(F(moon[k], 59, 64), 4.5);  // Europa's magnitude, not Jupiter's
+    EXPECT_LT(F(moon[k], 59, 64), 6.5);
+    EXPECT_LT(F(planet[k], 59, 64), -2);
+    // Europa stays within its greatest elongation (671,000 km at Jupiter's distance).
+    const double sep = SeparationArcsec(ParseHours(moon[k].substr(11, 12)) * 15 * kRad, ParseSexagesimal(moon[k].substr(24, 12)),
+                                        ParseHours(planet[k].substr(11, 12)) * 15 * kRad, ParseSexagesimal(planet[k].substr(24, 12)));
+    EXPECT_GT(sep, 0.01);
+    EXPECT_LT(sep, 671000 / (F(planet[k], 48, 58) * 149597870.7) * 206265 + 1);
+  }
+}
+
 TEST(XELExport, EventsWithoutPlacesAreNotWrittenWithMadeUpNumbers) {
   TempProgramFolder folder;
   EventRecord moon = PlainAsteroidEvent();
   moon.form = EventForm::Moon;
-  moon.planetDigit = 5;
-  moon.moonNumber = 2;
-  moon.name = "Europa";
+  moon.planetDigit = 7;
+  moon.moonNumber = 8;  // Uranus VIII, Bianca: no source of places
+  moon.name = "Bianca";
   moon.number = "";
   EventRecord bare = PlainAsteroidEvent();
   bare.semiMajorAxis = "";  // an asteroid record without elements
@@ -322,6 +357,6 @@ TEST(XELExport, EventsWithoutPlacesAreNotWrittenWithMadeUpNumbers) {
     EXPECT_TRUE(x.block.text.empty());
     EXPECT_FALSE(x.block.reason.empty());
   }
-  EXPECT_NE(all[0].block.reason.find("moons"), std::string::npos);
+  EXPECT_NE(all[0].block.reason.find("moon 8 of planet 7"), std::string::npos);
   EXPECT_NE(all[1].block.reason.find("elements"), std::string::npos);
 }

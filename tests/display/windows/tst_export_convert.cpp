@@ -80,13 +80,13 @@ class TestExportConvert : public QObject {
 
   void exportReportsWhatItCannotWrite() {
     frmSelectEvent w;
-    // An event file whose second event is a moon's: the asteroid's block is written, the
-    // moon's is named in the message.
+    // An event file whose second event is of a moon without places: the asteroid's block
+    // is written, the moon's event is named in the message.
     EventRecord moon = testing::PlainAsteroidEvent();
     moon.form = EventForm::Moon;
-    moon.planetDigit = 5;
-    moon.moonNumber = 2;
-    moon.name = "Europa";
+    moon.planetDigit = 7;
+    moon.moonNumber = 8;  // Uranus VIII, Bianca: no source of places
+    moon.name = "Bianca";
     moon.number = "";
     const std::string events =
         testing::WriteEvents(*folder_, "asteroid/PRDEVENT.MIX", {testing::PlainAsteroidEvent(), moon});
@@ -96,7 +96,7 @@ class TestExportConvert : public QObject {
     w.cmdCnvrtXEL->click();
     QCOMPARE(CountLines(folder_->Read("asteroid/XELFILE.002")), size_t{9});
     QCOMPARE(prompts_->messages().size(), size_t{1});
-    QVERIFY2(prompts_->messages()[0].find("Europa") != std::string::npos, prompts_->messages()[0].c_str());
+    QVERIFY2(prompts_->messages()[0].find("Bianca") != std::string::npos, prompts_->messages()[0].c_str());
     QVERIFY(prompts_->messages()[0].find("XELFILE.002: 1\n") != std::string::npos);
     // A file that cannot be written (a folder of that name) is reported.
     std::filesystem::create_directories(folder_->path() / "asteroid/XELDIR");
