@@ -185,4 +185,10 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view eo
   return out;
 }
 
+std::string MonthAbbreviation(int month) {
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return month >= 1 && month <= 12 ? kMonths[month - 1] : "";
+}
+
 }  // namespace tarven

@@ -39,6 +39,9 @@ std::string FixedField(double value, int decimals, size_t width, bool leadingZer
 // digits. A field too narrow for any digit keeps the last characters, as FixedField does.
 std::string ClampedFixedField(double value, int decimals, size_t width);
 
+// The English three-letter name of month 1..12 ("Jan" .. "Dec"); empty for any other number.
+std::string MonthAbbreviation(int month);
+
 // The shortest decimal text (at most 7 significant digits, no exponent, no trailing
 // zeros, "." as the decimal point) that reads back as the same 32-bit number: 69.184f
 // gives "69.184", 37 gives "37", -0.5 gives "-0.5".

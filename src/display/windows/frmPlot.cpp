@@ -39,6 +39,7 @@
 #include "display/windows/frmPath.h"
 #include "display/windows/frmSelectEvent.h"
 #include "display/windows/frmStarChart.h"
+#include "local/windows/frmMultiLocation.h"
 
 namespace tarven {
 
@@ -583,7 +584,7 @@ void frmPlot::mnuSave_Click() {
 void frmPlot::mnuPlotSatellites_Click() { NotYetAvailable("The satellite configuration window"); }
 void frmPlot::mnuStarChart_Click() { frmStarChart::Get()->ShowEventChart(); }
 void frmPlot::mnuLocalTimes_Click() { NotYetAvailable("The local event times"); }
-void frmPlot::mnuMultiLoc_Click() { NotYetAvailable("The path distances for Multi-Locations"); }
+void frmPlot::mnuMultiLoc_Click() { frmMultiLocation::ShowFor(Display().Event); }
 
 void frmPlot::mnuPath_Click() {
   Display().PlotAugment = StdStr(txtAugment->text());
