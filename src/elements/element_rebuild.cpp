@@ -406,6 +406,11 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
       if (!IsDigits(numberText))
         return Refused(notIAA + "line " + std::to_string(i + 1) +
                        " does not begin with an asteroid number.\nAsteroid.dat is unchanged.");
+      const size_t significant = numberText.size() - std::min(numberText.find_first_not_of('0'), numberText.size());
+      if (significant > ElementRecord::kNumber)
+        return Refused("The number " + numberText + " in line " + std::to_string(i + 1) + " of " + NameOf(file) +
+                       " has more digits than the six of the element file's number field.\nAsteroid.dat is "
+                       "unchanged.");
       ElementRecord r;
       r.Number = RightField(numberText, ElementRecord::kNumber);
       const long n = static_cast<long>(Val(r.Number));
