@@ -93,7 +93,9 @@ synthetic::SiteDms Dms(double longitude, double latitude, double height) {
   };
   synthetic::SiteDms s{};
   split(longitude, s.lonDeg, s.lonMin, s.lonSec);
-  if (longitude < 0) s.lonDeg = -s.lonDeg;  // a longitude within a degree west of Greenwich: see Longitude()
+  // The sign rides on the degrees: a longitude less than a degree west of Greenwich has
+  // none to ride on, and such sites are refused where they are used.
+  if (longitude < 0) s.lonDeg = -s.lonDeg;
   split(latitude, s.latDeg, s.latMin, s.latSec);
   s.south = latitude < 0;
   s.height = static_cast<int>(std::lround(height));
@@ -120,6 +122,7 @@ synthetic::Event Model(const EventRecord& e, double dEast = 0, double dNorth = 0
   ev.decD = static_cast<int>(dec / 3600);
   ev.decM = static_cast<int>((dec - ev.decD * 3600) / 60);
   ev.decS = std::round((dec - ev.decD * 3600 - ev.decM * 60) * 100) / 100;
+  if (ev.raS >= 60 || ev.decS >= 60) Die("a star place that rounds to 60 seconds: " + e.starID);
   ev.decSouth = e.starDecDegrees < 0;
   ev.parallax = std::round(8.794 / e.distance * 10000) / 10000;
   // The approximate mid-time as the report holds it (three decimals); the shadow elements
@@ -447,10 +450,6 @@ std::string Block(const EventSpec& spec, const EventRecord& e, const std::vector
       bool moving = false;
       for (int k = 0; k < 7; ++k) moving = moving || (fit.Adjust[k] && step.adjustTexts[k] != "0.0" && step.adjustTexts[k] != "-0.0");
       if (!moving) break;
-      if (std::getenv("TRACE_FIT") && n < 5) {
-        for (auto& t : step.adjustTexts) std::cerr << t << " ";
-        std::cerr << " | " << fit.X << " " << fit.Y << " " << fit.Major << " " << fit.Minor << " " << fit.PA << "\n";
-      }
       ApplyCorrections(fit, step.adjustTexts);
     }
     results.GeocentricX = drawn.GeocentricX;
