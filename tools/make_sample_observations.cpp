@@ -292,8 +292,8 @@ class NullCanvas : public Canvas {
   double TextHeight(std::string_view) const override { return 10; }
 };
 
-std::string Block(const EventSpec& spec, const EventRecord& e, const std::vector<Site>& sites) {
-  synthetic::Event ev = Model(e, spec.dEast, spec.dNorth);
+std::string Block(const EventSpec& chosen, const EventRecord& e, const std::vector<Site>& sites) {
+  synthetic::Event ev = Model(e, chosen.dEast, chosen.dNorth);
   // The event as the record window holds it; the model takes the values the texts hold.
   EventFields f;
   f.AsteroidNo = Trim(e.number);
@@ -329,15 +329,15 @@ std::string Block(const EventSpec& spec, const EventRecord& e, const std::vector
   f.StarMag = Fixed(mag, 1, 5);
   f.AsterMag = Fixed(objectMag, 1, 5);
   f.Dia = Trim(e.diameterField);
-  ev.a = spec.major / 2;
-  ev.b = spec.minor / 2;
-  ev.pa = spec.pa;
+  ev.a = chosen.major / 2;
+  ev.b = chosen.minor / 2;
+  ev.pa = chosen.pa;
   ev.Prepare();
   // The second star's shadow lies opposite to the star's offset from the first.
   synthetic::Event second = ev;
-  const double shift = spec.sep / ev.parallax * 6.378 / synthetic::kKm;
-  second.x0 -= shift * std::sin(spec.sepPA * kDeg);
-  second.y0 -= shift * std::cos(spec.sepPA * kDeg);
+  const double shift = chosen.sep / ev.parallax * 6.378 / synthetic::kKm;
+  second.x0 -= shift * std::sin(chosen.sepPA * kDeg);
+  second.y0 -= shift * std::cos(chosen.sepPA * kDeg);
 
   std::vector<std::string> lines;
   auto line = [&](const Observer& o, const synthetic::SiteDms& d, const Site& site, double tD, double tR,
@@ -371,7 +371,7 @@ std::string Block(const EventSpec& spec, const EventRecord& e, const std::vector
     if (o.kind == 'C') of.Text = "Clouded out";
     lines.push_back(RecordNumber(static_cast<int>(lines.size() + 1)) + EncodeObservation(of));
   };
-  for (const Observer& o : spec.observers) {
+  for (const Observer& o : chosen.observers) {
     auto it = std::find_if(sites.begin(), sites.end(), [&](const Site& s) { return s.code == o.site; });
     if (it == sites.end()) Die(std::string("no observatory code ") + o.site);
     if (it->longitude > -1 && it->longitude < 0) Die(std::string("a site within a degree west of Greenwich: ") + o.site);
@@ -404,18 +404,18 @@ std::string Block(const EventSpec& spec, const EventRecord& e, const std::vector
   // corrections read 0.0.
   EventFields reduced = f;
   ReductionReference ref;
-  const ChordReduction red = InitialPlot(reduced, "", "", lines, spec.written, ref);
+  const ChordReduction red = InitialPlot(reduced, "", "", lines, chosen.written, ref);
   FitControls fit;
   // The fit starts as the decoding of a report without a fit starts it: axes from the
   // diameter, 5 per cent apart.
   fit.Major = NumberText(std::floor(Val(f.Dia) * 1.05));
   fit.Minor = NumberText(std::floor(Val(f.Dia) * 0.95));
   fit.PA = "0";
-  fit.Circular = spec.circular;
-  fit.Quality = spec.quality;
+  fit.Circular = chosen.circular;
+  fit.Quality = chosen.quality;
   fit.MultipleStarShown = red.MultipleStar;
   fit.IncludeMiss = true;
-  if (spec.circular) fit.Adjust[3] = fit.Adjust[4] = false;
+  if (chosen.circular) fit.Adjust[3] = fit.Adjust[4] = false;
   if (red.MultipleStar) {
     fit.StarSep = "15";
     fit.StarPA = "45";
@@ -429,7 +429,7 @@ std::string Block(const EventSpec& spec, const EventRecord& e, const std::vector
   FitResults results;
   results.PlotGeocentricT = red.PlotGeocentricT;
   results.NumberOfChords = red.NumberOfChords;
-  if (spec.quality > 0) {
+  if (chosen.quality > 0) {
     int n = 0;
     for (; n < 1000; ++n) {
       PlotInput in;
@@ -439,7 +439,7 @@ std::string Block(const EventSpec& spec, const EventRecord& e, const std::vector
       in.parallax = f.Parallax;
       in.sigma = step.sigma;
       drawn = Plot(canvas, in, state);
-      if (!drawn.drawn) Die("nothing to draw for event " + std::to_string(spec.record));
+      if (!drawn.drawn) Die("nothing to draw for event " + std::to_string(chosen.record));
       FitStepInput fi;
       fi.fit = fit;
       fi.parallax = f.Parallax;
@@ -455,37 +455,37 @@ std::string Block(const EventSpec& spec, const EventRecord& e, const std::vector
     results.GeocentricX = drawn.GeocentricX;
     results.GeocentricY = drawn.GeocentricY;
     results.FitSigma = step.sigma;
-    std::cout << "event " << spec.record << " " << Trim(e.name) << ": " << lines.size() << " lines, "
+    std::cout << "event " << chosen.record << " " << Trim(e.name) << ": " << lines.size() << " lines, "
               << red.NumberOfChords << " chords, fitted in " << n << " steps: " << fit.Major << " x " << fit.Minor
               << " km, PA " << fit.PA;
     if (red.MultipleStar) std::cout << ", second star " << fit.StarSep << " mas PA " << fit.StarPA;
-    std::cout << " (chosen " << spec.major << " x " << spec.minor << ", PA " << spec.pa;
-    if (red.MultipleStar) std::cout << ", " << spec.sep << " mas PA " << spec.sepPA;
+    std::cout << " (chosen " << chosen.major << " x " << chosen.minor << ", PA " << chosen.pa;
+    if (red.MultipleStar) std::cout << ", " << chosen.sep << " mas PA " << chosen.sepPA;
     std::cout << "), rms " << step.rmsText << "\n";
-    if (spec.quality >= 2 && (std::fabs(Val(fit.Major) - spec.major) > 3 ||
-                              (!spec.circular && std::fabs(Val(fit.Minor) - spec.minor) > 3)))
+    if (chosen.quality >= 2 && (std::fabs(Val(fit.Major) - chosen.major) > 3 ||
+                              (!chosen.circular && std::fabs(Val(fit.Minor) - chosen.minor) > 3)))
       Die("the fit does not find the chosen outline again");
   } else {
-    std::cout << "event " << spec.record << " " << Trim(e.name) << ": " << lines.size() << " lines, not fitted\n";
+    std::cout << "event " << chosen.record << " " << Trim(e.name) << ": " << lines.size() << " lines, not fitted\n";
   }
   // The report's header lines as the record window encodes them; the observations last
   // changed on the day the report was written.
-  const std::string lastEdited = RightField(std::to_string(spec.written.Year), 4) +
-                                 RightField(std::to_string(spec.written.Month), 3) +
-                                 RightField(std::to_string(spec.written.Day), 3);
-  const std::string h1 = EncodeHeader(f, false, lastEdited, spec.written);
+  const std::string lastEdited = RightField(std::to_string(chosen.written.Year), 4) +
+                                 RightField(std::to_string(chosen.written.Month), 3) +
+                                 RightField(std::to_string(chosen.written.Day), 3);
+  const std::string h1 = EncodeHeader(f, false, lastEdited, chosen.written);
   const std::string h2 = EncodeHeader2(f, fit, results.FitSigma);
-  const std::string h3 = EncodeHeader3(f, spec.quality, results);
-  return HistoricalBlockText(h1, h2, h3, lines, spec.keepNotSeen);
+  const std::string h3 = EncodeHeader3(f, chosen.quality, results);
+  return HistoricalBlockText(h1, h2, h3, lines, chosen.keepNotSeen);
 }
 
 int Write(const std::string& obsCodes, const std::string& eventFile, const std::string& folder) {
   const std::vector<EventRecord> events = ReadEvents(eventFile);
   const std::vector<Site> sites = ReadSites(obsCodes);
   std::string text;
-  for (const EventSpec& spec : Events()) {
-    if (spec.record < 1 || static_cast<size_t>(spec.record) > events.size()) Die("no event " + std::to_string(spec.record));
-    text += Block(spec, events[static_cast<size_t>(spec.record - 1)], sites);
+  for (const EventSpec& chosen : Events()) {
+    if (chosen.record < 1 || static_cast<size_t>(chosen.record) > events.size()) Die("no event " + std::to_string(chosen.record));
+    text += Block(chosen, events[static_cast<size_t>(chosen.record - 1)], sites);
   }
   std::string index;
   for (const std::string& l : BuildHistoricalIndex(text)) index += l + "\r\n";
