@@ -191,7 +191,7 @@ struct Observer {
   double late;       // seconds by which the reported times are late (timing error)
 };
 
-struct EventSpec {
+struct ChosenEvent {
   int record;                 // in the event file
   double dEast, dNorth;       // km, the shadow centre from the predicted one
   double major, minor, pa;    // km, degrees: the chosen outline
@@ -204,7 +204,7 @@ struct EventSpec {
 };
 
 // The five events, in the order they were added (the order of their dates).
-std::vector<EventSpec> Events() {
+std::vector<ChosenEvent> Events() {
   return {
       // (11) Parthenope and HIP 13748: two misses in the south of Portugal and Spain, not fitted.
       {5, 0, 0, 143, 143, 0, 0, 0, 0, true, false, {2024, 12, 30},
@@ -292,7 +292,7 @@ class NullCanvas : public Canvas {
   double TextHeight(std::string_view) const override { return 10; }
 };
 
-std::string Block(const EventSpec& chosen, const EventRecord& e, const std::vector<Site>& sites) {
+std::string Block(const ChosenEvent& chosen, const EventRecord& e, const std::vector<Site>& sites) {
   synthetic::Event ev = Model(e, chosen.dEast, chosen.dNorth);
   // The event as the record window holds it; the model takes the values the texts hold.
   EventFields f;
@@ -483,7 +483,7 @@ int Write(const std::string& obsCodes, const std::string& eventFile, const std::
   const std::vector<EventRecord> events = ReadEvents(eventFile);
   const std::vector<Site> sites = ReadSites(obsCodes);
   std::string text;
-  for (const EventSpec& chosen : Events()) {
+  for (const ChosenEvent& chosen : Events()) {
     if (chosen.record < 1 || static_cast<size_t>(chosen.record) > events.size()) Die("no event " + std::to_string(chosen.record));
     text += Block(chosen, events[static_cast<size_t>(chosen.record - 1)], sites);
   }
