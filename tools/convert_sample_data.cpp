@@ -37,6 +37,7 @@
 #include "elements/one_off.h"
 #include "elements/star_catalogue.h"
 #include "local/site_list.h"
+#include "obs_codes.h"
 #include "search/asteroid_search.h"
 #include "search/ppm_catalogue.h"
 #include "search/search_helpers.h"
@@ -450,33 +451,25 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
 // observatories around the world in the 63-column layout. The source has no local times,
 // so those fields are 0.
 int Sites(const std::string& source, const std::string& folder) {
-  std::ifstream in(source);
-  if (!in) Die("cannot read " + source);
   static const char* const kSelection[] = {"000", "005", "024", "045", "095", "104", "106", "168", "186", "286",
                                            "300", "309", "327", "337", "381", "388", "413", "414", "428", "474",
                                            "511", "568", "585", "658", "662", "688", "691", "711", "760", "781",
                                            "802", "807", "809", "822", "874", "880", "950", "954"};
   std::vector<std::string> all, selected;
-  std::string line;
-  std::getline(in, line);  // heading
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() < 31) continue;
-    const std::string code = line.substr(0, 3);
-    if (!std::all_of(code.begin(), code.end(), ::isdigit) || Trim(line.substr(4, 9)).empty()) continue;
-    const double east = Val(line.substr(4, 9)), rc = Val(line.substr(13, 8)), rs = Val(line.substr(21, 9));
-    if (rc * rc + rs * rs < 0.9) continue;  // geocentric codes
-    const double a = 6378137.0;
-    double xyz[3] = {rc * a * std::cos(east / 180 * kPi), rc * a * std::sin(east / 180 * kPi), rs * a};
-    double lon = 0, lat = 0, height = 0;
-    if (eraGc2gd(1, xyz, &lon, &lat, &height) != 0) Die("no geodetic place for code " + code);
+  std::vector<tools::ObsCodeSite> sites;
+  try {
+    sites = tools::ReadObsCodeSites(source);
+  } catch (const std::exception& e) {
+    Die(e.what());
+  }
+  for (const tools::ObsCodeSite& s : sites) {
     SiteValues site;
-    site.name = Trim(line.substr(30));
-    site.longitude = std::remainder(lon * 180 / kPi, 360.0);
-    site.latitude = lat * 180 / kPi;
-    site.height = height;
+    site.name = s.name;
+    site.longitude = s.longitude;
+    site.latitude = s.latitude;
+    site.height = s.height;
     const std::string record = EncodeSiteRecord(site);
-    if (std::find(std::begin(kSelection), std::end(kSelection), code) != std::end(kSelection)) selected.push_back(record);
+    if (std::find(std::begin(kSelection), std::end(kSelection), s.code) != std::end(kSelection)) selected.push_back(record);
     // The older layout: the name in 16 columns, the fields right behind it.
     all.push_back(record.substr(0, 16) + record.substr(32));
   }
