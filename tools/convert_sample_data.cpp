@@ -483,36 +483,29 @@ int Sites(const std::string& source, const std::string& folder) {
 
 // ---- Observatory codes ---------------------------------------------------------------
 
-// The numeric codes of the published list, cut by column (numbers may run into each
-// other): code 1-3, east longitude 5-13, rho cos phi' 14-21, rho sin phi' 22-30. Codes
-// without coordinates, and codes the list does not assign, are zeros; a longitude beyond
-// the field (above 327.67 degrees) is stored as longitude - 360.
+// The numeric codes of the published list with a place on the Earth; the codes without
+// coordinates, the geocentric ones and the codes the list does not assign are zeros. A
+// longitude beyond the field (above 327.67 degrees) is stored as longitude - 360.
 int Observatories(const std::string& source, const fs::path& folder) {
-  std::optional<std::string> text = ReadFile(source);
-  if (!text) Die("cannot read " + source);
+  std::vector<tools::ObsCodeSite> sites;
+  try {
+    sites = tools::ReadObsCodeSites(source);
+  } catch (const std::exception& e) {
+    Die(e.what());
+  }
   ObservatoryTable table{};
-  int sites = 0, blank = 0, folded = 0;
-  const std::vector<std::string> lines = SplitLines(*text);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string line = LeftField(lines[i], 30);
-    if (line.find_first_not_of("0123456789") < 3) continue;  // lettered codes
-    const int code = std::stoi(line.substr(0, 3));
-    if (Trim(line.substr(4, 26)).empty()) {
-      ++blank;
-      continue;
-    }
-    const double longitude = Val(line.substr(4, 9));
+  int folded = 0;
+  for (const tools::ObsCodeSite& s : sites) {
     std::string why;
-    auto record = ObservatoryRecordOfValues(longitude, Val(line.substr(13, 8)), Val(line.substr(21, 9)), &why);
-    if (!record) Die("code " + line.substr(0, 3) + ": " + why);
-    table[code] = *record;
-    ++sites;
-    if (record->Longitude / 100.0 < longitude - 180) ++folded;
+    auto record = ObservatoryRecordOfValues(s.east, s.rhoCosPhi, s.rhoSinPhi, &why);
+    if (!record) Die("code " + s.code + ": " + why);
+    table[std::stoi(s.code)] = *record;
+    if (record->Longitude / 100.0 < s.east - 180) ++folded;
   }
   std::string error;
   Write(WriteObservatoryTable(ResolveUnder(folder, kObservatoryFile), table, &error), "observty.iau", error);
-  std::cout << "observatories: " << sites << " numeric codes with coordinates (" << folded
-            << " longitudes stored as longitude - 360), " << blank << " without coordinates\n";
+  std::cout << "observatories: " << sites.size() << " numeric codes with a place on the Earth (" << folded
+            << " longitudes stored as longitude - 360)\n";
   return 0;
 }
 

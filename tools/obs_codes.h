@@ -22,6 +22,9 @@ struct ObsCodeSite {
   double longitude = 0;  // degrees, east positive, -180 .. 180
   double latitude = 0;   // degrees, geodetic
   double height = 0;     // metres
+  // The published values as they stand: east longitude 0 .. 360 degrees, rho cos phi' and
+  // rho sin phi' in Earth radii.
+  double east = 0, rhoCosPhi = 0, rhoSinPhi = 0;
 };
 
 // Throws std::runtime_error when the file cannot be read or a place cannot be converted.
@@ -49,6 +52,9 @@ inline std::vector<ObsCodeSite> ReadObsCodeSites(const std::string& path) {
     s.longitude = std::remainder(lon * 180 / kPi, 360.0);
     s.latitude = lat * 180 / kPi;
     s.height = height;
+    s.east = east;
+    s.rhoCosPhi = rc;
+    s.rhoSinPhi = rs;
     sites.push_back(std::move(s));
   }
   return sites;
