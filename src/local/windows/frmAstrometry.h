@@ -90,11 +90,12 @@ class frmAstrometry : public QDialog {
   void cmdSkip_Click();
   void cmdDeleteAsteroid_Click();
   void cmdDeleteStar_Click();
+  // Escape: leaves as the Exit command does.
+  void reject() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void reject() override;
 
  private:
   explicit frmAstrometry(QWidget* parent = nullptr);
