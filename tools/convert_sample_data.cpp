@@ -6,6 +6,7 @@
 //   convert_sample_data stars <stars.csv> <star_names.csv> <program folder>
 //   convert_sample_data planets <JPL ephemeris file> <program folder> <block>...
 //   convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> <event file>
+//   convert_sample_data sites <ObsCodes.txt> <program folder>
 //   convert_sample_data observatories <ObsCodes.txt> <program folder>
 //
 // What is kept and how every value is converted is described in data/README.md.
@@ -34,6 +35,7 @@
 #include "elements/element_record.h"
 #include "elements/one_off.h"
 #include "elements/star_catalogue.h"
+#include "local/site_list.h"
 #include "search/asteroid_search.h"
 #include "search/ppm_catalogue.h"
 #include "search/search_helpers.h"
@@ -437,6 +439,54 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
   return 0;
 }
 
+// ---- Site lists ---------------------------------------------------------------------
+
+// The site lists of the sample program folder from the public list of observatory codes:
+// every numeric code with a place on the Earth, its geocentric constants (Earth radii of
+// 6378137 m) turned into longitude, geodetic latitude and height on WGS84 by ERFA. The
+// read-only list MultiSit.IAU holds them all in the older 47-column layout (names cut to
+// 16 characters); the editable list asteroid/MultiLoc.Obs holds a selection of
+// observatories around the world in the 63-column layout. The source has no local times,
+// so those fields are 0.
+int Sites(const std::string& source, const std::string& folder) {
+  std::ifstream in(source);
+  if (!in) Die("cannot read " + source);
+  static const char* const kSelection[] = {"000", "005", "024", "045", "095", "104", "106", "168", "186", "286",
+                                           "300", "309", "327", "337", "381", "388", "413", "414", "428", "474",
+                                           "511", "568", "585", "658", "662", "688", "691", "711", "760", "781",
+                                           "802", "807", "809", "822", "874", "880", "950", "954"};
+  std::vector<std::string> all, selected;
+  std::string line;
+  std::getline(in, line);  // heading
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() < 31) continue;
+    const std::string code = line.substr(0, 3);
+    if (!std::all_of(code.begin(), code.end(), ::isdigit) || Trim(line.substr(4, 9)).empty()) continue;
+    const double east = Val(line.substr(4, 9)), rc = Val(line.substr(13, 8)), rs = Val(line.substr(21, 9));
+    if (rc * rc + rs * rs < 0.9) continue;  // geocentric codes
+    const double a = 6378137.0;
+    double xyz[3] = {rc * a * std::cos(east / 180 * kPi), rc * a * std::sin(east / 180 * kPi), rs * a};
+    double lon = 0, lat = 0, height = 0;
+    if (eraGc2gd(1, xyz, &lon, &lat, &height) != 0) Die("no geodetic place for code " + code);
+    SiteValues site;
+    site.name = Trim(line.substr(30));
+    site.longitude = std::remainder(lon * 180 / kPi, 360.0);
+    site.latitude = lat * 180 / kPi;
+    site.height = height;
+    const std::string record = EncodeSiteRecord(site);
+    if (std::find(std::begin(kSelection), std::end(kSelection), code) != std::end(kSelection)) selected.push_back(record);
+    // The older layout: the name in 16 columns, the fields right behind it.
+    all.push_back(record.substr(0, 16) + record.substr(32));
+  }
+  if (selected.size() != std::size(kSelection)) Die("not every selected code was found");
+  std::string error;
+  Write(SaveSiteList(fs::path(folder) / "MultiSit.IAU", all, &error), "MultiSit.IAU", error);
+  Write(SaveSiteList(fs::path(folder) / "asteroid" / "MultiLoc.Obs", selected, &error), "asteroid/MultiLoc.Obs", error);
+  std::cout << "sites: " << all.size() << " sites in MultiSit.IAU, " << selected.size() << " in asteroid/MultiLoc.Obs\n";
+  return 0;
+}
+
 // ---- Observatory codes ---------------------------------------------------------------
 
 // The numeric codes of the published list, cut by column (numbers may run into each
@@ -480,12 +530,14 @@ int main(int argc, char** argv) {
   if (a.size() == 4 && a[0] == "stars") return Stars(a[1], a[2], a[3]);
   if (a.size() >= 4 && a[0] == "planets") return Planets(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
   if (a.size() == 11 && a[0] == "events") return Events(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
+  if (a.size() == 3 && a[0] == "sites") return Sites(a[1], a[2]);
   if (a.size() == 3 && a[0] == "observatories") return Observatories(a[1], a[2]);
   std::cerr << "usage: convert_sample_data asteroids <asteroids.csv> <program folder>\n"
                "       convert_sample_data stars <stars.csv> <star_names.csv> <program folder>\n"
                "       convert_sample_data planets <JPL ephemeris file> <program folder> <block>...\n"
                "       convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> "
                "<event file>\n"
+               "       convert_sample_data sites <ObsCodes.txt> <program folder>\n"
                "       convert_sample_data observatories <ObsCodes.txt> <program folder>\n";
   return 2;
 }

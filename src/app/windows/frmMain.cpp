@@ -26,6 +26,7 @@
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"
 #include "elements/windows/frmOneOff.h"
+#include "local/windows/frmEditMultiLocation.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "display/windows/frmSelectEvent.h"
 #include "search/windows/frmSearch.h"
@@ -185,7 +186,7 @@ void frmMain::cmdRecord_Click() {
   record->raise();
   record->activateWindow();
 }
-void frmMain::mnuEditMultiLoc_Click() { NotYetAvailable("The editor of Multi-Location files"); }
+void frmMain::mnuEditMultiLoc_Click() { frmEditMultiLocation::ShowModeless(); }
 void frmMain::mnuEditOneOff_Click() {
   Project().OneOffPickMode = 0;
   frmOneOff editor(this);

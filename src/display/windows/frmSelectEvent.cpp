@@ -32,8 +32,10 @@
 #include "display/display_state.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
+#include "local/event_summary.h"
 #include "local/windows/astrometric_correction.h"
 #include "local/windows/frmAstrometry.h"
+#include "local/windows/frmSummary.h"
 
 namespace tarven {
 
@@ -531,7 +533,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
 void frmSelectEvent::cmdPlot_Click() {
   if (RunInProgress()) return;
   BeginRun();
-  Display().SummaryCount = 0;
+  Summary().SummaryCount = 0;
   Display().RequestedMagnification = static_cast<float>(Val(Text(txtMagAsteroids)));
   OpenElementFileRequest req;
   const OpenElementFileResult opened = OpenElementFile(Display().Events, req);
@@ -550,8 +552,8 @@ void frmSelectEvent::cmdPlot_Click() {
 }
 
 void frmSelectEvent::cmdLocalSummary_Click() {
-  Display().GlobalSummary = false;
-  NotYetAvailable("The summary of events");
+  Summary().GlobalSummary = false;
+  EventSummary(*this);
 }
 
 void frmSelectEvent::cmdGlobalSummary_Click() {
@@ -560,9 +562,12 @@ void frmSelectEvent::cmdGlobalSummary_Click() {
   bool kept[11];
   for (int i = 0; i < 11; ++i) kept[i] = boxes[i]->isChecked();
   for (QCheckBox* b : {chkSite, chkDistanceKM, chkDistance, chkDate}) b->setChecked(false);
-  Display().GlobalSummary = true;
-  NotYetAvailable("The global summary of events");
+  Summary().GlobalSummary = true;
+  EventSummary(*this);
   for (int i = 0; i < 11; ++i) boxes[i]->setChecked(kept[i]);
+  frmSummary* summary = frmSummary::Get();
+  summary->show();
+  summary->raise();
 }
 
 void frmSelectEvent::cmdDRPlanets_Click() { NotYetAvailable("The list of occultations by the major planets"); }

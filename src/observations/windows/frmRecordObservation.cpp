@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "app/windows/frmPlanetCoords.h"
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
@@ -31,9 +32,11 @@
 #include "common/windows/help.h"
 #include "common/windows/not_yet.h"
 #include "common/windows/qt_prompts.h"
+#include "observations/object_lookup.h"
 #include "observations/observer_list.h"
 #include "observations/report_file.h"
 #include "observations/report_text.h"
+#include "observations/windows/frmWGS84.h"
 
 namespace tarven {
 
@@ -562,10 +565,12 @@ void frmRecordObservation::BuildControls() {
   connect(optObject[1], &QRadioButton::clicked, this, [this] { optObject_Click(1); });
   connect(cmbCatalogue, &QComboBox::activated, this, [this] { cmbCatalogue_Click(); });
   connect(cmbPlanet, &QComboBox::activated, this, [this] { cmbPlanet_Click(); });
-  connect(cmdStar, &QPushButton::clicked, this, [] { NotYetAvailable("The look-up of the star in the catalogues"); });
-  connect(cmdGetAsteroid, &QPushButton::clicked, this,
-          [] { NotYetAvailable("The look-up of the asteroid or planet"); });
-  connect(cmdWGS84, &QPushButton::clicked, this, [] { NotYetAvailable("The conversion of a site to WGS84"); });
+  connect(cmdStar, &QPushButton::clicked, this, &frmRecordObservation::cmdStar_Click);
+  connect(cmdGetAsteroid, &QPushButton::clicked, this, &frmRecordObservation::cmdGetAsteroid_Click);
+  connect(cmdWGS84, &QPushButton::clicked, this, &frmRecordObservation::cmdWGS84_Click);
+  // txtStarMag_Change, txtAsterMag_Change: every change of either magnitude.
+  connect(txtStarMag, &QLineEdit::textChanged, this, &frmRecordObservation::MagDrop);
+  connect(txtAsterMag, &QLineEdit::textChanged, this, &frmRecordObservation::MagDrop);
 
   // A compact window: it must fit small screens.
   for (QLayout* l : central->findChildren<QLayout*>()) {
@@ -781,7 +786,139 @@ void frmRecordObservation::cmbPlanet_Click() {
   txtAsteroid->clear();
   cmbMoon->clear();
   cmbMoon->addItem(" ");
-  // The moons' names come from the satellite ephemeris, which this version lacks.
+  for (const std::string& name : MoonListNames(ComboIndex(cmbPlanet))) cmbMoon->addItem(FromLatin1(name));
+}
+
+// ---- Star and object look-ups, site conversion ------------------------------------------
+
+EventDateTexts frmRecordObservation::EventDate() const {
+  return {Latin1(txtYear->text()), Latin1(txtMonth->text()), Latin1(txtDay->text())};
+}
+
+void frmRecordObservation::ShowStarLookup(const StarLookupResult& r) {
+  using Outcome = StarLookupResult::Outcome;
+  switch (r.outcome) {
+    case Outcome::Nothing:
+      return;
+    case Outcome::NotFound:
+      Prompts().Message(r.message, "", Icon::Warning);
+      return;
+    case Outcome::Failed:
+      Prompts().Message(r.message, "", Icon::Error);
+      return;
+    case Outcome::Found:
+      txtRAH->setText(FromLatin1(r.place.RAH));
+      txtRAM->setText(FromLatin1(r.place.RAM));
+      txtRAS->setText(FromLatin1(r.place.RAS));
+      txtDD->setText(FromLatin1(r.place.DD));
+      txtDM->setText(FromLatin1(r.place.DM));
+      txtDS->setText(FromLatin1(r.place.DS));
+      txtStarMag->setText(FromLatin1(r.place.StarMag));
+      return;
+  }
+}
+
+void frmRecordObservation::getHipparcos() { ShowStarLookup(LookUpHipparcos(Latin1(txtHipparcos->text()), EventDate())); }
+
+void frmRecordObservation::getTycho2() {
+  ShowStarLookup(LookUpTycho2(Latin1(txtTycho1->text()), Latin1(txtTycho2->text()), Latin1(txtTycho3->text()),
+                              EventDate()));
+}
+
+void frmRecordObservation::getUCAC2() { ShowStarLookup(LookUpUCAC2(Latin1(txtStar->text()), EventDate())); }
+
+void frmRecordObservation::cmdStar_Click() {
+  switch (ComboIndex(cmbCatalogue)) {
+    case 0:
+      getHipparcos();
+      break;
+    case 1:
+      getTycho2();
+      break;
+    case 2:
+      getUCAC2();
+      break;
+    default:  // "Other": the place is typed
+      break;
+  }
+}
+
+void frmRecordObservation::MagDrop() {
+  const auto caption = MagnitudeDropCaption(Latin1(txtAsterMag->text()), Latin1(txtStarMag->text()));
+  if (!caption) {
+    lblMagDrop->hide();
+    return;
+  }
+  lblMagDrop->setText(QString::fromStdString(*caption));
+  lblMagDrop->show();
+}
+
+void frmRecordObservation::cmdGetAsteroid_Click() {
+  ObjectLookupRequest q;
+  q.date = EventDate();
+  q.Hr = Latin1(txtHr->text());
+  q.AsteroidNo = Latin1(txtAsteroidNo->text());
+  q.planetForm = !fraPlanets->isHidden();
+  q.planetEntry = ComboIndex(cmbPlanet);
+  q.moonEntry = cmbMoon->currentIndex();
+  q.planetName = Latin1(cmbPlanet->currentText());
+  q.moonName = Latin1(cmbMoon->currentText());
+  q.RAH = Latin1(txtRAH->text());
+  q.RAM = Latin1(txtRAM->text());
+  q.RAS = Latin1(txtRAS->text());
+  q.DD = Latin1(txtDD->text());
+  q.DM = Latin1(txtDM->text());
+  q.DS = Latin1(txtDS->text());
+  const ObjectLookupResult r = LookUpObject(q);
+  using Outcome = ObjectLookupResult::Outcome;
+  switch (r.outcome) {
+    case Outcome::Nothing:
+      return;
+    case Outcome::NoPlanet:
+      Prompts().Message(r.message, "", Icon::Information);
+      return;
+    case Outcome::Unavailable:
+      Prompts().Message(r.message, "", Icon::Warning);
+      return;
+    case Outcome::OutOfRange:
+      Prompts().Message(r.message, "", Icon::Error);
+      frmPlanetCoords::ShowModeless();
+      return;
+    case Outcome::NotFound:
+      Prompts().Message(r.message, "", Icon::Warning);
+      return;
+    case Outcome::Failed:
+      Prompts().Message(r.message, "", Icon::Error);
+      return;
+    case Outcome::Filled:
+      break;
+  }
+  if (r.fields.Asteroid) txtAsteroid->setText(FromLatin1(*r.fields.Asteroid));
+  if (r.fields.Dia) txtDia->setText(FromLatin1(*r.fields.Dia));
+  txtDRA->setText(FromLatin1(r.fields.DRA));
+  txtDRA2->setText(FromLatin1(r.fields.DRA2));
+  txtDDec->setText(FromLatin1(r.fields.DDec));
+  txtDDec2->setText(FromLatin1(r.fields.DDec2));
+  txtParallax->setText(FromLatin1(r.fields.Parallax));
+  txtAsterMag->setText(FromLatin1(r.fields.AsterMag));
+  if (r.mismatch) Prompts().Message(r.message, "", Icon::Error);
+}
+
+frmWGS84* frmRecordObservation::WGS84Window() const { return wgs84_.data(); }
+
+int frmRecordObservation::DatumEntry() const { return ComboIndex(cmbDatum); }
+
+void frmRecordObservation::cmdWGS84_Click() {
+  // A site already on WGS84 needs no conversion.
+  if (DatumEntry() == 0) return;
+  if (!wgs84_)
+    wgs84_ = new frmWGS84(*this);
+  else
+    wgs84_->PreselectDatum();
+  wgs84_->show();
+  wgs84_->raise();
+  wgs84_->activateWindow();
+  wgs84_->Form_Activate();
 }
 
 void frmRecordObservation::cmdFontSize_Click() {

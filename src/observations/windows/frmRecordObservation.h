@@ -3,6 +3,7 @@
 // of the report's observation lines; report files are opened and saved here, and the
 // plot window opens and closes with it.
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "observations/observation_line.h"
 #include "observations/report_header.h"
+#include "observations/star_lookup.h"
 #include "observations/windows/plot_link.h"
 
 class QAction;
@@ -26,6 +28,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace tarven {
+
+class frmWGS84;
 
 class frmRecordObservation : public QMainWindow {
   Q_OBJECT
@@ -57,6 +61,18 @@ class frmRecordObservation : public QMainWindow {
   void DecodeOld(const std::vector<std::string>& rest);
   // The event fields as they stand in the boxes and lists.
   EventFields GatherEventFields() const;
+  // The observer fields as they stand in the boxes and lists.
+  ObserverFields GatherObserverFields() const;
+  // The chosen entry of the datum list (0 WGS84 .. 5 "?"), -1 when none is.
+  int DatumEntry() const;
+
+  // Star lookups by Tycho-2 identifier and by UCAC2 number, into the star boxes.
+  void getTycho2();
+  void getUCAC2();
+  // Shows the magnitude drop of the star and object magnitudes, or hides it.
+  void MagDrop();
+  // The site conversion window while it is loaded.
+  frmWGS84* WGS84Window() const;
 
   PlotWindowLink& PlotWindow() { return *plot_; }
 
@@ -159,6 +175,9 @@ class frmRecordObservation : public QMainWindow {
   void optObject_Click(int index);
   void cmbCatalogue_Click();
   void cmbPlanet_Click();
+  void cmdStar_Click();
+  void cmdGetAsteroid_Click();
+  void cmdWGS84_Click();
   void chk2nd_Click();
   void chkMiss_Click();
   void chkCloudy_Click();
@@ -173,8 +192,7 @@ class frmRecordObservation : public QMainWindow {
   void BuildControls();
   void BuildMenus();
   void SetFileMode();
-  // Reads and shows the observer fields.
-  ObserverFields GatherObserverFields() const;
+  // Shows the observer fields.
   void ShowObserverFields(const ObserverFields& f);
   void ShowEventFields(const EventFields& e);
   // Selects list line `index` as a click would (decodes it and sets the captions).
@@ -189,6 +207,10 @@ class frmRecordObservation : public QMainWindow {
   std::string ChooseReportFile(bool forSaving);
   void SetCaptionFromFile(const std::string& path);
   void ShowHelpTopic(int topic);
+  void getHipparcos();
+  EventDateTexts EventDate() const;
+  // Fills the star boxes from a lookup, or shows its message.
+  void ShowStarLookup(const StarLookupResult& result);
 
   std::unique_ptr<PlotWindowLink> plot_;
   std::string header1_, header2_, header3_;
@@ -202,6 +224,7 @@ class frmRecordObservation : public QMainWindow {
   std::string dialogFolder_;
   std::string dialogFile_;
   int helpTopic_ = 40120;
+  QPointer<frmWGS84> wgs84_;
 };
 
 }  // namespace tarven
