@@ -295,13 +295,6 @@ void frmAstrometry::DecodeRecord() {
   }
 }
 
-void frmAstrometry::ValidateFields() {
-  ObservationFields f;
-  for (size_t i = 0; i < f.size(); ++i) f[i] = Text(txtRecord[i + 1]);
-  tarven::ValidateFields(f);
-  for (size_t i = 0; i < f.size(); ++i) txtRecord[i + 1]->setText(QLatin1Text(f[i]));
-}
-
 std::vector<std::string> frmAstrometry::Lines(const QListWidget* list) const {
   std::vector<std::string> out;
   for (int i = 0; i < list->count(); ++i) out.push_back(Latin1Text(list->item(i)->text()));
@@ -479,24 +472,26 @@ void frmAstrometry::mnuEditIAU_Click() {
   editor.exec();
 }
 
-void frmAstrometry::mnuExit_Click() {
+bool frmAstrometry::Leave() {
   if (!Display().AstrometryUnchanged) {
     const Answer a = Prompts().Question("Do you want to save the data before exiting?", "Save on exit",
                                         Icon::Question, Buttons::YesNoCancel, Answer::Yes);
-    if (a == Answer::Cancel) return;
-    if (a == Answer::Yes && !Save()) return;
-  } else if (Prompts().Question("Do you want to exit?", "Exit", Icon::Question, Buttons::YesNo, Answer::Yes) !=
-             Answer::Yes) {
-    return;
+    return a == Answer::No || (a == Answer::Yes && Save());
   }
-  hide();
+  return Prompts().Question("Do you want to exit?", "Exit", Icon::Question, Buttons::YesNo, Answer::Yes) ==
+         Answer::Yes;
+}
+
+void frmAstrometry::mnuExit_Click() {
+  if (Leave()) hide();
 }
 
 void frmAstrometry::reject() { mnuExit_Click(); }
 
 void frmAstrometry::closeEvent(QCloseEvent* event) {
-  event->ignore();
-  mnuExit_Click();
+  // A hidden window (the program ends) closes without a question.
+  if (!isVisible() || Leave()) event->accept();
+  else event->ignore();
 }
 
 }  // namespace tarven

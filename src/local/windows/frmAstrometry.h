@@ -77,7 +77,6 @@ class frmAstrometry : public QDialog {
 
   void DecodeRecord();
   void SetLockedFields();
-  void ValidateFields();
 
  public slots:
   void mnuReadAstrometry_Click();
@@ -105,6 +104,8 @@ class frmAstrometry : public QDialog {
   void Accept(AstrometryKind kind);
   void Delete(QListWidget* list, const char* title);
   bool Save();
+  // The questions of leaving; true when the window may go.
+  bool Leave();
   void AddSorted(QListWidget* list, const std::string& line);
   std::vector<std::string> Lines(const QListWidget* list) const;
 

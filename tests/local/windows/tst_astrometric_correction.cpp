@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "app/observatory_codes.h"
 #include "common/files.h"
+#include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/qt_prompts.h"
@@ -163,6 +165,7 @@ class TestAstrometricCorrection : public QObject {
     prompts_->Clear();
     prompts_->ChooseNext(astPath);
     prompts_->ChooseNext(events);
+    Project().AbortRequested = true;  // left over from an earlier cancelled run
     select_->cmdComputeResiduals->click();
     QVERIFY(prompts_->QueuesEmpty());
     QCOMPARE(prompts_->records()[0].file.title, std::string("Specify Astrometry file for asteriod updates"));
@@ -262,6 +265,25 @@ class TestAstrometricCorrection : public QObject {
     QCOMPARE(prompts_->messages().size(), 1u);
     QVERIFY2(prompts_->messages()[0].find("No event of object 123 on 2024 Mar 06") != std::string::npos,
              prompts_->messages()[0].c_str());
+
+    // Cancel reading during the run: nothing written, no message.
+    EventRecord other1 = testing::PlainAsteroidEvent(), other2 = other1;
+    other1.number = "   124";
+    other2.number = "   125";
+    const std::string three = testing::WriteEvents(*folder_, "asteroid/PRDEVENT.003",
+                                                   {other1, other2, testing::PlainAsteroidEvent()});
+    // (Offsets of an earlier run, which a correction would blank.)
+    const std::string good = PositionLine("123 ", 5.1, 1.7, 0.35, 568, 1).replace(4, 6, "202403") + "9.999 9.999 ";
+    const std::string pair = folder_->Write("asteroid/20240305.ast", good + "\r").string();
+    prompts_->Clear();
+    prompts_->ChooseNext(pair);
+    prompts_->ChooseNext(three);
+    prompts_->ChooseNext(std::nullopt);
+    QTimer::singleShot(0, select_->cmdAbortRead, &QPushButton::click);
+    select_->cmdComputeResiduals->click();
+    QVERIFY(prompts_->messages().empty());
+    QCOMPARE(folder_->Read("asteroid/20240305.ast"), good + "\r");
+    QVERIFY(select_->cmdAbortRead->isHidden());
 
     // Cancel at the first dialog: no message, then the display asks for its file.
     prompts_->Clear();

@@ -269,6 +269,10 @@ class TestAstrometry : public QObject {
     w_->reject();  // Escape
     QVERIFY(!w_->isVisible());
     QVERIFY(prompts_->QueuesEmpty());
+    // At the end of the program the hidden window closes without a question.
+    const size_t asked = prompts_->records().size();
+    QVERIFY(w_->close());
+    QCOMPARE(prompts_->records().size(), asked);
   }
 
   void selectionWindowOpensItModally() {
