@@ -35,6 +35,9 @@ std::string FormatFixed(double value, int decimals, bool leadingZero = true);
 // FormatFixed put into a right-justified field of `width` characters.
 std::string FixedField(double value, int decimals, size_t width, bool leadingZero = true);
 
+// The English three-letter name of month 1..12 ("Jan" .. "Dec"); empty for any other number.
+std::string MonthAbbreviation(int month);
+
 // The shortest decimal text (at most 7 significant digits, no exponent, no trailing
 // zeros, "." as the decimal point) that reads back as the same 32-bit number: 69.184f
 // gives "69.184", 37 gives "37", -0.5 gives "-0.5".

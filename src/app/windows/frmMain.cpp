@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
@@ -25,6 +26,9 @@
 #include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"
+#include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
 #include "local/windows/frmEditMultiLocation.h"
 #include "observations/windows/frmRecordObservation.h"
@@ -208,9 +212,12 @@ void frmMain::mnuEditIAU_Click() {
 void frmMain::mnuPlanets_Click() { frmPlanetCoords::ShowModeless(this); }
 void frmMain::mnuTycho2_Click() { NotYetAvailable("The Tycho-2 catalogue display"); }
 
-void frmMain::EditElements(const char* file, const QString&, const QString&) {
+void frmMain::EditElements(const char* file, const QString& caption, const QString& controlCaption) {
   Project().AsteroidFile = file;
-  NotYetAvailable("The editor of asteroid element files");
+  frmAsteroids editor(this);
+  editor.setWindowTitle(caption);
+  editor.fraControl->setTitle(controlCaption);
+  editor.exec();
 }
 void frmMain::mnuEditMainElements_Click() {
   EditElements("\\asteroid\\Asteroid.dat", "Edit MAIN file of asteroids (and other objects)",
@@ -220,8 +227,11 @@ void frmMain::mnuEditUserElements_Click() {
   EditElements("\\asteroid\\UserAsteroid.dat", "Edit USER file of asteroids (and other objects)",
                "Edit control - User file of asteroids");
 }
-void frmMain::mnuAstorbConvert_Click() { NotYetAvailable("The ASTORB converter"); }
-void frmMain::mnuIAA_Click() { NotYetAvailable("The IAA converter"); }
+void frmMain::mnuAstorbConvert_Click() {
+  frmAstorb window(this);
+  window.exec();
+}
+void frmMain::mnuIAA_Click() { frmIAAelements::ShowModeless(nullptr); }
 void frmMain::mnuHelpAbout_Click() {
   auto* about = new frmAbout(nullptr);
   about->show();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -22,6 +23,9 @@
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
 #include "common/windows/window_tracker.h"
+#include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "support/temp_folder.h"
@@ -132,15 +136,58 @@ class TestMainWindow : public QObject {
     w.Form_Load("");
     const std::vector<std::function<void()>> commands = {
         [&] { w.mnuTycho2->trigger(); },
-        [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
-        [&] { w.mnuAstorbConvert->trigger(); }, [&] { w.mnuIAA->trigger(); },
     };
     for (const auto& c : commands) c();
     const auto messages = prompts_->messages();
     QCOMPARE(messages.size(), commands.size());
     for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
-    // The element menus leave the element file they chose.
-    QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
+  }
+
+  void elementMenusOpenTheirWindows() {
+    folder_->CopyFromSample("asteroid/Asteroid.dat");
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    // The two editors: the element file, the caption and the frame caption of each.
+    struct {
+      QAction* item;
+      const char *file, *caption, *control;
+    } editors[] = {
+        {w.mnuEditMainElements, "\\asteroid\\Asteroid.dat", "Edit MAIN file of asteroids (and other objects)",
+         "Edit control - Main file of asteroids"},
+        {w.mnuEditUserElements, "\\asteroid\\UserAsteroid.dat", "Edit USER file of asteroids (and other objects)",
+         "Edit control - User file of asteroids"},
+    };
+    for (const auto& e : editors) {
+      QString seen;
+      QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<frmAsteroids*>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        seen = editor->windowTitle() + "|" + editor->fraControl->title() + "|" +
+               QString::fromStdString(editor->FileName());
+        editor->cmdExit->click();
+      });
+      e.item->trigger();
+      QCOMPARE(seen, QString(e.caption) + "|" + e.control + "|" + e.file);
+      // The menu leaves the element file it chose.
+      QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString(e.file));
+    }
+    // The ASTORB converter is modal; the IAA converter is not.
+    bool astorb = false;
+    QTimer::singleShot(0, [&] {
+      auto* window = qobject_cast<frmAstorb*>(QApplication::activeModalWidget());
+      QVERIFY(window);
+      astorb = true;
+      window->cmdExit->click();
+    });
+    w.mnuAstorbConvert->trigger();
+    QVERIFY(astorb);
+    w.mnuIAA->trigger();
+    frmIAAelements* iaa = frmIAAelements::ShowModeless();
+    QVERIFY(iaa->isVisible());
+    QVERIFY(!iaa->isModal());
+    iaa->close();
+    QVERIFY(prompts_->records().empty());
   }
 
   void deltaTMenuOpensTheEditorModally() {
