@@ -248,7 +248,7 @@ void frmStarChart::SetMenuName() {
   const std::string constellation = ConstellationName(ChartCentreRA, ChartCentreDec, 0);
   const std::string mag = ChartMagText(MagLimit);
   const bool visual = mnuVisualMag->isChecked();
-  setWindowTitle(QStr(StarChartCaption(Label(), constellation, SizeItem(), mag, visual)));
+  setWindowTitle(QLatin1Text(StarChartCaption(Label(), constellation, SizeItem(), mag, visual)));
   title_ = StarChartTitle(forEvent_ ? EventDate : std::string(), Label(), constellation, mag, visual);
 }
 

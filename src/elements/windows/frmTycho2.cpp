@@ -225,11 +225,11 @@ ListingFormat frmTycho2::Format() const {
 
 RegionQuery frmTycho2::Region() const {
   RegionQuery q;
-  q.raH = StdStr(txtRAh->text());
-  q.raM = StdStr(txtRAm->text());
-  q.raS = StdStr(txtRAs->text());
-  q.decD = StdStr(txtDecD->text());
-  q.decM = StdStr(txtDecM->text());
+  q.raH = Latin1Text(txtRAh->text());
+  q.raM = Latin1Text(txtRAm->text());
+  q.raS = Latin1Text(txtRAs->text());
+  q.decD = Latin1Text(txtDecD->text());
+  q.decM = Latin1Text(txtDecM->text());
   q.plutoCatalogue = chkPluto->isChecked() && Project().UCAC2PlutoAvailable;
   return q;
 }
@@ -241,10 +241,10 @@ void frmTycho2::cmdGetCoords_Click() {
   Kind kind = Kind::None;
   if (optCat[0]->isChecked()) {
     kind = Kind::Hipparcos;
-    r = ListHipparcos(StdStr(txtHipparcos->text()));
+    r = ListHipparcos(Latin1Text(txtHipparcos->text()));
   } else if (optCat[1]->isChecked()) {
     kind = Kind::Tycho2;
-    r = ListTycho2(StdStr(txtZone->text()), StdStr(txtNum->text()));
+    r = ListTycho2(Latin1Text(txtZone->text()), Latin1Text(txtNum->text()));
   } else if (optCat[2]->isChecked()) {
     kind = Kind::Region;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -252,7 +252,7 @@ void frmTycho2::cmdGetCoords_Click() {
     QApplication::restoreOverrideCursor();
   } else {
     kind = Kind::UCAC2;
-    r = ListUCAC2(StdStr(txtUCAC->text()));
+    r = ListUCAC2(Latin1Text(txtUCAC->text()));
   }
   switch (r.outcome) {
     case CatalogueLookup::Outcome::BadInput:
@@ -294,7 +294,7 @@ void frmTycho2::List(const std::vector<StarRecord>& stars, bool sorted) {
 }
 
 void frmTycho2::ShowListing() {
-  QString text = QStr(listingText_);
+  QString text = QLatin1Text(listingText_);
   text.replace("\r\n", "\n");
   txtTycho2->setPlainText(text);
 }
@@ -349,19 +349,19 @@ std::string frmTycho2::SelectedOrAll() const {
   QString sel = txtTycho2->textCursor().selectedText();
   if (sel.isEmpty()) return listingText_;
   sel.replace(QChar::ParagraphSeparator, "\r\n");
-  return StdStr(sel);
+  return Latin1Text(sel);
 }
 
 void frmTycho2::mnuCopy_Click() {
   QApplication::clipboard()->clear();
-  QApplication::clipboard()->setText(QStr(SelectedOrAll()));
+  QApplication::clipboard()->setText(QLatin1Text(SelectedOrAll()));
 }
 
 void frmTycho2::mnuPrint_Click() {
   if (!Prompts().ChoosePrinter("Print star coordinates")) return;
   QTextDocument doc;
   doc.setDefaultFont(PrinterFont());
-  doc.setPlainText(QStr(listingText_ + "\r\n"));
+  doc.setPlainText(QLatin1Text(listingText_ + "\r\n"));
   doc.print(&SharedPrinter());
 }
 
