@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/shell_sort.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
 
@@ -119,25 +120,10 @@ std::string FormatOutLine(const StarRecord& s, ListingFormat format) {
 
 void SortListing(std::vector<std::string>& lines, int index) {
   const size_t from = static_cast<size_t>(index) * 14;
-  auto key = [from](const std::string& s) { return std::string_view(s).substr(std::min(from, s.size())); };
-  const int n = static_cast<int>(lines.size()) - 1;
-  if (n < 1) return;
-  int gap = n / 2;
-  if (lines.size() == 2) gap = 1;
-  for (; gap >= 1; gap /= 2) {
-    int limit = n - gap;
-    for (;;) {
-      int last = -1;
-      for (int i = 0; i <= limit; ++i) {
-        if (key(lines[static_cast<size_t>(i)]) > key(lines[static_cast<size_t>(i + gap)])) {
-          std::swap(lines[static_cast<size_t>(i)], lines[static_cast<size_t>(i + gap)]);
-          last = i;
-        }
-      }
-      if (last <= 0) break;
-      limit = last - gap;
-    }
-  }
+  auto key = [&](size_t i) { return std::string_view(lines[i]).substr(std::min(from, lines[i].size())); };
+  ShellSort(
+      lines.size(), [&](size_t a, size_t b) { return key(a) > key(b); },
+      [&](size_t a, size_t b) { std::swap(lines[a], lines[b]); });
 }
 
 // ---- Lookups by number -----------------------------------------------------------------
