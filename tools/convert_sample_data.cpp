@@ -8,6 +8,7 @@
 //   convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> <event file>
 //   convert_sample_data sites <ObsCodes.txt> <program folder>
 //   convert_sample_data observatories <ObsCodes.txt> <program folder>
+//   convert_sample_data oldevents <event file> <old-layout event file>
 //   convert_sample_data sources <asteroids.csv> <program folder>
 //
 // What is kept and how every value is converted is described in data/README.md.
@@ -35,11 +36,14 @@
 #include "components/jpl_ephemeris.h"
 #include "components/orbit_integration.h"
 #include "components/planet_coordinates.h"
+#include "display/old_event_file.h"
 #include "elements/element_record.h"
 #include "elements/one_off.h"
 #include "elements/star_catalogue.h"
 #include "local/site_list.h"
+#include "obs_codes.h"
 #include "search/asteroid_search.h"
+#include "search/event_record.h"
 #include "search/ppm_catalogue.h"
 #include "search/search_helpers.h"
 
@@ -494,6 +498,55 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
   return 0;
 }
 
+// An event file of the older layout, reconstructed from a current one by the converter's
+// rules taken backwards: line 1 and lines 3 and 5 as they are; line 2 the number without
+// its leading blanks, a blank and the name (or the name alone); line 4 the first ten
+// characters of the star identifier in front of the current line (and, for every second
+// record, one blank after it: the 70-character form); lines 6 to 9 without trailing
+// blanks, and no line 9 when line 8 is shorter than 2 characters. Every record is checked
+// to convert back to the very bytes it came from.
+int OldEvents(const std::string& in, const std::string& out) {
+  const auto bytes = ReadFile(in);
+  if (!bytes || bytes->empty() || bytes->size() % kEventRecordLength != 0) {
+    std::cerr << in << " is not an event file of whole records\n";
+    return 1;
+  }
+  std::string old;
+  for (size_t at = 0; at < bytes->size(); at += kEventRecordLength) {
+    const std::string_view rec = std::string_view(*bytes).substr(at, kEventRecordLength);
+    std::string line[9];
+    for (int k = 0; k < kEventLineCount; ++k) line[k] = std::string(EventField(rec, k + 1, 1, static_cast<int>(kEventLineLength[k])));
+    std::string lines[9];
+    lines[0] = line[0];
+    const std::string number = Trim(line[1].substr(0, 6)), name = TrimRight(line[1].substr(7));
+    lines[1] = number.empty() ? name : number + " " + name;
+    lines[2] = line[2];
+    lines[3] = LeftField(Trim(line[3].substr(33, 20)), 10) + line[3] + ((at / kEventRecordLength) % 2 == 1 ? " " : "");
+    lines[4] = line[4];
+    for (int k = 5; k < 9; ++k) lines[k] = TrimRight(line[k]);
+    std::string record;
+    for (int k = 0; k < 9; ++k) {
+      if (k == 8 && lines[7].size() < 2) break;
+      record += lines[k] + "\r\n";
+    }
+    std::string back, problem;
+    int64_t n = 0;
+    if (!ConvertOldEventText(record, back, n, problem) || back != rec) {
+      std::cerr << "record " << at / kEventRecordLength + 1 << " does not convert back: " << problem << "\n";
+      return 1;
+    }
+    old += record;
+  }
+  std::string error;
+  if (!WriteFileAtomically(out, old, &error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  std::cout << "oldevents: " << bytes->size() / kEventRecordLength << " records, " << old.size() << " bytes written to "
+            << out << "\n";
+  return 0;
+}
+
 // ---- Site lists ---------------------------------------------------------------------
 
 // The site lists of the sample program folder from the public list of observatory codes:
@@ -504,33 +557,25 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
 // observatories around the world in the 63-column layout. The source has no local times,
 // so those fields are 0.
 int Sites(const std::string& source, const std::string& folder) {
-  std::ifstream in(source);
-  if (!in) Die("cannot read " + source);
   static const char* const kSelection[] = {"000", "005", "024", "045", "095", "104", "106", "168", "186", "286",
                                            "300", "309", "327", "337", "381", "388", "413", "414", "428", "474",
                                            "511", "568", "585", "658", "662", "688", "691", "711", "760", "781",
                                            "802", "807", "809", "822", "874", "880", "950", "954"};
   std::vector<std::string> all, selected;
-  std::string line;
-  std::getline(in, line);  // heading
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() < 31) continue;
-    const std::string code = line.substr(0, 3);
-    if (!std::all_of(code.begin(), code.end(), ::isdigit) || Trim(line.substr(4, 9)).empty()) continue;
-    const double east = Val(line.substr(4, 9)), rc = Val(line.substr(13, 8)), rs = Val(line.substr(21, 9));
-    if (rc * rc + rs * rs < 0.9) continue;  // geocentric codes
-    const double a = 6378137.0;
-    double xyz[3] = {rc * a * std::cos(east / 180 * kPi), rc * a * std::sin(east / 180 * kPi), rs * a};
-    double lon = 0, lat = 0, height = 0;
-    if (eraGc2gd(1, xyz, &lon, &lat, &height) != 0) Die("no geodetic place for code " + code);
+  std::vector<tools::ObsCodeSite> sites;
+  try {
+    sites = tools::ReadObsCodeSites(source);
+  } catch (const std::exception& e) {
+    Die(e.what());
+  }
+  for (const tools::ObsCodeSite& s : sites) {
     SiteValues site;
-    site.name = Trim(line.substr(30));
-    site.longitude = std::remainder(lon * 180 / kPi, 360.0);
-    site.latitude = lat * 180 / kPi;
-    site.height = height;
+    site.name = s.name;
+    site.longitude = s.longitude;
+    site.latitude = s.latitude;
+    site.height = s.height;
     const std::string record = EncodeSiteRecord(site);
-    if (std::find(std::begin(kSelection), std::end(kSelection), code) != std::end(kSelection)) selected.push_back(record);
+    if (std::find(std::begin(kSelection), std::end(kSelection), s.code) != std::end(kSelection)) selected.push_back(record);
     // The older layout: the name in 16 columns, the fields right behind it.
     all.push_back(record.substr(0, 16) + record.substr(32));
   }
@@ -544,36 +589,29 @@ int Sites(const std::string& source, const std::string& folder) {
 
 // ---- Observatory codes ---------------------------------------------------------------
 
-// The numeric codes of the published list, cut by column (numbers may run into each
-// other): code 1-3, east longitude 5-13, rho cos phi' 14-21, rho sin phi' 22-30. Codes
-// without coordinates, and codes the list does not assign, are zeros; a longitude beyond
-// the field (above 327.67 degrees) is stored as longitude - 360.
+// The numeric codes of the published list with a place on the Earth; the codes without
+// coordinates, the geocentric ones and the codes the list does not assign are zeros. A
+// longitude beyond the field (above 327.67 degrees) is stored as longitude - 360.
 int Observatories(const std::string& source, const fs::path& folder) {
-  std::optional<std::string> text = ReadFile(source);
-  if (!text) Die("cannot read " + source);
+  std::vector<tools::ObsCodeSite> sites;
+  try {
+    sites = tools::ReadObsCodeSites(source);
+  } catch (const std::exception& e) {
+    Die(e.what());
+  }
   ObservatoryTable table{};
-  int sites = 0, blank = 0, folded = 0;
-  const std::vector<std::string> lines = SplitLines(*text);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string line = LeftField(lines[i], 30);
-    if (line.find_first_not_of("0123456789") < 3) continue;  // lettered codes
-    const int code = std::stoi(line.substr(0, 3));
-    if (Trim(line.substr(4, 26)).empty()) {
-      ++blank;
-      continue;
-    }
-    const double longitude = Val(line.substr(4, 9));
+  int folded = 0;
+  for (const tools::ObsCodeSite& s : sites) {
     std::string why;
-    auto record = ObservatoryRecordOfValues(longitude, Val(line.substr(13, 8)), Val(line.substr(21, 9)), &why);
-    if (!record) Die("code " + line.substr(0, 3) + ": " + why);
-    table[code] = *record;
-    ++sites;
-    if (record->Longitude / 100.0 < longitude - 180) ++folded;
+    auto record = ObservatoryRecordOfValues(s.east, s.rhoCosPhi, s.rhoSinPhi, &why);
+    if (!record) Die("code " + s.code + ": " + why);
+    table[std::stoi(s.code)] = *record;
+    if (record->Longitude / 100.0 < s.east - 180) ++folded;
   }
   std::string error;
   Write(WriteObservatoryTable(ResolveUnder(folder, kObservatoryFile), table, &error), "observty.iau", error);
-  std::cout << "observatories: " << sites << " numeric codes with coordinates (" << folded
-            << " longitudes stored as longitude - 360), " << blank << " without coordinates\n";
+  std::cout << "observatories: " << sites.size() << " numeric codes with a place on the Earth (" << folded
+            << " longitudes stored as longitude - 360)\n";
   return 0;
 }
 
@@ -759,6 +797,7 @@ int main(int argc, char** argv) {
   if (a.size() == 4 && a[0] == "stars") return Stars(a[1], a[2], a[3]);
   if (a.size() >= 4 && a[0] == "planets") return Planets(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
   if (a.size() == 11 && a[0] == "events") return Events(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
+  if (a.size() == 3 && a[0] == "oldevents") return OldEvents(a[1], a[2]);
   if (a.size() == 3 && a[0] == "sites") return Sites(a[1], a[2]);
   if (a.size() == 3 && a[0] == "observatories") return Observatories(a[1], a[2]);
   if (a.size() == 3 && a[0] == "sources") return Sources(a[1], a[2]);
@@ -767,6 +806,7 @@ int main(int argc, char** argv) {
                "       convert_sample_data planets <JPL ephemeris file> <program folder> <block>...\n"
                "       convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> "
                "<event file>\n"
+               "       convert_sample_data oldevents <event file> <old-layout event file>\n"
                "       convert_sample_data sites <ObsCodes.txt> <program folder>\n"
                "       convert_sample_data observatories <ObsCodes.txt> <program folder>\n"
                "       convert_sample_data sources <asteroids.csv> <program folder>\n";
