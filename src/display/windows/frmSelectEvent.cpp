@@ -33,6 +33,7 @@
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
 #include "local/event_summary.h"
+#include "local/windows/frmPlanetEvents.h"
 #include "local/windows/frmSummary.h"
 
 namespace tarven {
@@ -567,7 +568,7 @@ void frmSelectEvent::cmdGlobalSummary_Click() {
   summary->raise();
 }
 
-void frmSelectEvent::cmdDRPlanets_Click() { NotYetAvailable("The list of occultations by the major planets"); }
+void frmSelectEvent::cmdDRPlanets_Click() { ListPlanetEvents(*this); }
 void frmSelectEvent::cmdCnvrtXEL_Click() { NotYetAvailable("The export to the XEL format"); }
 void frmSelectEvent::mnuConvert_Click() { NotYetAvailable("The converter of old event files"); }
 void frmSelectEvent::cmdEnterAstrometry_Click() { NotYetAvailable("The entry of astrometry"); }
