@@ -320,7 +320,7 @@ MoonsFrameResult DrawMoonsFrame(Canvas& cv, const MoonsFrameRequest& rq) {
       for (int deg = 0; deg <= 360; deg += std::max(1, rq.orbitStep)) {
         const double th = deg / kDeg;
         float C = 0, rho = 1;
-        if (e > 0.01) {
+        if (e > 0) {  // even a nearly circular orbit has its focus off the centre
           const float M = static_cast<float>(th + fig.nodeAngle - fig.perihelionAngle + kPi / 2);
           TrueAnomaly_Radius(M, static_cast<float>(e), C, rho);
         }
