@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "common/files.h"
 #include "common/text.h"
@@ -19,6 +18,8 @@ namespace {
 constexpr double kDeg = 57.2957795130825;
 // The most repetitions of one contact search; the searches converge within a few.
 constexpr int kMostSteps = 100;
+// A relative speed below this (Earth radii per hour, some 6 mm an hour) counts as none.
+constexpr float kAtRest = 1e-6f;
 
 double DegreesOf(float sine) { return std::asin(std::clamp(static_cast<double>(sine), -1.0, 1.0)) * kDeg; }
 
@@ -102,7 +103,7 @@ Contact PlanetContact(const CurrentEvent& ev, const PlanetFigure& figure, double
     H = o.hourAngle;
     const float dx = o.u, dy = o.v, vx = o.du, vy = o.dv;
     const float n2 = vx * vx + vy * vy;
-    if (!(n2 > std::numeric_limits<float>::min())) {  // at rest relative to the shadow
+    if (!(n2 > kAtRest * kAtRest)) {  // at rest relative to the shadow
       c.hit = false;
       t = told;
       break;
