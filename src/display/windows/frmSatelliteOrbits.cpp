@@ -116,7 +116,7 @@ frmSatelliteOrbits::frmSatelliteOrbits(QWidget* parent) : QWidget(parent, Qt::Wi
     auto* label = new QLabel(caption, this);
     edit = new QLineEdit(this);
     edit->setObjectName(name);
-    edit->setMaximumWidth(width);
+    edit->setFixedWidth(width);
     label->setBuddy(edit);
     spin = new UpDown(spinName, this);
     auto* cell = new QVBoxLayout;
@@ -128,10 +128,10 @@ frmSatelliteOrbits::frmSatelliteOrbits(QWidget* parent) : QWidget(parent, Qt::Wi
     cell->addLayout(row);
     top->addLayout(cell);
   };
-  box("txtYear", "&Year", "updYear", 55, txtYear, updYear);
-  box("txtMonth", "M&onth", "updMonth", 35, txtMonth, updMonth);
-  box("txtDay", "D&ay", "updDay", 35, txtDay, updDay);
-  box("txtHour", "Hou&r", "updHour", 60, txtHour, updHour);
+  box("txtYear", "&Year", "updYear", 64, txtYear, updYear);
+  box("txtMonth", "M&onth", "updMonth", 40, txtMonth, updMonth);
+  box("txtDay", "D&ay", "updDay", 40, txtDay, updDay);
+  box("txtHour", "Hou&r", "updHour", 80, txtHour, updHour);
   connect(updYear, &UpDown::upClicked, this, [this] { Spin(txtYear, 1, 1000, 3000); });
   connect(updYear, &UpDown::downClicked, this, [this] { Spin(txtYear, -1, 1000, 3000); });
   connect(updMonth, &UpDown::upClicked, this, [this] { Spin(txtMonth, 1, 1, 12); });
