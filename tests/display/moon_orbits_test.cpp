@@ -310,11 +310,11 @@ TEST_F(SatelliteTables, GalileanMoonsAndTitanWhereTheComponentPutsThem) {
 }
 
 // With the tables the places come from the tables and the orbits from the mean elements:
-// how far a moon stands from its drawn orbit (printed, for the notes).
-TEST_F(SatelliteTables, MoonsFromTheTablesBesideTheMeanOrbits) {
+// the main moons stand on their drawn orbits all the same, but for Hyperion, whose mean
+// elements are coarse (its distance is printed).
+TEST_F(SatelliteTables, MoonsFromTheTablesOnTheMeanOrbits) {
   for (int16_t planet : {5, 6, 7, 8}) {
-    double worst = 0;
-    int16_t worstMoon = 0;
+    double hyperion = 0;
     for (double jd = JulianDayFromDate(1990, 1, 1); jd < JulianDayFromDate(2050, 1, 1); jd += 1461.3) {
       OrbitCanvas cv;
       const MoonsFrameResult r = DrawMoonsFrame(cv, Frame(planet, jd));
@@ -326,12 +326,11 @@ TEST_F(SatelliteTables, MoonsFromTheTablesBesideTheMeanOrbits) {
             nearest = std::min(nearest, testing::DistanceToSegment(r.moons[i].x, r.moons[i].y, cv.segments[s].x1,
                                                                    cv.segments[s].y1, cv.segments[s].x2,
                                                                    cv.segments[s].y2));
-        if (nearest > worst) worst = nearest, worstMoon = r.moons[i].number;
+        if (planet == 6 && r.moons[i].number == 7) hyperion = std::max(hyperion, nearest);
+        else EXPECT_LT(nearest, kPixel) << "planet " << planet << " moon " << r.moons[i].number << " JD " << jd;
       }
     }
-    std::cout << "planet " << planet << ": largest distance from the mean orbit " << worst / kPixel
-              << " pixel (moon " << worstMoon << ")\n";
-    EXPECT_TRUE(std::isfinite(worst));
+    if (planet == 6) std::cout << "Hyperion: up to " << hyperion / kPixel << " pixel from its mean orbit\n";
   }
 }
 

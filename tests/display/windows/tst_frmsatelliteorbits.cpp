@@ -69,9 +69,9 @@ EventRecord SaturnEvent() {
   r.starMp = 0;
   r.diameterKm = 120000;
   r.distance = 9.0;
-  r.subStarLongitude = -75.0;
+  r.subStarLongitude = -116.0;
   r.objectDec = -22.4;
-  r.subSolarLongitude = 165.0;
+  r.subSolarLongitude = 63.5;
   r.sunDec = 22.9;
   r.T0 = 7.6733;
   r.X0 = -0.15;
