@@ -28,7 +28,6 @@
 #include "common/scaled_canvas.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/printing.h"
 #include "common/windows/qpainter_canvas.h"
 #include "common/windows/qt_prompts.h"
@@ -42,6 +41,7 @@
 #include "display/windows/frmSatelliteOrbits.h"
 #include "display/windows/frmSelectEvent.h"
 #include "local/windows/frmLocalDRPlanets.h"
+#include "display/windows/frmStarChart.h"
 #include "local/windows/frmMultiLocation.h"
 
 namespace tarven {
@@ -390,6 +390,7 @@ bool frmPlot::ReadRecord(int64_t n) {
   }
   if (r.outcome != ReadOutcome::Accepted) return false;
   tmrRePlot->stop();
+  frmStarChart::EventRead(r);
   if (r.errorFieldsSet) {
     txtErrorRA->setText(QStr(r.errorRAText));
     txtErrorDec->setText(QStr(r.errorDecText));
@@ -429,6 +430,7 @@ void frmPlot::mnuExit_Click() {
   } else {
     CloseElementFile(Display().Events);
     frmPath::Unload();
+    frmStarChart::Unload();
   }
   Unload();
 }
@@ -621,7 +623,7 @@ void frmPlot::mnuPlotSatellites_Click() {
   w->PlotOrbits(false);
 }
 
-void frmPlot::mnuStarChart_Click() { NotYetAvailable("The detailed star chart"); }
+void frmPlot::mnuStarChart_Click() { frmStarChart::Get()->ShowEventChart(); }
 void frmPlot::mnuLocalTimes_Click() { frmLocalDRPlanets::ShowFor(Display().Event); }
 void frmPlot::mnuMultiLoc_Click() { frmMultiLocation::ShowFor(Display().Event); }
 
