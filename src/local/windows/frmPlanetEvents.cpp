@@ -17,6 +17,7 @@
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
 #include "display/windows/frmSelectEvent.h"
+#include "local/event_summary.h"
 #include "local/planet_contacts.h"
 
 namespace tarven {
@@ -107,6 +108,7 @@ void ListPlanetEvents(frmSelectEvent& selection) {
   const std::string longitude = Latin1Text(selection.txtLong->text());
   const std::string latitude = Latin1Text(selection.txtLat->text());
   w->PlanetListText = PlanetListHeading(longitude, latitude);
+  Summary().SummaryCount = 0;  // the run reads the file as a summary would
   QPointer<frmPlanetEvents> window(w);
   frmSelectEvent::Run run;
   run.onAccepted = [&](const CurrentEvent& ev, const ReadEventResult&) {
