@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/star_catalogue.h"
 #include "search/asteroid_event.h"
 
 namespace tarven {
@@ -62,6 +63,8 @@ using StarSourceMaker = std::function<std::unique_ptr<StarSource>(std::string& e
 // day (two passes when the day crosses 0h). The index is read once and shared by the
 // sources a maker makes; nullptr with a message when a file is missing or damaged.
 StarSourceMaker Tycho2StarSource(bool tycho2, std::string& error);
+// The same for any catalogue of the format (the UCAC2 subset along Pluto's path).
+StarSourceMaker Tycho2StarSource(const StarCatalogueFiles& files, std::string& error);
 
 struct AsteroidSearchRequest {
   bool append = true;            // append flag -1: append (create when missing); else a new file
@@ -125,6 +128,9 @@ AsteroidSearchResult SearchAsteroidsTycho2(const AsteroidSearchRequest& request,
 // The status line of a search's end: how it ended and how many events it wrote to the
 // event file ("Search completed: 3 events written to PRDEVENT.001").
 std::string SearchSummary(const AsteroidSearchResult& result, const std::string& outputFile);
+// The same for any search: how it ended and how many `what` ("event", "appulse") it wrote.
+std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
+                          const std::string& what = "event");
 
 // The warning shown when the search dates are not covered by the planet coordinate files.
 std::string PlanetFilesWarning(double firstDate, double lastDate);
