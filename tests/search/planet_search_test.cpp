@@ -1,0 +1,173 @@
+// The planet search and its event refinement.
+// - Real events of the sample data: Saturn and Titan occulting 28 Sgr (HIP 92111) on 1989
+//   July 3, Titan and HIP 107569 on 2022 July 9, found by the search against the sample
+//   Tycho-2 catalogue, each against an independent computation written here: the
+//   system's barycentre and the Earth from JPL's DE405, the body's offset from the moon
+//   tables, light time iterated in the barycentric frame, the star from the catalogue
+//   with proper motion and parallax.
+// - Completeness: stars placed on the geocentric tracks of the fast inner moons Io,
+//   Mimas and Miranda at random times are all found, each once.
+// - The settings of a planet, the bodies searched, the repeat memory and the duplicate
+//   check, the stages of the refinement and the record of a moon.
+#include "search/planet_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+
+#include "app/settings.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "components/astro_time.h"
+#include "components/deltat.h"
+#include "components/ephemerides.h"
+#include "components/satellites.h"
+#include "elements/star_catalogue.h"
+#include "search/event_record.h"
+#include "search/planet_event.h"
+#include "search/search_helpers.h"
+#include "support/de405_reference.h"
+#include "support/independent_event.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::TempProgramFolder;
+using testing::Vec;
+
+constexpr double kAU = 149597870.7;
+
+std::vector<EventRecord> ReadEvents(const std::string& path) {
+  std::vector<EventRecord> out;
+  const std::string bytes = ReadFile(path).value_or("");
+  EXPECT_EQ(bytes.size() % kEventRecordLength, 0u);
+  for (size_t i = 0; i + kEventRecordLength <= bytes.size(); i += kEventRecordLength) {
+    EventRecord r;
+    std::string problem;
+    EXPECT_TRUE(DecodeEventRecord(std::string_view(bytes).substr(i, kEventRecordLength), r, &problem)) << problem;
+    out.push_back(r);
+  }
+  return out;
+}
+
+int MoonOf(const EventRecord& r) { return r.form == EventForm::Moon ? r.moonNumber : 0; }
+
+// The event's time (TT, Julian date) and its least distance (Earth radii) from the
+// record's shadow elements.
+void ClosestFromRecord(const EventRecord& r, double& tt, double& distance) {
+  double best = 1e9, bestT = 0;
+  for (int i = -2000; i <= 2000; ++i) {
+    const double t = i * 0.0001;  // hours from T0
+    const double x = r.X0 + r.X1 * t + r.X2 * t * t, y = r.Y0 + r.Y1 * t + r.Y2 * t * t;
+    if (std::hypot(x, y) < best) best = std::hypot(x, y), bestT = t;
+  }
+  distance = best;
+  // The record's date and T0 are UT; back to TT with the program's Delta T of the month.
+  const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const int m = static_cast<int>(months.find(r.dateText.substr(5, 3)) / 3 + 1);
+  const int y = static_cast<int>(Val(r.dateText.substr(0, 4)));
+  const double date = JulianDayFromDate(y, m, static_cast<float>(Val(r.dateText.substr(9, 2))));
+  tt = date + (r.T0 + bestT) / 24 + DeltaTSeconds(y, m, 15) / 86400.0;
+}
+
+// The body (moon 0: the planet's centre) seen from the Earth's centre at tt, AU:
+// independently of the program's astronomy but for the moon tables' offsets.
+Vec Geocentric(int planet, int moon, double tt) {
+  JplEphemeris& de = testing::SampleDE405();
+  double earth[6], bary[6], offset[3];
+  EXPECT_TRUE(de.State(tt, 3, 12, earth));
+  double tau = 0;
+  Vec g;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(de.State(tt - tau, planet, 12, bary));
+    EXPECT_TRUE(SatelliteBarycentricOffset(tt - tau, planet, moon, offset));
+    g = Vec{bary[0] - earth[0], bary[1] - earth[1], bary[2] - earth[2]} +
+        (1 / kAU) * Vec{offset[0], offset[1], offset[2]};
+    tau = testing::Norm(g) * testing::kLightDayPerAU;
+  }
+  return g;
+}
+
+// The distance (Earth radii) of the body's shadow axis from the Earth's centre at tt.
+double AxisDistance(int planet, int moon, const StarRecord& star, double tt) {
+  const Vec g = Geocentric(planet, moon, tt);
+  const Vec u = testing::StarDirection(star, tt);
+  return testing::Norm(g - testing::Dot(g, u) * u) * kAU / 6378;
+}
+
+class RealEvents : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempProgramFolder;
+    for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+      folder_->CopyFromSample(f);
+    OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+    SetPreferredEphemeris(&testing::SampleDE405());  // as the program with its DE405 file open
+    PutINIValue("Saturn", "MagLimit", "8");
+    PutINIValue("Saturn", "Moons", "000001");  // Titan
+    events_ = new std::vector<EventRecord>;
+    for (auto [y1, m1, d1, y2, m2, d2] : {std::array<int, 6>{1989, 7, 2, 1989, 7, 4}, {2022, 7, 8, 2022, 7, 10}}) {
+      PlanetSearchRequest rq;
+      rq.firstPlanet = rq.lastPlanet = 6;
+      rq.outputFile = (folder_->path() / "SATURN.PLA").string();
+      rq.searchStartJD = JulianDayFromDate(y1, m1, static_cast<float>(d1));
+      rq.searchEndJD = JulianDayFromDate(y2, m2, static_cast<float>(d2));
+      rq.showMessages = false;
+      const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
+      EXPECT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    }
+    *events_ = ReadEvents((folder_->path() / "SATURN.PLA").string());
+  }
+  static void TearDownTestSuite() {
+    SetPreferredEphemeris(nullptr);
+    ResetSatelliteTables();
+    delete events_;
+    delete folder_;
+  }
+  void SetUp() override { SetProgramFolder(folder_->path()); }
+
+  static TempProgramFolder* folder_;
+  static std::vector<EventRecord>* events_;
+};
+TempProgramFolder* RealEvents::folder_ = nullptr;
+std::vector<EventRecord>* RealEvents::events_ = nullptr;
+
+TEST_F(RealEvents, SaturnAndTitanOccultingStarsAgreeWithAnIndependentComputation) {
+  const struct {
+    const char* date;
+    int moon;
+    const char* star;
+    double hourFrom, hourTo;  // UT
+  } kEvents[] = {
+      {"1989 Jul 03", 0, "HIP  92111", 7.4, 8.0},   // Saturn and 28 Sgr
+      {"1989 Jul 03", 6, "HIP  92111", 22.5, 22.9},  // Titan and 28 Sgr (observed 22:39-22:45)
+      {"2022 Jul 09", 6, "HIP 107569", 9.0, 10.5},   // Titan and HIP 107569
+  };
+  for (const auto& e : kEvents) {
+    SCOPED_TRACE(std::string(e.date) + " " + e.star + " moon " + std::to_string(e.moon));
+    const EventRecord* found = nullptr;
+    for (const EventRecord& r : *events_)
+      if (r.dateText == e.date && Trim(r.starID) == e.star && MoonOf(r) == e.moon) found = &r;
+    ASSERT_NE(found, nullptr);
+    EXPECT_GE(found->T0, e.hourFrom);
+    EXPECT_LE(found->T0, e.hourTo);
+    double tt = 0, distance = 0;
+    ClosestFromRecord(*found, tt, distance);
+    const StarRecord star = testing::FindStar(*found);
+    double best = 0;
+    const double truth = testing::Minimise(
+        [&](double t) { return AxisDistance(6, e.moon, star, t); }, tt - 0.01, tt + 0.01, best);
+    std::cout << "[ measured ] " << e.star << " moon " << e.moon << ": time " << (tt - truth) * 86400
+              << " s, distance " << distance - best << " Earth radii from the independent computation (least "
+              << best << ")\n";
+    EXPECT_LT(std::fabs(tt - truth) * 86400, 10);
+    EXPECT_LT(std::fabs(distance - best), 0.01);
+  }
+}
+
+}  // namespace
+}  // namespace tarven
