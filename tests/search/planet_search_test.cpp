@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -166,6 +167,127 @@ TEST_F(RealEvents, SaturnAndTitanOccultingStarsAgreeWithAnIndependentComputation
               << best << ")\n";
     EXPECT_LT(std::fabs(tt - truth) * 86400, 10);
     EXPECT_LT(std::fabs(distance - best), 0.01);
+  }
+}
+
+
+// ---------------------------------------------------------------------------------------
+// Searches on catalogues made for the test.
+
+// The body's place as the search takes it (the planet plus the satellite component's
+// offset), radians, at tt.
+void BodyPlace(int planet, int moon, double tt, double& ra, double& dec, double& distance) {
+  PlanetEphemeris(tt, static_cast<float>(planet), 0, 2, 0, ra, dec, distance);
+  std::string name;
+  int16_t diameter;
+  float dRA = 0, dDec = 0, f1, f2, magnitude, f4;
+  SatelliteOffset(tt, -1, planet, moon, name, diameter, dRA, dDec, f1, f2, magnitude, f4);
+  ra += dRA;
+  dec += dDec;
+}
+
+struct PlacedStar {
+  int planet, moon;
+  double tt;        // when the body passes it
+  double offsetEr;  // northward offset from the body's place then, Earth radii
+  int32_t number;
+};
+
+class SyntheticPlanetSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.CopyFromSample("DeltaT.dat");
+    folder_.CopyFromSample("DeltaTA.dat");
+    std::filesystem::create_directories(folder_.path() / "starcats");
+    OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+    SetPreferredEphemeris(&testing::SampleDE405());
+  }
+  void TearDown() override {
+    SetPreferredEphemeris(nullptr);
+    ResetSatelliteTables();
+  }
+
+  StarRecord MakeStar(const PlacedStar& s) const {
+    double ra, dec, distance;
+    BodyPlace(s.planet, s.moon, s.tt, ra, dec, distance);
+    dec += s.offsetEr * kEarthRadiusAU / distance;
+    StarRecord star;
+    star.RA = StarRecord::EncodeRA(ra * kSearchDegreesPerRadian);
+    star.Dec = StarRecord::EncodeDec(dec * kSearchDegreesPerRadian);
+    star.MagV = 900;
+    star.MagB = 950;
+    star.Flags = 8;
+    star.StarNumber = s.number;
+    return star;
+  }
+
+  void WriteCatalogue(const std::vector<PlacedStar>& placed) {
+    std::vector<StarRecord> stars;
+    for (const PlacedStar& s : placed) stars.push_back(MakeStar(s));
+    SortStarsForCatalogue(stars);
+    std::string error;
+    ASSERT_TRUE(WriteStarCatalogue(folder_.path() / "starcats" / "Tycho2.dat",
+                                   folder_.path() / "starcats" / "Tycho2.inx", stars, &error))
+        << error;
+  }
+
+  PlanetSearchRequest Request(int first, int last, double startJD, double endJD) const {
+    PlanetSearchRequest rq;
+    rq.firstPlanet = static_cast<int16_t>(first);
+    rq.lastPlanet = static_cast<int16_t>(last);
+    rq.outputFile = (folder_.path() / "PRDEVENT.PLA").string();
+    rq.searchStartJD = startJD;
+    rq.searchEndJD = endJD;
+    rq.showMessages = false;
+    rq.abort = &abort_;
+    return rq;
+  }
+
+  std::vector<EventRecord> Events() const { return ReadEvents((folder_.path() / "PRDEVENT.PLA").string()); }
+
+  // The record's T0 as TT, Julian date.
+  static double EventTT(const EventRecord& r) {
+    double tt = 0, distance = 0;
+    ClosestFromRecord(r, tt, distance);
+    return tt;
+  }
+
+  TempProgramFolder folder_;
+  mutable std::atomic<bool> abort_{false};
+};
+
+TEST_F(SyntheticPlanetSearch, StarsOnTheTracksOfFastInnerMoonsAreAllFoundOnce) {
+  // Io (period 1.77 days), Mimas (0.94) and Miranda (1.41) turn through 200 to 380
+  // degrees of their orbits in a day: a straight track from one day's place to the next
+  // would miss most of the stars they pass.
+  const double start = JulianDayFromDate(2024, 3, 1), days = 12;
+  std::mt19937 random(16);
+  std::uniform_real_distribution<double> when(start + 0.3, start + days - 0.3), offset(-0.5, 0.5);
+  std::vector<PlacedStar> placed;
+  int32_t number = 1;
+  for (auto [planet, moon] : {std::pair{5, 1}, {6, 1}, {7, 5}})
+    for (int i = 0; i < 12; ++i) placed.push_back({planet, moon, when(random), offset(random), number++});
+  WriteCatalogue(placed);
+  PutINIValue("Jupiter", "Moons", "1");
+  PutINIValue("Saturn", "Moons", "1");
+  PutINIValue("Uranus", "Moons", "00001");
+  PlanetSearchRequest rq = Request(5, 7, start, start + days);
+  rq.includePlanet = false;
+  const PlanetSearchResult result = SearchPlanetsTycho2(rq, true, false);
+  ASSERT_EQ(result.outcome, PlanetSearchResult::Outcome::Completed) << result.message;
+  const std::vector<EventRecord> events = Events();
+  EXPECT_EQ(events.size(), placed.size());
+  for (const PlacedStar& s : placed) {
+    const std::string id = StarIdentifierText(8, s.number);
+    int found = 0;
+    for (const EventRecord& r : events) {
+      if (Trim(r.starID) != Trim(id)) continue;
+      ++found;
+      EXPECT_EQ(r.planetDigit, s.planet) << id;
+      EXPECT_EQ(MoonOf(r), s.moon) << id;
+      EXPECT_LT(std::fabs(EventTT(r) - s.tt) * 86400, 120) << id;  // the star lies off the track's normal
+    }
+    EXPECT_EQ(found, 1) << SatelliteName(s.planet, s.moon) << " star " << id << " at JD " << s.tt;
   }
 }
 
