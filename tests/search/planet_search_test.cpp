@@ -291,5 +291,179 @@ TEST_F(SyntheticPlanetSearch, StarsOnTheTracksOfFastInnerMoonsAreAllFoundOnce) {
   }
 }
 
+
+TEST_F(SyntheticPlanetSearch, TheBodiesSearchedFollowTheCheckBoxesTheMaskAndTheLimit) {
+  // One star on the track of Jupiter and of each Galilean moon (magnitude 9.0).
+  const double start = JulianDayFromDate(2024, 3, 1);
+  std::vector<PlacedStar> placed;
+  for (int k = 0; k <= 4; ++k) placed.push_back({5, k, start + 0.7 + k, k == 0 ? 3.0 : 0.2, 100 + k});
+  WriteCatalogue(placed);
+  const struct {
+    bool planet, moons;
+    const char* mask;   // Moons of the Jupiter section (nullptr: absent)
+    const char* limit;  // MagLimit (nullptr: absent)
+    std::set<int> bodies;
+  } kCases[] = {
+      {true, true, "1111", "9", {0, 1, 2, 3, 4}},
+      {true, false, "1111", "9", {0}},
+      {false, true, "0101", "9", {2, 4}},
+      {true, true, "1", "9", {0, 1}},          // a short mask leaves out the moons after it
+      {false, true, nullptr, "9", {1, 2, 3, 4}},  // no mask: the main moons
+      {false, true, "", "9", {1, 2, 3, 4}},
+      {true, true, "0", "8.99", {}},             // the star is fainter than the planet's limit
+      {true, true, "0", "", {0}},                // no usable limit: the default (12)
+      {true, true, "0", "bright", {0}},
+      {true, true, "2000", "-5", {1}},           // any digit above 0 includes; moons search 15 fainter
+      {false, false, "1111", "9", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("mask ") + (c.mask ? c.mask : "(none)") + ", limit " + (c.limit ? c.limit : "(none)") +
+                 (c.planet ? ", planet" : "") + (c.moons ? ", moons" : ""));
+    std::filesystem::remove(folder_.path() / "tarven.ini");
+    std::filesystem::remove(folder_.path() / "PRDEVENT.PLA");
+    if (c.mask) PutINIValue("Jupiter", "Moons", c.mask);
+    if (c.limit) PutINIValue("Jupiter", "MagLimit", c.limit);
+    PlanetSearchRequest rq = Request(5, 5, start, start + 5);
+    rq.includePlanet = c.planet;
+    rq.includeMoons = c.moons;
+    const PlanetSearchResult result = SearchPlanetsTycho2(rq, true, false);
+    ASSERT_EQ(result.outcome, PlanetSearchResult::Outcome::Completed) << result.message;
+    // (A star placed for one body may be occulted by another too: only each body's own
+    // star is looked for; no pair is written twice.)
+    std::set<int> bodies;
+    std::set<std::pair<int, std::string>> pairs;
+    for (const EventRecord& r : Events()) {
+      EXPECT_TRUE(pairs.insert({MoonOf(r), Trim(r.starID)}).second) << "written twice: " << r.starID;
+      if (Trim(r.starID) == Trim(StarIdentifierText(8, 100 + MoonOf(r)))) bodies.insert(MoonOf(r));
+    }
+    EXPECT_EQ(bodies, c.bodies);
+  }
+}
+
+TEST(PlanetSettings, MagnitudeLimitAndMoonMaskTakeTheirDefaultsWhenEmpty) {
+  TempProgramFolder folder;
+  const struct {
+    int planet;
+    const char* limit;
+    const char* moons;
+    float expectedLimit;
+    const char* expectedMoons;
+  } kCases[] = {
+      {5, "9.5", "1111000000000011", 9.5f, "1111000000000011"},
+      {5, "", "", kDefaultPlanetMagLimit, "1111"},
+      {6, nullptr, nullptr, kDefaultPlanetMagLimit, "11111111"},
+      {7, "x", "", kDefaultPlanetMagLimit, "11111"},
+      {9, " 0 ", "0", 0, "0"},  // a number is a number, 0 too
+      {2, "-4.2", nullptr, -4.2f, ""},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove(folder.path() / "tarven.ini");
+    // The editor writes the sections without the blanks the searches ask for.
+    const std::string section = Trim(PlanetName7(c.planet));
+    if (c.limit) PutINIValue(section, "MagLimit", c.limit);
+    if (c.moons) PutINIValue(section, "Moons", c.moons);
+    const PlanetSettings s = ReadPlanetSettings(c.planet);
+    EXPECT_FLOAT_EQ(s.magLimit, c.expectedLimit) << c.planet;
+    EXPECT_EQ(s.moons, c.expectedMoons) << c.planet;
+  }
+}
+
+
+// ---------------------------------------------------------------------------------------
+// The refinement of one candidate.
+
+class Refinement : public SyntheticPlanetSearch {
+ protected:
+  // A star `offsetEr` from the body's track at tt, across it, handed over on the day of
+  // tt at the hour before it.
+  PlanetEventResult Refine(int planet, int moon, double tt, double offsetEr, float extra = 0) {
+    double ra, dec, distance, ra1, dec1, d1;
+    BodyPlace(planet, moon, tt, ra, dec, distance);
+    BodyPlace(planet, moon, tt + 0.001, ra1, dec1, d1);
+    const double east = (ra1 - ra) * std::cos(dec), north = dec1 - dec, length = std::hypot(east, north);
+    const double across = offsetEr * kEarthRadiusAU / distance;
+    EventStar star;
+    star.ra = ra - north / length * across / std::cos(dec);
+    star.dec = dec + east / length * across;
+    star.identifier = "TEST";
+    star.magV = 9;
+    star.magP = 9.5f;
+    const double day = std::floor(tt - 0.5) + 0.5;
+    EventBody body;
+    body.planet = static_cast<int16_t>(planet);
+    body.moon = static_cast<int16_t>(moon);
+    body.extraMissDistance = extra;
+    return RefinePlanetEvent(star, day, static_cast<float>(std::floor((tt - day) * 24)), body);
+  }
+};
+
+TEST_F(Refinement, StagesDropACandidateAtTheFirstLimitItFails) {
+  // Titan (radius 0.40 Earth radii) on 2022 July 9.
+  const double tt = JulianDayFromDate(2022, 7, 9) + 0.4;
+  const struct {
+    double offset;
+    float extra;
+    int stage;
+    bool refined;
+  } kCases[] = {
+      {0.2, 0, 3, true},     // an occultation
+      {1.68, 0, 3, true},    // within R + 1.3
+      {1.72, 0, 2, true},    // past the last limit: refined, not written
+      {1.72, 0.3f, 3, true}, // the enlarged miss distance takes it in
+      {5.45, 0, 1, false},   // past R + 5
+      {8.45, 0, 0, false},   // past R + 8
+  };
+  for (const auto& c : kCases) {
+    const PlanetEventResult r = Refine(6, 6, tt, c.offset, c.extra);
+    EXPECT_EQ(r.stage, c.stage) << c.offset;
+    EXPECT_EQ(r.refined, c.refined) << c.offset;
+    EXPECT_EQ(r.ToWrite(), c.stage == 3) << c.offset;
+  }
+}
+
+TEST_F(Refinement, RecordsOfAMoonAndOfAPlanet) {
+  const double tt = JulianDayFromDate(2022, 7, 9) + 0.4;
+  const PlanetEventResult moon = Refine(6, 6, tt, 0.2);
+  ASSERT_TRUE(moon.ToWrite());
+  const std::string bytes = EncodeEventRecord(moon.record);
+  EXPECT_EQ(EventField(bytes, 2, 1, 22), "       Titan          ");
+  EXPECT_EQ(EventField(bytes, 8, 1, 104), "P6M06" + std::string(99, ' '));
+  EXPECT_EQ(moon.foundLine.substr(moon.foundLine.size() - 12), "m UT : Titan");
+  EXPECT_EQ(moon.record.diameterKm, 5150);  // the component's
+  const double v = std::hypot(moon.record.X1, moon.record.Y1);
+  EXPECT_NEAR(moon.record.maxDuration, 5150 / v * 3600 / 6378, 0.05);
+  // The event time is the closest approach: X0, Y0 lie across the motion.
+  EXPECT_NEAR((moon.record.X0 * moon.record.X1 + moon.record.Y0 * moon.record.Y1) / v, 0, 1e-3);
+
+  const PlanetEventResult planet = Refine(6, 0, tt, 3);
+  ASSERT_TRUE(planet.ToWrite());
+  const std::string pb = EncodeEventRecord(planet.record);
+  EXPECT_EQ(EventField(pb, 2, 1, 22), "       Saturn         ");
+  EXPECT_EQ(EventField(pb, 8, 1, 2), "P6");
+  EXPECT_EQ(EventField(pb, 8, 33, 104), std::string(72, ' '));
+  EXPECT_EQ(planet.foundLine.substr(planet.foundLine.size() - 7), "m UT : ");
+  EXPECT_NEAR(planet.record.diameterKm, 9.40713 * 6378 * 2, 0.5);
+  const double pv = std::hypot(planet.record.X1, planet.record.Y1);
+  EXPECT_NEAR(planet.record.maxDuration, 9.40713 / pv * 7200, 0.5);
+  // Saturn in July 2022, five weeks before opposition (phase angle 3.6 degrees), the
+  // rings open 13 degrees to the north.
+  EXPECT_NEAR(planet.record.phaseValue, 180 - 3.6, 0.5);
+  EXPECT_NEAR(planet.record.earthLatitude, 13, 1.5);
+  EXPECT_NEAR(planet.record.objectMag, 0.4, 0.3);
+}
+
+TEST_F(Refinement, PlutoIsTheCentreOfItsBodyNotTheBarycentre) {
+  // Pluto's centre lies some 2,100 km (a third of an Earth radius) from the barycentre
+  // of Pluto and Charon, which the planet's place refers to.
+  const double tt = JulianDayFromDate(2024, 6, 1) + 0.3;
+  for (int moon : {0, 1}) {
+    const PlanetEventResult r = Refine(9, moon, tt, 0);
+    ASSERT_TRUE(r.ToWrite()) << moon;
+    double closestTT = 0, distance = 0;
+    ClosestFromRecord(r.record, closestTT, distance);
+    EXPECT_LT(distance, 0.005) << moon;
+  }
+}
+
 }  // namespace
 }  // namespace tarven
