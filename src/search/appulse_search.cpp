@@ -141,6 +141,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
           return;
         }
         listed.push_back({identifier, c.ra, utJD});
+        result.appulses.push_back({p, identifier, separation, ut.dateJD, ut.T0});
         repeat.Remember(c.star);
       };
       const ScanEnd end = ScanDayPath(*stars, path, scan, stopped, *progress, onCandidate, result.starsRead, error);

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "search/asteroid_search.h"
 
@@ -35,11 +36,20 @@ struct AppulseRequest {
   bool showMessages = true;
 };
 
+struct Appulse {
+  int planet = 0;
+  std::string identifier;
+  float separation = 0;  // arc-minutes
+  double dateJD = 0;     // 0h UT of the date listed
+  float hourUT = 0;      // hours of that date
+};
+
 struct AppulseResult {
   using Outcome = AsteroidSearchResult::Outcome;
   Outcome outcome = Outcome::Completed;
   std::string message;
   int appulsesListed = 0;
+  std::vector<Appulse> appulses;  // as listed
   int duplicatesDropped = 0;
   int64_t starsRead = 0;
 };
