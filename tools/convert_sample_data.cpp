@@ -37,6 +37,7 @@
 #include "elements/one_off.h"
 #include "elements/star_catalogue.h"
 #include "local/site_list.h"
+#include "obs_codes.h"
 #include "search/asteroid_search.h"
 #include "search/ppm_catalogue.h"
 #include "search/search_helpers.h"
@@ -450,33 +451,25 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
 // observatories around the world in the 63-column layout. The source has no local times,
 // so those fields are 0.
 int Sites(const std::string& source, const std::string& folder) {
-  std::ifstream in(source);
-  if (!in) Die("cannot read " + source);
   static const char* const kSelection[] = {"000", "005", "024", "045", "095", "104", "106", "168", "186", "286",
                                            "300", "309", "327", "337", "381", "388", "413", "414", "428", "474",
                                            "511", "568", "585", "658", "662", "688", "691", "711", "760", "781",
                                            "802", "807", "809", "822", "874", "880", "950", "954"};
   std::vector<std::string> all, selected;
-  std::string line;
-  std::getline(in, line);  // heading
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() < 31) continue;
-    const std::string code = line.substr(0, 3);
-    if (!std::all_of(code.begin(), code.end(), ::isdigit) || Trim(line.substr(4, 9)).empty()) continue;
-    const double east = Val(line.substr(4, 9)), rc = Val(line.substr(13, 8)), rs = Val(line.substr(21, 9));
-    if (rc * rc + rs * rs < 0.9) continue;  // geocentric codes
-    const double a = 6378137.0;
-    double xyz[3] = {rc * a * std::cos(east / 180 * kPi), rc * a * std::sin(east / 180 * kPi), rs * a};
-    double lon = 0, lat = 0, height = 0;
-    if (eraGc2gd(1, xyz, &lon, &lat, &height) != 0) Die("no geodetic place for code " + code);
+  std::vector<tools::ObsCodeSite> sites;
+  try {
+    sites = tools::ReadObsCodeSites(source);
+  } catch (const std::exception& e) {
+    Die(e.what());
+  }
+  for (const tools::ObsCodeSite& s : sites) {
     SiteValues site;
-    site.name = Trim(line.substr(30));
-    site.longitude = std::remainder(lon * 180 / kPi, 360.0);
-    site.latitude = lat * 180 / kPi;
-    site.height = height;
+    site.name = s.name;
+    site.longitude = s.longitude;
+    site.latitude = s.latitude;
+    site.height = s.height;
     const std::string record = EncodeSiteRecord(site);
-    if (std::find(std::begin(kSelection), std::end(kSelection), code) != std::end(kSelection)) selected.push_back(record);
+    if (std::find(std::begin(kSelection), std::end(kSelection), s.code) != std::end(kSelection)) selected.push_back(record);
     // The older layout: the name in 16 columns, the fields right behind it.
     all.push_back(record.substr(0, 16) + record.substr(32));
   }
@@ -490,36 +483,29 @@ int Sites(const std::string& source, const std::string& folder) {
 
 // ---- Observatory codes ---------------------------------------------------------------
 
-// The numeric codes of the published list, cut by column (numbers may run into each
-// other): code 1-3, east longitude 5-13, rho cos phi' 14-21, rho sin phi' 22-30. Codes
-// without coordinates, and codes the list does not assign, are zeros; a longitude beyond
-// the field (above 327.67 degrees) is stored as longitude - 360.
+// The numeric codes of the published list with a place on the Earth; the codes without
+// coordinates, the geocentric ones and the codes the list does not assign are zeros. A
+// longitude beyond the field (above 327.67 degrees) is stored as longitude - 360.
 int Observatories(const std::string& source, const fs::path& folder) {
-  std::optional<std::string> text = ReadFile(source);
-  if (!text) Die("cannot read " + source);
+  std::vector<tools::ObsCodeSite> sites;
+  try {
+    sites = tools::ReadObsCodeSites(source);
+  } catch (const std::exception& e) {
+    Die(e.what());
+  }
   ObservatoryTable table{};
-  int sites = 0, blank = 0, folded = 0;
-  const std::vector<std::string> lines = SplitLines(*text);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string line = LeftField(lines[i], 30);
-    if (line.find_first_not_of("0123456789") < 3) continue;  // lettered codes
-    const int code = std::stoi(line.substr(0, 3));
-    if (Trim(line.substr(4, 26)).empty()) {
-      ++blank;
-      continue;
-    }
-    const double longitude = Val(line.substr(4, 9));
+  int folded = 0;
+  for (const tools::ObsCodeSite& s : sites) {
     std::string why;
-    auto record = ObservatoryRecordOfValues(longitude, Val(line.substr(13, 8)), Val(line.substr(21, 9)), &why);
-    if (!record) Die("code " + line.substr(0, 3) + ": " + why);
-    table[code] = *record;
-    ++sites;
-    if (record->Longitude / 100.0 < longitude - 180) ++folded;
+    auto record = ObservatoryRecordOfValues(s.east, s.rhoCosPhi, s.rhoSinPhi, &why);
+    if (!record) Die("code " + s.code + ": " + why);
+    table[std::stoi(s.code)] = *record;
+    if (record->Longitude / 100.0 < s.east - 180) ++folded;
   }
   std::string error;
   Write(WriteObservatoryTable(ResolveUnder(folder, kObservatoryFile), table, &error), "observty.iau", error);
-  std::cout << "observatories: " << sites << " numeric codes with coordinates (" << folded
-            << " longitudes stored as longitude - 360), " << blank << " without coordinates\n";
+  std::cout << "observatories: " << sites.size() << " numeric codes with a place on the Earth (" << folded
+            << " longitudes stored as longitude - 360)\n";
   return 0;
 }
 

@@ -135,6 +135,16 @@ std::string ShortestText(float value) {
   return s;
 }
 
+void AstrometryPairOf(const std::string& chosen, std::string& astFile, std::string& strFile) {
+  const auto dot = chosen.find_last_of('.');
+  const auto slash = chosen.find_last_of("/\\");
+  const std::string stem = (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+                               ? chosen + "."
+                               : chosen.substr(0, dot + 1);
+  astFile = stem + "ast";
+  strFile = stem + "str";
+}
+
 std::string DisplayDialogFolder() { return ResolvePath("\\asteroid").string(); }
 
 OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequest& request) {
@@ -156,14 +166,7 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     result.astMonthIndex = title.size() > 4 ? static_cast<int>(RoundHalfEven(Val(title.substr(4, 2)))) : 0;
     if (result.astMonthIndex < 0 || result.astMonthIndex > 12) result.astMonthIndex = 0;
     result.astDay = title.size() > 6 ? title.substr(6, 2) : "";
-    const auto dot = choice->path.find_last_of('.');
-    const auto slash = choice->path.find_last_of("/\\");
-    // A name without an extension gets the two extensions added.
-    const std::string stem = (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-                                 ? choice->path + "."
-                                 : choice->path.substr(0, dot + 1);
-    result.astFile = stem + "ast";
-    result.strFile = stem + "str";
+    AstrometryPairOf(choice->path, result.astFile, result.strFile);
     result.astrometryChosen = true;
     auto ast = ReadFile(result.astFile);
     auto str = ReadFile(result.strFile);

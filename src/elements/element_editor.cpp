@@ -22,6 +22,14 @@ std::string Columns(std::string_view line, size_t first, size_t last, size_t n) 
   return Trim(line.substr(first - 1, last - first + 1)).substr(0, n);
 }
 
+// A designation line that holds only a whole number of more than six digits.
+bool NumberTooLong(std::string_view designationLine) {
+  const std::string d = Trim(designationLine);
+  if (d.empty() || d.find_first_not_of("0123456789") != std::string::npos) return false;
+  const size_t first = d.find_first_not_of('0');
+  return first != std::string::npos && d.size() - first > ElementRecord::kNumber;
+}
+
 std::string TooManyRecords(const fs::path& path) {
   return "The element file " + DisplayName(path) + " cannot hold more than " + std::to_string(kMaxElementRecords) +
          " objects.";
@@ -190,6 +198,8 @@ ElementUpdate ReadElementUpdate(std::string_view text) {
         return u;
       }
       u.outcome = haveElements ? ElementUpdate::Outcome::Read : ElementUpdate::Outcome::NoElements;
+      if (u.outcome == ElementUpdate::Outcome::Read && NumberTooLong(u.designationLine))
+        u.outcome = ElementUpdate::Outcome::NumberTooLong;
       return u;
     }
     if (line.rfind(" KEP", 0) == 0) {
@@ -216,6 +226,9 @@ std::string ElementUpdateMessage(ElementUpdate::Outcome outcome, std::string_vie
     case ElementUpdate::Outcome::NoEpoch:
       return "The file " + std::string(fileName) +
              " holds no epoch of the elements (a line beginning with \" MJD\").\n\nNo elements will be entered.";
+    case ElementUpdate::Outcome::NumberTooLong:
+      return "The object number in " + std::string(fileName) +
+             " has more digits than the six of the element file's number field.\n\nNo elements will be entered.";
     case ElementUpdate::Outcome::NoElements:
       return "The file " + std::string(fileName) +
              " holds no elements (a line beginning with \" KEP\") before their epoch.\n\nNo elements will be "

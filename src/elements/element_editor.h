@@ -66,7 +66,7 @@ ElementFileChange AppendElementRecords(const fs::path& path, const std::vector<E
 // ---- Element update files --------------------------------------------------------------
 
 struct ElementUpdate {
-  enum class Outcome { Read, NotJ2000, WrongTimeScale, NoEpoch, NoElements };
+  enum class Outcome { Read, NotJ2000, WrongTimeScale, NoEpoch, NoElements, NumberTooLong };
   Outcome outcome = Outcome::NoEpoch;
   std::string elementLine;      // the " KEP" line
   std::string magnitudeLine;    // the " MAG" line, or empty
@@ -75,7 +75,8 @@ struct ElementUpdate {
 };
 
 // Reads the lines of an update file up to its first " MJD" line (only the first object of
-// a file is read; a " KEP" or " MAG" line after the " MJD" line is not seen).
+// a file is read; a " KEP" or " MAG" line after the " MJD" line is not seen). An object
+// number of more than six digits, which the number field cannot hold, is refused.
 ElementUpdate ReadElementUpdate(std::string_view text);
 
 // The message of an outcome other than Read (lines separated by "\n"), and its icon is an

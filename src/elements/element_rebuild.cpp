@@ -315,16 +315,19 @@ ElementRecord AstorbElementRecord(std::string_view line, const AstorbForm& form,
   const std::string g = col(49, 53);
   r.SlopeG = g.substr(1, 4);
   if (g[0] == '-') r.SlopeG[0] = '-';
-  const std::string d = col(60, 62);
-  long D = static_cast<long>(RoundHalfEven(Val(d)));
-  r.Diameter = d;
-  if (D == 0) {
-    D = EstimatedDiameter(Val(h));
-    r.Diameter = DiameterField(D);
-  }
+  // The field as read, or the estimate when the field holds no diameter.
+  const std::string field = col(60, 62);
+  const long D = AstorbDiameter(line, form);
+  r.Diameter = RoundHalfEven(Val(field)) != 0 ? field : DiameterField(D);
   r.LineEnd = '\n';
   if (diameter) *diameter = D;
   return r;
+}
+
+long AstorbDiameter(std::string_view line, const AstorbForm& form) {
+  const size_t shift = 6 - form.numberWidth;
+  const long d = static_cast<long>(RoundHalfEven(Val(Cols(line, 60 - shift, 62 - shift))));
+  return d != 0 ? d : EstimatedDiameter(Val(Cols(line, 43 - shift, 48 - shift)));
 }
 
 RebuildResult RebuildFromAstorb(const fs::path& source, int minimum, const std::set<long>& alwaysRead,
@@ -338,13 +341,12 @@ RebuildResult RebuildFromAstorb(const fs::path& source, int minimum, const std::
   const bool ok = ScanAstorb(
       source, *form, progress,
       [&](std::string_view line) {
-        long d = 0;
-        ElementRecord r = AstorbElementRecord(line, *form, &d);
-        const bool listed = alwaysRead.count(static_cast<long>(Val(r.Number))) > 0;
-        if (d >= minimum || listed) {
-          if (listed && d < minimum) ++fromList;
-          kept.push_back(std::move(r));
-        }
+        // Most objects are small: the selection needs only the number and the diameter.
+        const long d = AstorbDiameter(line, *form);
+        const bool listed = alwaysRead.count(static_cast<long>(Val(line.substr(0, form->numberWidth)))) > 0;
+        if (d < minimum && !listed) return;
+        if (d < minimum) ++fromList;
+        kept.push_back(AstorbElementRecord(line, *form));
       },
       &message, &aborted);
   if (aborted) return Aborted("Asteroid.dat");
@@ -404,6 +406,11 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
       if (!IsDigits(numberText))
         return Refused(notIAA + "line " + std::to_string(i + 1) +
                        " does not begin with an asteroid number.\nAsteroid.dat is unchanged.");
+      const size_t significant = numberText.size() - std::min(numberText.find_first_not_of('0'), numberText.size());
+      if (significant > ElementRecord::kNumber)
+        return Refused("The number " + numberText + " in line " + std::to_string(i + 1) + " of " + NameOf(file) +
+                       " has more digits than the six of the element file's number field.\nAsteroid.dat is "
+                       "unchanged.");
       ElementRecord r;
       r.Number = RightField(numberText, ElementRecord::kNumber);
       const long n = static_cast<long>(Val(r.Number));

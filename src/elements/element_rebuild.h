@@ -99,6 +99,7 @@ std::optional<AstorbForm> CheckAstorbFile(const fs::path& path, std::string* mes
 // The element record of one ASTORB line, and its diameter D for the selection (the
 // field's value, or the estimate from H when the field is blank or 0).
 ElementRecord AstorbElementRecord(std::string_view line, const AstorbForm& form, long* diameter = nullptr);
+long AstorbDiameter(std::string_view line, const AstorbForm& form);
 
 // Rebuilds Asteroid.dat from an ASTORB file.
 RebuildResult RebuildFromAstorb(const fs::path& source, int minimum, const std::set<long>& alwaysRead,

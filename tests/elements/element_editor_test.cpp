@@ -217,6 +217,9 @@ TEST(ElementUpdate, ReadingStopsAtTheFirstEpoch) {
       {kep + "\n", ElementUpdate::Outcome::NoEpoch, false},
       {"", ElementUpdate::Outcome::NoEpoch, false},
       {" MJD 59800.0 TDT\n" + kep + "\n", ElementUpdate::Outcome::NoElements, false},
+      // A number the six characters of the number field cannot hold is never cut.
+      {"! Orbital elements of\n1234567\n" + kep + "\n MJD 59800.0 TDT\n", ElementUpdate::Outcome::NumberTooLong, false},
+      {"! Orbital elements of\n0704\n" + kep + "\n MJD 59800.0 TDT\n", ElementUpdate::Outcome::Read, false},
   };
   for (const auto& c : cases) {
     const ElementUpdate u = ReadElementUpdate(c.text);

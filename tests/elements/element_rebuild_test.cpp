@@ -418,6 +418,7 @@ TEST(IAA, GFieldsAndDamagedFiles) {
       {header + a1 + b, "do not come in threes"},
       {"short\r\n", "has no column \"Name\""},
       {header + "  x    First\r\n" + b + "c\r\n", "line 11 does not begin with an asteroid number"},
+      {header + "1234567 First\r\n" + b + "c\r\n", "The number 1234567 in line 11"},
       {std::string("\x1f\x8b\x08", 3) + header, "compressed (gzip)"},
   };
   for (const auto& c : bad) {

@@ -33,6 +33,8 @@
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
 #include "local/event_summary.h"
+#include "local/windows/astrometric_correction.h"
+#include "local/windows/frmAstrometry.h"
 #include "local/windows/frmSummary.h"
 
 namespace tarven {
@@ -503,6 +505,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
   if (opened.astrometryChosen) {
     d.AstFile = opened.astFile;
     d.StrFile = opened.strFile;
+    PresetAstrometryEvent(opened.astNumber, opened.astYear, opened.astMonthIndex, opened.astDay);
   }
   pBarElements->setRange(0, static_cast<int>(d.Events.NumberOfEvents));
   pBarElements->setValue(0);
@@ -570,9 +573,26 @@ void frmSelectEvent::cmdGlobalSummary_Click() {
 void frmSelectEvent::cmdDRPlanets_Click() { NotYetAvailable("The list of occultations by the major planets"); }
 void frmSelectEvent::cmdCnvrtXEL_Click() { NotYetAvailable("The export to the XEL format"); }
 void frmSelectEvent::mnuConvert_Click() { NotYetAvailable("The converter of old event files"); }
-void frmSelectEvent::cmdEnterAstrometry_Click() { NotYetAvailable("The entry of astrometry"); }
-void frmSelectEvent::cmdComputeResiduals_Click() { NotYetAvailable("The astrometric path correction"); }
-void frmSelectEvent::cmdDisplayResiduals_Click() { NotYetAvailable("The display of the astrometric correction"); }
+void frmSelectEvent::cmdEnterAstrometry_Click() { frmAstrometry::Get()->exec(); }
+
+void frmSelectEvent::cmdComputeResiduals_Click() {
+  if (RunInProgress()) return;
+  std::string astFile;
+  ComputeCorrection(*this, astFile);
+  DisplayOffsets(astFile);
+}
+
+void frmSelectEvent::cmdDisplayResiduals_Click() { DisplayOffsets(""); }
+
+void frmSelectEvent::DisplayOffsets(const std::string& fileName) { tarven::DisplayOffsets(*this, fileName); }
+
+void frmSelectEvent::PresetAstrometryEvent(const std::string& number, const std::string& year, int monthIndex,
+                                           const std::string& day) {
+  txtNumber->setText(QLatin1Text(number));
+  txtYear->setText(QLatin1Text(year));
+  cmbMonth->setCurrentIndex(monthIndex >= 1 && monthIndex <= 12 ? monthIndex : 0);
+  cmbDay->setCurrentIndex(std::max(0, cmbDay->findText(QLatin1Text(day))));
+}
 
 void frmSelectEvent::cmdClearOffsets_Click() {
   for (QLineEdit* e : {txtDX, txtDY, txtErrorX, txtErrorY}) e->setText("0.000");

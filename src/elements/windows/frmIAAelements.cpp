@@ -93,7 +93,7 @@ frmIAAelements::frmIAAelements(QWidget* parent) : ConversionWindow(parent) {
   cmdQuitList->setVisible(false);
   outer->addWidget(cmdQuitList);
 
-  commands_.insert(commands_.end(), {cmdConvert, cmdExtractAstorbDiameters});
+  commands_.insert(commands_.end(), {cmdConvert, cmdExtractAstorbDiameters, menuBar});
   connect(cmdConvert, &QPushButton::clicked, this, &frmIAAelements::cmdConvert_Click);
   connect(cmdExtractAstorbDiameters, &QPushButton::clicked, this, &frmIAAelements::cmdExtractAstorbDiameters_Click);
   connect(cmdQuitList, &QPushButton::clicked, this, &frmIAAelements::cmdQuitList_Click);

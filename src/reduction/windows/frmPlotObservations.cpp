@@ -880,6 +880,9 @@ void frmPlotObservations::HistoricalEventChosen() {
 }
 
 bool frmPlotObservations::DrawHistoricalPicture(bool secondStar, bool starPaths) {
+  // Shown first, so that every picture of a run has the size the laid-out window gives.
+  if (isHidden()) Show();
+  QCoreApplication::processEvents();
   {
     const QSignalBlocker h(HScroll), v(VScroll);
     HScroll->setValue(10);
@@ -894,7 +897,6 @@ bool frmPlotObservations::DrawHistoricalPicture(bool secondStar, bool starPaths)
   if (secondStar) MakeLabel();
   InitialPlot(false);
   Plot();
-  if (isHidden()) Show();
   QCoreApplication::processEvents();
   return pictureDrawn_;
 }

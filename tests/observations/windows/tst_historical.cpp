@@ -24,6 +24,7 @@
 #include "common/text.h"
 #include "common/windows/help.h"
 #include "observations/historical_file.h"
+#include "observations/historical_summary.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "observations/windows/frmRecordSummary.h"
 #include "reduction/windows/frmPlotObservations.h"
@@ -372,6 +373,74 @@ class TestHistorical : public QObject {
     QCOMPARE(s->lstSummary->count(), 4);  // every event with chords, "Time only" too
     QVERIFY(s->mnuSort[0]->isVisible() && !s->mnuSort[1]->isVisible());
     QVERIFY(s->width() > 11000 / 15 - 20);
+  }
+
+  void theSampleFile() {
+    // The sample program folder's historical file: its index agrees with it.
+    folder_->CopyFromSample("asteroid");
+    Open();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w_->lblHistorical->text(), QString("Historical Observations : 5 events"));
+    QCOMPARE(Items(w_->cmbHistorical),
+             (QStringList{"14 Irene", "15 Eunomia", "19 Fortuna", "19 Fortuna", "11 Parthenope"}));
+    auto rows = [](const frmRecordSummary* s) {
+      QStringList out;
+      for (int i = 0; i < s->lstSummary->count(); ++i) out << s->lstSummary->item(i)->text();
+      return out;
+    };
+    const QString pm = QString::fromLatin1(" \xB1");
+    // Diameters of the events fitted better than "Time only", best first.
+    w_->mnuHistoricalSummary->trigger();
+    frmRecordSummary* s = w_->SummaryWindow();
+    QCOMPARE(rows(s), (QStringList{QString::fromStdString(SummaryHeading(SummaryKind::Diameters)),
+                                   "    14 Irene            159.5" + pm + " 3.1    147.7" + pm + " 0.4   25.0" + pm +
+                                       " 5.3   4  2025 Mar 23",
+                                   "    19 Fortuna          213.8" + pm + " 2.4    188.1" + pm + " 3.1   38.9" + pm +
+                                       " 5.8   3  2025 Feb 21",
+                                   "    15 Eunomia          239.5" + pm + " 1.0    239.5" + pm + "          0" + pm +
+                                       "       2  2025 Mar 19"}));
+    s->mnuSelect[3]->trigger();
+    QCOMPARE(s->lstSummary->selectedItems().size(), 1);
+    QVERIFY(s->lstSummary->selectedItems()[0]->text().contains("Fortuna"));
+    s->mnuSort[2]->trigger();  // by date, latest first
+    QVERIFY(s->lstSummary->item(3)->text().endsWith("2025 Feb 21"));
+    // The double star.
+    w_->mnuDoubleSummary->trigger();
+    QCOMPARE(rows(s), (QStringList{QString::fromStdString(SummaryHeading(SummaryKind::DoubleStars)),
+                                   " 0000-45559-5   21.9" + pm + " 0.3     64.3" + pm +
+                                       " 1.2  2025 Mar 23     14 Irene        "}));
+    // Positions of the events with chords, from the last of the list to the first.
+    w_->mnuPositionSummary->trigger();
+    QCOMPARE(rows(s), (QStringList{QString::fromStdString(SummaryHeading(SummaryKind::Positions)),
+                                   "    19  2025  2 21.7543007" + pm + "0.0000003     1.3413" + pm +
+                                       "  0.9   342.963   2 44   5.447   14 55   0.32  13",
+                                   "    19  2025  2 24.8218287" + pm + "0.0000149     2.5195" + pm +
+                                       " 81.1   343.322   2 49  33.842   15 19   9.53   1",
+                                   "    15  2025  3 19.5712542" + pm + "0.0000002     2.6009" + pm +
+                                       "  0.5     9.875   5 37  55.507   24 13  15.78   3",
+                                   "    14  2025  3 23.1223083" + pm + "0.0000001     1.0269" + pm +
+                                       "  0.3     3.743   6 40  56.331   29 45  21.68  12"}));
+
+    // The pictures: one for each fitted event, none for the event that was not fitted.
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->AnswerNext(Answer::Yes);
+    w_->mnuBMPfiles->trigger();
+    QVERIFY(prompts_->messages().empty());
+    const fs::path folder = folder_->path() / "asteroid" / "BMP Files";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, (std::vector<std::string>{"    14 Irene - 2025 Mar 23.bmp", "    15 Eunomia - 2025 Mar 19.bmp",
+                                              "    19 Fortuna - 2025 Feb 21.bmp", "    19 Fortuna - 2025 Feb 24.bmp"}));
+    for (const auto& n : names) {
+      const QImage img(QString::fromStdString((folder / n).string()));
+      QVERIFY(!img.isNull());
+      int lit = 0;
+      for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) lit += (img.pixel(x, y) & 0xFFFFFF) != 0;
+      QVERIFY2(lit > 200, n.c_str());
+      if (const char* dir = std::getenv("TARVEN_RENDER_DIR")) img.save(QString(dir) + "/" + QString::fromStdString(n) + ".png");
+    }
   }
 
   void picturesOfTheFittedEvents() {
