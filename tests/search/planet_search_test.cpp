@@ -465,5 +465,39 @@ TEST_F(Refinement, PlutoIsTheCentreOfItsBodyNotTheBarycentre) {
   }
 }
 
+
+TEST(SampleSettings, AFirstPlanetSearchFindsEvents) {
+  // The sample settings give every planet a magnitude limit and the main moons: a new
+  // user's first search of Mercury (the window's first planet) or of Jupiter finds
+  // occultations in the sample catalogue.
+  TempProgramFolder folder;
+  for (const char* f : {"tarven.ini", "starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+  for (int planet : {1, 5}) {
+    SCOPED_TRACE(planet);
+    const PlanetSettings settings = ReadPlanetSettings(planet);
+    EXPECT_EQ(settings.magLimit, 12);
+    EXPECT_EQ(settings.moons, planet == 5 ? "1111000000000000" : "");
+    PlanetSearchRequest rq;
+    rq.firstPlanet = rq.lastPlanet = static_cast<int16_t>(planet);
+    rq.outputFile = (folder.path() / ("FIRST" + std::to_string(planet) + ".PLA")).string();
+    rq.searchStartJD = JulianDayFromDate(2026, 1, 1);
+    rq.searchEndJD = JulianDayFromDate(2026, 12, 31);
+    rq.showMessages = false;
+    const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
+    ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    const std::vector<EventRecord> events = ReadEvents(rq.outputFile);
+    EXPECT_GE(events.size(), 3u);
+    // (Mercury passes some stars twice in its loops, weeks apart.)
+    std::set<std::string> seen;
+    for (const EventRecord& r : events) {
+      EXPECT_EQ(r.planetDigit, planet);
+      EXPECT_TRUE(seen.insert(r.starID + r.name + r.dateText).second) << "twice: " << r.starID << " " << r.name;
+    }
+  }
+  ResetSatelliteTables();
+}
+
 }  // namespace
 }  // namespace tarven
