@@ -58,11 +58,11 @@ void SitePlane(float subLongitude, float declinationDeg, float lon, float lat, f
   z = static_cast<float>(dz);
 }
 
-void ComputeTrack(CurrentEvent& ev, std::string_view rec, const EventEphemerides& eph) {
+void ComputeTrack(CurrentEvent& ev, const EventEphemerides& eph) {
   ClearTrack(ev);
   bool ok = true;
   if (ev.IsPlanet || ev.IsPlanetMoon) {
-    const int moon = static_cast<int>(RoundHalfEven(FieldVal(rec, 8, 4, 5)));
+    const int moon = ev.MoonNumber;
     const int planet = static_cast<int>(RoundHalfEven(ev.PlanetDigit));
     for (int d = -9; d <= 2 && ok; ++d) {
       const double jd = ev.EventJD + d;
@@ -192,11 +192,8 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     fr.pathMustExist = true;
     auto choice = Prompts().ChooseFile(fr);
     if (!choice) return result;
-    std::ofstream out(choice->path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      Prompts().Message("The file " + choice->path + " cannot be written.", "", Icon::Warning);
-      return result;
-    }
+    // Only the name is taken here: the export writes the file when its run is over, so a
+    // cancelled command leaves an existing file as it was.
     result.xelFile = choice->path;
   }
 
@@ -487,7 +484,8 @@ ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const Selection
       }
     }
     if (ev.IsPlanet || ev.IsPlanetMoon) ev.PlanetDigit = static_cast<float>(Val(code.substr(1, 1)));
-    if (options.ephemerides) ComputeTrack(ev, rec, *options.ephemerides);
+    ev.MoonNumber = ev.IsPlanetMoon ? static_cast<int16_t>(RoundHalfEven(FieldVal(rec, 8, 4, 5))) : 0;
+    if (options.ephemerides) ComputeTrack(ev, *options.ephemerides);
     else ClearTrack(ev);
     result.starChartSet = true;
     result.chartCentreRA = static_cast<float>(ev.StarRA2000);

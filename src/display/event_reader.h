@@ -124,7 +124,7 @@ struct OpenElementFileResult {
   std::string astYear, astDay, astNumber;
   int astMonthIndex = 0;
   bool astrometryChosen = false;
-  // The export file (withXELFile), emptied and ready for the export.
+  // The export file chosen (withXELFile); the file itself is not touched.
   std::string xelFile;
 };
 

@@ -38,6 +38,7 @@
 #include "display/path_table.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmSelectEvent.h"
+#include "display/windows/frmStarChart.h"
 #include "local/windows/frmMultiLocation.h"
 
 namespace tarven {
@@ -382,6 +383,7 @@ bool frmPlot::ReadRecord(int64_t n) {
   if (r.outcome == ReadOutcome::Unreadable) Prompts().Message(r.message, "", Icon::Warning);
   if (r.outcome != ReadOutcome::Accepted) return false;
   tmrRePlot->stop();
+  frmStarChart::EventRead(r);
   if (r.errorFieldsSet) {
     txtErrorRA->setText(QStr(r.errorRAText));
     txtErrorDec->setText(QStr(r.errorDecText));
@@ -421,6 +423,7 @@ void frmPlot::mnuExit_Click() {
   } else {
     CloseElementFile(Display().Events);
     frmPath::Unload();
+    frmStarChart::Unload();
   }
   Unload();
 }
@@ -579,7 +582,7 @@ void frmPlot::mnuSave_Click() {
 // ---- The other windows of the event ------------------------------------------------------
 
 void frmPlot::mnuPlotSatellites_Click() { NotYetAvailable("The satellite configuration window"); }
-void frmPlot::mnuStarChart_Click() { NotYetAvailable("The detailed star chart"); }
+void frmPlot::mnuStarChart_Click() { frmStarChart::Get()->ShowEventChart(); }
 void frmPlot::mnuLocalTimes_Click() { NotYetAvailable("The local event times"); }
 void frmPlot::mnuMultiLoc_Click() { frmMultiLocation::ShowFor(Display().Event); }
 

@@ -276,10 +276,9 @@ class TestSelectEvent : public QObject {
     w.chkSite->setChecked(true);
     w.chkDate->setChecked(true);
     w.chkDia->setChecked(true);
-    for (QPushButton* b : {w.cmdDRPlanets, w.cmdCnvrtXEL}) b->click();
-    w.mnuConvert->trigger();
+    w.cmdDRPlanets->click();
     const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), size_t{3});
+    QCOMPARE(messages.size(), size_t{1});
     for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
     // The global summary (its file choice cancelled here) puts the criteria back as they were.
     prompts_->ChooseNext(std::nullopt);
