@@ -406,7 +406,9 @@ void WriteEvent(RefinedEvent& event, EventFileWriter* out, SearchProgress* progr
 }
 
 void WriteAsteroidEvent(AsteroidEventResult& result, EventFileWriter* out, SearchProgress* progress) {
-  if (result.ToWrite()) WriteEvent(result, out, progress);
+  if (!result.ToWrite()) return;
+  WriteEvent(result, out, progress);
+  if (result.written && progress) progress->EventWritten(result);
 }
 
 AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recordIndex, const EventAsteroid& asteroid,

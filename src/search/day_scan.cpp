@@ -37,6 +37,9 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
   raLo -= shift;
   raHi -= shift;
   const double am = scan.raMargin, dm = scan.decMargin;
+  const DayWindow window{raLo, raHi, decLo, decHi, scan.T};
+  const std::string files = stars.FilesCaption(window);
+  if (!files.empty()) progress.SetCurrentFile(files);
 
   ScanEnd end = ScanEnd::Completed;
   auto visit = [&](const ScanStar& star) {
@@ -81,7 +84,7 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
     }
     return true;
   };
-  if (!stars.ScanWindow(raLo, raHi, decLo, decHi, visit, starsRead, error)) return ScanEnd::Failed;
+  if (!stars.ScanWindow(window, visit, starsRead, error)) return ScanEnd::Failed;
   return end;
 }
 

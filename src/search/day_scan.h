@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "search/asteroid_search.h"
+#include "search/asteroid_event.h"
+#include "search/star_sources.h"
 
 namespace tarven {
 
@@ -76,7 +77,8 @@ struct ScanCandidate {
 enum class ScanEnd { Completed, Stopped, Failed };
 
 // Scans the day's window of `path` (see the top of this file). `stopped` is polled for
-// every star inside the window; a star's number goes to progress.SetCurrentStar. Stops
+// every star inside the window; a star's number goes to progress.SetCurrentStar, the
+// files the source reads for the window (when it names them) to SetCurrentFile. Stops
 // with Failed and a message when the catalogue cannot be read.
 ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan, const std::function<bool()>& stopped,
                     SearchProgress& progress, const std::function<void(const ScanCandidate&)>& onCandidate,

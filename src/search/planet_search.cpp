@@ -315,7 +315,7 @@ PlanetSearchResult SearchPlanetsTycho2(const PlanetSearchRequest& request, bool 
                                        SearchProgress* progress) {
   std::string error;
   const StarCatalogueFiles files = tycho2 ? kTycho2Catalogue : ucac2 ? kUCAC2PlutoCatalogue : kGoffinCatalogue;
-  StarSourceMaker stars = Tycho2StarSource(files, error);
+  StarSourceMaker stars = CatalogueStarSource(files, error);
   if (!stars) {
     stars = [error](std::string& why) -> std::unique_ptr<StarSource> {
       why = error;

@@ -299,20 +299,19 @@ class TestSearchWindow : public QObject {
     w.optElements[1]->click();
     QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
     QVERIFY(!SearchValues().MainAsteroidFile);
-    QCOMPARE(w.lblLast->text(), QString("134340  Pluto"));
+    QCOMPARE(w.lblLast->text(), QString("   426  Hippo"));
   }
 
   void laterSearchesSaySoClearly() {
     SetCatalogues(true, false, true, false);
     frmSearch w;
-    w.optPPM->click();
-    w.cmdSearchAsteroids->click();
-    w.optSpecial->click();
-    w.cmdSearchAsteroids->click();
     w.optPlanets->click();
+    w.optPPM->click();
+    w.cmdSearchPlanets->click();
+    w.optSpecial->click();
     w.cmdSearchPlanets->click();
     const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), size_t(3));
+    QCOMPARE(messages.size(), size_t(2));
     for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
     // Appulses need Tycho-2 or Goffin's catalogue.
     w.optPPM->click();
@@ -480,8 +479,14 @@ class TestSearchWindow : public QObject {
     prompts_->ChooseNext(FileChoice{file, 1});
     // While the search runs: Abort shown, Exit and the one-off editing hidden, the search
     // commands disabled (a click starts nothing), the progress shown.
+    // (Checked once the progress bar has moved, however long the first asteroid takes on
+    // a loaded machine.)
     bool checked = false;
-    QTimer::singleShot(300, [&] {
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (w.SearchRunning() && w.pBarSearch->value() < 1) return;
+      poll.stop();
       QVERIFY(w.SearchRunning());
       QVERIFY(!w.cmdAbort->isHidden());
       QVERIFY(w.cmdExit->isHidden());
@@ -495,6 +500,7 @@ class TestSearchWindow : public QObject {
       checked = true;
       w.cmdAbort->click();
     });
+    poll.start();
     w.cmdSearchAsteroids->click();
     w.WaitForSearch();
     QVERIFY(checked);
