@@ -478,25 +478,14 @@ class TestSearchWindow : public QObject {
     const std::string file = (folder_->path() / "PRDEVENT.002").string();
     prompts_->ChooseNext(FileChoice{file, 1});
     // While the search runs: Abort shown, Exit and the one-off editing hidden, the search
-<<<<<<< ours
-    // commands disabled (a click starts nothing), the progress shown.
-    // (Checked once the progress bar has moved, however long the first asteroid takes on
-    // a loaded machine.)
-=======
     // commands disabled (a click starts nothing), the progress shown (looked at once the
     // first asteroid is done, however long that takes on a busy machine).
->>>>>>> theirs
     bool checked = false;
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-<<<<<<< ours
-      if (w.SearchRunning() && w.pBarSearch->value() < 1) return;
-      poll.stop();
-=======
       if (checked || (w.SearchRunning() && w.pBarSearch->value() < 1)) return;
       checked = true;
->>>>>>> theirs
       QVERIFY(w.SearchRunning());
       QVERIFY(!w.cmdAbort->isHidden());
       QVERIFY(w.cmdExit->isHidden());
