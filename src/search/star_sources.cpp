@@ -78,6 +78,10 @@ class CatalogueSource : public StarSource {
     const int rowLast = std::clamp(static_cast<int>(RoundHalfEven(90 - w.decLo * kDeg)), 0, kStarIndexRows - 1);
     int k0 = 0, k1 = 0;
     RowScanDegrees(w.raLo, w.raHi, k0, k1);
+    // A pass ends with the record its last index entry names, which may be the first of
+    // the next row, read again by that row's pass: the records of a window are read in
+    // ascending order, and each once.
+    int32_t lastRead = 0;
     for (int r = rowFirst; r <= rowLast; ++r) {
       const int64_t b = int64_t{r} * kStarIndexRowLength + 1;
       auto entry = [&](int64_t number) { return StarCatalogue::IndexEntryFrom(*index_, number); };
@@ -87,8 +91,10 @@ class CatalogueSource : public StarSource {
       const int passCount = ChooseRowPasses(k0, k1, e1, e2, w.raHi, passes);
       for (int p = 0; p < passCount; ++p) {
         const double h = passes[p].offset;
-        const int32_t firstRecord = std::max<int32_t>(BoundEntry(passes[p].from, e0, e1, e2, e3), 1);
+        const int32_t firstRecord = std::max<int32_t>({BoundEntry(passes[p].from, e0, e1, e2, e3), 1, lastRead + 1});
         const int32_t lastRecord = BoundEntry(passes[p].to, e0, e1, e2, e3);
+        if (lastRecord < firstRecord) continue;
+        lastRead = lastRecord;
         if (!catalogue_.ReadStars(firstRecord, lastRecord, stars_)) {
           error = catalogue_.error();
           return false;
