@@ -8,6 +8,8 @@
 //   convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> <event file>
 //   convert_sample_data sites <ObsCodes.txt> <program folder>
 //   convert_sample_data observatories <ObsCodes.txt> <program folder>
+//   convert_sample_data oldevents <event file> <old-layout event file>
+//   convert_sample_data sources <asteroids.csv> <program folder>
 //
 // What is kept and how every value is converted is described in data/README.md.
 #include <erfa.h>
@@ -30,13 +32,18 @@
 #include "app/observatory_codes.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "components/astro_time.h"
 #include "components/jpl_ephemeris.h"
+#include "components/orbit_integration.h"
 #include "components/planet_coordinates.h"
+#include "display/old_event_file.h"
 #include "elements/element_record.h"
 #include "elements/one_off.h"
 #include "elements/star_catalogue.h"
 #include "local/site_list.h"
+#include "obs_codes.h"
 #include "search/asteroid_search.h"
+#include "search/event_record.h"
 #include "search/ppm_catalogue.h"
 #include "search/search_helpers.h"
 
@@ -110,6 +117,49 @@ std::string FourCharacters(double v) {
   return s;
 }
 
+// The automatic prediction of the sample control file (asteroid/ControlFile.dat): the
+// occultation of HD 44901 (HIP 30640) by (426) Hippo on 2026 December 23. A user keeps
+// elements of an epoch near the event in the user file, whose orbits are not integrated:
+// the asteroid's elements are integrated through the planet coordinate files of the
+// folder to 0h TT of the event date, so that its two-body orbit there is as good as the
+// integration and the search asks no question about the epoch.
+constexpr long kPredictionAsteroid = 426;
+constexpr int kPredictionYear = 2026, kPredictionMonth = 12, kPredictionDay = 23;
+constexpr long kPredictionStarHip = 30640;
+constexpr const char* kPredictionStarName = "HD 44901";
+
+ElementRecord ElementsOnPredictionDate(const ElementRecord& main, const fs::path& folder) {
+  SetProgramFolder(folder);
+  const ElementValues v = main.Values();
+  constexpr double kDeg = 180 / kPi;
+  const double from = JulianDayFromDate(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth),
+                                        static_cast<float>(v.EpochDay));
+  const double to = JulianDayFromDate(kPredictionYear, kPredictionMonth, kPredictionDay);
+  double M = v.MeanAnomaly / kDeg, a = v.SemiMajorAxis, e = v.Eccentricity, i = v.Inclination / kDeg,
+         node = v.AscendingNode / kDeg, peri = v.ArgOfPerihelion / kDeg;
+  const Outcome moved = IntegrateOrbit(to, from, M, a, e, i, node, peri, 0, main.Number + main.Name, main.Equinox,
+                                       main.MagnitudeH + main.LogRCoefficient + main.SlopeG, main.Diameter);
+  if (!moved) Die("cannot integrate the elements of the sample prediction: " + moved.reason);
+  auto degrees = [&](double radians) {
+    double d = std::fmod(radians * kDeg, 360.0);
+    return FixedField(d < 0 ? d + 360 : d, 6, 10);
+  };
+  ElementRecord r = main;
+  r.MeanAnomaly = degrees(M);
+  r.EpochYear = std::to_string(kPredictionYear);
+  char month[8];
+  std::snprintf(month, sizeof month, "%02d", kPredictionMonth);
+  r.EpochMonth = month;
+  r.EpochDay = FormatFixed(kPredictionDay, 5);
+  r.ArgOfPerihelion = degrees(peri);
+  r.AscendingNode = degrees(node);
+  r.Inclination = FixedField(i * kDeg, 6, 10);
+  r.Eccentricity = EightDecimalForm(e);
+  r.SemiMajorAxis = EightDecimalForm(a);
+  r.PerihelionDistance = EightDecimalForm(a * (1 - e));
+  return r;
+}
+
 int Asteroids(const std::string& source, const fs::path& folder) {
   const Csv csv = ReadCsv(source);
   const size_t cNumber = csv.Column("number"), cName = csv.Column("name"),
@@ -162,12 +212,14 @@ int Asteroids(const std::string& source, const fs::path& folder) {
   std::string error;
   Write(WriteElementFile(ResolveUnder(folder, kMainElementFile), main, &error), "Asteroid.dat", error);
 
-  // The user file: a handful of the same objects, as the editor writes them (CR line end).
+  // The user file: a handful of the same objects, as the editor writes them (CR line end),
+  // and after them, as the editor adds a record, the asteroid of the sample control file
+  // with its elements moved to the date of the event it predicts.
   std::vector<ElementRecord> user;
-  for (long n : {1L, 4L, 10L, 704L, 134340L})
+  for (long n : {1L, 4L, 10L, 704L, 134340L, kPredictionAsteroid})
     for (auto& k : kept)
       if (k.first == n) {
-        user.push_back(k.second);
+        user.push_back(n == kPredictionAsteroid ? ElementsOnPredictionDate(k.second, folder) : k.second);
         user.back().LineEnd = '\r';
       }
   Write(WriteElementFile(ResolveUnder(folder, kUserElementFile), user, &error), "UserAsteroid.dat", error);
@@ -342,11 +394,14 @@ int Stars(const std::string& source, const std::string& namesFile, const fs::pat
     for (const auto& r : n.rows)
       if (r[cK] == "common" && !names.count(std::stol(r[cH]))) names[std::stol(r[cH])] = r[cN];
   }
+  // The star of the sample control file is the first line: the automatic prediction
+  // takes the first star of the file (the editor shows the list in order of the names).
   std::vector<std::string> oneOff;
-  for (long hip : {21421L, 49669L, 65474L, 80763L}) {
+  std::string predictionStar;
+  for (long hip : {21421L, 49669L, 65474L, 80763L, kPredictionStarHip}) {
     const SourceStar& s = src[chosen.at(hip)];
     OneOffBoxes b;
-    b.Identifier = names.at(hip) + " HIP " + std::to_string(hip);
+    b.Identifier = (hip == kPredictionStarHip ? std::string(kPredictionStarName) : names.at(hip)) + " HIP " + std::to_string(hip);
     const long long raUnits = std::llround(s.ra / 15.0 * 3600.0 * 10000.0);  // 0.0001 s
     b.RH = std::to_string(raUnits / 36000000);
     b.RM = std::to_string(raUnits % 36000000 / 600000);
@@ -361,8 +416,12 @@ int Stars(const std::string& source, const std::string& namesFile, const fs::pat
     b.Mv = FormatFixed((s.v100 + kMagnitudeStepMiddle) / 100.0, 2);
     b.Mp = FormatFixed((s.b100 + kMagnitudeStepMiddle) / 100.0, 2);
     const std::string line = EncodeOneOffLine(b);
-    oneOff.insert(oneOff.begin() + static_cast<std::ptrdiff_t>(OneOffInsertPosition(oneOff, line)), line);
+    if (hip == kPredictionStarHip)
+      predictionStar = line;
+    else
+      oneOff.insert(oneOff.begin() + static_cast<std::ptrdiff_t>(OneOffInsertPosition(oneOff, line)), line);
   }
+  oneOff.insert(oneOff.begin(), predictionStar);
   Write(SaveOneOffList(ResolveUnder(folder, kOneOffFile), oneOff, &error), "SpecialForAsteroids.dat", error);
 
   std::cout << "stars: " << sorted.size() << " in Tycho2.dat (" << chosen.size() << " HIP numbers, "
@@ -439,6 +498,55 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
   return 0;
 }
 
+// An event file of the older layout, reconstructed from a current one by the converter's
+// rules taken backwards: line 1 and lines 3 and 5 as they are; line 2 the number without
+// its leading blanks, a blank and the name (or the name alone); line 4 the first ten
+// characters of the star identifier in front of the current line (and, for every second
+// record, one blank after it: the 70-character form); lines 6 to 9 without trailing
+// blanks, and no line 9 when line 8 is shorter than 2 characters. Every record is checked
+// to convert back to the very bytes it came from.
+int OldEvents(const std::string& in, const std::string& out) {
+  const auto bytes = ReadFile(in);
+  if (!bytes || bytes->empty() || bytes->size() % kEventRecordLength != 0) {
+    std::cerr << in << " is not an event file of whole records\n";
+    return 1;
+  }
+  std::string old;
+  for (size_t at = 0; at < bytes->size(); at += kEventRecordLength) {
+    const std::string_view rec = std::string_view(*bytes).substr(at, kEventRecordLength);
+    std::string line[9];
+    for (int k = 0; k < kEventLineCount; ++k) line[k] = std::string(EventField(rec, k + 1, 1, static_cast<int>(kEventLineLength[k])));
+    std::string lines[9];
+    lines[0] = line[0];
+    const std::string number = Trim(line[1].substr(0, 6)), name = TrimRight(line[1].substr(7));
+    lines[1] = number.empty() ? name : number + " " + name;
+    lines[2] = line[2];
+    lines[3] = LeftField(Trim(line[3].substr(33, 20)), 10) + line[3] + ((at / kEventRecordLength) % 2 == 1 ? " " : "");
+    lines[4] = line[4];
+    for (int k = 5; k < 9; ++k) lines[k] = TrimRight(line[k]);
+    std::string record;
+    for (int k = 0; k < 9; ++k) {
+      if (k == 8 && lines[7].size() < 2) break;
+      record += lines[k] + "\r\n";
+    }
+    std::string back, problem;
+    int64_t n = 0;
+    if (!ConvertOldEventText(record, back, n, problem) || back != rec) {
+      std::cerr << "record " << at / kEventRecordLength + 1 << " does not convert back: " << problem << "\n";
+      return 1;
+    }
+    old += record;
+  }
+  std::string error;
+  if (!WriteFileAtomically(out, old, &error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  std::cout << "oldevents: " << bytes->size() / kEventRecordLength << " records, " << old.size() << " bytes written to "
+            << out << "\n";
+  return 0;
+}
+
 // ---- Site lists ---------------------------------------------------------------------
 
 // The site lists of the sample program folder from the public list of observatory codes:
@@ -449,33 +557,25 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
 // observatories around the world in the 63-column layout. The source has no local times,
 // so those fields are 0.
 int Sites(const std::string& source, const std::string& folder) {
-  std::ifstream in(source);
-  if (!in) Die("cannot read " + source);
   static const char* const kSelection[] = {"000", "005", "024", "045", "095", "104", "106", "168", "186", "286",
                                            "300", "309", "327", "337", "381", "388", "413", "414", "428", "474",
                                            "511", "568", "585", "658", "662", "688", "691", "711", "760", "781",
                                            "802", "807", "809", "822", "874", "880", "950", "954"};
   std::vector<std::string> all, selected;
-  std::string line;
-  std::getline(in, line);  // heading
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() < 31) continue;
-    const std::string code = line.substr(0, 3);
-    if (!std::all_of(code.begin(), code.end(), ::isdigit) || Trim(line.substr(4, 9)).empty()) continue;
-    const double east = Val(line.substr(4, 9)), rc = Val(line.substr(13, 8)), rs = Val(line.substr(21, 9));
-    if (rc * rc + rs * rs < 0.9) continue;  // geocentric codes
-    const double a = 6378137.0;
-    double xyz[3] = {rc * a * std::cos(east / 180 * kPi), rc * a * std::sin(east / 180 * kPi), rs * a};
-    double lon = 0, lat = 0, height = 0;
-    if (eraGc2gd(1, xyz, &lon, &lat, &height) != 0) Die("no geodetic place for code " + code);
+  std::vector<tools::ObsCodeSite> sites;
+  try {
+    sites = tools::ReadObsCodeSites(source);
+  } catch (const std::exception& e) {
+    Die(e.what());
+  }
+  for (const tools::ObsCodeSite& s : sites) {
     SiteValues site;
-    site.name = Trim(line.substr(30));
-    site.longitude = std::remainder(lon * 180 / kPi, 360.0);
-    site.latitude = lat * 180 / kPi;
-    site.height = height;
+    site.name = s.name;
+    site.longitude = s.longitude;
+    site.latitude = s.latitude;
+    site.height = s.height;
     const std::string record = EncodeSiteRecord(site);
-    if (std::find(std::begin(kSelection), std::end(kSelection), code) != std::end(kSelection)) selected.push_back(record);
+    if (std::find(std::begin(kSelection), std::end(kSelection), s.code) != std::end(kSelection)) selected.push_back(record);
     // The older layout: the name in 16 columns, the fields right behind it.
     all.push_back(record.substr(0, 16) + record.substr(32));
   }
@@ -489,36 +589,203 @@ int Sites(const std::string& source, const std::string& folder) {
 
 // ---- Observatory codes ---------------------------------------------------------------
 
-// The numeric codes of the published list, cut by column (numbers may run into each
-// other): code 1-3, east longitude 5-13, rho cos phi' 14-21, rho sin phi' 22-30. Codes
-// without coordinates, and codes the list does not assign, are zeros; a longitude beyond
-// the field (above 327.67 degrees) is stored as longitude - 360.
+// The numeric codes of the published list with a place on the Earth; the codes without
+// coordinates, the geocentric ones and the codes the list does not assign are zeros. A
+// longitude beyond the field (above 327.67 degrees) is stored as longitude - 360.
 int Observatories(const std::string& source, const fs::path& folder) {
-  std::optional<std::string> text = ReadFile(source);
-  if (!text) Die("cannot read " + source);
+  std::vector<tools::ObsCodeSite> sites;
+  try {
+    sites = tools::ReadObsCodeSites(source);
+  } catch (const std::exception& e) {
+    Die(e.what());
+  }
   ObservatoryTable table{};
-  int sites = 0, blank = 0, folded = 0;
-  const std::vector<std::string> lines = SplitLines(*text);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const std::string line = LeftField(lines[i], 30);
-    if (line.find_first_not_of("0123456789") < 3) continue;  // lettered codes
-    const int code = std::stoi(line.substr(0, 3));
-    if (Trim(line.substr(4, 26)).empty()) {
-      ++blank;
-      continue;
-    }
-    const double longitude = Val(line.substr(4, 9));
+  int folded = 0;
+  for (const tools::ObsCodeSite& s : sites) {
     std::string why;
-    auto record = ObservatoryRecordOfValues(longitude, Val(line.substr(13, 8)), Val(line.substr(21, 9)), &why);
-    if (!record) Die("code " + line.substr(0, 3) + ": " + why);
-    table[code] = *record;
-    ++sites;
-    if (record->Longitude / 100.0 < longitude - 180) ++folded;
+    auto record = ObservatoryRecordOfValues(s.east, s.rhoCosPhi, s.rhoSinPhi, &why);
+    if (!record) Die("code " + s.code + ": " + why);
+    table[std::stoi(s.code)] = *record;
+    if (record->Longitude / 100.0 < s.east - 180) ++folded;
   }
   std::string error;
   Write(WriteObservatoryTable(ResolveUnder(folder, kObservatoryFile), table, &error), "observty.iau", error);
-  std::cout << "observatories: " << sites << " numeric codes with coordinates (" << folded
-            << " longitudes stored as longitude - 360), " << blank << " without coordinates\n";
+  std::cout << "observatories: " << sites.size() << " numeric codes with a place on the Earth (" << folded
+            << " longitudes stored as longitude - 360)\n";
+  return 0;
+}
+
+// ---- Sources of the element-file rebuilds and of the update import ---------------------
+
+// A text put into a line at columns first.. (from 1), the line widened with blanks.
+void Put(std::string& line, size_t first, const std::string& text) {
+  if (line.size() < first - 1 + text.size()) line.resize(first - 1 + text.size(), ' ');
+  line.replace(first - 1, text.size(), text);
+}
+
+struct SourceRow {
+  std::string number, name, designation, h, g, diameter, epoch, e, a, i, node, peri, m;
+};
+
+std::vector<SourceRow> SourceRows(const Csv& csv) {
+  const size_t cNumber = csv.Column("number"), cName = csv.Column("name"),
+               cDesig = csv.Column("provisional_designation"), cH = csv.Column("H"), cG = csv.Column("G"),
+               cDia = csv.Column("diameter_km"), cEpoch = csv.Column("epoch_mjd"), cE = csv.Column("e"),
+               cA = csv.Column("a_au"), cI = csv.Column("i_deg"), cNode = csv.Column("node_deg"),
+               cPeri = csv.Column("peri_deg"), cM = csv.Column("M_deg");
+  std::vector<SourceRow> rows;
+  for (const auto& r : csv.rows) {
+    if (r[cM].empty()) continue;  // no mean anomaly: no usable orbit
+    rows.push_back({r[cNumber], r[cName], r[cDesig], r[cH], r[cG], r[cDia], r[cEpoch], r[cE], r[cA], r[cI],
+                    r[cNode], r[cPeri], r[cM]});
+  }
+  return rows;
+}
+
+void EpochDate(const std::string& mjd, int& y, int& m, int& d) {
+  double fd;
+  if (eraJd2cal(2400000.5, std::stod(mjd), &y, &m, &d, &fd) != 0 || fd != 0) Die("epoch not at 0h: " + mjd);
+}
+
+std::string Two(int v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", v);
+  return b;
+}
+
+// A line of the ASTORB layout (six-character number form): 267 characters.
+std::string AstorbLine(const SourceRow& r) {
+  std::string line(267, ' ');
+  Put(line, 1, RightField(r.number, 6));
+  Put(line, 8, LeftField(r.name.empty() ? r.designation : r.name, 18));
+  Put(line, 43, RightField(FormatFixed(std::stod(r.h), 2), 5));
+  Put(line, 49, RightField(FormatFixed(r.g.empty() ? 0.15 : std::stod(r.g), 2), 5));
+  if (!r.diameter.empty())
+    Put(line, 60, RightField(std::to_string(std::min(999L, std::lround(RoundHalfEven(std::stod(r.diameter))))), 3));
+  int y, m, d;
+  EpochDate(r.epoch, y, m, d);
+  Put(line, 107, std::to_string(y) + Two(m) + Two(d));
+  Put(line, 116, FixedField(std::stod(r.m), 6, 11));
+  Put(line, 127, FixedField(std::stod(r.peri), 6, 11));
+  Put(line, 138, FixedField(std::stod(r.node), 6, 10));
+  Put(line, 148, FixedField(std::stod(r.i), 6, 11));
+  Put(line, 159, FixedField(std::stod(r.e), 8, 11));
+  Put(line, 170, FixedField(std::stod(r.a), 8, 13));
+  return line;
+}
+
+constexpr size_t kIAANameColumn = 9;
+
+// The three lines of an object in the IAA layout, with "Name" in column 9.
+std::string IAALines(const SourceRow& r) {
+  const size_t c = kIAANameColumn;
+  std::string a, b;
+  Put(a, 1, RightField(r.number, c - 2));
+  Put(a, c, LeftField(r.name.empty() ? r.designation : r.name, 18));
+  Put(a, c + 19, RightField(FormatFixed(std::stod(r.h), 2), 5));
+  const double g = r.g.empty() ? 0.15 : std::stod(r.g);
+  Put(a, c + 25, std::string(g < 0 ? "-" : " ") + FormatFixed(std::fabs(g), 2) + " ");
+  int y, m, d;
+  EpochDate(r.epoch, y, m, d);
+  Put(a, c + 34, std::to_string(y) + " " + Two(m) + " " + Two(d));
+  Put(b, 7, FixedField(std::stod(r.m), 5, 10));
+  Put(b, 17, FixedField(std::stod(r.peri), 5, 10));
+  Put(b, 27, FixedField(std::stod(r.node), 5, 10));
+  Put(b, 37, FixedField(std::stod(r.i), 5, 10));
+  Put(b, 47, FixedField(std::stod(r.e), 7, 10));
+  Put(b, 68, FixedField(std::stod(r.a), 7, 11));
+  return a + "\r\n" + b + "\r\n" + "      " + r.designation + "\r\n";
+}
+
+std::string IAAHeader(int file) {
+  const size_t c = kIAANameColumn;
+  std::string columns;
+  Put(columns, 1, "Number");
+  Put(columns, c, "Name");
+  Put(columns, c + 20, "H");
+  Put(columns, c + 26, "G");
+  Put(columns, c + 34, "Epoch (TT)");
+  std::string elements;
+  for (auto [col, text] : std::vector<std::pair<size_t, std::string>>{
+           {7, "M"}, {17, "Peri."}, {27, "Node"}, {37, "Incl."}, {47, "e"}, {68, "a"}})
+    Put(elements, col, text);
+  return "Osculating elements of numbered minor planets " + std::to_string((file - 1) * 5000 + 1) + " to " +
+         std::to_string(file * 5000) + "\r\n" +
+         "Sample in the layout TARVEN reads; values from the JPL Small-Body Database\r\n" +
+         "Angles in degrees, ecliptic and equinox J2000.0\r\n\r\n\r\n" + columns + "\r\n" + elements +
+         "\r\n\r\n\r\n\r\n";
+}
+
+// An element update file ("*.oel") of one object.
+std::string UpdateFile(const SourceRow& r) {
+  std::string kep = " KEP";
+  Put(kep, 7, FixedField(std::stod(r.a), 10, 14));
+  Put(kep, 28, FixedField(std::stod(r.e), 12, 14));
+  Put(kep, 46, FixedField(std::stod(r.i), 9, 14));
+  Put(kep, 64, FixedField(std::stod(r.node), 9, 14));
+  Put(kep, 82, FixedField(std::stod(r.peri), 9, 14));
+  Put(kep, 100, FixedField(std::stod(r.m), 9, 14));
+  std::string mag = " MAG";
+  Put(mag, 9, FixedField(std::stod(r.h), 3, 8));
+  Put(mag, 18, FixedField(r.g.empty() ? 0.15 : std::stod(r.g), 3, 8));
+  return "format  = 'OEF2.0'       ! file format\n"
+         "rectype = 'ML'           ! record type (1L/ML)\n"
+         "refsys  = ECLM J2000     ! default reference system\n"
+         "END_OF_HEADER\n"
+         "! Orbital elements of\n" +
+         (r.number.empty() ? r.designation : r.number) +
+         "\n! Keplerian elements: a, e, i, long. node, arg. peric., mean anomaly\n" + kep + "\n" + mag + "\n" +
+         " MJD     " + FormatFixed(std::stod(r.epoch), 9) + " TDT\n";
+}
+
+int Sources(const std::string& source, const fs::path& folder) {
+  const std::vector<SourceRow> rows = SourceRows(ReadCsv(source));
+  const fs::path out = folder / "sources";
+  fs::create_directories(out);
+  std::string error;
+  // ASTORB: every numbered object, then the first 20 unnumbered ones.
+  std::string astorb;
+  int numbered = 0, unnumbered = 0;
+  for (const auto& r : rows)
+    if (!r.number.empty()) {
+      astorb += AstorbLine(r) + "\n";
+      ++numbered;
+    }
+  for (const auto& r : rows)
+    if (r.number.empty() && unnumbered < 20) {
+      astorb += AstorbLine(r) + "\n";
+      ++unnumbered;
+    }
+  Write(WriteFileAtomically(out / "astorb.dat", astorb, &error), "astorb.dat", error);
+  // IAA: the numbered objects up to 40000, 5000 numbers to a file.
+  int iaa = 0;
+  for (int file = 1; file <= 8; ++file) {
+    std::string text = IAAHeader(file);
+    for (const auto& r : rows) {
+      if (r.number.empty()) continue;
+      const long n = std::stol(r.number);
+      if (n > (file - 1) * 5000L && n <= file * 5000L) {
+        text += IAALines(r);
+        ++iaa;
+      }
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "ELEM%02d.TXT", file);
+    Write(WriteFileAtomically(out / name, text, &error), name, error);
+  }
+  // Update files: (704) Interamnia, which the sample element files hold, and 1993 RP, which
+  // they do not.
+  int updates = 0;
+  for (const auto& r : rows) {
+    const std::string key = r.number.empty() ? r.designation : r.number;
+    if (key != "704" && key != "1993 RP") continue;
+    std::string name = key + ".oel";
+    std::replace(name.begin(), name.end(), ' ', '_');
+    Write(WriteFileAtomically(out / name, UpdateFile(r), &error), name, error);
+    ++updates;
+  }
+  std::cout << "sources: astorb.dat with " << numbered << " numbered and " << unnumbered << " unnumbered objects, "
+            << iaa << " objects in ELEM01.TXT to ELEM08.TXT, " << updates << " update files\n";
   return 0;
 }
 
@@ -530,14 +797,18 @@ int main(int argc, char** argv) {
   if (a.size() == 4 && a[0] == "stars") return Stars(a[1], a[2], a[3]);
   if (a.size() >= 4 && a[0] == "planets") return Planets(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
   if (a.size() == 11 && a[0] == "events") return Events(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
+  if (a.size() == 3 && a[0] == "oldevents") return OldEvents(a[1], a[2]);
   if (a.size() == 3 && a[0] == "sites") return Sites(a[1], a[2]);
   if (a.size() == 3 && a[0] == "observatories") return Observatories(a[1], a[2]);
+  if (a.size() == 3 && a[0] == "sources") return Sources(a[1], a[2]);
   std::cerr << "usage: convert_sample_data asteroids <asteroids.csv> <program folder>\n"
                "       convert_sample_data stars <stars.csv> <star_names.csv> <program folder>\n"
                "       convert_sample_data planets <JPL ephemeris file> <program folder> <block>...\n"
                "       convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> "
                "<event file>\n"
+               "       convert_sample_data oldevents <event file> <old-layout event file>\n"
                "       convert_sample_data sites <ObsCodes.txt> <program folder>\n"
-               "       convert_sample_data observatories <ObsCodes.txt> <program folder>\n";
+               "       convert_sample_data observatories <ObsCodes.txt> <program folder>\n"
+               "       convert_sample_data sources <asteroids.csv> <program folder>\n";
   return 2;
 }

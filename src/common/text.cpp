@@ -115,10 +115,11 @@ std::string FormatFixed(double value, int decimals, bool leadingZero) {
   // Round half away from zero on the decimal value: nudge by a relative epsilon so that
   // values such as 0.125 or 2.675 (stored a hair below) round as written. The nudge stays
   // far below one unit of the last decimal even with many digits (2.7666190447 to 8
-  // decimals is 2.76661904, not ...05).
+  // decimals is 2.76661904, not ...05); on large scaled values it is capped, so that it
+  // never reaches a unit of the last decimal (59800 to 9 decimals stays 59800.000000000).
   const double scale = std::pow(10.0, decimals);
   double scaled = std::fabs(value) * scale;
-  double rounded = std::floor(scaled + 0.5 + 1e-12 * std::max(1.0, scaled));
+  double rounded = std::floor(scaled + 0.5 + std::min(1e-12 * std::max(1.0, scaled), 1e-4));
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded / scale);
   std::string out = buf;
@@ -129,6 +130,16 @@ std::string FormatFixed(double value, int decimals, bool leadingZero) {
 
 std::string FixedField(double value, int decimals, size_t width, bool leadingZero) {
   return RightField(FormatFixed(value, decimals, leadingZero), width);
+}
+
+std::string ClampedFixedField(double value, int decimals, size_t width) {
+  std::string text = FormatFixed(value, decimals);
+  if (text.size() <= width) return RightField(text, width);
+  const bool negative = text[0] == '-';
+  const int integerDigits = static_cast<int>(width) - (decimals > 0 ? decimals + 1 : 0) - (negative ? 1 : 0);
+  if (integerDigits < 1) return RightField(text, width);
+  const double largest = std::pow(10.0, integerDigits) - std::pow(10.0, -std::max(decimals, 0));
+  return RightField(FormatFixed(negative ? -largest : largest, decimals), width);
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {
@@ -173,6 +184,12 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view eo
     out += eol;
   }
   return out;
+}
+
+std::string MonthAbbreviation(int month) {
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return month >= 1 && month <= 12 ? kMonths[month - 1] : "";
 }
 
 }  // namespace tarven

@@ -96,12 +96,10 @@ bool FindAsteroidRecord(const ElementFile& file, int32_t number, std::optional<E
 }
 
 ObjectLookupResult LookUpObject(const ObjectLookupRequest& q) {
-  const int year = static_cast<int>(RoundHalfEven(Val(q.date.Year)));
-  const int month = static_cast<int>(RoundHalfEven(Val(q.date.Month)));
-  const double day = Val(q.date.Day);
+  const EventDate date = DateNumbers(q.date);
   // Mid-time in UT; the ephemerides count in dynamical time.
-  const double jd0 = JulianDayFromDate(year, month, 0.0f) + day + Val(q.Hr) / 24.0;
-  const double jdTT = jd0 + DeltaTSeconds(year, month, static_cast<int>(day)) / 86400.0;
+  const double jd0 = JulianDayFromDate(date.year, date.month, 0.0f) + date.day + Val(q.Hr) / 24.0;
+  const double jdTT = jd0 + DeltaTSeconds(date.year, date.month, static_cast<int>(date.day)) / 86400.0;
   const double times[3] = {jdTT - 1.0 / 24, jdTT, jdTT + 1.0 / 24};
 
   const bool planetChosen = q.planetEntry >= 1 && q.planetEntry <= 8;

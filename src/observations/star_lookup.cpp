@@ -1,5 +1,6 @@
 #include "observations/star_lookup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,10 +63,15 @@ StarLookupResult Place(const StarRecord& s, double epoch, double dRA = 0, double
 
 }  // namespace
 
+EventDate DateNumbers(const EventDateTexts& date) {
+  auto held = [](double v) { return std::clamp(v, -1e6, 1e6); };
+  return {static_cast<int>(held(RoundHalfEven(Val(date.Year)))), static_cast<int>(held(RoundHalfEven(Val(date.Month)))),
+          held(Val(date.Day))};
+}
+
 double EventEpoch(const EventDateTexts& date) {
-  const double jd = JulianDayFromDate(static_cast<int>(RoundHalfEven(Val(date.Year))),
-                                      static_cast<int>(RoundHalfEven(Val(date.Month))),
-                                      static_cast<float>(Val(date.Day)));
+  const EventDate d = DateNumbers(date);
+  const double jd = JulianDayFromDate(d.year, d.month, static_cast<float>(d.day));
   return 2000.0 + (jd - kJ2000) / 365.25;
 }
 
@@ -101,9 +107,8 @@ StarLookupResult LookUpHipparcos(std::string_view hipText, const EventDateTexts&
 
   // The annual parallax for the Earth's place at 0 h of the event date, from the
   // catalogue place; the shift in right ascension is that of the coordinate.
-  const int y = static_cast<int>(RoundHalfEven(Val(date.Year)));
-  const int m = static_cast<int>(RoundHalfEven(Val(date.Month)));
-  const double jd = JulianDayFromDate(y, m, static_cast<float>(Val(date.Day)));
+  const EventDate d = DateNumbers(date);
+  const double jd = JulianDayFromDate(d.year, d.month, static_cast<float>(d.day));
   double X = 0, Y = 0, Z = 0;
   EarthHeliocentricXYZ(jd, 3, 0.0001f, X, Y, Z);
   const double ra0 = star->RADegrees() / kDegreesPerRadian, dec0 = star->DecDegrees() / kDegreesPerRadian;

@@ -16,6 +16,13 @@ namespace tarven {
 struct EventDateTexts {
   std::string Year, Month, Day;
 };
+// Its numbers: year and month rounded to whole numbers (halves to even), the day with its
+// fraction; numbers beyond a million (typing slips) are held at a million.
+struct EventDate {
+  int year = 0, month = 0;
+  double day = 0;
+};
+EventDate DateNumbers(const EventDateTexts& date);
 
 // The star boxes a lookup fills: the J2000 place at the event's epoch cut into hours,
 // minutes, seconds (RAH, RAM, RAS) and sign and degrees, minutes, seconds (DD, DM, DS),

@@ -1,23 +1,32 @@
 #pragma once
-// SearchAsteroidsTycho2: the asteroid occultation search against a Tycho-2-format
-// catalogue (Tycho-2 or Goffin's catalogue). For every element record of the range whose
-// diameter reaches the minimum it writes the asteroid's ephemeris file (one place every
-// 10 days), interpolates a place for every day by the parabola through three places,
-// reads the catalogue stars near each day's stretch of path (the rows of the zone index
-// the day's declinations cross, the right-ascension spans of the day, in two passes when
-// the day crosses 0h), follows the asteroid relative to each star in the fundamental
-// plane and hands the stars it passes within 20 Earth radii (plus the allowance) to
-// AsteroidEvent, which appends the events to the event file.
+// The asteroid occultation search. For every element record of the range whose diameter
+// reaches the minimum it makes the asteroid's ephemeris in memory (the records of the
+// ephemeris file, one every 10 days, and the path of the orbit), takes the asteroid's
+// place for every day from the path, reads the catalogue stars near each day's stretch of
+// path, follows the asteroid relative to each star in the fundamental plane (hour by
+// hour from the daily places) and refines every star it passes within 20 Earth radii
+// (plus the allowance); the events are appended to the event file.
 //
-// The run lets the window process pending events before each asteroid, once a day and
-// for every star inside a day's window, and stops when the abort flag is set; an abort
-// closes every file and keeps the records written.
+// RunAsteroidSearch is the one search loop: the star source (star_sources.h: a
+// Tycho-2-format catalogue, the PPM zones or the one-off star) is what differs between
+// the searches. It may search several
+// asteroids at once, each worker thread with its own ephemeris and its own files; the
+// events are written on the thread that runs the search, in the order of the element
+// records, byte for byte as a run on one thread writes them, and the working file
+// "\asteroid\asteroid.abc" holds the last asteroid's records at the end. The abort flag
+// is polled before each asteroid, once a day and for every star inside a day's window; an
+// abort stops every worker, closes every file and keeps the records written (the file is
+// then the beginning of the one a whole run writes).
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "elements/star_catalogue.h"
 #include "search/asteroid_event.h"
+#include "search/star_sources.h"
 
 namespace tarven {
 
@@ -35,11 +44,19 @@ struct AsteroidSearchRequest {
   // SearchStartJD and SearchEndJD as GetDates gives them with the 10-day grid.
   double searchStartJD = 0;
   double searchEndJD = 0;
-  // The abort flag: cleared when the search starts, polled after pending events ran.
+  // The abort flag: cleared when the search starts (unless the caller cleared it before
+  // starting the search on another thread, where an early abort must not be lost),
+  // polled by every worker.
   std::atomic<bool>* abort = nullptr;
+  bool clearAbortAtStart = true;
+  // Worker threads: 1 searches on the calling thread; 0 one per core.
+  int threads = 1;
   // Show the warnings and the list of asteroids passed over (false for unattended runs
   // and benchmarks: they are only returned).
   bool showMessages = true;
+  // The event file is closed and opened again after every this many candidates (0:
+  // never), as the search against the Tycho-2-format catalogues does.
+  int reopenInterval = 100;
 };
 
 struct AsteroidSearchResult {
@@ -61,52 +78,46 @@ struct AsteroidSearchResult {
   int reopens = 0;                        // closings and reopenings of the event file
   int64_t starsRead = 0;                  // catalogue records read
   int64_t daysScanned = 0;
-  double ephemerisSeconds = 0;            // time spent making and reading ephemeris files
-  double scanSeconds = 0;                 // time spent on the days (catalogue scan, refinement)
-  double refineSeconds = 0;               // of which in the refinement of the candidates
+  // Time spent, summed over the workers: making the ephemerides, and on the days
+  // (catalogue scan and refinement), of which in the refinement of the candidates.
+  double ephemerisSeconds = 0;
+  double scanSeconds = 0;
+  double refineSeconds = 0;
 };
 
+// The search loop with the stars of `stars` (see the top of this file).
+AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& request, const StarSourceMaker& stars,
+                                       SearchProgress* progress = nullptr);
+
+// The checks made before anything is opened: Completed when the search may start;
+// EndBeforeStart when the end date lies before the start date (nothing to say);
+// OutsidePlanetFiles, with the warning in `message`, when the planet coordinate files do
+// not cover the dates. A window checks them before it asks for anything more (the
+// one-off star).
+AsteroidSearchResult::Outcome CheckSearchDates(const AsteroidSearchRequest& request, std::string& message);
+
+// SearchAsteroidsTycho2: the search against Tycho-2 or Goffin's catalogue (request.tycho2).
 AsteroidSearchResult SearchAsteroidsTycho2(const AsteroidSearchRequest& request, SearchProgress* progress = nullptr);
+
+// SearchAsteroidsPPM: the search against the PPM zone files (margin 0.7 degree); the
+// event file is not closed and reopened along the way.
+AsteroidSearchResult SearchAsteroidsPPM(const AsteroidSearchRequest& request, SearchProgress* progress = nullptr);
+
+// SearchAsteroidsOneOff: the search for occultations of the one star `star` (chosen by
+// the caller: the picker's choice, or the first star of the one-off list). No magnitude
+// limit applies; each asteroid is searched until the star is refined once, so it gives
+// at most one event; the event file is not closed and reopened along the way.
+AsteroidSearchResult SearchAsteroidsOneOff(const AsteroidSearchRequest& request, const OneOffStar& star,
+                                           SearchProgress* progress = nullptr);
+
+// The status line of a search's end: how it ended and how many events it wrote to the
+// event file ("Search completed: 3 events written to PRDEVENT.001").
+std::string SearchSummary(const AsteroidSearchResult& result, const std::string& outputFile);
+// The same for any search: how it ended and how many `what` ("event", "appulse") it wrote.
+std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
+                          const std::string& what = "event");
 
 // The warning shown when the search dates are not covered by the planet coordinate files.
 std::string PlanetFilesWarning(double firstDate, double lastDate);
-
-// The right ascensions of the three samples of an interval at the 0h crossing: values
-// carried above 2 pi from the previous interval are first taken back; then, when a
-// sample lies more than pi from the third, every sample below pi is carried above 2 pi,
-// so that the three run on without a jump.
-void CarryAcrossZeroHours(double& s0, double& s1, double& s2);
-
-// The parabola through three samples 10 days apart (at tau = 0, 10 and 20 days): the
-// coefficients in single precision, c2 = (s2 - 2 s1 + s0) / 200, c1 = (s1 - s0) / 10 -
-// 10 c2; the value at tau is s0 + c1 tau + c2 tau^2.
-struct IntervalParabola {
-  double s0 = 0;
-  float c1 = 0, c2 = 0;
-  double At(double tau) const { return s0 + c1 * tau + c2 * tau * tau; }
-};
-IntervalParabola FitInterval(double s0, double s1, double s2);
-
-// The row scan of a day whose right ascensions run from raLo to raHi (radians, raHi
-// possibly carried above 2 pi). The whole degrees of the index entries:
-// k0 = floor(raLo deg - 0.02) (+360 when negative), k1 = floor(raHi deg + 0.99) (-360 when
-// above 360).
-void RowScanDegrees(double raLo, double raHi, int& k0, int& k1);
-
-// The passes over a row, from the index entries e0 (the row's start), e1 (degree k0, read
-// when k0 <= 360), e2 (degree k1) and e3 (the row's end), each with the offset added to
-// the right ascension of every star read in it:
-// - k0 above 360 (the window lies wholly beyond 0h, carried): e0..e2 with 2 pi;
-// - e1 < e2, or e1 = e2 with k0 <= k1 (one span; e1 = e2 when it holds no star): e1..e2;
-// - otherwise the window crosses 0h: e0..e2 and e1..e3. A window carried across 0h adds
-//   2 pi to the stars of the first pass; a window that begins less than 0.02 degree after
-//   0h without being carried keeps the first pass's stars as they are and takes those of
-//   the second back by 2 pi, so that no star of the window is missed.
-struct RowPass {
-  enum class Bound { E0, E1, E2, E3 };
-  Bound from = Bound::E0, to = Bound::E2;
-  double offset = 0;
-};
-int ChooseRowPasses(int k0, int k1, int32_t e1, int32_t e2, double raHi, RowPass (&passes)[2]);
 
 }  // namespace tarven

@@ -36,6 +36,12 @@ void BesselXY(double bodyRA, double starRA, double bodyDec, double starDec, doub
 // the origin): such a candidate is dropped, never divided by.
 bool StraightPathApproach(float x0, float y0, float x1, float y1, float& miss, float& along);
 
+// OffsetArcmin: the offsets (x, y), in arc-minutes, of a planet from a star on the plane
+// across the star's direction, x towards increasing right ascension, y towards the north
+// (places in radians): x = sin(dRA) cos(planet dec), y = sin(planet dec) cos(star dec) -
+// sin(star dec) cos(planet dec) cos(dRA), times the arc-minutes of a radian.
+void OffsetArcmin(double planetRA, double starRA, double planetDec, double starDec, float& x, float& y);
+
 // The place of a star (radians) seen from the Earth at heliocentric (X, Y, Z) (AU,
 // equatorial J2000), for a parallax p (radians): the direction to the star moved by
 // -p times the Earth's place, in right ascension (the coordinate, so the arc divided by
@@ -62,7 +68,7 @@ struct SearchDateBoxes {
 };
 
 struct SearchDates {
-  bool ok = false;         // false: a year or month does not fit a 16-bit integer (message)
+  bool ok = false;         // false: the boxes do not make two dates (message)
   std::string message;
   double startJD = 0;      // SearchStartJD
   double endJD = 0;        // SearchEndJD
@@ -70,8 +76,11 @@ struct SearchDates {
   int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
 };
 
-// GetDates: the Julian dates of the start and end boxes (year and month rounded half to
-// even, the day with fraction as a single-precision number). With check10Days each date
+// GetDates: the Julian dates of the start and end boxes (the day may have a fraction; it
+// is taken as a single-precision number). A box that does not hold a date (a year that is
+// not a whole number, a month outside 1..12, a day the month does not have, an empty
+// box) is refused with a message saying which date and what is wrong, never rolled into
+// another date. With check10Days each date
 // is moved to the grid date 10k + 0.5 at or just below its Julian day rounded half to
 // even (a day ending in 9.5 goes up to the next grid date), the grid dates are returned
 // for the boxes, and the search dates are widened by 20 days on each side; the boxes keep

@@ -39,7 +39,24 @@ TEST(Text, FormatFixedRoundsHalfAwayFromZeroOnTheDecimalValue) {
   // Many decimals: the value's own digits decide, not the rounding aid.
   EXPECT_EQ(FormatFixed(2.7666190446550072, 8), "2.76661904");
   EXPECT_EQ(FormatFixed(239.49761936465711, 6), "239.497619");
+  // Many significant digits: the last decimal is not disturbed.
+  EXPECT_EQ(FormatFixed(59800, 9), "59800.000000000");
+  EXPECT_EQ(FormatFixed(123456.125, 9), "123456.125000000");
   EXPECT_EQ(FormatFixed(123456.785, 2), "123456.79");
+}
+
+TEST(Text, ClampedFieldsKeepTheirLeadingDigits) {
+  struct {
+    double value;
+    int decimals;
+    size_t width;
+    const char* text;
+  } cases[] = {
+      {142984, 0, 4, "9999"},  {-12345, 0, 4, "-999"},  {1234.567, 2, 6, "999.99"}, {-100, 2, 6, "-99.99"},
+      {99.994, 2, 6, " 99.99"}, {12.5, 1, 5, " 12.5"}, {7, 3, 2, "00"},  // no digit fits: cut as before
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClampedFixedField(c.value, c.decimals, c.width), c.text) << c.value;
 }
 
 TEST(Text, RoundHalfEven) {

@@ -470,6 +470,12 @@ TEST(ObjectLookup, RefusalsAndMessages) {
   EXPECT_EQ(r.message,
             "The date of this event is outside the range of planet coordinates currently\n"
             "available to the program to integrate the orbit of the asteroid.");
+  ObjectLookupRequest typo = Asteroid("14", 2025, 1, 10, 3);
+  typo.date.Year = "1e30";
+  EXPECT_EQ(LookUpObject(typo).outcome, Outcome::OutOfRange);
+  typo.date.Year = "2025";
+  typo.Hr = "-1e300";
+  EXPECT_EQ(LookUpObject(typo).outcome, Outcome::OutOfRange);
   ObjectLookupRequest mars = Asteroid("14", 1900, 1, 10, 3);
   mars.planetForm = true;
   mars.planetEntry = 3;

@@ -4,13 +4,15 @@
 // - a handful pinned (asteroid, star, date, time to the minute) from this fixed run;
 // - each record's shadow elements against the offsets BesselXY gives from the record's
 //   own orbit at nearby times (the closest approach within 0.01 Earth radii);
-// - each event against an independent computation: the record's elements propagated by a
-//   Kepler solver of this test, the Sun and the Earth from JPL's DE405, the star from
-//   the catalogue with proper motion and parallax, light time in the barycentric frame;
-//   the time and distance of closest approach must agree, and the centre line that the
+// - each event against an independent computation: the asteroid's orbit integrated by
+//   the tests' own code from the element file's record (support/reference_orbit.h), the
+//   Earth from JPL's DE405, the star from the catalogue with proper motion and parallax,
+//   light time in the barycentric frame; the time and distance of closest approach must
+//   agree, the display's track must follow that orbit, and the centre line that the
 //   display computes from the record (the shadow on the axes of the event date) must lie
 //   under the shadow axis as ERFA's Earth rotation and the WGS84 ellipsoid place the
-//   sites.
+//   sites;
+// - the same search on several threads writes the same file, byte for byte.
 #include <erfa.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,14 +32,18 @@
 #include "components/astro_time.h"
 #include "components/deltat.h"
 #include "components/ephemerides.h"
+#include "display/component_ephemerides.h"
 #include "display/event_reader.h"
 #include "display/fundamental_plane.h"
+#include "elements/element_record.h"
 #include "elements/star_catalogue.h"
 #include "search/asteroid_search.h"
+#include "search/ephemeris_file.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"
 #include "support/de405_reference.h"
 #include "support/independent_event.h"
+#include "support/reference_orbit.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -52,6 +59,40 @@ double EarthDifferenceKm(double tt) {
   double x = 0, y = 0, z = 0;
   EarthHeliocentricXYZ(tt, 3, 0, x, y, z);
   return Norm(Vec{x, y, z} - Vec{e[0], e[1], e[2]}) * kKm;
+}
+
+// The asteroid's orbit integrated independently from its record of the sample element
+// file (the elements the search integrated), one per asteroid.
+ReferenceOrbit& IndependentOrbit(const EventRecord& r) {
+  static std::map<std::string, std::unique_ptr<ReferenceOrbit>> orbits;
+  auto& orbit = orbits[r.number];
+  if (!orbit) {
+    std::vector<ElementRecord> elements;
+    EXPECT_TRUE(ReadElementFile(SampleData("asteroid/Asteroid.dat"), elements));
+    for (const ElementRecord& e : elements) {
+      if (Trim(e.Number) != Trim(r.number)) continue;
+      const ElementValues v = e.Values();
+      const double epoch = JulianDayFromDate(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth),
+                                             static_cast<float>(v.EpochDay));
+      orbit = std::make_unique<ReferenceOrbit>(epoch, v.MeanAnomaly / kDeg, v.SemiMajorAxis, v.Eccentricity,
+                                               v.Inclination / kDeg, v.AscendingNode / kDeg, v.ArgOfPerihelion / kDeg);
+    }
+    EXPECT_TRUE(orbit) << r.number;
+  }
+  return *orbit;
+}
+
+// The asteroid of the record seen from `observer` (barycentric, AU) at tt.
+Vec Seen(const EventRecord& r, double tt, Vec observer) {
+  const Vec3 g = IndependentOrbit(r).SeenFrom(tt, {observer.x, observer.y, observer.z});
+  return {g[0], g[1], g[2]};
+}
+
+// Distance (km) of the asteroid from the line through `site` (barycentric) along the star.
+double AxisKm(const EventRecord& r, const StarRecord& star, double tt, Vec site) {
+  const Vec g = Seen(r, tt, site);
+  const Vec u = StarDirection(star, tt);
+  return Norm(g - Dot(g, u) * u) * kKm;
 }
 
 class SampleSearch : public ::testing::Test {
@@ -88,6 +129,8 @@ class SampleSearch : public ::testing::Test {
       records_->push_back(r);
     }
     eventFile_ = rq.outputFile;
+    workingFile_ = ReadFile(ResolvePath(kEphemerisFile)).value_or("");
+    request_ = rq;
   }
   static void TearDownTestSuite() {
     CloseEphemeris();
@@ -106,6 +149,8 @@ class SampleSearch : public ::testing::Test {
   static std::vector<ScriptedPrompts::Record>* prompts_;
   static size_t bytesLength_;
   static std::string eventFile_;
+  static std::string workingFile_;
+  static AsteroidSearchRequest request_;
 };
 TempProgramFolder* SampleSearch::folder_ = nullptr;
 AsteroidSearchResult* SampleSearch::result_ = nullptr;
@@ -114,6 +159,8 @@ std::vector<std::string>* SampleSearch::problems_ = nullptr;
 std::vector<ScriptedPrompts::Record>* SampleSearch::prompts_ = nullptr;
 size_t SampleSearch::bytesLength_ = 0;
 std::string SampleSearch::eventFile_;
+std::string SampleSearch::workingFile_;
+AsteroidSearchRequest SampleSearch::request_;
 
 TEST_F(SampleSearch, WritesAValidEventFileWithoutAskingAnything) {
   EXPECT_EQ(result_->outcome, AsteroidSearchResult::Outcome::Completed) << result_->message;
@@ -134,6 +181,25 @@ TEST_F(SampleSearch, WritesAValidEventFileWithoutAskingAnything) {
   }
 }
 
+// The same search on several threads writes the same event file, byte for byte, and leaves
+// the last asteroid's records in the working file.
+TEST_F(SampleSearch, SeveralThreadsWriteTheSameFileByteForByte) {
+  ASSERT_GT(bytesLength_, 0u);
+  const std::string oneThread = ReadFile(eventFile_).value_or("");
+  for (int threads : {3, 8}) {
+    AsteroidSearchRequest rq = request_;
+    rq.threads = threads;
+    rq.outputFile = (folder_->path() / ("PRDEVENT." + std::to_string(threads))).string();
+    rq.append = false;
+    WriteFileAtomically(ResolvePath(kEphemerisFile), "");
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+    EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed) << threads;
+    EXPECT_EQ(r.candidates, result_->candidates) << threads;
+    EXPECT_TRUE(ReadFile(rq.outputFile).value_or("") == oneThread) << threads << " threads";
+    EXPECT_TRUE(ReadFile(ResolvePath(kEphemerisFile)).value_or("") == workingFile_) << threads << " threads";
+  }
+}
+
 TEST_F(SampleSearch, FindsThePinnedEvents) {
   struct Pin {
     const char* object;
@@ -143,7 +209,7 @@ TEST_F(SampleSearch, FindsThePinnedEvents) {
     double minutes;
   } pins[] = {
       {"Pallas", "TYC 0000-32510-4", "2025 Feb 02", 10, 34.4},
-      {"Parthenope", "HIP  13748", "2024 Dec 22", 21, 12.5},
+      {"Parthenope", "HIP  13748", "2024 Dec 22", 21, 13.1},
       {"Victoria", "TYC 0000-74238-3", "2025 Feb 26", 18, 26.9},
       {"Hygiea", "TYC 0000-89546-4", "2025 Mar 14", 20, 56.7},
       {"Fortuna", "TYC 0000-91158-4", "2025 Mar 10", 13, 48.0},
@@ -161,8 +227,8 @@ TEST_F(SampleSearch, FindsThePinnedEvents) {
 }
 
 // The closest approach of the record's shadow path X(t), Y(t) against the minimum of the
-// offsets BesselXY gives from the record's orbit (the places of PositionFromElements) at
-// times around T0, with the record's star place.
+// offsets BesselXY gives from the independent orbit's places at times around T0, with the
+// record's star place.
 TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
   for (const EventRecord& r : *records_) {
     auto pathDistance = [&](double t) {
@@ -173,7 +239,6 @@ TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
     const double tMin = Minimise(pathDistance, -1, 1, fromElements);
     EXPECT_NEAR(tMin, 0, 0.01) << "T0 is the time of closest approach";
 
-    const RecordOrbit o = OrbitOf(r);
     const double D = JulianDayFromDate(static_cast<int>(Val(r.dateText.substr(0, 4))),
                                        1 + static_cast<int>(std::string("JanFebMarAprMayJunJulAugSepOctNovDec")
                                                                 .find(r.dateText.substr(5, 3)) / 3),
@@ -181,13 +246,9 @@ TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
     const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
     const double tt0 = D + (r.T0 + deltaT / 3600) / 24;
     const double starRA = r.starRAHours * 15 / kDeg, starDec = r.starDecDegrees / kDeg;
-    const double W = std::floor((tt0 - o.E) * 20) / 200;
     auto offsetDistance = [&](double hours) {
-      double ra, dec, rr, delta;
-      float mag, phase;
-      PositionFromElements(tt0 + hours / 24, 0, 0, 0, 0, 0, o.E + 10 * W, o.M + W * o.dM, o.q + W * o.dQ,
-                           o.e + W * o.dE, o.incl + W * o.dIncl, o.node + W * o.dNode, o.peri + W * o.dPeri, 0,
-                           0.15f, 5, 0, ra, dec, rr, delta, mag, phase);
+      const Vec g = Seen(r, tt0 + hours / 24, EarthAt(tt0 + hours / 24).earthBary);
+      const double delta = Norm(g), ra = std::atan2(g.y, g.x), dec = std::asin(g.z / delta);
       float x, y;
       BesselXY(ra, starRA, dec, starDec, delta, x, y);
       return std::hypot(static_cast<double>(x), static_cast<double>(y));
@@ -201,7 +262,6 @@ TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
 TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
   double worstSeconds = 0, worstKm = 0, earthKm = 0;
   for (const EventRecord& r : *records_) {
-    const RecordOrbit o = OrbitOf(r);
     const StarRecord star = FindStar(r);
     double a = 0, b = 0;
     eraCal2jd(static_cast<int>(Val(r.dateText.substr(0, 4))),
@@ -212,7 +272,7 @@ TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
     const double tt0 = D + (r.T0 + deltaT / 3600) / 24;
 
     // Closest approach of the shadow axis to the Earth's centre.
-    auto geocentric = [&](double tt) { return AxisDistanceKm(o, star, tt, tt0, EarthAt(tt).earthBary); };
+    auto geocentric = [&](double tt) { return AxisKm(r, star, tt, EarthAt(tt).earthBary); };
     double minKm = 0;
     const double ttMin = Minimise(geocentric, tt0 - 0.05, tt0 + 0.05, minKm);
     const double recordKm =
@@ -226,6 +286,32 @@ TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
   std::cout << "[ measured ] independent check: time of closest approach within " << worstSeconds
             << " s, its distance within " << worstKm << " km (the component's Earth differs from DE405's by up to "
             << earthKm << " km at these dates)\n";
+}
+
+// The display's track of each event (twelve days around it, from the record's elements)
+// follows the asteroid's orbit as the independent integration has it. Elements moved
+// straight along their 10-day changes strayed by up to some 300 km.
+TEST_F(SampleSearch, TheDisplaysTrackFollowsTheOrbit) {
+  EventFile file;
+  std::string error;
+  ASSERT_TRUE(file.Open(eventFile_, &error)) << error;
+  ReadEventOptions options;
+  options.ephemerides = &DisplayEphemerides();
+  double worstKm = 0;
+  for (int64_t n = 1; n <= file.RecordCount(); ++n) {
+    CurrentEvent ev;
+    ASSERT_EQ(ReadEvent(file, n, SelectionCriteria{}, options, ev).outcome, ReadOutcome::Accepted);
+    ASSERT_TRUE(ev.HasTrack);
+    const EventRecord& r = (*records_)[static_cast<size_t>(n - 1)];
+    for (int d = -9; d <= 2; ++d) {
+      const Vec g = Seen(r, ev.EventJD + d, EarthAt(ev.EventJD + d).earthBary);
+      const double km = eraSeps(ev.TrackRA[d + 9], ev.TrackDec[d + 9], std::atan2(g.y, g.x), std::asin(g.z / Norm(g))) *
+                        Norm(g) * kKm;
+      EXPECT_LT(km, 10.0) << r.name << " day " << d;
+      worstKm = std::max(worstKm, km);
+    }
+  }
+  std::cout << "[ measured ] the display's tracks within " << worstKm << " km of the independent orbit\n";
 }
 
 // The display lays the record's shadow on the Earth with the star's declination of date
@@ -242,7 +328,6 @@ TEST_F(SampleSearch, TheDisplaysCentreLineLiesUnderTheShadowAxis) {
     ReadEventResult read = ReadEvent(file, n, SelectionCriteria{}, ReadEventOptions{}, ev);
     ASSERT_EQ(read.outcome, ReadOutcome::Accepted) << read.message;
     const EventRecord& r = (*records_)[static_cast<size_t>(n - 1)];
-    const RecordOrbit o = OrbitOf(r);
     const StarRecord star = FindStar(r);
     ShadowAxis axis{ev.X0, ev.Y0, ev.X1, ev.Y1, ev.X2, ev.Y2, ev.StarDecOfDate, ev.SubStarLongitude};
     const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
@@ -254,7 +339,7 @@ TEST_F(SampleSearch, TheDisplaysCentreLineLiesUnderTheShadowAxis) {
       auto site = [&](double tt) { return SiteAt(lon, lat, 0, tt, deltaT); };
       double km = 0;
       const double at = tt0 + T / 24;
-      Minimise([&](double tt) { return AxisDistanceKm(o, star, tt, tt0, site(tt)); }, at - 0.003, at + 0.003, km);
+      Minimise([&](double tt) { return AxisKm(r, star, tt, site(tt)); }, at - 0.003, at + 0.003, km);
       EXPECT_LT(km, 3.0) << r.name << " " << r.starID << " T " << T;
       worstKm = std::max(worstKm, km);
       ++points;

@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +34,7 @@ namespace tarven {
 namespace {
 
 constexpr int kTabs = 16;
+constexpr int kTabsPerRow = 6;
 
 // Built-in recipients of the first five e-mail rows, used while the first row has no
 // name. Placeholders: the user puts the real addresses of the coordinators in.
@@ -316,10 +319,31 @@ frmDefaults::frmDefaults(QWidget* parent)
     });
   }
 
-  connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { SetHelpTopic(this, HelpTopicOfTab(tab)); });
+  // The sixteen tabs in rows, as a tab control of several rows shows them: the tab bar of
+  // SSTab1 gives way to a grid of tab buttons.
+  SSTab1->tabBar()->hide();
+  auto* tabRows = new QGridLayout;
+  tabRows->setSpacing(2);
+  auto* tabGroup = new QButtonGroup(this);
+  tabGroup->setExclusive(true);
+  for (int i = 0; i < SSTab1->count(); ++i) {
+    auto* b = new QPushButton(SSTab1->tabText(i), this);
+    b->setObjectName(QString("SSTab1_%1").arg(i));
+    b->setCheckable(true);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::TabFocus);
+    tabGroup->addButton(b, i);
+    tabRows->addWidget(b, i / kTabsPerRow, i % kTabsPerRow);
+  }
+  outer->insertLayout(0, tabRows);
+  connect(tabGroup, &QButtonGroup::idClicked, SSTab1, &QTabWidget::setCurrentIndex);
+  connect(SSTab1, &QTabWidget::currentChanged, this, [this, tabGroup](int tab) {
+    if (QAbstractButton* b = tabGroup->button(tab)) b->setChecked(true);
+    SetHelpTopic(this, HelpTopicOfTab(tab));
+  });
   WatchKeys();
   Form_Load();
-  resize(620, 480);
+  resize(760, 560);
 }
 
 int frmDefaults::HelpTopicOfTab(int tab) {
@@ -337,6 +361,7 @@ void frmDefaults::Form_Load() {
   int tab = Project().DefaultsTab;
   if (tab < 0 || tab >= kTabs) tab = 3;
   SSTab1->setCurrentIndex(tab);
+  if (auto* b = findChild<QPushButton*>(QString("SSTab1_%1").arg(tab))) b->setChecked(true);
   SetHelpTopic(this, HelpTopicOfTab(tab));
 
   auto text = [](QLineEdit* e, const char* section, const char* key) { e->setText(QStr(GetINIValue(section, key))); };

@@ -64,6 +64,7 @@ frmIAU::frmIAU(QWidget* parent)
   halves->addLayout(left);
   lblHeading = new QLabel("Site        Longitude        Dxy           Dz", this);
   lblHeading->setObjectName("lblHeading");
+  lblHeading->setFont(courier);
   left->addWidget(lblHeading);
   lstIAU = new QListWidget(this);
   lstIAU->setObjectName("lstIAU");

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include <iostream>
 
 #include "app/jpl.h"
+#include "app/windows/auto_predict_run.h"
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmDefaults.h"
 #include "app/windows/frmDeltaT.h"
@@ -25,7 +27,11 @@
 #include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"
+#include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
+#include "elements/windows/frmTycho2.h"
 #include "local/windows/frmEditMultiLocation.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "display/windows/frmSelectEvent.h"
@@ -206,11 +212,14 @@ void frmMain::mnuEditIAU_Click() {
   editor.exec();
 }
 void frmMain::mnuPlanets_Click() { frmPlanetCoords::ShowModeless(this); }
-void frmMain::mnuTycho2_Click() { NotYetAvailable("The Tycho-2 catalogue display"); }
+void frmMain::mnuTycho2_Click() { frmTycho2::ShowModeless(); }
 
-void frmMain::EditElements(const char* file, const QString&, const QString&) {
+void frmMain::EditElements(const char* file, const QString& caption, const QString& controlCaption) {
   Project().AsteroidFile = file;
-  NotYetAvailable("The editor of asteroid element files");
+  frmAsteroids editor(this);
+  editor.setWindowTitle(caption);
+  editor.fraControl->setTitle(controlCaption);
+  editor.exec();
 }
 void frmMain::mnuEditMainElements_Click() {
   EditElements("\\asteroid\\Asteroid.dat", "Edit MAIN file of asteroids (and other objects)",
@@ -220,8 +229,11 @@ void frmMain::mnuEditUserElements_Click() {
   EditElements("\\asteroid\\UserAsteroid.dat", "Edit USER file of asteroids (and other objects)",
                "Edit control - User file of asteroids");
 }
-void frmMain::mnuAstorbConvert_Click() { NotYetAvailable("The ASTORB converter"); }
-void frmMain::mnuIAA_Click() { NotYetAvailable("The IAA converter"); }
+void frmMain::mnuAstorbConvert_Click() {
+  frmAstorb window(this);
+  window.exec();
+}
+void frmMain::mnuIAA_Click() { frmIAAelements::ShowModeless(nullptr); }
 void frmMain::mnuHelpAbout_Click() {
   auto* about = new frmAbout(nullptr);
   about->show();
@@ -276,16 +288,9 @@ void frmMain::RestorePrinterFont() { PrinterFont() = savedPrinterFont_; }
 
 void frmMain::SetTycho2MenuEnabled(bool enabled) { mnuTycho2->setEnabled(enabled); }
 
-void frmMain::RunAppulseSearch() {
-  std::cerr << "TARVEN: the search for planetary appulses is not yet available in this version." << std::endl;
-  NotYetAvailable("The search for planetary appulses");
-}
+void frmMain::RunAppulseSearch() { frmSearch::RunAppulsesOnly(); }
 
-void frmMain::RunAutoPredict(std::string_view) {
-  std::cerr << "TARVEN: automatic predictions from the control file are not yet available in this version."
-            << std::endl;
-  NotYetAvailable("The automatic prediction from the control file");
-}
+bool frmMain::RunAutoPredict(std::string_view) { return RunAutoPredictUnattended(); }
 
 void frmMain::OpenEphemeris() { tarven::OpenEphemeris(); }
 void frmMain::CloseEphemeris() { tarven::CloseEphemeris(); }

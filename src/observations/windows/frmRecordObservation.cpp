@@ -289,13 +289,17 @@ void frmRecordObservation::BuildControls() {
   courier.setStyleHint(QFont::TypeWriter);
   courier.setPointSizeF(8.25);
   cmbHistorical->setFont(courier);
-  hl->addWidget(cmbHistorical, 0, 0, 1, 4);
+  lblHistorical = new QLabel("Historical Observations : 0 events", fraHistory);
+  lblHistorical->setObjectName("lblHistorical");
+  hl->addWidget(lblHistorical, 0, 0, 1, 4);
+  hl->addWidget(cmbHistorical, 1, 0, 1, 4);
+  connect(cmbHistorical, &QComboBox::activated, this, [this] { cmbHistorical_Click(); });
   const char* sorts[] = {"by Date", "by Number", "by Name", "by #records"};
   for (int i = 0; i < 4; ++i) {
     optSort[i] = new QRadioButton(sorts[i], fraHistory);
     optSort[i]->setObjectName(QString("optSort(%1)").arg(i));
-    hl->addWidget(optSort[i], 1, i);
-    connect(optSort[i], &QRadioButton::clicked, this, [] { NotYetAvailable("The historical observations file"); });
+    hl->addWidget(optSort[i], 2, i);
+    connect(optSort[i], &QRadioButton::clicked, this, [this, i] { optSort_Click(i); });
   }
   Exclusive(optSort);
   optSort[0]->setChecked(true);
@@ -587,9 +591,6 @@ void frmRecordObservation::BuildMenus() {
     if (slot) connect(a, &QAction::triggered, this, slot);
     return a;
   };
-  auto later = [&](QAction* a) {
-    connect(a, &QAction::triggered, this, [] { NotYetAvailable("The historical observations file"); });
-  };
   mnuFile = menuBar()->addMenu("&File...      ");
   mnuFile->setObjectName("mnuFile");
   mnuNew = item(mnuFile, "mnuNew", "&New", &frmRecordObservation::mnuNew_Click);
@@ -599,22 +600,23 @@ void frmRecordObservation::BuildMenus() {
   mnuSave->setShortcut(QKeySequence("Ctrl+S"));
   mnuSaveAs = item(mnuFile, "mnuSaveAs", "Save &As", &frmRecordObservation::mnuSaveAs_Click);
   mnuFile->addSeparator();
-  mnuUpdate = item(mnuFile, "mnuUpdate", "&Update current Historical record", nullptr);
+  mnuUpdate = item(mnuFile, "mnuUpdate", "&Update current Historical record", &frmRecordObservation::mnuUpdate_Click);
   mnuUpdate->setShortcut(QKeySequence("Ctrl+U"));
-  mnuAdd = item(mnuFile, "mnuAdd", "&Add to Historical file", nullptr);
+  mnuAdd = item(mnuFile, "mnuAdd", "&Add to Historical file", &frmRecordObservation::mnuAdd_Click);
   mnuFile->addSeparator();
-  mnuHistoricalSummary = item(mnuFile, "mnuHistoricalSummary", "List diameters from historical observations", nullptr);
-  mnuDoubleSummary = item(mnuFile, "mnuDoubleSummary", "List double stars from historical observations", nullptr);
-  mnuPositionSummary =
-      item(mnuFile, "mnuPositionSummary", "List asteroid positions from historical observations", nullptr);
+  mnuHistoricalSummary = item(mnuFile, "mnuHistoricalSummary", "List diameters from historical observations",
+                              &frmRecordObservation::mnuHistoricalSummary_Click);
+  mnuDoubleSummary = item(mnuFile, "mnuDoubleSummary", "List double stars from historical observations",
+                          &frmRecordObservation::mnuDoubleSummary_Click);
+  mnuPositionSummary = item(mnuFile, "mnuPositionSummary", "List asteroid positions from historical observations",
+                            &frmRecordObservation::mnuPositionSummary_Click);
   mnuFile->addSeparator();
-  mnuReIndex = item(mnuFile, "mnuReIndex", "&Re-index historical file", nullptr);
-  mnuSortHistorical = item(mnuFile, "mnuSortHistorical", "re-&Sort historical file", nullptr);
+  mnuReIndex = item(mnuFile, "mnuReIndex", "&Re-index historical file", &frmRecordObservation::mnuReIndex_Click);
+  mnuSortHistorical =
+      item(mnuFile, "mnuSortHistorical", "re-&Sort historical file", &frmRecordObservation::mnuSortHistorical_Click);
   mnuFile->addSeparator();
-  mnuBMPfiles = item(mnuFile, "mnuBMPfiles", "Generate .BMP files from historical observations", nullptr);
-  for (QAction* a : {mnuUpdate, mnuAdd, mnuHistoricalSummary, mnuDoubleSummary, mnuPositionSummary, mnuReIndex,
-                     mnuSortHistorical, mnuBMPfiles})
-    later(a);
+  mnuBMPfiles = item(mnuFile, "mnuBMPfiles", "Generate .BMP files from historical observations",
+                     &frmRecordObservation::mnuBMPfiles_Click);
 
   mnuSort = menuBar()->addMenu("&Sort observations...    ");
   mnuSort->setObjectName("mnuSort");
@@ -652,6 +654,7 @@ void frmRecordObservation::Form_Load() {
   mnuNew_Click();
   QCoreApplication::processEvents();
   plot_->Show();
+  CheckHistoricalFile();
 }
 
 void frmRecordObservation::Form_Activate() {

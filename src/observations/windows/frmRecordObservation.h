@@ -5,14 +5,17 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "observations/historical_summary.h"
 #include "observations/observation_line.h"
 #include "observations/report_header.h"
 #include "observations/star_lookup.h"
+#include "observations/windows/frmRecordSummary.h"
 #include "observations/windows/plot_link.h"
 
 class QAction;
@@ -61,6 +64,9 @@ class frmRecordObservation : public QMainWindow {
   void DecodeOld(const std::vector<std::string>& rest);
   // The event fields as they stand in the boxes and lists.
   EventFields GatherEventFields() const;
+  // Replaces observer line `index` (a correction from another window): the report counts
+  // as changed, and the observer fields follow when the line is the one selected.
+  void ReplaceLine(int index, const std::string& line);
   // The observer fields as they stand in the boxes and lists.
   ObserverFields GatherObserverFields() const;
   // The chosen entry of the datum list (0 WGS84 .. 5 "?"), -1 when none is.
@@ -84,6 +90,10 @@ class frmRecordObservation : public QMainWindow {
   bool UnsavedChanges() const { return unsavedChanges_; }
   bool SaveCancelled() const { return saveCancelled_; }
   bool HistoricalLengthError() const { return historicalLengthError_; }
+  int LoadedHistoricalRecord() const { return loadedHistoricalRecord_; }
+  int64_t ImpliedHistoricalLength() const { return impliedHistoricalLength_; }
+  // The summary window once a summary was listed.
+  frmRecordSummary* SummaryWindow() const { return summary_; }
   bool IsUnloaded() const { return unloaded_; }
   // The name without its folder of the report file last chosen in the report file
   // dialog (the plot window's caption shows it); empty before any.
@@ -106,6 +116,7 @@ class frmRecordObservation : public QMainWindow {
   QLineEdit *txtParallax, *txtDia, *txtAsterMag;
   QLineEdit *txtDRA, *txtDDec, *txtDRA2, *txtDDec2;
   QComboBox* cmbHistorical;
+  QLabel* lblHistorical;
   std::array<QRadioButton*, 4> optSort;
   QLabel* lblMagDrop;
   QLabel* txtAxes = nullptr;  // the solution text (the plot window writes it)
@@ -182,6 +193,17 @@ class frmRecordObservation : public QMainWindow {
   void chkMiss_Click();
   void chkCloudy_Click();
   void chkPredicted_Click();
+  // The historical file.
+  void optSort_Click(int index);
+  void cmbHistorical_Click();
+  void mnuAdd_Click();
+  void mnuUpdate_Click();
+  void mnuSortHistorical_Click();
+  void mnuReIndex_Click();
+  void mnuHistoricalSummary_Click();
+  void mnuDoubleSummary_Click();
+  void mnuPositionSummary_Click();
+  void mnuBMPfiles_Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -192,6 +214,14 @@ class frmRecordObservation : public QMainWindow {
   void BuildControls();
   void BuildMenus();
   void SetFileMode();
+  void SetHistoricalMode();
+  // Rebuilds the index, clears the window (New) and fills the list by date; `fromMenu`:
+  // a missing historical file is reported.
+  void ReIndex(bool fromMenu);
+  // The last steps of loading: the list by date, the length of the file against its
+  // record length and its index.
+  void CheckHistoricalFile();
+  void ListSummary(SummaryKind kind);
   // Shows the observer fields.
   void ShowObserverFields(const ObserverFields& f);
   void ShowEventFields(const EventFields& e);
@@ -219,6 +249,10 @@ class frmRecordObservation : public QMainWindow {
   bool saveCancelled_ = false;
   bool historicalLengthError_ = false;
   int loadedHistoricalRecord_ = 0;
+  int64_t impliedHistoricalLength_ = 0;
+  // The first header line of the held historical event as loaded or as last written.
+  std::string heldHeader1_;
+  QPointer<frmRecordSummary> summary_;
   bool unloaded_ = false;
   // The report file dialog's start folder and last chosen file.
   std::string dialogFolder_;

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 
 #include "common/windows/help.h"
+#include "common/windows/qt_prompts.h"
 #include "observations/site_conversion.h"
 #include "observations/windows/frmRecordObservation.h"
 
@@ -18,10 +19,6 @@ namespace tarven {
 namespace {
 
 constexpr int kHelpRecord = 40120;
-
-// Site texts hold one byte per character, as the record window's.
-std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
-QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 QLineEdit* Box(QWidget* parent, const char* name, int chars) {
   auto* e = new QLineEdit(parent);
@@ -111,27 +108,27 @@ bool frmWGS84::event(QEvent* e) {
 
 void frmWGS84::Form_Activate() {
   const SiteDmsTexts site = SiteInDms(record_.GatherObserverFields());
-  txtLongD->setText(FromLatin1(site.LongD));
-  txtLongM->setText(FromLatin1(site.LongM));
-  txtLongS->setText(FromLatin1(site.LongS));
-  txtLatD->setText(FromLatin1(site.LatD));
-  txtLatM->setText(FromLatin1(site.LatM));
-  txtLatS->setText(FromLatin1(site.LatS));
+  txtLongD->setText(QLatin1Text(site.LongD));
+  txtLongM->setText(QLatin1Text(site.LongM));
+  txtLongS->setText(QLatin1Text(site.LongS));
+  txtLatD->setText(QLatin1Text(site.LatD));
+  txtLatM->setText(QLatin1Text(site.LatM));
+  txtLatS->setText(QLatin1Text(site.LatS));
   cmbDatum_Click();
 }
 
 void frmWGS84::cmbDatum_Click() {
-  const SiteDmsTexts site{Latin1(txtLongD->text()), Latin1(txtLongM->text()), Latin1(txtLongS->text()),
-                          Latin1(txtLatD->text()),  Latin1(txtLatM->text()),  Latin1(txtLatS->text())};
+  const SiteDmsTexts site{Latin1Text(txtLongD->text()), Latin1Text(txtLongM->text()), Latin1Text(txtLongS->text()),
+                          Latin1Text(txtLatD->text()),  Latin1Text(txtLatM->text()),  Latin1Text(txtLatS->text())};
   // The entry at list position k is the datum k - 1; with no entry, WGS84 itself.
   const int datum = cmbDatum->currentIndex() < 0 ? -1 : cmbDatum->currentIndex() - 1;
   const SiteDmsTexts shifted = SiteOnWGS84(site, datum);
-  txtLongDNew->setText(FromLatin1(shifted.LongD));
-  txtLongMNew->setText(FromLatin1(shifted.LongM));
-  txtLongSNew->setText(FromLatin1(shifted.LongS));
-  txtLatDNew->setText(FromLatin1(shifted.LatD));
-  txtLatMNew->setText(FromLatin1(shifted.LatM));
-  txtLatSNew->setText(FromLatin1(shifted.LatS));
+  txtLongDNew->setText(QLatin1Text(shifted.LongD));
+  txtLongMNew->setText(QLatin1Text(shifted.LongM));
+  txtLongSNew->setText(QLatin1Text(shifted.LongS));
+  txtLatDNew->setText(QLatin1Text(shifted.LatD));
+  txtLatMNew->setText(QLatin1Text(shifted.LatM));
+  txtLatSNew->setText(QLatin1Text(shifted.LatS));
 }
 
 void frmWGS84::cmdReplace_Click() {

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,7 +33,6 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/printing.h"
 #include "common/windows/qpainter_canvas.h"
 #include "common/windows/qt_prompts.h"
@@ -40,6 +40,9 @@
 #include "observations/windows/frmRecordObservation.h"
 #include "reduction/ellipse_fit.h"
 #include "reduction/fit_controls.h"
+#include "reduction/windows/frmListPredictOffsets.h"
+#include "reduction/windows/frmMissTimes.h"
+#include "reduction/windows/frmRecordTimeOffsets.h"
 
 namespace tarven {
 
@@ -373,7 +376,7 @@ void frmPlotObservations::BuildMenus() {
   });
   mnuListOffsets = with->addAction("List offsets for 'predicted' events");
   mnuListOffsets->setObjectName("mnuListOffsets");
-  connect(mnuListOffsets, &QAction::triggered, this, [] { NotYetAvailable("The list of offsets of predicted events"); });
+  connect(mnuListOffsets, &QAction::triggered, this, &frmPlotObservations::mnuListOffsets_Click);
   mnuShowScroll = Switch(with, "mnuShowScroll", "Show scroll bars", true);
   connect(mnuShowScroll, &QAction::triggered, this, [this] {
     HScroll->setVisible(mnuShowScroll->isChecked());
@@ -402,11 +405,10 @@ void frmPlotObservations::BuildMenus() {
   adjust->setObjectName("mnuAdjustments");
   mnuTimeBase = adjust->addAction("Offsets to time bases");
   mnuTimeBase->setObjectName("mnuTimeBase");
-  connect(mnuTimeBase, &QAction::triggered, this, [] { NotYetAvailable("The offsets to time bases"); });
+  connect(mnuTimeBase, &QAction::triggered, this, &frmPlotObservations::mnuTimeBase_Click);
   mnuClosestForMiss = adjust->addAction("Closest time for Miss events");
   mnuClosestForMiss->setObjectName("mnuClosestForMiss");
-  connect(mnuClosestForMiss, &QAction::triggered, this,
-          [] { NotYetAvailable("The closest time for miss events"); });
+  connect(mnuClosestForMiss, &QAction::triggered, this, &frmPlotObservations::mnuClosestForMiss_Click);
 
   mnuHelp = menuBar()->addAction("&Help    ");
   mnuHelp->setObjectName("mnuHelp");
@@ -594,6 +596,7 @@ void frmPlotObservations::Form_Resize() {
 std::vector<std::string> frmPlotObservations::Lines() const { return record_.Lines(); }
 
 void frmPlotObservations::InitialPlot(bool forSort) {
+  pictureDrawn_ = false;
   EventFields e = record_.GatherEventFields();
   const EventFields before = e;
   CivilDate today;
@@ -673,6 +676,7 @@ void frmPlotObservations::Plot() {
   if (!drawn) return;
   lastScale_ = MakePlotScale(reduction_.HalfExtent, zoom_, size.width(), size.height());
   picPlot->SetImage(std::move(image));
+  pictureDrawn_ = true;
   GetVariations();
 }
 
@@ -844,21 +848,105 @@ void frmPlotObservations::mnuSave_Click() {
                                         "Save graphic", Icon::Warning, Buttons::YesNo, Answer::No);
     if (a != Answer::Yes) return;
   }
+  std::string error;
+  if (!SavePicture(path.string(), &error))
+    Prompts().Message("The picture could not be saved to " + DisplayName(path) + ".\n" + error, "", Icon::Error);
+}
+
+bool frmPlotObservations::SavePicture(const std::string& path, std::string* error) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  std::string error;
   if (picPlot->Image().isNull() || !picPlot->Image().save(&buffer, "BMP")) {
-    error = "There is no picture to save.";
-  } else if (!WriteFileAtomically(path, std::string(bytes.constData(), static_cast<size_t>(bytes.size())), &error)) {
-    // error set
+    if (error) *error = "There is no picture to save.";
+    return false;
   }
-  if (!error.empty())
-    Prompts().Message("The picture could not be saved to " + DisplayName(path) + ".\n" + error, "", Icon::Error);
+  return WriteFileAtomically(std::filesystem::path(path), std::string(bytes.constData(), static_cast<size_t>(bytes.size())),
+                             error);
 }
 
 void frmPlotObservations::mnuHelp_Click() { ShowHelp(kHelpPlot); }
 
 void frmPlotObservations::mnuExit_Click() { hide(); }
+
+// ---- Historical events and their pictures ---------------------------------------------------
+
+void frmPlotObservations::HistoricalEventChosen() {
+  PlotBothStars();
+  mnuAlign->setChecked(false);
+  mnuShowCloud->setEnabled(false);
+  HScroll->setValue(10);
+  VScroll->setValue(10);
+}
+
+bool frmPlotObservations::DrawHistoricalPicture(bool secondStar, bool starPaths) {
+  // Shown first, so that every picture of a run has the size the laid-out window gives.
+  if (isHidden()) Show();
+  QCoreApplication::processEvents();
+  {
+    const QSignalBlocker h(HScroll), v(VScroll);
+    HScroll->setValue(10);
+    VScroll->setValue(10);
+  }
+  SetStarOption(0);
+  SetMultipleStarShown(secondStar);
+  // The tick follows, so that an activation while the run goes on keeps the alignment.
+  Align = secondStar;
+  mnuAlign->setChecked(secondStar);
+  StarPaths = starPaths;
+  if (secondStar) MakeLabel();
+  InitialPlot(false);
+  Plot();
+  QCoreApplication::processEvents();
+  return pictureDrawn_;
+}
+
+void frmPlotObservations::HistoricalPicturesDone() {
+  mnuAlign->setChecked(Align);
+  mnuStarPath->setChecked(StarPaths);
+}
+
+// ---- Timing tools ----------------------------------------------------------------------------
+
+FittedCentre frmPlotObservations::Centre() const { return FittedCentre{state_.CentreOffsetX, state_.CentreOffsetY}; }
+
+void frmPlotObservations::mnuTimeBase_Click() {
+  if (!timeOffsets_) timeOffsets_ = new frmRecordTimeOffsets(this);
+  timeOffsets_->show();
+  timeOffsets_->raise();
+  GetOffsets();
+}
+
+void frmPlotObservations::GetOffsets() {
+  if (!timeOffsets_) return;
+  const TimeBaseOffsets offsets = tarven::GetOffsets(reduction_, Lines(), Centre());
+  timeOffsets_->txtTimeOffset->setPlainText(FromLatin1(TimeOffsetText(offsets)));
+}
+
+void frmPlotObservations::mnuClosestForMiss_Click() {
+  if (!missTimes_) missTimes_ = new frmMissTimes(record_, this);
+  missTimes_->show();
+  missTimes_->raise();
+  GetClosestTimes();
+}
+
+void frmPlotObservations::GetClosestTimes() {
+  if (!missTimes_) return;
+  missTimes_->SetTimes(tarven::GetClosestTimes(reduction_, Lines(), Centre()));
+}
+
+void frmPlotObservations::mnuListOffsets_Click() {
+  if (!predictOffsets_) predictOffsets_ = new frmListPredictOffsets(this);
+  ListPredictionOffsets();
+  predictOffsets_->show();
+  predictOffsets_->raise();
+}
+
+void frmPlotObservations::ListPredictionOffsets() {
+  if (!predictOffsets_) return;
+  const std::vector<std::string> lines = Lines();
+  predictOffsets_->txtOffset->setPlainText(
+      FromLatin1(PredictionOffsetText(tarven::ListPredictionOffsets(reduction_, lines, Centre()), lines)));
+}
 
 }  // namespace tarven

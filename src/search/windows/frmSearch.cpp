@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,14 +35,18 @@
 #include "common/windows/help.h"
 #include "common/windows/not_yet.h"
 #include "common/windows/qt_prompts.h"
+#include "components/astro_time.h"
 #include "elements/element_record.h"
 #include "elements/windows/frmOneOff.h"
 #include "search/asteroid_range.h"
+#include "search/appulse_search.h"
 #include "search/asteroid_search.h"
+#include "search/planet_search.h"
 #include "search/search_helpers.h"
 #include "search/search_state.h"
 #include "search/windows/frmDia.h"
 #include "search/windows/frmSelectAsteroid.h"
+#include "search/windows/search_run.h"
 
 namespace tarven {
 
@@ -116,6 +121,8 @@ frmSearch::frmSearch(QWidget* parent)
 
 frmSearch::~frmSearch() {
   if (running_) Project().AbortRequested = true;
+  if (run_) run_->Abandon();
+  if (runThread_.joinable()) runThread_.join();
 }
 
 frmSearch* frmSearch::ShowModeless(QWidget* parent) {
@@ -383,6 +390,12 @@ void frmSearch::Build() {
   lblCurrentFile->setToolTip("PPM filess being used in the current search on the above date");
   for (QLabel* l : {lblDate, lblCurrentStar, lblCurrentFile}) progressRow->addWidget(l, 1);
   outer->addLayout(progressRow);
+  lblSearchResult = Label(this, "lblSearchResult", "");
+  lblSearchResult->setToolTip("How the last search ended, and the number of events it wrote");
+  outer->addWidget(lblSearchResult);
+  runTimer_ = new QTimer(this);
+  runTimer_->setInterval(50);
+  connect(runTimer_, &QTimer::timeout, this, &frmSearch::ShowRunProgress);
 
   // Keys: Enter moves on as Tab does; a date box selects its text when it gets the focus.
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
@@ -574,19 +587,31 @@ void frmSearch::cmdNextYear_Click() {
   txtD2->setText("1");
 }
 
-void frmSearch::cmdYear_Click() {
-  txtY2->setText(Plain(BoxValue(txtY1) + 1));
-  txtM2->setText(Plain(BoxValue(txtM1)));
-  txtD2->setText(Plain(BoxValue(txtD1)));
+// The end date `months` after the start date, the day kept, or the month's last day when
+// the month is shorter. A start date that is not a date is copied as typed.
+void frmSearch::SetEndAfterStart(int months) {
+  const double y = BoxValue(txtY1), m = BoxValue(txtM1), d = BoxValue(txtD1);
+  if (m < 1 || m > 12 || m != std::floor(m) || y != std::floor(y) || std::fabs(y) > 9999) {
+    txtY2->setText(Plain(y + (months == 12 ? 1 : 0)));
+    txtM2->setText(Plain(m + (months == 12 ? 0 : months)));
+    txtD2->setText(Plain(d));
+    return;
+  }
+  int year = static_cast<int>(y), month = static_cast<int>(m) + months;
+  while (month > 12) {
+    month -= 12;
+    ++year;
+  }
+  const double days = JulianDayFromDate(year, month + 1, 1.0f) - JulianDayFromDate(year, month, 1.0f);
+  txtY2->setText(QString::number(year));
+  txtM2->setText(QString::number(month));
+  txtD2->setText(Plain(std::min(d, days)));
 }
 
-void frmSearch::cmdMonth_Click() {
-  // No carry into the year: December gives month 13, which the date conversion reads as
-  // January of the next year.
-  txtY2->setText(Plain(BoxValue(txtY1)));
-  txtM2->setText(Plain(BoxValue(txtM1) + 1));
-  txtD2->setText(Plain(BoxValue(txtD1)));
-}
+void frmSearch::cmdYear_Click() { SetEndAfterStart(12); }
+
+// December goes on to January of the next year.
+void frmSearch::cmdMonth_Click() { SetEndAfterStart(1); }
 
 bool frmSearch::GetDates(bool check10Days) {
   const SearchDates d =
@@ -644,6 +669,7 @@ void frmSearch::BeginRun() {
   cmdExit->setVisible(false);
   cmdEditSpecial->setVisible(false);
   cmdAbort->setVisible(true);
+  lblSearchResult->clear();
   // One search at a time: the searches share the ephemeris file, this window's progress
   // display and the search values.
   for (QPushButton* b : {cmdSearchAsteroids, cmdSearchPlanets, cmdAppulses}) b->setEnabled(false);
@@ -662,16 +688,56 @@ void frmSearch::EndRun() {
   if (closeAfterRun_) deleteLater();
 }
 
+void frmSearch::StartRun(std::function<std::string(SearchProgress&)> search) {
+  run_ = std::make_shared<SearchRun>();
+  shownVersion_ = shownFoundVersion_ = 0;
+  std::shared_ptr<SearchRun> run = run_;
+  runThread_ = std::thread([this, run, search = std::move(search)] {
+    const std::string status = search(*run);
+    // Back on the window's thread (dropped when the window has gone).
+    QMetaObject::invokeMethod(this, [this, status] { RunFinished(status); }, Qt::QueuedConnection);
+  });
+  runTimer_->start();
+}
+
+void frmSearch::RunFinished(const std::string& status) {
+  if (runThread_.joinable()) runThread_.join();
+  runTimer_->stop();
+  ShowRunProgress();
+  run_.reset();
+  EndRun();
+  lblSearchResult->setText(QStr(status));
+}
+
+void frmSearch::ShowRunProgress() {
+  if (!run_) return;
+  const SearchRun::View v = run_->Snapshot();
+  if (v.version == shownVersion_) return;
+  shownVersion_ = v.version;
+  if (!v.eventsCaption.empty()) lblEvents->setText(QStr(v.eventsCaption));
+  lblDate->setText(QStr(v.dateCaption));
+  lblCurrentStar->setText(QStr(v.currentStar));
+  lblCurrentFile->setText(QStr(v.currentFile));
+  if (v.foundVersion != shownFoundVersion_) {
+    shownFoundVersion_ = v.foundVersion;
+    lstFound->clear();
+    for (const std::string& line : v.found) lstFound->addItem(QStr(line));
+    lstFound->scrollToBottom();
+  }
+  pBarSearch->setRange(v.barMin, std::max(v.barMin, v.barMax));
+  pBarSearch->setValue(v.barValue);
+  pBarSearch->setVisible(v.barShown);
+}
+
+void frmSearch::WaitForSearch() {
+  // The window may go while its events run (closed during the search).
+  QPointer<frmSearch> self(this);
+  while (self && self->running_)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
 void frmSearch::cmdSearchAsteroids_Click() {
   if (running_ || SearchValues().SearchRunning) return;
-  if (optPPM->isChecked()) {
-    NotYetAvailable("The search of asteroids against the PPM catalogue");
-    return;
-  }
-  if (!optTycho->isChecked() && !optGoffin->isChecked()) {
-    NotYetAvailable("The search of asteroids against the one-off star");
-    return;
-  }
   BeginRun();
   SearchState& s = SearchValues();
   s.SearchMagLimit = static_cast<float>(BoxValue(txtMagLimit));
@@ -679,54 +745,189 @@ void frmSearch::cmdSearchAsteroids_Click() {
   s.ExtraMissDistance = chkExpandedMiss->isChecked() ? 0.3f : 0.0f;
   if (optSpecial->isChecked()) s.ExtraMissDistance = static_cast<float>(BoxValue(txtEarthDist) - 1);
   std::string file;
-  if (GetOutputFile(file, false) && GetDates(true)) {
-    AsteroidSearchRequest rq;
-    rq.append = true;
-    rq.tycho2 = optTycho->isChecked();
-    rq.outputFile = file;
-    rq.firstAsteroid = s.FirstAsteroid;
-    rq.lastAsteroid = s.LastAsteroid;
-    rq.minDiameter = s.MinDiameter;
-    rq.searchMagLimit = s.SearchMagLimit;
-    rq.extraMissDistance = s.ExtraMissDistance;
-    rq.asteroidFile = Project().AsteroidFile;
-    rq.mainAsteroidFile = s.MainAsteroidFile;
-    rq.searchStartJD = s.SearchStartJD;
-    rq.searchEndJD = s.SearchEndJD;
-    rq.abort = &Project().AbortRequested;
-    SearchAsteroidsTycho2(rq, this);
+  if (!GetOutputFile(file, false) || !GetDates(true)) {
+    EndRun();
+    return;
   }
-  EndRun();
+  AsteroidSearchRequest rq;
+  rq.append = true;
+  rq.outputFile = file;
+  rq.firstAsteroid = s.FirstAsteroid;
+  rq.lastAsteroid = s.LastAsteroid;
+  rq.minDiameter = s.MinDiameter;
+  rq.searchMagLimit = s.SearchMagLimit;
+  rq.extraMissDistance = s.ExtraMissDistance;
+  rq.asteroidFile = Project().AsteroidFile;
+  rq.mainAsteroidFile = s.MainAsteroidFile;
+  rq.searchStartJD = s.SearchStartJD;
+  rq.searchEndJD = s.SearchEndJD;
+  rq.abort = &Project().AbortRequested;
+  rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
+  rq.threads = 0;                // every core
+  // The catalogue, in the order Tycho-2, Goffin, PPM, else the one-off star.
+  std::function<AsteroidSearchResult(SearchProgress&)> search;
+  if (optTycho->isChecked() || optGoffin->isChecked()) {
+    rq.tycho2 = optTycho->isChecked();
+    search = [rq](SearchProgress& progress) { return SearchAsteroidsTycho2(rq, &progress); };
+  } else if (optPPM->isChecked()) {
+    search = [rq](SearchProgress& progress) { return SearchAsteroidsPPM(rq, &progress); };
+  } else {
+    // The dates are checked before the star is asked for.
+    std::string message;
+    const AsteroidSearchResult::Outcome dates = CheckSearchDates(rq, message);
+    if (dates != AsteroidSearchResult::Outcome::Completed) {
+      if (dates == AsteroidSearchResult::Outcome::OutsidePlanetFiles) Prompts().Message(message, "", Icon::Warning);
+      AsteroidSearchResult none;
+      none.outcome = dates;
+      EndRun();
+      lblSearchResult->setText(QStr(SearchSummary(none, file)));
+      return;
+    }
+    Project().OneOffPickMode = -1;
+    {
+      frmOneOff picker(this);
+      picker.exec();
+    }
+    if (Project().AbortRequested) {
+      EndRun();
+      return;
+    }
+    const ProjectState& p = Project();
+    OneOffStar star;
+    star.ID = p.OneOffID;
+    star.RA = p.OneOffRA;
+    star.Dec = p.OneOffDec;
+    star.PMRA = static_cast<float>(p.OneOffPMRA);
+    star.PMDec = static_cast<float>(p.OneOffPMDec);
+    star.Parallax = static_cast<float>(p.OneOffParallax);
+    star.Mv = static_cast<float>(p.OneOffMv);
+    star.Mp = static_cast<float>(p.OneOffMp);
+    search = [rq, star](SearchProgress& progress) { return SearchAsteroidsOneOff(rq, star, &progress); };
+  }
+  Project().AbortRequested = false;
+  StartRun([search, output = rq.outputFile](SearchProgress& progress) {
+    return SearchSummary(search(progress), output);
+  });
+}
+
+void frmSearch::PlanetRange(int16_t& first, int16_t& last) const {
+  if (chkSearchAll->isChecked()) {
+    first = 1;
+    last = 9;
+  } else {
+    first = last = static_cast<int16_t>(SelectedPlanet());
+  }
 }
 
 void frmSearch::cmdSearchPlanets_Click() {
-  NotYetAvailable("The search for occultations by planets and their moons");
+  if (running_ || SearchValues().SearchRunning) return;
+  if (optPPM->isChecked()) {
+    NotYetAvailable("The search of planets against the PPM catalogue");
+    return;
+  }
+  if (!optTycho->isChecked() && !optGoffin->isChecked() && !optPluto->isChecked()) {
+    NotYetAvailable("The search of planets against the one-off star");
+    return;
+  }
+  if (!chkPlanet->isChecked() && !chkMoons->isChecked()) {
+    Prompts().Message("Neither the planet nor its moons are included in the search.", "", Icon::Warning);
+    return;
+  }
+  BeginRun();
+  SearchState& s = SearchValues();
+  s.ExtraMissDistance = chkExpandedMiss->isChecked() ? 0.3f : 0.0f;
+  if (optSpecial->isChecked()) s.ExtraMissDistance = static_cast<float>(BoxValue(txtEarthDist) - 1);
+  std::string file;
+  if (!GetOutputFile(file, false) || !GetDates(false)) {
+    EndRun();
+    return;
+  }
+  PlanetSearchRequest rq;
+  PlanetRange(rq.firstPlanet, rq.lastPlanet);
+  rq.outputFile = file;
+  rq.includePlanet = chkPlanet->isChecked();
+  rq.includeMoons = chkMoons->isChecked();
+  rq.extraMissDistance = s.ExtraMissDistance;
+  rq.searchStartJD = s.SearchStartJD;
+  rq.searchEndJD = s.SearchEndJD;
+  rq.abort = &Project().AbortRequested;
+  rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
+  Project().AbortRequested = false;
+  const bool tycho2 = optTycho->isChecked(), ucac2 = !tycho2 && optPluto->isChecked();
+  StartRun([rq, tycho2, ucac2](SearchProgress& progress) {
+    const PlanetSearchResult r = SearchPlanetsTycho2(rq, tycho2, ucac2, &progress);
+    return SearchSummary(r.outcome, r.eventsWritten, rq.outputFile);
+  });
 }
 
 void frmSearch::cmdAppulses_Click() {
+  if (running_ || SearchValues().SearchRunning) return;
   if (!optTycho->isChecked() && !optGoffin->isChecked()) {
     Prompts().Message("The Tycho2 or Goffin catalogues must be used.", "", Icon::Error);
     return;
   }
-  NotYetAvailable("The search for planetary appulses");
+  BeginRun();
+  AppulseRequest rq;
+  PlanetRange(rq.firstPlanet, rq.lastPlanet);
+  rq.tycho2 = optTycho->isChecked();
+  rq.magLimit = static_cast<float>(BoxValue(txtAppulseMag));
+  rq.separationLimit = static_cast<float>(BoxValue(txtAppulseSep));
+  std::string file;
+  if (!GetOutputFile(file, true) || !GetDates(false)) {
+    EndRun();
+    return;
+  }
+  rq.outputFile = file;
+  rq.searchStartJD = SearchValues().SearchStartJD;
+  rq.searchEndJD = SearchValues().SearchEndJD;
+  rq.abort = &Project().AbortRequested;
+  rq.clearAbortAtStart = false;
+  Project().AbortRequested = false;
+  StartRun([rq](SearchProgress& progress) {
+    const AppulseResult r = FindAppulses(rq, &progress);
+    return SearchSummary(r.outcome, r.appulsesListed, rq.outputFile, "appulse");
+  });
+}
+
+void frmSearch::PrepareAppulsesOnly() {
+  optAsteroids->setVisible(false);
+  optPlanets->setChecked(true);
+  optPlanets_Click();
+  optAppulses[0]->setVisible(false);
+  optAppulses[1]->setChecked(true);
+  optAppulses_Click(1);
+  fraAppulses->setVisible(true);
+  fraEarthDist->setVisible(false);
+  optPPM->setEnabled(false);
+  setWindowTitle(kAppulsesOnlyCaption);
+}
+
+void frmSearch::RunAppulsesOnly(QWidget* parent) {
+  QPointer<frmSearch> w = new frmSearch(parent);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->PrepareAppulsesOnly();
+  w->setWindowModality(Qt::ApplicationModal);
+  w->show();
+  // Modal: until the window is hidden (Exit) or closed (the menu's Exit).
+  QEventLoop loop;
+  connect(w, &frmSearch::Hidden, &loop, &QEventLoop::quit);
+  connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (w) {
+    if (w->SearchRunning()) {
+      Project().AbortRequested = true;
+      w->WaitForSearch();
+    }
+    delete w;
+  }
+}
+
+void frmSearch::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  emit Hidden();
 }
 
 void frmSearch::cmdAbort_Click() { Project().AbortRequested = true; }
-
-// ---- Progress of a running search ----------------------------------------------------------
-
-void frmSearch::SetEventsCaption(const std::string& text) { lblEvents->setText(QStr(text)); }
-void frmSearch::SetDateCaption(const std::string& text) { lblDate->setText(QStr(text)); }
-void frmSearch::SetCurrentStar(const std::string& text) { lblCurrentStar->setText(QStr(text)); }
-void frmSearch::ClearFound() { lstFound->clear(); }
-void frmSearch::AddFound(const std::string& line) {
-  lstFound->addItem(QStr(line));
-  lstFound->scrollToBottom();
-}
-void frmSearch::ShowProgressBar(bool shown) { pBarSearch->setVisible(shown); }
-void frmSearch::SetProgressRange(int min, int max) { pBarSearch->setRange(min, std::max(min, max)); }
-void frmSearch::SetProgressValue(int value) { pBarSearch->setValue(value); }
-void frmSearch::ProcessEvents() { QApplication::processEvents(); }
 
 // ---- Asteroid range ------------------------------------------------------------------------
 

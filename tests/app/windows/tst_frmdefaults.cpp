@@ -272,9 +272,17 @@ class TestSettingsEditor : public QObject {
     const int expected[16] = {70011, 70011, 70011, 70012, 70013, 70013, 70013, 70013,
                               70013, 70013, 70013, 70013, 70014, 70014, 70014, 70015};
     for (int tab = 0; tab < 16; ++tab) {
-      w.SSTab1->setCurrentIndex(tab);
+      // The tabs are shown as rows of buttons.
+      auto* button = w.findChild<QPushButton*>(QString("SSTab1_%1").arg(tab));
+      QVERIFY(button);
+      QCOMPARE(button->text(), w.SSTab1->tabText(tab));
+      button->click();
+      QCOMPARE(w.SSTab1->currentIndex(), tab);
       QCOMPARE(HelpTopic(&w), expected[tab]);
     }
+    w.SSTab1->setCurrentIndex(2);
+    QVERIFY(w.findChild<QPushButton*>("SSTab1_2")->isChecked());
+    QVERIFY(!w.findChild<QPushButton*>("SSTab1_15")->isChecked());
   }
 
   void eachCallerOpensItsTab() {

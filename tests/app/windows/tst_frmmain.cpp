@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -16,14 +17,17 @@
 #include "app/windows/frmDeltaT.h"
 #include "app/windows/frmIAU.h"
 #include "app/windows/frmMain.h"
-#include "search/windows/frmSearch.h"
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
 #include "common/windows/window_tracker.h"
+#include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
 #include "observations/windows/frmRecordObservation.h"
+#include "search/windows/frmSearch.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -127,20 +131,51 @@ class TestMainWindow : public QObject {
     QVERIFY(prompts_->records().empty());
   }
 
-  void commandsOfLaterWindowsSaySoClearly() {
+  void elementMenusOpenTheirWindows() {
+    folder_->CopyFromSample("asteroid/Asteroid.dat");
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
     frmMain w(QuietEnvironment());
     w.Form_Load("");
-    const std::vector<std::function<void()>> commands = {
-        [&] { w.mnuTycho2->trigger(); },
-        [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
-        [&] { w.mnuAstorbConvert->trigger(); }, [&] { w.mnuIAA->trigger(); },
+    // The two editors: the element file, the caption and the frame caption of each.
+    struct {
+      QAction* item;
+      const char *file, *caption, *control;
+    } editors[] = {
+        {w.mnuEditMainElements, "\\asteroid\\Asteroid.dat", "Edit MAIN file of asteroids (and other objects)",
+         "Edit control - Main file of asteroids"},
+        {w.mnuEditUserElements, "\\asteroid\\UserAsteroid.dat", "Edit USER file of asteroids (and other objects)",
+         "Edit control - User file of asteroids"},
     };
-    for (const auto& c : commands) c();
-    const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), commands.size());
-    for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
-    // The element menus leave the element file they chose.
-    QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
+    for (const auto& e : editors) {
+      QString seen;
+      QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<frmAsteroids*>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        seen = editor->windowTitle() + "|" + editor->fraControl->title() + "|" +
+               QString::fromStdString(editor->FileName());
+        editor->cmdExit->click();
+      });
+      e.item->trigger();
+      QCOMPARE(seen, QString(e.caption) + "|" + e.control + "|" + e.file);
+      // The menu leaves the element file it chose.
+      QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString(e.file));
+    }
+    // The ASTORB converter is modal; the IAA converter is not.
+    bool astorb = false;
+    QTimer::singleShot(0, [&] {
+      auto* window = qobject_cast<frmAstorb*>(QApplication::activeModalWidget());
+      QVERIFY(window);
+      astorb = true;
+      window->cmdExit->click();
+    });
+    w.mnuAstorbConvert->trigger();
+    QVERIFY(astorb);
+    w.mnuIAA->trigger();
+    frmIAAelements* iaa = frmIAAelements::ShowModeless();
+    QVERIFY(iaa->isVisible());
+    QVERIFY(!iaa->isModal());
+    iaa->close();
+    QVERIFY(prompts_->records().empty());
   }
 
   void deltaTMenuOpensTheEditorModally() {
@@ -321,17 +356,30 @@ class TestMainWindow : public QObject {
   }
 
   void appulsesCommandLine() {
+    // The appulse-only search window, modal: start-up goes on when it is closed.
     frmMain w(QuietEnvironment());
+    QString shown;
+    QTimer poll;  // until the window is there
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmSearch*>(top); f && f->isVisible()) {
+          poll.stop();
+          shown = f->windowTitle();
+          f->mnuExit->trigger();
+        }
+    });
+    poll.start();
     QCOMPARE(w.Form_Load("Appulses"), StartupOutcome::EndAfterAppulses);
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QVERIFY(prompts_->messages()[0].find("not yet available") != std::string::npos);
+    QCOMPARE(shown, QString("Find appulses of planets with stars"));
+    QVERIFY(prompts_->messages().empty());
   }
 
   void otherCommandLinesRunTheUnattendedPrediction() {
+    // No control file in this folder: the run says so and ends as a failure.
     frmMain w(QuietEnvironment());
-    QCOMPARE(w.Form_Load("appulses"), StartupOutcome::EndAfterAutoPredict);
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QVERIFY(prompts_->messages()[0].find("automatic prediction") != std::string::npos);
+    QCOMPARE(w.Form_Load("appulses"), StartupOutcome::EndAutoPredictFailed);
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Control file for auto predictions does not exist"});
     QVERIFY(!w.isVisible());
   }
 
