@@ -824,7 +824,6 @@ TableResult MakeTable(const MoonSpec& m, double start, double end,
         worst = std::max(worst, FitIntervals(m, start, L, N, first, 3, c, missing, &elements,
                                             elementsError));
       }
-      if (std::getenv("SATELLITES_DEBUG")) std::cerr << "L " << L << " N " << N << " worst " << worst << "\n";
       if (worst <= 6.0) {
         found = N;
         hi = N - 1;

@@ -68,6 +68,13 @@ double Distance(const double a[3], const double b[3]) {
                    (a[2] - b[2]) * (a[2] - b[2]));
 }
 
+// The vector of a direction and distance.
+void Vector(double ra, double dec, double distance, double v[3]) {
+  v[0] = distance * std::cos(dec) * std::cos(ra);
+  v[1] = distance * std::cos(dec) * std::sin(ra);
+  v[2] = distance * std::sin(dec);
+}
+
 // Tangent-plane offset (km at the planet's distance) of a direction from the planet's.
 void Standard(double ra0, double dec0, double ra, double dec, double distanceKm, double& x,
               double& y) {
@@ -83,7 +90,7 @@ const std::map<std::pair<int, int>, double> kElementsLimitKm = {
     {{4, 2}, 45},
     {{5, 1}, 436},
     {{5, 2}, 1484},
-    {{5, 3}, 4195},
+    {{5, 3}, 78},
     {{5, 4}, 1336},
     {{6, 1}, 1254},
     {{6, 2}, 529},
@@ -91,15 +98,15 @@ const std::map<std::pair<int, int>, double> kElementsLimitKm = {
     {{6, 4}, 806},
     {{6, 5}, 636},
     {{6, 6}, 949},
-    {{6, 7}, 135419},
-    {{6, 8}, 5425},
+    {{6, 7}, 4538},
+    {{6, 8}, 182},
     {{7, 1}, 742},
     {{7, 2}, 748},
     {{7, 3}, 2151},
     {{7, 4}, 2782},
-    {{7, 5}, 166},
+    {{7, 5}, 5},
     {{8, 1}, 38},
-    {{8, 2}, 7214156},
+    {{8, 2}, 973},
     {{9, 1}, 20},
 };
 
@@ -125,10 +132,17 @@ TEST_F(SatellitesTest, OffsetsMatchTheJplSatelliteEphemerides) {
     ASSERT_TRUE(PlanetEphemeris(r.jd, r.planet, 0, 2, 0, ra, dec, delta));
     double ours[2], theirs[2];
     Standard(ra, dec, ra + place.dRA, dec + place.dDec, delta * kAU, ours[0], ours[1]);
-    // (Each at its own planet distance: swetest's planets, from another theory, stand some
-    // thousand km nearer or farther, which scales the angle.)
-    Standard(r.planetRA * kDeg, r.planetDec * kDeg, r.moonRA * kDeg, r.moonDec * kDeg,
-             r.planetAU * kAU, theirs[0], theirs[1]);
+    // The reference's moon less its planet (swetest takes the planets from another theory,
+    // whose errors of some thousand km cancel in the difference but would turn the
+    // projection of Nereid's offset, millions of km deep, by some km), put at our planet.
+    double theirsMoon[3], theirsPlanet[3], seen[3];
+    Vector(r.moonRA * kDeg, r.moonDec * kDeg, r.moonAU * kAU, theirsMoon);
+    Vector(r.planetRA * kDeg, r.planetDec * kDeg, r.planetAU * kAU, theirsPlanet);
+    Vector(ra, dec, delta * kAU, seen);
+    for (int k = 0; k < 3; ++k) seen[k] += theirsMoon[k] - theirsPlanet[k];
+    Standard(ra, dec, std::atan2(seen[1], seen[0]),
+             std::atan2(seen[2], std::hypot(seen[0], seen[1])), delta * kAU, theirs[0],
+             theirs[1]);
     const double error = Distance(xyz, r.xyz);
     const double skyError = std::hypot(ours[0] - theirs[0], ours[1] - theirs[1]);
     if (kind == SatelliteSourceKind::Tables) {
@@ -143,6 +157,16 @@ TEST_F(SatellitesTest, OffsetsMatchTheJplSatelliteEphemerides) {
     }
   }
   SetPreferredEphemeris(nullptr);
+  // The bundled file holds tables of the Galilean moons, Saturn's first eight, Uranus's
+  // five main moons and Nereid (Phobos, Deimos, Triton and Charon keep to their mean
+  // elements, good to some tens of km).
+  const std::pair<int, int> tableBacked[] = {{5, 1}, {5, 2}, {5, 3}, {5, 4}, {6, 1}, {6, 2},
+                                             {6, 3}, {6, 4}, {6, 5}, {6, 6}, {6, 7}, {6, 8},
+                                             {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {8, 2}};
+  for (const auto& [planet, moon] : tableBacked) {
+    double start, end;
+    EXPECT_TRUE(SatelliteTableSpan(planet, moon, start, end)) << SatelliteName(planet, moon);
+  }
   // Every moon with a table was checked at 30 dates or more inside its span.
   for (int planet = 4; planet <= 9; ++planet)
     for (int moon = 1; moon <= SatelliteCount(planet); ++moon) {
