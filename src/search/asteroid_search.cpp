@@ -90,12 +90,18 @@ namespace {
 
 class Tycho2Source : public StarSource {
  public:
-  Tycho2Source(StarCatalogueFiles files, std::shared_ptr<const std::vector<int32_t>> index)
-      : files_(files), index_(std::move(index)) {}
+  // Reads the catalogue `shared` (mapped, read by every thread's source at once), or,
+  // when there is none, its own opening of the files.
+  Tycho2Source(StarCatalogueFiles files, std::shared_ptr<const std::vector<int32_t>> index,
+               std::shared_ptr<const StarCatalogue> shared)
+      : files_(files), index_(std::move(index)), shared_(std::move(shared)) {}
   bool Open(std::string& error) {
-    if (catalogue_.Open(files_)) return true;
-    error = catalogue_.error();
-    return false;
+    if (shared_) return true;
+    if (!own_.Open(files_, false)) {
+      error = own_.error();
+      return false;
+    }
+    return true;
   }
 
   bool ScanWindow(double raLo, double raHi, double decLo, double decHi,
@@ -126,8 +132,9 @@ class Tycho2Source : public StarSource {
         const double h = passes[p].offset;
         const int32_t firstRecord = std::max<int32_t>(bound(passes[p].from), 1);
         const int32_t lastRecord = bound(passes[p].to);
-        if (!catalogue_.ReadStars(firstRecord, lastRecord, stars_)) {
-          error = catalogue_.error();
+        const StarCatalogue& catalogue = shared_ ? *shared_ : own_;
+        if (!catalogue.ReadStars(firstRecord, lastRecord, stars_)) {
+          error = catalogue.error();
           return false;
         }
         starsRead += static_cast<int64_t>(stars_.size());
@@ -155,7 +162,8 @@ class Tycho2Source : public StarSource {
  private:
   StarCatalogueFiles files_;
   std::shared_ptr<const std::vector<int32_t>> index_;
-  StarCatalogue catalogue_;
+  std::shared_ptr<const StarCatalogue> shared_;
+  StarCatalogue own_;
   std::vector<StarRecord> stars_;
 };
 
@@ -163,16 +171,19 @@ class Tycho2Source : public StarSource {
 
 StarSourceMaker Tycho2StarSource(bool tycho2, std::string& error) {
   const StarCatalogueFiles files = tycho2 ? kTycho2Catalogue : kGoffinCatalogue;
-  // The zone index is looked up four times per row and day: it is read once.
-  StarCatalogue catalogue;
+  // The zone index is looked up four times per row and day: it is read once. The stars
+  // are read from the catalogue mapped into memory, once for every thread.
+  auto catalogue = std::make_shared<StarCatalogue>();
   auto index = std::make_shared<std::vector<int32_t>>();
-  if (!catalogue.Open(files) || !catalogue.ReadIndex(*index)) {
-    error = catalogue.error();
+  if (!catalogue->Open(files) || !catalogue->ReadIndex(*index)) {
+    error = catalogue->error();
     return nullptr;
   }
-  std::shared_ptr<const std::vector<int32_t>> shared = std::move(index);
-  return [files, shared](std::string& why) -> std::unique_ptr<StarSource> {
-    auto source = std::make_unique<Tycho2Source>(files, shared);
+  std::shared_ptr<const StarCatalogue> shared;
+  if (catalogue->MapForReading()) shared = catalogue;
+  std::shared_ptr<const std::vector<int32_t>> sharedIndex = std::move(index);
+  return [files, sharedIndex, shared](std::string& why) -> std::unique_ptr<StarSource> {
+    auto source = std::make_unique<Tycho2Source>(files, sharedIndex, shared);
     if (!source->Open(why)) return nullptr;
     return source;
   };
@@ -189,7 +200,7 @@ struct AsteroidWork {
   int32_t recordNumber = 0;
   std::string passedOver;             // why no ephemeris could be made
   std::string caption;                // "Events found for : ..."
-  std::vector<EphemerisRecord> records;
+  std::shared_ptr<AsteroidEphemeris> ephemeris;  // for the working file (none when passed over)
   struct Event {
     AsteroidEventResult result;
     int64_t candidatesBefore = 0;     // candidates of this asteroid handed over before it
@@ -207,7 +218,7 @@ struct AsteroidWork {
 // hourly places. Right ascensions run on without a jump at 0h (below 0 or above 2 pi).
 struct DailyPlaces {
   std::vector<double> jd, ra, dec, dist;
-  bool Make(double firstJD, int days, const BodyPath& path, const EphemerisRecord& base) {
+  void Make(double firstJD, int days, const BodyPath& path, const EphemerisRecord& base) {
     const float H = static_cast<float>(Val(base.MagnitudeH)), logR = static_cast<float>(Val(base.LogRCoefficient)),
                 G = static_cast<float>(Val(base.SlopeG));
     const size_t n = static_cast<size_t>(days) + 3;
@@ -223,7 +234,6 @@ struct DailyPlaces {
         dist[i] = 0;
       if (i > 0) ra[i] += kTwoPi * std::round((ra[i - 1] - ra[i]) / kTwoPi);
     }
-    return true;
   }
   // The quantity q (0 right ascension, 1 declination, 2 distance) at day tau (fractional,
   // counted from day 0): the parabola through the three daily places nearest to it.
@@ -255,36 +265,34 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
 
   // The ephemeris, in memory.
   const auto ephemerisStart = Clock::now();
-  AsteroidEphemeris eph;
+  auto eph = std::make_shared<AsteroidEphemeris>();
   const EphemerisFileResult made =
-      MakeEphemeris(recNum, rq.asteroidFile, rq.mainAsteroidFile, rq.searchStartJD, rq.searchEndJD, eph);
+      MakeEphemeris(recNum, rq.asteroidFile, rq.mainAsteroidFile, rq.searchStartJD, rq.searchEndJD, *eph);
   work.kind = AsteroidWork::Kind::PassedOver;
+  work.ephemeris = eph;
   if (!made) {
     work.passedOver = made.reason;
     work.ephemerisSeconds = Seconds(ephemerisStart);
     return work;
   }
-  const std::vector<EphemerisRecord>& records = eph.records;
-  const int N = static_cast<int>(records.size());
-  if (N < 3 || !eph.path) {
+  const int N = static_cast<int>(eph->Count());
+  if (N < 3 || !eph->Path()) {
     work.passedOver = "Record " + std::to_string(recNum) + ": the ephemeris file holds too few places.";
-    work.records = eph.records;
     work.ephemerisSeconds = Seconds(ephemerisStart);
     return work;
   }
   work.kind = AsteroidWork::Kind::Searched;
-  work.caption = "Events found for : " + Trim(records[0].Number) + "  " + Trim(records[0].Name);
+  work.caption = "Events found for : " + Trim(eph->Shared().Number) + "  " + Trim(eph->Shared().Name);
   // The days searched: from the date of record 1 to that of record N - 1.
   const int days = 10 * (N - 2);
   DailyPlaces daily;
-  daily.Make(records[0].JulianDate(), days, *eph.path, records[0]);
+  daily.Make(eph->Date(0), days, *eph->Path(), eph->Shared());
   work.ephemerisSeconds = Seconds(ephemerisStart);
 
   const auto scanStart = Clock::now();
   std::vector<WrittenEvent> refined;
   EventAsteroid asteroid;
-  asteroid.records = &records;
-  asteroid.path = eph.path.get();
+  asteroid.ephemeris = eph.get();
   asteroid.elementEpochJD = made.ElementEpochJD;
   asteroid.perihelionJD = made.PerihelionJD;
   asteroid.nearParabolic = made.NearParabolic != 0;
@@ -382,7 +390,6 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
       break;
     }
   }
-  work.records = std::move(eph.records);
   work.scanSeconds = Seconds(scanStart);
   return work;
 }
@@ -451,7 +458,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   sources[0] = std::move(firstSource);
   std::atomic<bool> cancelled{false};
   Outcome outcome = Outcome::Completed;
-  std::vector<EphemerisRecord> lastRecords;
+  std::shared_ptr<AsteroidEphemeris> lastEphemeris;
   bool anyEphemeris = false;
 
   auto produce = [&](int64_t i, int worker) {
@@ -496,12 +503,12 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
         break;
       case AsteroidWork::Kind::PassedOver:
         result.passedOver.push_back(w.passedOver);
-        lastRecords = std::move(w.records);
+        lastEphemeris = std::move(w.ephemeris);
         anyEphemeris = true;
         break;
       case AsteroidWork::Kind::Searched: {
         ++result.asteroidsSearched;
-        lastRecords = std::move(w.records);
+        lastEphemeris = std::move(w.ephemeris);
         anyEphemeris = true;
         progress->SetEventsCaption(w.caption);
         progress->ClearFound();
@@ -543,6 +550,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   OrderedParallel<AsteroidWork>(count, workers, cancelled, produce, consume);
 
   // 6. The working file holds the last asteroid's records; every file is closed.
+  const std::vector<EphemerisRecord> lastRecords = lastEphemeris ? lastEphemeris->Records() : std::vector<EphemerisRecord>{};
   if (anyEphemeris && !WriteScratchFile(ResolvePath(kEphemerisFile), EphemerisBytes(lastRecords), &error) &&
       outcome == Outcome::Completed) {
     failed(error);

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -704,6 +705,7 @@ void frmSearch::RunFinished(const std::string& status) {
   run_.reset();
   EndRun();
   lblSearchResult->setText(QStr(status));
+  emit SearchEnded();
 }
 
 void frmSearch::ShowRunProgress() {
@@ -711,25 +713,30 @@ void frmSearch::ShowRunProgress() {
   const SearchRun::View v = run_->Snapshot();
   if (v.version == shownVersion_) return;
   shownVersion_ = v.version;
-  if (!v.eventsCaption.empty()) lblEvents->setText(QStr(v.eventsCaption));
-  lblDate->setText(QStr(v.dateCaption));
-  lblCurrentStar->setText(QStr(v.currentStar));
+  auto show = [](QLabel* label, const std::string& text) {
+    const QString q = QStr(text);
+    if (label->text() != q) label->setText(q);
+  };
+  if (!v.eventsCaption.empty()) show(lblEvents, v.eventsCaption);
+  show(lblDate, v.dateCaption);
+  show(lblCurrentStar, v.currentStar);
   if (v.foundVersion != shownFoundVersion_) {
     shownFoundVersion_ = v.foundVersion;
     lstFound->clear();
     for (const std::string& line : v.found) lstFound->addItem(QStr(line));
     lstFound->scrollToBottom();
   }
-  pBarSearch->setRange(v.barMin, std::max(v.barMin, v.barMax));
-  pBarSearch->setValue(v.barValue);
-  pBarSearch->setVisible(v.barShown);
+  if (pBarSearch->minimum() != v.barMin || pBarSearch->maximum() != std::max(v.barMin, v.barMax))
+    pBarSearch->setRange(v.barMin, std::max(v.barMin, v.barMax));
+  if (pBarSearch->value() != v.barValue) pBarSearch->setValue(v.barValue);
+  if (pBarSearch->isHidden() == v.barShown) pBarSearch->setVisible(v.barShown);
 }
 
 void frmSearch::WaitForSearch() {
-  // The window may go while its events run (closed during the search).
-  QPointer<frmSearch> self(this);
-  while (self && self->running_)
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  if (!running_) return;
+  QEventLoop loop;
+  connect(this, &frmSearch::SearchEnded, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 void frmSearch::cmdSearchAsteroids_Click() {
@@ -768,7 +775,7 @@ void frmSearch::cmdSearchAsteroids_Click() {
   rq.searchEndJD = s.SearchEndJD;
   rq.abort = &Project().AbortRequested;
   rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
-  rq.threads = 0;                // every core
+  rq.threads = searchThreads;    // every core
   Project().AbortRequested = false;
   StartRun([rq](SearchProgress& progress) {
     return SearchSummary(SearchAsteroidsTycho2(rq, &progress), rq.outputFile);
