@@ -451,8 +451,8 @@ bool PlanetsTheBodyIs(const OrbitState& state, PlanetCoordinates& planets,
   if (!planets.Heliocentric(state.jd, now) || !planets.Heliocentric(state.jd - kHalf, before) ||
       !planets.Heliocentric(state.jd + kHalf, after))
     return false;
-  constexpr double kDistance = 0.001;                          // AU
-  constexpr double kSpeed = 1.0 * 86400 / 149597870.7;          // 1 km/s in AU per day
+  constexpr double kDistance = 0.001;                  // AU
+  constexpr double kSpeed = 1.0 * 86400 / 149597870.7;  // 1 km/s in AU per day
   for (int j = 0; j < kPerturbingPlanets; ++j) {
     Vec d, dv;
     for (int k = 0; k < 3; ++k) {

@@ -34,8 +34,6 @@
 
 namespace tarven {
 
-struct EphemerisRecord;
-
 constexpr double kGaussianConstant = 0.01720209895;
 constexpr double kSunGM = kGaussianConstant * kGaussianConstant;  // AU^3 / day^2
 // Speed of light in AU per day (DE405: c = 299792.458 km/s, AU = 149597870.691 km).

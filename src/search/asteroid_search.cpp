@@ -305,7 +305,7 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
   for (int d = 0; d < days && !work.aborted; ++d) {
     const size_t K = static_cast<size_t>(d) + 1;  // index of day d in the daily places
     const double dayJD = daily.jd[K];
-    const int m = 3 + d / 10;  // the ephemeris record that ends the interval after the day's
+    const int m = 3 + d / 10;  // the day lies between ephemeris records m - 2 and m - 1 (from 1)
     progress.SetDateCaption(DateTextFromJulianDay(dayJD, 0));
     const float T = static_cast<float>((dayJD - 2451545) / 365.25);
     // The day's window; a whole 2 pi taken off so that it begins in 0..2 pi.
