@@ -1,11 +1,11 @@
 // The asteroid occultation search: a one-year search of the asteroids of the sample main
 // element file (orbits integrated from their 2022 epoch) against the sample Tycho-2
-// catalogue (603,418 stars to V 10.5), on one thread and on several. Reported in
-// milliseconds of the run's wall-clock time per asteroid-year, and, summed over the
-// workers, the time spent making the ephemerides (integration), on the day-by-day
-// catalogue scan and, of that, in the refinement of the candidates. Run both as the
-// program runs with the sample folder (the DE405 file open: the Earth's place from it)
-// and with the built-in planetary theory alone.
+// catalogue (603,418 stars to V 10.5) or the sample PPM zones (38,063 stars to V 8), on
+// one thread and on several. Reported in milliseconds of the run's wall-clock time per
+// asteroid-year, and, summed over the workers, the time spent making the ephemerides
+// (integration), on the day-by-day catalogue scan and, of that, in the refinement of the
+// candidates. Run both as the program runs with the sample folder (the DE405 file open:
+// the Earth's place from it) and with the built-in planetary theory alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -21,7 +21,7 @@ using namespace tarven;
 
 void BM_AsteroidSearchOneYear(benchmark::State& state) {
   testing::TempProgramFolder folder;
-  for (const char* f : {"asteroid/Asteroid.dat", "starcats/Tycho2.dat", "starcats/Tycho2.inx",
+  for (const char* f : {"asteroid/Asteroid.dat", "starcats",
                         "planets/2450000.xyz", "planets/2460000.xyz", "DeltaT.dat", "DeltaTA.dat"})
     folder.CopyFromSample(f);
   const bool withDE405 = state.range(1) != 0;
@@ -46,7 +46,7 @@ void BM_AsteroidSearchOneYear(benchmark::State& state) {
   double wall = 0, ephemeris = 0, scan = 0, refine = 0, asteroids = 0, events = 0, candidates = 0, stars = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+    const AsteroidSearchResult r = state.range(3) != 0 ? SearchAsteroidsPPM(rq) : SearchAsteroidsTycho2(rq);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (r.outcome != AsteroidSearchResult::Outcome::Completed) state.SkipWithError(r.message.c_str());
     ephemeris += r.ephemerisSeconds;
@@ -70,14 +70,15 @@ void BM_AsteroidSearchOneYear(benchmark::State& state) {
   if (withDE405) CloseEphemeris();
 }
 // Arguments: number of asteroids; 1 with the DE405 file open, 0 with the theory alone;
-// worker threads (0: one per core).
-BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 1, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 1, 8})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 0, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1, 1})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1, 2})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1, 4})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1, 8})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+// worker threads (0: one per core); 1 for the PPM zones, 0 for the Tycho-2 catalogue.
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 1, 1, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 1, 8, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 0, 1, 0})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1, 1, 0})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1, 2, 0})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1, 4, 0})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1, 8, 0})->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 1, 1, 1})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 //   convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> <event file>
 //   convert_sample_data sites <ObsCodes.txt> <program folder>
 //   convert_sample_data observatories <ObsCodes.txt> <program folder>
+//   convert_sample_data oldevents <event file> <old-layout event file>
 //   convert_sample_data sources <asteroids.csv> <program folder>
 //
 // What is kept and how every value is converted is described in data/README.md.
@@ -31,14 +32,18 @@
 #include "app/observatory_codes.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "components/astro_time.h"
 #include "components/jpl_ephemeris.h"
+#include "components/orbit_integration.h"
 #include "components/planet_coordinates.h"
+#include "display/old_event_file.h"
 #include "elements/element_record.h"
 #include "elements/one_off.h"
 #include "elements/star_catalogue.h"
 #include "local/site_list.h"
 #include "obs_codes.h"
 #include "search/asteroid_search.h"
+#include "search/event_record.h"
 #include "search/ppm_catalogue.h"
 #include "search/search_helpers.h"
 
@@ -112,6 +117,49 @@ std::string FourCharacters(double v) {
   return s;
 }
 
+// The automatic prediction of the sample control file (asteroid/ControlFile.dat): the
+// occultation of HD 44901 (HIP 30640) by (426) Hippo on 2026 December 23. A user keeps
+// elements of an epoch near the event in the user file, whose orbits are not integrated:
+// the asteroid's elements are integrated through the planet coordinate files of the
+// folder to 0h TT of the event date, so that its two-body orbit there is as good as the
+// integration and the search asks no question about the epoch.
+constexpr long kPredictionAsteroid = 426;
+constexpr int kPredictionYear = 2026, kPredictionMonth = 12, kPredictionDay = 23;
+constexpr long kPredictionStarHip = 30640;
+constexpr const char* kPredictionStarName = "HD 44901";
+
+ElementRecord ElementsOnPredictionDate(const ElementRecord& main, const fs::path& folder) {
+  SetProgramFolder(folder);
+  const ElementValues v = main.Values();
+  constexpr double kDeg = 180 / kPi;
+  const double from = JulianDayFromDate(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth),
+                                        static_cast<float>(v.EpochDay));
+  const double to = JulianDayFromDate(kPredictionYear, kPredictionMonth, kPredictionDay);
+  double M = v.MeanAnomaly / kDeg, a = v.SemiMajorAxis, e = v.Eccentricity, i = v.Inclination / kDeg,
+         node = v.AscendingNode / kDeg, peri = v.ArgOfPerihelion / kDeg;
+  const Outcome moved = IntegrateOrbit(to, from, M, a, e, i, node, peri, 0, main.Number + main.Name, main.Equinox,
+                                       main.MagnitudeH + main.LogRCoefficient + main.SlopeG, main.Diameter);
+  if (!moved) Die("cannot integrate the elements of the sample prediction: " + moved.reason);
+  auto degrees = [&](double radians) {
+    double d = std::fmod(radians * kDeg, 360.0);
+    return FixedField(d < 0 ? d + 360 : d, 6, 10);
+  };
+  ElementRecord r = main;
+  r.MeanAnomaly = degrees(M);
+  r.EpochYear = std::to_string(kPredictionYear);
+  char month[8];
+  std::snprintf(month, sizeof month, "%02d", kPredictionMonth);
+  r.EpochMonth = month;
+  r.EpochDay = FormatFixed(kPredictionDay, 5);
+  r.ArgOfPerihelion = degrees(peri);
+  r.AscendingNode = degrees(node);
+  r.Inclination = FixedField(i * kDeg, 6, 10);
+  r.Eccentricity = EightDecimalForm(e);
+  r.SemiMajorAxis = EightDecimalForm(a);
+  r.PerihelionDistance = EightDecimalForm(a * (1 - e));
+  return r;
+}
+
 int Asteroids(const std::string& source, const fs::path& folder) {
   const Csv csv = ReadCsv(source);
   const size_t cNumber = csv.Column("number"), cName = csv.Column("name"),
@@ -164,12 +212,14 @@ int Asteroids(const std::string& source, const fs::path& folder) {
   std::string error;
   Write(WriteElementFile(ResolveUnder(folder, kMainElementFile), main, &error), "Asteroid.dat", error);
 
-  // The user file: a handful of the same objects, as the editor writes them (CR line end).
+  // The user file: a handful of the same objects, as the editor writes them (CR line end),
+  // and after them, as the editor adds a record, the asteroid of the sample control file
+  // with its elements moved to the date of the event it predicts.
   std::vector<ElementRecord> user;
-  for (long n : {1L, 4L, 10L, 704L, 134340L})
+  for (long n : {1L, 4L, 10L, 704L, 134340L, kPredictionAsteroid})
     for (auto& k : kept)
       if (k.first == n) {
-        user.push_back(k.second);
+        user.push_back(n == kPredictionAsteroid ? ElementsOnPredictionDate(k.second, folder) : k.second);
         user.back().LineEnd = '\r';
       }
   Write(WriteElementFile(ResolveUnder(folder, kUserElementFile), user, &error), "UserAsteroid.dat", error);
@@ -344,11 +394,14 @@ int Stars(const std::string& source, const std::string& namesFile, const fs::pat
     for (const auto& r : n.rows)
       if (r[cK] == "common" && !names.count(std::stol(r[cH]))) names[std::stol(r[cH])] = r[cN];
   }
+  // The star of the sample control file is the first line: the automatic prediction
+  // takes the first star of the file (the editor shows the list in order of the names).
   std::vector<std::string> oneOff;
-  for (long hip : {21421L, 49669L, 65474L, 80763L}) {
+  std::string predictionStar;
+  for (long hip : {21421L, 49669L, 65474L, 80763L, kPredictionStarHip}) {
     const SourceStar& s = src[chosen.at(hip)];
     OneOffBoxes b;
-    b.Identifier = names.at(hip) + " HIP " + std::to_string(hip);
+    b.Identifier = (hip == kPredictionStarHip ? std::string(kPredictionStarName) : names.at(hip)) + " HIP " + std::to_string(hip);
     const long long raUnits = std::llround(s.ra / 15.0 * 3600.0 * 10000.0);  // 0.0001 s
     b.RH = std::to_string(raUnits / 36000000);
     b.RM = std::to_string(raUnits % 36000000 / 600000);
@@ -363,8 +416,12 @@ int Stars(const std::string& source, const std::string& namesFile, const fs::pat
     b.Mv = FormatFixed((s.v100 + kMagnitudeStepMiddle) / 100.0, 2);
     b.Mp = FormatFixed((s.b100 + kMagnitudeStepMiddle) / 100.0, 2);
     const std::string line = EncodeOneOffLine(b);
-    oneOff.insert(oneOff.begin() + static_cast<std::ptrdiff_t>(OneOffInsertPosition(oneOff, line)), line);
+    if (hip == kPredictionStarHip)
+      predictionStar = line;
+    else
+      oneOff.insert(oneOff.begin() + static_cast<std::ptrdiff_t>(OneOffInsertPosition(oneOff, line)), line);
   }
+  oneOff.insert(oneOff.begin(), predictionStar);
   Write(SaveOneOffList(ResolveUnder(folder, kOneOffFile), oneOff, &error), "SpecialForAsteroids.dat", error);
 
   std::cout << "stars: " << sorted.size() << " in Tycho2.dat (" << chosen.size() << " HIP numbers, "
@@ -438,6 +495,55 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
   }
   std::cout << "events: " << r.eventsWritten << " events of " << r.asteroidsSearched << " asteroids written to "
             << rq.outputFile << "\n";
+  return 0;
+}
+
+// An event file of the older layout, reconstructed from a current one by the converter's
+// rules taken backwards: line 1 and lines 3 and 5 as they are; line 2 the number without
+// its leading blanks, a blank and the name (or the name alone); line 4 the first ten
+// characters of the star identifier in front of the current line (and, for every second
+// record, one blank after it: the 70-character form); lines 6 to 9 without trailing
+// blanks, and no line 9 when line 8 is shorter than 2 characters. Every record is checked
+// to convert back to the very bytes it came from.
+int OldEvents(const std::string& in, const std::string& out) {
+  const auto bytes = ReadFile(in);
+  if (!bytes || bytes->empty() || bytes->size() % kEventRecordLength != 0) {
+    std::cerr << in << " is not an event file of whole records\n";
+    return 1;
+  }
+  std::string old;
+  for (size_t at = 0; at < bytes->size(); at += kEventRecordLength) {
+    const std::string_view rec = std::string_view(*bytes).substr(at, kEventRecordLength);
+    std::string line[9];
+    for (int k = 0; k < kEventLineCount; ++k) line[k] = std::string(EventField(rec, k + 1, 1, static_cast<int>(kEventLineLength[k])));
+    std::string lines[9];
+    lines[0] = line[0];
+    const std::string number = Trim(line[1].substr(0, 6)), name = TrimRight(line[1].substr(7));
+    lines[1] = number.empty() ? name : number + " " + name;
+    lines[2] = line[2];
+    lines[3] = LeftField(Trim(line[3].substr(33, 20)), 10) + line[3] + ((at / kEventRecordLength) % 2 == 1 ? " " : "");
+    lines[4] = line[4];
+    for (int k = 5; k < 9; ++k) lines[k] = TrimRight(line[k]);
+    std::string record;
+    for (int k = 0; k < 9; ++k) {
+      if (k == 8 && lines[7].size() < 2) break;
+      record += lines[k] + "\r\n";
+    }
+    std::string back, problem;
+    int64_t n = 0;
+    if (!ConvertOldEventText(record, back, n, problem) || back != rec) {
+      std::cerr << "record " << at / kEventRecordLength + 1 << " does not convert back: " << problem << "\n";
+      return 1;
+    }
+    old += record;
+  }
+  std::string error;
+  if (!WriteFileAtomically(out, old, &error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  std::cout << "oldevents: " << bytes->size() / kEventRecordLength << " records, " << old.size() << " bytes written to "
+            << out << "\n";
   return 0;
 }
 
@@ -691,6 +797,7 @@ int main(int argc, char** argv) {
   if (a.size() == 4 && a[0] == "stars") return Stars(a[1], a[2], a[3]);
   if (a.size() >= 4 && a[0] == "planets") return Planets(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
   if (a.size() == 11 && a[0] == "events") return Events(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
+  if (a.size() == 3 && a[0] == "oldevents") return OldEvents(a[1], a[2]);
   if (a.size() == 3 && a[0] == "sites") return Sites(a[1], a[2]);
   if (a.size() == 3 && a[0] == "observatories") return Observatories(a[1], a[2]);
   if (a.size() == 3 && a[0] == "sources") return Sources(a[1], a[2]);
@@ -699,6 +806,7 @@ int main(int argc, char** argv) {
                "       convert_sample_data planets <JPL ephemeris file> <program folder> <block>...\n"
                "       convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> "
                "<event file>\n"
+               "       convert_sample_data oldevents <event file> <old-layout event file>\n"
                "       convert_sample_data sites <ObsCodes.txt> <program folder>\n"
                "       convert_sample_data observatories <ObsCodes.txt> <program folder>\n"
                "       convert_sample_data sources <asteroids.csv> <program folder>\n";

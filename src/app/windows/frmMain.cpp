@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "app/jpl.h"
+#include "app/windows/auto_predict_run.h"
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmDefaults.h"
 #include "app/windows/frmDeltaT.h"
@@ -30,6 +31,7 @@
 #include "elements/windows/frmAstorb.h"
 #include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
+#include "elements/windows/frmTycho2.h"
 #include "local/windows/frmEditMultiLocation.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "display/windows/frmSelectEvent.h"
@@ -210,7 +212,7 @@ void frmMain::mnuEditIAU_Click() {
   editor.exec();
 }
 void frmMain::mnuPlanets_Click() { frmPlanetCoords::ShowModeless(this); }
-void frmMain::mnuTycho2_Click() { NotYetAvailable("The Tycho-2 catalogue display"); }
+void frmMain::mnuTycho2_Click() { frmTycho2::ShowModeless(); }
 
 void frmMain::EditElements(const char* file, const QString& caption, const QString& controlCaption) {
   Project().AsteroidFile = file;
@@ -286,16 +288,9 @@ void frmMain::RestorePrinterFont() { PrinterFont() = savedPrinterFont_; }
 
 void frmMain::SetTycho2MenuEnabled(bool enabled) { mnuTycho2->setEnabled(enabled); }
 
-void frmMain::RunAppulseSearch() {
-  std::cerr << "TARVEN: the search for planetary appulses is not yet available in this version." << std::endl;
-  NotYetAvailable("The search for planetary appulses");
-}
+void frmMain::RunAppulseSearch() { frmSearch::RunAppulsesOnly(); }
 
-void frmMain::RunAutoPredict(std::string_view) {
-  std::cerr << "TARVEN: automatic predictions from the control file are not yet available in this version."
-            << std::endl;
-  NotYetAvailable("The automatic prediction from the control file");
-}
+bool frmMain::RunAutoPredict(std::string_view) { return RunAutoPredictUnattended(); }
 
 void frmMain::OpenEphemeris() { tarven::OpenEphemeris(); }
 void frmMain::CloseEphemeris() { tarven::CloseEphemeris(); }
