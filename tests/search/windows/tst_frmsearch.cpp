@@ -375,9 +375,14 @@ class TestSearchWindow : public QObject {
     const std::string file = (folder_->path() / "PRDEVENT.002").string();
     prompts_->ChooseNext(FileChoice{file, 1});
     // While the search runs: Abort shown, Exit and the one-off editing hidden, the search
-    // commands disabled (a click starts nothing), the progress shown.
+    // commands disabled (a click starts nothing), the progress shown (looked at once the
+    // first asteroid is done, however long that takes on a busy machine).
     bool checked = false;
-    QTimer::singleShot(300, [&] {
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (checked || (w.SearchRunning() && w.pBarSearch->value() < 1)) return;
+      checked = true;
       QVERIFY(w.SearchRunning());
       QVERIFY(!w.cmdAbort->isHidden());
       QVERIFY(w.cmdExit->isHidden());
@@ -388,11 +393,12 @@ class TestSearchWindow : public QObject {
       QVERIFY(!w.pBarSearch->isHidden());
       QVERIFY(w.pBarSearch->value() >= 1);
       w.cmdSearchAsteroids->click();
-      checked = true;
       w.cmdAbort->click();
     });
+    poll.start();
     w.cmdSearchAsteroids->click();
     w.WaitForSearch();
+    poll.stop();
     QVERIFY(checked);
     QVERIFY(Project().AbortRequested);
     int dialogs = 0;
@@ -416,14 +422,21 @@ class TestSearchWindow : public QObject {
     SelectPallasForTheFirstQuarterOf2025(*w);
     w->cmdAll->click();
     prompts_->ChooseNext(FileChoice{(folder_->path() / "PRDEVENT.003").string(), 1});
-    bool stillThere = false;
-    QTimer::singleShot(100, [&] {
+    // Closed once the run is under way (its first asteroid done), however long that takes.
+    bool closed = false, stillThere = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (closed || !w || (w->SearchRunning() && w->pBarSearch->value() < 1)) return;
+      closed = true;
       w->mnuExit->trigger();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       stillThere = w && w->SearchRunning();  // the window waits for the run to end...
     });
+    poll.start();
     w->cmdSearchAsteroids->click();
     w->WaitForSearch();
+    poll.stop();
     QVERIFY(stillThere);
     QVERIFY(Project().AbortRequested);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
