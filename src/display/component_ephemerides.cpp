@@ -92,9 +92,13 @@ void PredictedElements(const EventEphemerides::RecordElements& el, const double*
   // 0.05 day of 10-day units.
   for (int i = 0; i < count; ++i) {
     const double w = fixedOrbit ? 0 : std::floor((jd[i] - el.epochJD) * 20) / 200;
-    out[i] = {el.epochJD + 10 * w,     el.M + el.dM * w,         el.q + el.dq * w,
-              el.e + el.de * w,        el.inclination + el.dInclination * w,
-              el.node + el.dNode * w,  el.perihelion + el.dPerihelion * w};
+    out[i] = {el.epochJD + 10 * w,
+              el.M + el.dM * w,
+              el.q + el.dq * w,
+              el.e + el.de * w,
+              el.inclination + el.dInclination * w,
+              el.node + el.dNode * w,
+              el.perihelion + el.dPerihelion * w};
   }
 }
 
