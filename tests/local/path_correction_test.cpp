@@ -1,8 +1,8 @@
 // Astrometric path corrections: a known answer for the observed-minus-computed offsets
-// (positions of (69) Hesperia computed independently for a real observatory on its
-// integrated orbit and moved by one arcsecond), star offsets across 0 hours, the
-// rewriting of the files with its checks, and the weighted means, 95% limits and pairs of
-// the path shift.
+// (positions of (69) Hesperia on its fixed orbit and of (14) Irene on its integrated
+// orbit, computed independently for real observatories and moved by one arcsecond), star
+// offsets across 0 hours, the rewriting of the files with its checks, and the weighted
+// means, 95% limits and pairs of the path shift.
 #include <erfa.h>
 #include <gtest/gtest.h>
 
