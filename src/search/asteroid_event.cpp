@@ -399,6 +399,7 @@ void WriteAsteroidEvent(AsteroidEventResult& result, EventFileWriter* out, Searc
   }
   result.written = true;
   p.AddFound(result.foundLine);
+  p.EventWritten(result);
 }
 
 AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recordIndex, const EventAsteroid& asteroid,

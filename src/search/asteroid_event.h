@@ -32,6 +32,7 @@ namespace tarven {
 
 struct EphemerisRecord;
 class BodyPath;
+struct AsteroidEventResult;
 
 // What a search shows in its window while it runs, and the messages and questions it
 // puts to the user. A search may run outside the window's thread, and the date and star
@@ -44,8 +45,10 @@ class SearchProgress {
   virtual void SetEventsCaption(const std::string&) {}  // lblEvents
   virtual void SetDateCaption(const std::string&) {}    // lblDate
   virtual void SetCurrentStar(const std::string&) {}    // lblCurrentStar
+  virtual void SetCurrentFile(const std::string&) {}    // lblCurrentFile: the star files of the day
   virtual void ClearFound() {}                          // lstFound cleared
   virtual void AddFound(const std::string&) {}          // a line added to lstFound
+  virtual void EventWritten(const AsteroidEventResult&) {}  // its record appended to the event file
   virtual void ShowProgressBar(bool) {}                 // pBarSearch visible or hidden
   virtual void SetProgressRange(int, int) {}
   virtual void SetProgressValue(int) {}

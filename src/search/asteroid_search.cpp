@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "app/planet_coordinate_files.h"
 #include "common/prompts.h"
 #include "common/text.h"
 #include "components/astro_time.h"
-#include "elements/star_catalogue.h"
 #include "common/files.h"
 #include "search/ephemeris_file.h"
 #include "search/ordered_parallel.h"
@@ -54,128 +54,6 @@ std::string SearchSummary(const AsteroidSearchResult& r, const std::string& outp
       return "No search: the planet coordinate files do not cover the dates.";
   }
   return "";
-}
-
-void RowScanDegrees(double raLo, double raHi, int& k0, int& k1) {
-  k0 = static_cast<int>(std::floor(raLo * kDeg - 0.02));
-  if (k0 < 0) k0 += 360;
-  k1 = static_cast<int>(std::floor(raHi * kDeg + 0.99));
-  if (k1 > 360) k1 -= 360;
-}
-
-int ChooseRowPasses(int k0, int k1, int32_t e1, int32_t e2, double raHi, RowPass (&passes)[2]) {
-  using B = RowPass::Bound;
-  if (k0 > 360) {
-    passes[0] = {B::E0, B::E2, kTwoPi};
-    return 1;
-  }
-  if (e1 < e2 || (e1 == e2 && k0 <= k1)) {
-    passes[0] = {B::E1, B::E2, 0};
-    return 1;
-  }
-  if (raHi >= kTwoPi) {
-    passes[0] = {B::E0, B::E2, kTwoPi};
-    passes[1] = {B::E1, B::E3, 0};
-  } else {
-    passes[0] = {B::E0, B::E2, 0};
-    passes[1] = {B::E1, B::E3, -kTwoPi};
-  }
-  return 2;
-}
-
-
-// ---- Tycho-2-format catalogues -------------------------------------------------------------
-
-namespace {
-
-class Tycho2Source : public StarSource {
- public:
-  Tycho2Source(StarCatalogueFiles files, std::shared_ptr<const std::vector<int32_t>> index)
-      : files_(files), index_(std::move(index)) {}
-  bool Open(std::string& error) {
-    if (catalogue_.Open(files_)) return true;
-    error = catalogue_.error();
-    return false;
-  }
-
-  bool ScanWindow(double raLo, double raHi, double decLo, double decHi,
-                  const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
-                  std::string& error) override {
-    // Rows of the zone index the day's declinations cross (a path within half a degree
-    // of a pole takes the first or last row).
-    const int rowFirst = std::clamp(static_cast<int>(RoundHalfEven(90 - decHi * kDeg - 1)), 0, kStarIndexRows - 1);
-    const int rowLast = std::clamp(static_cast<int>(RoundHalfEven(90 - decLo * kDeg)), 0, kStarIndexRows - 1);
-    int k0 = 0, k1 = 0;
-    RowScanDegrees(raLo, raHi, k0, k1);
-    for (int r = rowFirst; r <= rowLast; ++r) {
-      const int64_t b = int64_t{r} * kStarIndexRowLength + 1;
-      auto entry = [&](int64_t number) { return StarCatalogue::IndexEntryFrom(*index_, number); };
-      const int32_t e0 = entry(b), e2 = entry(b + k1), e3 = entry(b + 360);
-      const int32_t e1 = k0 <= 360 ? entry(b + k0) : 0;
-      RowPass passes[2];
-      const int passCount = ChooseRowPasses(k0, k1, e1, e2, raHi, passes);
-      auto bound = [&](RowPass::Bound x) {
-        switch (x) {
-          case RowPass::Bound::E0: return e0;
-          case RowPass::Bound::E1: return e1;
-          case RowPass::Bound::E2: return e2;
-          default: return e3;
-        }
-      };
-      for (int p = 0; p < passCount; ++p) {
-        const double h = passes[p].offset;
-        const int32_t firstRecord = std::max<int32_t>(bound(passes[p].from), 1);
-        const int32_t lastRecord = bound(passes[p].to);
-        if (!catalogue_.ReadStars(firstRecord, lastRecord, stars_)) {
-          error = catalogue_.error();
-          return false;
-        }
-        starsRead += static_cast<int64_t>(stars_.size());
-        for (const StarRecord& star : stars_) {
-          ScanStar s;
-          s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
-          s.dec = star.Dec / 10000000.0 / kDeg;
-          s.offset = h;
-          s.pmRA = star.PMRA;
-          s.pmDec = star.PMDec;
-          s.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
-          s.magV = static_cast<float>(star.MagV / 100.0);
-          s.magP = static_cast<float>(star.MagB / 100.0);
-          s.number = star.StarNumber;
-          s.flags = star.Flags;
-          if (!visit(s)) return true;
-        }
-      }
-    }
-    return true;
-  }
-
-  std::string Identifier(const ScanStar& star) const override { return StarIdentifierText(star.flags, star.number); }
-
- private:
-  StarCatalogueFiles files_;
-  std::shared_ptr<const std::vector<int32_t>> index_;
-  StarCatalogue catalogue_;
-  std::vector<StarRecord> stars_;
-};
-
-}  // namespace
-
-StarSourceMaker Tycho2StarSource(bool tycho2, std::string& error) {
-  const StarCatalogueFiles files = tycho2 ? kTycho2Catalogue : kGoffinCatalogue;
-  // The zone index is looked up four times per row and day: it is read once.
-  StarCatalogue catalogue;
-  auto index = std::make_shared<std::vector<int32_t>>();
-  if (!catalogue.Open(files) || !catalogue.ReadIndex(*index)) {
-    error = catalogue.error();
-    return nullptr;
-  }
-  std::shared_ptr<const std::vector<int32_t>> shared = std::move(index);
-  return [files, shared](std::string& why) -> std::unique_ptr<StarSource> {
-    auto source = std::make_unique<Tycho2Source>(files, shared);
-    if (!source->Open(why)) return nullptr;
-    return source;
-  };
 }
 
 // ---- One asteroid ----------------------------------------------------------------------------
@@ -307,6 +185,9 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
     const double shift = kTwoPi * std::floor(raLo / kTwoPi);
     raLo -= shift;
     raHi -= shift;
+    const DayWindow window{raLo, raHi, decLo, decHi, T};
+    const std::string files = stars.FilesCaption(window);
+    if (!files.empty()) progress.SetCurrentFile(files);
     if (stopped()) {
       work.aborted = true;
       break;
@@ -377,7 +258,7 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
       return true;
     };
     std::string error;
-    if (!stars.ScanWindow(raLo, raHi, decLo, decHi, visit, work.starsRead, error)) {
+    if (!stars.ScanWindow(window, visit, work.starsRead, error)) {
       work.failure = error;
       break;
     }
@@ -391,6 +272,18 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
 
 // ---- The search loop ---------------------------------------------------------------------------
 
+AsteroidSearchResult::Outcome CheckSearchDates(const AsteroidSearchRequest& rq, std::string& message) {
+  using Outcome = AsteroidSearchResult::Outcome;
+  if (rq.searchEndJD < rq.searchStartJD) return Outcome::EndBeforeStart;
+  double firstDate = 0, lastDate = 0;
+  CheckXYZRange(firstDate, lastDate);
+  if (rq.searchStartJD < firstDate || rq.searchEndJD > lastDate) {
+    message = PlanetFilesWarning(firstDate, lastDate);
+    return Outcome::OutsidePlanetFiles;
+  }
+  return Outcome::Completed;
+}
+
 AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const StarSourceMaker& makeStars,
                                        SearchProgress* progress) {
   AsteroidSearchResult result;
@@ -403,18 +296,11 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
     if (rq.showMessages) progress->Message(result.message, Icon::Error);
   };
 
-  // 1. Dates.
-  if (rq.searchEndJD < rq.searchStartJD) {
-    result.outcome = Outcome::EndBeforeStart;
-    return result;
-  }
-  // 2. The planet coordinate files must cover them.
-  double firstDate = 0, lastDate = 0;
-  CheckXYZRange(firstDate, lastDate);
-  if (rq.searchStartJD < firstDate || rq.searchEndJD > lastDate) {
-    result.outcome = Outcome::OutsidePlanetFiles;
-    result.message = PlanetFilesWarning(firstDate, lastDate);
-    if (rq.showMessages) progress->Message(result.message, Icon::Warning);
+  // 1. Dates; 2. the planet coordinate files must cover them.
+  result.outcome = CheckSearchDates(rq, result.message);
+  if (result.outcome != Outcome::Completed) {
+    if (result.outcome == Outcome::OutsidePlanetFiles && rq.showMessages)
+      progress->Message(result.message, Icon::Warning);
     return result;
   }
 
@@ -473,7 +359,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   auto countCandidates = [&](int64_t total) {
     while (result.candidates < total) {
       ++result.candidates;
-      if (result.candidates % 100 == 0 && !out.Reopen()) {
+      if (rq.reopenInterval > 0 && result.candidates % rq.reopenInterval == 0 && !out.Reopen()) {
         failed(out.error());
         return false;
       }
@@ -576,6 +462,20 @@ AsteroidSearchResult SearchAsteroidsTycho2(const AsteroidSearchRequest& request,
     };
   }
   return RunAsteroidSearch(request, stars, progress);
+}
+
+AsteroidSearchResult SearchAsteroidsPPM(const AsteroidSearchRequest& request, SearchProgress* progress) {
+  AsteroidSearchRequest rq = request;
+  rq.reopenInterval = 0;
+  return RunAsteroidSearch(rq, PPMStarSource(0.7f), progress);
+}
+
+AsteroidSearchResult SearchAsteroidsOneOff(const AsteroidSearchRequest& request, const OneOffStar& star,
+                                           SearchProgress* progress) {
+  AsteroidSearchRequest rq = request;
+  rq.reopenInterval = 0;
+  rq.searchMagLimit = std::numeric_limits<float>::infinity();
+  return RunAsteroidSearch(rq, OneOffStarSource(star), progress);
 }
 
 }  // namespace tarven

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "app/jpl.h"
+#include "app/windows/auto_predict_run.h"
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmDefaults.h"
 #include "app/windows/frmDeltaT.h"
@@ -292,11 +293,7 @@ void frmMain::RunAppulseSearch() {
   NotYetAvailable("The search for planetary appulses");
 }
 
-void frmMain::RunAutoPredict(std::string_view) {
-  std::cerr << "TARVEN: automatic predictions from the control file are not yet available in this version."
-            << std::endl;
-  NotYetAvailable("The automatic prediction from the control file");
-}
+bool frmMain::RunAutoPredict(std::string_view) { return RunAutoPredictUnattended(); }
 
 void frmMain::OpenEphemeris() { tarven::OpenEphemeris(); }
 void frmMain::CloseEphemeris() { tarven::CloseEphemeris(); }

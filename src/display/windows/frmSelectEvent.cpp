@@ -27,7 +27,6 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/qt_prompts.h"
 #include "display/component_ephemerides.h"
 #include "display/display_state.h"
@@ -37,6 +36,7 @@
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmStarChart.h"
 #include "local/event_summary.h"
+#include "local/windows/frmPlanetEvents.h"
 #include "local/windows/astrometric_correction.h"
 #include "local/windows/frmAstrometry.h"
 #include "local/windows/frmSummary.h"
@@ -576,7 +576,7 @@ void frmSelectEvent::cmdGlobalSummary_Click() {
   summary->raise();
 }
 
-void frmSelectEvent::cmdDRPlanets_Click() { NotYetAvailable("The list of occultations by the major planets"); }
+void frmSelectEvent::cmdDRPlanets_Click() { ListPlanetEvents(*this); }
 // The export: every accepted event of the file becomes a block of the export file, which
 // is written when the run is over (also after Cancel reading, with the blocks so far); a
 // cancelled dialog or a refused event file leaves an existing export file as it was.

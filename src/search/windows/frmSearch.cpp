@@ -714,6 +714,7 @@ void frmSearch::ShowRunProgress() {
   if (!v.eventsCaption.empty()) lblEvents->setText(QStr(v.eventsCaption));
   lblDate->setText(QStr(v.dateCaption));
   lblCurrentStar->setText(QStr(v.currentStar));
+  lblCurrentFile->setText(QStr(v.currentFile));
   if (v.foundVersion != shownFoundVersion_) {
     shownFoundVersion_ = v.foundVersion;
     lstFound->clear();
@@ -734,14 +735,6 @@ void frmSearch::WaitForSearch() {
 
 void frmSearch::cmdSearchAsteroids_Click() {
   if (running_ || SearchValues().SearchRunning) return;
-  if (optPPM->isChecked()) {
-    NotYetAvailable("The search of asteroids against the PPM catalogue");
-    return;
-  }
-  if (!optTycho->isChecked() && !optGoffin->isChecked()) {
-    NotYetAvailable("The search of asteroids against the one-off star");
-    return;
-  }
   BeginRun();
   SearchState& s = SearchValues();
   s.SearchMagLimit = static_cast<float>(BoxValue(txtMagLimit));
@@ -755,7 +748,6 @@ void frmSearch::cmdSearchAsteroids_Click() {
   }
   AsteroidSearchRequest rq;
   rq.append = true;
-  rq.tycho2 = optTycho->isChecked();
   rq.outputFile = file;
   rq.firstAsteroid = s.FirstAsteroid;
   rq.lastAsteroid = s.LastAsteroid;
@@ -769,9 +761,49 @@ void frmSearch::cmdSearchAsteroids_Click() {
   rq.abort = &Project().AbortRequested;
   rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
   rq.threads = 0;                // every core
+  // The catalogue, in the order Tycho-2, Goffin, PPM, else the one-off star.
+  std::function<AsteroidSearchResult(SearchProgress&)> search;
+  if (optTycho->isChecked() || optGoffin->isChecked()) {
+    rq.tycho2 = optTycho->isChecked();
+    search = [rq](SearchProgress& progress) { return SearchAsteroidsTycho2(rq, &progress); };
+  } else if (optPPM->isChecked()) {
+    search = [rq](SearchProgress& progress) { return SearchAsteroidsPPM(rq, &progress); };
+  } else {
+    // The dates are checked before the star is asked for.
+    std::string message;
+    const AsteroidSearchResult::Outcome dates = CheckSearchDates(rq, message);
+    if (dates != AsteroidSearchResult::Outcome::Completed) {
+      if (dates == AsteroidSearchResult::Outcome::OutsidePlanetFiles) Prompts().Message(message, "", Icon::Warning);
+      AsteroidSearchResult none;
+      none.outcome = dates;
+      EndRun();
+      lblSearchResult->setText(QStr(SearchSummary(none, file)));
+      return;
+    }
+    Project().OneOffPickMode = -1;
+    {
+      frmOneOff picker(this);
+      picker.exec();
+    }
+    if (Project().AbortRequested) {
+      EndRun();
+      return;
+    }
+    const ProjectState& p = Project();
+    OneOffStar star;
+    star.ID = p.OneOffID;
+    star.RA = p.OneOffRA;
+    star.Dec = p.OneOffDec;
+    star.PMRA = static_cast<float>(p.OneOffPMRA);
+    star.PMDec = static_cast<float>(p.OneOffPMDec);
+    star.Parallax = static_cast<float>(p.OneOffParallax);
+    star.Mv = static_cast<float>(p.OneOffMv);
+    star.Mp = static_cast<float>(p.OneOffMp);
+    search = [rq, star](SearchProgress& progress) { return SearchAsteroidsOneOff(rq, star, &progress); };
+  }
   Project().AbortRequested = false;
-  StartRun([rq](SearchProgress& progress) {
-    return SearchSummary(SearchAsteroidsTycho2(rq, &progress), rq.outputFile);
+  StartRun([search, output = rq.outputFile](SearchProgress& progress) {
+    return SearchSummary(search(progress), output);
   });
 }
 

@@ -363,10 +363,10 @@ class TestMainWindow : public QObject {
   }
 
   void otherCommandLinesRunTheUnattendedPrediction() {
+    // No control file in this folder: the run says so and ends as a failure.
     frmMain w(QuietEnvironment());
-    QCOMPARE(w.Form_Load("appulses"), StartupOutcome::EndAfterAutoPredict);
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QVERIFY(prompts_->messages()[0].find("automatic prediction") != std::string::npos);
+    QCOMPARE(w.Form_Load("appulses"), StartupOutcome::EndAutoPredictFailed);
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Control file for auto predictions does not exist"});
     QVERIFY(!w.isVisible());
   }
 

@@ -297,22 +297,18 @@ class TestSearchWindow : public QObject {
     w.optElements[1]->click();
     QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
     QVERIFY(!SearchValues().MainAsteroidFile);
-    QCOMPARE(w.lblLast->text(), QString("134340  Pluto"));
+    QCOMPARE(w.lblLast->text(), QString("   426  Hippo"));
   }
 
   void laterSearchesSaySoClearly() {
     SetCatalogues(true, false, true, false);
     frmSearch w;
-    w.optPPM->click();
-    w.cmdSearchAsteroids->click();
-    w.optSpecial->click();
-    w.cmdSearchAsteroids->click();
     w.optPlanets->click();
     w.cmdSearchPlanets->click();
     w.optTycho->click();
     w.cmdAppulses->click();
     const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), size_t(4));
+    QCOMPARE(messages.size(), size_t(2));
     for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
     // Appulses need Tycho-2 or Goffin's catalogue.
     w.optPPM->click();
