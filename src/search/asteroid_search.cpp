@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "components/astro_time.h"
 #include "common/files.h"
+#include "search/day_scan.h"
 #include "search/ephemeris_file.h"
 #include "search/ordered_parallel.h"
 #include "search/search_helpers.h"
@@ -37,11 +38,16 @@ std::string PlanetFilesWarning(double firstDate, double lastDate) {
 }
 
 std::string SearchSummary(const AsteroidSearchResult& r, const std::string& outputFile) {
+  return SearchSummary(r.outcome, r.eventsWritten, outputFile);
+}
+
+std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
+                          const std::string& what) {
   using Outcome = AsteroidSearchResult::Outcome;
   const std::string name = fs::path(outputFile).filename().string();
-  const std::string events = std::to_string(r.eventsWritten) + (r.eventsWritten == 1 ? " event" : " events") +
+  const std::string events = std::to_string(written) + " " + what + (written == 1 ? "" : "s") +
                              " written to " + name + ".";
-  switch (r.outcome) {
+  switch (outcome) {
     case Outcome::Completed:
       return "Search completed: " + events;
     case Outcome::Aborted:
@@ -169,76 +175,52 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
   asteroid.mainAsteroidFile = rq.mainAsteroidFile;
   asteroid.extraMissDistance = rq.extraMissDistance;
   asteroid.written = &refined;
-  int32_t repeatNumber = 0;
-  uint8_t repeatFlags = 0;
+  RepeatMemory repeat;
+  DayPath dayPath;
+  dayPath.Resize(1);
+  DayScan scan;
+  scan.magLimit = rq.searchMagLimit;
+  scan.repeat = &repeat;
 
   for (int d = 0; d < days && !work.aborted; ++d) {
     const size_t K = static_cast<size_t>(d) + 1;  // index of day d in the daily places
     const double dayJD = daily.jd[K];
     const int m = 3 + d / 10;  // the ephemeris record that ends the interval after the day's
     progress.SetDateCaption(DateTextFromJulianDay(dayJD, 0));
-    const float T = static_cast<float>((dayJD - 2451545) / 365.25);
-    // The day's window; a whole 2 pi taken off so that it begins in 0..2 pi.
-    double raLo = daily.ra[K], raHi = daily.ra[K + 1], decLo = daily.dec[K], decHi = daily.dec[K + 1];
-    if (raLo > raHi) SwapValues(raLo, raHi);
-    if (decLo > decHi) SwapValues(decLo, decHi);
-    const double shift = kTwoPi * std::floor(raLo / kTwoPi);
-    raLo -= shift;
-    raHi -= shift;
-    const DayWindow window{raLo, raHi, decLo, decHi, T};
-    const std::string files = stars.FilesCaption(window);
-    if (!files.empty()) progress.SetCurrentFile(files);
+    scan.T = static_cast<float>((dayJD - 2451545) / 365.25);
     if (stopped()) {
       work.aborted = true;
       break;
     }
     ++work.days;
     if (!(daily.dist[K] > 0) || !(daily.dist[K + 1] > 0)) continue;
+    for (size_t i = 0; i < 2; ++i) {
+      dayPath.ra[i] = daily.ra[K + i];
+      dayPath.dec[i] = daily.dec[K + i];
+      dayPath.dist[i] = daily.dist[K + i];
+    }
 
-    auto visit = [&](const ScanStar& star) {
-      // 1. Repeat memory.
-      if (star.number == repeatNumber && star.flags == repeatFlags) return true;
-      // 2. Window on the catalogue place, and the magnitude limit.
-      double alpha = star.ra;
-      double delta = star.dec;
-      if (!(raLo - 0.001 < alpha && alpha < raHi + 0.001)) return true;
-      if (!(decLo - 0.002 < delta && delta < decHi + 0.002)) return true;
-      if (star.magV > rq.searchMagLimit) return true;
-      // 3. Progress and abort.
-      progress.SetCurrentStar(std::to_string(star.number));
-      if (stopped()) {
-        work.aborted = true;
-        return false;
-      }
-      // 4. Proper motion to the day.
-      alpha += static_cast<float>(star.pmRA * T / 3600 / kDeg);
-      delta += static_cast<float>(star.pmDec * T / 3600 / kDeg);
-      // 5. The day's straight track: the hour of closest approach.
-      float x0, y0, x1, y1;
-      BesselXY(daily.ra[K] - shift, alpha, daily.dec[K], delta, daily.dist[K], x0, y0);
-      BesselXY(daily.ra[K + 1] - shift, alpha, daily.dec[K + 1], delta, daily.dist[K + 1], x1, y1);
-      float miss = 0, along = 0;
-      if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) return true;  // no relative motion
-      const float t = std::floor(along * 24);
-      if (!std::isfinite(t) || std::fabs(t) > 1e6f) return true;
-      // 6. The hourly track through that hour.
+    auto onCandidate = [&](const ScanCandidate& c) {
+      // The hour of closest approach on the day's straight track, then the hourly track
+      // through that hour.
+      const float t = std::floor(c.along * 24);
       const double tau1 = d + t / 24.0, tau2 = d + (t + 1) / 24.0;
       const double dist1 = daily.At(2, tau1), dist2 = daily.At(2, tau2);
-      if (!(dist1 > 0) || !(dist2 > 0)) return true;
-      BesselXY(daily.At(0, tau1) - shift, alpha, daily.At(1, tau1), delta, dist1, x0, y0);
-      BesselXY(daily.At(0, tau2) - shift, alpha, daily.At(1, tau2), delta, dist2, x1, y1);
-      if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) return true;
-      // 7. The coarse limit.
-      if (!(std::fabs(miss) < 20 + rq.extraMissDistance)) return true;
-      // 8-9. Refinement. A star read in a pass that took it back by 2 pi is handed over
-      // with its own right ascension.
+      if (!(dist1 > 0) || !(dist2 > 0)) return;
+      float x0, y0, x1, y1, miss = 0, along = 0;
+      BesselXY(daily.At(0, tau1), c.ra, daily.At(1, tau1), c.dec, dist1, x0, y0);
+      BesselXY(daily.At(0, tau2), c.ra, daily.At(1, tau2), c.dec, dist2, x1, y1);
+      if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) return;
+      // The coarse limit.
+      if (!(std::fabs(miss) < 20 + rq.extraMissDistance)) return;
+      // Refinement.
       EventStar candidate;
-      candidate.ra = star.offset < 0 ? alpha - star.offset : alpha;
-      candidate.dec = delta;
-      candidate.parallax = star.parallax;
-      candidate.identifier = stars.Identifier(star);
-      candidate.magV = star.magV;
-      candidate.magP = star.magP;
+      candidate.ra = c.ra;
+      candidate.dec = c.dec;
+      candidate.parallax = c.star.parallax;
+      candidate.identifier = stars.Identifier(c.star);
+      candidate.magV = c.star.magV;
+      candidate.magP = c.star.magP;
       const auto refineStart = Clock::now();
       AsteroidEventResult ev = RefineAsteroidEvent(candidate, dayJD, m, asteroid);
       work.refineSeconds += Seconds(refineStart);
@@ -248,17 +230,15 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
         refined.push_back({candidate.identifier, candidate.ra, ev.utJD});
         work.events.push_back({std::move(ev), work.candidates});
       }
-      // 10. Counted; 11. a refined star is not handed over again for this asteroid until
-      // another is.
+      // Counted; a refined star is not handed over again for this asteroid until another
+      // is.
       ++work.candidates;
-      if (wasRefined) {
-        repeatNumber = star.number;
-        repeatFlags = star.flags;
-      }
-      return true;
+      if (wasRefined) repeat.Remember(c.star);
     };
     std::string error;
-    if (!stars.ScanWindow(window, visit, work.starsRead, error)) {
+    const ScanEnd end = ScanDayPath(stars, dayPath, scan, stopped, progress, onCandidate, work.starsRead, error);
+    if (end == ScanEnd::Stopped) work.aborted = true;
+    if (end == ScanEnd::Failed) {
       work.failure = error;
       break;
     }

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "elements/star_catalogue.h"
 #include "search/asteroid_event.h"
 #include "search/star_sources.h"
 
@@ -112,6 +113,9 @@ AsteroidSearchResult SearchAsteroidsOneOff(const AsteroidSearchRequest& request,
 // The status line of a search's end: how it ended and how many events it wrote to the
 // event file ("Search completed: 3 events written to PRDEVENT.001").
 std::string SearchSummary(const AsteroidSearchResult& result, const std::string& outputFile);
+// The same for any search: how it ended and how many `what` ("event", "appulse") it wrote.
+std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
+                          const std::string& what = "event");
 
 // The warning shown when the search dates are not covered by the planet coordinate files.
 std::string PlanetFilesWarning(double firstDate, double lastDate);

@@ -288,10 +288,7 @@ void frmMain::RestorePrinterFont() { PrinterFont() = savedPrinterFont_; }
 
 void frmMain::SetTycho2MenuEnabled(bool enabled) { mnuTycho2->setEnabled(enabled); }
 
-void frmMain::RunAppulseSearch() {
-  std::cerr << "TARVEN: the search for planetary appulses is not yet available in this version." << std::endl;
-  NotYetAvailable("The search for planetary appulses");
-}
+void frmMain::RunAppulseSearch() { frmSearch::RunAppulsesOnly(); }
 
 bool frmMain::RunAutoPredict(std::string_view) { return RunAutoPredictUnattended(); }
 
