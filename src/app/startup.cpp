@@ -69,7 +69,9 @@ std::string VersionText() { return std::string("Version ") + kVersionNumbers; }
 StartupOutcome RunStartup(StartupHost& host, std::string_view commandLine, ProjectState& state) {
   // 1. Single instance.
   if (host.HandOverToRunningCopy()) return StartupOutcome::EndSecondCopy;
-  // 2. The program folder is set by the caller before start-up.
+  // 2. The program folder is set by the caller before start-up. Temporary files that
+  // writes interrupted by a crash or a kill left in it go.
+  RemoveInterruptedWrites(ProgramFolder());
   // 3. Splash.
   host.ShowSplash();
   // 4. Environment checks.

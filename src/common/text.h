@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers shared by every file format and window: the leading-number parser,
 // fixed-width fields, trimming and case-insensitive comparison.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@ double Val(std::string_view text);
 
 // Rounds to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double x);
+
+// The whole number a number text stands for (Val, rounded half to even) when it lies
+// within lo..hi; nullopt otherwise. Readers check a field this way before it becomes a
+// 16- or 32-bit integer, so that "9e99" in a year field is refused, not cast.
+std::optional<int> WholeNumberIn(std::string_view text, int lo, int hi);
 
 std::string Trim(std::string_view s);       // leading and trailing blanks, tabs, CR, LF
 std::string TrimLeft(std::string_view s);
@@ -34,6 +40,10 @@ std::string LeftField(std::string_view s, size_t width);
 std::string FormatFixed(double value, int decimals, bool leadingZero = true);
 // FormatFixed put into a right-justified field of `width` characters.
 std::string FixedField(double value, int decimals, size_t width, bool leadingZero = true);
+
+// Text of fixed-width records (one byte a character, Latin-1) as UTF-8, for the drawing
+// and message texts, which are UTF-8.
+std::string Latin1ToUtf8(std::string_view latin1);
 
 // Splits text into lines at CR LF, LF or CR; a final line end gives no empty last line.
 std::vector<std::string> SplitLines(std::string_view text);

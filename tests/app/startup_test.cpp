@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
+#include "common/files.h"
 #include "common/prompts.h"
 #include "support/temp_folder.h"
 
@@ -149,6 +150,28 @@ TEST(Startup, InteractiveRunsEveryStepInOrder) {
   EXPECT_TRUE(state.LargeScreen);
   EXPECT_TRUE(state.PrinterPresent);
   EXPECT_EQ(state.VersionTag.rfind("winTARVEN ", 0), 0u);
+}
+
+TEST(Startup, TemporaryFilesOfInterruptedWritesAreRemoved) {
+  // What a write killed between its temporary file and the rename leaves behind; the
+  // user's own files, hidden or not, stay.
+  const std::vector<std::string> left = {".tarven.ini.tarven-partial-a1B2c3", "asteroid/.Asteroid.dat.tarven-partial-Zz9900",
+                                         "starcats/.SpecialForAsteroids.dat.tarven-partial-000000"};
+  const std::vector<std::string> kept = {".hidden", "notes.tarven-partial-a1B2c3", ".x.tarven-partial-short",
+                                         "asteroid/Asteroid.dat", "a/b/c/.deep.tarven-partial-a1B2c3"};
+  for (bool secondCopy : {true, false}) {
+    SCOPED_TRACE(secondCopy ? "second copy" : "first copy");
+    TempProgramFolder folder;
+    for (const auto& f : left) folder.Write(f, "part of a file");
+    for (const auto& f : kept) folder.Write(f, "a file");
+    ScriptedPrompts prompts;
+    FakeHost host;
+    host.runningCopy = secondCopy;  // the running copy may be writing them
+    ProjectState state;
+    RunStartup(host, "", state);
+    for (const auto& f : left) EXPECT_EQ(fs::exists(folder.path() / f), secondCopy) << f;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(folder.path() / f)) << f;
+  }
 }
 
 TEST(Startup, SecondCopyEndsAtOnceShowingNothing) {

@@ -11,6 +11,7 @@
 
 #include "common/text.h"
 #include "elements/element_record.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -159,6 +160,23 @@ TEST(ElementFile, EmptyFileAppendReplaceAndReadBack) {
   EXPECT_EQ(r2->LineEnd, '\r');
   EXPECT_FALSE(f.Read(3));
   EXPECT_FALSE(f.Read(0));
+}
+
+TEST(ElementFile, AnAppendThatFailsLeavesNoPartOfTheRecord) {
+  // A full disk once left part of the record, and the next open refused the whole file.
+  TempProgramFolder folder;
+  const auto path = folder.Write("asteroid/UserAsteroid.dat", CeresLine() + CeresLine());
+  ElementFile f;
+  ASSERT_TRUE(f.Open(path, true)) << f.error();
+  {
+    tarven::testing::FileSizeLimit limit(2 * kElementRecordLength + 50);
+    EXPECT_FALSE(f.Write(3, ElementRecord::FromBytes(CeresLine())));
+  }
+  EXPECT_NE(f.error().find("UserAsteroid.dat"), std::string::npos) << f.error();
+  f.Close();
+  EXPECT_EQ(std::filesystem::file_size(path), 2 * kElementRecordLength);
+  ASSERT_TRUE(f.Open(path)) << f.error();
+  EXPECT_EQ(f.Count(), 2);
 }
 
 TEST(ElementFile, MissingFileHoldsNoRecordsAndDamagedFileIsNamed) {

@@ -144,7 +144,7 @@ void frmPath::mnuCompute_Click() {
   Display().ErrorLimitFactor = t.errorLimitFactor;
   table_ = t.heading + t.body;
   bool truncated = false;
-  txtPath->setPlainText(QStr(PathWindowText(t, truncated)));
+  txtPath->setPlainText(FromLatin1(PathWindowText(t, truncated)));
   if (truncated)
     Prompts().Message(
         "Output to screen is too large, and has been truncated\n\nFull output is given if output is sent to file, "
@@ -160,7 +160,7 @@ std::string frmPath::SelectedOrAll(bool& selection) const {
   if (!selection) return table_;
   QString plain = sel;
   plain.replace(QChar::ParagraphSeparator, "\r\n");
-  return StdStr(plain);
+  return Latin1(plain);
 }
 
 void frmPath::ClearSelection() {
@@ -173,7 +173,7 @@ void frmPath::mnuCopy_Click() {
   bool selection = false;
   const std::string text = SelectedOrAll(selection);
   QApplication::clipboard()->clear();
-  QApplication::clipboard()->setText(QStr(text));
+  QApplication::clipboard()->setText(FromLatin1(text));
   ClearSelection();
 }
 
@@ -183,7 +183,7 @@ void frmPath::mnuPrint_Click() {
   if (!Prompts().ChoosePrinter("Print path coordinates")) return;
   QTextDocument doc;
   doc.setDefaultFont(PrinterFont());
-  doc.setPlainText(QStr(text));
+  doc.setPlainText(FromLatin1(text));
   doc.print(&SharedPrinter());
   ClearSelection();
 }

@@ -44,10 +44,6 @@ constexpr int kHelpFileFormat = 580;
 constexpr int kHelpFresnel = 40215;
 constexpr int kTwipsPerPixel = 15;
 
-// Report texts hold one byte per character (the files' fixed columns count bytes), so
-// the window's texts go to and from the report codecs as Latin-1.
-std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
-QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The chosen entry of a list that also takes typed text: the entry whose text is the
 // list's text, -1 when none is.

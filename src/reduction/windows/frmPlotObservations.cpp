@@ -51,8 +51,6 @@ constexpr int kTwipsPerPixel = 15;
 int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 double Twips(int pixels) { return pixels * static_cast<double>(kTwipsPerPixel); }
 
-std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
-QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 std::string Text(const QLineEdit* e) { return Latin1(e->text()); }
 
 // Captions of the fit parameters, in the order of their boxes.

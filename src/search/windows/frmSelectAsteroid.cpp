@@ -69,7 +69,7 @@ void frmSelectAsteroid::showEvent(QShowEvent* event) {
 }
 
 void frmSelectAsteroid::cmdOK_Click() {
-  const FindAsteroidResult r = FindAsteroid(StdStr(txtName->text()), Project().AsteroidFile);
+  const FindAsteroidResult r = FindAsteroid(Latin1(txtName->text()), Project().AsteroidFile);
   txtName->setFocus();
   if (r.found) {
     SearchValues().ObjectLabel = r.label;
@@ -79,7 +79,7 @@ void frmSelectAsteroid::cmdOK_Click() {
     done(QDialog::Accepted);
     return;
   }
-  if (r.replaceEntry) txtName->setText(QStr(r.entry));
+  if (r.replaceEntry) txtName->setText(FromLatin1(r.entry));
   Prompts().Message(r.message, "", Icon::Information);
 }
 
