@@ -86,6 +86,10 @@ struct ObserverFields {
 // lists when they had no entry.
 std::string EncodeObservation(ObserverFields& fields);
 
+// "" when the fields hold anything of an observer (a name, a site in the chosen format, a
+// time); for a form left empty, the message naming what a line needs.
+std::string MissingObserverDetails(const ObserverFields& fields);
+
 // Fills the fields from a line (a shorter line reads as padded with blanks). The site
 // format, the height unit and (when column 114 holds no plot code) the plot list keep
 // their values.

@@ -42,7 +42,11 @@ struct FakeHost : StartupHost {
   void RunAutoPredict(std::string_view c) override { calls.push_back("autopredict " + std::string(c)); }
   void OpenEphemeris() override { calls.push_back("openephemeris"); }
   void CloseEphemeris() override { calls.push_back("closeephemeris"); }
-  void CloseOtherWindows() override { calls.push_back("closeothers"); }
+  bool windowRefuses = false;  // a window's user cancels its question
+  bool CloseOtherWindows() override {
+    calls.push_back("closeothers");
+    return !windowRefuses;
+  }
   void ReleaseComponents() override { calls.push_back("release"); }
 
   bool Called(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
@@ -66,6 +70,11 @@ TEST(StartupChecks, DecimalSeparatorWarning) {
   EXPECT_NE(text.find("   a default entry displays the ',' character.\n"), std::string::npos);
   EXPECT_EQ(text.substr(0, 88),
             "TARVEN has detected that Regional settings of your system use the following characters :");
+  // A separator of several bytes (the narrow no-break space of French settings, the
+  // Arabic decimal separator) is shown whole, not cut into a byte that is no character.
+  text = *DecimalSeparatorWarning("\xD9\xAB", "\xE2\x80\xAF");
+  EXPECT_NE(text.find("Decimal separator - '\xD9\xAB'   Thousands separator - '\xE2\x80\xAF'\n"), std::string::npos);
+  EXPECT_NE(text.find("displays the '\xD9\xAB' character."), std::string::npos);
 }
 
 TEST(StartupChecks, ScreenResolution) {
@@ -307,7 +316,20 @@ TEST(Shutdown, YesRestoresTheFontClosesWindowsAndTheEphemeris) {
   ProjectState state;
   state.PrinterPresent = true;
   EXPECT_TRUE(RunShutdown(host, state));
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"restorefont", "closeothers", "closeephemeris", "release"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"closeothers", "restorefont", "closeephemeris", "release"}));
+}
+
+TEST(Shutdown, CancelInAWindowsQuestionCancelsTheExit) {
+  // The record window's "Do you want to save the data" answered Cancel: the program stays,
+  // its printer font and ephemeris with it (it once asked again and again instead).
+  ScriptedPrompts prompts;
+  prompts.AnswerNext(Answer::Yes);
+  FakeHost host;
+  host.windowRefuses = true;
+  ProjectState state;
+  state.PrinterPresent = true;
+  EXPECT_FALSE(RunShutdown(host, state));
+  EXPECT_EQ(host.calls, std::vector<std::string>{"closeothers"});
 }
 
 }  // namespace

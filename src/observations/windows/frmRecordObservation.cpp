@@ -31,6 +31,7 @@
 #include "common/windows/help.h"
 #include "common/windows/not_yet.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/screen_fit.h"
 #include "observations/observer_list.h"
 #include "observations/report_file.h"
 #include "observations/report_text.h"
@@ -632,9 +633,9 @@ void frmRecordObservation::BuildMenus() {
 // ---- Life cycle ---------------------------------------------------------------------
 
 void frmRecordObservation::Form_Load() {
-  // Centred on a large screen, else at the screen's top left corner.
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                        : QRect(0, 0, 1024, 768);
+  // Centred on a large screen, else at the top left corner of the screen's available area
+  // (clear of panels).
+  const QRect screen = AvailableArea(this);
   if (Project().LargeScreen)
     move(screen.left() + (screen.width() - frameGeometry().width()) / 2,
          screen.top() + (screen.height() - frameGeometry().height()) / 2);
@@ -671,6 +672,7 @@ void frmRecordObservation::mnuNew_Click() {
   cmdEdit->setText("Update selected record");
   cmdDelete->setText("Delete selected record");
   plot_->NewReport();
+  txtAxes->clear();  // the previous report's solution
   // Every text box is emptied (not the texts of the lists).
   for (QLineEdit* e : findChildren<QLineEdit*>())
     if (!qobject_cast<QComboBox*>(e->parentWidget())) e->clear();
@@ -1115,6 +1117,11 @@ void frmRecordObservation::lstObs_Click() {
 }
 
 void frmRecordObservation::cmdAdd_Click() {
+  if (const std::string missing = MissingObserverDetails(GatherObserverFields()); !missing.empty()) {
+    Prompts().Message(missing, "", Icon::Information);
+    txtName->setFocus();
+    return;
+  }
   const std::string line = RecordNumber(lstObs->count() + 1) + EncodeObservation();
   AppendLine(line);
   SelectLine(lstObs->count() - 1);

@@ -36,6 +36,7 @@
 #include "common/windows/printing.h"
 #include "common/windows/qpainter_canvas.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/screen_fit.h"
 #include "observations/report_text.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "reduction/ellipse_fit.h"
@@ -460,6 +461,7 @@ FitControls frmPlotObservations::Fit() const {
 }
 
 void frmPlotObservations::SetFit(const FitControls& f) {
+  const bool was = loading_;
   loading_ = true;
   txtX->setText(FromLatin1(f.X));
   txtY->setText(FromLatin1(f.Y));
@@ -478,19 +480,32 @@ void frmPlotObservations::SetFit(const FitControls& f) {
   SetStarOption(f.StarOption);
   SetMultipleStarShown(f.MultipleStarShown);
   loading_ = false;
+  if (was) return;  // the caller draws and labels when it is done
   Plot();
   MakeLabel();
 }
 
 void frmPlotObservations::NewReport() {
-  PlotBothStars();
-  chkAdjust[5]->setChecked(false);
-  chkAdjust[6]->setChecked(false);
+  // Nothing of the previous report stays: not its fit values, its reduction and picture,
+  // its observer list, nor the proposed corrections of its last fit step.
+  FitControls fresh;
+  fresh.Adjust[5] = fresh.Adjust[6] = false;
+  const bool was = loading_;
+  loading_ = true;
+  SetFit(fresh);  // "Plot both stars", the second-star frame hidden
+  loading_ = was;
   mnuAlign->setChecked(false);
   mnuShowCloud->setEnabled(true);
   HScroll->setValue(10);
   VScroll->setValue(10);
-  // Nothing of the previous report's fit stays.
+  reduction_ = ChordReduction{};
+  notReduced_ = true;
+  state_ = PlotState{};
+  picPlot->SetImage(QImage());
+  lstObservers->clear();
+  for (QLabel* l : txtAdjust) l->setText("x");
+  lblRMS->setText("rms");
+  fitNotPossible_ = kNothingReduced;
   plotGeocentricT_ = 0;
   record_.NumberOfChords = 0;
   Project().FitSigma = {};
@@ -521,10 +536,11 @@ void frmPlotObservations::ReportDecoded(const std::string&, const std::string& h
 bool frmPlotObservations::Show() {
   if (!shownOnce_) {
     shownOnce_ = true;
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-      const QRect g = s->availableGeometry();
-      move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
-    }
+    // Nine tenths of the available area, centred, where the window system does not
+    // maximise (the picture takes the window's height); else the whole of it.
+    const QRect g = AvailableArea(this);
+    resize(g.width() * 9 / 10, g.height() * 9 / 10);
+    move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
     showMaximized();
   } else {
     show();
@@ -683,6 +699,7 @@ void frmPlotObservations::GetVariations() {
   in.secondStarDX = state_.SecondStarDX;
   in.secondStarDY = state_.SecondStarDY;
   const FitStep st = tarven::GetVariations(in, reduction_, Lines());
+  fitNotPossible_ = st.stepped || !st.refusal.empty() ? "" : st.notPossible;
   if (st.stepped) {
     for (int k = 0; k < 7; ++k) txtAdjust[k]->setText(QString::fromStdString(st.adjustTexts[k]));
     lblRMS->setText(QString::fromStdString(st.rmsText));
@@ -728,6 +745,12 @@ void frmPlotObservations::SetStarOption(int option) {
 }
 
 void frmPlotObservations::cmdAddCorrection_Click() {
+  // With no step behind the proposed corrections, the button says why instead of
+  // applying what an earlier step proposed.
+  if (!fitNotPossible_.empty()) {
+    Prompts().Message("No correction can be applied.\n" + fitNotPossible_, "", Icon::Information);
+    return;
+  }
   addingCorrection_ = true;
   std::array<std::string, 7> adjust;
   for (int k = 0; k < 7; ++k) adjust[k] = Latin1(txtAdjust[k]->text());

@@ -56,6 +56,11 @@ frmSelectAsteroid* frmSelectAsteroid::Instance(QWidget* parent) {
 bool frmSelectAsteroid::Pick(const QString& caption, const QString& label) {
   setWindowTitle(caption);
   Label->setText(label);
+  // The window grows to the label's lines (a word-wrapped label does not make it grow).
+  layout()->activate();
+  const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+  setMinimumHeight(needed);
+  if (height() < needed) resize(width(), needed);
   SearchValues().SelectCancelled = true;
   exec();
   return !SearchValues().SelectCancelled;
