@@ -6,6 +6,9 @@
 //   convert_sample_data stars <stars.csv> <star_names.csv> <program folder>
 //   convert_sample_data planets <JPL ephemeris file> <program folder> <block>...
 //   convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> <event file>
+//   convert_sample_data sites <ObsCodes.txt> <program folder>
+//   convert_sample_data observatories <ObsCodes.txt> <program folder>
+//   convert_sample_data sources <asteroids.csv> <program folder>
 //
 // What is kept and how every value is converted is described in data/README.md.
 #include <erfa.h>
@@ -25,6 +28,7 @@
 #include <unistd.h>
 
 #include "app/jpl.h"
+#include "app/observatory_codes.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "components/jpl_ephemeris.h"
@@ -32,6 +36,8 @@
 #include "elements/element_record.h"
 #include "elements/one_off.h"
 #include "elements/star_catalogue.h"
+#include "local/site_list.h"
+#include "obs_codes.h"
 #include "search/asteroid_search.h"
 #include "search/ppm_catalogue.h"
 #include "search/search_helpers.h"
@@ -435,6 +441,248 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
   return 0;
 }
 
+// ---- Site lists ---------------------------------------------------------------------
+
+// The site lists of the sample program folder from the public list of observatory codes:
+// every numeric code with a place on the Earth, its geocentric constants (Earth radii of
+// 6378137 m) turned into longitude, geodetic latitude and height on WGS84 by ERFA. The
+// read-only list MultiSit.IAU holds them all in the older 47-column layout (names cut to
+// 16 characters); the editable list asteroid/MultiLoc.Obs holds a selection of
+// observatories around the world in the 63-column layout. The source has no local times,
+// so those fields are 0.
+int Sites(const std::string& source, const std::string& folder) {
+  static const char* const kSelection[] = {"000", "005", "024", "045", "095", "104", "106", "168", "186", "286",
+                                           "300", "309", "327", "337", "381", "388", "413", "414", "428", "474",
+                                           "511", "568", "585", "658", "662", "688", "691", "711", "760", "781",
+                                           "802", "807", "809", "822", "874", "880", "950", "954"};
+  std::vector<std::string> all, selected;
+  std::vector<tools::ObsCodeSite> sites;
+  try {
+    sites = tools::ReadObsCodeSites(source);
+  } catch (const std::exception& e) {
+    Die(e.what());
+  }
+  for (const tools::ObsCodeSite& s : sites) {
+    SiteValues site;
+    site.name = s.name;
+    site.longitude = s.longitude;
+    site.latitude = s.latitude;
+    site.height = s.height;
+    const std::string record = EncodeSiteRecord(site);
+    if (std::find(std::begin(kSelection), std::end(kSelection), s.code) != std::end(kSelection)) selected.push_back(record);
+    // The older layout: the name in 16 columns, the fields right behind it.
+    all.push_back(record.substr(0, 16) + record.substr(32));
+  }
+  if (selected.size() != std::size(kSelection)) Die("not every selected code was found");
+  std::string error;
+  Write(SaveSiteList(fs::path(folder) / "MultiSit.IAU", all, &error), "MultiSit.IAU", error);
+  Write(SaveSiteList(fs::path(folder) / "asteroid" / "MultiLoc.Obs", selected, &error), "asteroid/MultiLoc.Obs", error);
+  std::cout << "sites: " << all.size() << " sites in MultiSit.IAU, " << selected.size() << " in asteroid/MultiLoc.Obs\n";
+  return 0;
+}
+
+// ---- Observatory codes ---------------------------------------------------------------
+
+// The numeric codes of the published list with a place on the Earth; the codes without
+// coordinates, the geocentric ones and the codes the list does not assign are zeros. A
+// longitude beyond the field (above 327.67 degrees) is stored as longitude - 360.
+int Observatories(const std::string& source, const fs::path& folder) {
+  std::vector<tools::ObsCodeSite> sites;
+  try {
+    sites = tools::ReadObsCodeSites(source);
+  } catch (const std::exception& e) {
+    Die(e.what());
+  }
+  ObservatoryTable table{};
+  int folded = 0;
+  for (const tools::ObsCodeSite& s : sites) {
+    std::string why;
+    auto record = ObservatoryRecordOfValues(s.east, s.rhoCosPhi, s.rhoSinPhi, &why);
+    if (!record) Die("code " + s.code + ": " + why);
+    table[std::stoi(s.code)] = *record;
+    if (record->Longitude / 100.0 < s.east - 180) ++folded;
+  }
+  std::string error;
+  Write(WriteObservatoryTable(ResolveUnder(folder, kObservatoryFile), table, &error), "observty.iau", error);
+  std::cout << "observatories: " << sites.size() << " numeric codes with a place on the Earth (" << folded
+            << " longitudes stored as longitude - 360)\n";
+  return 0;
+}
+
+// ---- Sources of the element-file rebuilds and of the update import ---------------------
+
+// A text put into a line at columns first.. (from 1), the line widened with blanks.
+void Put(std::string& line, size_t first, const std::string& text) {
+  if (line.size() < first - 1 + text.size()) line.resize(first - 1 + text.size(), ' ');
+  line.replace(first - 1, text.size(), text);
+}
+
+struct SourceRow {
+  std::string number, name, designation, h, g, diameter, epoch, e, a, i, node, peri, m;
+};
+
+std::vector<SourceRow> SourceRows(const Csv& csv) {
+  const size_t cNumber = csv.Column("number"), cName = csv.Column("name"),
+               cDesig = csv.Column("provisional_designation"), cH = csv.Column("H"), cG = csv.Column("G"),
+               cDia = csv.Column("diameter_km"), cEpoch = csv.Column("epoch_mjd"), cE = csv.Column("e"),
+               cA = csv.Column("a_au"), cI = csv.Column("i_deg"), cNode = csv.Column("node_deg"),
+               cPeri = csv.Column("peri_deg"), cM = csv.Column("M_deg");
+  std::vector<SourceRow> rows;
+  for (const auto& r : csv.rows) {
+    if (r[cM].empty()) continue;  // no mean anomaly: no usable orbit
+    rows.push_back({r[cNumber], r[cName], r[cDesig], r[cH], r[cG], r[cDia], r[cEpoch], r[cE], r[cA], r[cI],
+                    r[cNode], r[cPeri], r[cM]});
+  }
+  return rows;
+}
+
+void EpochDate(const std::string& mjd, int& y, int& m, int& d) {
+  double fd;
+  if (eraJd2cal(2400000.5, std::stod(mjd), &y, &m, &d, &fd) != 0 || fd != 0) Die("epoch not at 0h: " + mjd);
+}
+
+std::string Two(int v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", v);
+  return b;
+}
+
+// A line of the ASTORB layout (six-character number form): 267 characters.
+std::string AstorbLine(const SourceRow& r) {
+  std::string line(267, ' ');
+  Put(line, 1, RightField(r.number, 6));
+  Put(line, 8, LeftField(r.name.empty() ? r.designation : r.name, 18));
+  Put(line, 43, RightField(FormatFixed(std::stod(r.h), 2), 5));
+  Put(line, 49, RightField(FormatFixed(r.g.empty() ? 0.15 : std::stod(r.g), 2), 5));
+  if (!r.diameter.empty())
+    Put(line, 60, RightField(std::to_string(std::min(999L, std::lround(RoundHalfEven(std::stod(r.diameter))))), 3));
+  int y, m, d;
+  EpochDate(r.epoch, y, m, d);
+  Put(line, 107, std::to_string(y) + Two(m) + Two(d));
+  Put(line, 116, FixedField(std::stod(r.m), 6, 11));
+  Put(line, 127, FixedField(std::stod(r.peri), 6, 11));
+  Put(line, 138, FixedField(std::stod(r.node), 6, 10));
+  Put(line, 148, FixedField(std::stod(r.i), 6, 11));
+  Put(line, 159, FixedField(std::stod(r.e), 8, 11));
+  Put(line, 170, FixedField(std::stod(r.a), 8, 13));
+  return line;
+}
+
+constexpr size_t kIAANameColumn = 9;
+
+// The three lines of an object in the IAA layout, with "Name" in column 9.
+std::string IAALines(const SourceRow& r) {
+  const size_t c = kIAANameColumn;
+  std::string a, b;
+  Put(a, 1, RightField(r.number, c - 2));
+  Put(a, c, LeftField(r.name.empty() ? r.designation : r.name, 18));
+  Put(a, c + 19, RightField(FormatFixed(std::stod(r.h), 2), 5));
+  const double g = r.g.empty() ? 0.15 : std::stod(r.g);
+  Put(a, c + 25, std::string(g < 0 ? "-" : " ") + FormatFixed(std::fabs(g), 2) + " ");
+  int y, m, d;
+  EpochDate(r.epoch, y, m, d);
+  Put(a, c + 34, std::to_string(y) + " " + Two(m) + " " + Two(d));
+  Put(b, 7, FixedField(std::stod(r.m), 5, 10));
+  Put(b, 17, FixedField(std::stod(r.peri), 5, 10));
+  Put(b, 27, FixedField(std::stod(r.node), 5, 10));
+  Put(b, 37, FixedField(std::stod(r.i), 5, 10));
+  Put(b, 47, FixedField(std::stod(r.e), 7, 10));
+  Put(b, 68, FixedField(std::stod(r.a), 7, 11));
+  return a + "\r\n" + b + "\r\n" + "      " + r.designation + "\r\n";
+}
+
+std::string IAAHeader(int file) {
+  const size_t c = kIAANameColumn;
+  std::string columns;
+  Put(columns, 1, "Number");
+  Put(columns, c, "Name");
+  Put(columns, c + 20, "H");
+  Put(columns, c + 26, "G");
+  Put(columns, c + 34, "Epoch (TT)");
+  std::string elements;
+  for (auto [col, text] : std::vector<std::pair<size_t, std::string>>{
+           {7, "M"}, {17, "Peri."}, {27, "Node"}, {37, "Incl."}, {47, "e"}, {68, "a"}})
+    Put(elements, col, text);
+  return "Osculating elements of numbered minor planets " + std::to_string((file - 1) * 5000 + 1) + " to " +
+         std::to_string(file * 5000) + "\r\n" +
+         "Sample in the layout TARVEN reads; values from the JPL Small-Body Database\r\n" +
+         "Angles in degrees, ecliptic and equinox J2000.0\r\n\r\n\r\n" + columns + "\r\n" + elements +
+         "\r\n\r\n\r\n\r\n";
+}
+
+// An element update file ("*.oel") of one object.
+std::string UpdateFile(const SourceRow& r) {
+  std::string kep = " KEP";
+  Put(kep, 7, FixedField(std::stod(r.a), 10, 14));
+  Put(kep, 28, FixedField(std::stod(r.e), 12, 14));
+  Put(kep, 46, FixedField(std::stod(r.i), 9, 14));
+  Put(kep, 64, FixedField(std::stod(r.node), 9, 14));
+  Put(kep, 82, FixedField(std::stod(r.peri), 9, 14));
+  Put(kep, 100, FixedField(std::stod(r.m), 9, 14));
+  std::string mag = " MAG";
+  Put(mag, 9, FixedField(std::stod(r.h), 3, 8));
+  Put(mag, 18, FixedField(r.g.empty() ? 0.15 : std::stod(r.g), 3, 8));
+  return "format  = 'OEF2.0'       ! file format\n"
+         "rectype = 'ML'           ! record type (1L/ML)\n"
+         "refsys  = ECLM J2000     ! default reference system\n"
+         "END_OF_HEADER\n"
+         "! Orbital elements of\n" +
+         (r.number.empty() ? r.designation : r.number) +
+         "\n! Keplerian elements: a, e, i, long. node, arg. peric., mean anomaly\n" + kep + "\n" + mag + "\n" +
+         " MJD     " + FormatFixed(std::stod(r.epoch), 9) + " TDT\n";
+}
+
+int Sources(const std::string& source, const fs::path& folder) {
+  const std::vector<SourceRow> rows = SourceRows(ReadCsv(source));
+  const fs::path out = folder / "sources";
+  fs::create_directories(out);
+  std::string error;
+  // ASTORB: every numbered object, then the first 20 unnumbered ones.
+  std::string astorb;
+  int numbered = 0, unnumbered = 0;
+  for (const auto& r : rows)
+    if (!r.number.empty()) {
+      astorb += AstorbLine(r) + "\n";
+      ++numbered;
+    }
+  for (const auto& r : rows)
+    if (r.number.empty() && unnumbered < 20) {
+      astorb += AstorbLine(r) + "\n";
+      ++unnumbered;
+    }
+  Write(WriteFileAtomically(out / "astorb.dat", astorb, &error), "astorb.dat", error);
+  // IAA: the numbered objects up to 40000, 5000 numbers to a file.
+  int iaa = 0;
+  for (int file = 1; file <= 8; ++file) {
+    std::string text = IAAHeader(file);
+    for (const auto& r : rows) {
+      if (r.number.empty()) continue;
+      const long n = std::stol(r.number);
+      if (n > (file - 1) * 5000L && n <= file * 5000L) {
+        text += IAALines(r);
+        ++iaa;
+      }
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "ELEM%02d.TXT", file);
+    Write(WriteFileAtomically(out / name, text, &error), name, error);
+  }
+  // Update files: (704) Interamnia, which the sample element files hold, and 1993 RP, which
+  // they do not.
+  int updates = 0;
+  for (const auto& r : rows) {
+    const std::string key = r.number.empty() ? r.designation : r.number;
+    if (key != "704" && key != "1993 RP") continue;
+    std::string name = key + ".oel";
+    std::replace(name.begin(), name.end(), ' ', '_');
+    Write(WriteFileAtomically(out / name, UpdateFile(r), &error), name, error);
+    ++updates;
+  }
+  std::cout << "sources: astorb.dat with " << numbered << " numbered and " << unnumbered << " unnumbered objects, "
+            << iaa << " objects in ELEM01.TXT to ELEM08.TXT, " << updates << " update files\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -443,10 +691,16 @@ int main(int argc, char** argv) {
   if (a.size() == 4 && a[0] == "stars") return Stars(a[1], a[2], a[3]);
   if (a.size() >= 4 && a[0] == "planets") return Planets(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
   if (a.size() == 11 && a[0] == "events") return Events(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
+  if (a.size() == 3 && a[0] == "sites") return Sites(a[1], a[2]);
+  if (a.size() == 3 && a[0] == "observatories") return Observatories(a[1], a[2]);
+  if (a.size() == 3 && a[0] == "sources") return Sources(a[1], a[2]);
   std::cerr << "usage: convert_sample_data asteroids <asteroids.csv> <program folder>\n"
                "       convert_sample_data stars <stars.csv> <star_names.csv> <program folder>\n"
                "       convert_sample_data planets <JPL ephemeris file> <program folder> <block>...\n"
                "       convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> "
-               "<event file>\n";
+               "<event file>\n"
+               "       convert_sample_data sites <ObsCodes.txt> <program folder>\n"
+               "       convert_sample_data observatories <ObsCodes.txt> <program folder>\n"
+               "       convert_sample_data sources <asteroids.csv> <program folder>\n";
   return 2;
 }

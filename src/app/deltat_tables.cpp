@@ -74,24 +74,7 @@ std::optional<std::vector<DeltaTAEntry>> ReadDeltaTAFile() {
   return ParseDeltaTAText(*text);
 }
 
-std::string TableNumberText(float value) {
-  if (!std::isfinite(value)) return "0";
-  char buf[64];
-  for (int precision = 1; precision <= 9; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-    if (static_cast<float>(std::strtod(buf, nullptr)) == value || precision == 7) break;
-  }
-  // Write without an exponent.
-  double shown = std::strtod(buf, nullptr);
-  std::string text;
-  for (int decimals = 0; decimals <= 12; ++decimals) {
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, shown);
-    if (std::strtod(buf, nullptr) == shown) break;
-  }
-  text = buf;
-  if (text == "-0") text = "0";
-  return text;
-}
+std::string TableNumberText(float value) { return ShortestDecimal(value); }
 
 std::string DeltaTLine(std::string_view year, std::string_view deltaT) {
   return LeftField(Trim(year), 4) + "  :  " + Trim(deltaT);

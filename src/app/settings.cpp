@@ -71,8 +71,11 @@ std::string ReadIniValue(const std::filesystem::path& file, std::string_view sec
   return {};
 }
 
-bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                   std::string_view value) {
+namespace {
+
+// Stores one value into the lines of a settings file; false when it is refused.
+bool SetIniValue(std::vector<std::string>& lines, std::string_view section, std::string_view key,
+                 std::string_view value) {
   const std::string sec = Trim(section);
   const std::string k = Trim(key);
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
@@ -82,9 +85,6 @@ bool WriteIniValue(const std::filesystem::path& file, std::string_view section, 
 
   std::string stored(value);
   if (!stored.empty() && stored.front() == ' ') stored.front() = '_';
-
-  std::vector<std::string> lines;
-  if (auto contents = ReadFile(file)) lines = SplitLines(*contents);
 
   // Find the first matching section and, inside it, the key.
   long sectionLine = -1, keyLine = -1, lastContent = -1;
@@ -119,7 +119,28 @@ bool WriteIniValue(const std::filesystem::path& file, std::string_view section, 
     lines.push_back("[" + sec + "]");
     lines.push_back(k + "=" + stored);
   }
+  return true;
+}
+
+std::vector<std::string> IniLines(const std::filesystem::path& file) {
+  if (auto contents = ReadFile(file)) return SplitLines(*contents);
+  return {};
+}
+
+}  // namespace
+
+bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                   std::string_view value) {
+  std::vector<std::string> lines = IniLines(file);
+  if (!SetIniValue(lines, section, key, value)) return false;
   return WriteFileAtomically(file, JoinLines(lines, "\r\n"));
+}
+
+bool WriteIniValues(const std::filesystem::path& file, const std::vector<IniEntry>& entries) {
+  std::vector<std::string> lines = IniLines(file);
+  bool all = true;
+  for (const IniEntry& e : entries) all = SetIniValue(lines, e.section, e.key, e.value) && all;
+  return WriteFileAtomically(file, JoinLines(lines, "\r\n")) && all;
 }
 
 std::filesystem::path SettingsFilePath() { return ResolvePath("\\tarven.ini"); }
@@ -135,5 +156,7 @@ std::string GetINIValue(std::string_view section, int key) {
 bool PutINIValue(std::string_view section, std::string_view key, std::string_view keyValue) {
   return WriteIniValue(SettingsFilePath(), section, key, keyValue);
 }
+
+bool PutINIValues(const std::vector<IniEntry>& entries) { return WriteIniValues(SettingsFilePath(), entries); }
 
 }  // namespace tarven

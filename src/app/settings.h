@@ -16,16 +16,26 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarven {
 
 inline constexpr size_t kIniValueMax = 126;
+
+struct IniEntry {
+  std::string section;
+  std::string key;
+  std::string value;
+};
 
 // The engine, on an explicit file.
 std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
                          std::string_view key);
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                    std::string_view value);
+// Stores the entries in turn, each as WriteIniValue does, and writes the file once. A
+// refused entry is skipped (false is returned); the others are written.
+bool WriteIniValues(const std::filesystem::path& file, const std::vector<IniEntry>& entries);
 
 // The settings file of the program folder.
 std::filesystem::path SettingsFilePath();
@@ -34,5 +44,7 @@ std::string GetINIValue(std::string_view section, int key);
 // Returns false when the value was refused or could not be written (callers that follow
 // the settings rules ignore it).
 bool PutINIValue(std::string_view section, std::string_view key, std::string_view keyValue);
+// Several values at once, in order, with one write of the file (the settings editor's Save).
+bool PutINIValues(const std::vector<IniEntry>& entries);
 
 }  // namespace tarven

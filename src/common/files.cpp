@@ -166,6 +166,31 @@ int RemoveInterruptedWrites(const fs::path& folder, int depth) {
   return removed;
 }
 
+bool WriteScratchFile(const fs::path& path, std::string_view contents, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) {
+    if (error) *error = "Cannot write " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t w = ::write(fd, contents.data() + done, contents.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      const std::string why = std::strerror(w < 0 ? errno : ENOSPC);
+      ::close(fd);
+      if (error) *error = "Cannot write " + path.string() + ": " + why;
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  if (::close(fd) != 0) {
+    if (error) *error = "Cannot write " + path.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 bool AppendToFile(const fs::path& path, std::string_view contents, std::string* error) {
   std::ofstream out(path, std::ios::binary | std::ios::app);
   if (!out) {

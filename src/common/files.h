@@ -52,6 +52,11 @@ bool IsInterruptedWrite(const fs::path& file);
 // calls it on the program folder.
 int RemoveInterruptedWrites(const fs::path& folder, int depth = 2);
 
+// Writes `contents` as the whole of a working file that nothing keeps (a scratch file
+// rewritten many times a run): in place, without waiting for the disk. False with a
+// reason when the file cannot be written.
+bool WriteScratchFile(const fs::path& path, std::string_view contents, std::string* error = nullptr);
+
 // Appends `contents` to the file at `path`, creating it when missing.
 bool AppendToFile(const fs::path& path, std::string_view contents, std::string* error = nullptr);
 

@@ -188,6 +188,24 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::string ShortestDecimal(float value) {
+  if (!std::isfinite(value)) return "0";
+  char buf[64];
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
+    if (static_cast<float>(std::strtod(buf, nullptr)) == value || precision == 7) break;
+  }
+  // Write without an exponent.
+  const double shown = std::strtod(buf, nullptr);
+  for (int decimals = 0; decimals <= 12; ++decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, shown);
+    if (std::strtod(buf, nullptr) == shown) break;
+  }
+  std::string text = buf;
+  if (text == "-0") text = "0";
+  return text;
+}
+
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view eol) {
   std::string out;
   for (const auto& l : lines) {
@@ -195,6 +213,12 @@ std::string JoinLines(const std::vector<std::string>& lines, std::string_view eo
     out += eol;
   }
   return out;
+}
+
+std::string MonthAbbreviation(int month) {
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return month >= 1 && month <= 12 ? kMonths[month - 1] : "";
 }
 
 }  // namespace tarven

@@ -45,6 +45,14 @@ std::string FixedField(double value, int decimals, size_t width, bool leadingZer
 // and message texts, which are UTF-8.
 std::string Latin1ToUtf8(std::string_view latin1);
 
+// The English three-letter name of month 1..12 ("Jan" .. "Dec"); empty for any other number.
+std::string MonthAbbreviation(int month);
+
+// The shortest decimal text (at most 7 significant digits, no exponent, no trailing
+// zeros, "." as the decimal point) that reads back as the same 32-bit number: 69.184f
+// gives "69.184", 37 gives "37", -0.5 gives "-0.5".
+std::string ShortestDecimal(float value);
+
 // Splits text into lines at CR LF, LF or CR; a final line end gives no empty last line.
 std::vector<std::string> SplitLines(std::string_view text);
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view eol = "\r\n");

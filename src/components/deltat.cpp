@@ -268,11 +268,21 @@ double DeltaTFromTables(double t, const DeltaTTableData& tables) {
   bool hasRight = std::isfinite(right) && Covered(right, tables, v);
   if (hasRight) shiftRight = v - LongTermDeltaT(right);
 
+  if (hasLeft && !hasRight) {
+    // After the last value known or predicted: on from it at the rate of the decade before
+    // it, which the long-term expression (met at that value) takes over only gradually,
+    // wholly a century on: no jump, and no sudden steepening onto the old polynomial.
+    const double edge = left, edgeValue = shiftLeft + LongTermDeltaT(left);
+    double before = 0;
+    const double rate = Covered(edge - 10, tables, before) ? (edgeValue - before) / 10
+                                                            : LongTermDeltaT(edge + 0.5) - LongTermDeltaT(edge - 0.5);
+    const double years = t - edge;
+    const double w = std::min(1.0, (years / kBlendYears) * (years / kBlendYears));
+    return (1 - w) * (edgeValue + rate * years) + w * (LongTermDeltaT(t) + shiftLeft);
+  }
   double shift = 0;
   if (hasLeft && hasRight)
     shift = shiftLeft + (shiftRight - shiftLeft) * (t - left) / (right - left);
-  else if (hasLeft)
-    shift = shiftLeft * std::max(0.0, 1.0 - (t - left) / kBlendYears);
   else if (hasRight)
     shift = shiftRight * std::max(0.0, 1.0 - (right - t) / kBlendYears);
   return LongTermDeltaT(t) + shift;

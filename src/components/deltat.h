@@ -23,8 +23,11 @@ namespace tarven {
 //    nears -0.5 s) and Delta T interpolated linearly between leap seconds, so that it
 //    does not jump with UTC;
 // 5. elsewhere the long-term expressions of Espenak and Meeus (2006), shifted to meet the
-//    values at the edges of 1-4: between two covered spans the shift is interpolated, beyond
-//    the first or last one it fades linearly to 0 over a century.
+//    values at the edges of 1-4: between two covered spans the shift is interpolated, before
+//    the first one it fades linearly to 0 over a century. After the last one Delta T goes
+//    on from its last value at the rate of the decade before it; the shifted long-term
+//    expression takes over gradually (its weight the square of the fraction of a century
+//    gone), wholly a century on.
 // Without the table files (missing or empty) only 2, 4 and 5 remain. The files are read
 // again whenever they change, so an edit in the Delta T editor takes effect at once.
 float DeltaTSeconds(int year, int month, int day);

@@ -416,22 +416,45 @@ bool HeliocentricFromElements(double jd, double perihelionJD, double epochJD, do
   return Finite(xyz[0]) && Finite(xyz[1]) && Finite(xyz[2]);
 }
 
-bool PositionFromElements(double jd, int16_t topocentric, float siteLongitude, float rhoCosPhi,
-                          float rhoSinPhi, double perihelionJD, double epochJD,
-                          double meanAnomaly, double q, double e, double inclination,
-                          double node, double perihelionArgument, float H, float G, float logR,
-                          float tolerance, double& ra, double& dec, double& r, double& delta,
-                          float& magnitude, float& phase) {
+void SunBarycentricVelocity(double jd, double v[3]) {
+  if (JplEphemeris* de = Preferred()) {
+    double pv[6];
+    if (de->State(jd, 11, 12, pv, true)) {
+      v[0] = pv[3];
+      v[1] = pv[4];
+      v[2] = pv[5];
+      return;
+    }
+  }
+  thread_local double cachedDay = std::nan(""), cached[3];
+  const double day = std::floor(jd - 0.5) + 0.5;  // 0h of the day
+  if (!(day == cachedDay)) {
+    double pvh[2][3], pvb[2][3];
+    eraEpv00(2400000.5, day + 0.5 - 2400000.5, pvh, pvb);
+    for (int k = 0; k < 3; ++k) cached[k] = pvb[1][k] - pvh[1][k];
+    cachedDay = day;
+  }
+  v[0] = cached[0];
+  v[1] = cached[1];
+  v[2] = cached[2];
+}
+
+namespace {
+
+// The geocentric (or topocentric) place of a body whose heliocentric position at any date
+// bodyAt(jd, xyz) gives.
+template <typename BodyAt>
+bool PlaceOfBody(double jd, int16_t topocentric, float siteLongitude, float rhoCosPhi, float rhoSinPhi,
+                 BodyAt bodyAt, float H, float G, float logR, float tolerance, double& ra, double& dec, double& r,
+                 double& delta, float& magnitude, float& phase) {
   ra = dec = r = delta = 0;
   magnitude = phase = 0;
-  for (double v : {static_cast<double>(siteLongitude), static_cast<double>(rhoCosPhi),
-                   static_cast<double>(rhoSinPhi), static_cast<double>(H),
-                   static_cast<double>(G), static_cast<double>(logR)})
+  for (double v : {jd, static_cast<double>(siteLongitude), static_cast<double>(rhoCosPhi),
+                   static_cast<double>(rhoSinPhi), static_cast<double>(H), static_cast<double>(G),
+                   static_cast<double>(logR)})
     if (!Finite(v)) return false;
   double body[3];
-  if (!HeliocentricFromElements(jd, perihelionJD, epochJD, meanAnomaly, q, e, inclination, node,
-                                perihelionArgument, body))
-    return false;
+  if (!bodyAt(jd, body)) return false;
   double observer[3];
   EarthAt(jd, Truncation(tolerance), observer);
   if (topocentric != 0) {
@@ -449,14 +472,8 @@ bool PositionFromElements(double jd, int16_t topocentric, float siteLongitude, f
   // Light time: the body where its light left it (converges in two or three steps), in
   // the barycentric frame: the Sun moves on during the light time (some 13 m/s, so 10 to
   // 20 km for a main-belt asteroid), which heliocentric vectors alone would leave out.
-  // The Sun's barycentric velocity changes by some 2 cm/s a day: it is kept for half a day.
-  thread_local double sunVelocityJd = std::nan(""), sunVelocity[3];
-  if (!(std::fabs(jd - sunVelocityJd) < 0.5)) {
-    double pvh[2][3], pvb[2][3];
-    eraEpv00(2400000.5, jd - 2400000.5, pvh, pvb);
-    for (int k = 0; k < 3; ++k) sunVelocity[k] = pvb[1][k] - pvh[1][k];
-    sunVelocityJd = jd;
-  }
+  double sunVelocity[3];
+  SunBarycentricVelocity(jd, sunVelocity);
   double v[3];
   Sub(body, observer, v);
   double tau = 0;
@@ -464,8 +481,7 @@ bool PositionFromElements(double jd, int16_t topocentric, float siteLongitude, f
     const double next = Length(v) * kLightDaysPerAU;
     if (std::fabs(next - tau) < 1e-10) break;
     tau = next;
-    HeliocentricFromElements(jd - tau, perihelionJD, epochJD, meanAnomaly, q, e, inclination,
-                             node, perihelionArgument, body);
+    if (!bodyAt(jd - tau, body)) return false;
     Sub(body, observer, v);
     for (int k = 0; k < 3; ++k) v[k] -= sunVelocity[k] * tau;
   }
@@ -490,6 +506,28 @@ bool PositionFromElements(double jd, int16_t topocentric, float siteLongitude, f
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool PositionFromElements(double jd, int16_t topocentric, float siteLongitude, float rhoCosPhi,
+                          float rhoSinPhi, double perihelionJD, double epochJD,
+                          double meanAnomaly, double q, double e, double inclination,
+                          double node, double perihelionArgument, float H, float G, float logR,
+                          float tolerance, double& ra, double& dec, double& r, double& delta,
+                          float& magnitude, float& phase) {
+  auto bodyAt = [&](double t, double xyz[3]) {
+    return HeliocentricFromElements(t, perihelionJD, epochJD, meanAnomaly, q, e, inclination, node,
+                                    perihelionArgument, xyz);
+  };
+  return PlaceOfBody(jd, topocentric, siteLongitude, rhoCosPhi, rhoSinPhi, bodyAt, H, G, logR, tolerance, ra, dec,
+                     r, delta, magnitude, phase);
+}
+
+bool PositionFromPath(double jd, const BodyPath& path, float H, float G, float logR, float tolerance,
+                      double& ra, double& dec, double& r, double& delta, float& magnitude, float& phase) {
+  auto bodyAt = [&](double t, double xyz[3]) { return path.Heliocentric(t, xyz); };
+  return PlaceOfBody(jd, 0, 0, 0, 0, bodyAt, H, G, logR, tolerance, ra, dec, r, delta, magnitude, phase);
 }
 
 void SetPreferredEphemeris(JplEphemeris* ephemeris) {

@@ -110,6 +110,43 @@ bool HeliocentricFromElements(double jd, double perihelionJD, double epochJD, do
                               double q, double e, double inclination, double node,
                               double perihelionArgument, double xyz[3]);
 
+// The path of a body: its heliocentric place at any date (an integrated orbit, a fixed
+// two-body orbit).
+class BodyPath {
+ public:
+  virtual ~BodyPath() = default;
+  // Heliocentric position (AU, equatorial J2000 axes) at jd (TT); false when the path
+  // cannot give it.
+  virtual bool Heliocentric(double jd, double xyz[3]) const = 0;
+};
+
+// A fixed two-body orbit, with the elements of HeliocentricFromElements.
+class TwoBodyPath : public BodyPath {
+ public:
+  TwoBodyPath(double perihelionJD, double epochJD, double meanAnomaly, double q, double e, double inclination,
+              double node, double perihelionArgument)
+      : perihelionJD_(perihelionJD), epochJD_(epochJD), meanAnomaly_(meanAnomaly), q_(q), e_(e),
+        inclination_(inclination), node_(node), perihelionArgument_(perihelionArgument) {}
+  bool Heliocentric(double jd, double xyz[3]) const override {
+    return HeliocentricFromElements(jd, perihelionJD_, epochJD_, meanAnomaly_, q_, e_, inclination_, node_,
+                                    perihelionArgument_, xyz);
+  }
+
+ private:
+  double perihelionJD_, epochJD_, meanAnomaly_, q_, e_, inclination_, node_, perihelionArgument_;
+};
+
+// The geocentric place of a body on `path` at jd, exactly as PositionFromElements gives
+// it for a body on its two-body orbit (the same light time, frame and magnitude law).
+bool PositionFromPath(double jd, const BodyPath& path, float H, float G, float logR, float tolerance,
+                      double& ra, double& dec, double& r, double& delta, float& magnitude, float& phase);
+
+// The Sun's velocity about the barycentre of the solar system (AU per day, equatorial
+// J2000 axes) at jd: from the preferred JPL file when it covers jd, else from ERFA's
+// eraEpv00 at the middle of the day that holds jd (it changes by some 2 cm/s a day), kept
+// for that day.
+void SunBarycentricVelocity(double jd, double v[3]);
+
 // Position angle (radians, 0..2 pi, from north through east) of the direction towards
 // (ra2, dec2) as seen at (ra1, dec1); used for the bright limb (towards the Sun) and the
 // pole of a planet.

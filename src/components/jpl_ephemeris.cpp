@@ -1,6 +1,8 @@
 #include "components/jpl_ephemeris.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -48,11 +50,29 @@ double LoadDouble(const unsigned char* p, bool swap) {
 
 bool Near(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b)); }
 
+std::atomic<uint64_t> nextOpening{1};
+
+// The records a thread read last, of whichever file.
+struct ThreadRecord {
+  uint64_t opening = 0;
+  int64_t index = -1;
+  std::vector<double> words;
+};
+struct ThreadRecords {
+  std::array<ThreadRecord, 4> slots;
+  unsigned next = 0;
+  std::vector<unsigned char> buffer;
+};
+ThreadRecords& RecordsOfThisThread() {
+  thread_local ThreadRecords records;
+  return records;
+}
+
 }  // namespace
 
 void JplEphemeris::Close() {
   file_.Close();
-  for (auto& c : cache_) c = CachedRecord{};
+  opening_ = 0;
   constantNames_.clear();
   constantValues_.clear();
   numberOfCoefficients_ = 0;
@@ -146,7 +166,7 @@ bool JplEphemeris::Open(const fs::path& path) {
   deNumber_ = de;
   au_ = au;
   emrat_ = emrat;
-  buffer_.assign(recordBytes, 0);
+  opening_ = nextOpening++;
 
   // Constant names (first record) and values (second record).
   std::vector<unsigned char> second(recordBytes);
@@ -191,18 +211,21 @@ const std::vector<double>* JplEphemeris::Record(double jd) {
   int64_t index = static_cast<int64_t>(std::floor((jd - start_) / step_));
   if (index >= records_) index = records_ - 1;
   if (index < 0) index = 0;
-  for (auto& c : cache_)
-    if (c.index == index) return &c.words;
-  CachedRecord& slot = cache_[nextSlot_];
-  nextSlot_ = 1 - nextSlot_;
+  ThreadRecords& cache = RecordsOfThisThread();
+  for (auto& c : cache.slots)
+    if (c.opening == opening_ && c.index == index) return &c.words;
+  ThreadRecord& slot = cache.slots[cache.next++ % cache.slots.size()];
+  slot.opening = 0;
   slot.index = -1;
-  if (!file_.Read(index + 3, buffer_.data())) return nullptr;
+  cache.buffer.resize(static_cast<size_t>(numberOfCoefficients_) * 8);
+  if (!file_.Read(index + 3, cache.buffer.data())) return nullptr;
   slot.words.resize(numberOfCoefficients_);
   for (int k = 0; k < numberOfCoefficients_; ++k)
-    slot.words[k] = LoadDouble(buffer_.data() + 8 * k, swap_);
+    slot.words[k] = LoadDouble(cache.buffer.data() + 8 * k, swap_);
   // The record must cover the date (a damaged or shortened file fails here).
   const double lo = slot.words[0], hi = slot.words[1];
   if (!(hi > lo) || jd < lo - 1e-9 || jd > hi + 1e-9) return nullptr;
+  slot.opening = opening_;
   slot.index = index;
   return &slot.words;
 }

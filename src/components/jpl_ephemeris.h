@@ -4,7 +4,8 @@
 // Earth/Moon mass ratio, the coefficient pointer table, the DE number; then the constant
 // values), then records of Chebyshev coefficients, one per interval of equal length.
 // Any DE number of that layout is read, in either byte order. A record is found from the
-// date and read on its own; the two most recent records are kept.
+// date and read on its own; each thread keeps the few records it read last, so that
+// several threads may ask for places at once.
 //
 // Body codes (JPL's): 1 Mercury, 2 Venus, 3 Earth, 4 Mars, 5 Jupiter, 6 Saturn, 7 Uranus,
 // 8 Neptune, 9 Pluto (barycentres of their systems for 5 to 9), 10 Moon, 11 Sun,
@@ -57,11 +58,6 @@ class JplEphemeris {
     int coefficients = 0;
     int subintervals = 0;
   };
-  struct CachedRecord {
-    int64_t index = -1;
-    std::vector<double> words;
-  };
-
   const std::vector<double>* Record(double jd);
   // Interpolates item `item` (0-based: 0 Mercury ... 10 Sun, 11 nutations, 12
   // librations) with `components` components at jd, in the file's units.
@@ -78,9 +74,8 @@ class JplEphemeris {
   Item items_[13];
   std::vector<std::string> constantNames_;
   std::vector<double> constantValues_;
-  CachedRecord cache_[2];
-  int nextSlot_ = 0;
-  std::vector<unsigned char> buffer_;
+  // Tells this opening of a file from any other in the threads' record caches.
+  uint64_t opening_ = 0;
 };
 
 }  // namespace tarven

@@ -263,7 +263,8 @@ class GaussRadau15 {
  public:
   // Time is kept as the start date and the time elapsed since, so that the rounding of a
   // Julian date (some 5e-10 day) does not enter the length of every step.
-  GaussRadau15(Forces& forces, OrbitState& state) : forces_(forces), state_(state), start_(state.jd) {}
+  GaussRadau15(Forces& forces, OrbitState& state, IntegratedPath* path)
+      : forces_(forces), state_(state), path_(path), start_(state.jd) {}
   double Elapsed() const { return elapsed_; }
 
   // One step from the current state, of at most `dt` (a rejected trial is retried with
@@ -345,6 +346,18 @@ class GaussRadau15 {
       if (std::fabs(next / dt) > 1 / kSafety) next = dt / kSafety;
       // Accepted: the state at the end of the step.
       const auto& B = b_.p;
+      if (path_) {
+        IntegratedPath::Step step;
+        step.start = t0;
+        step.length = dt;
+        for (int k = 0; k < 3; ++k) {
+          step.x0[k] = x0[k];
+          step.v0[k] = v0[k];
+          step.a0[k] = a0[k];
+          for (int m = 0; m < 7; ++m) step.b[m][k] = B[m][k];
+        }
+        path_->Add(step);
+      }
       for (int k = 0; k < 3; ++k) {
         const double dx = dt * v0[k] + dt * dt * (a0[k] / 2 + B[0][k] / 6 + B[1][k] / 12 + B[2][k] / 20 +
                                                   B[3][k] / 30 + B[4][k] / 42 + B[5][k] / 56 + B[6][k] / 72);
@@ -420,6 +433,7 @@ class GaussRadau15 {
 
   Forces& forces_;
   OrbitState& state_;
+  IntegratedPath* path_;
   Coefficients b_, e_, lastB_, lastE_;
   double lastDt_ = 0;
   bool haveLast_ = false, predicted_ = false;
@@ -429,13 +443,35 @@ class GaussRadau15 {
 
 }  // namespace
 
-bool IntegrateState(OrbitState& state, double toJD, const ForceModel& model, PlanetCoordinates& planets,
+bool PlanetsTheBodyIs(const OrbitState& state, PlanetCoordinates& planets,
+                      std::array<bool, kPerturbingPlanets>& coincident) {
+  coincident.fill(false);
+  constexpr double kHalf = 0.01;  // days: the planets' velocities from places either side
+  PlanetPlaces now, before, after;
+  if (!planets.Heliocentric(state.jd, now) || !planets.Heliocentric(state.jd - kHalf, before) ||
+      !planets.Heliocentric(state.jd + kHalf, after))
+    return false;
+  constexpr double kDistance = 0.001;                          // AU
+  constexpr double kSpeed = 1.0 * 86400 / 149597870.7;          // 1 km/s in AU per day
+  for (int j = 0; j < kPerturbingPlanets; ++j) {
+    Vec d, dv;
+    for (int k = 0; k < 3; ++k) {
+      d[k] = state.r[k] - now[j][k];
+      dv[k] = state.v[k] - (after[j][k] - before[j][k]) / (2 * kHalf);
+    }
+    coincident[j] = Norm(d) < kDistance && Norm(dv) < kSpeed;
+  }
+  return true;
+}
+
+bool IntegrateState(OrbitState& state, double toJD, const ForceModel& forceModel, PlanetCoordinates& planets,
                     std::string* reason, const std::vector<double>& outputs,
-                    const std::function<bool(const OrbitState&)>& onOutput) {
+                    const std::function<bool(const OrbitState&)>& onOutput, IntegratedPath* path) {
   auto fail = [&](const std::string& why) {
     if (reason) *reason = why;
     return false;
   };
+  if (path) path->Clear();
   for (double x : {state.jd, toJD, state.r[0], state.r[1], state.r[2], state.v[0], state.v[1], state.v[2]})
     if (!Finite(x)) return fail("The orbit to integrate is not given by numbers.");
   if (!(Norm(state.r) > 0)) return fail("The orbit passes through the Sun.");
@@ -444,8 +480,16 @@ bool IntegrateState(OrbitState& state, double toJD, const ForceModel& model, Pla
     if (!Finite(t) || (t - state.jd) * direction < 0 || (toJD - t) * direction < 0)
       return fail("An output date lies outside the span of the integration.");
 
+  // A body that is one of the perturbing planets does not attract itself.
+  ForceModel model = forceModel;
+  if (model.perturbations) {
+    std::array<bool, kPerturbingPlanets> itself{};
+    if (PlanetsTheBodyIs(state, planets, itself))
+      for (int j = 0; j < kPerturbingPlanets; ++j) model.leftOut[j] = model.leftOut[j] || itself[j];
+  }
+  const OrbitState first = state;
   Forces forces(model, planets);
-  GaussRadau15 integrator(forces, state);
+  GaussRadau15 integrator(forces, state, path);
   // A first step of about a fiftieth of the orbit (the error control corrects it).
   const double r = Norm(state.r);
   double step = direction * std::min(20.0, std::max(0.01, 0.1 * r * std::sqrt(r) / kGaussianConstant));
@@ -474,27 +518,79 @@ bool IntegrateState(OrbitState& state, double toJD, const ForceModel& model, Pla
     }
     if (i + 1 < targets.size() && onOutput && !onOutput(state)) return false;
   }
+  if (path) path->Finish(first, state);
   return true;
+}
+
+// ---- Path of an integrated orbit -------------------------------------------------------
+
+void IntegratedPath::Clear() {
+  steps_.clear();
+  first_ = last_ = OrbitState{};
+}
+
+void IntegratedPath::Finish(const OrbitState& first, const OrbitState& last) {
+  // Kept in the order of time, whichever way the run went.
+  if (last.jd < first.jd) {
+    std::reverse(steps_.begin(), steps_.end());
+    first_ = last;
+    last_ = first;
+  } else {
+    first_ = first;
+    last_ = last;
+  }
+}
+
+bool IntegratedPath::Heliocentric(double jd, double xyz[3]) const {
+  xyz[0] = xyz[1] = xyz[2] = 0;
+  if (!Finite(jd)) return false;
+  if (steps_.empty() || jd < first_.jd || jd > last_.jd) {
+    // Beyond the span: the two-body orbit of the nearer end.
+    const OrbitState& end = jd < first_.jd ? first_ : last_;
+    OrbitalElements el;
+    if (!ElementsFromState(end, el)) return false;
+    return HeliocentricFromElements(jd, 0, el.epochJD, el.meanAnomaly, el.PerihelionDistance(), el.eccentricity,
+                                    el.inclination, el.node, el.perihelionArgument, xyz);
+  }
+  // The step whose span holds jd: the first whose later end is not before jd.
+  auto later = [](const Step& s) { return std::max(s.start, s.start + s.length); };
+  auto it = std::lower_bound(steps_.begin(), steps_.end(), jd,
+                             [&](const Step& s, double t) { return later(s) < t; });
+  if (it == steps_.end()) --it;
+  const Step& s = *it;
+  const double h = (jd - s.start) / s.length, dt = s.length;
+  for (int k = 0; k < 3; ++k) {
+    const auto& B = s.b;
+    xyz[k] = s.x0[k] + s.v0[k] * dt * h +
+             dt * dt * h * h *
+                 (s.a0[k] / 2 +
+                  h * (B[0][k] / 6 +
+                       h * (B[1][k] / 12 +
+                            h * (B[2][k] / 20 +
+                                 h * (B[3][k] / 30 + h * (B[4][k] / 42 + h * (B[5][k] / 56 + h * B[6][k] / 72)))))));
+  }
+  return Finite(xyz[0]) && Finite(xyz[1]) && Finite(xyz[2]);
 }
 
 // ---- IntegrateOrbit --------------------------------------------------------------------
 
-Outcome IntegrateOrbit(double toJD, double fromJD, double& meanAnomaly, double& semiMajorAxis,
-                       double& eccentricity, double& inclination, double& node,
-                       double& perihelionArgument, int16_t mode, const std::string& identifier,
-                       const std::string& equinox, const std::string& magnitudes,
-                       const std::string& diameter) {
-  const fs::path output = ResolvePath(kEphemerisFile);
-  auto fail = [&](std::string why) {
-    if (mode == -1) WriteFileAtomically(output, "");
-    return Outcome::Failure(std::move(why));
-  };
-  if (mode != 0 && mode != -1) return Outcome::Failure("There is no integration mode " + std::to_string(mode) + ".");
-  if (!Finite(toJD) || !Finite(fromJD)) return fail("The dates of the integration are not numbers.");
-  if (!(eccentricity < 1) || !(eccentricity >= 0))
-    return fail("The orbit is not an ellipse (eccentricity " + FormatFixed(eccentricity, 4) +
-                "), so it cannot be integrated.");
-  if (!(semiMajorAxis > 0)) return fail("The orbit has no semi-major axis above 0.");
+namespace {
+
+// The orbit of the elements, checked; a reason when they are not an ellipse.
+bool StartState(double fromJD, double meanAnomaly, double semiMajorAxis, double eccentricity, double inclination,
+                double node, double perihelionArgument, OrbitState& state, std::string& why) {
+  if (!Finite(fromJD)) {
+    why = "The dates of the integration are not numbers.";
+    return false;
+  }
+  if (!(eccentricity < 1) || !(eccentricity >= 0)) {
+    why = "The orbit is not an ellipse (eccentricity " + FormatFixed(eccentricity, 4) + "), so it cannot be integrated.";
+    return false;
+  }
+  if (!(semiMajorAxis > 0)) {
+    why = "The orbit has no semi-major axis above 0.";
+    return false;
+  }
   OrbitalElements start;
   start.epochJD = fromJD;
   start.meanAnomaly = meanAnomaly;
@@ -503,31 +599,31 @@ Outcome IntegrateOrbit(double toJD, double fromJD, double& meanAnomaly, double& 
   start.inclination = inclination;
   start.node = node;
   start.perihelionArgument = perihelionArgument;
-  OrbitState state;
-  if (!StateFromElements(start, state)) return fail("The elements do not give an orbit.");
-
-  PlanetCoordinates planets;
-  ForceModel forces;
-  std::string why;
-
-  if (mode == 0) {
-    if (toJD == fromJD) return Outcome::Success();
-    if (!IntegrateState(state, toJD, forces, planets, &why)) return fail(why);
-    OrbitalElements end;
-    if (!ElementsFromState(state, end)) return fail("The orbit is no longer an ellipse at the end of the integration.");
-    meanAnomaly = end.meanAnomaly;
-    semiMajorAxis = end.semiMajorAxis;
-    eccentricity = end.eccentricity;
-    inclination = end.inclination;
-    node = end.node;
-    perihelionArgument = end.perihelionArgument;
-    return Outcome::Success();
+  if (!StateFromElements(start, state)) {
+    why = "The elements do not give an orbit.";
+    return false;
   }
+  return true;
+}
 
-  // Mode -1: a record every 10 days.
-  if (toJD < fromJD) return fail("The last date of the ephemeris lies before its first.");
+}  // namespace
+
+Outcome IntegrateEphemeris(double toJD, double fromJD, double meanAnomaly, double semiMajorAxis,
+                           double eccentricity, double inclination, double node, double perihelionArgument,
+                           const std::string& identifier, const std::string& equinox,
+                           const std::string& magnitudes, const std::string& diameter,
+                           std::vector<EphemerisRecord>& records, IntegratedPath* path) {
+  records.clear();
+  if (path) path->Clear();
+  std::string why;
+  OrbitState state;
+  if (!Finite(toJD)) return Outcome::Failure("The dates of the integration are not numbers.");
+  if (!StartState(fromJD, meanAnomaly, semiMajorAxis, eccentricity, inclination, node, perihelionArgument, state,
+                  why))
+    return Outcome::Failure(why);
+  if (toJD < fromJD) return Outcome::Failure("The last date of the ephemeris lies before its first.");
   const double span = toJD - fromJD;
-  if (span > 366000) return fail("The ephemeris would span more than 1000 years.");
+  if (span > 366000) return Outcome::Failure("The ephemeris would span more than 1000 years.");
   const int count = static_cast<int>(std::floor(span / 10 + 1e-9)) + 1;
   std::vector<double> dates;
   for (int k = 1; k < count; ++k) dates.push_back(fromJD + 10.0 * k);
@@ -545,8 +641,7 @@ Outcome IntegrateOrbit(double toJD, double fromJD, double& meanAnomaly, double& 
   const float H = static_cast<float>(Val(base.MagnitudeH)), logR = static_cast<float>(Val(base.LogRCoefficient)),
               G = static_cast<float>(Val(base.SlopeG));
 
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(count) * kEphemerisRecordLength);
+  records.reserve(static_cast<size_t>(count));
   auto addRecord = [&](const OrbitState& s) {
     OrbitalElements el;
     if (!ElementsFromState(s, el)) {
@@ -574,16 +669,62 @@ Outcome IntegrateOrbit(double toJD, double fromJD, double& meanAnomaly, double& 
     rec.RightAscension = RightAscensionField(ra * kDegreesPerRadian / 15);
     rec.Declination = DeclinationField(dec * kDegreesPerRadian);
     rec.Distance = DistanceField(delta);
-    bytes += rec.ToBytes();
+    records.push_back(std::move(rec));
     return true;
   };
-  if (!addRecord(state)) return fail(why);
+  auto failed = [&] {
+    records.clear();
+    if (path) path->Clear();
+    return Outcome::Failure(why);
+  };
+  if (!addRecord(state)) return failed();
   if (count > 1) {
-    if (!IntegrateState(state, last, forces, planets, &why, dates, addRecord)) return fail(why);
-    if (!addRecord(state)) return fail(why);
+    PlanetCoordinates planets;
+    if (!IntegrateState(state, last, ForceModel{}, planets, &why, dates, addRecord, path)) return failed();
+    if (!addRecord(state)) return failed();
+  } else if (path) {
+    path->Finish(state, state);
   }
-  std::string error;
-  if (!WriteFileAtomically(output, bytes, &error)) return Outcome::Failure(error);
+  return Outcome::Success();
+}
+
+Outcome IntegrateOrbit(double toJD, double fromJD, double& meanAnomaly, double& semiMajorAxis,
+                       double& eccentricity, double& inclination, double& node,
+                       double& perihelionArgument, int16_t mode, const std::string& identifier,
+                       const std::string& equinox, const std::string& magnitudes,
+                       const std::string& diameter) {
+  if (mode != 0 && mode != -1) return Outcome::Failure("There is no integration mode " + std::to_string(mode) + ".");
+  if (mode == -1) {
+    // The records, then the working file (emptied when they cannot be made, so that no
+    // earlier orbit's records are taken for this one's).
+    const fs::path output = ResolvePath(kEphemerisFile);
+    std::vector<EphemerisRecord> records;
+    Outcome made = IntegrateEphemeris(toJD, fromJD, meanAnomaly, semiMajorAxis, eccentricity, inclination, node,
+                                      perihelionArgument, identifier, equinox, magnitudes, diameter, records);
+    std::string bytes;
+    bytes.reserve(records.size() * kEphemerisRecordLength);
+    for (const EphemerisRecord& r : records) bytes += r.ToBytes();
+    std::string error;
+    if (!WriteScratchFile(output, bytes, &error) && made) return Outcome::Failure(error);
+    return made;
+  }
+  std::string why;
+  OrbitState state;
+  if (!Finite(toJD)) return Outcome::Failure("The dates of the integration are not numbers.");
+  if (!StartState(fromJD, meanAnomaly, semiMajorAxis, eccentricity, inclination, node, perihelionArgument, state,
+                  why))
+    return Outcome::Failure(why);
+  if (toJD == fromJD) return Outcome::Success();
+  PlanetCoordinates planets;
+  if (!IntegrateState(state, toJD, ForceModel{}, planets, &why)) return Outcome::Failure(why);
+  OrbitalElements end;
+  if (!ElementsFromState(state, end)) return Outcome::Failure("The orbit is no longer an ellipse at the end of the integration.");
+  meanAnomaly = end.meanAnomaly;
+  semiMajorAxis = end.semiMajorAxis;
+  eccentricity = end.eccentricity;
+  inclination = end.inclination;
+  node = end.node;
+  perihelionArgument = end.perihelionArgument;
   return Outcome::Success();
 }
 

@@ -29,9 +29,12 @@
 #include <string>
 #include <vector>
 
+#include "components/ephemerides.h"
 #include "components/planet_coordinates.h"
 
 namespace tarven {
+
+struct EphemerisRecord;
 
 constexpr double kGaussianConstant = 0.01720209895;
 constexpr double kSunGM = kGaussianConstant * kGaussianConstant;  // AU^3 / day^2
@@ -63,6 +66,33 @@ bool StateFromElements(const OrbitalElements& elements, OrbitState& state);
 // or perihelion direction is taken as 0). False unless the orbit is an ellipse.
 bool ElementsFromState(const OrbitState& state, OrbitalElements& elements);
 
+// The path of an integrated orbit over the span of the run that made it: the integrator's
+// own polynomial of every step (the position x0 + v0 dt h + dt^2 h^2 (a0 / 2 + b0 h / 6 +
+// b1 h^2 / 12 + ...) at the fraction h of a step of length dt), so that a place at any date
+// of the span is as good as the integration and costs one polynomial. Dates outside the
+// span (the light time before its first date, say) take the two-body orbit of its nearer
+// end.
+class IntegratedPath : public BodyPath {
+ public:
+  struct Step {
+    double start = 0, length = 0;  // Julian date (TT) and days, negative for a run backwards
+    double x0[3]{}, v0[3]{}, a0[3]{}, b[7][3]{};
+  };
+  bool Heliocentric(double jd, double xyz[3]) const override;
+  bool Empty() const { return steps_.empty(); }
+  double FirstJD() const { return first_.jd; }
+  double LastJD() const { return last_.jd; }
+
+  // Used by the integration: the steps in the order taken, then the two ends.
+  void Clear();
+  void Add(const Step& step) { steps_.push_back(step); }
+  void Finish(const OrbitState& first, const OrbitState& last);
+
+ private:
+  std::vector<Step> steps_;
+  OrbitState first_, last_;
+};
+
 // What acts on the body.
 struct ForceModel {
   bool perturbations = true;  // the nine planets
@@ -75,14 +105,24 @@ struct ForceModel {
 // inside the span, in the order of the integration; `onOutput` is called with the state
 // at each of them and may stop the run by returning false (the run then returns false
 // and leaves the reason to the callback). On success the state is the
-// one at toJD. False, with a reason, when the planet places are not available for a
-// date of the span (the file that is missing or invalid is named), the force becomes
-// singular (a collision) or the step size collapses; the state is then left as it was
-// when the run stopped.
+// one at toJD, and `path` (when given) the path from the first date to toJD. False, with
+// a reason, when the planet places are not available for a date of the span (the file
+// that is missing or invalid is named), the force becomes singular (a collision) or the
+// step size collapses; the state is then left as it was when the run stopped.
+// A body that starts where one of the perturbing planets is and moves with it (within
+// 0.001 AU and 1 km/s: the planet itself, as Pluto in an element file) is not attracted
+// by that planet.
 bool IntegrateState(OrbitState& state, double toJD, const ForceModel& forces,
                     PlanetCoordinates& planets, std::string* reason = nullptr,
                     const std::vector<double>& outputs = {},
-                    const std::function<bool(const OrbitState&)>& onOutput = {});
+                    const std::function<bool(const OrbitState&)>& onOutput = {},
+                    IntegratedPath* path = nullptr);
+
+// The planets a body at `state` coincides with (within 0.001 AU and 1 km/s), which must
+// be left out of the forces on it. False, with nothing left out, when the planets are not
+// available at the date.
+bool PlanetsTheBodyIs(const OrbitState& state, PlanetCoordinates& planets,
+                      std::array<bool, kPerturbingPlanets>& coincident);
 
 // The outcome of an operation that may refuse its input: ok, or the reason why not.
 struct Outcome {
@@ -113,5 +153,14 @@ Outcome IntegrateOrbit(double toJD, double fromJD, double& meanAnomaly, double& 
                        double& perihelionArgument, int16_t mode, const std::string& identifier,
                        const std::string& equinox, const std::string& magnitudes,
                        const std::string& diameter);
+
+// The records of mode -1, made in memory (nothing is written), and the path of the orbit
+// from fromJD to the last record's date (when `path` is given). The elements are those at
+// fromJD; the texts as for IntegrateOrbit. Failure as for IntegrateOrbit (no records).
+Outcome IntegrateEphemeris(double toJD, double fromJD, double meanAnomaly, double semiMajorAxis,
+                           double eccentricity, double inclination, double node, double perihelionArgument,
+                           const std::string& identifier, const std::string& equinox,
+                           const std::string& magnitudes, const std::string& diameter,
+                           std::vector<EphemerisRecord>& records, IntegratedPath* path = nullptr);
 
 }  // namespace tarven

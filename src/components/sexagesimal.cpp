@@ -23,8 +23,10 @@ std::string FormatSexagesimal(double value, int width, int decimals) {
   const double unitsPerMinute = withSeconds ? 60.0 * unitsPerDigit : unitsPerDigit;
   const double unitsPerDegree = 60.0 * unitsPerMinute;
   const double magnitude = std::fabs(value) * unitsPerDegree;
-  // Half away from zero, with a relative nudge for values stored a hair below a half.
-  const double units = std::floor(magnitude + 0.5 + 1e-9 * std::max(1.0, magnitude));
+  // Half away from zero, with a relative nudge for values stored a hair below a half
+  // (a few thousand units of rounding of the double, far below the last digit shown even
+  // for the 10^9 units of hours with four decimals of seconds).
+  const double units = std::floor(magnitude + 0.5 + 1e-12 * std::max(1.0, magnitude));
   const bool negative = value < 0 && units > 0;
 
   const double degrees = std::floor(units / unitsPerDegree);

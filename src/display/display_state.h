@@ -16,8 +16,6 @@ struct DisplayState {
   float RequestedMagnification = 1;  // the plot magnification asked for
   float ErrorLimitFactor = 1;        // set by every path table
   std::string PlotAugment = "1.00";  // the plot's uncertainty augmentation factor
-  int SummaryCount = 0;
-  bool GlobalSummary = false;
   bool AstrometryUnchanged = false;
   std::string AstFile, StrFile, XELFile;
   bool RunInProgress = false;        // a run owns the event file

@@ -78,16 +78,26 @@ void ComputeTrack(CurrentEvent& ev, std::string_view rec, const EventEphemerides
       ev.TrackDec[d + 9] = dec;
     }
   } else if (ev.HasElements) {
-    for (int d = -9; d <= 2 && ok; ++d) {
-      const double jd = ev.EventJD + d;
-      const double w = std::floor((jd - ev.EpochJD) * 20) / 200;
-      double ra = 0, dec = 0;
-      ok = eph.PlaceFromElements(jd, ev.EpochJD + 10 * w, ev.ElemMA + ev.RateMA * w, ev.ElemQ + ev.RateQ * w,
-                                 ev.ElemE + ev.RateE * w, ev.ElemI + ev.RateI * w, ev.ElemNode + ev.RateNode * w,
-                                 ev.ElemPeri + ev.RatePeri * w, ev.ElemH, ev.ElemG, ev.ElemLogR, ra, dec);
-      ev.TrackRA[d + 9] = ra;
-      ev.TrackDec[d + 9] = dec;
-    }
+    EventEphemerides::RecordElements el;
+    el.epochJD = ev.EpochJD;
+    el.M = ev.ElemMA;
+    el.q = ev.ElemQ;
+    el.e = ev.ElemE;
+    el.inclination = ev.ElemI;
+    el.node = ev.ElemNode;
+    el.perihelion = ev.ElemPeri;
+    el.dM = ev.RateMA;
+    el.dq = ev.RateQ;
+    el.de = ev.RateE;
+    el.dInclination = ev.RateI;
+    el.dNode = ev.RateNode;
+    el.dPerihelion = ev.RatePeri;
+    el.H = ev.ElemH;
+    el.G = ev.ElemG;
+    el.logR = ev.ElemLogR;
+    double jd[12];
+    for (int d = -9; d <= 2; ++d) jd[d + 9] = ev.EventJD + d;
+    ok = eph.AsteroidTrack(el, jd, 12, ev.TrackRA, ev.TrackDec);
   } else {
     return;  // an object without elements has no track
   }

@@ -71,10 +71,17 @@ class EventEphemerides {
   virtual bool PlanetPlace(double jd, float planet, double& ra, double& dec) const = 0;
   // Offsets of a planet's moon from its planet in right ascension and declination, radians.
   virtual bool MoonOffset(double jd, int planet, int moon, float& dRA, float& dDec) const = 0;
-  // Geocentric two-body place from elements (radians, AU, epoch as a Julian day).
-  virtual bool PlaceFromElements(double jd, double epochJD, double meanAnomaly, double q, double e,
-                                 double inclination, double node, double perihelion, float H, float G,
-                                 float logR, double& ra, double& dec) const = 0;
+  // The elements an asteroid's event record carries (line 8: osculating at epochJD,
+  // angles in radians, AU) and their change over the 10 days after that date (line 9).
+  struct RecordElements {
+    double epochJD = 0, M = 0, q = 0, e = 0, inclination = 0, node = 0, perihelion = 0;
+    double dM = 0, dq = 0, de = 0, dInclination = 0, dNode = 0, dPerihelion = 0;
+    float H = 0, G = 0, logR = 0;
+  };
+  // Geocentric places (radians) of the asteroid at the Julian days jd[0..count - 1], from
+  // the elements of its record.
+  virtual bool AsteroidTrack(const RecordElements& elements, const double* jd, int count, double* ra,
+                             double* dec) const = 0;
 };
 
 struct ReadEventOptions {

@@ -123,6 +123,17 @@ void FromDecimalDegrees(const std::string& decText, std::string& d, std::string&
   dmMin = FormatFixed(static_cast<double>(thousandths % 60000) / 1000.0, 3);
 }
 
+// Fills the boxes of the other two site formats from the chosen one.
+void ConvertSite(ObserverFields& f) {
+  if (f.SiteFormat == kSiteDegreesDecimalMinutes) {
+    FromDegreesDecimalMinutes(f.LongDDecM, f.LongMDecM, f.LongD, f.LongM, f.LongS, f.LongDecDeg);
+    FromDegreesDecimalMinutes(f.LatDDecM, f.LatMDecM, f.LatD, f.LatM, f.LatS, f.LatDecDeg);
+  } else if (f.SiteFormat == kSiteDecimalDegrees) {
+    FromDecimalDegrees(f.LongDecDeg, f.LongD, f.LongM, f.LongS, f.LongDDecM, f.LongMDecM);
+    FromDecimalDegrees(f.LatDecDeg, f.LatD, f.LatM, f.LatS, f.LatDDecM, f.LatMDecM);
+  }
+}
+
 // The text of columns first..first+width-1 of a padded line.
 std::string Cols(const std::string& line, size_t first, size_t width) { return line.substr(first - 1, width); }
 
@@ -156,6 +167,12 @@ bool HasSecondStarEvent(std::string_view line) {
   return (line.size() >= 84 && line[83] == 'd') || (line.size() >= 103 && line[102] == 'r');
 }
 
+SiteDmsTexts SiteInDms(const ObserverFields& fields) {
+  ObserverFields f = fields;
+  ConvertSite(f);
+  return {f.LongD, f.LongM, f.LongS, f.LatD, f.LatM, f.LatS};
+}
+
 std::string EncodeObservation(ObserverFields& f) {
   std::string out;
   out.reserve(146);
@@ -164,13 +181,7 @@ std::string EncodeObservation(ObserverFields& f) {
   out += ' ';
 
   // Site: convert from the chosen format first.
-  if (f.SiteFormat == kSiteDegreesDecimalMinutes) {
-    FromDegreesDecimalMinutes(f.LongDDecM, f.LongMDecM, f.LongD, f.LongM, f.LongS, f.LongDecDeg);
-    FromDegreesDecimalMinutes(f.LatDDecM, f.LatMDecM, f.LatD, f.LatM, f.LatS, f.LatDecDeg);
-  } else if (f.SiteFormat == kSiteDecimalDegrees) {
-    FromDecimalDegrees(f.LongDecDeg, f.LongD, f.LongM, f.LongS, f.LongDDecM, f.LongMDecM);
-    FromDecimalDegrees(f.LatDecDeg, f.LatD, f.LatM, f.LatS, f.LatDDecM, f.LatMDecM);
-  }
+  ConvertSite(f);
   out += SignedDegrees(f.LongD, 4);
   out += RightField(Trim(f.LongM), 2);
   out += SiteSeconds(f.LongS);

@@ -90,6 +90,13 @@ std::string EncodeObservation(ObserverFields& fields);
 // time); for a form left empty, the message naming what a line needs.
 std::string MissingObserverDetails(const ObserverFields& fields);
 
+// The site in degrees, minutes and seconds: the dms boxes, or those converted from the
+// dm.m or d.dd boxes when that format is chosen, exactly as EncodeObservation converts them.
+struct SiteDmsTexts {
+  std::string LongD, LongM, LongS, LatD, LatM, LatS;
+};
+SiteDmsTexts SiteInDms(const ObserverFields& fields);
+
 // Fills the fields from a line (a shorter line reads as padded with blanks). The site
 // format, the height unit and (when column 114 holds no plot code) the plot list keep
 // their values.

@@ -2,42 +2,12 @@
 
 #include <string_view>
 
+#include "common/shell_sort.h"
 #include "common/swap_values.h"
 #include "common/text.h"
 #include "observations/observation_line.h"
 
 namespace tarven {
-
-namespace {
-
-// The program's Shell sort with gap halving: passes at one gap run until a pass makes no
-// exchange after its first element, each next pass stopping a gap before the last
-// exchange. `outOfOrder(i, j)` tells whether line i must come after line j; `exchange`
-// swaps them. Equal keys are never exchanged.
-template <typename OutOfOrder, typename Exchange>
-void ShellSort(size_t n, OutOfOrder outOfOrder, Exchange exchange) {
-  if (n < 2) return;
-  size_t gap = (n - 1) / 2;
-  if (gap == 0) gap = 1;
-  while (gap > 0) {
-    long limit = static_cast<long>(n - 1 - gap);
-    size_t last;
-    do {
-      last = 0;
-      for (long i = 0; i <= limit; ++i) {
-        const size_t a = static_cast<size_t>(i), b = a + gap;
-        if (outOfOrder(a, b)) {
-          exchange(a, b);
-          last = a;
-        }
-      }
-      limit = static_cast<long>(last) - static_cast<long>(gap);
-    } while (last > 0);
-    gap /= 2;
-  }
-}
-
-}  // namespace
 
 void RenumberLines(std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -10,6 +10,13 @@ std::string Columns(std::string_view line, size_t first, size_t width) {
   return std::string(line.substr(first - 1, width));
 }
 
+std::string PaddedColumns(std::string_view line, size_t first, size_t width) {
+  std::string out(width, ' ');
+  for (size_t k = 0; k < width; ++k)
+    if (first >= 1 && first - 1 + k < line.size()) out[k] = line[first - 1 + k];
+  return out;
+}
+
 std::string PadRight(std::string_view line, size_t length) {
   std::string out(line);
   if (out.size() < length) out.append(length - out.size(), ' ');

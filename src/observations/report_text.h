@@ -9,6 +9,8 @@ namespace tarven {
 // Characters `first`..`first + width - 1` (columns from 1) of `line`; columns past the end
 // of the line are left out, so a short line gives a short (or empty) text.
 std::string Columns(std::string_view line, size_t first, size_t width);
+// The same columns always `width` characters long: blanks stand for columns past the end.
+std::string PaddedColumns(std::string_view line, size_t first, size_t width);
 // `line` padded with blanks to `length` characters (longer lines are kept whole).
 std::string PadRight(std::string_view line, size_t length);
 // Writes `text` over the characters of `line` from column `column` on, replacing as many

@@ -15,9 +15,6 @@ using line_fields::Columns;
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
-constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 bool HasMinus(std::string_view s) { return s.find('-') != std::string_view::npos; }
 bool IsBlank(std::string_view s) { return Trim(s).empty(); }
 
@@ -91,7 +88,7 @@ ChordReduction InitialPlot(EventFields& event, std::string_view planetName, std:
     r.PlotTitle = Trim(planetName);
     if (!IsBlank(moonName)) r.PlotTitle += " / " + Trim(moonName);
   }
-  const std::string monthName = month >= 1 && month <= 12 ? kMonthNames[month - 1] : "";
+  const std::string monthName = MonthAbbreviation(month);
   r.PlotTitle += "   " + Trim(event.Year) + " " + monthName + " " + Trim(event.Day) + "   ";
 
   // 5. Reset.

@@ -5,15 +5,16 @@
 #include <string>
 #include <string_view>
 
+namespace tarven {
+// Defined with the report line texts (observations/report_text.h), whose Columns this
+// namespace's would clash with.
+std::string PaddedColumns(std::string_view line, size_t first, size_t width);
+}  // namespace tarven
+
 namespace tarven::line_fields {
 
 // Characters `from` .. `from + length - 1` (from 1), blanks beyond the line's end.
-inline std::string Columns(std::string_view line, size_t from, size_t length) {
-  std::string out(length, ' ');
-  for (size_t k = 0; k < length; ++k)
-    if (from - 1 + k < line.size()) out[k] = line[from - 1 + k];
-  return out;
-}
+inline std::string Columns(std::string_view line, size_t from, size_t length) { return PaddedColumns(line, from, length); }
 inline char Column(std::string_view line, size_t at) { return at - 1 < line.size() ? line[at - 1] : ' '; }
 
 inline char DFlag(std::string_view line) { return Column(line, 84); }

@@ -78,6 +78,14 @@ bool EventFileWriter::Append(const std::string& record) {
   return true;
 }
 
+// ---- Progress ------------------------------------------------------------------------------
+
+void SearchProgress::Message(const std::string& text, Icon icon) { Prompts().Message(text, "", icon); }
+
+Answer SearchProgress::Question(const std::string& text, Icon icon, Buttons buttons, Answer defaultAnswer) {
+  return Prompts().Question(text, "", icon, buttons, defaultAnswer);
+}
+
 // ---- Refinement ---------------------------------------------------------------------------
 
 namespace {
@@ -112,17 +120,15 @@ struct Place {
   float magnitude = 0;
 };
 
-struct Orbit {
-  double perihelionJD = 0;
+struct Magnitudes {
   float H = 0, G = 0, logR = 0;
 };
 
-Place PlaceAt(double jd, const Orbit& orbit, double epoch, const Elements& el, float tolerance) {
+Place PlaceAt(double jd, const BodyPath& path, const Magnitudes& m, float tolerance) {
   Place p;
   double r = 0;
   float phase = 0;
-  p.ok = PositionFromElements(jd, 0, 0, 0, 0, orbit.perihelionJD, epoch, el.M, el.q, el.e, el.incl, el.node, el.peri,
-                              orbit.H, orbit.G, orbit.logR, tolerance, p.ra, p.dec, r, p.delta, p.magnitude, phase) &&
+  p.ok = PositionFromPath(jd, path, m.H, m.G, m.logR, tolerance, p.ra, p.dec, r, p.delta, p.magnitude, phase) &&
          p.delta > 0;
   return p;
 }
@@ -139,44 +145,26 @@ Approach ApproachOf(float x0, float y0, float x1, float y1) {
   return a;
 }
 
-// Elements advanced from the base record's date E to T by the rates per 10 days, in
-// steps of 0.05 day (W in units of 10 days).
-Elements Advanced(const Elements& base, const Elements& rate, double W) {
-  Elements el;
-  el.M = base.M + W * rate.M;
-  el.q = base.q + W * rate.q;
-  el.e = base.e + W * rate.e;
-  el.incl = base.incl + W * rate.incl;
-  el.node = base.node + W * rate.node;
-  el.peri = base.peri + W * rate.peri;
-  el.a = base.a;
-  return el;
-}
-
-double StepW(double T, double E) { return std::floor((T - E) * 20) / 200; }
-
 }  // namespace
 
-AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recordIndex, const EventAsteroid& asteroid,
-                                  EventFileWriter* out, SearchProgress* progress) {
+AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int recordIndex,
+                                        const EventAsteroid& asteroid) {
   AsteroidEventResult result;
   // 1-2. The base record (k - 2) and the next one (k - 1).
-  if (!asteroid.records || recordIndex < 3 || recordIndex - 1 > static_cast<int>(asteroid.records->size()))
+  if (!asteroid.records || !asteroid.path || recordIndex < 3 ||
+      recordIndex - 1 > static_cast<int>(asteroid.records->size()))
     return result;
+  const BodyPath& path = *asteroid.path;
   const EphemerisRecord& next = (*asteroid.records)[static_cast<size_t>(recordIndex - 2)];
   const EphemerisRecord& base = (*asteroid.records)[static_cast<size_t>(recordIndex - 3)];
   const Elements b = ElementsOf(base);
   const Elements n = ElementsOf(next);
-  Orbit orbit;
-  orbit.perihelionJD = asteroid.perihelionJD;
-  orbit.H = static_cast<float>(Val(base.MagnitudeH));
-  orbit.logR = static_cast<float>(Val(base.LogRCoefficient));
-  orbit.G = static_cast<float>(Val(base.SlopeG));
-  const double E = JulianDayFromDate(static_cast<int>(RoundHalfEven(Val(base.EpochYear))),
-                                     static_cast<int>(RoundHalfEven(Val(base.EpochMonth))),
-                                     static_cast<float>(Val(base.EpochDay)));
+  Magnitudes mags;
+  mags.H = static_cast<float>(Val(base.MagnitudeH));
+  mags.logR = static_cast<float>(Val(base.LogRCoefficient));
+  mags.G = static_cast<float>(Val(base.SlopeG));
 
-  // 3. Rates per 10 days.
+  // 3. Changes of the elements over the interval (written in the record).
   Elements rate;
   rate.M = FoldPi(n.M - b.M);
   rate.peri = FoldPi(n.peri - b.peri);
@@ -191,9 +179,9 @@ AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recor
     BesselXY(p.ra, starRA, p.dec, starDec, p.delta, x, y);
   };
 
-  // 4. Coarse stage: one-day step with the base elements.
-  Place p0 = PlaceAt(dayJD, orbit, E, b, 0.00001f);
-  Place p1 = PlaceAt(dayJD + 1, orbit, E, b, 0.00001f);
+  // 4. Coarse stage: one-day step.
+  Place p0 = PlaceAt(dayJD, path, mags, 0.00001f);
+  Place p1 = PlaceAt(dayJD + 1, path, mags, 0.00001f);
   if (!p0.ok || !p1.ok) return result;
   float x0, y0, x1, y1;
   offsets(p0, star.ra, star.dec, x0, y0);
@@ -205,9 +193,9 @@ AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recor
   if (std::fabs(ap.miss) > extra + 8) return result;
   result.stage = 1;
 
-  // 5. Hourly stage with the base elements.
-  p0 = PlaceAt(dayJD + t1 / 24, orbit, E, b, 0.000001f);
-  p1 = PlaceAt(dayJD + (t1 + 1) / 24, orbit, E, b, 0.000001f);
+  // 5. Hourly stage through the hour of closest approach.
+  p0 = PlaceAt(dayJD + t1 / 24, path, mags, 0.000001f);
+  p1 = PlaceAt(dayJD + (t1 + 1) / 24, path, mags, 0.000001f);
   if (!p0.ok || !p1.ok) return result;
   offsets(p0, star.ra, star.dec, x0, y0);
   offsets(p1, star.ra, star.dec, x1, y1);
@@ -218,22 +206,31 @@ AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recor
   if (std::fabs(ap.miss) > extra + 4) return result;
   result.stage = 2;
 
-  // 6. Element stage: the elements moved along the interval by their rates.
-  {
-    const double Ta = dayJD + t2 / 24, Tb = dayJD + (t2 + 1) / 24;
-    const double Wa = StepW(Ta, E), Wb = StepW(Tb, E);
-    p0 = PlaceAt(Ta, orbit, E + 10 * Wa, Advanced(b, rate, Wa), 0);
-    p1 = PlaceAt(Tb, orbit, E + 10 * Wb, Advanced(b, rate, Wb), 0);
-  }
+  // 6. The hour that holds the closest approach: its time.
+  p0 = PlaceAt(dayJD + t2 / 24, path, mags, 0);
+  p1 = PlaceAt(dayJD + (t2 + 1) / 24, path, mags, 0);
   if (!p0.ok || !p1.ok) return result;
   offsets(p0, star.ra, star.dec, x0, y0);
   offsets(p1, star.ra, star.dec, x1, y1);
   ap = ApproachOf(x0, y0, x1, y1);
   if (!ap.ok) return result;
-  const float t3 = t2 + ap.along;
+  float t3 = t2 + ap.along;
   result.refined = true;
   result.miss = ap.miss;
   if (std::fabs(ap.miss) > extra + 1.3f) return result;
+  // The path curves within the hour: the time once more from a chord of six minutes
+  // about it (a fast near-Earth asteroid's time moves by some 0.3 s).
+  {
+    constexpr float kHalf = 0.05f;  // hours
+    const Place a = PlaceAt(dayJD + (t3 - kHalf) / 24, path, mags, 0);
+    const Place b = PlaceAt(dayJD + (t3 + kHalf) / 24, path, mags, 0);
+    if (!a.ok || !b.ok) return result;
+    offsets(a, star.ra, star.dec, x0, y0);
+    offsets(b, star.ra, star.dec, x1, y1);
+    const Approach close = ApproachOf(x0, y0, x1, y1);
+    if (!close.ok) return result;
+    t3 = t3 - kHalf + 2 * kHalf * close.along;
+  }
   result.hoursTT = t3;
 
   // 7. Annual parallax of the star, for the offsets of the final stage only. The shift in
@@ -252,16 +249,12 @@ AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recor
   const double D = ut.dateJD;
   const float T0 = ut.T0;
 
-  // 8. Final stage: places at T0' and one hour either side with the elements of T0'.
+  // 8. Final stage: places at T0' and one hour either side.
   const double T0p = dayJD + t3 / 24.0;
-  const double W = StepW(T0p, E);
-  const Elements el = Advanced(b, rate, W);
-  const double epoch = E + 10 * W;
-  const Place pc = PlaceAt(T0p, orbit, epoch, el, 0);
-  const Place pp = PlaceAt(T0p + 1.0 / 24, orbit, epoch, el, 0);
-  const Place pm = PlaceAt(T0p - 1.0 / 24, orbit, epoch, el, 0);
+  const Place pc = PlaceAt(T0p, path, mags, 0);
+  const Place pp = PlaceAt(T0p + 1.0 / 24, path, mags, 0);
+  const Place pm = PlaceAt(T0p - 1.0 / 24, path, mags, 0);
   if (!pc.ok || !pp.ok || !pm.ok) return result;
-
   // Offsets on J2000 axes (kept for checks) and on the axes of the event date.
   {
     float a0, b0, ap_, bp, am, bm;
@@ -364,11 +357,13 @@ AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recor
   rec.rateQ = rate.q;
   result.foundLine = AsteroidFoundLine(star.identifier, rec.dateText, ut.hour, ut.minutes);
 
-  // An event written already (the same star within an hour) is not written again.
+  // An event refined already (the same star within an hour) is not written again.
   const double utJD = D + T0 / 24.0;
+  result.utJD = utJD;
   if (asteroid.written) {
     for (const WrittenEvent& w : *asteroid.written) {
-      if (w.identifier == star.identifier && std::fabs(w.starRA - star.ra) < 1e-6 &&
+      // (The star may have been handed over with 2 pi added on one day and not another.)
+      if (w.identifier == star.identifier && std::fabs(std::remainder(w.starRA - star.ra, kSearchTwoPi)) < 1e-6 &&
           std::fabs(w.utJD - utJD) < 1.0 / 24) {
         result.duplicate = true;
         return result;
@@ -376,33 +371,42 @@ AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recor
     }
   }
 
-  // 12. Unintegrated elements far from their epoch: ask before saving.
+  // 12. Unintegrated elements far from their epoch: the question to ask before saving.
   if (!asteroid.mainAsteroidFile && !asteroid.nearParabolic) {
-    const double d = std::fabs(D + T0 / 24.0 - asteroid.elementEpochJD);
-    if (d > 0.6) {
-      const std::string text = "The orbital elements have not been integrated.\n\nThe time difference between the "
-                               "epoch of the elements, and the time of\nthe event is " +
-                               FormatFixed(d, 2) + " days.\n\nDo you want to save the prediction?";
-      if (Prompts().Question(text, "", Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes) {
-        result.declined = true;
-        return result;
-      }
-    }
+    const double d = std::fabs(utJD - asteroid.elementEpochJD);
+    if (d > 0.6)
+      result.saveQuestion = "The orbital elements have not been integrated.\n\nThe time difference between the "
+                            "epoch of the elements, and the time of\nthe event is " +
+                            FormatFixed(d, 2) + " days.\n\nDo you want to save the prediction?";
   }
+  return result;
+}
 
+void WriteAsteroidEvent(AsteroidEventResult& result, EventFileWriter* out, SearchProgress* progress) {
+  if (!result.ToWrite()) return;
+  SearchProgress none;
+  SearchProgress& p = progress ? *progress : none;
+  // 12. Ask before saving.
+  if (!result.saveQuestion.empty() &&
+      p.Question(result.saveQuestion, Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes) {
+    result.declined = true;
+    return;
+  }
   // 13. Write the record and the list line.
-  if (out) {
-    if (!out->Append(EncodeEventRecord(rec))) {
-      result.error = out->error();
-      return result;
-    }
+  if (out && !out->Append(EncodeEventRecord(result.record))) {
+    result.error = out->error();
+    return;
   }
   result.written = true;
-  if (asteroid.written) asteroid.written->push_back({star.identifier, star.ra, utJD});
-  if (progress) {
-    progress->AddFound(result.foundLine);
-    progress->ProcessEvents();
-  }
+  p.AddFound(result.foundLine);
+}
+
+AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recordIndex, const EventAsteroid& asteroid,
+                                  EventFileWriter* out, SearchProgress* progress) {
+  AsteroidEventResult result = RefineAsteroidEvent(star, dayJD, recordIndex, asteroid);
+  WriteAsteroidEvent(result, out, progress);
+  if (result.written && asteroid.written)
+    asteroid.written->push_back({star.identifier, star.ra, result.utJD});
   return result;
 }
 

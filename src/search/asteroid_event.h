@@ -5,10 +5,13 @@
 //
 // The refinement runs in three stages, each tightening the limit on the distance of the
 // shadow axis from the Earth's centre (8, 4 and 1.3 Earth radii plus the search's
-// allowance): day steps with the elements of the interval's first ephemeris record, hour
-// steps with the same elements, and hour steps with the elements moved along the
-// interval by their rates. The final stage computes the shadow elements at the time of
-// closest approach from the places one hour before and after it.
+// allowance): a day step, an hour step through the hour of closest approach, and an hour
+// step that gives its time. The final stage computes the shadow elements at the time of
+// closest approach from the places one hour before and after it. Every place comes from
+// the path of the asteroid's orbit (the integrated orbit, or the fixed two-body orbit of
+// the user file), not from elements moved along the 10-day interval, whose curving
+// orbits a straight advance would miss by hundreds of kilometres. The record carries the
+// elements of the interval's first ephemeris record and their changes over the interval.
 //
 // The places of the ephemeris are astrometric J2000 places. The shadow elements written
 // (X0..Y2) are on the axes of the event date: the fundamental plane's x towards the east
@@ -22,13 +25,19 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/prompts.h"
 #include "search/event_record.h"
 
 namespace tarven {
 
 struct EphemerisRecord;
+class BodyPath;
 
-// What a search shows in its window while it runs; every member does nothing by default.
+// What a search shows in its window while it runs, and the messages and questions it
+// puts to the user. A search may run outside the window's thread, and the date and star
+// captions may come from several threads at once; the other members are called from the
+// thread that runs the search. The captions and the list do nothing by default; messages
+// and questions go to Prompts().
 class SearchProgress {
  public:
   virtual ~SearchProgress() = default;
@@ -40,8 +49,8 @@ class SearchProgress {
   virtual void ShowProgressBar(bool) {}                 // pBarSearch visible or hidden
   virtual void SetProgressRange(int, int) {}
   virtual void SetProgressValue(int) {}
-  // Lets the window system process pending events (the Abort button among them).
-  virtual void ProcessEvents() {}
+  virtual void Message(const std::string& text, Icon icon);
+  virtual Answer Question(const std::string& text, Icon icon, Buttons buttons, Answer defaultAnswer);
 };
 
 // The event file of a search, open for appending. A record is written whole or not at
@@ -91,15 +100,19 @@ struct WrittenEvent {
   double utJD = 0;    // the event's time, Julian date UT
 };
 
-// The asteroid in hand: its ephemeris file and the values MakeEphemerisFile set for it.
+// The asteroid in hand: its ephemeris records, the path of its orbit and the values
+// MakeEphemerisFile set for it.
 struct EventAsteroid {
   const std::vector<EphemerisRecord>* records = nullptr;
+  // The asteroid's place at any time (AsteroidEphemeris::path): every stage of the
+  // refinement takes its places from it, as good as the integration.
+  const BodyPath* path = nullptr;
   double elementEpochJD = 0;
   double perihelionJD = 0;
   bool nearParabolic = false;
   bool mainAsteroidFile = true;
   float extraMissDistance = 0;
-  // The events written for this asteroid so far (when given): a star refined again from a
+  // The events refined for this asteroid so far (when given): a star refined again from a
   // neighbouring day, after another star was refined in between, gives the same event
   // again; it is not written twice.
   std::vector<WrittenEvent>* written = nullptr;
@@ -111,25 +124,42 @@ struct AsteroidEventResult {
   bool refined = false;
   bool written = false;        // a record was appended
   bool declined = false;       // the user declined the save question
-  bool duplicate = false;      // the same event was written for this asteroid already
+  bool duplicate = false;      // the same event was refined for this asteroid already
   std::string error;           // the event file could not be written (the search stops)
   int stage = 0;               // last stage passed: 0 none, 1 daily, 2 hourly, 3 final
   float miss = 0;              // the miss distance of the last stage computed, Earth radii
   EventRecord record;          // the record, when the final stage passed
   std::string foundLine;
+  // The question to ask before the record is written (unintegrated elements far from
+  // their epoch); empty when none is asked.
+  std::string saveQuestion;
   // The shadow elements on J2000 axes (the form the catalogue places give), kept for
   // checks; the record holds them on the axes of the date.
   float X0J2000 = 0, Y0J2000 = 0, X1J2000 = 0, Y1J2000 = 0;
   float hoursTT = 0;           // t3: hours after 0h of the day, dynamical time
+  double utJD = 0;             // the event's time, Julian date UT
+  // True when the final stage passed and the event is not a duplicate: it is to be
+  // written (after the question, when there is one).
+  bool ToWrite() const { return stage == 3 && !duplicate; }
 };
 
 // Refines the candidate `star` on the day `dayJD` (0h, dynamical time) of the interval
 // that runs from ephemeris record recordIndex - 2 (the base record, whose fields the
 // record carries) to record recordIndex - 1 (records numbered from 1). When the final
-// miss is within 1.3 Earth radii plus the allowance (and the user, asked for events far
-// from the epoch of unintegrated elements, agrees), appends the record to `out` (when
-// given), adds the list line to `progress` and lets pending events run once. Candidates
-// whose relative motion is zero, or whose ephemeris records are missing, are dropped.
+// miss is within 1.3 Earth radii plus the allowance, the result holds the record, its
+// list line and the save question to ask, if any. Nothing is asked or written, so that
+// candidates may be refined on several threads at once. Candidates whose relative motion
+// is zero, or whose ephemeris records are missing, are dropped.
+AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int recordIndex,
+                                        const EventAsteroid& asteroid);
+
+// Writes a refined event (ToWrite): asks its save question through `progress` (Prompts()
+// when none), and unless the answer is No appends the record to `out` (when given) and
+// adds the list line to `progress`.
+void WriteAsteroidEvent(AsteroidEventResult& result, EventFileWriter* out, SearchProgress* progress);
+
+// AsteroidEvent: RefineAsteroidEvent, then WriteAsteroidEvent; the events written are
+// added to the asteroid's list.
 AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recordIndex, const EventAsteroid& asteroid,
                                   EventFileWriter* out, SearchProgress* progress);
 

@@ -9,7 +9,9 @@
 #include "common/text.h"
 #include "components/astro_time.h"
 #include "elements/star_catalogue.h"
+#include "common/files.h"
 #include "search/ephemeris_file.h"
+#include "search/ordered_parallel.h"
 #include "search/search_helpers.h"
 
 namespace tarven {
@@ -18,25 +20,10 @@ namespace {
 
 constexpr double kDeg = kSearchDegreesPerRadian;
 constexpr double kTwoPi = kSearchTwoPi;
-constexpr double kPi = kSearchPi;
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-// The samples of one ephemeris record: right ascension and declination (radians) and
-// geocentric distance (AU).
-struct Samples {
-  double q[3] = {0, 0, 0};
-};
-
-Samples SamplesOf(const EphemerisRecord& r) {
-  Samples s;
-  s.q[0] = r.RightAscensionRadians();
-  s.q[1] = r.DeclinationRadians();
-  s.q[2] = r.DistanceAU();
-  return s;
-}
 
 }  // namespace
 
@@ -49,21 +36,24 @@ std::string PlanetFilesWarning(double firstDate, double lastDate) {
          "the option 'Compute Planetary Coordinates' in the Main Menu";
 }
 
-void CarryAcrossZeroHours(double& s0, double& s1, double& s2) {
-  if (s0 > kTwoPi) s0 -= kTwoPi;
-  if (s1 > kTwoPi) s1 -= kTwoPi;
-  if (std::fabs(s0 - s2) > kPi || std::fabs(s1 - s2) > kPi) {
-    for (double* s : {&s0, &s1, &s2})
-      if (*s < kPi) *s += kTwoPi;
+std::string SearchSummary(const AsteroidSearchResult& r, const std::string& outputFile) {
+  using Outcome = AsteroidSearchResult::Outcome;
+  const std::string name = fs::path(outputFile).filename().string();
+  const std::string events = std::to_string(r.eventsWritten) + (r.eventsWritten == 1 ? " event" : " events") +
+                             " written to " + name + ".";
+  switch (r.outcome) {
+    case Outcome::Completed:
+      return "Search completed: " + events;
+    case Outcome::Aborted:
+      return "Search aborted: " + events;
+    case Outcome::Failed:
+      return "Search stopped by an error: " + events;
+    case Outcome::EndBeforeStart:
+      return "No search: the end date lies before the start date.";
+    case Outcome::OutsidePlanetFiles:
+      return "No search: the planet coordinate files do not cover the dates.";
   }
-}
-
-IntervalParabola FitInterval(double s0, double s1, double s2) {
-  IntervalParabola p;
-  p.s0 = s0;
-  p.c2 = static_cast<float>((s2 - 2 * s1 + s0) / 200);
-  p.c1 = static_cast<float>((s1 - s0) / 10 - 10.0 * p.c2);
-  return p;
+  return "";
 }
 
 void RowScanDegrees(double raLo, double raHi, int& k0, int& k1) {
@@ -93,16 +83,324 @@ int ChooseRowPasses(int k0, int k1, int32_t e1, int32_t e2, double raHi, RowPass
   return 2;
 }
 
-AsteroidSearchResult SearchAsteroidsTycho2(const AsteroidSearchRequest& rq, SearchProgress* progress) {
+
+// ---- Tycho-2-format catalogues -------------------------------------------------------------
+
+namespace {
+
+class Tycho2Source : public StarSource {
+ public:
+  Tycho2Source(StarCatalogueFiles files, std::shared_ptr<const std::vector<int32_t>> index)
+      : files_(files), index_(std::move(index)) {}
+  bool Open(std::string& error) {
+    if (catalogue_.Open(files_)) return true;
+    error = catalogue_.error();
+    return false;
+  }
+
+  bool ScanWindow(double raLo, double raHi, double decLo, double decHi,
+                  const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
+                  std::string& error) override {
+    // Rows of the zone index the day's declinations cross (a path within half a degree
+    // of a pole takes the first or last row).
+    const int rowFirst = std::clamp(static_cast<int>(RoundHalfEven(90 - decHi * kDeg - 1)), 0, kStarIndexRows - 1);
+    const int rowLast = std::clamp(static_cast<int>(RoundHalfEven(90 - decLo * kDeg)), 0, kStarIndexRows - 1);
+    int k0 = 0, k1 = 0;
+    RowScanDegrees(raLo, raHi, k0, k1);
+    for (int r = rowFirst; r <= rowLast; ++r) {
+      const int64_t b = int64_t{r} * kStarIndexRowLength + 1;
+      auto entry = [&](int64_t number) { return StarCatalogue::IndexEntryFrom(*index_, number); };
+      const int32_t e0 = entry(b), e2 = entry(b + k1), e3 = entry(b + 360);
+      const int32_t e1 = k0 <= 360 ? entry(b + k0) : 0;
+      RowPass passes[2];
+      const int passCount = ChooseRowPasses(k0, k1, e1, e2, raHi, passes);
+      auto bound = [&](RowPass::Bound x) {
+        switch (x) {
+          case RowPass::Bound::E0: return e0;
+          case RowPass::Bound::E1: return e1;
+          case RowPass::Bound::E2: return e2;
+          default: return e3;
+        }
+      };
+      for (int p = 0; p < passCount; ++p) {
+        const double h = passes[p].offset;
+        const int32_t firstRecord = std::max<int32_t>(bound(passes[p].from), 1);
+        const int32_t lastRecord = bound(passes[p].to);
+        if (!catalogue_.ReadStars(firstRecord, lastRecord, stars_)) {
+          error = catalogue_.error();
+          return false;
+        }
+        starsRead += static_cast<int64_t>(stars_.size());
+        for (const StarRecord& star : stars_) {
+          ScanStar s;
+          s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
+          s.dec = star.Dec / 10000000.0 / kDeg;
+          s.offset = h;
+          s.pmRA = star.PMRA;
+          s.pmDec = star.PMDec;
+          s.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
+          s.magV = static_cast<float>(star.MagV / 100.0);
+          s.magP = static_cast<float>(star.MagB / 100.0);
+          s.number = star.StarNumber;
+          s.flags = star.Flags;
+          if (!visit(s)) return true;
+        }
+      }
+    }
+    return true;
+  }
+
+  std::string Identifier(const ScanStar& star) const override { return StarIdentifierText(star.flags, star.number); }
+
+ private:
+  StarCatalogueFiles files_;
+  std::shared_ptr<const std::vector<int32_t>> index_;
+  StarCatalogue catalogue_;
+  std::vector<StarRecord> stars_;
+};
+
+}  // namespace
+
+StarSourceMaker Tycho2StarSource(bool tycho2, std::string& error) {
+  const StarCatalogueFiles files = tycho2 ? kTycho2Catalogue : kGoffinCatalogue;
+  // The zone index is looked up four times per row and day: it is read once.
+  StarCatalogue catalogue;
+  auto index = std::make_shared<std::vector<int32_t>>();
+  if (!catalogue.Open(files) || !catalogue.ReadIndex(*index)) {
+    error = catalogue.error();
+    return nullptr;
+  }
+  std::shared_ptr<const std::vector<int32_t>> shared = std::move(index);
+  return [files, shared](std::string& why) -> std::unique_ptr<StarSource> {
+    auto source = std::make_unique<Tycho2Source>(files, shared);
+    if (!source->Open(why)) return nullptr;
+    return source;
+  };
+}
+
+// ---- One asteroid ----------------------------------------------------------------------------
+
+namespace {
+
+// What a worker hands over for one element record.
+struct AsteroidWork {
+  enum class Kind { NotStarted, BelowDiameter, PassedOver, Searched };
+  Kind kind = Kind::NotStarted;
+  int32_t recordNumber = 0;
+  std::string passedOver;             // why no ephemeris could be made
+  std::string caption;                // "Events found for : ..."
+  std::vector<EphemerisRecord> records;
+  struct Event {
+    AsteroidEventResult result;
+    int64_t candidatesBefore = 0;     // candidates of this asteroid handed over before it
+  };
+  std::vector<Event> events;          // to be written, in the order found
+  int64_t candidates = 0, starsRead = 0, days = 0;
+  int duplicates = 0;
+  bool aborted = false;               // stopped part-way (or before it began)
+  std::string failure;                // a file could not be read: the search stops
+  double ephemerisSeconds = 0, scanSeconds = 0, refineSeconds = 0;
+};
+
+// The asteroid's places on the days searched, from the path of its orbit: day d (0h TT of
+// the first record's date + d) at index d + 1, with a day more on either side for the
+// hourly places. Right ascensions run on without a jump at 0h (below 0 or above 2 pi).
+struct DailyPlaces {
+  std::vector<double> jd, ra, dec, dist;
+  bool Make(double firstJD, int days, const BodyPath& path, const EphemerisRecord& base) {
+    const float H = static_cast<float>(Val(base.MagnitudeH)), logR = static_cast<float>(Val(base.LogRCoefficient)),
+                G = static_cast<float>(Val(base.SlopeG));
+    const size_t n = static_cast<size_t>(days) + 3;
+    jd.resize(n);
+    ra.resize(n);
+    dec.resize(n);
+    dist.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      jd[i] = firstJD + static_cast<double>(i) - 1;
+      double r = 0;
+      float magnitude = 0, phase = 0;
+      if (!PositionFromPath(jd[i], path, H, G, logR, 0.00001f, ra[i], dec[i], r, dist[i], magnitude, phase))
+        dist[i] = 0;
+      if (i > 0) ra[i] += kTwoPi * std::round((ra[i - 1] - ra[i]) / kTwoPi);
+    }
+    return true;
+  }
+  // The quantity q (0 right ascension, 1 declination, 2 distance) at day tau (fractional,
+  // counted from day 0): the parabola through the three daily places nearest to it.
+  double At(int q, double tau) const {
+    const std::vector<double>& f = q == 0 ? ra : q == 1 ? dec : dist;
+    const double x = tau + 1;  // index
+    const double last = static_cast<double>(f.size()) - 3;
+    const double i0 = std::clamp(std::round(x) - 1, 0.0, last);
+    const size_t i = static_cast<size_t>(i0);
+    const double u = x - i0;
+    return f[i] * (u - 1) * (u - 2) / 2 - f[i + 1] * u * (u - 2) + f[i + 2] * u * (u - 1) / 2;
+  }
+};
+
+AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, StarSource& stars,
+                               const std::atomic<bool>& abort, const std::atomic<bool>& cancelled,
+                               SearchProgress& progress) {
+  AsteroidWork work;
+  work.recordNumber = recNum;
+  auto stopped = [&] { return abort.load(std::memory_order_relaxed) || cancelled.load(std::memory_order_relaxed); };
+  if (stopped()) {
+    work.aborted = true;
+    return work;
+  }
+  if (AsteroidDiameter(recNum, rq.asteroidFile) < rq.minDiameter) {
+    work.kind = AsteroidWork::Kind::BelowDiameter;
+    return work;
+  }
+
+  // The ephemeris, in memory.
+  const auto ephemerisStart = Clock::now();
+  AsteroidEphemeris eph;
+  const EphemerisFileResult made =
+      MakeEphemeris(recNum, rq.asteroidFile, rq.mainAsteroidFile, rq.searchStartJD, rq.searchEndJD, eph);
+  work.kind = AsteroidWork::Kind::PassedOver;
+  if (!made) {
+    work.passedOver = made.reason;
+    work.ephemerisSeconds = Seconds(ephemerisStart);
+    return work;
+  }
+  const std::vector<EphemerisRecord>& records = eph.records;
+  const int N = static_cast<int>(records.size());
+  if (N < 3 || !eph.path) {
+    work.passedOver = "Record " + std::to_string(recNum) + ": the ephemeris file holds too few places.";
+    work.records = eph.records;
+    work.ephemerisSeconds = Seconds(ephemerisStart);
+    return work;
+  }
+  work.kind = AsteroidWork::Kind::Searched;
+  work.caption = "Events found for : " + Trim(records[0].Number) + "  " + Trim(records[0].Name);
+  // The days searched: from the date of record 1 to that of record N - 1.
+  const int days = 10 * (N - 2);
+  DailyPlaces daily;
+  daily.Make(records[0].JulianDate(), days, *eph.path, records[0]);
+  work.ephemerisSeconds = Seconds(ephemerisStart);
+
+  const auto scanStart = Clock::now();
+  std::vector<WrittenEvent> refined;
+  EventAsteroid asteroid;
+  asteroid.records = &records;
+  asteroid.path = eph.path.get();
+  asteroid.elementEpochJD = made.ElementEpochJD;
+  asteroid.perihelionJD = made.PerihelionJD;
+  asteroid.nearParabolic = made.NearParabolic != 0;
+  asteroid.mainAsteroidFile = rq.mainAsteroidFile;
+  asteroid.extraMissDistance = rq.extraMissDistance;
+  asteroid.written = &refined;
+  int32_t repeatNumber = 0;
+  uint8_t repeatFlags = 0;
+
+  for (int d = 0; d < days && !work.aborted; ++d) {
+    const size_t K = static_cast<size_t>(d) + 1;  // index of day d in the daily places
+    const double dayJD = daily.jd[K];
+    const int m = 3 + d / 10;  // the ephemeris record that ends the interval after the day's
+    progress.SetDateCaption(DateTextFromJulianDay(dayJD, 0));
+    const float T = static_cast<float>((dayJD - 2451545) / 365.25);
+    // The day's window; a whole 2 pi taken off so that it begins in 0..2 pi.
+    double raLo = daily.ra[K], raHi = daily.ra[K + 1], decLo = daily.dec[K], decHi = daily.dec[K + 1];
+    if (raLo > raHi) SwapValues(raLo, raHi);
+    if (decLo > decHi) SwapValues(decLo, decHi);
+    const double shift = kTwoPi * std::floor(raLo / kTwoPi);
+    raLo -= shift;
+    raHi -= shift;
+    if (stopped()) {
+      work.aborted = true;
+      break;
+    }
+    ++work.days;
+    if (!(daily.dist[K] > 0) || !(daily.dist[K + 1] > 0)) continue;
+
+    auto visit = [&](const ScanStar& star) {
+      // 1. Repeat memory.
+      if (star.number == repeatNumber && star.flags == repeatFlags) return true;
+      // 2. Window on the catalogue place, and the magnitude limit.
+      double alpha = star.ra;
+      double delta = star.dec;
+      if (!(raLo - 0.001 < alpha && alpha < raHi + 0.001)) return true;
+      if (!(decLo - 0.002 < delta && delta < decHi + 0.002)) return true;
+      if (star.magV > rq.searchMagLimit) return true;
+      // 3. Progress and abort.
+      progress.SetCurrentStar(std::to_string(star.number));
+      if (stopped()) {
+        work.aborted = true;
+        return false;
+      }
+      // 4. Proper motion to the day.
+      alpha += static_cast<float>(star.pmRA * T / 3600 / kDeg);
+      delta += static_cast<float>(star.pmDec * T / 3600 / kDeg);
+      // 5. The day's straight track: the hour of closest approach.
+      float x0, y0, x1, y1;
+      BesselXY(daily.ra[K] - shift, alpha, daily.dec[K], delta, daily.dist[K], x0, y0);
+      BesselXY(daily.ra[K + 1] - shift, alpha, daily.dec[K + 1], delta, daily.dist[K + 1], x1, y1);
+      float miss = 0, along = 0;
+      if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) return true;  // no relative motion
+      const float t = std::floor(along * 24);
+      if (!std::isfinite(t) || std::fabs(t) > 1e6f) return true;
+      // 6. The hourly track through that hour.
+      const double tau1 = d + t / 24.0, tau2 = d + (t + 1) / 24.0;
+      const double dist1 = daily.At(2, tau1), dist2 = daily.At(2, tau2);
+      if (!(dist1 > 0) || !(dist2 > 0)) return true;
+      BesselXY(daily.At(0, tau1) - shift, alpha, daily.At(1, tau1), delta, dist1, x0, y0);
+      BesselXY(daily.At(0, tau2) - shift, alpha, daily.At(1, tau2), delta, dist2, x1, y1);
+      if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) return true;
+      // 7. The coarse limit.
+      if (!(std::fabs(miss) < 20 + rq.extraMissDistance)) return true;
+      // 8-9. Refinement. A star read in a pass that took it back by 2 pi is handed over
+      // with its own right ascension.
+      EventStar candidate;
+      candidate.ra = star.offset < 0 ? alpha - star.offset : alpha;
+      candidate.dec = delta;
+      candidate.parallax = star.parallax;
+      candidate.identifier = stars.Identifier(star);
+      candidate.magV = star.magV;
+      candidate.magP = star.magP;
+      const auto refineStart = Clock::now();
+      AsteroidEventResult ev = RefineAsteroidEvent(candidate, dayJD, m, asteroid);
+      work.refineSeconds += Seconds(refineStart);
+      const bool wasRefined = ev.refined;
+      if (ev.duplicate) ++work.duplicates;
+      if (ev.ToWrite()) {
+        refined.push_back({candidate.identifier, candidate.ra, ev.utJD});
+        work.events.push_back({std::move(ev), work.candidates});
+      }
+      // 10. Counted; 11. a refined star is not handed over again for this asteroid until
+      // another is.
+      ++work.candidates;
+      if (wasRefined) {
+        repeatNumber = star.number;
+        repeatFlags = star.flags;
+      }
+      return true;
+    };
+    std::string error;
+    if (!stars.ScanWindow(raLo, raHi, decLo, decHi, visit, work.starsRead, error)) {
+      work.failure = error;
+      break;
+    }
+  }
+  work.records = std::move(eph.records);
+  work.scanSeconds = Seconds(scanStart);
+  return work;
+}
+
+}  // namespace
+
+// ---- The search loop ---------------------------------------------------------------------------
+
+AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const StarSourceMaker& makeStars,
+                                       SearchProgress* progress) {
   AsteroidSearchResult result;
   SearchProgress silent;
   if (!progress) progress = &silent;
   using Outcome = AsteroidSearchResult::Outcome;
-  auto fail = [&](std::string message) {
+  auto failed = [&](std::string message) {
     result.outcome = Outcome::Failed;
     result.message = std::move(message);
-    if (rq.showMessages) Prompts().Message(result.message, "", Icon::Error);
-    return result;
+    if (rq.showMessages) progress->Message(result.message, Icon::Error);
   };
 
   // 1. Dates.
@@ -116,242 +414,168 @@ AsteroidSearchResult SearchAsteroidsTycho2(const AsteroidSearchRequest& rq, Sear
   if (rq.searchStartJD < firstDate || rq.searchEndJD > lastDate) {
     result.outcome = Outcome::OutsidePlanetFiles;
     result.message = PlanetFilesWarning(firstDate, lastDate);
-    if (rq.showMessages) Prompts().Message(result.message, "", Icon::Warning);
+    if (rq.showMessages) progress->Message(result.message, Icon::Warning);
     return result;
   }
 
-  // 3. The catalogue (a missing or damaged one is told before the event file is touched),
-  // then the event file.
-  StarCatalogue catalogue;
-  if (!catalogue.Open(rq.tycho2 ? kTycho2Catalogue : kGoffinCatalogue)) return fail(catalogue.error());
-  // The zone index is looked up four times per row and day: it is read once.
-  std::vector<int32_t> index;
-  if (!catalogue.ReadIndex(index)) return fail(catalogue.error());
+  // 3. The stars (a missing or damaged catalogue is told before the event file is
+  // touched), then the event file.
+  if (!makeStars) {
+    failed("No star catalogue was given to search.");
+    return result;
+  }
+  std::string error;
+  std::unique_ptr<StarSource> firstSource = makeStars(error);
+  if (!firstSource) {
+    failed(error);
+    return result;
+  }
   EventFileWriter out;
-  if (!out.Open(rq.outputFile, rq.append)) return fail(out.error());
+  if (!out.Open(rq.outputFile, rq.append)) {
+    failed(out.error());
+    return result;
+  }
   std::atomic<bool> noAbort{false};
   std::atomic<bool>& abort = rq.abort ? *rq.abort : noAbort;
-  abort = false;
-  auto aborted = [&] {
-    progress->ProcessEvents();
-    return abort.load();
-  };
-  auto finish = [&](Outcome outcome) {
-    out.Close();
-    catalogue.Close();
-    progress->ShowProgressBar(false);
-    result.outcome = outcome;
-    result.reopens = out.Reopens();
-    result.eventsWritten = out.RecordsWritten();
-    return result;
-  };
+  if (rq.clearAbortAtStart) abort = false;
 
   // 4. Progress bar over the records.
   progress->ShowProgressBar(true);
   progress->SetProgressRange(rq.firstAsteroid, rq.lastAsteroid + 1);
 
-  const fs::path ephemerisPath = ResolvePath(kEphemerisFile);
-  std::vector<EphemerisRecord> records;
-  std::vector<StarRecord> stars;
-  std::string failure;
+  // 5. Every element record of the range, on the workers; the events written here, in
+  // the order of the records.
+  const int64_t count = std::max<int64_t>(0, int64_t{rq.lastAsteroid} - rq.firstAsteroid + 1);
+  const int workers = static_cast<int>(std::clamp<int64_t>(WorkerCount(rq.threads), 1, std::max<int64_t>(count, 1)));
+  std::vector<std::unique_ptr<StarSource>> sources(static_cast<size_t>(workers));
+  sources[0] = std::move(firstSource);
+  std::atomic<bool> cancelled{false};
+  Outcome outcome = Outcome::Completed;
+  std::vector<EphemerisRecord> lastRecords;
+  bool anyEphemeris = false;
 
-  // 5. Every element record of the range.
-  for (int32_t recNum = rq.firstAsteroid; recNum <= rq.lastAsteroid; ++recNum) {
-    progress->SetProgressValue(recNum);
-    if (aborted()) return finish(Outcome::Aborted);
-    if (AsteroidDiameter(recNum, rq.asteroidFile) < rq.minDiameter) {
-      ++result.asteroidsBelowDiameter;
-      continue;
-    }
-
-    const auto ephemerisStart = Clock::now();
-    const EphemerisFileResult eph =
-        MakeEphemerisFile(recNum, rq.asteroidFile, rq.mainAsteroidFile, rq.searchStartJD, rq.searchEndJD);
-    std::string why;
-    if (eph && !ReadEphemerisFile(ephemerisPath, records, &why)) {
-      result.ephemerisSeconds += Seconds(ephemerisStart);
-      result.passedOver.push_back("Record " + std::to_string(recNum) + ": " + why);
-      continue;
-    }
-    result.ephemerisSeconds += Seconds(ephemerisStart);
-    if (!eph) {
-      result.passedOver.push_back(eph.reason);
-      continue;
-    }
-    const int N = static_cast<int>(records.size());
-    if (N < 3) {
-      result.passedOver.push_back("Record " + std::to_string(recNum) + ": the ephemeris file holds too few places.");
-      continue;
-    }
-    ++result.asteroidsSearched;
-    const auto scanStart = Clock::now();
-
-    EventAsteroid asteroid;
-    asteroid.records = &records;
-    asteroid.elementEpochJD = eph.ElementEpochJD;
-    asteroid.perihelionJD = eph.PerihelionJD;
-    asteroid.nearParabolic = eph.NearParabolic != 0;
-    asteroid.mainAsteroidFile = rq.mainAsteroidFile;
-    asteroid.extraMissDistance = rq.extraMissDistance;
-    std::vector<WrittenEvent> written;
-    asteroid.written = &written;
-
-    Samples s0 = SamplesOf(records[0]);
-    progress->SetEventsCaption("Events found for : " + Trim(records[0].Number) + "  " + Trim(records[0].Name));
-    Samples s1 = SamplesOf(records[1]);
-    progress->ClearFound();
-    int32_t repeatNumber = 0;
-    uint8_t repeatFlags = 0;
-
-    for (int m = 3; m <= N; ++m) {
-      const EphemerisRecord& recM = records[static_cast<size_t>(m - 1)];
-      Samples s2 = SamplesOf(recM);
-      CarryAcrossZeroHours(s0.q[0], s1.q[0], s2.q[0]);
-      IntervalParabola track[3];
-      for (int q = 0; q < 3; ++q) track[q] = FitInterval(s0.q[q], s1.q[q], s2.q[q]);
-      auto at = [&](int q, double tau) { return track[q].At(tau); };
-      double dayJD[11], ra[11], dec[11], dist[11];
-      const int year = static_cast<int>(RoundHalfEven(Val(recM.EpochYear)));
-      const int month = static_cast<int>(RoundHalfEven(Val(recM.EpochMonth)));
-      const double epochDay = Val(recM.EpochDay);
-      for (int i = 0; i <= 10; ++i) {
-        ra[i] = at(0, i);
-        dec[i] = at(1, i);
-        dist[i] = at(2, i);
-        dayJD[i] = JulianDayFromDate(year, month, static_cast<float>(epochDay + i - 20));
+  auto produce = [&](int64_t i, int worker) {
+    std::unique_ptr<StarSource>& source = sources[static_cast<size_t>(worker)];
+    if (!source) {
+      std::string why;
+      source = makeStars(why);
+      if (!source) {
+        AsteroidWork w;
+        w.recordNumber = static_cast<int32_t>(rq.firstAsteroid + i);
+        w.failure = why;
+        return w;
       }
-
-      for (int K = 0; K <= 9; ++K) {
-        progress->SetDateCaption(DateTextFromJulianDay(dayJD[K], 0));
-        const float T = static_cast<float>((dayJD[K] - 2451545) / 365.25);
-        double raLo = ra[K], raHi = ra[K + 1], decLo = dec[K], decHi = dec[K + 1];
-        if (raLo > raHi) SwapValues(raLo, raHi);
-        if (decLo > decHi) SwapValues(decLo, decHi);
-        int rowFirst = static_cast<int>(RoundHalfEven(90 - decHi * kDeg - 1));
-        int rowLast = static_cast<int>(RoundHalfEven(90 - decLo * kDeg));
-        // Rows outside the index (a path within half a degree of a pole) are its first
-        // or last row.
-        rowFirst = std::clamp(rowFirst, 0, kStarIndexRows - 1);
-        rowLast = std::clamp(rowLast, 0, kStarIndexRows - 1);
-        if (aborted()) {
-          result.scanSeconds += Seconds(scanStart);
-          return finish(Outcome::Aborted);
-        }
-        ++result.daysScanned;
-        if (!(dist[K] > 0) || !(dist[K + 1] > 0)) continue;
-
-        for (int r = rowFirst; r <= rowLast; ++r) {
-          const int64_t b = int64_t{r} * kStarIndexRowLength + 1;
-          int k0 = 0, k1 = 0;
-          RowScanDegrees(raLo, raHi, k0, k1);
-          auto entry = [&](int64_t number) { return StarCatalogue::IndexEntryFrom(index, number); };
-          const int32_t e0 = entry(b), e2 = entry(b + k1), e3 = entry(b + 360);
-          const int32_t e1 = k0 <= 360 ? entry(b + k0) : 0;
-          RowPass passes[2];
-          const int passCount = ChooseRowPasses(k0, k1, e1, e2, raHi, passes);
-          auto bound = [&](RowPass::Bound x) {
-            switch (x) {
-              case RowPass::Bound::E0: return e0;
-              case RowPass::Bound::E1: return e1;
-              case RowPass::Bound::E2: return e2;
-              default: return e3;
-            }
-          };
-          for (int p = 0; p < passCount; ++p) {
-            const double h = passes[p].offset;
-            const int32_t firstRecord = std::max<int32_t>(bound(passes[p].from), 1);
-            const int32_t lastRecord = bound(passes[p].to);
-            if (!catalogue.ReadStars(firstRecord, lastRecord, stars)) {
-              fail(catalogue.error());
-              return finish(Outcome::Failed);
-            }
-            result.starsRead += static_cast<int64_t>(stars.size());
-            for (const StarRecord& star : stars) {
-              // 1. Repeat memory.
-              if (star.StarNumber == repeatNumber && star.Flags == repeatFlags) continue;
-              // 2. Window on the catalogue place, and the magnitude limit.
-              double alpha = (star.RA / 10000000.0 + 180) / kDeg + h;
-              double delta = star.Dec / 10000000.0 / kDeg;
-              if (!(raLo - 0.001 < alpha && alpha < raHi + 0.001)) continue;
-              if (!(decLo - 0.002 < delta && delta < decHi + 0.002)) continue;
-              if (static_cast<float>(star.MagV / 100.0) > rq.searchMagLimit) continue;
-              // 3. Progress and abort.
-              progress->SetCurrentStar(std::to_string(star.StarNumber));
-              if (aborted()) {
-                result.scanSeconds += Seconds(scanStart);
-                return finish(Outcome::Aborted);
-              }
-              // 4. Proper motion to the day.
-              alpha += static_cast<float>(star.PMRA * T / 3600 / kDeg);
-              delta += static_cast<float>(star.PMDec * T / 3600 / kDeg);
-              // 5. The day's straight track: the hour of closest approach.
-              float x0, y0, x1, y1;
-              BesselXY(ra[K], alpha, dec[K], delta, dist[K], x0, y0);
-              BesselXY(ra[K + 1], alpha, dec[K + 1], delta, dist[K + 1], x1, y1);
-              float miss = 0, along = 0;
-              if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) continue;  // no relative motion
-              const float t = std::floor(along * 24);
-              if (!std::isfinite(t) || std::fabs(t) > 1e6f) continue;
-              // 6. The hourly track through that hour.
-              const float tau1 = static_cast<float>(K + t / 24), tau2 = static_cast<float>(K + (t + 1) / 24);
-              const double dist1 = at(2, tau1), dist2 = at(2, tau2);
-              if (!(dist1 > 0) || !(dist2 > 0)) continue;
-              BesselXY(at(0, tau1), alpha, at(1, tau1), delta, dist1, x0, y0);
-              BesselXY(at(0, tau2), alpha, at(1, tau2), delta, dist2, x1, y1);
-              if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) continue;
-              // 7. The coarse limit.
-              if (!(std::fabs(miss) < 20 + rq.extraMissDistance)) continue;
-              // 8-9. Refinement. A star read in a pass that took it back by 2 pi is handed
-              // over with its own right ascension.
-              EventStar candidate;
-              candidate.ra = h < 0 ? alpha - h : alpha;
-              candidate.dec = delta;
-              candidate.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
-              candidate.identifier = StarIdentifierText(star);
-              candidate.magV = static_cast<float>(star.MagV / 100.0);
-              candidate.magP = static_cast<float>(star.MagB / 100.0);
-              const auto refineStart = Clock::now();
-              const AsteroidEventResult ev = AsteroidEvent(candidate, dayJD[K], m, asteroid, &out, progress);
-              result.refineSeconds += Seconds(refineStart);
-              if (!ev.error.empty()) {
-                out.Close();
-                fail(ev.error);
-                return finish(Outcome::Failed);
-              }
-              if (ev.duplicate) ++result.duplicatesDropped;
-              // 10. Every 100th candidate closes and reopens the event file.
-              ++result.candidates;
-              if (result.candidates % 100 == 0 && !out.Reopen()) {
-                fail(out.error());
-                return finish(Outcome::Failed);
-              }
-              // 11. A refined star is not handed over again for this asteroid until
-              // another is.
-              if (ev.refined) {
-                repeatNumber = star.StarNumber;
-                repeatFlags = star.Flags;
-              }
-            }
+    }
+    return SearchOneAsteroid(static_cast<int32_t>(rq.firstAsteroid + i), rq, *source, abort, cancelled, *progress);
+  };
+  // Counts the candidates up to `total`, closing and reopening the event file at every
+  // hundredth.
+  auto countCandidates = [&](int64_t total) {
+    while (result.candidates < total) {
+      ++result.candidates;
+      if (result.candidates % 100 == 0 && !out.Reopen()) {
+        failed(out.error());
+        return false;
+      }
+    }
+    return true;
+  };
+  auto consume = [&](int64_t, AsteroidWork& w) {
+    progress->SetProgressValue(w.recordNumber);
+    result.ephemerisSeconds += w.ephemerisSeconds;
+    result.scanSeconds += w.scanSeconds;
+    result.refineSeconds += w.refineSeconds;
+    result.starsRead += w.starsRead;
+    result.daysScanned += w.days;
+    result.duplicatesDropped += w.duplicates;
+    switch (w.kind) {
+      case AsteroidWork::Kind::NotStarted:
+        break;
+      case AsteroidWork::Kind::BelowDiameter:
+        ++result.asteroidsBelowDiameter;
+        break;
+      case AsteroidWork::Kind::PassedOver:
+        result.passedOver.push_back(w.passedOver);
+        lastRecords = std::move(w.records);
+        anyEphemeris = true;
+        break;
+      case AsteroidWork::Kind::Searched: {
+        ++result.asteroidsSearched;
+        lastRecords = std::move(w.records);
+        anyEphemeris = true;
+        progress->SetEventsCaption(w.caption);
+        progress->ClearFound();
+        const int64_t base = result.candidates;
+        for (AsteroidWork::Event& e : w.events) {
+          if (abort) {
+            outcome = Outcome::Aborted;
+            return false;
+          }
+          if (!countCandidates(base + e.candidatesBefore)) {
+            outcome = Outcome::Failed;
+            return false;
+          }
+          WriteAsteroidEvent(e.result, &out, progress);
+          if (!e.result.error.empty()) {
+            failed(e.result.error);
+            outcome = Outcome::Failed;
+            return false;
           }
         }
+        if (!countCandidates(base + w.candidates)) {
+          outcome = Outcome::Failed;
+          return false;
+        }
+        break;
       }
-      s0 = s1;
-      s1 = s2;
     }
-    result.scanSeconds += Seconds(scanStart);
-  }
+    if (!w.failure.empty()) {
+      failed(w.failure);
+      outcome = Outcome::Failed;
+      return false;
+    }
+    if (w.aborted) {
+      outcome = Outcome::Aborted;
+      return false;
+    }
+    return true;
+  };
+  OrderedParallel<AsteroidWork>(count, workers, cancelled, produce, consume);
 
-  finish(Outcome::Completed);
-  if (rq.showMessages && !result.passedOver.empty()) {
+  // 6. The working file holds the last asteroid's records; every file is closed.
+  if (anyEphemeris && !WriteScratchFile(ResolvePath(kEphemerisFile), EphemerisBytes(lastRecords), &error) &&
+      outcome == Outcome::Completed) {
+    failed(error);
+    outcome = Outcome::Failed;
+  }
+  out.Close();
+  progress->ShowProgressBar(false);
+  if (result.outcome != Outcome::Failed) result.outcome = outcome;
+  result.reopens = out.Reopens();
+  result.eventsWritten = out.RecordsWritten();
+  if (outcome == Outcome::Completed && rq.showMessages && !result.passedOver.empty()) {
     std::string text = std::to_string(result.passedOver.size()) +
                        (result.passedOver.size() == 1 ? " asteroid was" : " asteroids were") +
                        " passed over, as no ephemeris could be made for them:";
     const size_t shown = std::min<size_t>(result.passedOver.size(), 10);
     for (size_t i = 0; i < shown; ++i) text += "\n" + result.passedOver[i];
     if (shown < result.passedOver.size()) text += "\n...";
-    Prompts().Message(text, "", Icon::Warning);
+    progress->Message(text, Icon::Warning);
   }
   return result;
+}
+
+AsteroidSearchResult SearchAsteroidsTycho2(const AsteroidSearchRequest& request, SearchProgress* progress) {
+  std::string error;
+  StarSourceMaker stars = Tycho2StarSource(request.tycho2, error);
+  if (!stars) {
+    // Told after the checks of the dates, as the search tells every missing file.
+    stars = [error](std::string& why) -> std::unique_ptr<StarSource> {
+      why = error;
+      return nullptr;
+    };
+  }
+  return RunAsteroidSearch(request, stars, progress);
 }
 
 }  // namespace tarven

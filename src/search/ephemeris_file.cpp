@@ -31,6 +31,16 @@ std::string ZeroPadded(double value, int digits, int decimals) {
   return negative ? "-" + s : s;
 }
 
+// `value` with `decimals` decimals, or as many fewer as the width needs, rounded (a value
+// too wide even without decimals keeps its first `width` characters).
+std::string RoundedToWidth(double value, int decimals, size_t width) {
+  for (int d = decimals; d >= 0; --d) {
+    std::string s = FormatFixed(value, d);
+    if (s.size() <= width) return s;
+  }
+  return LeftField(FormatFixed(value, 0), width);
+}
+
 }  // namespace
 
 // ---- Record ----------------------------------------------------------------------------
@@ -79,14 +89,14 @@ double EphemerisRecord::RightAscensionRadians() const {
 double EphemerisRecord::DeclinationRadians() const { return Val(Declination) / kDegreesPerRadian; }
 double EphemerisRecord::DistanceAU() const { return Val(Distance); }
 
-std::string AngleField(double degrees) { return LeftField(FormatFixed(degrees, 8), 10); }
+std::string AngleField(double degrees) { return RoundedToWidth(degrees, 8, 10); }
 std::string RightAscensionField(double hours) { return ZeroPadded(hours, 2, 8); }
 std::string DeclinationField(double degrees) {
   std::string s = ZeroPadded(degrees, 2, 7);
   return s[0] == '-' ? s : " " + s;
 }
 std::string DistanceField(double au) { return LeftField(ZeroPadded(au, 2, 5), 8); }
-std::string ElementNumberField(double value) { return LeftField(EightDecimalForm(value), 10); }
+std::string ElementNumberField(double value) { return RoundedToWidth(value, 8, 10); }
 
 void SetRecordDate(EphemerisRecord& record, double jd) {
   int year = 0, month = 0;
@@ -141,16 +151,40 @@ double FoldDegrees(double x) {
 
 }  // namespace
 
+std::string EphemerisBytes(const std::vector<EphemerisRecord>& records) {
+  std::string bytes;
+  bytes.reserve(records.size() * kEphemerisRecordLength);
+  for (const EphemerisRecord& r : records) bytes += r.ToBytes();
+  return bytes;
+}
+
 EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& asteroidFile,
                                       bool mainElementFile, double searchStartJD, double searchEndJD) {
+  AsteroidEphemeris ephemeris;
+  EphemerisFileResult result =
+      MakeEphemeris(recordNumber, asteroidFile, mainElementFile, searchStartJD, searchEndJD, ephemeris);
+  // On failure the file is emptied: no records of an earlier asteroid may be taken for
+  // this one's.
+  std::string error;
+  if (!WriteScratchFile(ResolvePath(kEphemerisFile), EphemerisBytes(ephemeris.records), &error) && result) {
+    result.ok = false;
+    result.reason = error;
+    result.Records = 0;
+  }
+  return result;
+}
+
+EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& asteroidFile, bool mainElementFile,
+                                  double searchStartJD, double searchEndJD, AsteroidEphemeris& out) {
   EphemerisFileResult result;
-  const fs::path output = ResolvePath(kEphemerisFile);
+  out.records.clear();
+  out.path.reset();
   auto fail = [&](std::string why) {
     result.ok = false;
     result.reason = std::move(why);
     result.Records = 0;
-    // No records of an earlier asteroid may be taken for this one's.
-    WriteFileAtomically(output, "");
+    out.records.clear();
+    out.path.reset();
     return result;
   };
 
@@ -221,10 +255,12 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
                                     record->Equinox, magnitudes, record->Diameter);
       if (!step) return fail(who + step.reason);
     }
-    Outcome written = IntegrateOrbit(searchEndJD, searchStartJD, mm, aa, ee, ii, nn, ww, -1, identifier,
-                                     record->Equinox, magnitudes, record->Diameter);
-    if (!written) return fail(who + written.reason);
-    result.Records = static_cast<int>(std::floor((searchEndJD - searchStartJD) / 10 + 1e-9)) + 1;
+    auto path = std::make_shared<IntegratedPath>();
+    Outcome made = IntegrateEphemeris(searchEndJD, searchStartJD, mm, aa, ee, ii, nn, ww, identifier,
+                                      record->Equinox, magnitudes, record->Diameter, out.records, path.get());
+    if (!made) return fail(who + made.reason);
+    out.path = std::move(path);
+    result.Records = static_cast<int>(out.records.size());
     return result;
   }
 
@@ -234,17 +270,16 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
   // The fields as stored, but a semi-major axis or perihelion distance the record left
   // blank is written as derived (the event refiner reads q from the records).
   const EphemerisRecord base = EphemerisRecord::FromElementRecord(completed);
-  std::string bytes;
   const int count = static_cast<int>(std::floor((searchEndJD - searchStartJD) / 10 + 1e-9)) + 1;
-  bytes.reserve(static_cast<size_t>(count) * kEphemerisRecordLength);
+  auto path = std::make_shared<TwoBodyPath>(result.PerihelionJD, result.ElementEpochJD, M, q, e, incl, node, peri);
+  out.records.reserve(static_cast<size_t>(count));
   for (int k = 0; k < count; ++k) {
     const double t = searchStartJD + 10.0 * k;
     EphemerisRecord r = base;
     SetRecordDate(r, t);
     double ra, dec, r_, delta;
     float magnitude, phase;
-    if (!PositionFromElements(t, 0, 0, 0, 0, result.PerihelionJD, result.ElementEpochJD, M, q, e, incl, node,
-                              peri, H, G, logR, 0.00001f, ra, dec, r_, delta, magnitude, phase))
+    if (!PositionFromPath(t, *path, H, G, logR, 0.00001f, ra, dec, r_, delta, magnitude, phase))
       return fail(who + "no place can be computed from these elements.");
     double meanAnomaly = 0;
     if (e < 0.99) {
@@ -255,10 +290,9 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
     r.RightAscension = RightAscensionField(ra * kDegreesPerRadian / 15);
     r.Declination = DeclinationField(dec * kDegreesPerRadian);
     r.Distance = DistanceField(delta);
-    bytes += r.ToBytes();
+    out.records.push_back(std::move(r));
   }
-  std::string error;
-  if (!WriteFileAtomically(output, bytes, &error)) return fail(error);
+  out.path = std::move(path);
   result.Records = count;
   return result;
 }

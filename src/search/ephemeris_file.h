@@ -17,6 +17,7 @@
 // The place is the astrometric one referred to the mean equator and equinox of J2000, the
 // frame of the star catalogues (see components/ephemerides.h).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +75,8 @@ struct EphemerisRecord {
 
 // Field texts.
 // Mean anomaly (and the other angles the integration writes): at least one integer
-// digit, 8 decimals, cut to the first 10 characters ("123.456789", "5.12345678").
+// digit, 8 decimals, or as many fewer as fit in 10 characters, rounded ("123.456790",
+// "5.12345679").
 std::string AngleField(double degrees);
 // Right ascension: two integer digits at least, 8 decimals ("05.50000000").
 std::string RightAscensionField(double hours);
@@ -83,7 +85,8 @@ std::string DeclinationField(double degrees);
 // Distance: two integer digits at least, 5 decimals, cut to 8 characters ("01.23457",
 // "123.4560").
 std::string DistanceField(double au);
-// Eccentricity, a and q as the integration writes them: the 8-decimal form cut to 10.
+// Eccentricity, a and q as the integration writes them: 8 decimals, or as many fewer as
+// fit in 10 characters, rounded.
 std::string ElementNumberField(double value);
 // Sets the date fields to the calendar date of jd (year right-aligned in 4, month in 2,
 // day with 5 decimals in 8).
@@ -121,10 +124,27 @@ struct EphemerisFileResult : Outcome {
 // integration, neither a nor q above 0, no epoch date), dates outside the planet
 // coordinate files or a failing integration give a result that is not ok with the
 // reason; the file then holds no record (so no earlier asteroid's records can be taken
-// for this one's), and the search should pass over the asteroid. The file is replaced
-// only once every record of it is made.
+// for this one's), and the search should pass over the asteroid. The file is a working
+// file: it is written in place, without waiting for the disk.
 EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& asteroidFile,
                                       bool mainElementFile, double searchStartJD,
                                       double searchEndJD);
+
+// The ephemeris of one asteroid in memory: the records the file holds, and the path of
+// the orbit over their dates, which gives the asteroid's place at any time as well as the
+// integration does (the main element file) or on the fixed two-body orbit (the user file).
+struct AsteroidEphemeris {
+  std::vector<EphemerisRecord> records;
+  std::shared_ptr<const BodyPath> path;
+};
+
+// MakeEphemeris: the ephemeris MakeEphemerisFile writes, made in memory only (nothing is
+// written, so several asteroids may be made at once on different threads). On failure
+// `out` holds no record.
+EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& asteroidFile, bool mainElementFile,
+                                  double searchStartJD, double searchEndJD, AsteroidEphemeris& out);
+
+// The bytes of an ephemeris file holding `records`.
+std::string EphemerisBytes(const std::vector<EphemerisRecord>& records);
 
 }  // namespace tarven

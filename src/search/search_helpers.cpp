@@ -100,23 +100,65 @@ double GridDate(double jd) {
 
 namespace {
 
-bool FitsInt16(double v) { return v >= -32768 && v <= 32767; }
+// A whole number as typed (blanks around it, a sign), within `limit` either way.
+bool WholeNumber(std::string_view text, long limit, long& value) {
+  const std::string t = Trim(std::string(text));
+  size_t i = 0;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+  if (i == t.size() || t.size() - i > 6) return false;
+  for (size_t k = i; k < t.size(); ++k)
+    if (t[k] < '0' || t[k] > '9') return false;
+  value = std::strtol(t.c_str(), nullptr, 10);
+  return value >= -limit && value <= limit;
+}
+
+// A number as typed (digits with at most one decimal point, nothing else).
+bool PlainNumber(std::string_view text, double& value) {
+  const std::string t = Trim(std::string(text));
+  int digits = 0, points = 0;
+  for (char c : t) {
+    if (c >= '0' && c <= '9') ++digits;
+    else if (c == '.') ++points;
+    else return false;
+  }
+  if (digits == 0 || points > 1 || digits > 9) return false;
+  value = Val(t);
+  return true;
+}
+
+// The Julian date of one date's boxes, or what is wrong with them.
+bool DateOfBoxes(const char* which, const std::string& y, const std::string& m, const std::string& d, double& jd,
+                 std::string& problem) {
+  long year = 0, month = 0;
+  double day = 0;
+  const std::string typed = "\"" + Trim(y) + "\", \"" + Trim(m) + "\", \"" + Trim(d) + "\"";
+  if (!WholeNumber(y, 9999, year))
+    problem = std::string("The ") + which + " date (" + typed + ") has no valid year: type the year as a whole number.";
+  else if (!WholeNumber(m, 12, month) || month < 1)
+    problem = std::string("The ") + which + " date (" + typed + ") has no valid month: type a month from 1 to 12.";
+  if (!problem.empty()) return false;
+  const int yy = static_cast<int>(year), mm = static_cast<int>(month);
+  const double first = JulianDayFromDate(yy, mm, 1.0f);
+  const double days = JulianDayFromDate(yy, mm + 1, 1.0f) - first;
+  if (!PlainNumber(d, day) || day < 1 || day >= days + 1) {
+    problem = std::string("The ") + which + " date (" + typed + ") has no valid day: that month has " +
+              std::to_string(static_cast<int>(days)) + " days.";
+    return false;
+  }
+  jd = JulianDayFromDate(yy, mm, static_cast<float>(day));
+  return true;
+}
 
 }  // namespace
 
 SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days) {
   SearchDates out;
-  const double y1 = RoundHalfEven(Val(boxes.y1)), m1 = RoundHalfEven(Val(boxes.m1));
-  const double y2 = RoundHalfEven(Val(boxes.y2)), m2 = RoundHalfEven(Val(boxes.m2));
-  const double d1 = Val(boxes.d1), d2 = Val(boxes.d2);
-  if (!FitsInt16(y1) || !FitsInt16(m1) || !FitsInt16(y2) || !FitsInt16(m2) || !std::isfinite(d1) ||
-      !std::isfinite(d2) || std::fabs(d1) > 1e7 || std::fabs(d2) > 1e7) {
-    out.message = "The search dates are not valid: please check the year, month and day of the start and end dates.";
+  if (!DateOfBoxes("start", boxes.y1, boxes.m1, boxes.d1, out.startJD, out.message) ||
+      !DateOfBoxes("end", boxes.y2, boxes.m2, boxes.d2, out.endJD, out.message)) {
+    out.startJD = out.endJD = 0;
     return out;
   }
   out.ok = true;
-  out.startJD = JulianDayFromDate(static_cast<int>(y1), static_cast<int>(m1), static_cast<float>(d1));
-  out.endJD = JulianDayFromDate(static_cast<int>(y2), static_cast<int>(m2), static_cast<float>(d2));
   if (!check10Days) return out;
 
   auto snap = [](double jd, int& y, int& m, int& d) {

@@ -62,7 +62,7 @@ struct SearchDateBoxes {
 };
 
 struct SearchDates {
-  bool ok = false;         // false: a year or month does not fit a 16-bit integer (message)
+  bool ok = false;         // false: the boxes do not make two dates (message)
   std::string message;
   double startJD = 0;      // SearchStartJD
   double endJD = 0;        // SearchEndJD
@@ -70,8 +70,11 @@ struct SearchDates {
   int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
 };
 
-// GetDates: the Julian dates of the start and end boxes (year and month rounded half to
-// even, the day with fraction as a single-precision number). With check10Days each date
+// GetDates: the Julian dates of the start and end boxes (the day may have a fraction; it
+// is taken as a single-precision number). A box that does not hold a date (a year that is
+// not a whole number, a month outside 1..12, a day the month does not have, an empty
+// box) is refused with a message saying which date and what is wrong, never rolled into
+// another date. With check10Days each date
 // is moved to the grid date 10k + 0.5 at or just below its Julian day rounded half to
 // even (a day ending in 9.5 goes up to the next grid date), the grid dates are returned
 // for the boxes, and the search dates are widened by 20 days on each side; the boxes keep

@@ -134,5 +134,15 @@ TEST(Settings, OtherLinesOfTheFileSurviveAWrite) {
   EXPECT_EQ(GetINIValue("B", "y"), "2");
 }
 
+TEST(Settings, SeveralValuesAtOnceAsOneAfterTheOther) {
+  TempProgramFolder folder;
+  folder.Write("tarven.ini", "[A]\r\nx=1\r\n");
+  // In order: a later entry of the same key wins; a refused entry is skipped and reported.
+  EXPECT_FALSE(PutINIValues({{"A", "x", "2"}, {"B", "y", " lead"}, {"A", "bad=key", "z"}, {"a ", "X", "3"}}));
+  EXPECT_EQ(folder.Read("tarven.ini"), "[A]\r\nx=3\r\n\r\n[B]\r\ny=_lead\r\n");
+  EXPECT_TRUE(PutINIValues({{"B", "y", "4"}}));
+  EXPECT_EQ(GetINIValue("B", "y"), "4");
+}
+
 }  // namespace
 }  // namespace tarven

@@ -39,6 +39,9 @@ TEST(Text, FormatFixedRoundsHalfAwayFromZeroOnTheDecimalValue) {
   // Many decimals: the value's own digits decide, not the rounding aid.
   EXPECT_EQ(FormatFixed(2.7666190446550072, 8), "2.76661904");
   EXPECT_EQ(FormatFixed(239.49761936465711, 6), "239.497619");
+  // Many significant digits: the last decimal is not disturbed.
+  EXPECT_EQ(FormatFixed(59800, 9), "59800.000000000");
+  EXPECT_EQ(FormatFixed(123456.125, 9), "123456.125000000");
   EXPECT_EQ(FormatFixed(123456.785, 2), "123456.79");
   // Large values keep their last decimal (a rounding aid once moved it).
   struct {

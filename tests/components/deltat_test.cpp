@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "app/deltat_tables.h"
 #include "components/astro_utilities.h"
+#include "components/deltat.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -120,6 +122,38 @@ TEST(DeltaTSeconds, ContinuousAcrossEveryBoundary) {
     folder.Write("DeltaTA.dat", "1990.0\r\n25\r\n-0.1\r\n");
     EXPECT_LT(LargestMonthlyStep(1700, 2100), 1.0);
   }
+}
+
+// After the last value of the tables (and the leap seconds known) Delta T goes on at the
+// rate of the decade before, not onto the long-term polynomial, which rose 2.5 s above the
+// trend by 2030 and 15 s by 2050; only a century on does the long-term expression rule.
+TEST(DeltaTSeconds, GoesOnAtTheRecentRateAfterTheTables) {
+  testing::TempProgramFolder folder;
+  folder.CopyFromSample("DeltaT.dat");
+  folder.CopyFromSample("DeltaTA.dat");
+  auto at = [&](double year) { return DeltaTFromTables(year, *CurrentDeltaTTables()); };
+  const double edge = kLeapSecondsKnownUntil;
+  const double rate = (at(edge) - at(edge - 10)) / 10;
+  EXPECT_GT(rate, 0.0);
+  EXPECT_LT(rate, 0.3);  // the observed trend: some 1.6 s over 2015-2025
+  // No jump at the end, and the recent rate just after it.
+  EXPECT_NEAR(at(edge + 0.01), at(edge), 0.01);
+  EXPECT_NEAR((at(edge + 1) - at(edge)) / 1, rate, 0.01);
+  // Near the trend for decades.
+  struct Case {
+    double year, within;
+  } cases[] = {{2030, 0.1}, {2040, 1.0}, {2050, 2.5}};
+  for (const Case& c : cases) EXPECT_NEAR(at(c.year), at(edge) + rate * (c.year - edge), c.within) << c.year;
+  std::printf("[ figure ] Delta T %.2f s at %.1f, then %.3f s a year: %.2f s in 2030, %.2f s in 2050\n", at(edge),
+              edge, rate, at(2030), at(2050));
+  // A century on, the long-term expression shifted to meet the tables.
+  const double shift = at(edge) - LongTermDeltaT(edge);
+  EXPECT_NEAR(at(edge + 100), LongTermDeltaT(edge + 100) + shift, 1e-9);
+  EXPECT_NEAR(at(2500), LongTermDeltaT(2500) + shift, 1e-9);
+  // The same without the table files, from the leap seconds known.
+  std::filesystem::remove(folder.path() / "DeltaT.dat");
+  std::filesystem::remove(folder.path() / "DeltaTA.dat");
+  EXPECT_NEAR(at(2030), at(edge) + (at(edge) - at(edge - 10)) / 10 * (2030 - edge), 0.1);
 }
 
 TEST(DeltaTSeconds, LeapSecondTableGivesTTMinusUT) {

@@ -55,6 +55,12 @@ TEST(FormatSexagesimal, Texts) {
       {-(10 + 59 / 60.0 + 59.996 / 3600), 3, 2, "-11 00 00.00"},
       // A value that rounds to zero has no sign.
       {-1e-7, 3, 0, "  0 00 00"},
+      // Hours with four decimals of seconds count some 10^9 units of the last digit:
+      // exact values keep their last digit.
+      {24.001, 2, 4, "24 00 03.6000"},
+      {-0.001 + 24, 2, 4, "23 59 56.4000"},
+      {10 + 8 / 60.0 + 22.308 / 3600, 2, 4, "10 08 22.3080"},
+      {359.999, 4, 3, " 359 59 56.400"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatSexagesimal(c.value, c.width, c.decimals), c.text)

@@ -426,7 +426,7 @@ TEST(ReadEvent, DamagedRecordIsReportedAndTheNextIsRead) {
 
 // Ephemerides that record what they are asked.
 struct FakeEphemerides : EventEphemerides {
-  mutable std::vector<double> jds, epochs, anomalies;
+  mutable std::vector<double> jds;
   bool PlanetPlace(double jd, float, double& ra, double& dec) const override {
     jds.push_back(jd);
     ra = 1;
@@ -438,13 +438,14 @@ struct FakeEphemerides : EventEphemerides {
     ddec = 0;
     return true;
   }
-  bool PlaceFromElements(double jd, double epoch, double M, double, double, double, double, double, float, float,
-                         float, double& ra, double& dec) const override {
-    jds.push_back(jd);
-    epochs.push_back(epoch);
-    anomalies.push_back(M);
-    ra = 2;
-    dec = -0.1;
+  mutable std::vector<RecordElements> elements;
+  bool AsteroidTrack(const RecordElements& el, const double* jd, int count, double* ra, double* dec) const override {
+    elements.push_back(el);
+    for (int i = 0; i < count; ++i) {
+      jds.push_back(jd[i]);
+      ra[i] = 2;
+      dec[i] = -0.1;
+    }
     return true;
   }
 };
@@ -476,14 +477,14 @@ TEST(ReadEvent, TrackOfTheEventAndNoneForAnObjectWithoutElements) {
   EXPECT_TRUE(ev.HasTrack);
   EXPECT_FALSE(ev.PlotSatellitesEnabled);
   ASSERT_EQ(eph.jds.size(), 12u);
-  // Days -9 .. +2 around the event; the elements carried in whole 0.05-day units of
-  // 10 days from the epoch 2024 Mar 1.0 (JD 2460370.5): the event day 2024 Mar 5.0 - 9
-  // lies before the epoch, so its units are negative.
+  // Days -9 .. +2 around the event (2024 Mar 5.0), with the record's elements of 2024 Mar
+  // 1.0 (JD 2460370.5) and their changes over 10 days.
   EXPECT_DOUBLE_EQ(eph.jds.front(), 2460374.5 - 9);
   EXPECT_DOUBLE_EQ(eph.jds.back(), 2460374.5 + 2);
-  const double w0 = std::floor((2460374.5 - 9 - 2460370.5) * 20) / 200;
-  EXPECT_DOUBLE_EQ(eph.epochs.front(), 2460370.5 + 10 * w0);
-  EXPECT_NEAR(eph.anomalies.front(), (123.45678 + 2.1408732 * w0) * kD2R, 1e-12);
+  ASSERT_EQ(eph.elements.size(), 1u);
+  EXPECT_DOUBLE_EQ(eph.elements[0].epochJD, 2460370.5);
+  EXPECT_NEAR(eph.elements[0].M, 123.45678 * kD2R, 1e-12);
+  EXPECT_NEAR(eph.elements[0].dM, 2.1408732 * kD2R, 1e-12);
   EXPECT_DOUBLE_EQ(ev.TrackRA[0], 2);
   EXPECT_DOUBLE_EQ(ev.TrackRA[12], 0);  // element 12 is never written
 

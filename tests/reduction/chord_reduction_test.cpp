@@ -46,20 +46,6 @@ using Synthetic = synthetic::Report;
 
 Synthetic MakeSynthetic(double pa, double shift = 0) { return synthetic::MakeReport(pa, shift); }
 
-// Shift from the reduction's plot coordinates to the place relative to the shadow centre
-// (km east, north), worked out from the model: at the reference time T0 the first
-// site's plane place is the reference, and the object's motion is taken off.
-void PlotToShadow(const Synthetic& s, double T0, double& cx, double& cy) {
-  double xi0, eta0, x0, y0;
-  s.ev.Plane(s.sites[0], T0, xi0, eta0);
-  s.ev.Shadow(T0, x0, y0);
-  const double c = 15 * std::cos(s.ev.delta) * s.ev.dRA2 / s.ev.parallax;
-  const double d = s.ev.dDec2 / s.ev.parallax;
-  const double dt2 = (T0 - s.ev.tm) * (T0 - s.ev.tm);
-  cx = (xi0 - x0 + dt2 * c) * kKm;
-  cy = (eta0 - y0 + dt2 * d) * kKm;
-}
-
 }  // namespace
 
 TEST(ChordReduction, ChordEndsOfASyntheticEventLieOnTheShadowOutline) {
@@ -76,7 +62,7 @@ TEST(ChordReduction, ChordEndsOfASyntheticEventLieOnTheShadowOutline) {
     EXPECT_NEAR(r.T0, s.written[0][0], 2e-6);
 
     double cx, cy;
-    PlotToShadow(s, r.T0, cx, cy);
+    synthetic::PlotToShadow(s, r.T0, cx, cy);
     double worst = 0;
     for (size_t i = 0; i < s.lines.size(); ++i) {
       for (int k = 0; k < 2; ++k) {

@@ -133,6 +133,28 @@ struct Event {
   // Signed distance of a relative place from the outline along its ray (km, outside +).
   double OffOutline(double e, double n) const { return std::hypot(e, n) - OutlineRadius(e, n); }
 
+  // The moment the site passes closest to the shadow centre between `from` and `to` (UT
+  // hours), found by a one-second scan and golden-section search; the distance (km) in
+  // `distance`.
+  double ClosestApproach(const SiteDms& s, double from, double to, double& distance) const {
+    auto g = [&](double t) {
+      double e, n;
+      Relative(s, t, e, n);
+      return std::hypot(e, n);
+    };
+    double best = from, bestG = g(from);
+    for (double t = from; t <= to; t += 1.0 / 3600)
+      if (const double v = g(t); v < bestG) best = t, bestG = v;
+    double lo = best - 1.0 / 3600, hi = best + 1.0 / 3600;
+    const double k = (std::sqrt(5.0) - 1) / 2;
+    for (int i = 0; i < 80; ++i) {
+      const double a = hi - k * (hi - lo), b = lo + k * (hi - lo);
+      if (g(a) < g(b)) hi = b; else lo = a;
+    }
+    distance = g((lo + hi) / 2);
+    return (lo + hi) / 2;
+  }
+
   // Entry and exit times of the site (UT hours), found by a one-second scan and bisection.
   std::optional<std::array<double, 2>> Crossings(const SiteDms& s, double from, double to) const {
     auto g = [&](double t) {
@@ -227,11 +249,14 @@ struct Report {
   int chords = 0, misses = 0;
 };
 
-// Sites spread across the track; each site's times are found from the model and written
-// as a report line (a miss line without times where the shadow passes by).
-inline Report MakeReport(double pa, double timeShiftOfLine2 = 0) {
+// Sites spread across the track; each site's times are found from the model (an outline
+// of semi-axes a and b) and written as a report line (a miss line without times where the
+// shadow passes by).
+inline Report MakeReport(double pa, double timeShiftOfLine2 = 0, double a = 60, double b = 45) {
   Report s;
   s.ev.pa = pa;
+  s.ev.a = a;
+  s.ev.b = b;
   s.ev.Prepare();
   const SiteDms base{145, 0, 0.0, 37, 30, 0.0, true, 100};
   double xi, eta;
@@ -278,6 +303,21 @@ inline Report MakeReport(double pa, double timeShiftOfLine2 = 0) {
     ++number;
   }
   return s;
+}
+
+// Shift from the reduction's plot coordinates to the place relative to the shadow centre
+// (km east, north), worked out from the model: at the reference time T0 the first
+// site's plane place is the reference, and the object's motion is taken off. The shadow
+// centre itself stands at plot coordinates (-cx, cy).
+inline void PlotToShadow(const Report& s, double T0, double& cx, double& cy) {
+  double xi0, eta0, x0, y0;
+  s.ev.Plane(s.sites[0], T0, xi0, eta0);
+  s.ev.Shadow(T0, x0, y0);
+  const double c = 15 * std::cos(s.ev.delta) * s.ev.dRA2 / s.ev.parallax;
+  const double d = s.ev.dDec2 / s.ev.parallax;
+  const double dt2 = (T0 - s.ev.tm) * (T0 - s.ev.tm);
+  cx = (xi0 - x0 + dt2 * c) * kKm;
+  cy = (eta0 - y0 + dt2 * d) * kKm;
 }
 
 }  // namespace synthetic

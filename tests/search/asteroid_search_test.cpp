@@ -35,44 +35,7 @@ constexpr double kTwoPi = 6.28318530717958;
 const char* const kUserFile = "\\asteroid\\UserAsteroid.dat";
 
 // ---------------------------------------------------------------------------------------
-// The interval of three samples and the row scan.
-
-TEST(IntervalAcrossZeroHours, SamplesAreCarriedAndTakenBack) {
-  // 6.2, 0.05 and 0.2 radians: the second and third are carried above 2 pi.
-  double s0 = 6.2, s1 = 0.05, s2 = 0.2;
-  CarryAcrossZeroHours(s0, s1, s2);
-  EXPECT_DOUBLE_EQ(s0, 6.2);
-  EXPECT_NEAR(s1, 6.33318530717958, 1e-12);
-  EXPECT_NEAR(s2, 6.48318530717958, 1e-12);
-  // The next interval: the carried samples are taken back first; nothing more moves.
-  double t0 = s1, t1 = s2, t2 = 0.35;
-  CarryAcrossZeroHours(t0, t1, t2);
-  EXPECT_NEAR(t0, 0.05, 1e-12);
-  EXPECT_NEAR(t1, 0.2, 1e-12);
-  EXPECT_DOUBLE_EQ(t2, 0.35);
-  // Far from 0h nothing changes.
-  double u0 = 3.0, u1 = 3.1, u2 = 3.2;
-  CarryAcrossZeroHours(u0, u1, u2);
-  EXPECT_EQ(u1, 3.1);
-}
-
-TEST(IntervalAcrossZeroHours, TheParabolaPassesThroughTheThreeSamples) {
-  double s0 = 6.2, s1 = 0.05, s2 = 0.2;
-  CarryAcrossZeroHours(s0, s1, s2);
-  const IntervalParabola p = FitInterval(s0, s1, s2);
-  // Through the samples at 0, 10 and 20 days, and between them the quadratic of
-  // Lagrange's formula.
-  EXPECT_NEAR(p.At(0), s0, 1e-12);
-  EXPECT_NEAR(p.At(10), s1, 2e-6);
-  EXPECT_NEAR(p.At(20), s2, 2e-6);
-  for (double tau : {2.5, 7.0, 13.3, 19.0}) {
-    const double lagrange = s0 * (tau - 10) * (tau - 20) / 200 - s1 * tau * (tau - 20) / 100 +
-                            s2 * tau * (tau - 10) / 200;
-    EXPECT_NEAR(p.At(tau), lagrange, 2e-6) << tau;
-  }
-  // The daily places across 0h rise steadily above 2 pi.
-  for (int day = 0; day < 10; ++day) EXPECT_LT(p.At(day), p.At(day + 1));
-}
+// The row scan.
 
 TEST(RowScan, OneAndTwoPasses) {
   using B = RowPass::Bound;
@@ -360,14 +323,22 @@ TEST_F(SyntheticSearch, AbortKeepsTheRecordsWrittenAndStops) {
     void ShowProgressBar(bool shown) override { barShown = shown; }
   } window;
   window.abort = &abort_;
-  abort_ = true;  // a flag left set by an earlier run is cleared when the search starts
-  const AsteroidSearchResult r =
-      SearchAsteroidsTycho2(Request(1, 2, {"2025", "1", "11", "2025", "2", "10"}), &window);
-  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Aborted);
-  EXPECT_EQ(window.found.size(), 1u);
-  EXPECT_EQ(Events().size(), 1u);  // the record written stays, whole
-  EXPECT_EQ(r.asteroidsSearched, 1);
-  EXPECT_FALSE(window.barShown);
+  // On one thread, and with the asteroids searched at once on several: the workers stop,
+  // and what was written is the beginning of what the whole run writes.
+  for (int threads : {1, 4}) {
+    window.found.clear();
+    abort_ = true;  // a flag left set by an earlier run is cleared when the search starts
+    AsteroidSearchRequest rq = Request(1, 2, {"2025", "1", "11", "2025", "2", "10"});
+    rq.threads = threads;
+    rq.append = false;
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq, &window);
+    EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Aborted);
+    EXPECT_EQ(window.found.size(), 1u);
+    ASSERT_EQ(Events().size(), 1u);  // the record written stays, whole
+    EXPECT_EQ(Events()[0].starID, StarIdentifierText(8, 1));
+    EXPECT_EQ(r.asteroidsSearched, 1);
+    EXPECT_FALSE(window.barShown);
+  }
 }
 
 TEST_F(SyntheticSearch, AOneMonthSearchCoversTheRecordsOfTheWidenedGrid) {
@@ -439,15 +410,15 @@ class Refiner : public SyntheticSearch {
   AsteroidEventResult Refine(double tt, double offsetEr, float extra, EventFileWriter* out,
                              int16_t parallax = 0) {
     const double start = GridDate(tt) - 20;
-    const EphemerisFileResult eph = MakeEphemerisFile(1, kUserFile, false, start, start + 60);
+    const EphemerisFileResult eph = MakeEphemeris(1, kUserFile, false, start, start + 60, ephemeris_);
     EXPECT_TRUE(eph.ok) << eph.reason;
-    EXPECT_TRUE(ReadEphemerisFile(ResolvePath(kEphemerisFile), records_));
     // The search hands a star over with the number m of the third record of the interval
     // that holds its day: record m - 2 starts the interval.
     const double dayJD = std::floor(tt - 0.5) + 0.5;
     const int m = static_cast<int>(std::floor((dayJD - start) / 10)) + 3;
     EventAsteroid asteroid;
-    asteroid.records = &records_;
+    asteroid.records = &ephemeris_.records;
+    asteroid.path = ephemeris_.path.get();
     asteroid.elementEpochJD = eph.ElementEpochJD;
     asteroid.perihelionJD = eph.PerihelionJD;
     asteroid.nearParabolic = eph.NearParabolic != 0;
@@ -463,7 +434,7 @@ class Refiner : public SyntheticSearch {
     star.magP = 10.6f;
     return AsteroidEvent(star, dayJD, m, asteroid, out, nullptr);
   }
-  std::vector<EphemerisRecord> records_;
+  AsteroidEphemeris ephemeris_;
 };
 
 TEST_F(Refiner, SaveQuestionFarFromTheEpochOfUnintegratedElements) {

@@ -31,6 +31,15 @@ double JD(int y, int m, int d) {
   return a + b;
 }
 
+// An angle field: 10 characters holding the angle rounded to as many decimals as fit
+// (6 from 100 degrees on, 7 from 10, 8 below).
+void ExpectAngleField(const std::string& field, double degrees) {
+  EXPECT_EQ(field.size(), 10u);
+  const int decimals = degrees >= 99.9999995 ? 6 : degrees >= 9.99999995 ? 7 : 8;
+  EXPECT_EQ(field.size() - field.find('.') - 1, static_cast<size_t>(decimals)) << field;
+  EXPECT_NEAR(Val(field), degrees, 0.5000001 * std::pow(10.0, -decimals)) << field;
+}
+
 // ---------------------------------------------------------------------------------------
 // Field texts.
 TEST(EphemerisRecordFields, NumbersAreWrittenAsTheLayoutSays) {
@@ -39,7 +48,11 @@ TEST(EphemerisRecordFields, NumbersAreWrittenAsTheLayoutSays) {
     double value;
     const char* text;
   } cases[] = {
-      {AngleField, 123.456789012, "123.456789"},  // first 10 characters of "123.45678901"
+      // Angles of 100 degrees and more keep six decimals, rounded to the width (a cut
+      // would lose up to a millionth of a degree, some 10 km at a main-belt asteroid).
+      {AngleField, 123.456789012, "123.456789"},
+      {AngleField, 123.4567896, "123.456790"},
+      {AngleField, 99.999999996, "100.000000"},
       {AngleField, 5.123456789, "5.12345679"},
       {AngleField, 0.0, "0.00000000"},
       {AngleField, 359.9999999999, "360.000000"},
@@ -61,6 +74,7 @@ TEST(EphemerisRecordFields, NumbersAreWrittenAsTheLayoutSays) {
       {DistanceField, 1234.5, "1234.500"},
       {ElementNumberField, 0.0786357569, "0.07863576"},
       {ElementNumberField, 12.345678912, "12.3456789"},
+      {ElementNumberField, 12.345678962, "12.3456790"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.format(c.value), c.text) << c.value;
 }
@@ -259,7 +273,7 @@ TEST(MakeEphemerisFile, UserFileRecordsByteForByte) {
     const double n = kK * std::pow(2.54906386 / (1 - 0.07863576), -1.5);
     double M = (334.327170 / kDeg + n * (t - el.epoch)) * kDeg;
     M = std::fmod(M, 360.0);
-    EXPECT_EQ(rec.substr(29, 10), FormatFixed(M, 8).substr(0, 10));
+    ExpectAngleField(rec.substr(29, 10), M);
     EXPECT_EQ(rec.substr(39, 4), k == 0 ? "2026" : "2027");
     EXPECT_EQ(rec.substr(43, 2), months[k]);
     EXPECT_EQ(rec.substr(45, 8), days[k]);
@@ -336,7 +350,7 @@ TEST(MakeEphemerisFile, NearParabolicRule) {
         M = n * (t - (c.nearParabolic ? 0 : T)) * kDeg;
         M -= 360 * std::floor(M / 360);
       }
-      EXPECT_EQ(records[k].MeanAnomaly, FormatFixed(M, 8).substr(0, 10));
+      ExpectAngleField(records[k].MeanAnomaly, M);
       // The place: mean anomaly 0 at the perihelion date T.
       ExpectPlace(records[k], el, t);
     }
@@ -402,6 +416,38 @@ TEST_F(MainFile, StartsFourYearsAfterTheEpoch) {
   double ra, dec, delta;
   ReferencePlace(pallas, start, ra, dec, delta);
   EXPECT_LT(ErfaSeparation(records[0], ra, dec), 3600.0);
+}
+
+// Pluto in an element file is itself one of the planets that perturb the orbits: it must
+// not attract itself (the integration stopped there, its step "too short"). Elements of
+// Pluto made from DE405's Pluto-Charon barycentre must follow it for a year.
+TEST_F(MainFile, PlutoIsIntegratedWithoutAttractingItself) {
+  const double epoch = JD(2025, 1, 1) + 0.5 - 20;  // on the 10-day grid
+  double pv[6];
+  ASSERT_TRUE(SampleDE405().State(epoch, 9, 11, pv, true));
+  OrbitState state;
+  state.jd = epoch;
+  state.r = {pv[0], pv[1], pv[2]};
+  state.v = {pv[3], pv[4], pv[5]};
+  OrbitalElements o;
+  ASSERT_TRUE(ElementsFromState(state, o));
+  const Elements el{epoch, o.meanAnomaly * kDeg, o.semiMajorAxis, o.eccentricity, o.inclination * kDeg,
+                    o.node * kDeg, o.perihelionArgument * kDeg};
+  ASSERT_TRUE(WriteElements(folder_, "Asteroid.dat", Record("134340", "Pluto", el, 0, -0.4, 0.15, "999")));
+  const auto result = MakeEphemerisFile(1, "\\asteroid\\Asteroid.dat", true, epoch, epoch + 360);
+  ASSERT_TRUE(result) << result.reason;
+  const auto records = Records(folder_);
+  ASSERT_EQ(records.size(), 37u);
+  double worst = 0;
+  for (const EphemerisRecord& r : records) {
+    double v[3];
+    testing::AstrometricFromDE405(9, r.JulianDate(), v);
+    double ra = 0, dec = 0;
+    eraC2s(v, &ra, &dec);
+    worst = std::max(worst, ErfaSeparation(r, eraAnp(ra) * kDeg / 15, dec * kDeg));
+  }
+  std::printf("[ figure ] Pluto integrated for a year: within %.3f\" of DE405\n", worst);
+  EXPECT_LT(worst, 0.1);
 }
 
 // Near-parabolic elements of the main file hold the perihelion date as their epoch: the

@@ -4,13 +4,15 @@
 // - a handful pinned (asteroid, star, date, time to the minute) from this fixed run;
 // - each record's shadow elements against the offsets BesselXY gives from the record's
 //   own orbit at nearby times (the closest approach within 0.01 Earth radii);
-// - each event against an independent computation: the record's elements propagated by a
-//   Kepler solver of this test, the Sun and the Earth from JPL's DE405, the star from
-//   the catalogue with proper motion and parallax, light time in the barycentric frame;
-//   the time and distance of closest approach must agree, and the centre line that the
+// - each event against an independent computation: the asteroid's orbit integrated by
+//   the tests' own code from the element file's record (support/reference_orbit.h), the
+//   Earth from JPL's DE405, the star from the catalogue with proper motion and parallax,
+//   light time in the barycentric frame; the time and distance of closest approach must
+//   agree, the display's track must follow that orbit, and the centre line that the
 //   display computes from the record (the shadow on the axes of the event date) must lie
 //   under the shadow axis as ERFA's Earth rotation and the WGS84 ellipsoid place the
-//   sites.
+//   sites;
+// - the same search on several threads writes the same file, byte for byte.
 #include <erfa.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,102 +32,25 @@
 #include "components/astro_time.h"
 #include "components/deltat.h"
 #include "components/ephemerides.h"
+#include "display/component_ephemerides.h"
 #include "display/event_reader.h"
 #include "display/fundamental_plane.h"
+#include "elements/element_record.h"
 #include "elements/star_catalogue.h"
 #include "search/asteroid_search.h"
+#include "search/ephemeris_file.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"
 #include "support/de405_reference.h"
+#include "support/independent_event.h"
+#include "support/reference_orbit.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
 namespace {
 
 using testing::TempProgramFolder;
-
-constexpr double kDeg = 57.2957795130825;
-constexpr double kEarthRadiusAUTest = 0.0000426345;  // 6378 km
-constexpr double kKm = 149597870.7;                  // km per AU
-constexpr double kGauss = 0.01720209895;
-constexpr double kLightDayPerAU = 149597870.7 / 299792.458 / 86400.0;
-
-struct Vec {
-  double x = 0, y = 0, z = 0;
-};
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator*(double k, Vec a) { return {k * a.x, k * a.y, k * a.z}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-double Norm(Vec a) { return std::sqrt(Dot(a, a)); }
-Vec Unit(double ra, double dec) { return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)}; }
-
-// The orbit a record carries: line 8 at the base date E, line 9 the change per 10 days;
-// an element at t is the line-8 value plus rate x floor((t - E) x 20) / 200.
-struct RecordOrbit {
-  double E = 0;
-  double M = 0, peri = 0, node = 0, incl = 0, e = 0, q = 0;  // radians, AU
-  double dM = 0, dPeri = 0, dNode = 0, dIncl = 0, dE = 0, dQ = 0;
-};
-
-RecordOrbit OrbitOf(const EventRecord& r) {
-  RecordOrbit o;
-  double a = 0, b = 0;
-  eraCal2jd(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 1, &a, &b);
-  o.E = a + b + Val(r.epochDay) - 1;
-  o.M = Val(r.meanAnomaly) / kDeg;
-  o.peri = Val(r.argPerihelion) / kDeg;
-  o.node = Val(r.ascendingNode) / kDeg;
-  o.incl = Val(r.inclination) / kDeg;
-  o.e = Val(r.eccentricity);
-  o.q = Val(r.perihelionDistance);
-  o.dM = r.rateMA / kDeg;
-  o.dPeri = r.ratePeri / kDeg;
-  o.dNode = r.rateNode / kDeg;
-  o.dIncl = r.rateI / kDeg;
-  o.dE = r.rateE;
-  o.dQ = r.rateQ;
-  return o;
-}
-
-// Heliocentric position (AU, equatorial J2000 axes) at t from the record's orbit, with
-// the elements of `elementsAt` (the refiner takes the elements of T0 for the places an
-// hour either side of it).
-Vec HelioFromRecord(const RecordOrbit& o, double t, double elementsAt) {
-  const double W = std::floor((elementsAt - o.E) * 20) / 200;
-  const double epoch = o.E + 10 * W;
-  const double e = o.e + W * o.dE, q = o.q + W * o.dQ;
-  const double incl = o.incl + W * o.dIncl, node = o.node + W * o.dNode, peri = o.peri + W * o.dPeri;
-  const double a = q / (1 - e);
-  const double n = kGauss / (a * std::sqrt(a));
-  double M = std::fmod(o.M + W * o.dM + n * (t - epoch), 2 * M_PI);
-  double E = M;
-  for (int i = 0; i < 50; ++i) E -= (E - e * std::sin(E) - M) / (1 - e * std::cos(E));
-  const double xv = a * (std::cos(E) - e), yv = a * std::sqrt(1 - e * e) * std::sin(E);
-  const double v = std::atan2(yv, xv), r = std::hypot(xv, yv);
-  const double u = v + peri;
-  // Ecliptic J2000, then equatorial with the obliquity 84381.448".
-  const Vec ecl{r * (std::cos(node) * std::cos(u) - std::sin(node) * std::sin(u) * std::cos(incl)),
-                r * (std::sin(node) * std::cos(u) + std::cos(node) * std::sin(u) * std::cos(incl)),
-                r * std::sin(u) * std::sin(incl)};
-  const double eps = 84381.448 / 3600 / kDeg;
-  return {ecl.x, ecl.y * std::cos(eps) - ecl.z * std::sin(eps), ecl.y * std::sin(eps) + ecl.z * std::cos(eps)};
-}
-
-struct EarthSun {
-  Vec earthBary, sunBary;
-};
-// The Sun's barycentric and the Earth's heliocentric places from JPL's DE405 (the excerpt
-// of the sample folder), read here directly. The search has the same file open, as the
-// program has from start-up, so its Earth agrees with this one (measured and printed
-// below); without the file it would take the built-in theory's, some 10-25 km away.
-EarthSun EarthAt(double tt) {
-  double s[6], e[6];
-  EXPECT_TRUE(testing::SampleDE405().State(tt, 11, 12, s));
-  EXPECT_TRUE(testing::SampleDE405().State(tt, 3, 11, e));
-  const Vec sun{s[0], s[1], s[2]};
-  return {sun + Vec{e[0], e[1], e[2]}, sun};
-}
+using namespace testing;  // the independent computation
 
 // Distance (km) between the component's heliocentric Earth and DE405's.
 double EarthDifferenceKm(double tt) {
@@ -135,73 +61,38 @@ double EarthDifferenceKm(double tt) {
   return Norm(Vec{x, y, z} - Vec{e[0], e[1], e[2]}) * kKm;
 }
 
-// The asteroid seen from `observer` (barycentric, AU) at tt, light time applied in the
-// barycentric frame.
-Vec Apparent(const RecordOrbit& o, double tt, double elementsAt, Vec observer) {
-  double tau = 0;
-  Vec g;
-  for (int i = 0; i < 4; ++i) {
-    const double t = tt - tau;
-    g = HelioFromRecord(o, t, elementsAt) + EarthAt(t).sunBary - observer;
-    tau = Norm(g) * kLightDayPerAU;
+// The asteroid's orbit integrated independently from its record of the sample element
+// file (the elements the search integrated), one per asteroid.
+ReferenceOrbit& IndependentOrbit(const EventRecord& r) {
+  static std::map<std::string, std::unique_ptr<ReferenceOrbit>> orbits;
+  auto& orbit = orbits[r.number];
+  if (!orbit) {
+    std::vector<ElementRecord> elements;
+    EXPECT_TRUE(ReadElementFile(SampleData("asteroid/Asteroid.dat"), elements));
+    for (const ElementRecord& e : elements) {
+      if (Trim(e.Number) != Trim(r.number)) continue;
+      const ElementValues v = e.Values();
+      const double epoch = JulianDayFromDate(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth),
+                                             static_cast<float>(v.EpochDay));
+      orbit = std::make_unique<ReferenceOrbit>(epoch, v.MeanAnomaly / kDeg, v.SemiMajorAxis, v.Eccentricity,
+                                               v.Inclination / kDeg, v.AscendingNode / kDeg, v.ArgOfPerihelion / kDeg);
+    }
+    EXPECT_TRUE(orbit) << r.number;
   }
-  return g;
+  return *orbit;
 }
 
-// The star's direction from the Earth at tt: catalogue place, proper motion, parallax.
-Vec StarDirection(const StarRecord& s, double tt) {
-  const double T = (tt - 2451545) / 365.25;
-  const double ra = (s.RA / 1e7 + 180) / kDeg + s.PMRA * T / 3600 / kDeg;
-  const double dec = s.Dec / 1e7 / kDeg + s.PMDec * T / 3600 / kDeg;
-  const double p = s.Parallax / 10000.0 / 3600 / kDeg;
-  Vec u = Unit(ra, dec) - p * EarthAt(tt).earthBary;
-  return (1 / Norm(u)) * u;
+// The asteroid of the record seen from `observer` (barycentric, AU) at tt.
+Vec Seen(const EventRecord& r, double tt, Vec observer) {
+  const Vec3 g = IndependentOrbit(r).SeenFrom(tt, {observer.x, observer.y, observer.z});
+  return {g[0], g[1], g[2]};
 }
 
 // Distance (km) of the asteroid from the line through `site` (barycentric) along the star.
-double AxisDistanceKm(const RecordOrbit& o, const StarRecord& star, double tt, double elementsAt, Vec site) {
-  const Vec g = Apparent(o, tt, elementsAt, site);
+double AxisKm(const EventRecord& r, const StarRecord& star, double tt, Vec site) {
+  const Vec g = Seen(r, tt, site);
   const Vec u = StarDirection(star, tt);
   return Norm(g - Dot(g, u) * u) * kKm;
-}
-
-// Minimum of f on [a, b] (golden section).
-template <typename F>
-double Minimise(F f, double a, double b, double& fmin) {
-  const double g = (std::sqrt(5.0) - 1) / 2;
-  double c = b - g * (b - a), d = a + g * (b - a);
-  double fc = f(c), fd = f(d);
-  for (int i = 0; i < 80; ++i) {
-    if (fc < fd) {
-      b = d, d = c, fd = fc, c = b - g * (b - a), fc = f(c);
-    } else {
-      a = c, c = d, fc = fd, d = a + g * (b - a), fd = f(d);
-    }
-  }
-  fmin = std::min(fc, fd);
-  return fc < fd ? c : d;
-}
-
-// The catalogue star of a record: the star of that identifier nearest to the place.
-StarRecord FindStar(const EventRecord& r) {
-  StarCatalogue cat;
-  EXPECT_TRUE(cat.Open(kTycho2Catalogue));
-  const double raDeg = r.starRAHours * 15, decDeg = r.starDecDegrees;
-  const int row = StarRow(decDeg);
-  StarRecord best;
-  double bestSep = 1e9;
-  for (int rr = std::max(row - 1, 0); rr <= std::min(row + 1, kStarIndexRows - 1); ++rr) {
-    std::vector<StarRecord> stars;
-    const int k0 = std::max(static_cast<int>(raDeg) - 1, 0), k1 = std::min(static_cast<int>(raDeg) + 2, 360);
-    cat.ReadRowSpan(rr, k0, k1, stars);
-    for (const StarRecord& s : stars) {
-      if (StarIdentifierText(s) != r.starID) continue;
-      const double sep = std::hypot((s.RADegrees() - raDeg) * std::cos(decDeg / kDeg), s.DecDegrees() - decDeg);
-      if (sep < bestSep) bestSep = sep, best = s;
-    }
-  }
-  EXPECT_LT(bestSep, 10.0 / 3600) << r.starID;  // proper motion since J2000
-  return best;
 }
 
 class SampleSearch : public ::testing::Test {
@@ -238,6 +129,8 @@ class SampleSearch : public ::testing::Test {
       records_->push_back(r);
     }
     eventFile_ = rq.outputFile;
+    workingFile_ = ReadFile(ResolvePath(kEphemerisFile)).value_or("");
+    request_ = rq;
   }
   static void TearDownTestSuite() {
     CloseEphemeris();
@@ -256,6 +149,8 @@ class SampleSearch : public ::testing::Test {
   static std::vector<ScriptedPrompts::Record>* prompts_;
   static size_t bytesLength_;
   static std::string eventFile_;
+  static std::string workingFile_;
+  static AsteroidSearchRequest request_;
 };
 TempProgramFolder* SampleSearch::folder_ = nullptr;
 AsteroidSearchResult* SampleSearch::result_ = nullptr;
@@ -264,6 +159,8 @@ std::vector<std::string>* SampleSearch::problems_ = nullptr;
 std::vector<ScriptedPrompts::Record>* SampleSearch::prompts_ = nullptr;
 size_t SampleSearch::bytesLength_ = 0;
 std::string SampleSearch::eventFile_;
+std::string SampleSearch::workingFile_;
+AsteroidSearchRequest SampleSearch::request_;
 
 TEST_F(SampleSearch, WritesAValidEventFileWithoutAskingAnything) {
   EXPECT_EQ(result_->outcome, AsteroidSearchResult::Outcome::Completed) << result_->message;
@@ -284,6 +181,25 @@ TEST_F(SampleSearch, WritesAValidEventFileWithoutAskingAnything) {
   }
 }
 
+// The same search on several threads writes the same event file, byte for byte, and leaves
+// the last asteroid's records in the working file.
+TEST_F(SampleSearch, SeveralThreadsWriteTheSameFileByteForByte) {
+  ASSERT_GT(bytesLength_, 0u);
+  const std::string oneThread = ReadFile(eventFile_).value_or("");
+  for (int threads : {3, 8}) {
+    AsteroidSearchRequest rq = request_;
+    rq.threads = threads;
+    rq.outputFile = (folder_->path() / ("PRDEVENT." + std::to_string(threads))).string();
+    rq.append = false;
+    WriteFileAtomically(ResolvePath(kEphemerisFile), "");
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+    EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed) << threads;
+    EXPECT_EQ(r.candidates, result_->candidates) << threads;
+    EXPECT_TRUE(ReadFile(rq.outputFile).value_or("") == oneThread) << threads << " threads";
+    EXPECT_TRUE(ReadFile(ResolvePath(kEphemerisFile)).value_or("") == workingFile_) << threads << " threads";
+  }
+}
+
 TEST_F(SampleSearch, FindsThePinnedEvents) {
   struct Pin {
     const char* object;
@@ -293,7 +209,7 @@ TEST_F(SampleSearch, FindsThePinnedEvents) {
     double minutes;
   } pins[] = {
       {"Pallas", "TYC 0000-32510-4", "2025 Feb 02", 10, 34.4},
-      {"Parthenope", "HIP  13748", "2024 Dec 22", 21, 12.5},
+      {"Parthenope", "HIP  13748", "2024 Dec 22", 21, 13.1},
       {"Victoria", "TYC 0000-74238-3", "2025 Feb 26", 18, 26.9},
       {"Hygiea", "TYC 0000-89546-4", "2025 Mar 14", 20, 56.7},
       {"Fortuna", "TYC 0000-91158-4", "2025 Mar 10", 13, 48.0},
@@ -311,8 +227,8 @@ TEST_F(SampleSearch, FindsThePinnedEvents) {
 }
 
 // The closest approach of the record's shadow path X(t), Y(t) against the minimum of the
-// offsets BesselXY gives from the record's orbit (the places of PositionFromElements) at
-// times around T0, with the record's star place.
+// offsets BesselXY gives from the independent orbit's places at times around T0, with the
+// record's star place.
 TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
   for (const EventRecord& r : *records_) {
     auto pathDistance = [&](double t) {
@@ -323,7 +239,6 @@ TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
     const double tMin = Minimise(pathDistance, -1, 1, fromElements);
     EXPECT_NEAR(tMin, 0, 0.01) << "T0 is the time of closest approach";
 
-    const RecordOrbit o = OrbitOf(r);
     const double D = JulianDayFromDate(static_cast<int>(Val(r.dateText.substr(0, 4))),
                                        1 + static_cast<int>(std::string("JanFebMarAprMayJunJulAugSepOctNovDec")
                                                                 .find(r.dateText.substr(5, 3)) / 3),
@@ -331,13 +246,9 @@ TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
     const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
     const double tt0 = D + (r.T0 + deltaT / 3600) / 24;
     const double starRA = r.starRAHours * 15 / kDeg, starDec = r.starDecDegrees / kDeg;
-    const double W = std::floor((tt0 - o.E) * 20) / 200;
     auto offsetDistance = [&](double hours) {
-      double ra, dec, rr, delta;
-      float mag, phase;
-      PositionFromElements(tt0 + hours / 24, 0, 0, 0, 0, 0, o.E + 10 * W, o.M + W * o.dM, o.q + W * o.dQ,
-                           o.e + W * o.dE, o.incl + W * o.dIncl, o.node + W * o.dNode, o.peri + W * o.dPeri, 0,
-                           0.15f, 5, 0, ra, dec, rr, delta, mag, phase);
+      const Vec g = Seen(r, tt0 + hours / 24, EarthAt(tt0 + hours / 24).earthBary);
+      const double delta = Norm(g), ra = std::atan2(g.y, g.x), dec = std::asin(g.z / delta);
       float x, y;
       BesselXY(ra, starRA, dec, starDec, delta, x, y);
       return std::hypot(static_cast<double>(x), static_cast<double>(y));
@@ -351,7 +262,6 @@ TEST_F(SampleSearch, ShadowElementsAgreeWithTheOffsetsAtNearbyTimes) {
 TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
   double worstSeconds = 0, worstKm = 0, earthKm = 0;
   for (const EventRecord& r : *records_) {
-    const RecordOrbit o = OrbitOf(r);
     const StarRecord star = FindStar(r);
     double a = 0, b = 0;
     eraCal2jd(static_cast<int>(Val(r.dateText.substr(0, 4))),
@@ -362,7 +272,7 @@ TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
     const double tt0 = D + (r.T0 + deltaT / 3600) / 24;
 
     // Closest approach of the shadow axis to the Earth's centre.
-    auto geocentric = [&](double tt) { return AxisDistanceKm(o, star, tt, tt0, EarthAt(tt).earthBary); };
+    auto geocentric = [&](double tt) { return AxisKm(r, star, tt, EarthAt(tt).earthBary); };
     double minKm = 0;
     const double ttMin = Minimise(geocentric, tt0 - 0.05, tt0 + 0.05, minKm);
     const double recordKm =
@@ -376,6 +286,32 @@ TEST_F(SampleSearch, EventsAgreeWithAnIndependentComputation) {
   std::cout << "[ measured ] independent check: time of closest approach within " << worstSeconds
             << " s, its distance within " << worstKm << " km (the component's Earth differs from DE405's by up to "
             << earthKm << " km at these dates)\n";
+}
+
+// The display's track of each event (twelve days around it, from the record's elements)
+// follows the asteroid's orbit as the independent integration has it. Elements moved
+// straight along their 10-day changes strayed by up to some 300 km.
+TEST_F(SampleSearch, TheDisplaysTrackFollowsTheOrbit) {
+  EventFile file;
+  std::string error;
+  ASSERT_TRUE(file.Open(eventFile_, &error)) << error;
+  ReadEventOptions options;
+  options.ephemerides = &DisplayEphemerides();
+  double worstKm = 0;
+  for (int64_t n = 1; n <= file.RecordCount(); ++n) {
+    CurrentEvent ev;
+    ASSERT_EQ(ReadEvent(file, n, SelectionCriteria{}, options, ev).outcome, ReadOutcome::Accepted);
+    ASSERT_TRUE(ev.HasTrack);
+    const EventRecord& r = (*records_)[static_cast<size_t>(n - 1)];
+    for (int d = -9; d <= 2; ++d) {
+      const Vec g = Seen(r, ev.EventJD + d, EarthAt(ev.EventJD + d).earthBary);
+      const double km = eraSeps(ev.TrackRA[d + 9], ev.TrackDec[d + 9], std::atan2(g.y, g.x), std::asin(g.z / Norm(g))) *
+                        Norm(g) * kKm;
+      EXPECT_LT(km, 10.0) << r.name << " day " << d;
+      worstKm = std::max(worstKm, km);
+    }
+  }
+  std::cout << "[ measured ] the display's tracks within " << worstKm << " km of the independent orbit\n";
 }
 
 // The display lays the record's shadow on the Earth with the star's declination of date
@@ -392,7 +328,6 @@ TEST_F(SampleSearch, TheDisplaysCentreLineLiesUnderTheShadowAxis) {
     ReadEventResult read = ReadEvent(file, n, SelectionCriteria{}, ReadEventOptions{}, ev);
     ASSERT_EQ(read.outcome, ReadOutcome::Accepted) << read.message;
     const EventRecord& r = (*records_)[static_cast<size_t>(n - 1)];
-    const RecordOrbit o = OrbitOf(r);
     const StarRecord star = FindStar(r);
     ShadowAxis axis{ev.X0, ev.Y0, ev.X1, ev.Y1, ev.X2, ev.Y2, ev.StarDecOfDate, ev.SubStarLongitude};
     const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
@@ -401,18 +336,10 @@ TEST_F(SampleSearch, TheDisplaysCentreLineLiesUnderTheShadowAxis) {
       double lat = 0, lon = 0;
       if (!CentreLinePoint(axis, T, lat, lon)) continue;
       // The site on the WGS84 ellipsoid, turned into the celestial frame by ERFA.
-      auto site = [&](double tt) {
-        double xyz[3];
-        eraGd2gc(1, lon / kDeg, lat / kDeg, 0, xyz);
-        const double ut = tt - deltaT / 86400;
-        double rc2t[3][3], cel[3];
-        eraC2t06a(tt, 0, ut, 0, 0, 0, rc2t);
-        eraTrxp(rc2t, xyz, cel);
-        return EarthAt(tt).earthBary + (1 / (kKm * 1000)) * Vec{cel[0], cel[1], cel[2]};
-      };
+      auto site = [&](double tt) { return SiteAt(lon, lat, 0, tt, deltaT); };
       double km = 0;
       const double at = tt0 + T / 24;
-      Minimise([&](double tt) { return AxisDistanceKm(o, star, tt, tt0, site(tt)); }, at - 0.003, at + 0.003, km);
+      Minimise([&](double tt) { return AxisKm(r, star, tt, site(tt)); }, at - 0.003, at + 0.003, km);
       EXPECT_LT(km, 3.0) << r.name << " " << r.starID << " T " << T;
       worstKm = std::max(worstKm, km);
       ++points;

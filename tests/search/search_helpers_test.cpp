@@ -158,8 +158,8 @@ TEST(GetDates, SnapsToTheTenDayGridAndWidens) {
       // Without the grid the boxes are read as they stand, with a fraction of a day.
       {{"2024", "1", "9.5", "2024", "1", "10"}, false, CalendarJD(2024, 1, 9) + 0.5, CalendarJD(2024, 1, 10), 0,
        0, 0, 0, 0, 0},
-      // Month 13 is January of the next year; rounding of year and month, half to even.
-      {{"2023", "12.5", "1", "2023", "13", "1"}, false, CalendarJD(2023, 12, 1), CalendarJD(2024, 1, 1), 0, 0, 0,
+      // The last day of a month, of February in a leap year.
+      {{"2023", "12", "31", "2024", "2", "29"}, false, CalendarJD(2023, 12, 31), CalendarJD(2024, 2, 29), 0, 0, 0,
        0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -183,16 +183,28 @@ TEST(GetDates, SnapsToTheTenDayGridAndWidens) {
   }
 }
 
-TEST(GetDates, EmptyBoxesGoToTheConversionAndHugeNumbersAreRefused) {
-  const SearchDates empty = GetDates({"", "", "", "", "", ""}, false);
-  EXPECT_TRUE(empty.ok);
-  EXPECT_EQ(empty.startJD, empty.endJD);
-  for (SearchDateBoxes b : {SearchDateBoxes{"40000", "1", "1", "2024", "1", "1"},
-                            SearchDateBoxes{"2024", "1", "1", "2024", "99999", "1"},
-                            SearchDateBoxes{"2024", "1", "1e30", "2024", "1", "1"}}) {
-    const SearchDates d = GetDates(b, true);
-    EXPECT_FALSE(d.ok);
-    EXPECT_FALSE(d.message.empty());
+TEST(GetDates, BoxesThatMakeNoDateAreRefusedNotRolledOn) {
+  struct Case {
+    SearchDateBoxes boxes;
+    const char* says;  // part of the message
+  } cases[] = {
+      {{"2024", "13", "1", "2025", "1", "1"}, "start date (\"2024\", \"13\", \"1\") has no valid month"},
+      {{"2024", "0", "1", "2025", "1", "1"}, "no valid month"},
+      {{"2024", "1", "1", "2025", "12.5", "1"}, "end date"},
+      {{"2024", "1", "45", "2025", "1", "1"}, "that month has 31 days"},
+      {{"2023", "2", "29", "2025", "1", "1"}, "that month has 28 days"},
+      {{"2024", "1", "0", "2025", "1", "1"}, "no valid day"},
+      {{"abc", "1", "1", "2025", "1", "1"}, "no valid year"},
+      {{"2024x", "1", "1", "2025", "1", "1"}, "no valid year"},
+      {{"", "", "", "", "", ""}, "start date"},
+      {{"40000", "1", "1", "2024", "1", "1"}, "no valid year"},
+      {{"2024", "1", "1e30", "2024", "1", "1"}, "no valid day"},
+      {{"2024", "1", "1", "2024", "1", "-3"}, "end date"},
+  };
+  for (const Case& c : cases) {
+    const SearchDates d = GetDates(c.boxes, true);
+    EXPECT_FALSE(d.ok) << c.says;
+    EXPECT_NE(d.message.find(c.says), std::string::npos) << d.message;
   }
 }
 

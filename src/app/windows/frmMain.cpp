@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
@@ -12,7 +13,9 @@
 
 #include "app/jpl.h"
 #include "app/windows/frmAbout.h"
+#include "app/windows/frmDefaults.h"
 #include "app/windows/frmDeltaT.h"
+#include "app/windows/frmIAU.h"
 #include "app/windows/frmPlanetCoords.h"
 #include "app/windows/frmSplash.h"
 #include "app/windows/single_instance.h"
@@ -23,7 +26,11 @@
 #include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"
+#include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
+#include "local/windows/frmEditMultiLocation.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "display/windows/frmSelectEvent.h"
 #include "search/windows/frmSearch.h"
@@ -183,7 +190,7 @@ void frmMain::cmdRecord_Click() {
   record->raise();
   record->activateWindow();
 }
-void frmMain::mnuEditMultiLoc_Click() { NotYetAvailable("The editor of Multi-Location files"); }
+void frmMain::mnuEditMultiLoc_Click() { frmEditMultiLocation::ShowModeless(); }
 void frmMain::mnuEditOneOff_Click() {
   Project().OneOffPickMode = 0;
   frmOneOff editor(this);
@@ -195,15 +202,22 @@ void frmMain::mnuEditDeltaT_Click() {
 }
 void frmMain::mnuEditINI_Click() {
   Project().DefaultsTab = 3;
-  NotYetAvailable("The settings editor");
+  frmDefaults editor(this);
+  editor.exec();
 }
-void frmMain::mnuEditIAU_Click() { NotYetAvailable("The editor of IAU observatory sites"); }
+void frmMain::mnuEditIAU_Click() {
+  frmIAU editor(this);
+  editor.exec();
+}
 void frmMain::mnuPlanets_Click() { frmPlanetCoords::ShowModeless(this); }
 void frmMain::mnuTycho2_Click() { NotYetAvailable("The Tycho-2 catalogue display"); }
 
-void frmMain::EditElements(const char* file, const QString&, const QString&) {
+void frmMain::EditElements(const char* file, const QString& caption, const QString& controlCaption) {
   Project().AsteroidFile = file;
-  NotYetAvailable("The editor of asteroid element files");
+  frmAsteroids editor(this);
+  editor.setWindowTitle(caption);
+  editor.fraControl->setTitle(controlCaption);
+  editor.exec();
 }
 void frmMain::mnuEditMainElements_Click() {
   EditElements("\\asteroid\\Asteroid.dat", "Edit MAIN file of asteroids (and other objects)",
@@ -213,8 +227,11 @@ void frmMain::mnuEditUserElements_Click() {
   EditElements("\\asteroid\\UserAsteroid.dat", "Edit USER file of asteroids (and other objects)",
                "Edit control - User file of asteroids");
 }
-void frmMain::mnuAstorbConvert_Click() { NotYetAvailable("The ASTORB converter"); }
-void frmMain::mnuIAA_Click() { NotYetAvailable("The IAA converter"); }
+void frmMain::mnuAstorbConvert_Click() {
+  frmAstorb window(this);
+  window.exec();
+}
+void frmMain::mnuIAA_Click() { frmIAAelements::ShowModeless(nullptr); }
 void frmMain::mnuHelpAbout_Click() {
   auto* about = new frmAbout(nullptr);
   about->show();

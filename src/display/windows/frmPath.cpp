@@ -1,30 +1,24 @@
 #include "display/windows/frmPath.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/report_text.h"
 #include "display/display_state.h"
 #include "display/event_reader.h"
 #include "display/path_table.h"
@@ -141,13 +135,13 @@ void frmPath::mnuCompute_Click() {
   r.stepOrScale = static_cast<float>(step);
   r.skipSunUp = !chkSunUp->isChecked();
   // The plot window's Augment box as it stands now (not as it stood at the last plot).
-  if (frmPlot* plot = frmPlot::Instance()) Display().PlotAugment = Latin1(plot->txtAugment->text());
+  if (frmPlot* plot = frmPlot::Instance()) Display().PlotAugment = Latin1Text(plot->txtAugment->text());
   r.augment = Display().PlotAugment;
   const PathTableResult t = PathTable(Display().Event, r);
   Display().ErrorLimitFactor = t.errorLimitFactor;
   table_ = t.heading + t.body;
   bool truncated = false;
-  txtPath->setPlainText(FromLatin1(PathWindowText(t, truncated)));
+  ShowReport(txtPath, PathWindowText(t, truncated), kPathWindowLimit);
   if (truncated)
     Prompts().Message(
         "Output to screen is too large, and has been truncated\n\nFull output is given if output is sent to file, "
@@ -157,39 +151,9 @@ void frmPath::mnuCompute_Click() {
   txtStep->selectAll();
 }
 
-std::string frmPath::SelectedOrAll(bool& selection) const {
-  const QString sel = txtPath->textCursor().selectedText();
-  selection = !sel.isEmpty();
-  if (!selection) return table_;
-  QString plain = sel;
-  plain.replace(QChar::ParagraphSeparator, "\r\n");
-  return Latin1(plain);
-}
+void frmPath::mnuCopy_Click() { CopyReport(txtPath, table_); }
 
-void frmPath::ClearSelection() {
-  QTextCursor c = txtPath->textCursor();
-  c.clearSelection();
-  txtPath->setTextCursor(c);
-}
-
-void frmPath::mnuCopy_Click() {
-  bool selection = false;
-  const std::string text = SelectedOrAll(selection);
-  QApplication::clipboard()->clear();
-  QApplication::clipboard()->setText(FromLatin1(text));
-  ClearSelection();
-}
-
-void frmPath::mnuPrint_Click() {
-  bool selection = false;
-  const std::string text = SelectedOrAll(selection);
-  if (!Prompts().ChoosePrinter("Print path coordinates")) return;
-  QTextDocument doc;
-  doc.setDefaultFont(PrinterFont());
-  doc.setPlainText(FromLatin1(text));
-  doc.print(&SharedPrinter());
-  ClearSelection();
-}
+void frmPath::mnuPrint_Click() { PrintReport(txtPath, table_, "Print path coordinates"); }
 
 void frmPath::mnuSave_Click() {
   FileRequest fr;
@@ -200,15 +164,8 @@ void frmPath::mnuSave_Click() {
   fr.initialPath = DisplayDialogFolder();
   fr.confirmOverwrite = true;
   fr.pathMustExist = true;
-  auto choice = Prompts().ChooseFile(fr);
-  if (!choice) return;
-  bool selection = false;
-  const std::string text = SelectedOrAll(selection);
-  const std::string out = selection ? text + "\r\n" + "\r\n" : text + "\r\n\r\n\r\n" + "\r\n";
-  std::string error;
-  if (!AppendToFile(choice->path, out, &error))
-    Prompts().Message("The path coordinates could not be saved to " + choice->path + "\n" + error, "", Icon::Warning);
-  ClearSelection();
+  // Each write ends with one more line end.
+  SaveReport(txtPath, table_, fr, "\r\n\r\n", "\r\n\r\n\r\n\r\n");
 }
 
 void frmPath::mnuHelp_Click() { ShowHelp(kHelpTopic); }

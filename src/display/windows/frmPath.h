@@ -57,8 +57,6 @@ class frmPath : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  std::string SelectedOrAll(bool& selection) const;
-  void ClearSelection();
   std::string table_;
 };
 

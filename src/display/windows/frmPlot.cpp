@@ -39,6 +39,7 @@
 #include "display/path_table.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmSelectEvent.h"
+#include "local/windows/frmMultiLocation.h"
 
 namespace tarven {
 
@@ -589,7 +590,7 @@ void frmPlot::mnuSave_Click() {
 void frmPlot::mnuPlotSatellites_Click() { NotYetAvailable("The satellite configuration window"); }
 void frmPlot::mnuStarChart_Click() { NotYetAvailable("The detailed star chart"); }
 void frmPlot::mnuLocalTimes_Click() { NotYetAvailable("The local event times"); }
-void frmPlot::mnuMultiLoc_Click() { NotYetAvailable("The path distances for Multi-Locations"); }
+void frmPlot::mnuMultiLoc_Click() { frmMultiLocation::ShowFor(Display().Event); }
 
 void frmPlot::mnuPath_Click() {
   Display().PlotAugment = StdStr(txtAugment->text());

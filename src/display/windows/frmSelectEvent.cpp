@@ -32,6 +32,8 @@
 #include "display/display_state.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
+#include "local/event_summary.h"
+#include "local/windows/frmSummary.h"
 
 namespace tarven {
 
@@ -528,7 +530,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
 void frmSelectEvent::cmdPlot_Click() {
   if (RunInProgress()) return;
   BeginRun();
-  Display().SummaryCount = 0;
+  Summary().SummaryCount = 0;
   Display().RequestedMagnification = static_cast<float>(Val(Text(txtMagAsteroids)));
   OpenElementFileRequest req;
   const OpenElementFileResult opened = OpenElementFile(Display().Events, req);
@@ -547,8 +549,8 @@ void frmSelectEvent::cmdPlot_Click() {
 }
 
 void frmSelectEvent::cmdLocalSummary_Click() {
-  Display().GlobalSummary = false;
-  NotYetAvailable("The summary of events");
+  Summary().GlobalSummary = false;
+  EventSummary(*this);
 }
 
 void frmSelectEvent::cmdGlobalSummary_Click() {
@@ -557,9 +559,12 @@ void frmSelectEvent::cmdGlobalSummary_Click() {
   bool kept[11];
   for (int i = 0; i < 11; ++i) kept[i] = boxes[i]->isChecked();
   for (QCheckBox* b : {chkSite, chkDistanceKM, chkDistance, chkDate}) b->setChecked(false);
-  Display().GlobalSummary = true;
-  NotYetAvailable("The global summary of events");
+  Summary().GlobalSummary = true;
+  EventSummary(*this);
   for (int i = 0; i < 11; ++i) boxes[i]->setChecked(kept[i]);
+  frmSummary* summary = frmSummary::Get();
+  summary->show();
+  summary->raise();
 }
 
 void frmSelectEvent::cmdDRPlanets_Click() { NotYetAvailable("The list of occultations by the major planets"); }

@@ -3,14 +3,19 @@
 // of the report's observation lines; report files are opened and saved here, and the
 // plot window opens and closes with it.
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "observations/historical_summary.h"
 #include "observations/observation_line.h"
 #include "observations/report_header.h"
+#include "observations/star_lookup.h"
+#include "observations/windows/frmRecordSummary.h"
 #include "observations/windows/plot_link.h"
 
 class QAction;
@@ -26,6 +31,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace tarven {
+
+class frmWGS84;
 
 class frmRecordObservation : public QMainWindow {
   Q_OBJECT
@@ -57,6 +64,21 @@ class frmRecordObservation : public QMainWindow {
   void DecodeOld(const std::vector<std::string>& rest);
   // The event fields as they stand in the boxes and lists.
   EventFields GatherEventFields() const;
+  // Replaces observer line `index` (a correction from another window): the report counts
+  // as changed, and the observer fields follow when the line is the one selected.
+  void ReplaceLine(int index, const std::string& line);
+  // The observer fields as they stand in the boxes and lists.
+  ObserverFields GatherObserverFields() const;
+  // The chosen entry of the datum list (0 WGS84 .. 5 "?"), -1 when none is.
+  int DatumEntry() const;
+
+  // Star lookups by Tycho-2 identifier and by UCAC2 number, into the star boxes.
+  void getTycho2();
+  void getUCAC2();
+  // Shows the magnitude drop of the star and object magnitudes, or hides it.
+  void MagDrop();
+  // The site conversion window while it is loaded.
+  frmWGS84* WGS84Window() const;
 
   PlotWindowLink& PlotWindow() { return *plot_; }
 
@@ -68,6 +90,10 @@ class frmRecordObservation : public QMainWindow {
   bool UnsavedChanges() const { return unsavedChanges_; }
   bool SaveCancelled() const { return saveCancelled_; }
   bool HistoricalLengthError() const { return historicalLengthError_; }
+  int LoadedHistoricalRecord() const { return loadedHistoricalRecord_; }
+  int64_t ImpliedHistoricalLength() const { return impliedHistoricalLength_; }
+  // The summary window once a summary was listed.
+  frmRecordSummary* SummaryWindow() const { return summary_; }
   bool IsUnloaded() const { return unloaded_; }
   // The name without its folder of the report file last chosen in the report file
   // dialog (the plot window's caption shows it); empty before any.
@@ -90,6 +116,7 @@ class frmRecordObservation : public QMainWindow {
   QLineEdit *txtParallax, *txtDia, *txtAsterMag;
   QLineEdit *txtDRA, *txtDDec, *txtDRA2, *txtDDec2;
   QComboBox* cmbHistorical;
+  QLabel* lblHistorical;
   std::array<QRadioButton*, 4> optSort;
   QLabel* lblMagDrop;
   QLabel* txtAxes = nullptr;  // the solution text (the plot window writes it)
@@ -159,10 +186,24 @@ class frmRecordObservation : public QMainWindow {
   void optObject_Click(int index);
   void cmbCatalogue_Click();
   void cmbPlanet_Click();
+  void cmdStar_Click();
+  void cmdGetAsteroid_Click();
+  void cmdWGS84_Click();
   void chk2nd_Click();
   void chkMiss_Click();
   void chkCloudy_Click();
   void chkPredicted_Click();
+  // The historical file.
+  void optSort_Click(int index);
+  void cmbHistorical_Click();
+  void mnuAdd_Click();
+  void mnuUpdate_Click();
+  void mnuSortHistorical_Click();
+  void mnuReIndex_Click();
+  void mnuHistoricalSummary_Click();
+  void mnuDoubleSummary_Click();
+  void mnuPositionSummary_Click();
+  void mnuBMPfiles_Click();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -173,8 +214,15 @@ class frmRecordObservation : public QMainWindow {
   void BuildControls();
   void BuildMenus();
   void SetFileMode();
-  // Reads and shows the observer fields.
-  ObserverFields GatherObserverFields() const;
+  void SetHistoricalMode();
+  // Rebuilds the index, clears the window (New) and fills the list by date; `fromMenu`:
+  // a missing historical file is reported.
+  void ReIndex(bool fromMenu);
+  // The last steps of loading: the list by date, the length of the file against its
+  // record length and its index.
+  void CheckHistoricalFile();
+  void ListSummary(SummaryKind kind);
+  // Shows the observer fields.
   void ShowObserverFields(const ObserverFields& f);
   void ShowEventFields(const EventFields& e);
   // Selects list line `index` as a click would (decodes it and sets the captions).
@@ -189,6 +237,10 @@ class frmRecordObservation : public QMainWindow {
   std::string ChooseReportFile(bool forSaving);
   void SetCaptionFromFile(const std::string& path);
   void ShowHelpTopic(int topic);
+  void getHipparcos();
+  EventDateTexts EventDate() const;
+  // Fills the star boxes from a lookup, or shows its message.
+  void ShowStarLookup(const StarLookupResult& result);
 
   std::unique_ptr<PlotWindowLink> plot_;
   std::string header1_, header2_, header3_;
@@ -197,11 +249,16 @@ class frmRecordObservation : public QMainWindow {
   bool saveCancelled_ = false;
   bool historicalLengthError_ = false;
   int loadedHistoricalRecord_ = 0;
+  int64_t impliedHistoricalLength_ = 0;
+  // The first header line of the held historical event as loaded or as last written.
+  std::string heldHeader1_;
+  QPointer<frmRecordSummary> summary_;
   bool unloaded_ = false;
   // The report file dialog's start folder and last chosen file.
   std::string dialogFolder_;
   std::string dialogFile_;
   int helpTopic_ = 40120;
+  QPointer<frmWGS84> wgs84_;
 };
 
 }  // namespace tarven

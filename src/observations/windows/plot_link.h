@@ -43,6 +43,27 @@ class PlotWindowLink {
   // oldest layout, which carries no fit).
   virtual void ReportDecoded(const std::string& header1, const std::string& header2, const std::string& header3) = 0;
 
+  // An event of the historical file is being loaded: "Plot both stars", the second-star
+  // frame hidden, "Align" unticked, "Show paths - star not seen" disabled, both scroll bars
+  // at 10.
+  virtual void HistoricalEventChosen() = 0;
+  // The record window's solution text from the fit controls (after the second-star frame
+  // was shown).
+  virtual void MakeLabel() = 0;
+
+  // The picture of a historical event, drawn from the record window's lines as they stand:
+  // "Plot both stars", both scroll bars at 10, the second-star frame shown and "Align" set
+  // (and ticked) exactly when `secondStar`, the star paths drawn when `starPaths`. The
+  // window is shown. False when the lines give nothing to draw (the picture then still
+  // holds the previous drawing).
+  virtual bool DrawHistoricalPicture(bool secondStar, bool starPaths) = 0;
+  // Writes the picture as a bitmap file at `path` (replacing a file of that name); false
+  // with a reason in *error when it cannot be written.
+  virtual bool SavePicture(const std::string& path, std::string* error) = 0;
+  // The run of pictures ended: the ticks of "Align" and of the star paths show the
+  // values the last picture left.
+  virtual void HistoricalPicturesDone() = 0;
+
   // Shows the plot window modelessly (its activation reduces and draws the lines);
   // false when there is no plot window to show.
   virtual bool Show() = 0;

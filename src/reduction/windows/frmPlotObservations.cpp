@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -32,7 +33,6 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/printing.h"
 #include "common/windows/qpainter_canvas.h"
 #include "common/windows/qt_prompts.h"
@@ -41,6 +41,9 @@
 #include "observations/windows/frmRecordObservation.h"
 #include "reduction/ellipse_fit.h"
 #include "reduction/fit_controls.h"
+#include "reduction/windows/frmListPredictOffsets.h"
+#include "reduction/windows/frmMissTimes.h"
+#include "reduction/windows/frmRecordTimeOffsets.h"
 
 namespace tarven {
 
@@ -52,7 +55,7 @@ constexpr int kTwipsPerPixel = 15;
 int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 double Twips(int pixels) { return pixels * static_cast<double>(kTwipsPerPixel); }
 
-std::string Text(const QLineEdit* e) { return Latin1(e->text()); }
+std::string Text(const QLineEdit* e) { return Latin1Text(e->text()); }
 
 // Captions of the fit parameters, in the order of their boxes.
 constexpr const char* kParameterCaptions[7] = {"Center X",    "Center Y",     "Major Axis (km)", "Minor Axis (km)",
@@ -106,7 +109,7 @@ void UpDownButtons::resizeEvent(QResizeEvent*) {
 
 void UpDownButtons::Step(int direction) {
   // Steps from the number in the box; a fraction keeps its part (150.5 -> 151.5).
-  double v = Val(Latin1(buddy_->text())) + direction;
+  double v = Val(Latin1Text(buddy_->text())) + direction;
   v = std::clamp(v, min_, max_);
   buddy_->setText(QString::fromStdString(NumberText(v)));
 }
@@ -372,7 +375,7 @@ void frmPlotObservations::BuildMenus() {
   });
   mnuListOffsets = with->addAction("List offsets for 'predicted' events");
   mnuListOffsets->setObjectName("mnuListOffsets");
-  connect(mnuListOffsets, &QAction::triggered, this, [] { NotYetAvailable("The list of offsets of predicted events"); });
+  connect(mnuListOffsets, &QAction::triggered, this, &frmPlotObservations::mnuListOffsets_Click);
   mnuShowScroll = Switch(with, "mnuShowScroll", "Show scroll bars", true);
   connect(mnuShowScroll, &QAction::triggered, this, [this] {
     HScroll->setVisible(mnuShowScroll->isChecked());
@@ -401,11 +404,10 @@ void frmPlotObservations::BuildMenus() {
   adjust->setObjectName("mnuAdjustments");
   mnuTimeBase = adjust->addAction("Offsets to time bases");
   mnuTimeBase->setObjectName("mnuTimeBase");
-  connect(mnuTimeBase, &QAction::triggered, this, [] { NotYetAvailable("The offsets to time bases"); });
+  connect(mnuTimeBase, &QAction::triggered, this, &frmPlotObservations::mnuTimeBase_Click);
   mnuClosestForMiss = adjust->addAction("Closest time for Miss events");
   mnuClosestForMiss->setObjectName("mnuClosestForMiss");
-  connect(mnuClosestForMiss, &QAction::triggered, this,
-          [] { NotYetAvailable("The closest time for miss events"); });
+  connect(mnuClosestForMiss, &QAction::triggered, this, &frmPlotObservations::mnuClosestForMiss_Click);
 
   mnuHelp = menuBar()->addAction("&Help    ");
   mnuHelp->setObjectName("mnuHelp");
@@ -463,13 +465,13 @@ FitControls frmPlotObservations::Fit() const {
 void frmPlotObservations::SetFit(const FitControls& f) {
   const bool was = loading_;
   loading_ = true;
-  txtX->setText(FromLatin1(f.X));
-  txtY->setText(FromLatin1(f.Y));
-  txtMajor->setText(FromLatin1(f.Major));
-  txtMinor->setText(FromLatin1(f.Minor));
-  txtPA->setText(FromLatin1(f.PA));
-  txtStarSep->setText(FromLatin1(f.StarSep));
-  txtStarPA->setText(FromLatin1(f.StarPA));
+  txtX->setText(QLatin1Text(f.X));
+  txtY->setText(QLatin1Text(f.Y));
+  txtMajor->setText(QLatin1Text(f.Major));
+  txtMinor->setText(QLatin1Text(f.Minor));
+  txtPA->setText(QLatin1Text(f.PA));
+  txtStarSep->setText(QLatin1Text(f.StarSep));
+  txtStarPA->setText(QLatin1Text(f.StarPA));
   chkMiss->setChecked(f.IncludeMiss);
   for (int k = 0; k < 7; ++k) chkAdjust[k]->setChecked(f.Adjust[k]);
   chkCircle->setChecked(f.Circular);
@@ -608,23 +610,24 @@ void frmPlotObservations::Form_Resize() {
 std::vector<std::string> frmPlotObservations::Lines() const { return record_.Lines(); }
 
 void frmPlotObservations::InitialPlot(bool forSort) {
+  pictureDrawn_ = false;
   EventFields e = record_.GatherEventFields();
   const EventFields before = e;
   CivilDate today;
   if (record_.Today) today = record_.Today();
   const std::vector<std::string> lines = Lines();
-  reduction_ = tarven::InitialPlot(e, Latin1(record_.cmbPlanet->currentText()), Latin1(record_.cmbMoon->currentText()),
+  reduction_ = tarven::InitialPlot(e, Latin1Text(record_.cmbPlanet->currentText()), Latin1Text(record_.cmbMoon->currentText()),
                                    lines, today, reference_);
   // Defaults written back into the record window.
-  if (e.Parallax != before.Parallax) record_.txtParallax->setText(FromLatin1(e.Parallax));
-  if (e.Year != before.Year) record_.txtYear->setText(FromLatin1(e.Year));
-  if (e.Month != before.Month) record_.txtMonth->setText(FromLatin1(e.Month));
-  if (e.Day != before.Day) record_.txtDay->setText(FromLatin1(e.Day));
+  if (e.Parallax != before.Parallax) record_.txtParallax->setText(QLatin1Text(e.Parallax));
+  if (e.Year != before.Year) record_.txtYear->setText(QLatin1Text(e.Year));
+  if (e.Month != before.Month) record_.txtMonth->setText(QLatin1Text(e.Month));
+  if (e.Day != before.Day) record_.txtDay->setText(QLatin1Text(e.Day));
   // The title is drawn as UTF-8.
   reduction_.PlotTitle = QString::fromLatin1(reduction_.PlotTitle.c_str()).toStdString();
 
   lstObservers->clear();
-  for (const std::string& item : reduction_.Observers) lstObservers->addItem(FromLatin1(item));
+  for (const std::string& item : reduction_.Observers) lstObservers->addItem(QLatin1Text(item));
   record_.NumberOfChords = reduction_.NumberOfChords;
   SetMultipleStarShown(reduction_.MultipleStar);
   mnuAlign->setEnabled(reduction_.MultipleStar);
@@ -657,7 +660,7 @@ bool frmPlotObservations::DrawOn(Canvas& canvas) {
   in.vScroll = VScroll->value();
   in.printing = printing_;
   in.colour = printing_ ? printColourTick_ : plotColourTick_;
-  in.parallax = Latin1(record_.txtParallax->text());
+  in.parallax = Latin1Text(record_.txtParallax->text());
   in.sigma = Project().FitSigma;
   const PlotResult r = tarven::Plot(canvas, in, state_);
   if (!r.drawn) return false;
@@ -687,6 +690,7 @@ void frmPlotObservations::Plot() {
   if (!drawn) return;
   lastScale_ = MakePlotScale(reduction_.HalfExtent, zoom_, size.width(), size.height());
   picPlot->SetImage(std::move(image));
+  pictureDrawn_ = true;
   GetVariations();
 }
 
@@ -695,7 +699,7 @@ void frmPlotObservations::GetVariations() {
   in.fit = Fit();
   in.fit.Circular = circular_;
   in.videoOnly = flags_.VideoOnly;
-  in.parallax = Latin1(record_.txtParallax->text());
+  in.parallax = Latin1Text(record_.txtParallax->text());
   in.secondStarDX = state_.SecondStarDX;
   in.secondStarDY = state_.SecondStarDY;
   const FitStep st = tarven::GetVariations(in, reduction_, Lines());
@@ -715,7 +719,7 @@ void frmPlotObservations::SortPlot() { tarven::SortPlot(state_.Hover); }
 
 void frmPlotObservations::MakeLabel() {
   if (record_.txtAxes == nullptr) return;  // the record window is still being built
-  record_.txtAxes->setText(FromLatin1(tarven::MakeLabel(Fit(), multipleStarShown_, cmbFitQ->currentIndex())));
+  record_.txtAxes->setText(QLatin1Text(tarven::MakeLabel(Fit(), multipleStarShown_, cmbFitQ->currentIndex())));
 }
 
 QPointF frmPlotObservations::PictureToPlot(QPointF pixel) const {
@@ -753,12 +757,12 @@ void frmPlotObservations::cmdAddCorrection_Click() {
   }
   addingCorrection_ = true;
   std::array<std::string, 7> adjust;
-  for (int k = 0; k < 7; ++k) adjust[k] = Latin1(txtAdjust[k]->text());
+  for (int k = 0; k < 7; ++k) adjust[k] = Latin1Text(txtAdjust[k]->text());
   FitControls f = Fit();
   const FitControls before = f;
   ApplyCorrections(f, adjust);
   auto write = [](QLineEdit* box, const std::string& was, const std::string& now) {
-    if (now != was) box->setText(FromLatin1(now));
+    if (now != was) box->setText(QLatin1Text(now));
   };
   // In order; the orientation box ends with its value brought into range.
   write(txtX, before.X, f.X);
@@ -819,7 +823,7 @@ void frmPlotObservations::picPlot_MouseMove(double x, double y) {
 }
 
 void frmPlotObservations::ShowHover(const std::string& label) {
-  lblEvent->setText(FromLatin1(label));
+  lblEvent->setText(QLatin1Text(label));
   lblEvent->adjustSize();
   lblEvent->move(picPlot->x() + picPlot->width() - lblEvent->width() - Px(100), lblEvent->y());
   lblEvent->raise();
@@ -865,21 +869,105 @@ void frmPlotObservations::mnuSave_Click() {
                                         "Save graphic", Icon::Warning, Buttons::YesNo, Answer::No);
     if (a != Answer::Yes) return;
   }
+  std::string error;
+  if (!SavePicture(path.string(), &error))
+    Prompts().Message("The picture could not be saved to " + DisplayName(path) + ".\n" + error, "", Icon::Error);
+}
+
+bool frmPlotObservations::SavePicture(const std::string& path, std::string* error) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  std::string error;
   if (picPlot->Image().isNull() || !picPlot->Image().save(&buffer, "BMP")) {
-    error = "There is no picture to save.";
-  } else if (!WriteFileAtomically(path, std::string(bytes.constData(), static_cast<size_t>(bytes.size())), &error)) {
-    // error set
+    if (error) *error = "There is no picture to save.";
+    return false;
   }
-  if (!error.empty())
-    Prompts().Message("The picture could not be saved to " + DisplayName(path) + ".\n" + error, "", Icon::Error);
+  return WriteFileAtomically(std::filesystem::path(path), std::string(bytes.constData(), static_cast<size_t>(bytes.size())),
+                             error);
 }
 
 void frmPlotObservations::mnuHelp_Click() { ShowHelp(kHelpPlot); }
 
 void frmPlotObservations::mnuExit_Click() { hide(); }
+
+// ---- Historical events and their pictures ---------------------------------------------------
+
+void frmPlotObservations::HistoricalEventChosen() {
+  PlotBothStars();
+  mnuAlign->setChecked(false);
+  mnuShowCloud->setEnabled(false);
+  HScroll->setValue(10);
+  VScroll->setValue(10);
+}
+
+bool frmPlotObservations::DrawHistoricalPicture(bool secondStar, bool starPaths) {
+  // Shown first, so that every picture of a run has the size the laid-out window gives.
+  if (isHidden()) Show();
+  QCoreApplication::processEvents();
+  {
+    const QSignalBlocker h(HScroll), v(VScroll);
+    HScroll->setValue(10);
+    VScroll->setValue(10);
+  }
+  SetStarOption(0);
+  SetMultipleStarShown(secondStar);
+  // The tick follows, so that an activation while the run goes on keeps the alignment.
+  Align = secondStar;
+  mnuAlign->setChecked(secondStar);
+  StarPaths = starPaths;
+  if (secondStar) MakeLabel();
+  InitialPlot(false);
+  Plot();
+  QCoreApplication::processEvents();
+  return pictureDrawn_;
+}
+
+void frmPlotObservations::HistoricalPicturesDone() {
+  mnuAlign->setChecked(Align);
+  mnuStarPath->setChecked(StarPaths);
+}
+
+// ---- Timing tools ----------------------------------------------------------------------------
+
+FittedCentre frmPlotObservations::Centre() const { return FittedCentre{state_.CentreOffsetX, state_.CentreOffsetY}; }
+
+void frmPlotObservations::mnuTimeBase_Click() {
+  if (!timeOffsets_) timeOffsets_ = new frmRecordTimeOffsets(this);
+  timeOffsets_->show();
+  timeOffsets_->raise();
+  GetOffsets();
+}
+
+void frmPlotObservations::GetOffsets() {
+  if (!timeOffsets_) return;
+  const TimeBaseOffsets offsets = tarven::GetOffsets(reduction_, Lines(), Centre());
+  timeOffsets_->txtTimeOffset->setPlainText(QLatin1Text(TimeOffsetText(offsets)));
+}
+
+void frmPlotObservations::mnuClosestForMiss_Click() {
+  if (!missTimes_) missTimes_ = new frmMissTimes(record_, this);
+  missTimes_->show();
+  missTimes_->raise();
+  GetClosestTimes();
+}
+
+void frmPlotObservations::GetClosestTimes() {
+  if (!missTimes_) return;
+  missTimes_->SetTimes(tarven::GetClosestTimes(reduction_, Lines(), Centre()));
+}
+
+void frmPlotObservations::mnuListOffsets_Click() {
+  if (!predictOffsets_) predictOffsets_ = new frmListPredictOffsets(this);
+  ListPredictionOffsets();
+  predictOffsets_->show();
+  predictOffsets_->raise();
+}
+
+void frmPlotObservations::ListPredictionOffsets() {
+  if (!predictOffsets_) return;
+  const std::vector<std::string> lines = Lines();
+  predictOffsets_->txtOffset->setPlainText(
+      QLatin1Text(PredictionOffsetText(tarven::ListPredictionOffsets(reduction_, lines, Centre()), lines)));
+}
 
 }  // namespace tarven

@@ -7,6 +7,7 @@
 // fit step whose corrections stand beside the parameters.
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "observations/windows/plot_link.h"
 #include "reduction/chord_reduction.h"
 #include "reduction/observation_plot.h"
+#include "reduction/timing_tools.h"
+#include "reduction/windows/frmListPredictOffsets.h"
+#include "reduction/windows/frmMissTimes.h"
+#include "reduction/windows/frmRecordTimeOffsets.h"
 
 class QAction;
 class QCheckBox;
@@ -86,6 +91,11 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   void ShowMultipleStar() override;
   void PlotBothStars() override;
   void ReportDecoded(const std::string& header1, const std::string& header2, const std::string& header3) override;
+  void HistoricalEventChosen() override;
+  void MakeLabel() override;
+  bool DrawHistoricalPicture(bool secondStar, bool starPaths) override;
+  bool SavePicture(const std::string& path, std::string* error) override;
+  void HistoricalPicturesDone() override;
   bool Show() override;
   bool ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) override;
   void Unload() override;
@@ -97,9 +107,16 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   void Plot();
   // One fit step: the corrections, the residual label and the uncertainties.
   void GetVariations();
-  // The solution text of the record window.
-  void MakeLabel();
   void SortPlot();
+  // The timing tools: the time-base offsets into frmRecordTimeOffsets, the closest times of
+  // misses into frmMissTimes, the O-C of predicted points into frmListPredictOffsets.
+  void GetOffsets();
+  void GetClosestTimes();
+  void ListPredictionOffsets();
+  // Their windows while open (null before first use or after they were closed).
+  frmRecordTimeOffsets* TimeOffsetsWindow() const { return timeOffsets_; }
+  frmMissTimes* MissTimesWindow() const { return missTimes_; }
+  frmListPredictOffsets* PredictOffsetsWindow() const { return predictOffsets_; }
 
   // ---- Public variables -------------------------------------------------------------
   bool Align = false;
@@ -164,6 +181,9 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   void mnuSave_Click();
   void mnuHelp_Click();
   void mnuExit_Click();
+  void mnuTimeBase_Click();
+  void mnuClosestForMiss_Click();
+  void mnuListOffsets_Click();
 
  protected:
   bool event(QEvent* event) override;
@@ -181,6 +201,8 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   // Draws on `canvas`; false when nothing was drawn.
   bool DrawOn(Canvas& canvas);
   std::vector<std::string> Lines() const;
+  // The fitted centre as the last drawing read the fit boxes.
+  FittedCentre Centre() const;
 
   frmRecordObservation& record_;
   ChordReduction reduction_;
@@ -203,8 +225,12 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   bool shownOnce_ = false;
   float plotGeocentricT_ = 0;
   bool plotColourTick_ = true, printColourTick_ = true;
+  bool pictureDrawn_ = false;  // the picture shows the last reduction
   std::string saveFolder_;
   QTimer* resizeTimer_ = nullptr;
+  QPointer<frmRecordTimeOffsets> timeOffsets_;
+  QPointer<frmMissTimes> missTimes_;
+  QPointer<frmListPredictOffsets> predictOffsets_;
 };
 
 }  // namespace tarven

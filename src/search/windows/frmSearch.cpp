@@ -25,6 +25,7 @@
 
 #include <cmath>
 
+#include "app/windows/frmDefaults.h"
 #include "app/settings.h"
 #include "common/files.h"
 #include "common/project.h"
@@ -33,6 +34,7 @@
 #include "common/windows/help.h"
 #include "common/windows/not_yet.h"
 #include "common/windows/qt_prompts.h"
+#include "components/astro_time.h"
 #include "elements/element_record.h"
 #include "elements/windows/frmOneOff.h"
 #include "search/asteroid_range.h"
@@ -41,6 +43,7 @@
 #include "search/search_state.h"
 #include "search/windows/frmDia.h"
 #include "search/windows/frmSelectAsteroid.h"
+#include "search/windows/search_run.h"
 
 namespace tarven {
 
@@ -115,6 +118,8 @@ frmSearch::frmSearch(QWidget* parent)
 
 frmSearch::~frmSearch() {
   if (running_) Project().AbortRequested = true;
+  if (run_) run_->Abandon();
+  if (runThread_.joinable()) runThread_.join();
 }
 
 frmSearch* frmSearch::ShowModeless(QWidget* parent) {
@@ -382,6 +387,12 @@ void frmSearch::Build() {
   lblCurrentFile->setToolTip("PPM filess being used in the current search on the above date");
   for (QLabel* l : {lblDate, lblCurrentStar, lblCurrentFile}) progressRow->addWidget(l, 1);
   outer->addLayout(progressRow);
+  lblSearchResult = Label(this, "lblSearchResult", "");
+  lblSearchResult->setToolTip("How the last search ended, and the number of events it wrote");
+  outer->addWidget(lblSearchResult);
+  runTimer_ = new QTimer(this);
+  runTimer_->setInterval(50);
+  connect(runTimer_, &QTimer::timeout, this, &frmSearch::ShowRunProgress);
 
   // Keys: Enter moves on as Tab does; a date box selects its text when it gets the focus.
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
@@ -573,19 +584,31 @@ void frmSearch::cmdNextYear_Click() {
   txtD2->setText("1");
 }
 
-void frmSearch::cmdYear_Click() {
-  txtY2->setText(Plain(BoxValue(txtY1) + 1));
-  txtM2->setText(Plain(BoxValue(txtM1)));
-  txtD2->setText(Plain(BoxValue(txtD1)));
+// The end date `months` after the start date, the day kept, or the month's last day when
+// the month is shorter. A start date that is not a date is copied as typed.
+void frmSearch::SetEndAfterStart(int months) {
+  const double y = BoxValue(txtY1), m = BoxValue(txtM1), d = BoxValue(txtD1);
+  if (m < 1 || m > 12 || m != std::floor(m) || y != std::floor(y) || std::fabs(y) > 9999) {
+    txtY2->setText(Plain(y + (months == 12 ? 1 : 0)));
+    txtM2->setText(Plain(m + (months == 12 ? 0 : months)));
+    txtD2->setText(Plain(d));
+    return;
+  }
+  int year = static_cast<int>(y), month = static_cast<int>(m) + months;
+  while (month > 12) {
+    month -= 12;
+    ++year;
+  }
+  const double days = JulianDayFromDate(year, month + 1, 1.0f) - JulianDayFromDate(year, month, 1.0f);
+  txtY2->setText(QString::number(year));
+  txtM2->setText(QString::number(month));
+  txtD2->setText(Plain(std::min(d, days)));
 }
 
-void frmSearch::cmdMonth_Click() {
-  // No carry into the year: December gives month 13, which the date conversion reads as
-  // January of the next year.
-  txtY2->setText(Plain(BoxValue(txtY1)));
-  txtM2->setText(Plain(BoxValue(txtM1) + 1));
-  txtD2->setText(Plain(BoxValue(txtD1)));
-}
+void frmSearch::cmdYear_Click() { SetEndAfterStart(12); }
+
+// December goes on to January of the next year.
+void frmSearch::cmdMonth_Click() { SetEndAfterStart(1); }
 
 bool frmSearch::GetDates(bool check10Days) {
   const SearchDates d =
@@ -643,6 +666,7 @@ void frmSearch::BeginRun() {
   cmdExit->setVisible(false);
   cmdEditSpecial->setVisible(false);
   cmdAbort->setVisible(true);
+  lblSearchResult->clear();
   // One search at a time: the searches share the ephemeris file, this window's progress
   // display and the search values.
   for (QPushButton* b : {cmdSearchAsteroids, cmdSearchPlanets, cmdAppulses}) b->setEnabled(false);
@@ -659,6 +683,53 @@ void frmSearch::EndRun() {
   running_ = false;
   SearchValues().SearchRunning = false;
   if (closeAfterRun_) deleteLater();
+}
+
+void frmSearch::StartRun(std::function<std::string(SearchProgress&)> search) {
+  run_ = std::make_shared<SearchRun>();
+  shownVersion_ = shownFoundVersion_ = 0;
+  std::shared_ptr<SearchRun> run = run_;
+  runThread_ = std::thread([this, run, search = std::move(search)] {
+    const std::string status = search(*run);
+    // Back on the window's thread (dropped when the window has gone).
+    QMetaObject::invokeMethod(this, [this, status] { RunFinished(status); }, Qt::QueuedConnection);
+  });
+  runTimer_->start();
+}
+
+void frmSearch::RunFinished(const std::string& status) {
+  if (runThread_.joinable()) runThread_.join();
+  runTimer_->stop();
+  ShowRunProgress();
+  run_.reset();
+  EndRun();
+  lblSearchResult->setText(QStr(status));
+}
+
+void frmSearch::ShowRunProgress() {
+  if (!run_) return;
+  const SearchRun::View v = run_->Snapshot();
+  if (v.version == shownVersion_) return;
+  shownVersion_ = v.version;
+  if (!v.eventsCaption.empty()) lblEvents->setText(QLatin1Text(v.eventsCaption));
+  lblDate->setText(QStr(v.dateCaption));
+  lblCurrentStar->setText(QStr(v.currentStar));
+  if (v.foundVersion != shownFoundVersion_) {
+    shownFoundVersion_ = v.foundVersion;
+    lstFound->clear();
+    for (const std::string& line : v.found) lstFound->addItem(QLatin1Text(line));
+    lstFound->scrollToBottom();
+  }
+  pBarSearch->setRange(v.barMin, std::max(v.barMin, v.barMax));
+  pBarSearch->setValue(v.barValue);
+  pBarSearch->setVisible(v.barShown);
+}
+
+void frmSearch::WaitForSearch() {
+  // The window may go while its events run (closed during the search).
+  QPointer<frmSearch> self(this);
+  while (self && self->running_)
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 void frmSearch::cmdSearchAsteroids_Click() {
@@ -678,24 +749,30 @@ void frmSearch::cmdSearchAsteroids_Click() {
   s.ExtraMissDistance = chkExpandedMiss->isChecked() ? 0.3f : 0.0f;
   if (optSpecial->isChecked()) s.ExtraMissDistance = static_cast<float>(BoxValue(txtEarthDist) - 1);
   std::string file;
-  if (GetOutputFile(file, false) && GetDates(true)) {
-    AsteroidSearchRequest rq;
-    rq.append = true;
-    rq.tycho2 = optTycho->isChecked();
-    rq.outputFile = file;
-    rq.firstAsteroid = s.FirstAsteroid;
-    rq.lastAsteroid = s.LastAsteroid;
-    rq.minDiameter = s.MinDiameter;
-    rq.searchMagLimit = s.SearchMagLimit;
-    rq.extraMissDistance = s.ExtraMissDistance;
-    rq.asteroidFile = Project().AsteroidFile;
-    rq.mainAsteroidFile = s.MainAsteroidFile;
-    rq.searchStartJD = s.SearchStartJD;
-    rq.searchEndJD = s.SearchEndJD;
-    rq.abort = &Project().AbortRequested;
-    SearchAsteroidsTycho2(rq, this);
+  if (!GetOutputFile(file, false) || !GetDates(true)) {
+    EndRun();
+    return;
   }
-  EndRun();
+  AsteroidSearchRequest rq;
+  rq.append = true;
+  rq.tycho2 = optTycho->isChecked();
+  rq.outputFile = file;
+  rq.firstAsteroid = s.FirstAsteroid;
+  rq.lastAsteroid = s.LastAsteroid;
+  rq.minDiameter = s.MinDiameter;
+  rq.searchMagLimit = s.SearchMagLimit;
+  rq.extraMissDistance = s.ExtraMissDistance;
+  rq.asteroidFile = Project().AsteroidFile;
+  rq.mainAsteroidFile = s.MainAsteroidFile;
+  rq.searchStartJD = s.SearchStartJD;
+  rq.searchEndJD = s.SearchEndJD;
+  rq.abort = &Project().AbortRequested;
+  rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
+  rq.threads = 0;                // every core
+  Project().AbortRequested = false;
+  StartRun([rq](SearchProgress& progress) {
+    return SearchSummary(SearchAsteroidsTycho2(rq, &progress), rq.outputFile);
+  });
 }
 
 void frmSearch::cmdSearchPlanets_Click() {
@@ -712,28 +789,13 @@ void frmSearch::cmdAppulses_Click() {
 
 void frmSearch::cmdAbort_Click() { Project().AbortRequested = true; }
 
-// ---- Progress of a running search ----------------------------------------------------------
-
-void frmSearch::SetEventsCaption(const std::string& text) { lblEvents->setText(QStr(text)); }
-void frmSearch::SetDateCaption(const std::string& text) { lblDate->setText(QStr(text)); }
-void frmSearch::SetCurrentStar(const std::string& text) { lblCurrentStar->setText(QStr(text)); }
-void frmSearch::ClearFound() { lstFound->clear(); }
-void frmSearch::AddFound(const std::string& line) {
-  lstFound->addItem(QStr(line));
-  lstFound->scrollToBottom();
-}
-void frmSearch::ShowProgressBar(bool shown) { pBarSearch->setVisible(shown); }
-void frmSearch::SetProgressRange(int min, int max) { pBarSearch->setRange(min, std::max(min, max)); }
-void frmSearch::SetProgressValue(int value) { pBarSearch->setValue(value); }
-void frmSearch::ProcessEvents() { QApplication::processEvents(); }
-
 // ---- Asteroid range ------------------------------------------------------------------------
 
 void frmSearch::cmdFirst_Click() {
   if (frmSelectAsteroid::Instance(this)->Pick(
           "Set First Asteroid for search",
           "Search for events Starting with the following asteroid (by Number OR Name)")) {
-    lblFirst->setText(QStr(SearchValues().ObjectLabel));
+    lblFirst->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().FirstAsteroid = SearchValues().AsteroidRecNum;
   }
 }
@@ -742,7 +804,7 @@ void frmSearch::cmdLast_Click() {
   if (frmSelectAsteroid::Instance(this)->Pick(
           "Set Last Asteroid for search",
           "Search for events Ending with the following asteroid (by Number OR Name)")) {
-    lblLast->setText(QStr(SearchValues().ObjectLabel));
+    lblLast->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
   }
 }
@@ -753,19 +815,19 @@ void frmSearch::cmdSingle_Click() {
   std::string entry;
   for (char c : first6)
     if (c != ' ') entry += c;
-  picker->txtName->setText(QStr(entry));
+  picker->txtName->setText(QLatin1Text(entry));
   if (picker->Pick("Set Single Asteroid for search",
                    "Search for events involving the following asteroid (by Number OR Name)")) {
-    lblFirst->setText(QStr(SearchValues().ObjectLabel));
-    lblLast->setText(QStr(SearchValues().ObjectLabel));
+    lblFirst->setText(QLatin1Text(SearchValues().ObjectLabel));
+    lblLast->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().FirstAsteroid = SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
   }
 }
 
 void frmSearch::cmdAll_Click() {
   const AsteroidRange range = SelectAllAsteroids(Project().AsteroidFile);
-  lblFirst->setText(QStr(range.firstLabel));
-  lblLast->setText(QStr(range.lastLabel));
+  lblFirst->setText(QLatin1Text(range.firstLabel));
+  lblLast->setText(QLatin1Text(range.lastLabel));
   SearchValues().FirstAsteroid = range.first;
   SearchValues().LastAsteroid = range.last;
 }
@@ -787,7 +849,8 @@ void frmSearch::cmdEditSpecial_Click() {
 
 void frmSearch::cmdSetMoons_Click() {
   Project().DefaultsTab = cboPlanets->currentIndex() + 4;
-  NotYetAvailable("The settings editor");
+  frmDefaults editor(this);
+  editor.exec();
 }
 
 void frmSearch::cmdExit_Click() { hide(); }

@@ -1,14 +1,19 @@
 #pragma once
 // The search window: what to search (asteroids of an element file, a range of records
 // above a minimum diameter and a faint-star limit, or planets with their moons), the
-// dates and the star catalogue. Its search buttons ask for the event file and run the
-// search, which reports its progress in the window's labels, progress bar and list of
-// events found; Abort stops it. Only one search runs at a time: the search commands are
-// disabled while one runs. Shown modeless by the main window; Exit hides it with every
-// choice kept, the menu's Exit closes it (it opens again with the defaults).
+// dates and the star catalogue. Its search buttons ask for the event file and start the
+// search on a worker thread (on all cores), which reports its progress in the window's
+// labels, progress bar and list of events found (the window shows them every 50 ms);
+// Abort stops it; at the end a status line tells how many events were written. Only one
+// search runs at a time: the search commands are disabled while one runs. Shown modeless
+// by the main window; Exit hides it with every choice kept, the menu's Exit closes it (it
+// opens again with the defaults).
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "search/asteroid_event.h"
 
@@ -24,10 +29,13 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTimer;
 
 namespace tarven {
 
-class frmSearch : public QWidget, public SearchProgress {
+class SearchRun;
+
+class frmSearch : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kStartHelpTopic = 40140;
@@ -54,6 +62,9 @@ class frmSearch : public QWidget, public SearchProgress {
   bool GetOutputFile(std::string& fileName, bool appulses);
 
   bool SearchRunning() const { return running_; }
+  // Lets the window process its events until the running search has ended (tests and
+  // unattended runs); returns at once when none runs.
+  void WaitForSearch();
 
   // Mode and frames.
   QRadioButton* optAsteroids;
@@ -102,20 +113,10 @@ class frmSearch : public QWidget, public SearchProgress {
   QLabel* lblEvents;
   QListWidget* lstFound;
   QLabel *lblDate, *lblCurrentStar, *lblCurrentFile;
+  QLabel* lblSearchResult;  // the status line: how the last search ended, events written
   QMenuBar* menuBar;
   QAction* mnuHelp;
   QAction* mnuExit;
-
-  // SearchProgress: what a running search shows here.
-  void SetEventsCaption(const std::string& text) override;
-  void SetDateCaption(const std::string& text) override;
-  void SetCurrentStar(const std::string& text) override;
-  void ClearFound() override;
-  void AddFound(const std::string& line) override;
-  void ShowProgressBar(bool shown) override;
-  void SetProgressRange(int min, int max) override;
-  void SetProgressValue(int value) override;
-  void ProcessEvents() override;
 
  public slots:
   void optElements_Click(int index);
@@ -157,13 +158,23 @@ class frmSearch : public QWidget, public SearchProgress {
   // Before and after a run: the run display and the search commands.
   void BeginRun();
   void EndRun();
+  // Runs `search` on the worker thread; it returns the status line. EndRun follows.
+  void StartRun(std::function<std::string(SearchProgress&)> search);
+  void RunFinished(const std::string& status);
+  // Shows what the running search reported since last time.
+  void ShowRunProgress();
   void SelectFirstAvailableCatalogue();
+  void SetEndAfterStart(int months);
   void ApplyPlanetRule();
   int SelectedPlanet() const;
   void SetAsteroidMode(bool asteroids);
 
   bool running_ = false;
   bool closeAfterRun_ = false;
+  std::thread runThread_;
+  std::shared_ptr<SearchRun> run_;
+  QTimer* runTimer_ = nullptr;
+  uint64_t shownVersion_ = 0, shownFoundVersion_ = 0;
 };
 
 }  // namespace tarven

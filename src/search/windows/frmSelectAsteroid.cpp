@@ -74,7 +74,7 @@ void frmSelectAsteroid::showEvent(QShowEvent* event) {
 }
 
 void frmSelectAsteroid::cmdOK_Click() {
-  const FindAsteroidResult r = FindAsteroid(Latin1(txtName->text()), Project().AsteroidFile);
+  const FindAsteroidResult r = FindAsteroid(Latin1Text(txtName->text()), Project().AsteroidFile);
   txtName->setFocus();
   if (r.found) {
     SearchValues().ObjectLabel = r.label;
@@ -84,7 +84,7 @@ void frmSelectAsteroid::cmdOK_Click() {
     done(QDialog::Accepted);
     return;
   }
-  if (r.replaceEntry) txtName->setText(FromLatin1(r.entry));
+  if (r.replaceEntry) txtName->setText(QLatin1Text(r.entry));
   Prompts().Message(r.message, "", Icon::Information);
 }
 

@@ -192,7 +192,8 @@ class TestEndToEnd : public QObject {
     s->txtD2->setText("10");
     QVERIFY(s->optTycho->isChecked());
     prompts_->ChooseNext(FileChoice{eventFile_, 1});
-    s->cmdSearchAsteroids->click();  // runs the search, processing window events, to its end
+    s->cmdSearchAsteroids->click();  // starts the search on its thread
+    s->WaitForSearch();
     QVERIFY(!s->SearchRunning());
     QVERIFY2(prompts_->messages().empty(), qPrintable(Joined(prompts_->messages())));
     QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
@@ -266,21 +267,21 @@ class TestEndToEnd : public QObject {
     QVERIFY(path && path->isVisible());
     const QStringList lines = path->txtPath->toPlainText().split('\n');
     QVERIFY(lines.front().startsWith("Occultation of TYC 0000-84013-4 by 21 Lutetia on 2025 Feb 03"));
-    // The row of longitude 51 W: the centre line's latitude and time, the path limits.
+    // The row of longitude 50 W: the centre line's latitude and time, the path limits.
     QStringList row;
     for (const QString& l : lines)
-      if (l.startsWith("   -051 00 00")) row = l.simplified().split(' ');
+      if (l.startsWith("   -050 00 00")) row = l.simplified().split(' ');
     QCOMPARE(row.size(), 24);
     pathRow_ = row;
     QVERIFY2(prompts_->messages().empty(), qPrintable(Joined(prompts_->messages())));
   }
 
   void recordAndReduceAReportOfTheEvent() {
-    // Five observers on the meridian 51 W between the path limits of the table, at 0.8
+    // Five observers on the meridian 50 W between the path limits of the table, at 0.8
     // and 0.35 of the way to one limit, 0.1, 0.55 and 0.85 to the other; a sixth beyond
     // the limit. Their times are those at which the event's shadow passes them.
     QVERIFY(!pathRow_.isEmpty());
-    const double lon = -51;
+    const double lon = -50;
     const double centre = Degrees(pathRow_[3], pathRow_[4], pathRow_[5]);
     const double limit1 = Degrees(pathRow_[12], pathRow_[13], pathRow_[14]);
     const double limit2 = Degrees(pathRow_[15], pathRow_[16], pathRow_[17]);

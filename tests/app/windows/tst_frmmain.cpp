@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -15,6 +16,7 @@
 
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmDeltaT.h"
+#include "app/windows/frmIAU.h"
 #include "app/windows/frmMain.h"
 #include "search/windows/frmSearch.h"
 #include "common/project.h"
@@ -24,6 +26,9 @@
 #include "common/windows/window_tracker.h"
 #include "common/files.h"
 #include "tarven/version.h"
+#include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "support/temp_folder.h"
@@ -133,18 +138,59 @@ class TestMainWindow : public QObject {
     frmMain w(QuietEnvironment());
     w.Form_Load("");
     const std::vector<std::function<void()>> commands = {
-        [&] { w.mnuEditMultiLoc->trigger(); },
-        [&] { w.mnuEditINI->trigger(); },       [&] { w.mnuEditIAU->trigger(); },
         [&] { w.mnuTycho2->trigger(); },
-        [&] { w.mnuEditMainElements->trigger(); }, [&] { w.mnuEditUserElements->trigger(); },
-        [&] { w.mnuAstorbConvert->trigger(); }, [&] { w.mnuIAA->trigger(); },
     };
     for (const auto& c : commands) c();
     const auto messages = prompts_->messages();
     QCOMPARE(messages.size(), commands.size());
     for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
-    // The element menus leave the element file they chose.
-    QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
+  }
+
+  void elementMenusOpenTheirWindows() {
+    folder_->CopyFromSample("asteroid/Asteroid.dat");
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    // The two editors: the element file, the caption and the frame caption of each.
+    struct {
+      QAction* item;
+      const char *file, *caption, *control;
+    } editors[] = {
+        {w.mnuEditMainElements, "\\asteroid\\Asteroid.dat", "Edit MAIN file of asteroids (and other objects)",
+         "Edit control - Main file of asteroids"},
+        {w.mnuEditUserElements, "\\asteroid\\UserAsteroid.dat", "Edit USER file of asteroids (and other objects)",
+         "Edit control - User file of asteroids"},
+    };
+    for (const auto& e : editors) {
+      QString seen;
+      QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<frmAsteroids*>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        seen = editor->windowTitle() + "|" + editor->fraControl->title() + "|" +
+               QString::fromStdString(editor->FileName());
+        editor->cmdExit->click();
+      });
+      e.item->trigger();
+      QCOMPARE(seen, QString(e.caption) + "|" + e.control + "|" + e.file);
+      // The menu leaves the element file it chose.
+      QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString(e.file));
+    }
+    // The ASTORB converter is modal; the IAA converter is not.
+    bool astorb = false;
+    QTimer::singleShot(0, [&] {
+      auto* window = qobject_cast<frmAstorb*>(QApplication::activeModalWidget());
+      QVERIFY(window);
+      astorb = true;
+      window->cmdExit->click();
+    });
+    w.mnuAstorbConvert->trigger();
+    QVERIFY(astorb);
+    w.mnuIAA->trigger();
+    frmIAAelements* iaa = frmIAAelements::ShowModeless();
+    QVERIFY(iaa->isVisible());
+    QVERIFY(!iaa->isModal());
+    iaa->close();
+    QVERIFY(prompts_->records().empty());
   }
 
   void deltaTMenuOpensTheEditorModally() {
@@ -163,6 +209,23 @@ class TestMainWindow : public QObject {
       editor->mnuExit->trigger();  // nothing changed: closes without a question
     });
     w.mnuEditDeltaT->trigger();
+    QVERIFY(seen);
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void observatoryMenuOpensTheEditorModally() {
+    folder_->CopyFromSample("asteroid/observty.iau");
+    frmMain w(QuietEnvironment());
+    w.Form_Load("");
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = qobject_cast<frmIAU*>(QApplication::activeModalWidget());
+      QVERIFY(editor);
+      seen = true;
+      QCOMPARE(editor->lstIAU->count(), 1000);
+      editor->cmdExit->click();
+    });
+    w.mnuEditIAU->trigger();
     QVERIFY(seen);
     QVERIFY(prompts_->records().empty());
   }

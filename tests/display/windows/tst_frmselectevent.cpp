@@ -19,6 +19,7 @@
 #include "display/display_state.h"
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSelectEvent.h"
+#include "local/event_summary.h"
 #include "search/event_record.h"
 #include "support/temp_folder.h"
 #include "../event_builders.h"
@@ -275,18 +276,20 @@ class TestSelectEvent : public QObject {
     w.chkSite->setChecked(true);
     w.chkDate->setChecked(true);
     w.chkDia->setChecked(true);
-    for (QPushButton* b : {w.cmdLocalSummary, w.cmdGlobalSummary, w.cmdDRPlanets, w.cmdCnvrtXEL, w.cmdEnterAstrometry,
-                           w.cmdComputeResiduals, w.cmdDisplayResiduals})
+    for (QPushButton* b : {w.cmdDRPlanets, w.cmdCnvrtXEL, w.cmdEnterAstrometry, w.cmdComputeResiduals,
+                           w.cmdDisplayResiduals})
       b->click();
     w.mnuConvert->trigger();
     const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), size_t{8});
+    QCOMPARE(messages.size(), size_t{6});
     for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
-    // The global summary puts the criteria back as they were.
+    // The global summary (its file choice cancelled here) puts the criteria back as they were.
+    prompts_->ChooseNext(std::nullopt);
+    w.cmdGlobalSummary->click();
     QVERIFY(w.chkSite->isChecked());
     QVERIFY(w.chkDate->isChecked());
     QVERIFY(w.chkDia->isChecked());
-    QVERIFY(tarven::Display().GlobalSummary);
+    QVERIFY(tarven::Summary().GlobalSummary);
   }
 
   void criteriaAreReadFromTheControls() {

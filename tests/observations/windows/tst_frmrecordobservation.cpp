@@ -696,19 +696,6 @@ class TestRecordWindow : public QObject {
     QCOMPARE(w_->txtDia->selectedText(), QString());
   }
 
-  void controlsOfLaterWindowsSaySo() {
-    prompts_->Clear();
-    w_->cmdStar->click();
-    w_->cmdGetAsteroid->click();
-    w_->cmdWGS84->click();
-    w_->optSort[1]->click();
-    for (QAction* a : {w_->mnuAdd, w_->mnuHistoricalSummary, w_->mnuDoubleSummary, w_->mnuPositionSummary,
-                       w_->mnuReIndex, w_->mnuSortHistorical, w_->mnuBMPfiles})
-      a->trigger();
-    QCOMPARE(prompts_->messages().size(), size_t(11));
-    for (const auto& m : prompts_->messages()) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
-  }
-
  private:
   std::unique_ptr<testing::TempProgramFolder> folder_;
   std::unique_ptr<ScriptedPrompts> prompts_;

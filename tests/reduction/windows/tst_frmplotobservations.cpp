@@ -17,8 +17,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <cmath>
+#include <map>
 #include <filesystem>
 
 #include "../synthetic_event.h"
@@ -457,10 +459,102 @@ class TestPlotWindow : public QObject {
     QVERIFY(!solution.contains("nan"));
   }
 
-  void timingToolsAndHelp() {
+  void timingToolsThroughTheirWindows() {
+    // A circle of 50 km: one chord timed half a second early, a miss whose watch stopped
+    // 20 s after its closest approach, and a predicted point.
+    synthetic::Report s = synthetic::MakeReport(0, 0, 50, 50);
+    std::vector<size_t> chords, misses;
+    for (size_t i = 0; i < s.lines.size(); ++i) (s.written[i][0] >= 0 ? chords : misses).push_back(i);
+    QVERIFY(chords.size() >= 5 && misses.size() >= 2);
+    const size_t early = chords[2], miss = misses.back();
+    s.lines[early] = synthetic::ReportLine(int(early + 1), "Early", s.sites[early], s.written[early][0] - 0.5 / 3600,
+                                           s.written[early][1] - 0.5 / 3600);
+    double distance;
+    const double closest = s.ev.ClosestApproach(s.sites[miss], s.ev.tm - 0.2, s.ev.tm + 0.2, distance);
+    int h, m;
+    double sec, stopped;
+    synthetic::SplitTime(closest + 20.0 / 3600, h, m, sec, stopped);
+    s.lines[miss] = synthetic::ReportLine(int(miss + 1), "Miss", s.sites[miss], stopped, stopped, 'M');
+    double distanceP;
+    const double closestP = s.ev.ClosestApproach(s.sites[misses.front()], s.ev.tm - 0.2, s.ev.tm + 0.2, distanceP);
+    s.lines.push_back(synthetic::ReportLine(int(s.lines.size() + 1), "Predicted", s.sites[misses.front()], closestP, -1, 'P'));
+    Enter(w_, s);
+    p_->Show();
+    p_->chkMiss->setChecked(false);
+    p_->chkCircle->setChecked(true);
+    Iterate(p_);
+    QVERIFY(std::fabs(Val(p_->txtMajor->text().toStdString()) - 100) < 0.3);
     prompts_->Clear();
-    for (QAction* a : {p_->mnuListOffsets, p_->mnuTimeBase, p_->mnuClosestForMiss}) a->trigger();
-    QCOMPARE(prompts_->messages().size(), size_t(3));
+
+    // Time-base offsets: the early chord needs half a second more than the others.
+    p_->mnuTimeBase->trigger();
+    frmRecordTimeOffsets* offsets = p_->TimeOffsetsWindow();
+    QVERIFY(offsets && offsets->isVisible());
+    QCOMPARE(offsets->windowTitle(), QString("Time base offsets for each site"));
+    std::map<std::string, double> listed;
+    for (const QString& l : offsets->txtTimeOffset->toPlainText().split('\n'))
+      if (l.size() > 40 && l.at(0) != 'T') listed[l.left(40).toStdString()] = l.mid(40).toDouble();
+    QCOMPARE(listed.size(), chords.size());
+    const double other = listed[s.lines[chords[0]].substr(0, 40)];
+    QVERIFY(std::fabs(listed[s.lines[early].substr(0, 40)] - other - 0.5) < 0.02);
+
+    // Closest time of the miss, written back into its line (found where it now stands).
+    p_->mnuClosestForMiss->trigger();
+    QPointer<frmMissTimes> missWindow = p_->MissTimesWindow();
+    QVERIFY(missWindow && missWindow->isVisible());
+    QCOMPARE(missWindow->lstMiss->count(), 1);
+    const double offset = Val(missWindow->lstMiss->item(0)->text().mid(3).toStdString());
+    QVERIFY2(std::fabs(offset + 20) < 0.15, qPrintable(missWindow->lstMiss->item(0)->text()));
+    QCOMPARE(missWindow->lstMiss->item(0)->data(Qt::UserRole).toInt(), int(miss));
+    w_->lstObs->setCurrentRow(int(miss));
+    w_->cmdUp->click();  // the line moves up one place
+    QVERIFY(!w_->UnsavedChanges());
+    missWindow->cmdCorrect->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!missWindow);  // it unloads itself
+    QVERIFY(prompts_->messages().empty());
+    const std::string corrected = w_->Lines()[miss - 1];
+    QCOMPARE(corrected.substr(3, 4), std::string("Miss"));
+    const double tD = Val(corrected.substr(74, 2)) + Val(corrected.substr(76, 2)) / 60 + Val(corrected.substr(78, 5)) / 3600;
+    QVERIFY2(std::fabs(tD - closest) * 3600 < 0.15, corrected.c_str());
+    QCOMPARE(corrected.substr(93, 9), corrected.substr(74, 9));
+    QVERIFY(w_->UnsavedChanges() && w_->DataEdited);
+    QCOMPARE(w_->txtTdS->text(), QString::fromStdString(corrected.substr(78, 5)));  // the fields follow the selected line
+
+    // A line changed after listing is not corrected. (The corrected miss now stands at
+    // another place in the box of the points, from which the fit boxes count: fitted again.)
+    p_->Show();
+    Iterate(p_);
+    p_->mnuClosestForMiss->trigger();
+    missWindow = p_->MissTimesWindow();
+    QCOMPARE(missWindow->lstMiss->count(), 1);
+    std::string changed = w_->Lines()[miss - 1];
+    changed[40] = 'x';
+    w_->lstObs->item(int(miss - 1))->setText(QString::fromLatin1(changed.c_str()));
+    missWindow->cmdCorrect->click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("not corrected") != std::string::npos);
+    QCOMPARE(w_->Lines()[miss - 1], changed);
+
+    // O-C of the predicted point: at its closest approach, so dT is 0 (to the shift of the
+    // fitted centre that the early chord brings).
+    p_->mnuListOffsets->trigger();
+    frmListPredictOffsets* oc = p_->PredictOffsetsWindow();
+    QVERIFY(oc && oc->isVisible());
+    const QString text = oc->txtOffset->toPlainText();
+    QVERIFY(text.startsWith("O-C's for predictions: \n\n"));
+    const QString dT = text.mid(text.indexOf("dT = ") + 5).section("secs", 0, 0);
+    QVERIFY2(std::fabs(dT.toDouble()) <= 0.15, qPrintable(text));
+    const QString dist = text.mid(text.indexOf("dist = ") + 7).section("km", 0, 0);
+    QVERIFY2(std::fabs(std::fabs(dist.toDouble()) - distanceP) < 0.6, qPrintable(text));
+    oc->mnuCopy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    oc->mnuExit->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!p_->PredictOffsetsWindow());
+  }
+
+  void helpAndExit() {
     p_->mnuHelp->trigger();
     QVERIFY(CurrentHelpWindow());
     QCOMPARE(CurrentHelpWindow()->CurrentTopic(), 40130);

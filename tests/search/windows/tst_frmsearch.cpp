@@ -187,10 +187,20 @@ class TestSearchWindow : public QObject {
     w.txtY1->setText("2024");
     w.txtM1->setText("12");
     w.txtD1->setText("5");
-    w.cmdMonth->click();  // no carry into the year
-    QCOMPARE(w.txtY2->text() + "/" + w.txtM2->text() + "/" + w.txtD2->text(), QString("2024/13/5"));
+    w.cmdMonth->click();  // December goes on to January of the next year
+    QCOMPARE(w.txtY2->text() + "/" + w.txtM2->text() + "/" + w.txtD2->text(), QString("2025/1/5"));
     w.cmdYear->click();
     QCOMPARE(w.txtY2->text() + "/" + w.txtM2->text() + "/" + w.txtD2->text(), QString("2025/12/5"));
+    // A day the later month does not have becomes its last day.
+    w.txtM1->setText("1");
+    w.txtD1->setText("31");
+    w.cmdMonth->click();
+    QCOMPARE(w.txtY2->text() + "/" + w.txtM2->text() + "/" + w.txtD2->text(), QString("2024/2/29"));
+    w.txtY1->setText("2024");
+    w.txtM1->setText("2");
+    w.txtD1->setText("29");
+    w.cmdYear->click();
+    QCOMPARE(w.txtY2->text() + "/" + w.txtM2->text() + "/" + w.txtD2->text(), QString("2025/2/28"));
     w.cmdNextYear->click();
     QCOMPARE(w.txtY1->text(), QString::number(QDate::currentDate().year() + 1));
     // The grid: 2024 Jan 9 is 8 days after the grid date Jan 1, Jan 10 nine days after it.
@@ -320,23 +330,8 @@ class TestSearchWindow : public QObject {
     SelectPallasForTheFirstQuarterOf2025(w);
     const std::string file = (folder_->path() / "PRDEVENT.001").string();
     prompts_->ChooseNext(FileChoice{file, 1});
-    // While the search runs: Abort shown, Exit and the one-off editing hidden, the search
-    // commands disabled (a click starts nothing), the progress shown.
-    bool checked = false;
-    QTimer::singleShot(0, [&] {
-      QVERIFY(!w.cmdAbort->isHidden());
-      QVERIFY(w.cmdExit->isHidden());
-      QVERIFY(w.cmdEditSpecial->isHidden());
-      QVERIFY(!w.cmdSearchAsteroids->isEnabled());
-      QVERIFY(!w.cmdSearchPlanets->isEnabled());
-      QVERIFY(!w.cmdAppulses->isEnabled());
-      QVERIFY(!w.pBarSearch->isHidden());
-      QVERIFY(w.SearchRunning());
-      w.cmdSearchAsteroids->click();
-      checked = true;
-    });
-    w.cmdSearchAsteroids->click();
-    QVERIFY(checked);
+    w.cmdSearchAsteroids->click();  // starts the search on its thread
+    w.WaitForSearch();
     // One dialog only, and the boxes show the grid dates.
     int dialogs = 0;
     for (const auto& r : prompts_->records()) dialogs += r.kind == ScriptedPrompts::Record::Kind::File;
@@ -350,6 +345,10 @@ class TestSearchWindow : public QObject {
     QVERIFY(pinned);
     const std::string bytes = ReadFile(file).value_or("");
     QCOMPARE(bytes.size(), size_t(w.lstFound->count()) * kEventRecordLength);
+    // The status line tells how many events were written.
+    QCOMPARE(w.lblSearchResult->text(), QString("Search completed: %1 %2 written to PRDEVENT.001.")
+                                            .arg(w.lstFound->count())
+                                            .arg(w.lstFound->count() == 1 ? "event" : "events"));
     // After the run: the display is reset.
     QVERIFY(w.cmdAbort->isHidden());
     QVERIFY(!w.cmdExit->isHidden());
@@ -361,39 +360,91 @@ class TestSearchWindow : public QObject {
     // Searching again appends the same events: the same grid dates.
     prompts_->ChooseNext(FileChoice{file, 1});
     w.cmdSearchAsteroids->click();
+    w.WaitForSearch();
     QCOMPARE(ReadFile(file).value_or("").size(), 2 * bytes.size());
     QCOMPARE(ReadFile(file).value_or("").substr(bytes.size()), bytes);
   }
 
   void abortStopsTheSearchAndKeepsTheRecords() {
     PrepareSampleSearch();
+    WriteMainFile(*folder_, 1500);  // a search of seconds
     frmSearch w;
     w.show();
     SelectPallasForTheFirstQuarterOf2025(w);
-    SearchValues().FirstAsteroid = 1;  // Ceres and Pallas
+    w.cmdAll->click();  // every asteroid of the file: far longer than the abort takes
     const std::string file = (folder_->path() / "PRDEVENT.002").string();
     prompts_->ChooseNext(FileChoice{file, 1});
-    QTimer::singleShot(0, [&] { w.cmdAbort->click(); });
+    // While the search runs: Abort shown, Exit and the one-off editing hidden, the search
+    // commands disabled (a click starts nothing), the progress shown.
+    bool checked = false;
+    QTimer::singleShot(300, [&] {
+      QVERIFY(w.SearchRunning());
+      QVERIFY(!w.cmdAbort->isHidden());
+      QVERIFY(w.cmdExit->isHidden());
+      QVERIFY(w.cmdEditSpecial->isHidden());
+      QVERIFY(!w.cmdSearchAsteroids->isEnabled());
+      QVERIFY(!w.cmdSearchPlanets->isEnabled());
+      QVERIFY(!w.cmdAppulses->isEnabled());
+      QVERIFY(!w.pBarSearch->isHidden());
+      QVERIFY(w.pBarSearch->value() >= 1);
+      w.cmdSearchAsteroids->click();
+      checked = true;
+      w.cmdAbort->click();
+    });
     w.cmdSearchAsteroids->click();
+    w.WaitForSearch();
+    QVERIFY(checked);
     QVERIFY(Project().AbortRequested);
-    QCOMPARE(ReadFile(file).value_or("").size() % kEventRecordLength, size_t(0));
-    QVERIFY(w.lblEvents->text() != "Events found for : 2  Pallas");  // stopped at Ceres
+    int dialogs = 0;
+    for (const auto& r : prompts_->records()) dialogs += r.kind == ScriptedPrompts::Record::Kind::File;
+    QCOMPARE(dialogs, 1);
+    const size_t bytes = ReadFile(file).value_or("").size();
+    QCOMPARE(bytes % kEventRecordLength, size_t(0));
+    const size_t events = bytes / kEventRecordLength;
+    QCOMPARE(w.lblSearchResult->text(), QString("Search aborted: %1 %2 written to PRDEVENT.002.")
+                                            .arg(events)
+                                            .arg(events == 1 ? "event" : "events"));
     QVERIFY(w.cmdAbort->isHidden());
     QVERIFY(w.pBarSearch->isHidden());
+    QVERIFY(w.cmdSearchAsteroids->isEnabled());
   }
 
   void closingDuringASearchAbortsItFirst() {
     PrepareSampleSearch();
+    WriteMainFile(*folder_, 1500);
     QPointer<frmSearch> w = frmSearch::ShowModeless();
     SelectPallasForTheFirstQuarterOf2025(*w);
+    w->cmdAll->click();
     prompts_->ChooseNext(FileChoice{(folder_->path() / "PRDEVENT.003").string(), 1});
-    QTimer::singleShot(0, [&] { w->mnuExit->trigger(); });
+    bool stillThere = false;
+    QTimer::singleShot(100, [&] {
+      w->mnuExit->trigger();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      stillThere = w && w->SearchRunning();  // the window waits for the run to end...
+    });
     w->cmdSearchAsteroids->click();
+    w->WaitForSearch();
+    QVERIFY(stillThere);
     QVERIFY(Project().AbortRequested);
-    QVERIFY(w);  // still there until the run has ended...
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!w);  // ...then gone
+    QVERIFY(!w);  // ...then goes
     QVERIFY(!SearchValues().SearchRunning);
+  }
+
+  // Impossible dates are refused with a message and start no search.
+  void impossibleDatesAreRefused() {
+    PrepareSampleSearch();
+    frmSearch w;
+    SelectPallasForTheFirstQuarterOf2025(w);
+    w.txtM2->setText("13");
+    const std::string file = (folder_->path() / "PRDEVENT.004").string();
+    prompts_->ChooseNext(FileChoice{file, 1});
+    w.cmdSearchAsteroids->click();
+    QVERIFY(!w.SearchRunning());
+    QVERIFY(prompts_->last());
+    QVERIFY2(prompts_->last()->text.find("end date") != std::string::npos, prompts_->last()->text.c_str());
+    QVERIFY(!QFile::exists(QString::fromStdString(file)));
+    QCOMPARE(w.txtM2->text(), QString("13"));  // the boxes are left as typed
   }
 
  private:

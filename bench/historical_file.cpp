@@ -1,0 +1,70 @@
+// The long runs of the historical file: re-sorting and re-indexing a file of 3000 events
+// (the most the older program could sort; about 50,000 lines, 7.5 MB), and the diameter
+// summary of all of them.
+#include <benchmark/benchmark.h>
+
+// GCC 12 wrongly reports overlapping copies when short literals are joined to strings.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "observations/historical_file.h"
+#include "observations/historical_summary.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace tarven;
+
+std::string Pad(std::string s) {
+  s.resize(149, ' ');
+  return s;
+}
+
+// `events` blocks of 3 header lines, 12 observer lines and a blank line, the dates in a
+// scrambled order.
+std::string File(int events) {
+  std::string text;
+  for (int k = 0; k < events; ++k) {
+    const int day = (k * 7919) % 3650;
+    const std::string h1 = Pad("*" + RightField(std::to_string(k % 900 + 1), 6) + " Object       " +
+                               std::to_string(2000 + day / 365) + RightField(std::to_string(day % 365 / 31 + 1), 2) +
+                               RightField(std::to_string(day % 28 + 1), 2) + " HIP" + std::to_string(k));
+    const std::string h2 = Pad("#  10.0  12.0  100   0.0   0.0 100.0  90.0  10.0              3    1.0   1.0   1.0");
+    text += h1 + "\r\n" + h2 + "\r\n" + Pad("^") + "\r\n";
+    for (int i = 1; i <= 12; ++i) text += Pad(RightField(std::to_string(i), 3) + "Observer") + "\r\n";
+    text += std::string(149, ' ') + "\r\n";
+  }
+  return text;
+}
+
+void BM_SortHistoricalBlocks(benchmark::State& state) {
+  const std::string text = File(3000);
+  for (auto _ : state) benchmark::DoNotOptimize(SortHistoricalBlocks(text));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_SortHistoricalBlocks)->Unit(benchmark::kMillisecond);
+
+void BM_BuildHistoricalIndex(benchmark::State& state) {
+  const std::string text = File(3000);
+  for (auto _ : state) benchmark::DoNotOptimize(BuildHistoricalIndex(text));
+}
+BENCHMARK(BM_BuildHistoricalIndex)->Unit(benchmark::kMillisecond);
+
+void BM_DiameterSummary(benchmark::State& state) {
+  testing::TempProgramFolder folder;
+  const std::string text = File(3000);
+  const auto path = folder.Write("asteroid/Observations.dat", text);
+  std::vector<int> records;
+  for (const std::string& l : BuildHistoricalIndex(text)) records.push_back(static_cast<int>(Val(l.substr(35))));
+  for (auto _ : state) benchmark::DoNotOptimize(BuildSummary(SummaryKind::Diameters, path, records));
+}
+BENCHMARK(BM_DiameterSummary)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,69 @@
+#pragma once
+// The editor of the observatory-code file: lists the 1000 codes, lets the user change one
+// code's longitude and geocentric constants (typed, or converted from a geodetic
+// longitude, latitude and elevation) and saves the whole file. Modal; it closes only
+// through its two buttons, and each opening reads the file anew.
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenuBar;
+class QAction;
+class QPushButton;
+
+namespace tarven {
+
+class frmIAU : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kHelpTopic = 40025;
+
+  explicit frmIAU(QWidget* parent = nullptr);
+
+  QLabel* lblHeading;
+  QListWidget* lstIAU;
+  QGroupBox* fraEdit;
+  QLineEdit* txtLongD;
+  QLineEdit* txtLongM;
+  QLineEdit* txtLongS;
+  QLineEdit* txtLatD;
+  QLineEdit* txtLatM;
+  QLineEdit* txtLatS;
+  QLineEdit* txtH;
+  QPushButton* cmdConvert;
+  QLineEdit* txtLong;
+  QLineEdit* txtDxy;
+  QLineEdit* txtDz;
+  QPushButton* cmdUpdate;
+  QPushButton* cmdCancel;
+  QPushButton* cmdSave;
+  QPushButton* cmdExit;
+  QMenuBar* menuBar;
+  QAction* mnuHelp;
+
+  bool Editing() const { return editing_; }
+
+ public slots:
+  void lstIAU_Click();
+  void lstIAU_DblClick();
+  void cmdConvert_Click();
+  void cmdUpdate_Click();
+  void cmdCancel_Click();
+  void cmdSave_Click();
+  void cmdExit_Click();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Form_Load();
+  void SetEditing(bool editing);
+
+  bool editing_ = false;
+  bool centred_ = false;
+};
+
+}  // namespace tarven

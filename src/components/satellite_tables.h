@@ -1,0 +1,37 @@
+#pragma once
+// The file of Chebyshev tables of the moons' offsets (\planets\Satellites.dat), written by
+// tools/make_satellite_tables and read by the satellite component.
+//
+// Layout (little-endian): the 8 bytes "TVSAT01" and a zero; int32 number of tables; per
+// table a 192-byte entry: int16 planet, int16 moon, int32 degree, int32 intervals, int32
+// reserved (0), double start JD (TT), double interval length (days), int64 byte offset of
+// its coefficients from the start of the file, then the 19 doubles of the moon's mean
+// elements (SatelliteElements in the order of its fields). Coefficients: per interval,
+// for x, y and z in turn, degree + 1 float32 Chebyshev coefficients (km) over the
+// interval mapped onto -1..1 of the offset of the moon from its system's barycentre (ICRF
+// axes) less the offset on those mean elements. An interval whose first coefficient is
+// not a finite number has no data (the mean elements serve).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/satellites.h"
+
+namespace tarven {
+
+struct SatelliteTable {
+  int16_t planet = 0, moon = 0;
+  int32_t degree = 0, intervals = 0;
+  double start = 0, length = 0;
+  SatelliteElements base;           // the series hold the difference from these
+  std::vector<float> coefficients;  // intervals * 3 * (degree + 1)
+};
+
+std::string EncodeSatelliteTables(const std::vector<SatelliteTable>& tables);
+// False (and no tables) for a file that is short, malformed or inconsistent.
+bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables);
+// The offset at jd (km): the series plus the offset on the base elements; false outside the table or in an interval without data.
+bool EvaluateSatelliteTable(const SatelliteTable& table, double jd, double xyz[3]);
+
+}  // namespace tarven

@@ -1,0 +1,313 @@
+#include "elements/element_editor.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "components/astro_time.h"
+
+namespace tarven {
+
+namespace {
+
+std::string WithoutBlanks(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ') out.push_back(c);
+  return out;
+}
+
+// Columns first..last (from 1) of a line, without surrounding blanks, cut to `n`.
+std::string Columns(std::string_view line, size_t first, size_t last, size_t n) {
+  if (first - 1 >= line.size()) return "";
+  return Trim(line.substr(first - 1, last - first + 1)).substr(0, n);
+}
+
+// A designation line that holds only a whole number of more than six digits.
+bool NumberTooLong(std::string_view designationLine) {
+  const std::string d = Trim(designationLine);
+  if (d.empty() || d.find_first_not_of("0123456789") != std::string::npos) return false;
+  const size_t first = d.find_first_not_of('0');
+  return first != std::string::npos && d.size() - first > ElementRecord::kNumber;
+}
+
+std::string TooManyRecords(const fs::path& path) {
+  return "The element file " + DisplayName(path) + " cannot hold more than " + std::to_string(kMaxElementRecords) +
+         " objects.";
+}
+
+ElementFileChange Failed(std::string message) {
+  ElementFileChange c;
+  c.message = std::move(message);
+  return c;
+}
+
+// Replaces the file with `records`; a copy of the file left by an older, interrupted
+// rewrite goes.
+ElementFileChange Replace(const fs::path& path, const std::vector<ElementRecord>& records, int64_t position = 0) {
+  std::string error;
+  if (static_cast<int64_t>(records.size()) > kMaxElementRecords) return Failed(TooManyRecords(path));
+  if (!WriteElementFile(path, records, &error))
+    return Failed("The element file " + DisplayName(path) + " could not be written; it is unchanged.\n" + error);
+  std::error_code ec;
+  fs::remove(ResolveUnder(path.parent_path(), "asteroid.new"), ec);
+  ElementFileChange c;
+  c.ok = true;
+  c.position = position;
+  return c;
+}
+
+bool Read(const fs::path& path, std::vector<ElementRecord>& records, ElementFileChange& failure) {
+  std::string error;
+  if (ReadElementFile(path, records, &error)) return true;
+  failure = Failed(error);
+  return false;
+}
+
+}  // namespace
+
+ElementBoxes BoxesOfRecord(const ElementRecord& r) {
+  ElementBoxes b;
+  b.Name = r.Number + r.Name;
+  b.Equinox = r.Equinox;
+  b.Year = r.EpochYear;
+  b.Month = r.EpochMonth;
+  b.Day = WithoutBlanks(r.EpochDay);
+  b.MA = r.MeanAnomaly;
+  b.Peri = r.ArgOfPerihelion;
+  b.Node = r.AscendingNode;
+  b.I = r.Inclination;
+  b.E = r.Eccentricity;
+  b.A = r.SemiMajorAxis;
+  b.Q = r.PerihelionDistance;
+  b.Dia = r.Diameter;
+  b.H = r.MagnitudeH;
+  b.G = r.SlopeG;
+  b.LogR = r.LogRCoefficient;
+  CompleteSemiMajorAxisOrPerihelion(b.E, b.A, b.Q);
+  return b;
+}
+
+ElementRecord RecordOfBoxes(ElementBoxes& b) {
+  CompleteSemiMajorAxisOrPerihelion(b.E, b.A, b.Q);
+  b.E = EightDecimalForm(Val(b.E));
+  ElementRecord r;
+  const std::string name = LeftField(b.Name, ElementRecord::kNumber + ElementRecord::kName);
+  r.Number = name.substr(0, ElementRecord::kNumber);
+  r.Name = name.substr(ElementRecord::kNumber);
+  auto field = [](const std::string& box, size_t width) { return LeftField(Trim(box), width); };
+  r.Equinox = field(b.Equinox, ElementRecord::kEquinox);
+  r.MeanAnomaly = field(b.MA, ElementRecord::kMeanAnomaly);
+  r.EpochYear = field(b.Year, ElementRecord::kEpochYear);
+  r.EpochMonth = field(b.Month, ElementRecord::kEpochMonth);
+  r.EpochDay = field(b.Day, ElementRecord::kEpochDay);
+  r.ArgOfPerihelion = field(b.Peri, ElementRecord::kArgOfPerihelion);
+  r.AscendingNode = field(b.Node, ElementRecord::kAscendingNode);
+  r.Inclination = field(b.I, ElementRecord::kInclination);
+  r.Eccentricity = field(b.E, ElementRecord::kEccentricity);
+  r.SemiMajorAxis = field(b.A, ElementRecord::kSemiMajorAxis);
+  r.PerihelionDistance = field(b.Q, ElementRecord::kPerihelionDistance);
+  r.MagnitudeH = field(b.H, ElementRecord::kMagnitudeH);
+  r.LogRCoefficient = field(b.LogR, ElementRecord::kLogRCoefficient);
+  r.SlopeG = field(b.G, ElementRecord::kSlopeG);
+  r.Diameter = RightField(WithoutBlanks(b.Dia), ElementRecord::kDiameter);
+  r.LineEnd = '\r';
+  return r;
+}
+
+std::string ElementListEntry(const ElementRecord& r) {
+  return LeftField(r.Number, ElementRecord::kNumber) + " " + LeftField(r.Name, ElementRecord::kName);
+}
+
+ElementFileChange WriteElementRecord(const fs::path& path, int64_t n, const ElementRecord& record, bool keepOrder) {
+  std::vector<ElementRecord> records;
+  ElementFileChange failure;
+  if (!Read(path, records, failure)) return failure;
+  const int64_t count = static_cast<int64_t>(records.size());
+  if (n < 1 || n > count + 1) return Failed("Record " + std::to_string(n) + " is not in the element file " +
+                                            DisplayName(path) + ".");
+  if (n == count + 1 && count >= kMaxElementRecords) return Failed(TooManyRecords(path));
+  size_t at = static_cast<size_t>(n - 1);
+  if (n == count + 1)
+    records.push_back(record);
+  else
+    records[at] = record;
+  if (keepOrder) {
+    const double number = Val(record.Number);
+    const bool afterPrevious = at == 0 || Val(records[at - 1].Number) <= number;
+    const bool beforeNext = at + 1 == records.size() || number <= Val(records[at + 1].Number);
+    if (!afterPrevious || !beforeNext) {
+      records.erase(records.begin() + static_cast<long>(at));
+      at = static_cast<size_t>(std::find_if(records.begin(), records.end(),
+                                            [&](const ElementRecord& r) { return Val(r.Number) > number; }) -
+                               records.begin());
+      records.insert(records.begin() + static_cast<long>(at), record);
+    }
+  }
+  return Replace(path, records, static_cast<int64_t>(at) + 1);
+}
+
+ElementFileChange DeleteElementRecords(const fs::path& path, const std::vector<bool>& marked) {
+  std::vector<ElementRecord> records;
+  ElementFileChange failure;
+  if (!Read(path, records, failure)) return failure;
+  std::vector<ElementRecord> kept;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (i >= marked.size() || !marked[i]) kept.push_back(records[i]);
+  return Replace(path, kept);
+}
+
+void SortElementRecords(std::vector<ElementRecord>& records) {
+  std::stable_sort(records.begin(), records.end(), [](const ElementRecord& a, const ElementRecord& b) {
+    return ToLower(ElementListEntry(a)) < ToLower(ElementListEntry(b));
+  });
+}
+
+ElementFileChange SortElementFile(const fs::path& path) {
+  std::vector<ElementRecord> records;
+  ElementFileChange failure;
+  if (!Read(path, records, failure)) return failure;
+  SortElementRecords(records);
+  return Replace(path, records);
+}
+
+ElementFileChange AppendElementRecords(const fs::path& path, const std::vector<ElementRecord>& added) {
+  std::vector<ElementRecord> records;
+  ElementFileChange failure;
+  if (!Read(path, records, failure)) return failure;
+  if (static_cast<int64_t>(records.size() + added.size()) > kMaxElementRecords) return Failed(TooManyRecords(path));
+  records.insert(records.end(), added.begin(), added.end());
+  return Replace(path, records, static_cast<int64_t>(records.size()));
+}
+
+// ---- Element update files ----------------------------------------------------------------
+
+ElementUpdate ReadElementUpdate(std::string_view text) {
+  ElementUpdate u;
+  bool haveElements = false;
+  const std::vector<std::string> lines = SplitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.rfind("refsys", 0) == 0 && line.find("2000") == std::string::npos) {
+      u.outcome = ElementUpdate::Outcome::NotJ2000;
+      return u;
+    }
+    if (line.rfind(" MJD", 0) == 0) {
+      u.epochJD = Val(std::string_view(line).substr(4)) + 2400000.5;
+      if (line.find("TDT") == std::string::npos) {
+        u.outcome = ElementUpdate::Outcome::WrongTimeScale;
+        return u;
+      }
+      u.outcome = haveElements ? ElementUpdate::Outcome::Read : ElementUpdate::Outcome::NoElements;
+      if (u.outcome == ElementUpdate::Outcome::Read && NumberTooLong(u.designationLine))
+        u.outcome = ElementUpdate::Outcome::NumberTooLong;
+      return u;
+    }
+    if (line.rfind(" KEP", 0) == 0) {
+      u.elementLine = line;
+      haveElements = true;
+    } else if (line.rfind(" MAG", 0) == 0) {
+      u.magnitudeLine = line;
+    } else if (line.rfind("! Orbital elements of", 0) == 0 && i + 1 < lines.size()) {
+      u.designationLine = lines[++i];
+    }
+  }
+  u.outcome = ElementUpdate::Outcome::NoEpoch;
+  return u;
+}
+
+std::string ElementUpdateMessage(ElementUpdate::Outcome outcome, std::string_view fileName) {
+  switch (outcome) {
+    case ElementUpdate::Outcome::Read:
+      return "";
+    case ElementUpdate::Outcome::NotJ2000:
+      return "Orbital elements are not on the J2000 equinox.\n\nNo elements will be entered.";
+    case ElementUpdate::Outcome::WrongTimeScale:
+      return "Elements in file are on the wrong time scale\nThe must be on TDT - Terrestial Dynamical Time";
+    case ElementUpdate::Outcome::NoEpoch:
+      return "The file " + std::string(fileName) +
+             " holds no epoch of the elements (a line beginning with \" MJD\").\n\nNo elements will be entered.";
+    case ElementUpdate::Outcome::NumberTooLong:
+      return "The object number in " + std::string(fileName) +
+             " has more digits than the six of the element file's number field.\n\nNo elements will be entered.";
+    case ElementUpdate::Outcome::NoElements:
+      return "The file " + std::string(fileName) +
+             " holds no elements (a line beginning with \" KEP\") before their epoch.\n\nNo elements will be "
+             "entered.";
+  }
+  return "";
+}
+
+ElementRecord ImportedElementRecord(const ElementUpdate& update, const std::vector<ElementRecord>& mainFile,
+                                    bool* foundInMain) {
+  // A numbered object's line holds its number alone; a provisional designation such as
+  // "1993 RP" begins with a number too, the year, and must not be taken for object 1993.
+  const std::string designationText = Trim(update.designationLine);
+  const bool numbered = !designationText.empty() && Val(designationText) > 0 &&
+                        designationText.find_first_not_of("0123456789") == std::string::npos;
+  const long number = numbered ? static_cast<long>(RoundHalfEven(Val(designationText))) : 0;
+  const std::string designation = LeftField(ToLower(Trim(update.designationLine)), ElementRecord::kName);
+
+  const ElementRecord* start = nullptr;
+  for (const ElementRecord& r : mainFile) {
+    if (numbered ? Val(r.Number) == static_cast<double>(number)
+                 : LeftField(ToLower(r.Name), ElementRecord::kName) == designation) {
+      start = &r;
+      break;
+    }
+  }
+  if (foundInMain) *foundInMain = start != nullptr;
+  ElementRecord r = start ? *start : ElementRecord::FromBytes(std::string(kElementRecordLength - 1, ' ') + "\r");
+
+  const std::string& k = update.elementLine;
+  r.SemiMajorAxis = Columns(k, 7, 20, 10);
+  r.Eccentricity = Columns(k, 28, 41, 10);
+  r.Inclination = Columns(k, 46, 59, 10);
+  r.AscendingNode = Columns(k, 64, 77, 10);
+  r.ArgOfPerihelion = Columns(k, 82, 95, 10);
+  r.MeanAnomaly = Columns(k, 100, 113, 10);
+  int year = 0, month = 0;
+  float day = 0;
+  DateFromJulianDay(update.epochJD, year, month, day);
+  r.EpochYear = RightField(std::to_string(year), ElementRecord::kEpochYear);
+  r.EpochMonth = RightField(std::to_string(month), ElementRecord::kEpochMonth);
+  r.EpochDay = RightField(ShortestDecimal(day), ElementRecord::kEpochDay);
+  r.PerihelionDistance = EightDecimalForm((1 - Val(r.Eccentricity)) * Val(r.SemiMajorAxis))
+                             .substr(0, ElementRecord::kPerihelionDistance);
+  if (!start) {
+    r.Number = RightField(std::to_string(number), ElementRecord::kNumber);
+    r.Name = numbered ? std::string(ElementRecord::kName, ' ') : designation;
+    r.Equinox = "2000    ";
+    const std::string& m = update.magnitudeLine;
+    r.MagnitudeH = Columns(m, 9, 16, 4);
+    if (Val(r.MagnitudeH) == 0) r.MagnitudeH = "12.0";
+    r.LogRCoefficient = "5   ";
+    r.SlopeG = Columns(m, 18, 25, 4);
+    if (Val(r.SlopeG) == 0) r.SlopeG = "0.15";
+    r.Diameter = " 10";
+  }
+  return r;
+}
+
+std::vector<int64_t> SameObjectRecords(const std::vector<ElementRecord>& file, const ElementRecord& record) {
+  std::vector<int64_t> out;
+  const bool unnumbered = Val(record.Number) == 0;
+  for (size_t i = 0; i < file.size(); ++i) {
+    if (LeftField(file[i].Number, ElementRecord::kNumber) != LeftField(record.Number, ElementRecord::kNumber))
+      continue;
+    if (unnumbered && !EqualsNoCase(Trim(file[i].Name), Trim(record.Name))) continue;
+    out.push_back(static_cast<int64_t>(i) + 1);
+  }
+  return out;
+}
+
+std::string OverwriteQuestion(const ElementRecord& existing) {
+  static const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int month = static_cast<int>(Val(existing.EpochMonth));
+  const std::string monthName = month >= 1 && month <= 12 ? kMonths[month - 1] : Trim(existing.EpochMonth);
+  return "Elements for " + WithoutBlanks(existing.Number) + " " + WithoutBlanks(existing.Name) +
+         " exist, for the epoch " + Trim(existing.EpochYear) + " " + monthName + " " + Trim(existing.EpochDay) +
+         "\n\nDo you want to overwrite these elements?";
+}
+
+}  // namespace tarven

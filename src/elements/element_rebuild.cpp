@@ -1,0 +1,537 @@
+#include "elements/element_rebuild.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "common/record_file.h"
+#include "common/text.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr size_t kMinimumAstorbLength = 1000;
+// Characters of an ASTORB line the rebuild reads (6-character number form).
+constexpr size_t kAstorbColumns = 182;
+constexpr size_t kIAAHeaderLines = 10;
+
+std::string NameOf(const fs::path& path) { return DisplayName(path); }
+
+// The kind of compressed file `bytes` begins with, or nullptr.
+const char* CompressedKind(std::string_view bytes) {
+  struct Magic {
+    std::string_view bytes;
+    const char* kind;
+  } magics[] = {{std::string_view("\x1f\x8b", 2), "gzip"},
+                {"PK\x03\x04", "zip"},
+                {"BZh", "bzip2"},
+                {std::string_view("\xfd" "7zXZ\0", 6), "xz"},
+                {"7z\xbc\xaf\x27\x1c", "7-zip"},
+                {"Rar!", "RAR"}};
+  for (const Magic& m : magics)
+    if (bytes.substr(0, m.bytes.size()) == m.bytes) return m.kind;
+  return nullptr;
+}
+
+std::string CompressedMessage(const fs::path& path, const char* kind) {
+  return "The file " + NameOf(path) + " is a compressed (" + kind +
+         ") file. Decompress it first, then convert the decompressed file.";
+}
+
+bool IsDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Characters first..last (from 1) of a line, padded with blanks when the line is short.
+std::string Cols(std::string_view line, size_t first, size_t last) {
+  std::string out = first - 1 < line.size() ? std::string(line.substr(first - 1, last - first + 1)) : "";
+  out.resize(last - first + 1, ' ');
+  return out;
+}
+
+std::string QFromAE(std::string_view e, std::string_view a) {
+  return EightDecimalForm((1 - Val(e)) * Val(a)).substr(0, ElementRecord::kPerihelionDistance);
+}
+
+// Replaces Asteroid.dat with `records` (ascending order of number), keeping the previous
+// file as Asteroid.old.
+RebuildResult ReplaceMainFile(std::vector<ElementRecord> records, int minimum, int64_t fromList) {
+  RebuildResult result;
+  if (static_cast<int64_t>(records.size()) > kMaxElementRecords) {
+    result.message = std::to_string(records.size()) + " objects reach the minimum diameter of " +
+                     std::to_string(minimum) + " km, but the element file holds at most " +
+                     std::to_string(kMaxElementRecords) +
+                     ". Choose a larger minimum diameter.\nAsteroid.dat is unchanged.";
+    return result;
+  }
+  std::stable_sort(records.begin(), records.end(),
+                   [](const ElementRecord& a, const ElementRecord& b) { return Val(a.Number) < Val(b.Number); });
+  const fs::path main = ResolvePath(kMainElementFile);
+  std::error_code ec;
+  fs::create_directories(main.parent_path(), ec);
+  std::string error;
+  if (fs::exists(main, ec)) {
+    std::optional<std::string> previous = ReadFile(main);
+    if (!previous || !WriteFileAtomically(ResolvePath(kMainElementBackup), *previous, &error)) {
+      result.message = "The previous element file could not be kept as Asteroid.old, so it was not replaced.\n" +
+                       error + "\nAsteroid.dat is unchanged.";
+      return result;
+    }
+  }
+  if (!WriteElementFile(main, records, &error)) {
+    result.message = "The new element file could not be written.\n" + error + "\nAsteroid.dat is unchanged.";
+    return result;
+  }
+  result.outcome = RebuildResult::Outcome::Written;
+  result.written = static_cast<int64_t>(records.size());
+  result.message = std::to_string(result.written) + " objects were written to Asteroid.dat (diameter " +
+                   std::to_string(minimum) + " km or more, and " + std::to_string(fromList) +
+                   " from the list of asteroids always read). The previous file is kept as Asteroid.old.";
+  return result;
+}
+
+RebuildResult Aborted(const char* file) {
+  RebuildResult r;
+  r.outcome = RebuildResult::Outcome::Aborted;
+  r.message = std::string("The conversion was stopped. ") + file + " is unchanged.";
+  return r;
+}
+
+RebuildResult Refused(std::string message) {
+  RebuildResult r;
+  r.message = std::move(message);
+  return r;
+}
+
+// Reads the numbered objects of an ASTORB file, line by line, in spans. Stops at the
+// first line whose number field is blank. False (with the message) when a line is not an
+// ASTORB line or the file cannot be read; *aborted when the progress asked to stop.
+bool ScanAstorb(const fs::path& path, const AstorbForm& form, const RebuildProgress& progress,
+                const std::function<void(std::string_view line)>& onLine, std::string* message, bool* aborted) {
+  *aborted = false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *message = "The file " + NameOf(path) + " cannot be read.";
+    return false;
+  }
+  const size_t L = form.recordLength;
+  const size_t span = std::max<size_t>(1, (1 << 20) / L);
+  std::string buffer(span * L, '\0');
+  int64_t r = 0;
+  bool ok = true, done = false;
+  while (!done) {
+    const size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
+    const size_t whole = got / L;
+    for (size_t i = 0; i < whole && !done; ++i) {
+      const std::string_view line(buffer.data() + i * L, L);
+      ++r;
+      if (Trim(line.substr(0, form.numberWidth)).empty()) {
+        done = true;
+        break;
+      }
+      const bool lineEnd = line[L - 1] == '\n' && (form.lineEnd == 1 || line[L - 2] == '\r');
+      if (!lineEnd || !IsDigits(Trim(line.substr(0, form.numberWidth)))) {
+        *message = "Line " + std::to_string(r) + " of " + NameOf(path) + " is not an ASTORB line of " +
+                   std::to_string(L) + " bytes beginning with an asteroid number.";
+        ok = false;
+        done = true;
+        break;
+      }
+      onLine(line);
+      if (progress && r % 1024 == 0 && !progress(r, form.records)) {
+        *aborted = true;
+        ok = false;
+        done = true;
+      }
+    }
+    if (done) break;
+    if (got < buffer.size()) {
+      if (std::ferror(f)) {
+        *message = "The file " + NameOf(path) + " cannot be read.";
+        ok = false;
+      } else if (got % L != 0) {
+        *message = "The file " + NameOf(path) + " ends in the middle of a line: it is incomplete.";
+        ok = false;
+      }
+      break;
+    }
+  }
+  std::fclose(f);
+  if (ok && progress) progress(form.records, form.records);
+  return ok;
+}
+
+}  // namespace
+
+// ---- The always-read list ------------------------------------------------------------------
+
+std::vector<std::string> ReadAlwaysReadList(std::string* message) {
+  std::vector<std::string> entries;
+  const std::optional<std::string> text = ReadFile(ResolvePath(kAlwaysReadFile));
+  if (!text) return entries;
+  std::string refused;
+  for (const std::string& line : SplitLines(*text)) {
+    size_t start = 0;
+    while (start <= line.size()) {
+      size_t comma = line.find(',', start);
+      if (comma == std::string::npos) comma = line.size();
+      const std::string item = Trim(std::string_view(line).substr(start, comma - start));
+      start = comma + 1;
+      const double v = Val(item);
+      if (v <= 0) continue;
+      std::string why;
+      if (auto entry = AlwaysReadEntry(item, &why))
+        entries.push_back(*entry);
+      else
+        refused += (refused.empty() ? "" : ", ") + item;
+    }
+  }
+  std::sort(entries.begin(), entries.end());
+  if (message && !refused.empty())
+    *message = "The list of asteroids always read (" + NameOf(ResolvePath(kAlwaysReadFile)) +
+               ") holds numbers above " + std::to_string(kLargestListedNumber) +
+               ", which the list cannot hold: " + refused + ". They were left out.";
+  return entries;
+}
+
+bool WriteAlwaysReadList(const std::vector<std::string>& entries, std::string* error) {
+  if (entries.empty()) return true;
+  std::string text;
+  for (const std::string& e : entries) text += e + "\r\n";
+  const fs::path path = ResolvePath(kAlwaysReadFile);
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  return WriteFileAtomically(path, text, error);
+}
+
+std::optional<std::string> AlwaysReadEntry(std::string_view typed, std::string* message) {
+  const double n = RoundHalfEven(Val(typed));
+  if (n <= 0) return std::nullopt;
+  if (n > kLargestListedNumber) {
+    if (message)
+      *message = "Asteroid " + FormatFixed(n, 0) + " cannot be added: the list holds asteroid numbers up to " +
+                 std::to_string(kLargestListedNumber) + " only.";
+    return std::nullopt;
+  }
+  return RightField("0000" + std::to_string(static_cast<long>(n)), 5);
+}
+
+std::set<long> AlwaysReadNumbers(const std::vector<std::string>& entries) {
+  std::set<long> out;
+  for (const std::string& e : entries) out.insert(static_cast<long>(Val(e)));
+  return out;
+}
+
+// ---- Shared rules --------------------------------------------------------------------------
+
+long EstimatedDiameter(double h) { return static_cast<long>(RoundHalfEven(std::pow(10.0, 3.52 - 0.2 * h))); }
+
+std::string DiameterField(long km) { return RightField(std::to_string(std::clamp(km, 0L, 999L)), 3); }
+
+std::optional<int> MinimumDiameter(std::string_view text, std::string* message) {
+  const double m = RoundHalfEven(Val(text));
+  if (m <= 0 || m > std::numeric_limits<int16_t>::max()) {
+    if (message) *message = "You must specify a diameter >0, and <900 km";
+    return std::nullopt;
+  }
+  return static_cast<int>(m);
+}
+
+// ---- ASTORB --------------------------------------------------------------------------------
+
+std::optional<AstorbForm> CheckAstorbFile(const fs::path& path, std::string* message) {
+  std::error_code ec;
+  const auto length = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
+  if (ec || length < kMinimumAstorbLength) {
+    *message = "ASTORB.DAT file not found";
+    return std::nullopt;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *message = "ASTORB.DAT file not found";
+    return std::nullopt;
+  }
+  std::string head(1024, '\0');
+  head.resize(std::fread(head.data(), 1, head.size(), f));
+  std::fclose(f);
+  if (const char* kind = CompressedKind(head)) {
+    *message = CompressedMessage(path, kind);
+    return std::nullopt;
+  }
+  const std::string notAstorb = "The file " + NameOf(path) + " is not an ASTORB file: ";
+  const size_t lf = head.find('\n');
+  if (lf == std::string::npos) {
+    *message = notAstorb + "its first line is not ended within 1024 bytes.";
+    return std::nullopt;
+  }
+  AstorbForm form;
+  form.recordLength = lf + 1;
+  form.lineEnd = lf > 0 && head[lf - 1] == '\r' ? 2 : 1;
+  form.numberWidth = head.substr(4, 2) == "1 " ? 5 : 6;
+  const size_t needed = kAstorbColumns - (6 - form.numberWidth);
+  if (form.recordLength - form.lineEnd < needed) {
+    *message = notAstorb + "its first line has " + std::to_string(form.recordLength - form.lineEnd) +
+               " characters, fewer than the " + std::to_string(needed) + " the conversion reads.";
+    return std::nullopt;
+  }
+  if (!IsDigits(Trim(std::string_view(head).substr(0, form.numberWidth)))) {
+    *message = notAstorb + "its first line does not begin with an asteroid number.";
+    return std::nullopt;
+  }
+  for (size_t i = 0; i < lf; ++i) {
+    const unsigned char c = static_cast<unsigned char>(head[i]);
+    if ((c < 32 && c != '\r' && c != '\t') || c == 127) {
+      *message = notAstorb + "its first line holds bytes that are not text.";
+      return std::nullopt;
+    }
+  }
+  form.records = static_cast<int64_t>(length / form.recordLength);
+  return form;
+}
+
+ElementRecord AstorbElementRecord(std::string_view line, const AstorbForm& form, long* diameter) {
+  const size_t shift = 6 - form.numberWidth;
+  // Columns of the 6-character form.
+  auto col = [&](size_t first, size_t last) { return Cols(line, first - shift, last - shift); };
+  ElementRecord r;
+  r.Number = RightField(Cols(line, 1, form.numberWidth), ElementRecord::kNumber);
+  r.Name = col(8, 22);
+  r.Equinox = "2000    ";
+  r.MeanAnomaly = col(116, 125);
+  r.EpochYear = col(107, 110);
+  r.EpochMonth = col(111, 112);
+  r.EpochDay = col(113, 114) + ".0    ";
+  r.ArgOfPerihelion = col(127, 136);
+  r.AscendingNode = col(138, 147);
+  r.Inclination = col(148, 157);
+  r.Eccentricity = col(159, 168);
+  r.SemiMajorAxis = TrimLeft(col(170, 182)).substr(0, ElementRecord::kSemiMajorAxis);
+  r.PerihelionDistance = QFromAE(r.Eccentricity, r.SemiMajorAxis);
+  const std::string h = col(43, 48);
+  r.MagnitudeH = h[0] == ' ' ? h.substr(1, 4) : h.substr(0, 4);
+  r.LogRCoefficient = "5   ";
+  const std::string g = col(49, 53);
+  r.SlopeG = g.substr(1, 4);
+  if (g[0] == '-') r.SlopeG[0] = '-';
+  // The field as read, or the estimate when the field holds no diameter.
+  const std::string field = col(60, 62);
+  const long D = AstorbDiameter(line, form);
+  r.Diameter = RoundHalfEven(Val(field)) != 0 ? field : DiameterField(D);
+  r.LineEnd = '\n';
+  if (diameter) *diameter = D;
+  return r;
+}
+
+long AstorbDiameter(std::string_view line, const AstorbForm& form) {
+  const size_t shift = 6 - form.numberWidth;
+  const long d = static_cast<long>(RoundHalfEven(Val(Cols(line, 60 - shift, 62 - shift))));
+  return d != 0 ? d : EstimatedDiameter(Val(Cols(line, 43 - shift, 48 - shift)));
+}
+
+RebuildResult RebuildFromAstorb(const fs::path& source, int minimum, const std::set<long>& alwaysRead,
+                                const RebuildProgress& progress) {
+  std::string message;
+  const std::optional<AstorbForm> form = CheckAstorbFile(source, &message);
+  if (!form) return Refused(message + "\nAsteroid.dat is unchanged.");
+  std::vector<ElementRecord> kept;
+  int64_t fromList = 0;
+  bool aborted = false;
+  const bool ok = ScanAstorb(
+      source, *form, progress,
+      [&](std::string_view line) {
+        // Most objects are small: the selection needs only the number and the diameter.
+        const long d = AstorbDiameter(line, *form);
+        const bool listed = alwaysRead.count(static_cast<long>(Val(line.substr(0, form->numberWidth)))) > 0;
+        if (d < minimum && !listed) return;
+        if (d < minimum) ++fromList;
+        kept.push_back(AstorbElementRecord(line, *form));
+      },
+      &message, &aborted);
+  if (aborted) return Aborted("Asteroid.dat");
+  if (!ok) return Refused(message + "\nAsteroid.dat is unchanged.");
+  return ReplaceMainFile(std::move(kept), minimum, fromList);
+}
+
+// ---- IAA element files -----------------------------------------------------------------------
+
+std::vector<fs::path> FindIAAFiles(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (int n = 1; n <= 100; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "elem%02d.txt", (n + 100) % 100);
+    const fs::path p = ResolveUnder(folder, name);
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) break;
+    found.push_back(p);
+  }
+  return found;
+}
+
+std::string IAAFilesQuestion(const std::vector<fs::path>& files) {
+  std::string names;
+  for (const fs::path& f : files) names += f.filename().string() + "   ";
+  return "The following " + std::to_string(files.size()) + " IAA files are present:\n\n     " + names +
+         "\n\nContinue to extract the orbital elements?";
+}
+
+RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, const std::set<long>& alwaysRead,
+                             const RebuildProgress& progress) {
+  std::string diametersMessage;
+  const std::vector<DiameterRecord> diameters = ReadDiametersFile(&diametersMessage);
+  size_t held = 0;  // the diameters record in hand
+  std::vector<ElementRecord> kept;
+  int64_t fromList = 0, objects = 0;
+  const int64_t total = static_cast<int64_t>(files.size()) * 500;
+  for (const fs::path& file : files) {
+    const std::optional<std::string> text = ReadFile(file);
+    if (!text) return Refused("The file " + NameOf(file) + " cannot be read.\nAsteroid.dat is unchanged.");
+    if (const char* kind = CompressedKind(*text))
+      return Refused(CompressedMessage(file, kind) + "\nAsteroid.dat is unchanged.");
+    std::vector<std::string> lines = SplitLines(*text);
+    while (lines.size() > kIAAHeaderLines && Trim(lines.back()).empty()) lines.pop_back();
+    const std::string notIAA = "The file " + NameOf(file) + " is not an IAA element file: ";
+    const size_t name = lines.size() >= 6 ? lines[5].find("Name") : std::string::npos;
+    if (lines.size() < kIAAHeaderLines || name == std::string::npos || name < 2)
+      return Refused(notIAA + "its sixth line has no column \"Name\" after the number.\nAsteroid.dat is unchanged.");
+    const size_t c = name + 1;
+    if ((lines.size() - kIAAHeaderLines) % 3 != 0)
+      return Refused(notIAA + "its " + std::to_string(lines.size() - kIAAHeaderLines) +
+                     " object lines do not come in threes.\nAsteroid.dat is unchanged.");
+    for (size_t i = kIAAHeaderLines; i < lines.size(); i += 3) {
+      const std::string& a = lines[i];
+      const std::string& b = lines[i + 1];
+      const std::string numberText = Trim(Cols(a, 1, c - 2));
+      if (!IsDigits(numberText))
+        return Refused(notIAA + "line " + std::to_string(i + 1) +
+                       " does not begin with an asteroid number.\nAsteroid.dat is unchanged.");
+      const size_t significant = numberText.size() - std::min(numberText.find_first_not_of('0'), numberText.size());
+      if (significant > ElementRecord::kNumber)
+        return Refused("The number " + numberText + " in line " + std::to_string(i + 1) + " of " + NameOf(file) +
+                       " has more digits than the six of the element file's number field.\nAsteroid.dat is "
+                       "unchanged.");
+      ElementRecord r;
+      r.Number = RightField(numberText, ElementRecord::kNumber);
+      const long n = static_cast<long>(Val(r.Number));
+      r.MagnitudeH = Cols(a, c + 19, c + 19) == " " ? Cols(a, c + 20, c + 23) : Cols(a, c + 19, c + 22);
+      while (!diameters.empty() && n > diameters[held].AsteroidNumber && held + 1 < diameters.size()) ++held;
+      if (!diameters.empty() && n == diameters[held].AsteroidNumber)
+        r.Diameter = LeftField(std::to_string(std::clamp<int>(diameters[held].DiameterKm, 0, 999)), 3);
+      else
+        r.Diameter = DiameterField(EstimatedDiameter(Val(r.MagnitudeH)));
+      ++objects;
+      if (progress && objects % 64 == 0 && !progress(std::min(objects / 10, total), total))
+        return Aborted("Asteroid.dat");
+      const bool listed = alwaysRead.count(n) > 0;
+      const bool large = Val(r.Diameter) >= minimum;
+      if (!large && !listed) continue;
+      if (!large) ++fromList;
+      const std::string g = Cols(a, c + 25, c + 30);
+      if (g.find('X') != std::string::npos) {
+        r.SlopeG = "0.25";
+      } else {
+        r.SlopeG = Cols(a, c + 26, c + 29);
+        if (g[0] == '-') r.SlopeG[0] = '-';
+      }
+      r.Name = Cols(a, c, c + 14);
+      r.Equinox = "2000    ";
+      r.MeanAnomaly = Cols(b, 7, 16);
+      r.EpochYear = Cols(a, c + 34, c + 37);
+      r.EpochMonth = Cols(a, c + 39, c + 40);
+      r.EpochDay = Cols(a, c + 42, c + 43) + ".0    ";
+      r.ArgOfPerihelion = Cols(b, 17, 26);
+      r.AscendingNode = Cols(b, 27, 36);
+      r.Inclination = Cols(b, 37, 46);
+      r.Eccentricity = Cols(b, 47, 56);
+      r.SemiMajorAxis = TrimLeft(b.size() >= 68 ? b.substr(67) : "").substr(0, ElementRecord::kSemiMajorAxis);
+      r.LogRCoefficient = "5   ";
+      r.LineEnd = '\n';
+      r.PerihelionDistance = QFromAE(r.Eccentricity, r.SemiMajorAxis);
+      kept.push_back(std::move(r));
+    }
+  }
+  if (progress) progress(total, total);
+  RebuildResult result = ReplaceMainFile(std::move(kept), minimum, fromList);
+  if (!diametersMessage.empty()) result.message += "\n" + diametersMessage;
+  return result;
+}
+
+// ---- diameters.dat -----------------------------------------------------------------------------
+
+std::vector<DiameterRecord> ReadDiametersFile(std::string* message) {
+  std::vector<DiameterRecord> out;
+  const fs::path path = ResolvePath(kDiametersFile);
+  const std::optional<std::string> bytes = ReadFile(path);
+  if (!bytes) return out;
+  const size_t n = bytes->size() / kDiameterRecordLength;
+  for (size_t i = 0; i < n; ++i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes->data()) + i * kDiameterRecordLength;
+    out.push_back({GetInt16LE(p), GetInt16LE(p + 2)});
+  }
+  if (message && bytes->size() % kDiameterRecordLength != 0)
+    *message = "The file of diameters " + NameOf(path) + " is damaged: its length (" + std::to_string(bytes->size()) +
+               " bytes) is not a whole number of 4-byte records; its last part was not read.";
+  return out;
+}
+
+std::string DiameterListLine(const DiameterRecord& record) {
+  return RightField(" " + std::to_string(record.AsteroidNumber), 5) +
+         RightField(" " + std::to_string(record.DiameterKm), 4);
+}
+
+RebuildResult ExtractDiameters(const fs::path& astorb, const RebuildProgress& progress) {
+  std::string message;
+  const std::optional<AstorbForm> form = CheckAstorbFile(astorb, &message);
+  if (!form) return Refused(message + "\ndiameters.dat is unchanged.");
+  std::string bytes;
+  int64_t written = 0, skipped = 0;
+  bool aborted = false;
+  const size_t shift = 6 - form->numberWidth;
+  const bool ok = ScanAstorb(
+      astorb, *form, progress,
+      [&](std::string_view line) {
+        const double d = RoundHalfEven(Val(Cols(line, 60 - shift, 62 - shift)));
+        if (d <= 0) return;
+        const double n = Val(line.substr(0, form->numberWidth));
+        if (n > kLargestListedNumber) {
+          ++skipped;
+          return;
+        }
+        unsigned char record[kDiameterRecordLength];
+        PutInt16LE(record, static_cast<int16_t>(n));
+        PutInt16LE(record + 2, static_cast<int16_t>(d));
+        bytes.append(reinterpret_cast<const char*>(record), kDiameterRecordLength);
+        ++written;
+      },
+      &message, &aborted);
+  if (aborted) return Aborted("diameters.dat");
+  if (!ok) return Refused(message + "\ndiameters.dat is unchanged.");
+
+  const fs::path path = ResolvePath(kDiametersFile);
+  std::error_code ec;
+  std::string error;
+  if (fs::exists(path, ec)) {
+    std::optional<std::string> previous = ReadFile(path);
+    if (!previous || !WriteFileAtomically(ResolvePath(kDiametersBackup), *previous, &error))
+      return Refused("The previous file of diameters could not be kept as diameters.old, so it was not replaced.\n" +
+                     error + "\ndiameters.dat is unchanged.");
+  }
+  fs::create_directories(path.parent_path(), ec);
+  if (!WriteFileAtomically(path, bytes, &error))
+    return Refused("The new file of diameters could not be written.\n" + error + "\ndiameters.dat is unchanged.");
+  RebuildResult result;
+  result.outcome = RebuildResult::Outcome::Written;
+  result.written = written;
+  result.skipped = skipped;
+  result.message = std::to_string(written) + " diameters were written to diameters.dat; the previous file is kept as "
+                   "diameters.old.";
+  if (skipped > 0)
+    result.message += "\n" + std::to_string(skipped) + " objects numbered above " +
+                      std::to_string(kLargestListedNumber) +
+                      " were left out: the file cannot hold their numbers, so the conversion estimates their "
+                      "diameters from their magnitudes.";
+  return result;
+}
+
+}  // namespace tarven

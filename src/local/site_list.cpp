@@ -1,0 +1,195 @@
+#include "local/site_list.h"
+
+#include <cmath>
+
+#include "common/files.h"
+#include "common/shell_sort.h"
+#include "common/text.h"
+#include "search/event_record.h"
+
+namespace tarven {
+
+namespace {
+
+std::string_view Columns(std::string_view line, size_t first, size_t last) {
+  if (first > line.size()) return {};
+  return line.substr(first - 1, last - first + 1);
+}
+
+bool HasMinus(std::string_view s) { return s.find('-') != std::string_view::npos; }
+
+std::string WithoutBlanks(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != ' ' && c != '\t') out += c;
+  return out;
+}
+
+// A text that reads as one number once its blanks are dropped ("-  5" is -5).
+bool ReadsAsNumber(std::string_view s) {
+  const std::string t = WithoutBlanks(s);
+  return !t.empty() && IsNumberField(t);
+}
+
+// Degrees and minutes to a tenth of an arcminute: the degree text (with "-" for a
+// negative value) and the minutes.
+void DegreesAndMinutes(double value, std::string& degrees, double& minutes) {
+  const long long tenths = std::llround(std::fabs(value) * 600.0);
+  degrees = (value < 0 && tenths > 0 ? "-" : "") + std::to_string(tenths / 600);
+  minutes = static_cast<double>(tenths % 600) / 10.0;
+}
+
+std::vector<std::string> FilesStartingWith(const std::filesystem::path& folder, std::string_view prefix) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file(ec)) continue;
+    const std::string name = entry.path().filename().string();
+    if (ToLower(name).rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+bool IsOlderSiteLayout(std::string_view line) {
+  return TrimRight(line).size() <= kOlderSiteRecordLength && ReadsAsNumber(Columns(line, 17, 20));
+}
+
+std::string WidenSiteRecord(std::string_view line) {
+  if (!IsOlderSiteLayout(line)) return std::string(line);
+  return std::string(line.substr(0, 16)) + std::string(16, ' ') + std::string(line.substr(16));
+}
+
+SiteValues DecodeSiteRecord(std::string_view record) {
+  SiteValues v;
+  v.name = Trim(Columns(record, 1, 32));
+  v.longitude = std::fabs(Val(Columns(record, 33, 36))) + Val(Columns(record, 38, 41)) / 60.0;
+  if (HasMinus(Columns(record, 33, 36))) v.longitude = -v.longitude;
+  v.latitude = std::fabs(Val(Columns(record, 43, 45))) + Val(Columns(record, 47, 50)) / 60.0;
+  if (HasMinus(Columns(record, 43, 45))) v.latitude = -v.latitude;
+  v.height = Val(Columns(record, 52, 56));
+  v.summerTime = Val(Columns(record, 58, 58)) != 0;
+  v.localMinusUT = Val(Columns(record, 59, 63));
+  return v;
+}
+
+SiteFields SiteFieldsOf(std::string_view record) {
+  SiteFields f;
+  f.name = Trim(Columns(record, 1, 32));
+  f.longitude = std::string(Columns(record, 33, 36));
+  f.longitudeMinutes = std::string(Columns(record, 38, 41));
+  f.latitude = std::string(Columns(record, 43, 45));
+  f.latitudeMinutes = std::string(Columns(record, 47, 50));
+  f.altitude = std::string(Columns(record, 52, 56));
+  f.summerTime = static_cast<int>(Val(Columns(record, 58, 58)));
+  f.timeZone = std::string(Columns(record, 59, 63));
+  return f;
+}
+
+std::string MakeSiteRecord(const SiteFields& f) {
+  std::string record = LeftField(Trim(f.name), 32);
+  record += FixedField(std::fabs(Val(f.longitude)), 0, 4);
+  record += FixedField(Val(f.longitudeMinutes), 1, 5);
+  record += FixedField(std::fabs(Val(f.latitude)), 0, 4);
+  record += FixedField(Val(f.latitudeMinutes), 1, 5);
+  record += FixedField(Val(f.altitude), 0, 6);
+  record += " ";
+  record += f.summerTime != 0 ? "1" : "0";
+  record += FixedField(Val(f.timeZone), 1, 5);
+  if (HasMinus(f.longitude)) record[32] = '-';
+  if (HasMinus(f.latitude)) record[42] = '-';
+  return record;
+}
+
+std::string EncodeSiteRecord(const SiteValues& site) {
+  SiteFields f;
+  f.name = site.name;
+  double minutes = 0;
+  DegreesAndMinutes(site.longitude, f.longitude, minutes);
+  f.longitudeMinutes = FormatFixed(minutes, 1);
+  DegreesAndMinutes(site.latitude, f.latitude, minutes);
+  f.latitudeMinutes = FormatFixed(minutes, 1);
+  f.altitude = FormatFixed(site.height, 0);
+  f.summerTime = site.summerTime ? 1 : 0;
+  f.timeZone = FormatFixed(site.localMinusUT, 1);
+  return MakeSiteRecord(f);
+}
+
+std::string SiteFieldsProblem(const SiteFields& f) {
+  if (Trim(f.name).empty()) return "Give the site a name.";
+  // Each number as the record will hold it (rounded to the field's decimals).
+  const struct {
+    const std::string* text;
+    const char* what;
+    int decimals;
+    const char *low, *high;
+  } numbers[] = {{&f.longitude, "The degrees of longitude", 0, "-180", "180"},
+                 {&f.longitudeMinutes, "The minutes of longitude", 1, "0", "59.9"},
+                 {&f.latitude, "The degrees of latitude", 0, "-90", "90"},
+                 {&f.latitudeMinutes, "The minutes of latitude", 1, "0", "59.9"},
+                 {&f.altitude, "The altitude", 0, "-9999", "99999"},
+                 {&f.timeZone, "Local time - UT", 1, "-24", "24"}};
+  for (const auto& n : numbers) {
+    if (!Trim(*n.text).empty() && !ReadsAsNumber(*n.text)) return std::string(n.what) + " must be a number.";
+    const double v = Val(FormatFixed(Val(*n.text), n.decimals));
+    if (v < Val(n.low) || v > Val(n.high))
+      return std::string(n.what) + " must lie from " + n.low + " to " + n.high + ".";
+  }
+  if (std::fabs(Val(f.longitude)) + Val(f.longitudeMinutes) / 60 > 180) return "The longitude must lie from -180 to 180.";
+  if (std::fabs(Val(f.latitude)) + Val(f.latitudeMinutes) / 60 > 90) return "The latitude must lie from -90 to 90.";
+  return "";
+}
+
+bool IsMultiSiteName(std::string_view name) { return ToLower(name.substr(0, 8)) == "multisit"; }
+
+std::filesystem::path SiteListPath(std::string_view name) {
+  if (ToLower(name.substr(0, 8)) == "multiloc") return ResolvePath("\\asteroid\\" + std::string(name));
+  return ResolvePath("\\" + std::string(name));
+}
+
+std::vector<std::string> GetMultiLocFileNames(bool withMultiSite) {
+  std::vector<std::string> names = FilesStartingWith(ResolvePath("\\asteroid"), "multiloc.");
+  if (withMultiSite) {
+    const std::vector<std::string> more = FilesStartingWith(ProgramFolder(), "multisit.");
+    names.insert(names.end(), more.begin(), more.end());
+  }
+  ShellSort(
+      names.size(), [&](size_t a, size_t b) { return names[a] > names[b]; },
+      [&](size_t a, size_t b) { names[a].swap(names[b]); });
+  return names;
+}
+
+bool ReadSiteList(const std::filesystem::path& path, std::vector<std::string>& lines, std::string* error) {
+  const std::optional<std::string> text = ReadFile(path);
+  if (!text) {
+    if (error) *error = "The site list " + DisplayName(path) + " could not be read.";
+    return false;
+  }
+  lines.clear();
+  for (const std::string& line : SplitLines(*text)) lines.push_back(WidenSiteRecord(line));
+  return true;
+}
+
+bool SaveSiteList(const std::filesystem::path& path, const std::vector<std::string>& lines, std::string* error) {
+  return WriteFileAtomically(path, JoinLines(lines, "\r\n"), error);
+}
+
+void SortSites(std::vector<std::string>& lines, bool byLongitude) {
+  auto key = [&](size_t i) -> std::string_view {
+    std::string_view l = lines[i];
+    if (!byLongitude) return l;
+    return l.size() >= 33 ? l.substr(32) : std::string_view();
+  };
+  ShellSort(
+      lines.size(),
+      [&](size_t a, size_t b) {
+        const std::string_view ka = key(a), kb = key(b);
+        if (byLongitude && (HasMinus(ka.substr(0, 5)) || HasMinus(kb.substr(0, 5)))) return ka < kb;
+        return ka > kb;
+      },
+      [&](size_t a, size_t b) { lines[a].swap(lines[b]); });
+}
+
+}  // namespace tarven

@@ -1,0 +1,87 @@
+#pragma once
+// Site lists: text files of observer sites, one 63-column site record per line (CR LF),
+// no header. Editable lists are the files "MultiLoc.*" of the program folder's asteroid
+// folder; read-only lists "MultiSit.*" lie in the program folder itself.
+//
+// Site record columns (from 1): 1-32 name; 33-36 east longitude, whole degrees (absolute
+// value right-aligned, "-" in column 33 for a west longitude); 37-41 its minutes (one
+// decimal); 42-45 latitude, whole degrees (absolute value right-aligned, "-" in column 43
+// for a south latitude); 46-50 its minutes; 51-56 height above sea level, metres; 57
+// blank; 58 "1" when the site keeps summer time, else "0"; 59-63 local time minus UT,
+// hours (one decimal). The sign of a coordinate is carried only by the "-" of its degree
+// field, so a site at -0 degrees and some minutes keeps its sign.
+//
+// Older layout (47 columns): the same fields behind a 16-column name. Readers widen such
+// lines by inserting 16 blanks after column 16; the editor writes only the 63-column form.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarven {
+
+inline constexpr size_t kSiteRecordLength = 63;
+inline constexpr size_t kOlderSiteRecordLength = 47;
+
+// True when `line` is of the older layout: no longer than 47 columns (trailing blanks
+// aside) and its columns 17-20 hold a number (blank columns do not). A 63-column line
+// whose name has digits in those columns stays as it is.
+bool IsOlderSiteLayout(std::string_view line);
+// The line in the 63-column layout (older lines widened, others unchanged).
+std::string WidenSiteRecord(std::string_view line);
+
+// A site in numbers, read from a (63-column) record with the leading-number parser.
+struct SiteValues {
+  std::string name;        // trimmed
+  double longitude = 0;    // degrees, east positive
+  double latitude = 0;     // degrees, north positive
+  double height = 0;       // metres
+  bool summerTime = false;
+  double localMinusUT = 0; // hours
+};
+SiteValues DecodeSiteRecord(std::string_view record);
+
+// The fields of a record as the editor's boxes hold them: the column texts as they stand
+// ("-" included in the degree fields).
+struct SiteFields {
+  std::string name;              // columns 1-32, trimmed
+  std::string longitude;         // columns 33-36
+  std::string longitudeMinutes;  // columns 38-41
+  std::string latitude;          // columns 43-45
+  std::string latitudeMinutes;   // columns 47-50
+  std::string altitude;          // columns 52-56
+  std::string timeZone;          // columns 59-63
+  int summerTime = 0;            // value of column 58
+};
+SiteFields SiteFieldsOf(std::string_view record);
+
+// The 63-column record of the fields: numbers read with the leading-number parser, the
+// degrees as absolute values, "-" in columns 33 / 43 when the degree text holds "-".
+std::string MakeSiteRecord(const SiteFields& fields);
+// The record of a site in numbers (degrees and minutes to a tenth of an arcminute).
+std::string EncodeSiteRecord(const SiteValues& site);
+// What is wrong with the fields for a record, or "" when they make a valid site.
+std::string SiteFieldsProblem(const SiteFields& fields);
+
+// The file names (without folder) of the site lists: "MultiLoc.*" of the asteroid folder,
+// then, with `withMultiSite`, "MultiSit.*" of the program folder (names matched without
+// regard to case), in ascending order of their characters.
+std::vector<std::string> GetMultiLocFileNames(bool withMultiSite);
+// True for a name of the read-only lists ("MultiSit..."), whose first 8 characters in lower
+// case are "multisit".
+bool IsMultiSiteName(std::string_view name);
+// Where a site list of that name lies: "MultiLoc..." lists in the asteroid folder, the
+// others in the program folder.
+std::filesystem::path SiteListPath(std::string_view name);
+
+// Reads a site list line by line, widening lines of the older layout. False, with the
+// reason in `error`, when the file cannot be read.
+bool ReadSiteList(const std::filesystem::path& path, std::vector<std::string>& lines, std::string* error);
+// Replaces the file with the lines, each ended by CR LF (through a temporary file).
+bool SaveSiteList(const std::filesystem::path& path, const std::vector<std::string>& lines, std::string* error);
+
+// Sorts site records by name (the whole line) or by longitude (the line from column 33,
+// west first) with the program's Shell sort.
+void SortSites(std::vector<std::string>& lines, bool byLongitude);
+
+}  // namespace tarven

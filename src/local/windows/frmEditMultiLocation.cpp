@@ -1,0 +1,409 @@
+#include "local/windows/frmEditMultiLocation.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "common/windows/report_text.h"
+
+namespace tarven {
+
+namespace {
+
+QPointer<frmEditMultiLocation> g_editor;
+
+QLineEdit* Edit(QWidget* parent, const char* name, int maxLength = 0) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  if (maxLength > 0) e->setMaxLength(maxLength);
+  return e;
+}
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+const char* const kUnsaved = "You have changed data, and it has not been saved.\n";
+
+}  // namespace
+
+frmEditMultiLocation* frmEditMultiLocation::Instance() { return g_editor; }
+
+frmEditMultiLocation* frmEditMultiLocation::ShowModeless() {
+  frmEditMultiLocation* w = g_editor;
+  if (!w) w = new frmEditMultiLocation;
+  w->show();
+  w->raise();
+  w->activateWindow();
+  return w;
+}
+
+frmEditMultiLocation::frmEditMultiLocation(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  g_editor = this;
+  setObjectName("frmEditMultiLocation");
+  setWindowTitle("Edit sites for  Multi-Location predictions ");
+  setAttribute(Qt::WA_DeleteOnClose);
+  AttachHelp(this, kHelpTopic);
+
+  auto* outer = new QVBoxLayout(this);
+  menuBar = new QMenuBar(this);
+  menuBar->setObjectName("menuBar");
+  mnuMultiLoc = menuBar->addMenu("&Open MultiLoc file....    ");
+  mnuMultiLoc->setObjectName("mnuMultiLoc");
+  mnuMainSave = menuBar->addMenu("&Save...    ");
+  mnuMainSave->setObjectName("mnuMainSave");
+  mnuSave = mnuMainSave->addAction("&Save", this, &frmEditMultiLocation::mnuSave_Click);
+  mnuSave->setObjectName("mnuSave");
+  mnuSave->setShortcut(QKeySequence("Ctrl+S"));
+  mnuSaveAs = mnuMainSave->addAction("Save &As", this, &frmEditMultiLocation::mnuSaveAs_Click);
+  mnuSaveAs->setObjectName("mnuSaveAs");
+  mnuSaveAs->setShortcut(QKeySequence("Ctrl+V"));
+  mnuHelp = menuBar->addAction("&Help    ", this, &frmEditMultiLocation::mnuHelp_Click);
+  mnuHelp->setObjectName("mnuHelp");
+  mnuExit = menuBar->addAction("E&xit", this, &frmEditMultiLocation::mnuExit_Click);
+  mnuExit->setObjectName("mnuExit");
+  outer->setMenuBar(menuBar);
+
+  auto* columns = new QHBoxLayout;
+  outer->addLayout(columns);
+  auto* left = new QVBoxLayout;
+  columns->addLayout(left, 3);
+  auto* hint = new QLabel("Double-click to edit", this);
+  hint->setObjectName("Label1");
+  left->addWidget(hint);
+  lstCities = new QListWidget(this);
+  lstCities->setObjectName("lstCities");
+  QFont f("Courier New");
+  f.setStyleHint(QFont::Monospace);
+  f.setPointSizeF(8.25);
+  lstCities->setFont(f);
+  lstCities->setMinimumWidth(480);
+  left->addWidget(lstCities);
+
+  auto* right = new QVBoxLayout;
+  columns->addLayout(right, 2);
+  fraEdit = new QGroupBox("Site Details", this);
+  fraEdit->setObjectName("fraEdit");
+  auto* g = new QGridLayout(fraEdit);
+  g->addWidget(new QLabel("Location", fraEdit), 0, 0);
+  txtCityName = Edit(fraEdit, "txtCityName");
+  g->addWidget(txtCityName, 0, 1, 1, 3);
+  g->addWidget(new QLabel("E. Longitude", fraEdit), 1, 0);
+  txtLongitude = Edit(fraEdit, "txtLongitude", 4);
+  txtLongMin = Edit(fraEdit, "txtLongMin", 4);
+  g->addWidget(txtLongitude, 1, 1);
+  g->addWidget(txtLongMin, 1, 2);
+  g->addWidget(new QLabel("Latitude", fraEdit), 2, 0);
+  txtLatitude = Edit(fraEdit, "txtLatitude", 3);
+  txtLatMin = Edit(fraEdit, "txtLatMin", 4);
+  g->addWidget(txtLatitude, 2, 1);
+  g->addWidget(txtLatMin, 2, 2);
+  g->addWidget(new QLabel("Altitude (m)", fraEdit), 3, 0);
+  txtAlt = Edit(fraEdit, "txtAlt");
+  g->addWidget(txtAlt, 3, 1);
+  g->addWidget(new QLabel("Local Time - UT", fraEdit), 4, 0);
+  txtTimeZone = Edit(fraEdit, "txtTimeZone");
+  g->addWidget(txtTimeZone, 4, 1);
+  chkSummerTime = new QCheckBox("Has summer-time", fraEdit);
+  chkSummerTime->setObjectName("chkSummerTime");
+  g->addWidget(chkSummerTime, 5, 1, 1, 2);
+  cmdOK = Button(fraEdit, "cmdOK", "&OK");
+  cmdCancel = Button(fraEdit, "cmdCancel", "&Cancel");
+  g->addWidget(cmdOK, 6, 1);
+  g->addWidget(cmdCancel, 6, 2);
+  right->addWidget(fraEdit);
+
+  fraControl = new QGroupBox("Edit Controls", this);
+  fraControl->setObjectName("fraControl");
+  auto* c = new QVBoxLayout(fraControl);
+  cmdAdd = Button(fraControl, "cmdAdd", "&Add a new site");
+  cmdEdit = Button(fraControl, "cmdEdit", "&Edit selected site");
+  cmdSortByName = Button(fraControl, "cmdSortByName", "Sort sites by &name");
+  cmdSortByLongitude = Button(fraControl, "cmdSortByLongitude", "Sort sites by &longitude");
+  cmdReformatAll = Button(fraControl, "cmdReformatAll", "&Reformat all sites");
+  cmdDelete = Button(fraControl, "cmdDelete", "&Delete selected site");
+  for (QPushButton* b : {cmdAdd, cmdEdit, cmdSortByName, cmdSortByLongitude, cmdReformatAll, cmdDelete}) c->addWidget(b);
+  right->addWidget(fraControl);
+  right->addStretch();
+
+  connect(lstCities, &QListWidget::currentRowChanged, this, [this] {
+    DecodeRecord();
+    UpdateCommands();
+  });
+  connect(lstCities, &QListWidget::itemDoubleClicked, this, [this] {
+    DecodeRecord();
+    cmdEdit_Click();
+  });
+  connect(cmdAdd, &QPushButton::clicked, this, &frmEditMultiLocation::cmdAdd_Click);
+  connect(cmdEdit, &QPushButton::clicked, this, &frmEditMultiLocation::cmdEdit_Click);
+  connect(cmdOK, &QPushButton::clicked, this, &frmEditMultiLocation::cmdOK_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmEditMultiLocation::cmdCancel_Click);
+  connect(cmdDelete, &QPushButton::clicked, this, &frmEditMultiLocation::cmdDelete_Click);
+  connect(cmdSortByName, &QPushButton::clicked, this, [this] { Sort(false); });
+  connect(cmdSortByLongitude, &QPushButton::clicked, this, [this] { Sort(true); });
+  connect(cmdReformatAll, &QPushButton::clicked, this, &frmEditMultiLocation::cmdReformatAll_Click);
+
+  // Enter moves to the next control; the text boxes select their text on focus.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+  cmdCancel_Click();  // browsing
+  SetFileNameMenu();
+}
+
+frmEditMultiLocation::~frmEditMultiLocation() {
+  if (g_editor == this) g_editor = nullptr;
+}
+
+bool frmEditMultiLocation::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        (qobject_cast<QLineEdit*>(watched) || qobject_cast<QListWidget*>(watched) ||
+         qobject_cast<QCheckBox*>(watched))) {
+      focusNextChild();
+      return true;
+    }
+  } else if (event->type() == QEvent::FocusIn) {
+    if (auto* e = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+std::vector<std::string> frmEditMultiLocation::Lines() const {
+  std::vector<std::string> lines;
+  for (int i = 0; i < lstCities->count(); ++i) lines.push_back(Latin1Text(lstCities->item(i)->text()));
+  return lines;
+}
+
+void frmEditMultiLocation::SetLines(const std::vector<std::string>& lines, int selected) {
+  lstCities->blockSignals(true);
+  lstCities->clear();
+  for (const std::string& l : lines) lstCities->addItem(QLatin1Text(l));
+  lstCities->blockSignals(false);
+  if (!lines.empty()) {
+    lstCities->setCurrentRow(std::clamp(selected, 0, static_cast<int>(lines.size()) - 1));
+    DecodeRecord();
+  }
+  UpdateCommands();
+}
+
+void frmEditMultiLocation::UpdateCommands() {
+  const bool selected = lstCities->currentRow() >= 0;
+  cmdEdit->setEnabled(selected);
+  cmdDelete->setEnabled(selected);
+}
+
+void frmEditMultiLocation::SetFileNameMenu() {
+  const std::vector<std::string> names = GetMultiLocFileNames(false);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i >= mnuFile.size()) {
+      QAction* a = mnuMultiLoc->addAction("");
+      a->setObjectName(QString("mnuFile%1").arg(i));
+      connect(a, &QAction::triggered, this, [this, a] { mnuFile_Click(Latin1Text(a->text())); });
+      mnuFile.push_back(a);
+    }
+    mnuFile[i]->setText(QLatin1Text(names[i]));
+  }
+}
+
+void frmEditMultiLocation::DecodeRecord() {
+  if (QListWidgetItem* item = lstCities->currentItem()) Decode(Latin1Text(item->text()));
+}
+
+void frmEditMultiLocation::Decode(const std::string& record) {
+  const SiteFields f = SiteFieldsOf(record);
+  txtCityName->setText(QLatin1Text(f.name));
+  txtLongitude->setText(QLatin1Text(f.longitude));
+  txtLongMin->setText(QLatin1Text(f.longitudeMinutes));
+  txtLatitude->setText(QLatin1Text(f.latitude));
+  txtLatMin->setText(QLatin1Text(f.latitudeMinutes));
+  txtAlt->setText(QLatin1Text(f.altitude));
+  chkSummerTime->setChecked(f.summerTime == 1);
+  txtTimeZone->setText(QLatin1Text(f.timeZone));
+}
+
+SiteFields frmEditMultiLocation::Fields() const {
+  SiteFields f;
+  f.name = Latin1Text(txtCityName->text());
+  f.longitude = Latin1Text(txtLongitude->text());
+  f.longitudeMinutes = Latin1Text(txtLongMin->text());
+  f.latitude = Latin1Text(txtLatitude->text());
+  f.latitudeMinutes = Latin1Text(txtLatMin->text());
+  f.altitude = Latin1Text(txtAlt->text());
+  f.timeZone = Latin1Text(txtTimeZone->text());
+  f.summerTime = chkSummerTime->isChecked() ? 1 : 0;
+  return f;
+}
+
+std::string frmEditMultiLocation::MakeRecord() const { return MakeSiteRecord(Fields()); }
+
+void frmEditMultiLocation::Sort(bool byLongitude) {
+  std::vector<std::string> lines = Lines();
+  SortSites(lines, byLongitude);
+  SetLines(lines, lstCities->currentRow());
+  SitesChanged = true;
+}
+
+bool frmEditMultiLocation::ConfirmLosingChanges(const char* question) {
+  if (!SitesChanged) return true;
+  return Prompts().Question(std::string(kUnsaved) + question, "", Icon::Question, Buttons::YesNo, Answer::No) ==
+         Answer::Yes;
+}
+
+void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
+  if (!ConfirmLosingChanges("Do you wish to load the new file without saving?")) return;
+  std::vector<std::string> lines;
+  std::string error;
+  if (!ReadSiteList(ResolvePath("\\asteroid\\" + name), lines, &error)) {
+    Prompts().Message(error, "", Icon::Warning);
+    return;
+  }
+  SiteFileName = name;
+  mnuSave->setText(QLatin1Text("&Save  " + name));
+  SetLines(lines, 0);
+  SitesChanged = false;
+}
+
+bool frmEditMultiLocation::Save(const std::string& name) {
+  std::string error;
+  if (!SaveSiteList(ResolvePath("\\asteroid\\" + name), Lines(), &error)) {
+    Prompts().Message("The site list " + name + " could not be saved.\n" + error, "", Icon::Warning);
+    return false;
+  }
+  SitesChanged = false;
+  return true;
+}
+
+void frmEditMultiLocation::mnuSave_Click() {
+  if (SiteFileName.empty()) {  // nothing opened or named yet
+    mnuSaveAs_Click();
+    return;
+  }
+  Save(SiteFileName);
+}
+
+void frmEditMultiLocation::mnuSaveAs_Click() {
+  const auto answer = Prompts().InputText("File extension for the new MultiLoc file", "", "");
+  if (!answer) return;
+  const std::string extension = Trim(*answer);
+  if (extension.find_first_of("/\\") != std::string::npos) {
+    Prompts().Message("The extension may not contain / or \\.", "", Icon::Warning);
+    return;
+  }
+  const std::string name = "MultiLoc." + extension;
+  if (ProgramFileExists("\\asteroid\\" + name)) {
+    Prompts().Message("The file " + name + " exists. Specify a new extension.", "", Icon::Warning);
+    return;
+  }
+  if (!Save(name)) return;
+  SiteFileName = name;
+  mnuSave->setText(QLatin1Text("&Save  " + name));
+  SetFileNameMenu();
+}
+
+void frmEditMultiLocation::mnuHelp_Click() { ShowHelp(kHelpTopic); }
+
+void frmEditMultiLocation::mnuExit_Click() {
+  if (!ConfirmLosingChanges("Do you wish to exit without saving?")) return;
+  exitConfirmed_ = true;
+  close();
+}
+
+void frmEditMultiLocation::closeEvent(QCloseEvent* event) {
+  // Closing by the frame asks too, so that changes are never lost without a question.
+  if (!exitConfirmed_ && !ConfirmLosingChanges("Do you wish to exit without saving?")) {
+    event->ignore();
+    return;
+  }
+  exitConfirmed_ = false;
+  QWidget::closeEvent(event);
+}
+
+void frmEditMultiLocation::StartEditing(bool existing) {
+  lstCities->setEnabled(false);
+  fraEdit->setEnabled(true);
+  fraControl->hide();
+  cmdOK->show();
+  cmdCancel->show();
+  EditExisting = existing;
+  txtCityName->setFocus();
+}
+
+void frmEditMultiLocation::cmdAdd_Click() { StartEditing(false); }
+
+void frmEditMultiLocation::cmdEdit_Click() {
+  if (lstCities->currentRow() < 0) return;
+  StartEditing(true);
+}
+
+void frmEditMultiLocation::cmdOK_Click() {
+  const std::string problem = SiteFieldsProblem(Fields());
+  if (!problem.empty()) {
+    Prompts().Message(problem, "", Icon::Warning);
+    return;
+  }
+  const std::string record = MakeRecord();
+  const int row = lstCities->currentRow();
+  if (EditExisting && row >= 0) {
+    lstCities->item(row)->setText(QLatin1Text(record));
+  } else {
+    lstCities->addItem(QLatin1Text(record));
+    lstCities->setCurrentRow(lstCities->count() - 1);
+  }
+  cmdCancel_Click();
+  SitesChanged = true;
+}
+
+void frmEditMultiLocation::cmdCancel_Click() {
+  lstCities->setEnabled(true);
+  fraEdit->setEnabled(false);
+  fraControl->show();
+  cmdOK->hide();
+  cmdCancel->hide();
+  EditExisting = false;
+  UpdateCommands();
+}
+
+void frmEditMultiLocation::cmdDelete_Click() {
+  const int row = lstCities->currentRow();
+  if (row < 0) return;
+  const std::string line = Latin1Text(lstCities->item(row)->text());
+  if (Prompts().Question("Do you want to delete :  " + line, "", Icon::Warning, Buttons::OKCancel, Answer::Cancel) !=
+      Answer::OK)
+    return;
+  std::vector<std::string> lines = Lines();
+  lines.erase(lines.begin() + row);
+  SetLines(lines, row > 0 ? row - 1 : 0);
+  SitesChanged = true;
+}
+
+void frmEditMultiLocation::cmdReformatAll_Click() {
+  std::vector<std::string> lines = Lines();
+  for (std::string& l : lines) {
+    Decode(l);
+    l = MakeRecord();
+  }
+  SetLines(lines, lstCities->currentRow());
+}
+
+}  // namespace tarven

@@ -1,0 +1,154 @@
+#pragma once
+// The historical observations file \asteroid\Observations.dat and its index
+// \asteroid\observations.inx.
+//
+// Observations.dat keeps the completed reports of past events, one block per event: the
+// report's three header lines, its observer lines, then one line of 149 blanks. Every line
+// is 149 characters and CR LF, so line n (from 1) is also record n of a file of 151-byte
+// records: events are read by record number and the file is written as text.
+//
+// The index holds one 41-character line per block, in the order of the blocks:
+//   1-4 year, 6-7 month, 9-10 day, 12-31 object (Header1 columns 22-25, 26-27, 28-29,
+//   2-21), 32-35 the number of observer lines, 36-41 the line number of the block's
+//   first header line (its record number); each line ended by CR LF.
+//
+// Files that replace an older version (the re-sorted file, a rebuilt index, an updated
+// event) are written through a temporary file and a rename, the older version kept
+// beside them as "<name>.bak".
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarven {
+
+inline constexpr const char* kHistoricalFile = "\\asteroid\\Observations.dat";
+inline constexpr const char* kHistoricalIndexFile = "\\asteroid\\observations.inx";
+inline constexpr size_t kHistoricalLineLength = 149;
+inline constexpr size_t kHistoricalRecordLength = 151;  // a line and CR LF
+inline constexpr size_t kHistoricalIndexLineLength = 41;
+
+// The files under the program folder (names matched without regard to case).
+std::filesystem::path HistoricalFilePath();
+std::filesystem::path HistoricalIndexPath();
+// The copy of `path` kept when it is replaced: the same name with ".bak" added.
+std::filesystem::path BackupPath(const std::filesystem::path& path);
+
+// ---- The index ---------------------------------------------------------------------
+
+// The index line of the event whose first header line is `header1` (a shorter line reads
+// as padded with blanks).
+std::string HistoricalIndexLine(std::string_view header1, int observerLines, int firstLine);
+
+// The index of the file's text: for every line whose first character is "*", its index
+// line, with the count of the lines that follow it up to the first blank one (or the end)
+// other than the "#" and "^" header lines.
+std::vector<std::string> BuildHistoricalIndex(std::string_view observations);
+
+// Keys of the historical list: by date (latest first), by object number, by object name,
+// by the number of observer lines (most first).
+enum HistoricalSortKey { kSortByDate = 0, kSortByNumber = 1, kSortByName = 2, kSortByRecords = 3 };
+
+struct HistoricalListItem {
+  std::string text;  // index columns 1-35
+  int record = 0;    // index columns 36-41: the record number of the event's Header1
+};
+struct HistoricalList {
+  std::vector<HistoricalListItem> items;
+  // (n + L + 3) x 151 for the last index line as stored: the length Observations.dat has
+  // when its last block is the last one indexed; 0 for an empty index.
+  int64_t impliedLength = 0;
+};
+// The index text ordered by `key` with the program's ordering procedure, comparing each
+// line's text from the key's column (1, 12, 19 or 33) to its end by character code.
+// Blank lines of the index are passed over.
+HistoricalList OrderHistoricalIndex(std::string_view indexText, int key);
+
+// ---- Events --------------------------------------------------------------------------
+
+struct HistoricalEvent {
+  int record = 0;  // of Header1
+  std::string header1, header2, header3;
+  std::vector<std::string> lines;  // the observer lines, 149 characters each
+  bool secondStar = false;         // a line has "d" in column 84 or "r" in column 103
+};
+
+// Reads the event whose Header1 is record `record` of Observations.dat (at `path`): the
+// three header lines and the records after them up to the first blank one or the end of
+// the file. Nothing (and a reason in *error) when the file cannot be read or the record
+// holds no event's header lines (an index that no longer matches the file).
+std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& path, int record,
+                                                   std::string* error);
+
+// The three header lines of record `record` only (for the summaries and the picture
+// run); empty texts beyond the end of the file.
+struct HistoricalHeaders {
+  std::string header1, header2, header3;
+};
+HistoricalHeaders ReadHistoricalHeaders(const std::filesystem::path& path, int record);
+
+// True when every line has "C" (star not seen) in column 84 (false for no lines).
+bool AllNotSeen(const std::vector<std::string>& lines);
+
+// The block that Add appends: the header lines, the observer lines (each padded or cut to
+// 149 characters; lines of observers who did not see the star left out unless
+// `keepNotSeen`), a line of 149 blanks; every line ended by CR LF.
+std::string HistoricalBlockText(std::string_view header1, std::string_view header2, std::string_view header3,
+                                const std::vector<std::string>& lines, bool keepNotSeen = false);
+
+// Appends the block of a report to Observations.dat (created when missing). False with a
+// reason in *error when the file cannot be written.
+bool AppendHistoricalEvent(const std::filesystem::path& path, std::string_view header1, std::string_view header2,
+                           std::string_view header3, const std::vector<std::string>& lines, std::string* error);
+
+// Writes a held event back in place: its Header1 at record `record`, the other header
+// lines and `lines` after it. The file is only changed when record `record` still holds
+// `heldHeader1` (the first header line as loaded or as last written) whole, and the block
+// there has exactly as many observer lines as `lines`, followed by a blank line or the end
+// of the file; otherwise (another event, or an index that no longer matches the file)
+// nothing is written and *error says why.
+enum class UpdateOutcome { Written, NotTheHeldEvent, BlockChanged, Failed };
+UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int record, std::string_view heldHeader1,
+                                    std::string_view header1, std::string_view header2, std::string_view header3,
+                                    const std::vector<std::string>& lines, std::string* error);
+
+// ---- Re-sorting and re-indexing --------------------------------------------------------
+
+// The file's text split into blocks: each block starts with the next line and takes the
+// lines after it up to and including the first blank one (or up to the end); every line
+// keeps its line end.
+std::vector<std::string> SplitHistoricalBlocks(std::string_view observations);
+// The blocks in ascending order of the date of their first line (columns 22-29, compared
+// as text) by the program's ordering procedure, joined again.
+std::string SortHistoricalBlocks(std::string_view observations);
+
+enum class HistoricalFileOutcome { Done, FileMissing, Failed };
+// Rebuilds the index of the file at `observations` into `index` (replacing it, the older
+// index kept as a backup). A missing Observations.dat gives FileMissing and an empty index.
+HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observations,
+                                            const std::filesystem::path& index, std::string* error);
+// Sorts the file's blocks by date; the file is replaced only after all of it was read and
+// sorted, the older version kept as a backup. The index is not touched. `progress` (may be
+// empty) is told each of the three steps done: 1 read, 2 sorted, 3 written.
+HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observations, std::string* error,
+                                         const std::function<void(int)>& progress = {});
+
+// ---- Pictures ----------------------------------------------------------------------------
+
+inline constexpr const char* kHistoricalPictureFolder = "\\asteroid\\BMP Files";
+
+// The name of the picture of an event: "<object> - <year> <month name> <day>.bmp", the
+// object Header1 columns 2-21 without trailing blanks, the year columns 22-25, the month
+// name of the number in columns 26-27 and the day columns 28-29 as stored. Characters a
+// file name cannot hold (path separators, control characters and : * ? " < > |) become
+// "_", so the name never leads out of the pictures folder.
+std::string HistoricalPictureName(std::string_view header1);
+// `name`, or when a name already given in this run equals it without regard to case,
+// the name with " (2)", " (3)" ... before its extension; the name returned is added to
+// `given`.
+std::string UniquePictureName(const std::string& name, std::vector<std::string>& given);
+
+}  // namespace tarven

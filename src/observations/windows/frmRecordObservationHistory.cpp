@@ -1,0 +1,328 @@
+// The record window's commands of the historical observations file: the list of its
+// events in four orders, choosing an event, Add, Update, the re-sort and the re-index,
+// the length check at loading, the summaries and the pictures of the fitted events.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/qt_prompts.h"
+#include "observations/historical_file.h"
+#include "observations/observation_line.h"
+#include "observations/report_text.h"
+#include "observations/windows/frmRecordObservation.h"
+#include "observations/windows/frmRecordSummary.h"
+
+namespace tarven {
+
+namespace {
+
+const char* const kNoFileYet =
+    "There is no file of historical observations yet (\\asteroid\\Observations.dat).\n"
+    "It is created when the first report is added to it (File menu, Add to Historical file).";
+
+uint64_t FileLength(const std::filesystem::path& path) {
+  std::error_code ec;
+  const uint64_t n = std::filesystem::file_size(path, ec);
+  return ec ? 0 : n;
+}
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+// ---- The list ------------------------------------------------------------------------------
+
+void frmRecordObservation::optSort_Click(int index) {
+  const HistoricalList list = OrderHistoricalIndex(ReadFile(HistoricalIndexPath()).value_or(""), index);
+  impliedHistoricalLength_ = list.impliedLength;
+  {
+    QSignalBlocker block(cmbHistorical);
+    cmbHistorical->clear();
+    for (const HistoricalListItem& item : list.items) cmbHistorical->addItem(QLatin1Text(item.text), item.record);
+    cmbHistorical->setCurrentIndex(-1);
+    cmbHistorical->setEditText(QString());
+  }
+  QString label = "Historical Observations : " + QString::number(list.items.size()) + " events";
+  // On first use there is no file yet: that is normal, and the label says so.
+  if (!Exists(HistoricalFilePath())) label += "  (no file yet)";
+  lblHistorical->setText(label);
+}
+
+void frmRecordObservation::SetHistoricalMode() {
+  mnuOpen->setEnabled(false);
+  mnuSave->setEnabled(false);
+  mnuUpdate->setVisible(!historicalLengthError_);
+  mnuAdd->setVisible(false);
+  cmdAdd->setVisible(false);
+  cmdDelete->setVisible(false);
+}
+
+void frmRecordObservation::cmbHistorical_Click() {
+  const int index = cmbHistorical->currentIndex();
+  if (index < 0) return;
+  const int record = cmbHistorical->itemData(index).toInt();
+  // The event is read and checked before anything of the window changes.
+  std::string error;
+  const auto ev = ReadHistoricalEvent(HistoricalFilePath(), record, &error);
+  if (!ev) {
+    Prompts().Message("The event cannot be read from the historical file.\n" + error +
+                          "\n\nRe-index the historical file (File menu) and choose the event again.",
+                      "", Icon::Error);
+    return;
+  }
+  SetHistoricalMode();
+  DataEdited = false;
+  loadedHistoricalRecord_ = record;
+  heldHeader1_ = ev->header1;
+  lstObs->clear();
+  header1_ = ev->header1;
+  header2_ = ev->header2;
+  header3_ = ev->header3;
+  DecodeHeader();
+  plot_->HistoricalEventChosen();
+  for (const std::string& l : ev->lines) AppendLine(l);
+  if (ev->secondStar) {
+    plot_->ShowMultipleStar();
+    plot_->MakeLabel();
+  }
+  if (lstObs->count() > 0) SelectLine(0);
+  lstObs->setFocus();
+  unsavedChanges_ = false;
+  setWindowTitle("Record of observations of " + QLatin1Text(Trim(PaddedColumns(Latin1Text(cmbHistorical->itemText(index)), 11, 21))));
+  plot_->Show();
+  raise();
+  activateWindow();
+}
+
+// ---- Add and Update --------------------------------------------------------------------------
+
+void frmRecordObservation::mnuAdd_Click() {
+  if (lstObs->count() == 0) return;
+  const Answer a = Prompts().Question(
+      "You have asked to add the displayed event to the file of Historical Observations.\n\n"
+      "You should only do this if you are sure that all observations have been received.\n\n"
+      "Note that reports for 'Clouded Out' observers are NOT added to the file.",
+      "", Icon::Warning, Buttons::OKCancel, Answer::Cancel);
+  if (a != Answer::OK) return;
+  std::vector<std::string> lines = Lines();
+  if (AllNotSeen(lines)) {
+    Prompts().Message("There are no valid observations to be added to the file", "", Icon::Warning);
+    return;
+  }
+  // Lines of another length are made 149 characters long in the list too.
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].size() == kObservationLineLength) continue;
+    lines[i] = NormalisedLine(lines[i]);
+    lstObs->item(static_cast<int>(i))->setText(QLatin1Text(lines[i]));
+  }
+  EncodeHeader();
+  EncodeHeader2();
+  EncodeHeader3();
+  const std::filesystem::path path = HistoricalFilePath();
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::string error;
+  if (!AppendHistoricalEvent(path, header1_, header2_, header3_, lines, &error)) {
+    Prompts().Message("The report could not be added to the historical file " + DisplayName(path) + ".\n" + error,
+                      "", Icon::Error);
+    return;
+  }
+  ReIndex(false);
+}
+
+void frmRecordObservation::mnuUpdate_Click() {
+  const int record = loadedHistoricalRecord_;
+  if (record == 0) return;
+  const std::string before1 = header1_, before2 = header2_, before3 = header3_;
+  EncodeHeader();
+  EncodeHeader2();
+  EncodeHeader3();
+  std::string error;
+  const UpdateOutcome outcome =
+      UpdateHistoricalEvent(HistoricalFilePath(), record, heldHeader1_, header1_, header2_, header3_, Lines(), &error);
+  if (outcome == UpdateOutcome::Written) {
+    heldHeader1_ = header1_;
+    return;
+  }
+  header1_ = before1;
+  header2_ = before2;
+  header3_ = before3;
+  if (outcome == UpdateOutcome::Failed)
+    Prompts().Message("The historical file could not be updated.\n" + error + "\nThe file is unchanged.", "",
+                      Icon::Error);
+  else
+    Prompts().Message("Observation does not match the historical file observation\n\n" + error +
+                          "\nNothing was written. Re-index the historical file and choose the event again.",
+                      "", Icon::Error);
+}
+
+// ---- Re-sort, re-index and the check at loading ------------------------------------------------
+
+void frmRecordObservation::mnuSortHistorical_Click() {
+  const Answer a = Prompts().Question(
+      "This option should only be used if events have been added to the\n"
+      "file of historical observations, or that file manually edited",
+      "", Icon::Information, Buttons::OKCancel, Answer::Cancel);
+  if (a != Answer::OK) return;
+  QProgressDialog progress("Sorting the historical file by date...", QString(), 0, 4, this);
+  progress.setWindowTitle("re-Sort historical file");
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(0);
+  progress.setValue(0);
+  std::string error;
+  const HistoricalFileOutcome outcome = SortHistoricalFile(HistoricalFilePath(), &error, [&](int step) {
+    progress.setValue(step);
+    QCoreApplication::processEvents();
+  });
+  if (outcome == HistoricalFileOutcome::FileMissing) {
+    progress.reset();
+    Prompts().Message(kNoFileYet, "", Icon::Information);
+    return;
+  }
+  if (outcome == HistoricalFileOutcome::Failed) {
+    progress.reset();
+    Prompts().Message("The historical file could not be sorted.\n" + error + "\nThe file is unchanged.", "",
+                      Icon::Error);
+    return;
+  }
+  progress.setLabelText("Re-indexing the historical file...");
+  ReIndex(false);
+  optSort_Click(0);
+  progress.setValue(4);
+  Prompts().Message("Historical file as been sorted by date, and re-indexed", "", Icon::Information);
+}
+
+void frmRecordObservation::mnuReIndex_Click() { ReIndex(true); }
+
+void frmRecordObservation::ReIndex(bool fromMenu) {
+  std::string error;
+  const HistoricalFileOutcome outcome = ReIndexHistoricalFile(HistoricalFilePath(), HistoricalIndexPath(), &error);
+  if (outcome == HistoricalFileOutcome::Failed) {
+    Prompts().Message("The index of the historical file could not be written.\n" + error +
+                          "\nThe index is unchanged.",
+                      "", Icon::Error);
+    return;
+  }
+  if (outcome == HistoricalFileOutcome::FileMissing && fromMenu) Prompts().Message(kNoFileYet, "", Icon::Information);
+  mnuNew_Click();
+  optSort_Click(0);
+}
+
+void frmRecordObservation::CheckHistoricalFile() {
+  optSort_Click(0);
+  const int64_t length = static_cast<int64_t>(FileLength(HistoricalFilePath()));
+  if (length % static_cast<int64_t>(kHistoricalRecordLength) != 0) {
+    Prompts().Message("The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled.",
+                      "", Icon::Error);
+    historicalLengthError_ = true;
+    mnuUpdate->setVisible(false);
+    mnuAdd->setVisible(false);
+  } else if (length != impliedHistoricalLength_) {
+    const Answer a = Prompts().Question(
+        "The length of the Observations file does not match the index file.\n\nDo you want to re-index now?", "",
+        Icon::Warning, Buttons::YesNo, Answer::Yes);
+    if (a == Answer::Yes) ReIndex(false);
+  }
+}
+
+// ---- Summaries -----------------------------------------------------------------------------------
+
+void frmRecordObservation::ListSummary(SummaryKind kind) {
+  std::vector<int> records;
+  for (int i = 0; i < cmbHistorical->count(); ++i) records.push_back(cmbHistorical->itemData(i).toInt());
+  const std::vector<std::string> lines = BuildSummary(kind, HistoricalFilePath(), records);
+  if (!summary_) summary_ = new frmRecordSummary(this);
+  summary_->ShowSummary(kind, lines);
+}
+
+void frmRecordObservation::mnuHistoricalSummary_Click() { ListSummary(SummaryKind::Diameters); }
+void frmRecordObservation::mnuDoubleSummary_Click() { ListSummary(SummaryKind::DoubleStars); }
+void frmRecordObservation::mnuPositionSummary_Click() { ListSummary(SummaryKind::Positions); }
+
+// ---- Pictures of the fitted events ---------------------------------------------------------------
+
+void frmRecordObservation::mnuBMPfiles_Click() {
+  Answer a = Prompts().Question(
+      "This creates .BMP files from the file of historical observations\n\n"
+      "The files are created for those events where a fit has been obtained\n\nDo you want to continue",
+      "", Icon::Information, Buttons::YesNo, Answer::No);
+  if (a != Answer::Yes) return;
+  a = Prompts().Question(
+      "Before running this routine, you should set the plot\noption on the plot form, to the desired settings.\n\n"
+      "Have you set the plot settings?",
+      "", Icon::Warning, Buttons::YesNo, Answer::No);
+  if (a != Answer::Yes) return;
+  const std::filesystem::path folder = ResolvePath(kHistoricalPictureFolder);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);  // an existing folder is fine
+  const int count = cmbHistorical->count();
+  if (count == 0) return;
+  SetHistoricalMode();
+  const std::filesystem::path file = HistoricalFilePath();
+  QProgressDialog progress("Drawing the pictures of the historical events...", "Abort", 0, count, this);
+  progress.setWindowTitle("Generate .BMP files");
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(0);
+  std::vector<std::string> given, problems;
+  for (int i = 0; i < count && !progress.wasCanceled(); ++i) {
+    progress.setValue(i);
+    const int record = cmbHistorical->itemData(i).toInt();
+    lstObs->clear();
+    loadedHistoricalRecord_ = 0;
+    const HistoricalHeaders h = ReadHistoricalHeaders(file, record);
+    header1_ = h.header1;
+    header2_ = h.header2;
+    header3_ = h.header3;
+    if (!(Val(PaddedColumns(header2_, 64, 1)) > 0)) continue;  // not fitted
+    std::string error;
+    const auto ev = ReadHistoricalEvent(file, record, &error);
+    const std::string name = UniquePictureName(HistoricalPictureName(header1_), given);
+    if (!ev) {
+      problems.push_back(name + ": " + error);
+      continue;
+    }
+    loadedHistoricalRecord_ = record;
+    heldHeader1_ = ev->header1;
+    DecodeHeader();
+    for (const std::string& l : ev->lines) AppendLine(l);
+    if (!plot_->DrawHistoricalPicture(ev->secondStar, lstObs->count() < 10)) {
+      // The picture would still show the event before: nothing is saved under this name.
+      problems.push_back(name + ": the observations give nothing to draw");
+      continue;
+    }
+    if (!plot_->SavePicture((folder / name).string(), &error)) problems.push_back(name + ": " + error);
+  }
+  progress.setValue(count);
+  plot_->HistoricalPicturesDone();
+  show();
+  raise();
+  activateWindow();
+  if (!problems.empty()) {
+    std::string text = "No picture was saved for these events:";
+    for (const std::string& p : problems) text += "\n" + p;
+    Prompts().Message(text, "", Icon::Warning);
+  }
+}
+
+// ---- Corrections from other windows ---------------------------------------------------------------
+
+void frmRecordObservation::ReplaceLine(int index, const std::string& line) {
+  if (index < 0 || index >= lstObs->count()) return;
+  lstObs->item(index)->setText(QLatin1Text(line));
+  MarkChanged();
+  if (lstObs->currentRow() == index) DecodeObservation();
+}
+
+}  // namespace tarven

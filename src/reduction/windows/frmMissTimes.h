@@ -1,0 +1,38 @@
+#pragma once
+// "Time correction for Miss and clouded reports": the closest times of the misses and of
+// the observers who did not see the star, which "Correct times in Report" writes into
+// the report's lines.
+#include <QWidget>
+#include <vector>
+
+#include "reduction/timing_tools.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace tarven {
+
+class frmRecordObservation;
+
+class frmMissTimes : public QWidget {
+  Q_OBJECT
+ public:
+  frmMissTimes(frmRecordObservation& record, QWidget* parent = nullptr);
+  // Lists the closest times (each item keeps its line, the line as listed and the offset).
+  void SetTimes(std::vector<ClosestTime> times);
+  const std::vector<ClosestTime>& Times() const { return times_; }
+
+  QListWidget* lstMiss;
+  QPushButton* cmdCorrect;
+
+ public slots:
+  // Writes each listed closest time into its line, found at its index or, when lines
+  // were moved since, where the line as listed now stands; then closes the window.
+  void cmdCorrect_Click();
+
+ private:
+  frmRecordObservation& record_;
+  std::vector<ClosestTime> times_;
+};
+
+}  // namespace tarven

@@ -1,0 +1,29 @@
+#include "reduction/windows/frmRecordTimeOffsets.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "common/windows/help.h"
+
+namespace tarven {
+
+frmRecordTimeOffsets::frmRecordTimeOffsets(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("frmRecordTimeOffsets");
+  setWindowTitle("Time base offsets for each site");
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+  txtTimeOffset = new QPlainTextEdit(this);
+  txtTimeOffset->setObjectName("txtTimeOffset");
+  txtTimeOffset->setReadOnly(true);
+  txtTimeOffset->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont courier("Courier New");
+  courier.setStyleHint(QFont::TypeWriter);
+  courier.setPointSizeF(8.25);
+  txtTimeOffset->setFont(courier);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(txtTimeOffset);
+  resize(560, 300);
+  AttachHelp(this, 40130);
+}
+
+}  // namespace tarven

@@ -1,0 +1,213 @@
+// The observatory-code file: record layout and places, the editor's list lines and their
+// way back into records, the values that do not fit the fields, the conversion from
+// geodetic values, and the sample file against the published list of codes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/observatory_codes.h"
+#include "common/files.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+TEST(ObservatoryFile, CodeKIsRecordKPlusOneAndTheFileIsAlwaysWrittenWhole) {
+  testing::TempProgramFolder folder;
+  ObservatoryTable table{};
+  table[0] = {0, 266, 332};
+  table[691] = {24840, 362, 224};
+  table[999] = {-464, 342, -253};
+  const fs::path path = ResolvePath(kObservatoryFile);
+  ASSERT_TRUE(WriteObservatoryTable(path, table));
+  const std::string bytes = *ReadFile(path);
+  ASSERT_EQ(bytes.size(), 6000u);
+  // Little-endian 16-bit fields at offset 6k.
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\x00\x00\x0a\x01\x4c\x01", 6));
+  EXPECT_EQ(bytes.substr(6 * 691, 6), std::string("\x08\x61\x6a\x01\xe0\x00", 6));
+  EXPECT_EQ(bytes.substr(5994, 6), std::string("\x30\xfe\x56\x01\x03\xff", 6));
+
+  std::string warning;
+  EXPECT_EQ(ReadObservatoryFile(&warning), table);
+  EXPECT_EQ(warning, "");
+  // The site the astrometric update takes: degrees and AU.
+  auto site = ReadObservatorySite(691);
+  ASSERT_TRUE(site);
+  EXPECT_DOUBLE_EQ(site->longitudeDegrees, 248.40);
+  EXPECT_DOUBLE_EQ(site->rhoCosPhiAU, 362e-7);
+  EXPECT_DOUBLE_EQ(site->rhoSinPhiAU, 224e-7);
+  EXPECT_DOUBLE_EQ(ReadObservatorySite(999)->rhoSinPhiAU, -253e-7);
+  EXPECT_FALSE(ReadObservatorySite(1000));
+  EXPECT_FALSE(ReadObservatorySite(-1));
+}
+
+TEST(ObservatoryFile, MissingShortAndLongFiles) {
+  testing::TempProgramFolder folder;
+  std::string warning;
+  EXPECT_EQ(ReadObservatoryFile(&warning), ObservatoryTable{});
+  EXPECT_EQ(warning, "");  // a missing file is simply all zeros
+  EXPECT_EQ(ReadObservatorySite(5)->longitudeDegrees, 0);
+
+  // Two whole records and a part of one: the rest reads as zeros, with a warning.
+  folder.Write("asteroid/observty.iau", std::string("\x01\x00\x02\x00\x03\x00\x04\x00\x05\x00\x06\x00\x07", 13));
+  ObservatoryTable t = ReadObservatoryFile(&warning);
+  EXPECT_EQ(t[0], (ObservatoryRecord{1, 2, 3}));
+  EXPECT_EQ(t[1], (ObservatoryRecord{4, 5, 6}));
+  EXPECT_EQ(t[2], ObservatoryRecord{});
+  EXPECT_NE(warning.find("observty.iau is 13 bytes long instead of 6000"), std::string::npos) << warning;
+
+  // A longer file: the first 1000 records are the codes.
+  std::string longer(6012, '\0');
+  longer[6000] = 9;
+  folder.Write("asteroid/observty.iau", longer);
+  warning.clear();
+  EXPECT_EQ(ReadObservatoryFile(&warning), ObservatoryTable{});
+  EXPECT_NE(warning.find("6012 bytes"), std::string::npos);
+}
+
+TEST(ObservatoryListLine, Columns) {
+  struct {
+    int code;
+    ObservatoryRecord record;
+    const char* line;
+  } cases[] = {
+      {0, {0, 266, 332}, "  0     0.000  .6239  .7787"},
+      {691, {24840, 362, 224}, "691   248.400  .8491  .5254"},
+      {212, {-464, 342, 253}, "212    -4.640  .8022  .5934"},
+      {999, {-32768, 32767, -4263}, "999  -327.68076.8547-9.9988"},
+      {45, {5, 0, -1}, " 45     0.050  .0000 -.0023"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = ObservatoryListLine(c.code, c.record);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(line.size(), kObservatoryLineLength);
+    EXPECT_EQ(ObservatoryRecordOfLine(line), c.record) << line;
+  }
+  const ObservatoryLineValues v = ObservatoryLineNumbers("691   248.400  .8491  .5254");
+  EXPECT_DOUBLE_EQ(v.longitude, 248.4);
+  EXPECT_DOUBLE_EQ(v.dxy, 0.8491);
+  EXPECT_DOUBLE_EQ(v.dz, 0.5254);
+}
+
+TEST(ObservatoryListLine, EveryStoredValueSurvivesTheLineUnchanged) {
+  // Every longitude the field holds, and every Dxy and Dz the line column can show.
+  for (int n = -32768; n <= 32767; ++n) {
+    const ObservatoryRecord r{static_cast<int16_t>(n), static_cast<int16_t>(n < -4263 ? 0 : n),
+                              static_cast<int16_t>(n < -4263 ? -n % 4263 : n)};
+    const auto back = ObservatoryRecordOfLine(ObservatoryListLine(7, r));
+    ASSERT_TRUE(back) << n;
+    ASSERT_EQ(*back, r) << n;
+  }
+}
+
+TEST(ObservatoryListLine, UpdateReplacesTheValuesAndKeepsTheCode) {
+  EXPECT_EQ(ReplaceObservatoryValues("691   248.400  .8491  .5254", -10, 0.5, -0.25), "691   -10.000  .5000 -.2500");
+  EXPECT_EQ(ReplaceObservatoryValues("  0     0.000  .6239  .7787", 0.0004, 1, 0), "  0     0.000 1.0000  .0000");
+}
+
+TEST(ObservatoryValues, LongitudesFoldedOrRefusedAndConstantsRefused) {
+  struct {
+    double longitude, dxy, dz;
+    bool ok;
+    double stored;  // longitude stored, degrees
+    const char* message;
+  } cases[] = {
+      {327.67, 0.5, 0.5, true, 327.67, ""},
+      {-327.68, 0.5, 0.5, true, -327.68, ""},
+      {325, 0.5, 0.5, true, 325, ""},          // fits: stored as typed
+      {350, 0.5, 0.5, true, -10, ""},          // beyond the field: one turn back
+      {327.68, 0.5, 0.5, true, 327.68 - 360, ""},
+      {-340, 0.5, 0.5, true, 20, ""},
+      {700, 0.5, 0.5, false, 0, "The longitude 700.000 cannot be stored"},
+      {10, 77, 0.5, false, 0, "The value 77.0000 of Dxy cannot be stored"},
+      {10, 0.5, -10, false, 0, "The value -10.0000 of Dz cannot be stored"},
+      {10, 76.85, -9.9999, true, 10, ""},
+  };
+  for (const auto& c : cases) {
+    const ObservatoryValueCheck check = CheckObservatoryValues(c.longitude, c.dxy, c.dz);
+    EXPECT_EQ(check.ok, c.ok) << c.longitude;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(check.longitude, c.stored);
+    } else {
+      EXPECT_EQ(check.message.find(c.message), 0u) << check.message;
+      std::string message;
+      EXPECT_FALSE(ObservatoryRecordOfValues(c.longitude, c.dxy, c.dz, &message));
+      EXPECT_EQ(message, check.message);
+    }
+  }
+  EXPECT_EQ(ObservatoryRecordOfValues(350, 0.5, -0.5)->Longitude, -1000);
+}
+
+TEST(ObservatoryConversion, GeodeticToGeocentric) {
+  struct {
+    const char *longD, *longM, *longS, *latD, *latM, *latS, *height;
+    const char *longitude, *dxy, *dz;
+  } cases[] = {
+      // Palomar, J. Meeus, Astronomical Algorithms (2nd ed.), example 11.a: rho sin phi'
+      // 0.546861, rho cos phi' 0.836339.
+      {"243", "08", "20", "33", "21", "22", "1706", "   243.139", "  .8363", "  .5469"},
+      {"350", "00", "00", "0", "0", "0", "0", "   -10.000", " 1.0000", "  .0000"},
+      {"320", "00", "00", "0", "0", "0", "0", "   320.000", " 1.0000", "  .0000"},
+      {"-0", "30", "", "-33", "21", "22", "1706", "    -0.500", "  .8363", " -.5469"},
+      {"", "", "", "90", "", "", "", "     0.000", "  .0000", "  .9966"},
+  };
+  for (const auto& c : cases) {
+    const GeocentricSite s = ConvertToGeocentric(c.longD, c.longM, c.longS, c.latD, c.latM, c.latS, c.height);
+    EXPECT_EQ(ObservatoryLongitudeText(s.longitude), c.longitude) << c.longD;
+    EXPECT_EQ(ObservatoryConstantText(s.rhoCosPhi), c.dxy) << c.latD;
+    EXPECT_EQ(ObservatoryConstantText(s.rhoSinPhi), c.dz) << c.latD;
+  }
+  // The published constants to the sixth decimal (the ellipsoids differ further down).
+  const GeocentricSite palomar = ConvertToGeocentric("243", "8", "20", "33", "21", "22", "1706");
+  EXPECT_NEAR(palomar.rhoCosPhi, 0.836339, 2e-6);
+  EXPECT_NEAR(palomar.rhoSinPhi, 0.546861, 2e-6);
+}
+
+TEST(ObservatoryConversion, DegreesOfThreeBoxes) {
+  EXPECT_DOUBLE_EQ(DegreesOfBoxes("10", "30", "36"), 10.51);
+  EXPECT_DOUBLE_EQ(DegreesOfBoxes("-10", "30", "36"), -10.51);
+  EXPECT_DOUBLE_EQ(DegreesOfBoxes("- 0", "30", ""), -0.5);
+  EXPECT_DOUBLE_EQ(DegreesOfBoxes("abc", "", ""), 0);
+}
+
+// The sample file, built from the published list of codes, against lines of that list
+// (code, east longitude, rho cos phi', rho sin phi' as published).
+TEST(ObservatorySample, RecordsAgreeWithThePublishedList) {
+  testing::TempProgramFolder folder;
+  folder.CopyFromSample("asteroid/observty.iau");
+  std::string warning;
+  const ObservatoryTable t = ReadObservatoryFile(&warning);
+  EXPECT_EQ(warning, "");
+  struct {
+    int code;
+    double longitude, rhoCos, rhoSin;
+  } published[] = {
+      {0, 0.0000, 0.62411, +0.77873},         // Greenwich
+      {5, 2.23100, 0.659891, +0.748875},      // Meudon: numbers that run into each other
+      {212, 355.35747, 0.803253, +0.593708},  // beyond 327.67: stored as longitude - 360
+      {500, 0, 0, 0},                         // geocentric
+      {675, 243.13746, 0.836357, +0.546831},  // Palomar Mountain
+      {691, 248.39966, 0.849466, +0.526479},  // Kitt Peak
+      {245, 0, 0, 0},                         // Spitzer: no coordinates
+  };
+  for (const auto& p : published) {
+    const double longitude = p.longitude > 327.67 ? p.longitude - 360 : p.longitude;
+    EXPECT_EQ(t[p.code].Longitude, std::lround(longitude * 100)) << p.code;
+    EXPECT_EQ(t[p.code].Dxy, std::lround(p.rhoCos * 426.35)) << p.code;
+    EXPECT_EQ(t[p.code].Dz, std::lround(p.rhoSin * 426.35)) << p.code;
+  }
+  // Southern sites have a negative Dz; every site with coordinates lies on the Earth.
+  int sites = 0;
+  for (const ObservatoryRecord& r : t) {
+    if (r == ObservatoryRecord{}) continue;
+    ++sites;
+    const double rho = std::hypot(r.Dxy, r.Dz) / 426.35;
+    EXPECT_GT(rho, 0.98);
+    EXPECT_LT(rho, 1.01);
+    EXPECT_GE(r.Dxy, 0);
+  }
+  EXPECT_GT(sites, 950);
+}
+
+}  // namespace
+}  // namespace tarven

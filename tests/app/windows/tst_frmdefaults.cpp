@@ -1,0 +1,325 @@
+// The settings editor driven without a person: the defaults of an empty settings file,
+// every key kept through opening and Save, the moon masks, the time zone from the
+// longitude, the e-mail rows, the box limits, the folder of astrometry files, Exit, and
+// the tab each caller opens.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/settings.h"
+#include "app/windows/frmDefaults.h"
+#include "app/windows/frmMain.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/windows/help.h"
+#include "search/windows/frmSearch.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+
+// A settings file that holds every key the editor reads, each in the form the editor
+// writes, and a section it does not touch.
+const char* kFullSettings =
+    "[Addresses]\r\nPlace=Canberra\r\nAddress=12 Example Street\r\nRepresentative=A. Observer\r\n"
+    "Reported to=Regional coordinator\r\nEMail=observer@example.org\r\n"
+    "\r\n[Default Report Values]\r\nTelescope=_20cm SCT\r\nObserver=B. Observer\r\ndatum=WGS84\r\nCentury=20\r\n"
+    "\r\n[Graze Distances]\r\nfaint=100\r\nMedium=200\r\nBright=500\r\n"
+    "\r\n[CD-ROM]\r\nDrive=e:\r\n"
+    "\r\n[Asteroids]\r\nSite Longitude=149.1\r\nSite Latitude=-35.3\r\nDuration=2\r\nDistance=3\r\nDiameter=20\r\n"
+    "Mag drop=0.5\r\nUncertainty=0.3\r\nAstrometry path=@PATH@\r\nError PA=1\r\nCheck Diameter=1\r\n"
+    "Check Distance=0\r\nCheck Duration=1\r\nCheck Magnitude=0\r\nCheck Sites=1\r\nCheck TransNeptune=0\r\n"
+    "TravelDistance=150\r\n"
+    "\r\n[Ephemerides]\r\nLongitude=149.1\r\nLatitude=-35.3\r\nTimeZone=10\r\n"
+    "\r\n[Mercury]\r\nMagLimit=9\r\n\r\n[Venus]\r\nMagLimit=9.5\r\n"
+    "\r\n[Mars]\r\nMagLimit=10\r\nMoons=01\r\n"
+    "\r\n[Jupiter]\r\nMagLimit=11\r\nMoons=1111000001000001\r\n"
+    "\r\n[Saturn]\r\nMagLimit=11.5\r\nMoons=100001001\r\n"
+    "\r\n[Uranus]\r\nMagLimit=12\r\nMoons=111110000000001\r\n"
+    "\r\n[Neptune]\r\nMagLimit=12.5\r\nMoons=10\r\n"
+    "\r\n[Pluto]\r\nMagLimit=13\r\nMoons=1\r\n"
+    "\r\n[EMail Names]\r\n0=All reports\r\n1=Grazes\r\n2=Doubles\r\n3=Eclipses\r\n4=Asteroids\r\n5=Club\r\n6=\r\n"
+    "\r\n[EMail Addresses]\r\n0=all@example.org\r\n1=grazes@example.org\r\n2=doubles@example.org\r\n"
+    "3=eclipses@example.org\r\n4=asteroids@example.org\r\n5=club@example.org\r\n6=\r\n"
+    "\r\n[Colour]\r\nPlot=0\r\nPrint=-1\r\n"
+    "\r\n[Datums]\r\n0=WGS84\r\n1=NAD1927 (North America)\r\n";
+
+QString Checks(const std::vector<QCheckBox*>& boxes) {
+  QString s;
+  for (const QCheckBox* c : boxes) s += c->isChecked() ? '1' : '0';
+  return s;
+}
+
+}  // namespace
+
+class TestSettingsEditor : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    Project().DefaultsTab = 3;
+  }
+  void cleanup() {
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void anEmptySettingsFileShowsTheDefaults() {
+    frmDefaults w;
+    QCOMPARE(w.windowTitle(), QString("Edit default values used by TARVEN"));
+    QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+    QStringList menus;
+    for (QAction* a : w.menuBar->actions()) menus << a->text();
+    QCOMPARE(menus, (QStringList{"&Save     ", "&Help     ", "E&xit"}));
+    QStringList tabs;
+    for (int i = 0; i < w.SSTab1->count(); ++i) tabs << w.SSTab1->tabText(i);
+    QCOMPARE(tabs, (QStringList{"Graze Travel Distance", "CD-Rom Drive", "Addresses on ILOC Report",
+                                "Occultations by Asteroids", "Mercury", "Venus", "Mars", "Jupiter", "Saturn", "Uranus",
+                                "Neptune", "Pluto", "Observer's coordinates", "EMail Addresses",
+                                "Graphs - B&&W or Colour", "Asteroids - astrometry"}));
+    QCOMPARE(w.SSTab1->currentIndex(), 3);
+    QCOMPARE(HelpTopic(&w), 70012);
+
+    for (QLineEdit* e : {w.txtPlace, w.txtObserver, w.txtTravelFaint, w.txtAsteroidLongitude, w.txtDistance,
+                         w.txtMercuryLimit, w.txtPlutoLimit, w.txtLongitude, w.txtDrive, w.txtName[5], w.txtEMail[6]})
+      QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+    QCOMPARE(w.txtUncertainty->text(), QString("0.7"));
+    QCOMPARE(w.cmbDrive->currentIndex(), 0);
+    QCOMPARE(w.txtTimeZone->text(), QString("0"));
+    for (int i = 0; i < 5; ++i) {
+      QVERIFY(!w.txtName[i]->text().isEmpty());
+      QVERIFY(w.txtEMail[i]->text().contains('@'));
+    }
+    QVERIFY(w.optColourPlot[0]->isChecked());
+    QVERIFY(w.optColourPrint[0]->isChecked());
+    QVERIFY(!w.chkSites->isChecked());
+    QCOMPARE(Checks(w.chkJupiter), QString(16, '0'));
+    QCOMPARE(w.chkJupiter.size(), size_t(16));
+    QCOMPARE(w.chkSaturn.size(), size_t(9));
+    QCOMPARE(w.chkUranus.size(), size_t(15));
+    for (int m = 0; m < 16; ++m) QCOMPARE(w.chkJupiter[m]->isEnabled(), m < 5 || m > 12);
+    QVERIFY(prompts_->records().empty());
+    QVERIFY(!std::filesystem::exists(folder_->path() / "tarven.ini"));  // opening writes nothing
+  }
+
+  void everyKeySurvivesOpeningAndSave() {
+    const std::string path = folder_->path().string();
+    std::string settings = kFullSettings;
+    settings.replace(settings.find("@PATH@"), 6, path);
+    folder_->Write("tarven.ini", settings);
+    frmDefaults w;
+    QCOMPARE(w.txtTelescope->text(), QString(" 20cm SCT"));  // a leading blank is kept as "_"
+    QCOMPARE(w.cmbDrive->currentText(), QString("e:"));
+    QCOMPARE(w.txtDrive->text(), QString::fromStdString(path));
+    QCOMPARE(w.DirectoryPath(), QString::fromStdString(path));
+    QCOMPARE(Checks(w.chkJupiter), QString("1111000001000001"));
+    QCOMPARE(Checks(w.chkMars), QString("01"));
+    QVERIFY(w.chkPluto->isChecked());
+    QVERIFY(w.chkErrorEllipse->isChecked());
+    QVERIFY(w.optColourPlot[1]->isChecked());
+    QCOMPARE(w.txtName[5]->text(), QString("Club"));
+    w.mnuSave_Click();
+    QCOMPARE(folder_->Read("tarven.ini"), settings);
+    QVERIFY(w.isVisible() || w.result() == 0);  // Save leaves the window open
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void saveWritesWhatTheBoxesHold() {
+    frmDefaults w;
+    w.txtObserver->setText(" J. Smith");
+    w.cmbDrive->setCurrentIndex(3);
+    w.chkJupiter[1]->setChecked(true);
+    w.chkJupiter[15]->setChecked(true);
+    w.chkPluto->setChecked(true);
+    w.chkDuration->setChecked(true);
+    w.optColourPrint[1]->setChecked(true);
+    w.txtMarsLimit->setText("10.5");
+    w.mnuSave_Click();
+    QCOMPARE(QString::fromStdString(folder_->Read("tarven.ini")).contains("Observer=_J. Smith\r\n"), true);
+    QCOMPARE(GetINIValue("Default Report Values", "Observer"), std::string(" J. Smith"));
+    QCOMPARE(GetINIValue("CD-ROM", "Drive"), std::string("f:"));
+    QCOMPARE(GetINIValue("Jupiter", "Moons"), std::string("0100000000000001"));
+    QCOMPARE(GetINIValue("Mars", "Moons"), std::string("00"));
+    QCOMPARE(GetINIValue("Pluto", "Moons"), std::string("1"));
+    QCOMPARE(GetINIValue("Mercury", "Moons"), std::string(""));
+    QCOMPARE(GetINIValue("Mars   ", "MagLimit"), std::string("10.5"));  // as the planet searches ask it
+    QCOMPARE(GetINIValue("Asteroids", "Check Duration"), std::string("1"));
+    QCOMPARE(GetINIValue("Asteroids", "Check Sites"), std::string("0"));
+    QCOMPARE(GetINIValue("Asteroids", "Uncertainty"), std::string("0.7"));
+    QCOMPARE(GetINIValue("Ephemerides", "TimeZone"), std::string("0"));
+    QCOMPARE(GetINIValue("Colour", "Plot"), std::string("-1"));
+    QCOMPARE(GetINIValue("Colour", "Print"), std::string("0"));
+    QCOMPARE(GetINIValue("EMail Names", 6), std::string(""));
+    QVERIFY(!GetINIValue("EMail Addresses", 4).empty());
+  }
+
+  void shortMoonMasksAndOddValues() {
+    folder_->Write("tarven.ini",
+                   "[Jupiter]\r\nMoons=1111\r\n[Saturn]\r\nMoons=0x1\r\n[CD-ROM]\r\nDrive=Z:\r\n[Colour]\r\nPlot=abc\r\n"
+                   "[Asteroids]\r\nCheck Sites=-1\r\nError PA=\r\n");
+    frmDefaults w;
+    QCOMPARE(Checks(w.chkJupiter), QString("1111000000000000"));
+    QCOMPARE(Checks(w.chkSaturn), QString("001000000"));
+    QCOMPARE(w.cmbDrive->currentIndex(), 0);
+    QVERIFY(w.optColourPlot[1]->isChecked());  // no number: 0, black on white
+    QVERIFY(w.chkSites->isChecked());
+    QVERIFY(!w.chkErrorEllipse->isChecked());
+    w.mnuSave_Click();
+    QCOMPARE(GetINIValue("Jupiter", "Moons"), std::string("1111000000000000"));
+    QCOMPARE(GetINIValue("CD-ROM", "Drive"), std::string(""));
+  }
+
+  void theTimeZoneComesFromTheLongitudeWhenEmpty_data() {
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("zone");
+    QTest::newRow("150") << "150" << "10";
+    QTest::newRow("11.25") << "11.25" << "1";  // 1.5 half-hours round to the even 2
+    QTest::newRow("3.75") << "3.75" << "0";    // 0.5 rounds to 0
+    QTest::newRow("-75") << "-75" << "-5";
+    QTest::newRow("-52.5") << "-52.5" << "-3.5";
+  }
+  void theTimeZoneComesFromTheLongitudeWhenEmpty() {
+    QFETCH(QString, longitude);
+    QFETCH(QString, zone);
+    PutINIValue("Ephemerides", "Longitude", longitude.toStdString());
+    frmDefaults w;
+    QCOMPARE(w.txtTimeZone->text(), zone);
+  }
+
+  void onlyEmptyEmailRowsGetTheBuiltInRecipients() {
+    PutINIValue("EMail Names", "2", "My double star contact");
+    PutINIValue("EMail Addresses", "2", "doubles@example.net");
+    PutINIValue("EMail Addresses", "0", "mine@example.net");
+    PutINIValue("EMail Names", "6", "Other");
+    frmDefaults w;
+    QCOMPARE(w.txtName[2]->text(), QString("My double star contact"));
+    QCOMPARE(w.txtEMail[2]->text(), QString("doubles@example.net"));
+    QCOMPARE(w.txtEMail[0]->text(), QString("mine@example.net"));  // the user's row is kept
+    QVERIFY(w.txtName[0]->text().isEmpty());
+    for (int i : {1, 3, 4}) QVERIFY(!w.txtName[i]->text().isEmpty() && w.txtEMail[i]->text().contains('@'));
+    QVERIFY(w.txtName[5]->text().isEmpty());
+    QCOMPARE(w.txtName[6]->text(), QString("Other"));
+
+    // A first row with a name: nothing is filled in.
+    PutINIValue("EMail Names", "0", "Me");
+    frmDefaults again;
+    QVERIFY(again.txtName[1]->text().isEmpty());
+  }
+
+  void boxesHoldNoMoreThanReadsBack() {
+    frmDefaults w;
+    struct {
+      QLineEdit* box;
+      int limit;
+    } limits[] = {{w.txtTravelFaint, 4}, {w.txtCentury, 2},   {w.txtDatum, 7},      {w.txtDistance, 3},
+                  {w.txtAsteroidDuration, 1}, {w.txtAsteroidMagDrop, 3}, {w.txtLongitude, 7}, {w.txtLatitude, 6},
+                  {w.txtPlace, 126}, {w.txtName[3], 126}, {w.txtEMail[0], 126}, {w.txtUncertainty, 126},
+                  {w.txtJupiterLimit, 126}, {w.txtTimeZone, 126}};
+    for (const auto& l : limits) QCOMPARE(l.box->maxLength(), l.limit);
+    // A value typed to the limit reads back whole.
+    w.txtAddress->setText(QString(200, 'x'));
+    w.mnuSave_Click();
+    QCOMPARE(GetINIValue("Addresses", "Address"), std::string(126, 'x'));
+  }
+
+  void theFolderListSetsTheAstrometryPath() {
+    std::filesystem::create_directories(folder_->path() / "astrometry" / "2025");
+    PutINIValue("Asteroids", "Astrometry path", (folder_->path() / "gone").string());
+    frmDefaults w;
+    // A folder that no longer exists leaves the list where it was; the setting is kept.
+    QCOMPARE(w.txtDrive->text(), QString::fromStdString((folder_->path() / "gone").string()));
+    QCOMPARE(w.DirectoryPath(), QString::fromStdString(folder_->path().string()));
+    QVERIFY(w.txtDrive->isReadOnly());
+    QListWidgetItem* sub = nullptr;
+    for (int i = 0; i < w.DirectoryBox->count(); ++i)
+      if (w.DirectoryBox->item(i)->text().trimmed() == "astrometry") sub = w.DirectoryBox->item(i);
+    QVERIFY(sub);
+    emit w.DirectoryBox->itemActivated(sub);
+    const QString chosen = QString::fromStdString((folder_->path() / "astrometry").string());
+    QCOMPARE(w.DirectoryPath(), chosen);
+    QCOMPARE(w.txtDrive->text(), chosen);
+    QVERIFY(w.DirectoryBox->findItems("2025", Qt::MatchEndsWith).size() == 1);
+    w.mnuSave_Click();
+    QCOMPARE(QString::fromStdString(GetINIValue("Asteroids", "Astrometry path")), chosen);
+  }
+
+  void exitDropsTheEdits() {
+    PutINIValue("Asteroids", "Diameter", "20");
+    const std::string before = folder_->Read("tarven.ini");
+    frmDefaults w;
+    w.txtDiameter->setText("50");
+    w.chkJupiter[0]->setChecked(true);
+    w.mnuExit->trigger();
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QCOMPARE(folder_->Read("tarven.ini"), before);
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void everyTabSetsItsHelpTopic() {
+    frmDefaults w;
+    const int expected[16] = {70011, 70011, 70011, 70012, 70013, 70013, 70013, 70013,
+                              70013, 70013, 70013, 70013, 70014, 70014, 70014, 70015};
+    for (int tab = 0; tab < 16; ++tab) {
+      // The tabs are shown as rows of buttons.
+      auto* button = w.findChild<QPushButton*>(QString("SSTab1_%1").arg(tab));
+      QVERIFY(button);
+      QCOMPARE(button->text(), w.SSTab1->tabText(tab));
+      button->click();
+      QCOMPARE(w.SSTab1->currentIndex(), tab);
+      QCOMPARE(HelpTopic(&w), expected[tab]);
+    }
+    w.SSTab1->setCurrentIndex(2);
+    QVERIFY(w.findChild<QPushButton*>("SSTab1_2")->isChecked());
+    QVERIFY(!w.findChild<QPushButton*>("SSTab1_15")->isChecked());
+  }
+
+  void eachCallerOpensItsTab() {
+    int shownTab = -1;
+    auto look = [&] {
+      QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<frmDefaults*>(QApplication::activeModalWidget());
+        QVERIFY(editor);
+        shownTab = editor->SSTab1->currentIndex();
+        editor->mnuExit->trigger();
+      });
+    };
+    // The main menu: the asteroid tab.
+    {
+      frmMain::Environment env;
+      env.singleInstance = false;
+      frmMain main(env);
+      Project().DefaultsTab = 0;
+      look();
+      main.mnuEditINI->trigger();
+      QCOMPARE(shownTab, 3);
+    }
+    // The search window's moons button: the tab of the chosen planet.
+    {
+      frmSearch search;
+      search.cboPlanets->setCurrentIndex(4);  // Saturn
+      look();
+      search.cmdSetMoons->click();
+      QCOMPARE(shownTab, 8);
+      QCOMPARE(Project().DefaultsTab, 8);
+    }
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestSettingsEditor)
+#include "tst_frmdefaults.moc"

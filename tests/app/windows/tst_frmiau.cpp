@@ -1,0 +1,175 @@
+// The observatory-code editor driven without a person: the sample file opens and saves
+// with the same bytes, a click shows a line's values, the geodetic conversion, Update
+// (with values that do not fit), Cancel, Exit without saving and a missing file.
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/observatory_codes.h"
+#include "app/windows/frmIAU.h"
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/windows/help.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+class TestIAUEditor : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    prompts_ = std::make_unique<ScriptedPrompts>();
+  }
+  void cleanup() {
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void theSampleFileOpensAndSavesWithTheSameBytes() {
+    folder_->CopyFromSample("asteroid/observty.iau");
+    const std::string before = folder_->Read("asteroid/observty.iau");
+    frmIAU w;
+    QCOMPARE(w.windowTitle(), QString("Edit IAU observatory sites"));
+    QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(HelpTopic(&w), 40025);
+    QCOMPARE(w.lblHeading->text(), QString("Site        Longitude        Dxy           Dz"));
+    QCOMPARE(w.lstIAU->count(), 1000);
+    QCOMPARE(w.lstIAU->currentRow(), 0);
+    QCOMPARE(w.lstIAU->item(0)->text(), QString("  0     0.000  .6239  .7787"));
+    QCOMPARE(w.lstIAU->item(691)->text(), QString("691   248.400  .8491  .5254"));
+    QCOMPARE(w.lstIAU->item(999)->text().left(3), QString("999"));
+    // The first line is shown as a click shows it.
+    QCOMPARE(w.txtLong->text(), QString("0"));
+    QCOMPARE(w.txtDxy->text(), QString("0.6239"));
+    QCOMPARE(w.txtDz->text(), QString("0.7787"));
+    QVERIFY(!w.fraEdit->isEnabled());
+    QVERIFY(w.cmdUpdate->isHidden());
+    QVERIFY(w.cmdCancel->isHidden());
+    QCOMPARE(w.cmdSave->text(), QString("&Save && Exit"));
+    QCOMPARE(w.cmdExit->text(), QString("E&xit without saving"));
+
+    std::filesystem::remove(folder_->path() / "asteroid/observty.iau");
+    w.cmdSave->click();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(folder_->Read("asteroid/observty.iau") == before);
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void clickShowsTheValuesAndEditUpdatesTheLine() {
+    folder_->CopyFromSample("asteroid/observty.iau");
+    frmIAU w;
+    w.show();
+    w.lstIAU->setCurrentRow(212);
+    QCOMPARE(w.txtLong->text(), QString("-4.64"));
+    QCOMPARE(w.txtDz->text(), QString("0.5934"));
+
+    w.lstIAU_DblClick();
+    QVERIFY(w.Editing());
+    QVERIFY(w.fraEdit->isEnabled());
+    QVERIFY(!w.lstIAU->isEnabled());
+    QVERIFY(w.cmdSave->isHidden());
+    QVERIFY(w.cmdExit->isHidden());
+    QVERIFY(!w.cmdUpdate->isHidden());
+
+    // Palomar Mountain, from its geodetic place (J. Meeus, Astronomical Algorithms,
+    // example 11.a: rho sin phi' 0.546861, rho cos phi' 0.836339).
+    w.txtLongD->setText("243");
+    w.txtLongM->setText("08");
+    w.txtLongS->setText("20");
+    w.txtLatD->setText("33");
+    w.txtLatM->setText("21");
+    w.txtLatS->setText("22");
+    w.txtH->setText("1706");
+    w.cmdConvert->click();
+    QCOMPARE(w.txtLong->text(), QString("   243.139"));
+    QCOMPARE(w.txtDxy->text(), QString("  .8363"));
+    QCOMPARE(w.txtDz->text(), QString("  .5469"));
+    w.cmdUpdate->click();
+    QVERIFY(!w.Editing());
+    QCOMPARE(w.lstIAU->item(212)->text(), QString("212   243.139  .8363  .5469"));
+    QCOMPARE(w.txtLong->text(), QString("243.139"));
+
+    // Cancel leaves the line as it was.
+    w.lstIAU->setCurrentRow(0);
+    w.lstIAU_DblClick();
+    w.txtLong->setText("99");
+    w.cmdCancel->click();
+    QVERIFY(!w.Editing());
+    QCOMPARE(w.lstIAU->item(0)->text(), QString("  0     0.000  .6239  .7787"));
+    QCOMPARE(w.txtLong->text(), QString("0"));
+
+    w.cmdSave->click();
+    const ObservatoryTable t = ReadObservatoryFile();
+    QCOMPARE(t[212].Longitude, int16_t(24314));
+    QCOMPARE(t[212].Dxy, int16_t(std::lround(0.8363 * 426.35)));
+    QCOMPARE(t[212].Dz, int16_t(std::lround(0.5469 * 426.35)));
+    QCOMPARE(t[0].Longitude, int16_t(0));
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void valuesBeyondTheFieldsAreFoldedOrRefused() {
+    folder_->CopyFromSample("asteroid/observty.iau");
+    frmIAU w;
+    w.lstIAU->setCurrentRow(5);
+    w.lstIAU_DblClick();
+    w.txtLong->setText("350");  // typed: beyond the field, one turn back
+    w.txtDxy->setText(".6");
+    w.txtDz->setText(".8");
+    w.cmdUpdate->click();
+    QCOMPARE(w.lstIAU->item(5)->text(), QString("  5   -10.000  .6000  .8000"));
+    QVERIFY(prompts_->records().empty());
+
+    w.lstIAU_DblClick();
+    w.txtLong->setText("1000");
+    w.cmdUpdate->click();
+    QVERIFY(w.Editing());  // refused: still editing, the line unchanged
+    QCOMPARE(w.lstIAU->item(5)->text(), QString("  5   -10.000  .6000  .8000"));
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("The longitude 1000.000 cannot be stored") == 0);
+    w.txtLong->setText("10");
+    w.txtDz->setText("-12.5");
+    w.cmdUpdate->click();
+    QVERIFY(w.Editing());
+    QVERIFY(prompts_->messages()[1].find("The value -12.5000 of Dz cannot be stored") == 0);
+    w.cmdCancel->click();
+  }
+
+  void exitDropsTheChangesAndAMissingFileReadsAsZeros() {
+    frmIAU w;  // no file
+    QCOMPARE(w.lstIAU->count(), 1000);
+    QCOMPARE(w.lstIAU->item(999)->text(), QString("999     0.000  .0000  .0000"));
+    w.lstIAU->setCurrentRow(1);
+    w.lstIAU_DblClick();
+    w.txtLong->setText("1.5");
+    w.cmdUpdate->click();
+    w.cmdExit->click();
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QVERIFY(!std::filesystem::exists(folder_->path() / "asteroid/observty.iau"));
+
+    frmIAU again;
+    QCOMPARE(again.lstIAU->item(1)->text(), QString("  1     0.000  .0000  .0000"));
+    again.cmdSave->click();
+    QCOMPARE(folder_->Read("asteroid/observty.iau"), std::string(6000, '\0'));
+  }
+
+  void aShortFileIsReportedAndRepairedBySaving() {
+    folder_->Write("asteroid/observty.iau", std::string("\x10\x27\x00\x01\x00\x01", 6) + "\x05");
+    frmIAU w;
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("7 bytes long instead of 6000") != std::string::npos);
+    QCOMPARE(w.lstIAU->item(0)->text(), QString("  0   100.000  .6004  .6004"));
+    w.cmdSave->click();
+    QCOMPARE(folder_->Read("asteroid/observty.iau").size(), size_t(6000));
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestIAUEditor)
+#include "tst_frmiau.moc"

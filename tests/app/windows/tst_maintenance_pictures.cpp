@@ -1,0 +1,117 @@
+// Pictures of the windows that maintain the reference tables and the element files, drawn
+// offscreen on the sample program folder: the observatory codes, the settings editor, the
+// element file editor and the two rebuilds. They are written to renders/ of the build
+// folder (and to docs/images/ of the sources when TARVEN_UPDATE_DOCS is set). Each window
+// is checked to show every visible control whole inside it.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "app/windows/frmDefaults.h"
+#include "app/windows/frmIAU.h"
+#include "common/files.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "elements/element_record.h"
+#include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+
+std::filesystem::path RenderFolder() {
+  auto p = std::filesystem::path(TARVEN_BIN_DIR).parent_path() / "renders";
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+// Shows the window, lets it lay out, checks that its visible controls lie inside it, and
+// keeps its picture.
+void Picture(QWidget& w, const std::string& name) {
+  w.show();
+  QApplication::processEvents();
+  const QRect inside = w.rect();
+  for (QWidget* child : w.findChildren<QWidget*>()) {
+    if (!child->isVisibleTo(&w) || child->isWindow()) continue;
+    const QRect r(child->mapTo(&w, QPoint(0, 0)), child->size());
+    QVERIFY2(inside.contains(r), qPrintable(w.objectName() + ": " + child->objectName() + " outside the window"));
+  }
+  const QImage image = w.grab().toImage();
+  QVERIFY(!image.isNull());
+  QVERIFY(image.save(QString::fromStdString((RenderFolder() / name).string())));
+  if (qEnvironmentVariableIsSet("TARVEN_UPDATE_DOCS")) {
+    const auto docs = std::filesystem::path(TARVEN_SAMPLE_DATA).parent_path() / "docs" / "images";
+    std::filesystem::create_directories(docs);
+    QVERIFY(image.save(QString::fromStdString((docs / name).string())));
+  }
+}
+
+}  // namespace
+
+class TestMaintenancePictures : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    for (const char* f : {"asteroid/observty.iau", "asteroid/Asteroid.dat", "asteroid/UserAsteroid.dat", "tarven.ini"})
+      folder_->CopyFromSample(f);
+  }
+  void cleanup() {
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void observatoryCodes() {
+    frmIAU w;
+    w.lstIAU->setCurrentRow(691);
+    w.lstIAU->scrollToItem(w.lstIAU->item(691));
+    Picture(w, "maintain-observatories.png");
+  }
+
+  void settings() {
+    Project().DefaultsTab = 3;
+    frmDefaults w;
+    Picture(w, "maintain-settings.png");
+    w.SSTab1->setCurrentIndex(7);
+    Picture(w, "maintain-settings-jupiter.png");
+  }
+
+  void elementEditor() {
+    Project().AsteroidFile = kUserElementFile;
+    frmAsteroids w;
+    w.setWindowTitle("Edit USER file of asteroids (and other objects)");
+    w.fraControl->setTitle("Edit control - User file of asteroids");
+    w.lstAsteroids->setCurrentRow(3);
+    Picture(w, "maintain-elements.png");
+  }
+
+  void rebuilds() {
+    folder_->Write("asteroid/AsteroidsAlwaysRead.dat", "00699\r\n00704\r\n");
+    {
+      frmAstorb w;
+      Picture(w, "maintain-astorb.png");
+    }
+    QVERIFY(ExtractDiameters(testing::SampleData("sources/astorb.dat")).ok());
+    frmIAAelements w;
+    Picture(w, "maintain-iaa.png");
+    w.mnuViewDiams_Click();
+    Picture(w, "maintain-iaa-diameters.png");
+    w.cmdQuitList_Click();
+    QVERIFY(prompts_->records().empty());
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestMaintenancePictures)
+#include "tst_maintenance_pictures.moc"

@@ -1,0 +1,375 @@
+// The satellite component against the JPL satellite ephemerides as swetest gives them
+// (tests/data/components/satellites: recorded values, see its README), and its answers
+// to every date and number it can be called with.
+#include "components/satellites.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "components/ephemerides.h"
+#include "components/satellite_tables.h"
+#include "support/de405_reference.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::SampleData;
+using testing::TestData;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kAU = 149597870.7;
+
+struct Reference {
+  double jd;
+  int planet, moon;
+  double xyz[3];                       // km from the barycentre, geometric
+  double moonRA, moonDec, moonAU;      // astrometric, degrees
+  double planetRA, planetDec, planetAU;
+};
+
+const std::vector<Reference>& References() {
+  static const std::vector<Reference> rows = [] {
+    std::vector<Reference> out;
+    std::ifstream in(TestData("components/satellites/swetest_offsets.csv"));
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      std::replace(line.begin(), line.end(), ',', ' ');
+      std::istringstream f(line);
+      Reference r;
+      f >> r.jd >> r.planet >> r.moon >> r.xyz[0] >> r.xyz[1] >> r.xyz[2] >> r.moonRA >> r.moonDec >>
+          r.moonAU >> r.planetRA >> r.planetDec >> r.planetAU;
+      if (f) out.push_back(r);
+    }
+    return out;
+  }();
+  return rows;
+}
+
+// The component reads the committed tables for these tests.
+class SatellitesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(OpenSatelliteTables(SampleData("planets/Satellites.dat")));
+  }
+  static void TearDownTestSuite() { ResetSatelliteTables(); }
+};
+
+double Distance(const double a[3], const double b[3]) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Mean elements: the largest error measured over their span (data/README.md), per moon.
+const std::map<std::pair<int, int>, double> kElementsLimitKm = {
+    {{4, 1}, 26},
+    {{4, 2}, 45},
+    {{5, 1}, 436},
+    {{5, 2}, 1484},
+    {{5, 3}, 4195},
+    {{5, 4}, 1336},
+    {{6, 1}, 1254},
+    {{6, 2}, 529},
+    {{6, 3}, 711},
+    {{6, 4}, 806},
+    {{6, 5}, 636},
+    {{6, 6}, 949},
+    {{6, 7}, 135419},
+    {{6, 8}, 5425},
+    {{7, 1}, 742},
+    {{7, 2}, 748},
+    {{7, 3}, 2151},
+    {{7, 4}, 2782},
+    {{7, 5}, 166},
+    {{8, 1}, 38},
+    {{8, 2}, 7214156},
+    {{9, 1}, 20},
+};
+
+TEST_F(SatellitesTest, OffsetsFromTheBarycentreMatchTheJplSatelliteEphemerides) {
+  ASSERT_GT(References().size(), 1000u);
+  std::map<std::pair<int, int>, int> tableRows;
+  for (const Reference& r : References()) {
+    if (r.moon == 0) continue;
+    const auto key = std::make_pair(r.planet, r.moon);
+    const SatelliteSourceKind kind = SatelliteSource(r.planet, r.moon, r.jd);
+    double xyz[3];
+    ASSERT_TRUE(SatelliteBarycentricOffset(r.jd, r.planet, r.moon, xyz));
+    const double error = Distance(xyz, r.xyz);
+    SCOPED_TRACE(SatelliteName(r.planet, r.moon) + " at JD " + std::to_string(r.jd));
+    if (kind == SatelliteSourceKind::Tables) {
+      EXPECT_LT(error, 10.0);
+      ++tableRows[key];
+    } else {
+      ASSERT_EQ(kind, SatelliteSourceKind::MeanElements);
+      ASSERT_TRUE(kElementsLimitKm.count(key));
+      EXPECT_LT(error, kElementsLimitKm.at(key));
+    }
+  }
+  // Every moon with a table was checked at 30 dates or more inside its span.
+  for (int planet = 4; planet <= 9; ++planet)
+    for (int moon = 1; moon <= SatelliteCount(planet); ++moon) {
+      double start, end;
+      if (SatelliteTableSpan(planet, moon, start, end)) {
+        EXPECT_GE((tableRows[{planet, moon}]), 30) << SatelliteName(planet, moon);
+      }
+    }
+}
+
+TEST_F(SatellitesTest, MeanElementsStayWithinTheirMeasuredAccuracy) {
+  // Without the tables, at the same dates.
+  ASSERT_FALSE(OpenSatelliteTables(fs::path()));
+  for (const Reference& r : References()) {
+    if (r.moon == 0) continue;
+    double xyz[3];
+    ASSERT_TRUE(SatelliteBarycentricOffset(r.jd, r.planet, r.moon, xyz));
+    EXPECT_LT(Distance(xyz, r.xyz), kElementsLimitKm.at({r.planet, r.moon}))
+        << SatelliteName(r.planet, r.moon) << " at JD " << r.jd;
+  }
+  ASSERT_TRUE(OpenSatelliteTables(SampleData("planets/Satellites.dat")));
+}
+
+TEST_F(SatellitesTest, PlanetCentreFromTheMassesOfTheMoons) {
+  // Moon 0: the planet's centre from its system's barycentre (swetest's centre of body).
+  int rows = 0;
+  for (const Reference& r : References()) {
+    if (r.moon != 0) continue;
+    double xyz[3];
+    ASSERT_TRUE(SatelliteBarycentricOffset(r.jd, r.planet, 0, xyz));
+    EXPECT_LT(Distance(xyz, r.xyz), 10.0) << r.planet << " at JD " << r.jd;
+    ++rows;
+  }
+  EXPECT_GT(rows, 200);
+}
+
+// Tangent-plane offset (km at the planet's distance) of a direction from the planet's.
+void Standard(double ra0, double dec0, double ra, double dec, double distanceKm, double& x,
+              double& y) {
+  const double c = std::sin(dec0) * std::sin(dec) + std::cos(dec0) * std::cos(dec) * std::cos(ra - ra0);
+  x = std::cos(dec) * std::sin(ra - ra0) / c * distanceKm;
+  y = (std::cos(dec0) * std::sin(dec) - std::sin(dec0) * std::cos(dec) * std::cos(ra - ra0)) / c *
+      distanceKm;
+}
+
+TEST_F(SatellitesTest, SkyOffsetsAllowForTheLightTimeOfEachMoon) {
+  // The moon's astrometric place computed here the textbook way: its system's barycentre
+  // from DE405 plus its offset, both at the moon's own light-time date (iterated), minus
+  // the Earth at jd; against the planet's place plus the component's dRA, dDec. Taking
+  // the moon at the planet's light-time date instead errs by up to some 100 km
+  // (Callisto, Iapetus), ignoring light time by tens of thousands.
+  JplEphemeris& de = testing::SampleDE405();
+  SetPreferredEphemeris(&de);
+  const double c = 299792.458 * 86400.0 / kAU;  // AU per day
+  int rows = 0;
+  for (const Reference& r : References()) {
+    if (r.moon == 0) continue;
+    SatellitePlace place;
+    ASSERT_TRUE(SatellitePosition(r.jd, -1, r.planet, r.moon, place));
+    double ra, dec, delta;
+    ASSERT_TRUE(PlanetEphemeris(r.jd, r.planet, 0, 2, 0, ra, dec, delta));
+    double earth[6], bary[6], moon[3], offset[3], planet[3];
+    ASSERT_TRUE(de.State(r.jd, 3, 12, earth));
+    double tau = delta / c;
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_TRUE(de.State(r.jd - tau, r.planet, 12, bary));
+      for (int k = 0; k < 3; ++k) planet[k] = bary[k] - earth[k];
+      tau = std::sqrt(planet[0] * planet[0] + planet[1] * planet[1] + planet[2] * planet[2]) / c;
+    }
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_TRUE(de.State(r.jd - tau, r.planet, 12, bary));
+      ASSERT_TRUE(SatelliteBarycentricOffset(r.jd - tau, r.planet, r.moon, offset));
+      for (int k = 0; k < 3; ++k) moon[k] = bary[k] + offset[k] / kAU - earth[k];
+      tau = std::sqrt(moon[0] * moon[0] + moon[1] * moon[1] + moon[2] * moon[2]) / c;
+    }
+    const double moonRA = std::atan2(moon[1], moon[0]);
+    const double moonDec = std::atan2(moon[2], std::hypot(moon[0], moon[1]));
+    double ours[2], theirs[2];
+    Standard(ra, dec, ra + place.dRA, dec + place.dDec, delta * kAU, ours[0], ours[1]);
+    Standard(std::atan2(planet[1], planet[0]), std::atan2(planet[2], std::hypot(planet[0], planet[1])),
+             moonRA, moonDec, delta * kAU, theirs[0], theirs[1]);
+    EXPECT_LT(std::hypot(ours[0] - theirs[0], ours[1] - theirs[1]), 2.0)
+        << SatelliteName(r.planet, r.moon) << " at JD " << r.jd;
+    ++rows;
+  }
+  SetPreferredEphemeris(nullptr);
+  EXPECT_GT(rows, 500);
+}
+
+TEST(Satellites, CountsNamesAndMoonsWithoutASource) {
+  const struct {
+    int planet, count;
+    const char* first;
+    const char* last;
+  } kSystems[] = {{1, 0, "", ""},
+                  {2, 0, "", ""},
+                  {3, 0, "", ""},
+                  {4, 2, "Phobos (Mars I)", "Deimos (Mars II)"},
+                  {5, 16, "Io (Jupiter I)", "Metis (Jupiter XVI)"},
+                  {6, 9, "Mimas (Saturn I)", "Phoebe (Saturn IX)"},
+                  {7, 15, "Ariel (Uranus I)", "Puck (Uranus XV)"},
+                  {8, 2, "Triton (Neptune I)", "Nereid (Neptune II)"},
+                  {9, 1, "Charon (Pluto I)", "Charon (Pluto I)"},
+                  {10, 0, "", ""}};
+  for (const auto& s : kSystems) {
+    EXPECT_EQ(SatelliteCount(s.planet), s.count) << s.planet;
+    EXPECT_EQ(SatelliteName(s.planet, 1), s.first) << s.planet;
+    if (s.count > 0) {
+      EXPECT_EQ(SatelliteName(s.planet, s.count), s.last) << s.planet;
+    }
+  }
+  // The name SatelliteOffset returns is the first word of SatelliteName.
+  for (int planet = 4; planet <= 9; ++planet)
+    for (int moon = 1; moon <= SatelliteCount(planet); ++moon) {
+      std::string name;
+      int16_t diameter;
+      float v[6];
+      SatelliteOffset(2460000.5, -1, planet, moon, name, diameter, v[0], v[1], v[2], v[3], v[4], v[5]);
+      const std::string full = SatelliteName(planet, moon);
+      EXPECT_EQ(name, full.substr(0, full.find(' ')));
+    }
+  // Named and counted, but with no source: zeros, behind the planet, false.
+  for (int moon : {8, 12, 13, 14}) {
+    SatellitePlace place;
+    SatelliteOrbitFigures figures;
+    EXPECT_FALSE(SatellitePosition(2460000.5, 0, 7, moon, place, figures));
+    EXPECT_FALSE(place.name.empty());
+    EXPECT_EQ(place.dRA, 0.0f);
+    EXPECT_EQ(place.separation, 0.0f);
+    EXPECT_LE(place.front, 0.0f);
+    EXPECT_EQ(figures.semiMajorAxis, 0.0f);
+    EXPECT_GT(figures.planetDistance, 17.0f);
+    EXPECT_EQ(SatelliteSource(7, moon, 2460000.5), SatelliteSourceKind::None);
+  }
+  EXPECT_EQ(SatelliteName(7, 8), "Bianca (Uranus VIII)");
+}
+
+TEST(Satellites, EveryDateAndNumberGetsFiniteAnswers) {
+  const double dates[] = {2460000.5, 1721057.5 /* year 0 */, 0, -1e7, 1e8, std::nan(""),
+                          INFINITY, 2444208.5, 2473458.5};
+  const int planets[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 32767};
+  const int moons[] = {-1, 0, 1, 2, 5, 16, 17, 99};
+  for (double jd : dates)
+    for (int planet : planets)
+      for (int moon : moons) {
+        SatellitePlace p;
+        SatelliteOrbitFigures f;
+        SatellitePosition(jd, 0, planet, moon, p, f);
+        for (float v : {p.geocentricDistance, p.diameter, p.dRA, p.dDec, p.front, p.separation,
+                        p.positionAngle, p.magnitude, p.planetocentricDistance, f.planetDistance,
+                        f.tilt, f.positionAngle, f.perihelionAngle, f.eccentricity,
+                        f.semiMajorAxis, f.nodeAngle, SatelliteOrbitTilt(),
+                        SatelliteSemiMajorAxis(), SatellitePlanetDistance()})
+          ASSERT_TRUE(std::isfinite(v)) << jd << " " << planet << " " << moon;
+        double xyz[3];
+        SatelliteBarycentricOffset(jd, planet, moon, xyz);
+        ASSERT_TRUE(std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]));
+      }
+  // Mercury and Venus: no moons, but the planet's distance for the drawing.
+  SatellitePlace p;
+  EXPECT_FALSE(SatellitePosition(2460000.5, 0, 2, 1, p));
+  EXPECT_GT(SatellitePlanetDistance(), 0.2f);
+  EXPECT_LT(SatellitePlanetDistance(), 1.8f);
+}
+
+TEST_F(SatellitesTest, OrbitFiguresDrawTheOrbitThroughTheMoon) {
+  // The drawing places the orbit point at in-plane angle phi at u = r cos phi (position
+  // angle P + 90 degrees) and v = r sin phi sin B (position angle P); the half with
+  // sin phi > 0 lies beyond the planet, and the pericentre at phi = omega - node - 90
+  // degrees. The moon's own offset must lie on that figure.
+  const struct {
+    int planet, moon;
+    double jd;
+  } kCases[] = {{5, 1, 2460000.5}, {5, 4, 2455000.5}, {6, 6, 2452000.5}, {6, 8, 2466000.5},
+                {7, 1, 2458000.5}, {7, 4, 2450000.5}, {8, 1, 2460500.5}, {8, 2, 2449000.5},
+                {9, 1, 2462000.5}, {4, 2, 2461000.5}, {6, 9, 2458000.5}};
+  for (const auto& c : kCases)
+    for (double step : {0.0, 0.3, 1.1, 2.7, 6.1, 13.0, 97.0}) {
+      const double jd = c.jd + step;
+      SatellitePlace place;
+      SatelliteOrbitFigures f;
+      ASSERT_TRUE(SatellitePosition(jd, 0, c.planet, c.moon, place, f));
+      const double s = place.separation * 206264.806, pa = place.positionAngle;
+      const double u = s * std::cos(pa - f.positionAngle - kPi / 2);
+      const double v = s * std::cos(pa - f.positionAngle);
+      const double cosPhi = u / f.semiMajorAxis;
+      const double sinPhi = v / (f.semiMajorAxis * std::sin(f.tilt));
+      const double r = std::hypot(cosPhi, sinPhi);
+      const double phi = std::atan2(sinPhi, cosPhi);
+      const double e = f.eccentricity;
+      const double nu = phi - (f.perihelionAngle - f.nodeAngle - kPi / 2);
+      const double expected = (1 - e * e) / (1 + e * std::cos(nu));
+      SCOPED_TRACE(SatelliteName(c.planet, c.moon) + " at JD " + std::to_string(jd));
+      if (std::abs(std::sin(f.tilt)) > 0.2) {
+        EXPECT_NEAR(r, expected, 0.02 + 0.05 * e);
+        if (std::abs(sinPhi) > 0.3) {
+          EXPECT_EQ(place.front < 0, sinPhi > 0);
+        }
+      }
+    }
+}
+
+TEST(Satellites, BadTableFilesLeaveTheMeanElements) {
+  testing::TempProgramFolder folder;
+  const std::string good = *ReadFile(SampleData("planets/Satellites.dat"));
+  const struct {
+    const char* what;
+    std::string bytes;
+  } kFiles[] = {{"empty", ""},
+                {"foreign", std::string(4096, 'x')},
+                {"short header", good.substr(0, 20)},
+                {"truncated coefficients", good.substr(0, good.size() / 2)}};
+  for (const auto& f : kFiles) {
+    const fs::path path = folder.Write("planets/Satellites.dat", f.bytes);
+    EXPECT_FALSE(OpenSatelliteTables(path)) << f.what;
+    EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::MeanElements) << f.what;
+  }
+  // The program folder's file is taken on first use.
+  ResetSatelliteTables();
+  folder.Write("planets/Satellites.dat", good);
+  EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
+  EXPECT_EQ(SatelliteSource(5, 1, 2400000.5), SatelliteSourceKind::MeanElements);
+  ResetSatelliteTables();
+}
+
+TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
+  SatelliteTable t;
+  t.planet = 6;
+  t.moon = 3;
+  t.degree = 2;
+  t.intervals = 2;
+  t.start = 2450000.5;
+  t.length = 4;
+  t.coefficients = {1, 2, 3, 4, 5, 6, 7, 8, 9, std::nanf(""), 0, 0, 0, 0, 0, 0, 0, 0};
+  const std::string bytes = EncodeSatelliteTables({t});
+  std::vector<SatelliteTable> back;
+  ASSERT_TRUE(DecodeSatelliteTables(bytes, back));
+  ASSERT_EQ(back.size(), 1u);
+  double xyz[3];
+  // At the interval's middle (x = 0): c0 - c2 per coordinate (base elements zero).
+  ASSERT_TRUE(EvaluateSatelliteTable(back[0], 2450002.5, xyz));
+  EXPECT_DOUBLE_EQ(xyz[0], 1 - 3);
+  EXPECT_DOUBLE_EQ(xyz[2], 7 - 9);
+  // At the start (x = -1): c0 - c1 + c2.
+  ASSERT_TRUE(EvaluateSatelliteTable(back[0], 2450000.5, xyz));
+  EXPECT_DOUBLE_EQ(xyz[1], 4 - 5 + 6);
+  // The second interval has no data; outside the span there is none either.
+  EXPECT_FALSE(EvaluateSatelliteTable(back[0], 2450005.5, xyz));
+  EXPECT_FALSE(EvaluateSatelliteTable(back[0], 2450000.4, xyz));
+  EXPECT_FALSE(EvaluateSatelliteTable(back[0], 2450008.6, xyz));
+  // An entry that points past the end of the file.
+  std::string bad = bytes;
+  bad[8 + 4 + 32 + 7] = static_cast<char>(0x7f);
+  EXPECT_FALSE(DecodeSatelliteTables(bad, back));
+  EXPECT_TRUE(back.empty());
+}
+
+}  // namespace
+}  // namespace tarven

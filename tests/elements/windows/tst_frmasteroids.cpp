@@ -1,0 +1,254 @@
+// The element file editor driven without a person, on records of the sample element files:
+// the buttons of the main and the user file, showing a record with a completed a, edit,
+// add, copy, delete, sort and the import of the sample update files.
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/settings.h"
+#include "common/files.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "elements/element_record.h"
+#include "elements/windows/frmAsteroids.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+
+std::vector<ElementRecord> Records(const char* file) {
+  std::vector<ElementRecord> r;
+  ReadElementFile(ResolvePath(file), r);
+  return r;
+}
+
+QStringList Entries(const QListWidget* l) {
+  QStringList out;
+  for (int i = 0; i < l->count(); ++i) out << l->item(i)->text().simplified();
+  return out;
+}
+
+}  // namespace
+
+class TestElementEditor : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    folder_->CopyFromSample("asteroid/Asteroid.dat");
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+  }
+  void cleanup() {
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void theMainFileOffersEditAndAddOnly() {
+    Project().AsteroidFile = kMainElementFile;
+    frmAsteroids w;
+    QCOMPARE(HelpTopic(&w), 40011);
+    QCOMPARE(w.lstAsteroids->count(), static_cast<int>(Records(kMainElementFile).size()));
+    QCOMPARE(w.lstAsteroids->item(0)->text(), QString("     1 Ceres          "));
+    for (QPushButton* b : {w.cmdDelete, w.cmdImport, w.cmdImportUpdate, w.cmdSort}) QVERIFY(b->isHidden());
+    for (QPushButton* b : {w.cmdEdit, w.cmdAdd, w.cmdExit}) QVERIFY(!b->isHidden());
+    QCOMPARE(w.txtName->text(), QString("     1Ceres          "));
+    QCOMPARE(w.txtDay->text(), QString("09.00000"));
+    QVERIFY(!w.fraEdit->isEnabled());
+    QVERIFY(w.cmdOK->isHidden());
+
+    Project().AsteroidFile = kUserElementFile;
+    frmAsteroids user;
+    for (QPushButton* b : {w.cmdDelete, w.cmdImport, w.cmdImportUpdate, w.cmdSort, w.cmdEdit, w.cmdAdd, w.cmdExit})
+      QVERIFY(!user.findChild<QPushButton*>(b->objectName())->isHidden());
+    QCOMPARE(Entries(user.lstAsteroids),
+             (QStringList{"1 Ceres", "4 Vesta", "10 Hygiea", "704 Interamnia", "134340 Pluto"}));
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void showingARecordCompletesABlankAWithoutChangingTheFile() {
+    std::vector<ElementRecord> user = Records(kUserElementFile);
+    user[1].Eccentricity = "0.25";
+    user[1].SemiMajorAxis = "";
+    user[1].PerihelionDistance = "1.5";
+    QVERIFY(WriteElementFile(ResolvePath(kUserElementFile), user));
+    const std::string before = folder_->Read("asteroid/UserAsteroid.dat");
+    Project().AsteroidFile = kUserElementFile;
+    frmAsteroids w;
+    w.lstAsteroids->setCurrentRow(1);
+    QCOMPARE(w.txtA->text(), QString("2.00000000"));
+    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+    // Saving writes the completed value.
+    w.cmdEdit->click();
+    QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Editing);
+    QVERIFY(w.fraEdit->isEnabled());
+    QVERIFY(!w.lstAsteroids->isEnabled());
+    QVERIFY(w.fraControl->isHidden());
+    w.cmdOK->click();
+    QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Browsing);
+    QCOMPARE(Trim(Records(kUserElementFile)[1].SemiMajorAxis), std::string("2.00000000"));
+    QCOMPARE(Records(kUserElementFile)[1].LineEnd, '\r');
+  }
+
+  void addingStartsFromTheRecordShownWithQToComplete() {
+    Project().AsteroidFile = kUserElementFile;
+    frmAsteroids w;
+    w.lstAsteroids->setCurrentRow(2);  // (10) Hygiea
+    w.cmdAdd->click();
+    QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Adding);
+    QVERIFY(w.txtQ->text().isEmpty());
+    w.txtName->setText("  9999Test object");
+    w.txtE->setText("0.1");
+    w.txtA->setText("2.5");
+    w.txtDia->setText("5");
+    w.cmdOK->click();
+    const std::vector<ElementRecord> user = Records(kUserElementFile);
+    QCOMPARE(user.size(), size_t(6));
+    QCOMPARE(user.back().Number, std::string("  9999"));
+    QCOMPARE(user.back().PerihelionDistance, std::string("2.25000000"));
+    QCOMPARE(user.back().Eccentricity, std::string("0.10000000"));
+    QCOMPARE(user.back().Diameter, std::string("  5"));
+    QCOMPARE(Trim(user.back().MeanAnomaly), Trim(user[2].MeanAnomaly));  // copied from the record shown
+    QCOMPARE(w.lstAsteroids->count(), 6);
+    QCOMPARE(w.lstAsteroids->currentRow(), 5);
+    QCOMPARE(w.lstAsteroids->item(5)->text(), QString("  9999 Test object    "));
+
+    // Cancel leaves the file alone.
+    w.cmdAdd->click();
+    w.txtName->setText("  8888Other");
+    w.cmdCancel->click();
+    QCOMPARE(Records(kUserElementFile).size(), size_t(6));
+  }
+
+  void anObjectAddedToTheMainFileTakesItsPlaceByNumber() {
+    Project().AsteroidFile = kMainElementFile;
+    frmAsteroids w;
+    w.lstAsteroids->setCurrentRow(0);
+    w.cmdAdd->click();
+    w.txtName->setText("   433Eros");
+    w.cmdOK->click();
+    const std::vector<ElementRecord> main = Records(kMainElementFile);
+    for (size_t i = 1; i < main.size(); ++i) QVERIFY(Val(main[i - 1].Number) <= Val(main[i].Number));
+    const int row = w.lstAsteroids->currentRow();
+    QCOMPARE(w.lstAsteroids->item(row)->text(), QString("   433 Eros           "));
+    QVERIFY(Val(main[row - 1].Number) < 433 && Val(main[row + 1].Number) > 433);
+  }
+
+  void copyDeleteAndSort() {
+    Project().AsteroidFile = kUserElementFile;
+    frmAsteroids w;
+    const std::string before = folder_->Read("asteroid/UserAsteroid.dat");
+    // Delete with nothing marked: the same records in the same order.
+    w.cmdDelete->click();
+    QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::MarkingDelete);
+    QCOMPARE(w.fraAddAsteroid->title(), QString("Mark all the asteroids to be deleted from the User file."));
+    QCOMPARE(w.cmdCopyAsteroids->text(), QString("Delete selected Asteroids from USER file - and e&xit"));
+    QVERIFY(!w.fraAddAsteroid->isHidden());
+    QVERIFY(w.fraControl->isHidden());
+    w.cmdCopyAsteroids->click();
+    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+    QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Browsing);
+    // Delete Vesta and Pluto.
+    w.cmdDelete->click();
+    w.lstAsteroidList->item(1)->setCheckState(Qt::Checked);
+    w.lstAsteroidList->item(4)->setCheckState(Qt::Checked);
+    w.cmdCopyAsteroids->click();
+    QCOMPARE(Entries(w.lstAsteroids), (QStringList{"1 Ceres", "10 Hygiea", "704 Interamnia"}));
+    // Copy (2) Pallas and (1) Ceres, which the file holds already, from the main file.
+    w.cmdImport->click();
+    QCOMPARE(w.fraAddAsteroid->title(), QString("Mark all the asteroids to be copied to the User file"));
+    QCOMPARE(w.lstAsteroidList->count(), static_cast<int>(Records(kMainElementFile).size()));
+    w.lstAsteroidList->item(1)->setCheckState(Qt::Checked);
+    w.lstAsteroidList->item(0)->setCheckState(Qt::Checked);
+    w.cmdCopyAsteroids->click();
+    QCOMPARE(Entries(w.lstAsteroids), (QStringList{"1 Ceres", "10 Hygiea", "704 Interamnia", "1 Ceres", "2 Pallas"}));
+    // Sort.
+    w.cmdSort->click();
+    QCOMPARE(Entries(w.lstAsteroids), (QStringList{"1 Ceres", "1 Ceres", "2 Pallas", "10 Hygiea", "704 Interamnia"}));
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void importingTheSampleUpdateFiles() {
+    Project().AsteroidFile = kUserElementFile;
+    PutINIValue("Asteroids", "Astrometry path", "/start/here.oel");
+    frmAsteroids w;
+    // Cancelled: nothing changes, not even the setting.
+    prompts_->ChooseNext(std::nullopt);
+    w.cmdImportUpdate->click();
+    const ScriptedPrompts::Record* dialog = prompts_->last();
+    QCOMPARE(QString::fromStdString(dialog->file.title), QString("Specify file to read updated occultation elements"));
+    QCOMPARE(QString::fromStdString(dialog->file.filter),
+             QString("Orbital Elements file(*.oel)|*.oel|All files (*.*)|*.*"));
+    QCOMPARE(QString::fromStdString(dialog->file.initialPath), QString("/start/here.oel"));
+    QCOMPARE(GetINIValue("Asteroids", "Astrometry path"), std::string("/start/here.oel"));
+
+    // (704) Interamnia is in the user file: No appends a second record, Yes replaces.
+    const std::string interamnia = testing::SampleData("sources/704.oel").string();
+    prompts_->ChooseNext(interamnia);
+    prompts_->AnswerNext(Answer::No);
+    w.cmdImportUpdate->click();
+    QCOMPARE(GetINIValue("Asteroids", "Astrometry path"), interamnia);
+    QCOMPARE(QString::fromStdString(prompts_->last()->text),
+             QString("Elements for 704 Interamnia exist, for the epoch 2022 Aug 09.00000\n\nDo you want to overwrite "
+                     "these elements?"));
+    QCOMPARE(prompts_->last()->icon, Icon::Warning);
+    QCOMPARE(Entries(w.lstAsteroids),
+             (QStringList{"1 Ceres", "4 Vesta", "10 Hygiea", "704 Interamnia", "704 Interamnia", "134340 Pluto"}));
+    std::vector<ElementRecord> user = Records(kUserElementFile);
+    QCOMPARE(user[4].SemiMajorAxis, std::string("3.05789389"));
+    QCOMPARE(user[4].EpochDay, std::string("       9"));
+    QCOMPARE(user[4].LineEnd, '\n');  // the byte of the main-file record it started from
+
+    // Two records now: No to the first, Yes to the second.
+    prompts_->ChooseNext(interamnia);
+    prompts_->AnswerNext(Answer::No);
+    prompts_->AnswerNext(Answer::Yes);
+    w.cmdImportUpdate->click();
+    QCOMPARE(w.lstAsteroids->count(), 6);
+
+    // 1993 RP is in neither file: added as an unnumbered object, sorted first; it is not
+    // taken for another unnumbered object of the file.
+    std::vector<ElementRecord> withComet = Records(kUserElementFile);
+    withComet.push_back(withComet[0]);
+    withComet.back().Number = "     0";
+    withComet.back().Name = "c/2020 f3      ";
+    QVERIFY(WriteElementFile(ResolvePath(kUserElementFile), withComet));
+    prompts_->Clear();
+    prompts_->ChooseNext(testing::SampleData("sources/1993_RP.oel").string());
+    w.cmdImportUpdate->click();
+    QVERIFY(prompts_->messages().empty());
+    QCOMPARE(w.lstAsteroids->count(), 8);
+    QCOMPARE(w.lstAsteroids->item(0)->text(), QString("     0 1993 rp        "));
+    QCOMPARE(w.lstAsteroids->item(1)->text(), QString("     0 c/2020 f3      "));
+    QCOMPARE(Records(kUserElementFile)[0].MagnitudeH, std::string("9.42"));
+    QCOMPARE(Records(kUserElementFile)[0].LineEnd, '\r');
+  }
+
+  void anUpdateOnAnotherEquinoxIsRefused() {
+    Project().AsteroidFile = kUserElementFile;
+    const std::string before = folder_->Read("asteroid/UserAsteroid.dat");
+    std::string text = *ReadFile(testing::SampleData("sources/704.oel"));
+    text.replace(text.find("J2000"), 5, "B1950");
+    const fs::path update = folder_->Write("b1950.oel", text);
+    frmAsteroids w;
+    prompts_->ChooseNext(update.string());
+    w.cmdImportUpdate->click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(prompts_->messages()[0]),
+             QString("Orbital elements are not on the J2000 equinox.\n\nNo elements will be entered."));
+    QCOMPARE(prompts_->last()->icon, Icon::Error);
+    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestElementEditor)
+#include "tst_frmasteroids.moc"

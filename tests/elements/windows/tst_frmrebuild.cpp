@@ -1,0 +1,221 @@
+// The two rebuild windows driven without a person: the list of asteroids always read
+// (opened, added to, deleted from, saved on closing), the conversions of the sample ASTORB
+// and IAA files with their messages, the minimum diameter, the file of diameters and its
+// view, and a close during a run.
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "elements/element_record.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+
+QStringList Entries(const QListWidget* l) {
+  QStringList out;
+  for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
+  return out;
+}
+
+int64_t MainRecords() {
+  ElementFile f;
+  f.Open(ResolvePath(kMainElementFile));
+  return f.Count();
+}
+
+}  // namespace
+
+class TestRebuildWindows : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    folder_->CopyFromSample("asteroid/Asteroid.dat");
+  }
+  void cleanup() {
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void theAlwaysReadListIsKeptBetweenOpenings() {
+    folder_->Write("asteroid/AsteroidsAlwaysRead.dat", "00704\r\n00012\r\n");
+    {
+      frmAstorb w;
+      QCOMPARE(w.windowTitle(), QString("Convert Astorb file into TARVEN format"));
+      QCOMPARE(w.txtDia->text(), QString("25"));
+      QCOMPARE(HelpTopic(&w), 40010);
+      QCOMPARE(Entries(w.lstAsteroids), (QStringList{"00012", "00704"}));
+      w.txtAddAsteroid->setText("433");
+      w.cmdAdd->click();
+      QVERIFY(w.txtAddAsteroid->text().isEmpty());
+      w.txtAddAsteroid->setText("433");  // a number already listed is added again
+      w.cmdAdd->click();
+      w.txtAddAsteroid->setText("0");
+      w.cmdAdd->click();
+      QVERIFY(prompts_->records().empty());
+      w.txtAddAsteroid->setText("123456");  // would become 23456: refused
+      w.cmdAdd->click();
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      QVERIFY(prompts_->messages()[0].find("cannot be added") != std::string::npos);
+      QCOMPARE(Entries(w.lstAsteroids), (QStringList{"00012", "00433", "00433", "00704"}));
+      w.lstAsteroids->setCurrentRow(0);
+      w.cmdDelete->click();
+      QCOMPARE(Entries(w.lstAsteroids), (QStringList{"00433", "00433", "00704"}));
+      w.cmdExit->click();
+    }
+    QCOMPARE(folder_->Read("asteroid/AsteroidsAlwaysRead.dat"), std::string("00433\r\n00433\r\n00704\r\n"));
+    {
+      // An emptied list is not saved: the numbers come back at the next opening.
+      frmIAAelements w;
+      QCOMPARE(Entries(w.lstAsteroids), (QStringList{"00433", "00433", "00704"}));
+      while (w.lstAsteroids->count() > 0) {
+        w.lstAsteroids->setCurrentRow(0);
+        emit w.lstAsteroids->itemDoubleClicked(w.lstAsteroids->item(0));
+      }
+      w.close();
+    }
+    QCOMPARE(folder_->Read("asteroid/AsteroidsAlwaysRead.dat"), std::string("00433\r\n00433\r\n00704\r\n"));
+  }
+
+  void convertingTheSampleAstorbFile() {
+    const std::string before = folder_->Read("asteroid/Asteroid.dat");
+    frmAstorb w;
+    w.show();
+    w.txtAddAsteroid->setText("699");
+    w.cmdAdd->click();
+    // Cancelled dialog: nothing happens.
+    prompts_->ChooseNext(std::nullopt);
+    w.cmdConvert->click();
+    const ScriptedPrompts::Record* dialog = prompts_->last();
+    QCOMPARE(QString::fromStdString(dialog->file.title), QString("Find the ASTORB file to convert"));
+    QCOMPARE(QString::fromStdString(dialog->file.filter),
+             QString("Astorb file (Astorb.*)|astorb.*|All files (*.*)|*.*"));
+    QVERIFY(prompts_->messages().empty());
+
+    // A minimum of 0: the message, nothing read or written.
+    w.txtDia->setText("0");
+    prompts_->ChooseNext(testing::SampleData("sources/astorb.dat").string());
+    w.cmdConvert->click();
+    QCOMPARE(QString::fromStdString(prompts_->messages().back()), QString("You must specify a diameter >0, and <900 km"));
+    QCOMPARE(folder_->Read("asteroid/Asteroid.dat"), before);
+    QVERIFY(!std::filesystem::exists(folder_->path() / "asteroid/Asteroid.old"));
+
+    // A missing source.
+    w.txtDia->setText("25");
+    prompts_->ChooseNext((folder_->path() / "astorb.dat").string());
+    w.cmdConvert->click();
+    QVERIFY(prompts_->messages().back().find("ASTORB.DAT file not found") == 0);
+    QCOMPARE(folder_->Read("asteroid/Asteroid.dat"), before);
+
+    prompts_->ChooseNext(testing::SampleData("sources/astorb.dat").string());
+    w.cmdConvert->click();
+    QVERIFY(w.pbarAstorb->isHidden());
+    QVERIFY(w.cmdConvert->isEnabled());
+    const std::string done = prompts_->messages().back();
+    QVERIFY2(done.find(std::to_string(MainRecords()) + " objects were written to Asteroid.dat") == 0, done.c_str());
+    QCOMPARE(prompts_->last()->icon, Icon::Information);
+    QCOMPARE(folder_->Read("asteroid/Asteroid.old"), before);
+    std::vector<ElementRecord> records;
+    ReadElementFile(ResolvePath(kMainElementFile), records);
+    bool hela = false;
+    for (const auto& r : records) hela = hela || Val(r.Number) == 699;
+    QVERIFY(hela);  // 17 km, kept because it is on the list
+  }
+
+  void aCloseDuringARunStopsIt() {
+    // A large source: the window is closed while it converts.
+    std::string lines;
+    std::string line(267, ' ');
+    line.replace(42, 6, " 10.00");
+    line.replace(59, 3, " 50");
+    for (int n = 1; n <= 20000; ++n) {
+      line.replace(0, 6, RightField(std::to_string(n), 6));
+      lines += line + "\n";
+    }
+    const fs::path source = folder_->Write("astorb.dat", lines);
+    const std::string before = folder_->Read("asteroid/Asteroid.dat");
+    frmAstorb w;
+    w.show();
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+      QVERIFY(w.Running());
+      QVERIFY(!w.cmdConvert->isEnabled());
+      QVERIFY(!w.pbarAstorb->isHidden());
+      w.close();
+      closed = true;
+    });
+    // The progress of the run lets the close through.
+    w.convert(source.string());
+    QVERIFY(closed);
+    QCOMPARE(folder_->Read("asteroid/Asteroid.dat"), before);
+    QVERIFY(prompts_->messages().empty());
+    QTRY_VERIFY(!w.isVisible());
+  }
+
+  void convertingTheSampleIAAFiles() {
+    frmIAAelements* w = frmIAAelements::ShowModeless();
+    QVERIFY(!w->isModal());
+    QCOMPARE(w->windowTitle(), QString("Convert Elements from IAA site"));
+    QCOMPARE(HelpTopic(w), 40012);
+    QCOMPARE(frmIAAelements::ShowModeless(), w);  // one window
+
+    // The file of diameters from the sample ASTORB file, then its view.
+    prompts_->ChooseNext(testing::SampleData("sources/astorb.dat").string());
+    w->cmdExtractAstorbDiameters->click();
+    QCOMPARE(QString::fromStdString(prompts_->records()[0].file.title),
+             QString("Find the ASTORB file to extract diameters from"));
+    QVERIFY(prompts_->messages().back().find("diameters were written to diameters.dat") != std::string::npos);
+    w->mnuViewDiams->trigger();
+    QVERIFY(w->Frame1->isHidden());
+    QVERIFY(w->Frame2->isHidden());
+    QVERIFY(!w->mnuHelp->isVisible());
+    QVERIFY(!w->lstDiameters->isHidden());
+    QCOMPARE(w->lstDiameters->item(0)->text(), QString("    1 939"));
+    w->cmdQuitList->click();
+    QVERIFY(!w->Frame1->isHidden());
+    QVERIFY(w->lstDiameters->isHidden());
+
+    // No IAA files beside the chosen file.
+    prompts_->Clear();
+    prompts_->ChooseNext((folder_->path() / "asteroid/Asteroid.dat").string());
+    w->cmdConvert->click();
+    QCOMPARE(QString::fromStdString(prompts_->messages().back()), QString("No I.A.A. files were located"));
+
+    // The sample files: the question names them; No ends the command.
+    const std::string before = folder_->Read("asteroid/Asteroid.dat");
+    prompts_->ChooseNext(testing::SampleData("sources/ELEM01.TXT").string());
+    prompts_->AnswerNext(Answer::No);
+    w->cmdConvert->click();
+    QVERIFY(prompts_->last()->text.find("The following 8 IAA files are present:\n\n     ELEM01.TXT   ELEM02.TXT") == 0);
+    QCOMPARE(w->IAAFiles.size(), size_t(8));
+    QCOMPARE(folder_->Read("asteroid/Asteroid.dat"), before);
+    prompts_->ChooseNext(testing::SampleData("sources/ELEM01.TXT").string());
+    prompts_->AnswerNext(Answer::Yes);
+    w->cmdConvert->click();
+    QVERIFY2(prompts_->messages().back().find(std::to_string(MainRecords()) + " objects were written") == 0,
+             prompts_->messages().back().c_str());
+    QCOMPARE(folder_->Read("asteroid/Asteroid.old"), before);
+    w->close();
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestRebuildWindows)
+#include "tst_frmrebuild.moc"

@@ -1,0 +1,206 @@
+// Site lists: the record and its signs, the older layout and how a line is told to be of
+// it, the fields of the editor, the check of typed fields, the list of site-list files,
+// reading and saving, the two sorts, and the sample lists made from the observatory codes.
+#include "local/site_list.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::TempProgramFolder;
+
+const std::string kPerth = "Perth Observatory                115 49.0 -32  0.5   391 0  8.0";
+
+TEST(SiteRecord, SignsLiveInTheDegreeFields) {
+  struct {
+    SiteValues site;
+    const char* record;
+  } cases[] = {
+      {{"Greenwich", -0.5, 51.4774, 66, false, 0}, "Greenwich                       -  0 30.0  51 28.6    66 0  0.0"},
+      {{"South", 10, -5, 0, true, -3.5}, "South                             10  0.0 - 5  0.0     0 1 -3.5"},
+      {{"Far west", -120.25, -45.5, 1234.4, false, 10}, "Far west                        -120 15.0 -45 30.0  1234 0 10.0"},
+      {{"Date line", 180, 90, -12, false, 12}, "Date line                        180  0.0  90  0.0   -12 0 12.0"},
+  };
+  for (const auto& c : cases) {
+    const std::string record = EncodeSiteRecord(c.site);
+    EXPECT_EQ(record, c.record) << c.site.name;
+    EXPECT_EQ(record.size(), kSiteRecordLength);
+    const SiteValues back = DecodeSiteRecord(record);
+    EXPECT_EQ(back.name, c.site.name);
+    EXPECT_NEAR(back.longitude, c.site.longitude, 0.05 / 60) << c.site.name;
+    EXPECT_NEAR(back.latitude, c.site.latitude, 0.05 / 60) << c.site.name;
+    EXPECT_NEAR(back.height, c.site.height, 0.5) << c.site.name;
+    EXPECT_EQ(back.summerTime, c.site.summerTime);
+    EXPECT_NEAR(back.localMinusUT, c.site.localMinusUT, 0.05);
+  }
+  // -0 degrees 30 minutes keeps its sign: "-" in column 33, blanks and 0 in 34-36.
+  const std::string g = EncodeSiteRecord({"G", -0.5, 0, 0, false, 0});
+  EXPECT_EQ(g.substr(32, 4), "-  0");
+  EXPECT_EQ(DecodeSiteRecord(g).longitude, -0.5);
+  // -5 degrees of latitude: "-" in column 43, 5 in column 45, column 44 blank.
+  const std::string s = EncodeSiteRecord({"S", 0, -5, 0, false, 0});
+  EXPECT_EQ(s.substr(41, 4), " - 5");
+}
+
+TEST(SiteRecord, OlderLayoutIsToldByLengthAndColumns) {
+  const std::string older = "Perth Observator 115 49.0 -32  0.5   391 0  8.0";  // 47 columns
+  ASSERT_EQ(older.size(), kOlderSiteRecordLength);
+  const std::string numbered = LeftField("Radio telescope 2024 west", 32) + kPerth.substr(32);  // digits in 17-20
+  ASSERT_EQ(numbered.size(), kSiteRecordLength);
+  struct {
+    const char* what;
+    std::string line;
+    bool older;
+    std::string widened;
+  } cases[] = {
+      {"older layout", older, true, "Perth Observator" + std::string(16, ' ') + older.substr(16)},
+      {"older layout, west", "Cerro Tololo    - 70 48.4 -30 10.1  2380 0 -4.0", true,
+       "Cerro Tololo    " + std::string(16, ' ') + "- 70 48.4 -30 10.1  2380 0 -4.0"},
+      {"63 columns, blank in 17-20", kPerth, false, kPerth},
+      {"63 columns, text in 17-20", "A rather long observatory name   115 49.0 -32  0.5   391 0  8.0", false,
+       "A rather long observatory name   115 49.0 -32  0.5   391 0  8.0"},
+      {"63 columns, digits in 17-20", numbered, false, numbered},
+      {"empty", "", false, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsOlderSiteLayout(c.line), c.older) << c.what;
+    EXPECT_EQ(WidenSiteRecord(c.line), c.widened) << c.what;
+  }
+  // The widened older line reads as its 63-column form.
+  const SiteValues a = DecodeSiteRecord(WidenSiteRecord(older)), b = DecodeSiteRecord(kPerth);
+  EXPECT_EQ(a.longitude, b.longitude);
+  EXPECT_EQ(a.latitude, b.latitude);
+  EXPECT_EQ(a.height, b.height);
+}
+
+TEST(SiteRecord, EditorFieldsAndTheirCheck) {
+  const SiteFields f = SiteFieldsOf(EncodeSiteRecord({"West", -0.5, -5.25, 12, true, -3}));
+  EXPECT_EQ(f.name, "West");
+  EXPECT_EQ(f.longitude, "-  0");
+  EXPECT_EQ(f.longitudeMinutes, "30.0");
+  EXPECT_EQ(f.latitude, "- 5");
+  EXPECT_EQ(f.latitudeMinutes, "15.0");
+  EXPECT_EQ(f.altitude, "   12");
+  EXPECT_EQ(f.summerTime, 1);
+  EXPECT_EQ(f.timeZone, " -3.0");
+  EXPECT_EQ(MakeSiteRecord(f), EncodeSiteRecord({"West", -0.5, -5.25, 12, true, -3}));
+  EXPECT_EQ(SiteFieldsProblem(f), "");
+
+  // As typed: signs anywhere in the degree boxes, numbers read with the leading-number parser.
+  SiteFields typed{"  Home  ", "-7", "5", "52", "30.26", "40", "1", 0};
+  EXPECT_EQ(MakeSiteRecord(typed), "Home                            -  7  5.0  52 30.3    40 0  1.0");
+
+  struct {
+    void (*change)(SiteFields&);
+    const char* problem;
+  } cases[] = {
+      {[](SiteFields& x) { x.name = "  "; }, "Give the site a name."},
+      {[](SiteFields& x) { x.longitude = "181"; }, "The degrees of longitude must lie from -180 to 180."},
+      {[](SiteFields& x) { x.longitude = "-180"; x.longitudeMinutes = "30"; }, "The longitude must lie from -180 to 180."},
+      {[](SiteFields& x) { x.latitudeMinutes = "59.96"; }, "The minutes of latitude must lie from 0 to 59.9."},
+      {[](SiteFields& x) { x.latitude = "9x"; }, "The degrees of latitude must be a number."},
+      {[](SiteFields& x) { x.altitude = "123456"; }, "The altitude must lie from -9999 to 99999."},
+      {[](SiteFields& x) { x.timeZone = "-25"; }, "Local time - UT must lie from -24 to 24."},
+  };
+  for (const auto& c : cases) {
+    SiteFields x = f;
+    c.change(x);
+    EXPECT_EQ(SiteFieldsProblem(x), c.problem);
+  }
+}
+
+TEST(SiteLists, NamesReadingSavingAndSorting) {
+  TempProgramFolder folder;
+  folder.Write("asteroid/multiloc.b", kPerth + "\r\n");
+  folder.Write("asteroid/MultiLoc.A", "");
+  folder.Write("asteroid/Other.txt", "");
+  folder.Write("MultiSit.X", "Perth Observator 115 49.0 -32  0.5   391 0  8.0\r\n");
+  folder.Write("MultiLoc.NotHere", "");
+  EXPECT_EQ(GetMultiLocFileNames(false), (std::vector<std::string>{"MultiLoc.A", "multiloc.b"}));
+  EXPECT_EQ(GetMultiLocFileNames(true), (std::vector<std::string>{"MultiLoc.A", "MultiSit.X", "multiloc.b"}));
+  EXPECT_TRUE(IsMultiSiteName("MULTISIT.x"));
+  EXPECT_FALSE(IsMultiSiteName("MultiLoc.x"));
+
+  std::vector<std::string> lines;
+  std::string error;
+  ASSERT_TRUE(ReadSiteList(SiteListPath("MultiSit.X"), lines, &error)) << error;
+  EXPECT_EQ(lines, (std::vector<std::string>{"Perth Observator" + std::string(16, ' ') + kPerth.substr(32)}));
+  ASSERT_TRUE(ReadSiteList(SiteListPath("MultiLoc.A"), lines, &error));
+  EXPECT_TRUE(lines.empty());
+  EXPECT_FALSE(ReadSiteList(SiteListPath("MultiLoc.missing"), lines, &error));
+  EXPECT_NE(error.find("could not be read"), std::string::npos);
+
+  // Saving replaces the file whole, each line ended by CR LF.
+  const std::vector<std::string> two = {kPerth, EncodeSiteRecord({"Greenwich", 0, 51.4774, 66, false, 0})};
+  ASSERT_TRUE(SaveSiteList(SiteListPath("multiloc.b"), two, &error)) << error;
+  EXPECT_EQ(folder.Read("asteroid/multiloc.b"), two[0] + "\r\n" + two[1] + "\r\n");
+  ASSERT_TRUE(ReadSiteList(SiteListPath("multiloc.b"), lines, &error));
+  EXPECT_EQ(lines, two);
+  // A folder that is no folder: the old file stays, the failure is reported.
+  EXPECT_FALSE(SaveSiteList(folder.path() / "asteroid" / "multiloc.b" / "x", two, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(SiteLists, SortByLongitudeRunsWestToEastAndByName) {
+  auto site = [](const char* name, double lon) { return EncodeSiteRecord({name, lon, 10, 0, false, 0}); };
+  std::vector<std::string> lines = {site("e", 150), site("c", 0), site("a", -120), site("d", 10), site("b", -5),
+                                    site("f", -0.5)};
+  SortSites(lines, true);
+  std::string order;
+  for (const auto& l : lines) order += l[0];
+  EXPECT_EQ(order, "abfcde");  // -120, -5, -0.5, 0, 10, 150
+  SortSites(lines, false);
+  order.clear();
+  for (const auto& l : lines) order += l[0];
+  EXPECT_EQ(order, "abcdef");
+  std::vector<std::string> two = {site("z", 1), site("y", -1)};
+  SortSites(two, true);
+  EXPECT_EQ(two[0][0], 'y');
+  SortSites(two, false);
+  EXPECT_EQ(two[0][0], 'y');
+}
+
+TEST(SiteLists, SampleListsHoldTheObservatories) {
+  // Made from the geocentric constants of the observatory codes: Greenwich 51.4774 N 66 m,
+  // Kitt Peak (691) 31.9622 N 2041 m, to a tenth of an arcminute.
+  struct {
+    const char* file;
+    const char* name;
+    double lon, lat, height;
+  } cases[] = {
+      {"asteroid/MultiLoc.Obs", "Greenwich", 0, 51.4774, 66},
+      {"asteroid/MultiLoc.Obs", "Steward Observatory, Kitt Peak-S", -111.6003, 31.9622, 2041},
+      {"MultiSit.IAU", "Greenwich", 0, 51.4774, 66},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(ReadSiteList(testing::SampleData(c.file), lines, &error)) << error;
+    bool found = false;
+    for (const auto& l : lines) {
+      ASSERT_EQ(l.size(), kSiteRecordLength) << c.file << ": " << l;
+      const SiteValues v = DecodeSiteRecord(l);
+      if (v.name != c.name) continue;
+      found = true;
+      EXPECT_NEAR(v.longitude, c.lon, 0.05 / 60 + 1e-4) << c.name;
+      EXPECT_NEAR(v.latitude, c.lat, 0.05 / 60 + 1e-4) << c.name;
+      EXPECT_NEAR(v.height, c.height, 0.5) << c.name;
+    }
+    EXPECT_TRUE(found) << c.name << " in " << c.file;
+  }
+  // The read-only list is in the older layout, the editable one in the 63-column layout.
+  const std::string raw = ReadFile(testing::SampleData("MultiSit.IAU")).value_or("");
+  EXPECT_EQ(raw.find("\r\n"), kOlderSiteRecordLength);
+  const std::string editable = ReadFile(testing::SampleData("asteroid/MultiLoc.Obs")).value_or("");
+  EXPECT_EQ(editable.find("\r\n"), kSiteRecordLength);
+}
+
+}  // namespace
+}  // namespace tarven

@@ -1,0 +1,224 @@
+// The site-list editor: opened from the main window, the Open menu, editing, adding with
+// a check of the fields, deleting, sorting, reformatting, saving (also under a new name)
+// and the questions before unsaved changes are dropped.
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/windows/frmMain.h"
+#include "common/prompts.h"
+#include "common/windows/report_text.h"
+#include "local/site_list.h"
+#include "local/windows/frmEditMultiLocation.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+const std::string kOlder = "Perth Observator 115 49.0 -32  0.5   391 0  8.0";
+const std::string kNumbered = "Radio telescope 2024 west       - 70 48.4 -30 10.1  2380 0 -4.0";
+}  // namespace
+
+class TestEditMultiLocation : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    folder_->Write("asteroid/MultiLoc.Test", kOlder + "\r\n" + kNumbered + "\r\n");
+    folder_->Write("asteroid/MultiLoc.B", EncodeSiteRecord({"Lisbon", -9.1, 38.7, 50, false, 0}) + "\r\n");
+    folder_->Write("MultiSit.IAU", kOlder + "\r\n");
+  }
+  void cleanup() {
+    if (frmEditMultiLocation* w = frmEditMultiLocation::Instance()) {
+      w->SitesChanged = false;
+      delete w;
+    }
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void theMainWindowOpensTheEditorModeless() {
+    folder_->Write("starcats/Tycho2.dat", "");
+    MainEnvironment env;
+    env.decimalSeparator = ".";
+    env.thousandsSeparator = ",";
+    env.screenSize = QSize(1280, 1024);
+    env.printerInstalled = true;
+    env.singleInstance = false;
+    frmMain main(env);
+    main.Form_Load("");
+    main.mnuEditMultiLoc->trigger();
+    frmEditMultiLocation* w = frmEditMultiLocation::Instance();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->isModal());
+    QCOMPARE(w->windowTitle(), QString("Edit sites for  Multi-Location predictions "));
+    main.mnuEditMultiLoc->trigger();
+    QCOMPARE(frmEditMultiLocation::Instance(), w);
+    // The Open menu lists the MultiLoc files only.
+    QStringList names;
+    for (QAction* a : w->mnuMultiLoc->actions()) names << a->text();
+    QCOMPARE(names, (QStringList{"MultiLoc.B", "MultiLoc.Test"}));
+    QVERIFY(w->lstCities->count() == 0);
+    QVERIFY(!w->fraEdit->isEnabled());
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void openEditAndSave() {
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->mnuFile[1]->trigger();
+    QCOMPARE(w->SiteFileName, std::string("MultiLoc.Test"));
+    QCOMPARE(w->mnuSave->text(), QString("&Save  MultiLoc.Test"));
+    // The older line widened; the 63-column line with digits in columns 17-20 unchanged.
+    QCOMPARE(w->Lines(), (std::vector<std::string>{WidenSiteRecord(kOlder), kNumbered}));
+    QCOMPARE(w->lstCities->currentRow(), 0);
+    QCOMPARE(w->txtCityName->text(), QString("Perth Observator"));
+    QCOMPARE(w->txtLatitude->text(), QString("-32"));
+    QCOMPARE(w->txtTimeZone->text(), QString("  8.0"));
+    QVERIFY(!w->SitesChanged);
+
+    // Edit the second site.
+    w->lstCities->setCurrentRow(1);
+    QCOMPARE(w->txtLongitude->text(), QString("- 70"));
+    w->cmdEdit->click();
+    QVERIFY(w->fraEdit->isEnabled());
+    QVERIFY(w->fraControl->isHidden());
+    QVERIFY(!w->lstCities->isEnabled());
+    QVERIFY(w->EditExisting);
+    w->txtAlt->setText("2400");
+    w->chkSummerTime->setChecked(true);
+    w->cmdOK->click();
+    QVERIFY(w->SitesChanged);
+    QVERIFY(!w->fraEdit->isEnabled());
+    QVERIFY(w->lstCities->isEnabled());
+    const std::string edited = "Radio telescope 2024 west       - 70 48.4 -30 10.1  2400 1 -4.0";
+    QCOMPARE(w->Lines()[1], edited);
+
+    w->mnuSave->trigger();
+    QVERIFY(!w->SitesChanged);
+    QCOMPARE(folder_->Read("asteroid/MultiLoc.Test"), WidenSiteRecord(kOlder) + "\r\n" + edited + "\r\n");
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void addingChecksTheFields() {
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->mnuFile[0]->trigger();
+    w->cmdAdd->click();
+    QVERIFY(!w->EditExisting);
+    QCOMPARE(w->txtCityName->text(), QString("Lisbon"));  // a new site starts from the selected one
+    w->txtCityName->setText("Nowhere");
+    w->txtLatitude->setText("95");
+    w->cmdOK->click();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"The degrees of latitude must lie from -90 to 90."});
+    QVERIFY(w->fraEdit->isEnabled());  // still adding
+    QCOMPARE(w->lstCities->count(), 1);
+    w->txtLatitude->setText("-5");
+    w->txtLatMin->setText("0");
+    w->cmdOK->click();
+    QCOMPARE(w->lstCities->count(), 2);
+    QCOMPARE(w->lstCities->currentRow(), 1);
+    QCOMPARE(w->Lines()[1].substr(0, 7), std::string("Nowhere"));
+    QCOMPARE(w->Lines()[1].substr(41, 4), std::string(" - 5"));
+    QVERIFY(w->SitesChanged);
+  }
+
+  void deleteSortAndReformat() {
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->mnuFile[1]->trigger();
+    // Reformat rewrites every line without counting as a change.
+    w->cmdReformatAll->click();
+    QCOMPARE(w->Lines()[0], WidenSiteRecord(kOlder));
+    QVERIFY(!w->SitesChanged);
+    // Sorting by longitude: the west one first.
+    w->cmdSortByLongitude->click();
+    QCOMPARE(w->Lines()[0], kNumbered);
+    QVERIFY(w->SitesChanged);
+    w->cmdSortByName->click();
+    QCOMPARE(w->Lines()[0], WidenSiteRecord(kOlder));
+    // Delete asks; Cancel keeps the line, OK removes it and selects the line above.
+    w->lstCities->setCurrentRow(1);
+    prompts_->AnswerNext(Answer::Cancel);
+    w->cmdDelete->click();
+    QCOMPARE(w->lstCities->count(), 2);
+    QCOMPARE(prompts_->last()->text, "Do you want to delete :  " + kNumbered);
+    QCOMPARE(prompts_->last()->defaultAnswer, Answer::Cancel);
+    prompts_->AnswerNext(Answer::OK);
+    w->cmdDelete->click();
+    QCOMPARE(w->lstCities->count(), 1);
+    QCOMPARE(w->lstCities->currentRow(), 0);
+  }
+
+  void unsavedChangesAreNotDroppedWithoutAQuestion() {
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->mnuFile[1]->trigger();
+    w->cmdSortByLongitude->click();
+    // Opening another list: No keeps the list.
+    prompts_->AnswerNext(Answer::No);
+    w->mnuFile[0]->trigger();
+    QCOMPARE(w->SiteFileName, std::string("MultiLoc.Test"));
+    QCOMPARE(prompts_->last()->text, std::string("You have changed data, and it has not been saved.\n"
+                                                 "Do you wish to load the new file without saving?"));
+    QCOMPARE(prompts_->last()->defaultAnswer, Answer::No);
+    // Exit: No stays, and so does closing the window by its frame.
+    prompts_->AnswerNext(Answer::No);
+    w->mnuExit->trigger();
+    QVERIFY(frmEditMultiLocation::Instance());
+    QCOMPARE(prompts_->last()->text, std::string("You have changed data, and it has not been saved.\n"
+                                                 "Do you wish to exit without saving?"));
+    prompts_->AnswerNext(Answer::No);
+    QCloseEvent close;
+    QApplication::sendEvent(w, &close);
+    QVERIFY(!close.isAccepted());
+    // Yes loads the other list; after that Exit asks nothing.
+    prompts_->AnswerNext(Answer::Yes);
+    w->mnuFile[0]->trigger();
+    QCOMPARE(w->SiteFileName, std::string("MultiLoc.B"));
+    const size_t asked = prompts_->records().size();
+    w->mnuExit->trigger();
+    QCOMPARE(prompts_->records().size(), asked);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmEditMultiLocation::Instance());
+  }
+
+  void saveAsANewExtension() {
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->mnuFile[0]->trigger();
+    prompts_->InputNext(std::string("test"));  // MultiLoc.test exists (names match without regard to case)
+    w->mnuSaveAs->trigger();
+    QCOMPARE(prompts_->messages().back(), std::string("The file MultiLoc.test exists. Specify a new extension."));
+    QCOMPARE(w->SiteFileName, std::string("MultiLoc.B"));
+    prompts_->InputNext(std::string("../x"));
+    w->mnuSaveAs->trigger();
+    QVERIFY(prompts_->messages().back().find("may not contain") != std::string::npos);
+    prompts_->InputNext(std::nullopt);  // cancelled
+    w->mnuSaveAs->trigger();
+    prompts_->InputNext(std::string("  "));
+    w->mnuSaveAs->trigger();
+    QCOMPARE(w->SiteFileName, std::string("MultiLoc."));
+    QCOMPARE(folder_->Read("asteroid/MultiLoc."), folder_->Read("asteroid/MultiLoc.B"));
+    QCOMPARE(prompts_->records()[prompts_->records().size() - 1].text,
+             std::string("File extension for the new MultiLoc file"));
+    QStringList names;
+    for (QAction* a : w->mnuMultiLoc->actions()) names << a->text();
+    QCOMPARE(names, (QStringList{"MultiLoc.", "MultiLoc.B", "MultiLoc.Test"}));
+    // Save before anything was named asks for the extension.
+    frmEditMultiLocation::Instance()->SiteFileName.clear();
+    prompts_->InputNext(std::string("New"));
+    w->mnuSave->trigger();
+    QCOMPARE(w->SiteFileName, std::string("MultiLoc.New"));
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestEditMultiLocation)
+#include "tst_frmeditmultilocation.moc"

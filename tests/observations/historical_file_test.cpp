@@ -1,0 +1,291 @@
+// The historical observations file and its index: index lines built from the blocks, the
+// list in its four orders, events read by record number, the block Add appends, Update
+// in place and its refusals, the re-sort by date with its order of equal dates, the
+// backups, and the names of the pictures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "observations/historical_file.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Pad(std::string s) {
+  s.resize(149, ' ');
+  return s;
+}
+
+// A first header line: object number and name, date (month and day right-aligned).
+std::string H1(const std::string& number, const std::string& name, int y, int m, int d) {
+  return Pad("*" + RightField(number, 6) + " " + LeftField(name, 13) + std::to_string(y) +
+             RightField(std::to_string(m), 2) + RightField(std::to_string(d), 2) + " HIP12345");
+}
+std::string H2(int quality) { return Pad("# 12.3  14.1  100   0.0   0.0 100.0  90.0  10.0" + std::string(14, ' ') + " " + std::to_string(quality)); }
+std::string H3() { return Pad("^"); }
+std::string Obs(int number, const std::string& name, char dFlag = ' ', char rFlag = ' ') {
+  std::string l = Pad(RightField(std::to_string(number), 3) + name);
+  l[83] = dFlag;
+  l[102] = rFlag;
+  return l;
+}
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+const std::string kBlank(149, ' ');
+
+struct Block {
+  std::string h1;
+  std::vector<std::string> lines;
+  std::string Text() const {
+    std::vector<std::string> all{h1, H2(3), H3()};
+    all.insert(all.end(), lines.begin(), lines.end());
+    all.push_back(kBlank);
+    return Crlf(all);
+  }
+};
+
+TEST(HistoricalIndex, OneLinePerBlockWithItsCountAndFirstLine) {
+  const Block a{H1("433", "Eros", 2023, 7, 5), {Obs(1, "A"), Obs(2, "B"), Obs(3, "C")}};
+  const Block b{H1("12", "Victoria", 2021, 12, 25), {}};
+  const Block c{H1("1", "Ceres", 2022, 1, 9), {Obs(1, "X")}};
+  const std::vector<std::string> index = BuildHistoricalIndex(a.Text() + b.Text() + c.Text());
+  ASSERT_EQ(index.size(), 3u);
+  EXPECT_EQ(index[0], "2023  7  5    433 Eros            3     1");
+  EXPECT_EQ(index[1], "2021 12 25     12 Victoria        0     8");
+  EXPECT_EQ(index[2], "2022  1  9      1 Ceres           1    12");
+  for (const auto& l : index) EXPECT_EQ(l.size(), kHistoricalIndexLineLength);
+  // A file that ends without its blank line, and lines before the first event.
+  const std::string text = Crlf({"stray", kBlank}) + a.Text().substr(0, a.Text().size() - 151);
+  EXPECT_EQ(BuildHistoricalIndex(text), std::vector<std::string>{"2023  7  5    433 Eros            3     3"});
+  EXPECT_TRUE(BuildHistoricalIndex("").empty());
+}
+
+TEST(HistoricalIndex, TheListInItsFourOrders) {
+  const std::string index = Crlf({"2023  7  5    433 Eros            3     1",
+                                  "2021 12 25     12 Victoria       12     8",
+                                  "2023  7  5     41 Daphne          5    28",
+                                  "2022  1  9      1 Ceres           1    37"});
+  struct Case {
+    int key;
+    std::vector<int> records;
+  } cases[] = {
+      // Latest first; on one date the object text decides, descending.
+      {kSortByDate, {1, 28, 37, 8}},
+      {kSortByNumber, {37, 8, 28, 1}},
+      {kSortByName, {37, 28, 1, 8}},
+      // Most observer lines first (from column 33, the count's last three characters).
+      {kSortByRecords, {8, 28, 1, 37}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const HistoricalList list = OrderHistoricalIndex(index, c.key);
+    std::vector<int> records;
+    for (const auto& item : list.items) records.push_back(item.record);
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(list.impliedLength, (1 + 37 + 3) * 151);
+  }
+  const HistoricalList list = OrderHistoricalIndex(index, kSortByDate);
+  EXPECT_EQ(list.items[0].text, "2023  7  5    433 Eros            3");
+  // One line, and two lines in the wrong order.
+  EXPECT_EQ(OrderHistoricalIndex("2020  1  1      5 Astraea         2     1\r\n", kSortByName).items.size(), 1u);
+  const std::string two = Crlf({"2020  1  1      5 Astraea         2     1", "2021  1  1      6 Hebe            4     7"});
+  for (int key : {kSortByDate, kSortByRecords}) EXPECT_EQ(OrderHistoricalIndex(two, key).items[0].record, 7);
+  for (int key : {kSortByNumber, kSortByName}) EXPECT_EQ(OrderHistoricalIndex(two, key).items[0].record, 1);
+  // No index at all.
+  EXPECT_TRUE(OrderHistoricalIndex("", kSortByDate).items.empty());
+  EXPECT_EQ(OrderHistoricalIndex("", kSortByDate).impliedLength, 0);
+}
+
+class HistoricalFileTest : public ::testing::Test {
+ protected:
+  testing::TempProgramFolder folder_;
+  fs::path Write(const std::string& text) { return folder_.Write("asteroid/Observations.dat", text); }
+};
+
+TEST_F(HistoricalFileTest, EventsAreReadByRecordNumber) {
+  const Block a{H1("433", "Eros", 2023, 7, 5), {Obs(1, "A"), Obs(2, "B", 'd'), Obs(3, "C")}};
+  const Block b{H1("12", "Victoria", 2021, 12, 25), {}};
+  const Block c{H1("1", "Ceres", 2022, 1, 9), {Obs(1, "X"), Obs(2, "Y", ' ', 'r')}};
+  // The last block without its blank line: the event ends with the file.
+  const std::string text = a.Text() + b.Text() + c.Text().substr(0, c.Text().size() - 151);
+  const fs::path path = Write(text);
+  EXPECT_EQ(HistoricalFilePath(), path);
+  std::string error;
+  auto ev = ReadHistoricalEvent(path, 1, &error);
+  ASSERT_TRUE(ev) << error;
+  EXPECT_EQ(ev->header1, a.h1);
+  EXPECT_EQ(ev->header2, H2(3));
+  EXPECT_EQ(ev->lines, a.lines);
+  EXPECT_TRUE(ev->secondStar);
+  ev = ReadHistoricalEvent(path, 8, &error);
+  ASSERT_TRUE(ev) << error;
+  EXPECT_TRUE(ev->lines.empty());
+  EXPECT_FALSE(ev->secondStar);
+  ev = ReadHistoricalEvent(path, 12, &error);
+  ASSERT_TRUE(ev) << error;
+  EXPECT_EQ(ev->lines, c.lines);
+  EXPECT_TRUE(ev->secondStar);
+  // A record that holds no event's header lines, or lies beyond the end: refused.
+  for (int r : {2, 4, 0, 17, 400}) {
+    SCOPED_TRACE(r);
+    error.clear();
+    EXPECT_FALSE(ReadHistoricalEvent(path, r, &error));
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_FALSE(ReadHistoricalEvent(folder_.path() / "none.dat", 1, &error));
+  // The headers alone; empty texts beyond the end.
+  const HistoricalHeaders h = ReadHistoricalHeaders(path, 12);
+  EXPECT_EQ(h.header1, c.h1);
+  EXPECT_EQ(ReadHistoricalHeaders(path, 16).header2, "");
+}
+
+TEST_F(HistoricalFileTest, AddAppendsTheBlockWithoutNotSeenLines) {
+  std::vector<std::string> lines{Obs(1, "A"), Obs(2, "B", 'C'), "  3Short line", Obs(4, "D", 'M')};
+  std::string error;
+  const fs::path path = folder_.path() / "asteroid" / "Observations.dat";
+  fs::create_directories(path.parent_path());
+  ASSERT_TRUE(AppendHistoricalEvent(path, H1("1", "Ceres", 2022, 1, 9), H2(3), H3(), lines, &error)) << error;
+  ASSERT_TRUE(AppendHistoricalEvent(path, H1("2", "Pallas", 2022, 2, 9), H2(2), H3(), {Obs(1, "Z")}, &error));
+  const std::string expected = Crlf({H1("1", "Ceres", 2022, 1, 9), H2(3), H3(), Obs(1, "A"), Pad("  3Short line"),
+                                     Obs(4, "D", 'M'), kBlank, H1("2", "Pallas", 2022, 2, 9), H2(2), H3(), Obs(1, "Z"),
+                                     kBlank});
+  EXPECT_EQ(*ReadFile(path), expected);
+  EXPECT_EQ(BuildHistoricalIndex(expected)[0].substr(31), "   3     1");
+  // Every observer clouded out: nothing worth adding.
+  EXPECT_TRUE(AllNotSeen({Obs(1, "A", 'C'), Obs(2, "B", 'C')}));
+  EXPECT_FALSE(AllNotSeen({Obs(1, "A", 'C'), Obs(2, "B", 'M')}));
+  EXPECT_FALSE(AllNotSeen({}));
+}
+
+TEST_F(HistoricalFileTest, UpdateRewritesOnlyTheHeldEvent) {
+  const Block a{H1("433", "Eros", 2023, 7, 5), {Obs(1, "A"), Obs(2, "B")}};
+  const Block b{H1("41", "Daphne", 2023, 7, 5), {Obs(1, "P"), Obs(2, "Q"), Obs(3, "R")}};
+  const fs::path path = Write(a.Text() + b.Text());
+  const std::string h1 = Pad(a.h1.substr(0, 130) + "changed");
+  const std::vector<std::string> lines{Obs(1, "A", 'M'), Obs(2, "B", 'C')};
+  std::string error;
+  EXPECT_EQ(UpdateHistoricalEvent(path, 1, a.h1, h1, H2(4), H3(), lines, &error), UpdateOutcome::Written) << error;
+  const std::string updated = Crlf({h1, H2(4), H3(), lines[0], lines[1], kBlank}) + b.Text();
+  EXPECT_EQ(*ReadFile(path), updated);
+  // A second Update compares against the header line as last written.
+  EXPECT_EQ(UpdateHistoricalEvent(path, 1, h1, h1, H2(3), H3(), lines, &error), UpdateOutcome::Written);
+
+  struct Case {
+    const char* what;
+    int record;
+    std::string held;
+    std::vector<std::string> lines;
+    UpdateOutcome outcome;
+  } cases[] = {
+      // The index went stale: record 1 now holds another event of the same date.
+      {"another event of the same date", 1, b.h1, b.lines, UpdateOutcome::NotTheHeldEvent},
+      {"the header as it was before the first update", 1, a.h1, lines, UpdateOutcome::NotTheHeldEvent},
+      {"a record inside a block", 3, h1, lines, UpdateOutcome::NotTheHeldEvent},
+      {"beyond the end", 40, h1, lines, UpdateOutcome::NotTheHeldEvent},
+      // The held event has more lines than the block: they would overwrite the next event.
+      {"more lines than the block", 1, h1, {lines[0], lines[1], Obs(3, "X")}, UpdateOutcome::BlockChanged},
+      {"fewer lines than the block", 1, h1, {lines[0]}, UpdateOutcome::BlockChanged},
+      {"a last event longer than the file", 7, b.h1, {Obs(1, "P"), Obs(2, "Q"), Obs(3, "R"), Obs(4, "S")},
+       UpdateOutcome::BlockChanged},
+  };
+  const std::string before = *ReadFile(path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    error.clear();
+    EXPECT_EQ(UpdateHistoricalEvent(path, c.record, c.held, c.held, H2(1), H3(), c.lines, &error), c.outcome);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(*ReadFile(path), before);
+  }
+  // The last event, and one whose file ends without the blank line.
+  EXPECT_EQ(UpdateHistoricalEvent(path, 7, b.h1, b.h1, H2(2), H3(), b.lines, &error), UpdateOutcome::Written);
+  const std::string cut = before.substr(0, before.size() - 151);
+  Write(cut);
+  EXPECT_EQ(UpdateHistoricalEvent(path, 7, b.h1, b.h1, H2(1), H3(), b.lines, &error), UpdateOutcome::Written);
+  EXPECT_EQ(ReadFile(path)->size(), cut.size());
+  EXPECT_EQ(UpdateHistoricalEvent(folder_.path() / "none.dat", 1, h1, h1, H2(1), H3(), lines, &error),
+            UpdateOutcome::Failed);
+}
+
+TEST_F(HistoricalFileTest, ReSortOrdersTheBlocksByDateKeepingABackup) {
+  // Five blocks, four of one date: the ordering procedure leaves the fourth and fifth of
+  // that date exchanged (e0 e1 e4 e3 e2).
+  std::vector<Block> blocks;
+  const int days[] = {1, 1, 2, 1, 1};
+  for (int k = 0; k < 5; ++k)
+    blocks.push_back(Block{H1(std::to_string(k + 1), "E" + std::to_string(k), 2022, 3, days[k]), {Obs(1, "O")}});
+  std::string text;
+  for (const Block& b : blocks) text += b.Text();
+  const std::string expected = blocks[0].Text() + blocks[1].Text() + blocks[4].Text() + blocks[3].Text() + blocks[2].Text();
+  EXPECT_EQ(SortHistoricalBlocks(text), expected);
+  // Dates compare as text: the month and day are right-aligned, so " 9" < "10".
+  const Block nov{H1("7", "Iris", 2021, 11, 30), {}}, dec9{H1("8", "Flora", 2021, 12, 9), {Obs(1, "A")}};
+  EXPECT_EQ(SortHistoricalBlocks(dec9.Text() + nov.Text()), nov.Text() + dec9.Text());
+  // A file that ends without its blank line keeps every byte.
+  const std::string cut = dec9.Text() + nov.Text().substr(0, nov.Text().size() - 151);
+  EXPECT_EQ(SortHistoricalBlocks(cut).size(), cut.size());
+  EXPECT_EQ(SplitHistoricalBlocks(cut).size(), 2u);
+
+  const fs::path path = Write(text);
+  std::vector<int> steps;
+  std::string error;
+  EXPECT_EQ(SortHistoricalFile(path, &error, [&](int s) { steps.push_back(s); }), HistoricalFileOutcome::Done) << error;
+  EXPECT_EQ(*ReadFile(path), expected);
+  EXPECT_EQ(*ReadFile(BackupPath(path)), text);
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(SortHistoricalFile(folder_.path() / "asteroid" / "none.dat", &error), HistoricalFileOutcome::FileMissing);
+}
+
+TEST_F(HistoricalFileTest, ReIndexReplacesTheIndexKeepingABackup) {
+  const Block a{H1("433", "Eros", 2023, 7, 5), {Obs(1, "A")}};
+  const fs::path path = Write(a.Text());
+  const fs::path index = folder_.Write("asteroid/observations.inx", "old index\r\n");
+  EXPECT_EQ(HistoricalIndexPath(), index);
+  std::string error;
+  EXPECT_EQ(ReIndexHistoricalFile(path, index, &error), HistoricalFileOutcome::Done) << error;
+  EXPECT_EQ(*ReadFile(index), "2023  7  5    433 Eros            1     1\r\n");
+  EXPECT_EQ(*ReadFile(BackupPath(index)), "old index\r\n");
+  // No historical file yet: an empty index.
+  fs::remove(path);
+  EXPECT_EQ(ReIndexHistoricalFile(path, index, &error), HistoricalFileOutcome::FileMissing);
+  EXPECT_EQ(*ReadFile(index), "");
+  // Neither file: nothing is written.
+  fs::remove(index);
+  EXPECT_EQ(ReIndexHistoricalFile(path, index, &error), HistoricalFileOutcome::FileMissing);
+  EXPECT_FALSE(fs::exists(index));
+  // An index that cannot be written.
+  Write(a.Text());
+  error.clear();
+  EXPECT_EQ(ReIndexHistoricalFile(path, folder_.path() / "no folder" / "x.inx", &error), HistoricalFileOutcome::Failed);
+  EXPECT_FALSE(error.empty());
+}
+
+TEST(HistoricalPictures, NamesAreSafeAndNeverRepeat) {
+  struct Case {
+    std::string header1, name;
+  } cases[] = {
+      {H1("433", "Eros", 2023, 7, 5), "   433 Eros - 2023 Jul  5.bmp"},
+      {H1("123456", "Long-name-asteroid", 2021, 12, 25), "123456 Long-name-ast - 2021 Dec 25.bmp"},
+      {H1("", "2004 MN4/ab:c", 2029, 4, 13), "       2004 MN4_ab_c - 2029 Apr 13.bmp"},
+      {Pad("* P5M03 Io           2024 1 2"), " P5M03 Io - 2024 Jan  2.bmp"},
+      {Pad("*  ../..\\x"), "  .._.._x -         .bmp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HistoricalPictureName(c.header1), c.name);
+  std::vector<std::string> given;
+  EXPECT_EQ(UniquePictureName("a - 2023 Jul  5.bmp", given), "a - 2023 Jul  5.bmp");
+  EXPECT_EQ(UniquePictureName("A - 2023 JUL  5.bmp", given), "A - 2023 JUL  5 (2).bmp");
+  EXPECT_EQ(UniquePictureName("a - 2023 Jul  5.bmp", given), "a - 2023 Jul  5 (3).bmp");
+  EXPECT_EQ(given.size(), 3u);
+}
+
+}  // namespace
+}  // namespace tarven

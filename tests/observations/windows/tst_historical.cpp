@@ -1,0 +1,522 @@
+// The historical observations file through the record window, on a temporary program
+// folder: reports added, the list in its four orders, an event chosen, changed and
+// updated in place (and refused when the file no longer holds it), the re-sort and the
+// re-index, the length check when the window opens, the summary window, and the pictures
+// of the fitted events.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <filesystem>
+
+#include "../../reduction/synthetic_event.h"
+#include "common/files.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "observations/historical_file.h"
+#include "observations/historical_summary.h"
+#include "observations/windows/frmRecordObservation.h"
+#include "observations/windows/frmRecordSummary.h"
+#include "reduction/windows/frmPlotObservations.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Report {
+  std::string number, name;
+  int year, month, day;
+  int quality;
+  std::vector<std::string> lines;
+};
+
+// A report of the synthetic event (its first `count` lines) under another object and date.
+Report Synthetic(const std::string& number, const std::string& name, int y, int m, int d, int quality, size_t count) {
+  const synthetic::Report s = synthetic::MakeReport(35);
+  Report r{number, name, y, m, d, quality, {}};
+  for (size_t i = 0; i < count && i < s.lines.size(); ++i) r.lines.push_back(s.lines[i]);
+  return r;
+}
+
+// Enters a report into the record window, as typed and listed.
+void Enter(frmRecordObservation* w, frmPlotObservations* p, const Report& r) {
+  w->mnuNew_Click();
+  const synthetic::Event ev = synthetic::MakeReport(35).ev;
+  w->txtAsteroidNo->setText(QString::fromStdString(r.number));
+  w->txtAsteroid->setText(QString::fromStdString(r.name));
+  w->txtYear->setText(QString::number(r.year));
+  w->txtMonth->setText(QString::number(r.month));
+  w->txtDay->setText(QString::number(r.day));
+  w->txtHr->setText("12");
+  w->txtRAH->setText("18");
+  w->txtRAM->setText("30");
+  w->txtRAS->setText("0");
+  w->txtDD->setText("-20");
+  w->txtDM->setText("30");
+  w->txtDS->setText("0");
+  w->txtDRA->setText(QString::number(ev.dRA));
+  w->txtDDec->setText(QString::number(ev.dDec));
+  w->txtDRA2->setText(QString::number(ev.dRA2));
+  w->txtDDec2->setText(QString::number(ev.dDec2));
+  w->txtParallax->setText(QString::number(ev.parallax));
+  for (const auto& l : r.lines) w->lstObs->addItem(QString::fromLatin1(l.c_str()));
+  p->txtStarSep->clear();  // no second star unless the report says so
+  p->txtStarPA->clear();
+  p->Show();  // reduced and drawn, as the plot command does
+  p->cmbFitQ->setCurrentIndex(r.quality);
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// The block of a report as the historical file holds it: the window's header lines, the
+// observer lines but those of observers who did not see the star, a blank line.
+std::string Block(const frmRecordObservation* w, const std::vector<std::string>& lines) {
+  std::vector<std::string> all{w->Header1(), w->Header2(), w->Header3()};
+  for (const auto& l : lines)
+    if (l[83] != 'C') all.push_back(l);
+  all.push_back(std::string(149, ' '));
+  return Crlf(all);
+}
+
+QStringList Items(const QComboBox* c) {
+  QStringList out;
+  for (int i = 0; i < c->count(); ++i) out << c->itemText(i).mid(11, 20).trimmed();
+  return out;
+}
+
+int Find(const QComboBox* c, const QString& object) {
+  for (int i = 0; i < c->count(); ++i)
+    if (c->itemText(i).mid(11, 20).trimmed() == object) return i;
+  return -1;
+}
+
+void Choose(frmRecordObservation* w, const QString& object) {
+  w->cmbHistorical->setCurrentIndex(Find(w->cmbHistorical, object));
+  w->cmbHistorical_Click();
+}
+
+}  // namespace
+
+class TestHistorical : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    folder_->CopyFromSample("help");
+    fs::create_directories(folder_->path() / "asteroid");
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    Project().FitSigma = {};
+    Project().PlotInColour = true;
+  }
+  void cleanup() {
+    delete w_.data();
+    if (auto* h = CurrentHelpWindow()) delete h;
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void aMissingFileOnFirstUseIsNormal() {
+    Open();
+    QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
+    QCOMPARE(w_->cmbHistorical->count(), 0);
+    QCOMPARE(w_->lblHistorical->text(), QString("Historical Observations : 0 events  (no file yet)"));
+    QVERIFY(w_->mnuAdd->isVisible());
+    // The commands that need the file say that there is none yet.
+    w_->mnuReIndex->trigger();
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuSortHistorical->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(2));
+    for (const auto& m : prompts_->messages()) QVERIFY(m.find("no file of historical observations yet") != std::string::npos);
+    QVERIFY(!fs::exists(folder_->path() / "asteroid" / "Observations.dat"));
+    QVERIFY(!fs::exists(folder_->path() / "asteroid" / "observations.inx"));
+  }
+
+  void addChooseUpdateAndReSort() {
+    Open();
+    const Report eros = Synthetic("433", "Eros", 2023, 7, 5, 3, 6);
+    Report daphne = Synthetic("41", "Daphne", 2022, 9, 2, 2, 4);
+    daphne.lines[1][83] = 'C';  // clouded out: not added
+    const Report iris = Synthetic("7", "Iris", 2023, 7, 5, 4, 8);
+
+    // Add: each block appended as it stands, the index rebuilt, the window cleared.
+    std::string expected;
+    for (const Report* r : std::initializer_list<const Report*>{&eros, &daphne, &iris}) {
+      Enter(w_, p_, *r);
+      prompts_->AnswerNext(Answer::OK);
+      w_->mnuAdd->trigger();
+      QVERIFY(prompts_->AllScripted());
+      expected += Block(w_, r->lines);
+      QCOMPARE(folder_->Read("asteroid/Observations.dat"), expected);
+      QCOMPARE(w_->lstObs->count(), 0);  // New ran
+    }
+    QCOMPARE(folder_->Read("asteroid/observations.inx"),
+             "2023  7  5    433 Eros            6     1\r\n"
+             "2022  9  2     41 Daphne          3    11\r\n"
+             "2023  7  5      7 Iris            8    18\r\n");
+    QCOMPARE(w_->lblHistorical->text(), QString("Historical Observations : 3 events"));
+    QVERIFY(prompts_->messages().empty());
+
+    // The list in its four orders.
+    struct {
+      int option;
+      QStringList order;
+    } orders[] = {{0, {"433 Eros", "7 Iris", "41 Daphne"}},
+                  {1, {"7 Iris", "41 Daphne", "433 Eros"}},
+                  {2, {"41 Daphne", "433 Eros", "7 Iris"}},
+                  {3, {"7 Iris", "433 Eros", "41 Daphne"}}};
+    for (auto& o : orders) {
+      w_->optSort[o.option]->click();
+      QCOMPARE(Items(w_->cmbHistorical), o.order);
+      QVERIFY(w_->optSort[o.option]->isChecked());
+    }
+    QCOMPARE(w_->cmbHistorical->itemText(0), QString("2023  7  5      7 Iris            8"));
+
+    // Choosing an event: historical mode, its lines, its caption; the plot window shows it.
+    Choose(w_, "41 Daphne");
+    QCOMPARE(w_->LoadedHistoricalRecord(), 11);
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of 41 Daphne"));
+    QCOMPARE(w_->lstObs->count(), 3);
+    QCOMPARE(w_->lstObs->currentRow(), 0);
+    QCOMPARE(w_->txtAsteroid->text().trimmed(), QString("Daphne"));
+    QVERIFY(!w_->mnuOpen->isEnabled() && !w_->mnuSave->isEnabled());
+    QVERIFY(w_->mnuUpdate->isVisible() && !w_->mnuAdd->isVisible());
+    QVERIFY(w_->cmdAdd->isHidden() && w_->cmdDelete->isHidden());
+    QVERIFY(!w_->UnsavedChanges() && !w_->DataEdited);
+    QVERIFY(p_->isVisible());
+    QVERIFY(!p_->mnuShowCloud->isEnabled());
+    QCOMPARE(p_->cmbFitQ->currentIndex(), 2);
+
+    // A line replaced (without a question) and the event updated in place.
+    prompts_->Clear();
+    w_->lstObs->setCurrentRow(1);
+    w_->txtName->setText("Changed observer");
+    w_->cmdEdit->click();
+    QVERIFY(prompts_->records().empty());
+    w_->Today = [] { return CivilDate{2024, 5, 6}; };
+    w_->mnuUpdate->trigger();
+    QVERIFY(prompts_->messages().empty());
+    const std::string file = folder_->Read("asteroid/Observations.dat");
+    const std::string updated = Crlf({w_->Header1(), w_->Header2(), w_->Header3()}) + Crlf(w_->Lines());
+    QCOMPARE(file.substr(10 * 151, updated.size()), updated);
+    QCOMPARE(file.substr(0, 10 * 151), expected.substr(0, 10 * 151));
+    QCOMPARE(file.substr(16 * 151), expected.substr(16 * 151));
+    QCOMPARE(w_->Header1().substr(139), std::string("2024  5  6"));  // the observations changed today
+    // A second Update compares against the line as written.
+    w_->mnuUpdate->trigger();
+    QVERIFY(prompts_->messages().empty());
+
+    // The file changed under the window: another event of the same date now stands at the
+    // held record. Update refuses and writes nothing.
+    std::string other = folder_->Read("asteroid/Observations.dat");
+    other.replace(10 * 151 + 1, 20, "    99 Antiope      ");
+    folder_->Write("asteroid/Observations.dat", other);
+    w_->mnuUpdate->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].rfind("Observation does not match the historical file observation", 0) == 0);
+    QCOMPARE(prompts_->last()->icon, Icon::Error);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), other);
+    other.replace(10 * 151 + 1, 20, w_->Header1().substr(1, 20));
+    folder_->Write("asteroid/Observations.dat", other);
+
+    // The re-sort: blocks by date, a backup kept, the index rebuilt, the window cleared.
+    prompts_->Clear();
+    const std::string before = folder_->Read("asteroid/Observations.dat");
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuSortHistorical->trigger();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Historical file as been sorted by date, and re-indexed"});
+    const std::string sorted = folder_->Read("asteroid/Observations.dat");
+    QCOMPARE(sorted, before.substr(10 * 151, 7 * 151) + before.substr(0, 10 * 151) + before.substr(17 * 151));
+    QCOMPARE(folder_->Read("asteroid/Observations.dat.bak"), before);
+    QCOMPARE(folder_->Read("asteroid/observations.inx").substr(0, 41), std::string("2022  9  2     41 Daphne          3     1"));
+    QCOMPARE(w_->LoadedHistoricalRecord(), 0);
+    QVERIFY(!w_->mnuUpdate->isVisible() && w_->mnuAdd->isVisible() && w_->mnuOpen->isEnabled());
+    QCOMPARE(Items(w_->cmbHistorical), (QStringList{"433 Eros", "7 Iris", "41 Daphne"}));
+    // Cancel: nothing changes.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Cancel);
+    w_->mnuSortHistorical->trigger();
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), sorted);
+  }
+
+  void addRefusals() {
+    Open();
+    w_->mnuAdd->trigger();  // an empty list: nothing happens
+    QVERIFY(prompts_->records().empty());
+    Report clouded = Synthetic("433", "Eros", 2023, 7, 5, 0, 2);
+    for (auto& l : clouded.lines) l[83] = 'C';
+    Enter(w_, p_, clouded);
+    prompts_->AnswerNext(Answer::Cancel);
+    w_->mnuAdd->trigger();
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"There are no valid observations to be added to the file"});
+    QVERIFY(!fs::exists(folder_->path() / "asteroid" / "Observations.dat"));
+    QCOMPARE(w_->lstObs->count(), 2);
+  }
+
+  void lengthCheckWhenTheWindowOpens() {
+    Open();
+    Enter(w_, p_, Synthetic("433", "Eros", 2023, 7, 5, 3, 3));
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    Enter(w_, p_, Synthetic("41", "Daphne", 2022, 9, 2, 3, 2));
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    const std::string file = folder_->Read("asteroid/Observations.dat");
+    const std::string index = folder_->Read("asteroid/observations.inx");
+    QCOMPARE(w_->ImpliedHistoricalLength(), int64_t(file.size()));
+    delete w_.data();
+
+    // Whole records, but an index that does not describe the file: No keeps the list.
+    folder_->Write("asteroid/observations.inx", index.substr(0, 43));
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);
+    Open();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->records()[0].text,
+             std::string("The length of the Observations file does not match the index file.\n\nDo you want to re-index now?"));
+    QCOMPARE(prompts_->records()[0].defaultAnswer, Answer::Yes);
+    QCOMPARE(w_->cmbHistorical->count(), 1);
+    delete w_.data();
+    // Yes rebuilds the index.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);
+    Open();
+    QCOMPARE(w_->cmbHistorical->count(), 2);
+    QCOMPARE(folder_->Read("asteroid/observations.inx"), index);
+    delete w_.data();
+
+    // A length that is no whole number of records: Add and Update stay hidden.
+    folder_->Write("asteroid/Observations.dat", file + "x");
+    prompts_->Clear();
+    Open();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{
+                                       "The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled."});
+    QVERIFY(w_->HistoricalLengthError());
+    QVERIFY(!w_->mnuAdd->isVisible() && !w_->mnuUpdate->isVisible());
+    Choose(w_, "433 Eros");  // events can still be viewed
+    QCOMPARE(w_->lstObs->count(), 3);
+    QVERIFY(!w_->mnuUpdate->isVisible());
+    w_->mnuNew->trigger();
+    QVERIFY(!w_->mnuAdd->isVisible());
+  }
+
+  void anIndexThatNoLongerMatchesIsReported() {
+    Open();
+    Enter(w_, p_, Synthetic("433", "Eros", 2023, 7, 5, 3, 3));
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    // The index points into the middle of a block.
+    folder_->Write("asteroid/observations.inx", "2023  7  5    433 Eros            3     2\r\n");
+    w_->optSort[0]->click();
+    w_->mnuNew->trigger();
+    w_->txtAsteroid->setText("Kept");
+    Choose(w_, "433 Eros");
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("Re-index") != std::string::npos);
+    QCOMPARE(w_->txtAsteroid->text(), QString("Kept"));
+    QCOMPARE(w_->LoadedHistoricalRecord(), 0);
+    QVERIFY(w_->mnuAdd->isVisible());
+  }
+
+  void summaryWindow() {
+    Open();
+    Report a = Synthetic("433", "Eros", 2023, 7, 5, 2, 3), b = Synthetic("41", "Daphne", 2022, 9, 2, 4, 3),
+           c = Synthetic("7", "Iris", 2021, 1, 3, 1, 1);
+    for (const Report* r : {&a, &b, &c}) {
+      Enter(w_, p_, *r);
+      if (r == &b) {
+        p_->ShowMultipleStar();
+        p_->txtStarSep->setText("12.5");
+        p_->txtStarPA->setText("200");
+      }
+      prompts_->AnswerNext(Answer::OK);
+      w_->mnuAdd->trigger();
+    }
+    w_->mnuHistoricalSummary->trigger();
+    frmRecordSummary* s = w_->SummaryWindow();
+    QVERIFY(s && s->isVisible());
+    QCOMPARE(s->windowTitle(), QString("Summary of observations"));
+    QCOMPARE(s->lstSummary->count(), 3);  // "Time only" left out
+    QVERIFY(s->lstSummary->item(1)->text().startsWith("    41 Daphne"));
+    QVERIFY(s->lstSummary->item(2)->text().contains(QString::fromLatin1(" \xB1")));
+    QVERIFY(s->mnuSort[2]->isVisible() && s->mnuSelect[3]->isVisible());
+    s->mnuSort[0]->trigger();
+    QVERIFY(s->lstSummary->item(1)->text().startsWith("    41"));
+    s->mnuSelect[4]->trigger();
+    s->mnuCopy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             s->lstSummary->item(0)->text() + "\r\n" + s->lstSummary->item(1)->text() + "\r\n");
+    w_->mnuDoubleSummary->trigger();
+    QCOMPARE(w_->SummaryWindow(), s);  // one window for all three
+    QCOMPARE(s->lstSummary->count(), 2);
+    QVERIFY(s->lstSummary->item(1)->text().contains("Daphne"));
+    for (auto* a2 : s->mnuSort) QVERIFY(!a2->isVisible());
+    QVERIFY(!s->mnuSelect[2]->isVisible() && s->mnuSelect[0]->isVisible() && s->mnuCopy->isVisible());
+    w_->mnuPositionSummary->trigger();
+    QCOMPARE(s->lstSummary->count(), 4);  // every event with chords, "Time only" too
+    QVERIFY(s->mnuSort[0]->isVisible() && !s->mnuSort[1]->isVisible());
+    QVERIFY(s->width() > 11000 / 15 - 20);
+  }
+
+  void theSampleFile() {
+    // The sample program folder's historical file: its index agrees with it.
+    folder_->CopyFromSample("asteroid");
+    Open();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w_->lblHistorical->text(), QString("Historical Observations : 5 events"));
+    QCOMPARE(Items(w_->cmbHistorical),
+             (QStringList{"14 Irene", "15 Eunomia", "19 Fortuna", "19 Fortuna", "11 Parthenope"}));
+    auto rows = [](const frmRecordSummary* s) {
+      QStringList out;
+      for (int i = 0; i < s->lstSummary->count(); ++i) out << s->lstSummary->item(i)->text();
+      return out;
+    };
+    const QString pm = QString::fromLatin1(" \xB1");
+    // Diameters of the events fitted better than "Time only", best first.
+    w_->mnuHistoricalSummary->trigger();
+    frmRecordSummary* s = w_->SummaryWindow();
+    QCOMPARE(rows(s), (QStringList{QString::fromStdString(SummaryHeading(SummaryKind::Diameters)),
+                                   "    14 Irene            159.5" + pm + " 3.1    147.7" + pm + " 0.4   25.0" + pm +
+                                       " 5.3   4  2025 Mar 23",
+                                   "    19 Fortuna          213.8" + pm + " 2.4    188.1" + pm + " 3.1   38.9" + pm +
+                                       " 5.8   3  2025 Feb 21",
+                                   "    15 Eunomia          239.5" + pm + " 1.0    239.5" + pm + "          0" + pm +
+                                       "       2  2025 Mar 19"}));
+    s->mnuSelect[3]->trigger();
+    QCOMPARE(s->lstSummary->selectedItems().size(), 1);
+    QVERIFY(s->lstSummary->selectedItems()[0]->text().contains("Fortuna"));
+    s->mnuSort[2]->trigger();  // by date, latest first
+    QVERIFY(s->lstSummary->item(3)->text().endsWith("2025 Feb 21"));
+    // The double star.
+    w_->mnuDoubleSummary->trigger();
+    QCOMPARE(rows(s), (QStringList{QString::fromStdString(SummaryHeading(SummaryKind::DoubleStars)),
+                                   " 0000-45559-5   21.9" + pm + " 0.3     64.3" + pm +
+                                       " 1.2  2025 Mar 23     14 Irene        "}));
+    // Positions of the events with chords, from the last of the list to the first.
+    w_->mnuPositionSummary->trigger();
+    QCOMPARE(rows(s), (QStringList{QString::fromStdString(SummaryHeading(SummaryKind::Positions)),
+                                   "    19  2025  2 21.7543007" + pm + "0.0000003     1.3413" + pm +
+                                       "  0.9   342.963   2 44   5.447   14 55   0.32  13",
+                                   "    19  2025  2 24.8218287" + pm + "0.0000149     2.5195" + pm +
+                                       " 81.1   343.322   2 49  33.842   15 19   9.53   1",
+                                   "    15  2025  3 19.5712542" + pm + "0.0000002     2.6009" + pm +
+                                       "  0.5     9.875   5 37  55.507   24 13  15.78   3",
+                                   "    14  2025  3 23.1223083" + pm + "0.0000001     1.0269" + pm +
+                                       "  0.3     3.743   6 40  56.331   29 45  21.68  12"}));
+
+    // The pictures: one for each fitted event, none for the event that was not fitted.
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->AnswerNext(Answer::Yes);
+    w_->mnuBMPfiles->trigger();
+    QVERIFY(prompts_->messages().empty());
+    const fs::path folder = folder_->path() / "asteroid" / "BMP Files";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, (std::vector<std::string>{"    14 Irene - 2025 Mar 23.bmp", "    15 Eunomia - 2025 Mar 19.bmp",
+                                              "    19 Fortuna - 2025 Feb 21.bmp", "    19 Fortuna - 2025 Feb 24.bmp"}));
+    for (const auto& n : names) {
+      const QImage img(QString::fromStdString((folder / n).string()));
+      QVERIFY(!img.isNull());
+      int lit = 0;
+      for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) lit += (img.pixel(x, y) & 0xFFFFFF) != 0;
+      QVERIFY2(lit > 200, n.c_str());
+      if (const char* dir = std::getenv("TARVEN_RENDER_DIR")) img.save(QString(dir) + "/" + QString::fromStdString(n) + ".png");
+    }
+  }
+
+  void picturesOfTheFittedEvents() {
+    Open();
+    // Ten lines (no star paths), nine lines with a second-star event (star paths and the
+    // alignment), and an event that was not fitted.
+    Report ten = Synthetic("433", "Eros", 2023, 7, 5, 3, 10), nine = Synthetic("41", "Daphne", 2023, 7, 5, 2, 9),
+           none = Synthetic("7", "Iris", 2021, 1, 3, 0, 4);
+    nine.lines[3][83] = 'd';
+    nine.lines[3][102] = 'r';
+    for (const Report* r : {&ten, &nine, &none}) {
+      Enter(w_, p_, *r);
+      prompts_->AnswerNext(Answer::OK);
+      w_->mnuAdd->trigger();
+    }
+    // By #records: the unfitted event comes last, the nine-line event is the last drawn.
+    w_->optSort[3]->click();
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->AnswerNext(Answer::Yes);
+    w_->mnuBMPfiles->trigger();
+    QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
+    QVERIFY(prompts_->messages().empty());
+    const fs::path folder = folder_->path() / "asteroid" / "BMP Files";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    QCOMPARE(names, (std::vector<std::string>{"    41 Daphne - 2023 Jul  5.bmp", "   433 Eros - 2023 Jul  5.bmp"}));
+    for (const auto& n : names) {
+      const QImage img(QString::fromStdString((folder / n).string()));
+      QVERIFY(!img.isNull());
+      int lit = 0;
+      for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) lit += (img.pixel(x, y) & 0xFFFFFF) != 0;
+      QVERIFY2(lit > 200, n.c_str());  // drawn on the black background
+    }
+    QVERIFY(p_->StarPaths && p_->Align);  // as the nine-line double star left them
+    QVERIFY(p_->mnuStarPath->isChecked() && p_->mnuAlign->isChecked());
+    QCOMPARE(w_->LoadedHistoricalRecord(), 0);  // the last item was not fitted: no Update
+    QCOMPARE(w_->lstObs->count(), 0);
+    QVERIFY(w_->Header1().find("Iris") != std::string::npos);
+
+    // By number: the ten-line event comes last; a second run replaces its pictures.
+    w_->optSort[1]->click();
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->AnswerNext(Answer::Yes);
+    w_->mnuBMPfiles->trigger();
+    QVERIFY(!p_->StarPaths && !p_->Align);
+    QVERIFY(!p_->mnuStarPath->isChecked() && !p_->mnuAlign->isChecked());
+    QCOMPARE(w_->lstObs->count(), 10);
+    QVERIFY(w_->LoadedHistoricalRecord() > 0);
+    size_t files = 0;
+    for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++files;
+    QCOMPARE(files, size_t(2));
+    // No in either question: nothing happens.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);
+    w_->mnuBMPfiles->trigger();
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->AnswerNext(Answer::No);
+    w_->mnuBMPfiles->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(3));
+  }
+
+ private:
+  void Open() {
+    w_ = new frmRecordObservation;
+    w_->Today = [] { return CivilDate{2024, 2, 29}; };
+    p_ = dynamic_cast<frmPlotObservations*>(&w_->PlotWindow());
+    QVERIFY(p_);
+  }
+
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+  QPointer<frmRecordObservation> w_;
+  frmPlotObservations* p_ = nullptr;
+};
+
+QTEST_MAIN(TestHistorical)
+#include "tst_historical.moc"
