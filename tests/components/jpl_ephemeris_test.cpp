@@ -185,8 +185,10 @@ TEST(JplEphemeris, RefusesMissingShortAndForeignFiles) {
       {"text of the same length", text, true},
       {"zeros of the same length", std::string(good.size(), '\0'), true},
       {"records not at the announced dates", wrongDates, true},
-      {"Mercury's offset near 2^31", damaged(kPointersAt, 0x7FFFFF00), true},
-      {"Jupiter's offset near 2^31", damaged(kPointersAt + 12 * 4, 2147483000), true},
+      // Offsets whose items end past 2^31 words: a 32-bit sum wraps to a negative length.
+      {"Mercury's offset near 2^31", damaged(kPointersAt, 0x7FFFFFF0), true},
+      {"Jupiter's offset near 2^31", damaged(kPointersAt + 12 * 4, 2147483640), true},
+      {"an offset just below 2^31", damaged(kPointersAt, 0x7FFFFF00), true},
       {"the Moon's offset past any record", damaged(kPointersAt + 12 * 9, 5000000), true},
       {"a negative offset", damaged(kPointersAt + 12 * 2, -2147483000), true},
       {"a coefficient count of 2^31 - 1", damaged(kPointersAt + 4, 0x7FFFFFFF), true},
