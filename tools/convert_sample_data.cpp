@@ -8,6 +8,7 @@
 //   convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> <event file>
 //   convert_sample_data sites <ObsCodes.txt> <program folder>
 //   convert_sample_data observatories <ObsCodes.txt> <program folder>
+//   convert_sample_data oldevents <event file> <old-layout event file>
 //   convert_sample_data sources <asteroids.csv> <program folder>
 //
 // What is kept and how every value is converted is described in data/README.md.
@@ -33,12 +34,14 @@
 #include "common/text.h"
 #include "components/jpl_ephemeris.h"
 #include "components/planet_coordinates.h"
+#include "display/old_event_file.h"
 #include "elements/element_record.h"
 #include "elements/one_off.h"
 #include "elements/star_catalogue.h"
 #include "local/site_list.h"
 #include "obs_codes.h"
 #include "search/asteroid_search.h"
+#include "search/event_record.h"
 #include "search/ppm_catalogue.h"
 #include "search/search_helpers.h"
 
@@ -441,6 +444,55 @@ int Events(const std::string& folder, const std::vector<std::string>& a) {
   return 0;
 }
 
+// An event file of the older layout, reconstructed from a current one by the converter's
+// rules taken backwards: line 1 and lines 3 and 5 as they are; line 2 the number without
+// its leading blanks, a blank and the name (or the name alone); line 4 the first ten
+// characters of the star identifier in front of the current line (and, for every second
+// record, one blank after it: the 70-character form); lines 6 to 9 without trailing
+// blanks, and no line 9 when line 8 is shorter than 2 characters. Every record is checked
+// to convert back to the very bytes it came from.
+int OldEvents(const std::string& in, const std::string& out) {
+  const auto bytes = ReadFile(in);
+  if (!bytes || bytes->empty() || bytes->size() % kEventRecordLength != 0) {
+    std::cerr << in << " is not an event file of whole records\n";
+    return 1;
+  }
+  std::string old;
+  for (size_t at = 0; at < bytes->size(); at += kEventRecordLength) {
+    const std::string_view rec = std::string_view(*bytes).substr(at, kEventRecordLength);
+    std::string line[9];
+    for (int k = 0; k < kEventLineCount; ++k) line[k] = std::string(EventField(rec, k + 1, 1, static_cast<int>(kEventLineLength[k])));
+    std::string lines[9];
+    lines[0] = line[0];
+    const std::string number = Trim(line[1].substr(0, 6)), name = TrimRight(line[1].substr(7));
+    lines[1] = number.empty() ? name : number + " " + name;
+    lines[2] = line[2];
+    lines[3] = LeftField(Trim(line[3].substr(33, 20)), 10) + line[3] + ((at / kEventRecordLength) % 2 == 1 ? " " : "");
+    lines[4] = line[4];
+    for (int k = 5; k < 9; ++k) lines[k] = TrimRight(line[k]);
+    std::string record;
+    for (int k = 0; k < 9; ++k) {
+      if (k == 8 && lines[7].size() < 2) break;
+      record += lines[k] + "\r\n";
+    }
+    std::string back, problem;
+    int64_t n = 0;
+    if (!ConvertOldEventText(record, back, n, problem) || back != rec) {
+      std::cerr << "record " << at / kEventRecordLength + 1 << " does not convert back: " << problem << "\n";
+      return 1;
+    }
+    old += record;
+  }
+  std::string error;
+  if (!WriteFileAtomically(out, old, &error)) {
+    std::cerr << error << "\n";
+    return 1;
+  }
+  std::cout << "oldevents: " << bytes->size() / kEventRecordLength << " records, " << old.size() << " bytes written to "
+            << out << "\n";
+  return 0;
+}
+
 // ---- Site lists ---------------------------------------------------------------------
 
 // The site lists of the sample program folder from the public list of observatory codes:
@@ -691,6 +743,7 @@ int main(int argc, char** argv) {
   if (a.size() == 4 && a[0] == "stars") return Stars(a[1], a[2], a[3]);
   if (a.size() >= 4 && a[0] == "planets") return Planets(a[1], a[2], std::vector<std::string>(a.begin() + 3, a.end()));
   if (a.size() == 11 && a[0] == "events") return Events(a[1], std::vector<std::string>(a.begin() + 2, a.end()));
+  if (a.size() == 3 && a[0] == "oldevents") return OldEvents(a[1], a[2]);
   if (a.size() == 3 && a[0] == "sites") return Sites(a[1], a[2]);
   if (a.size() == 3 && a[0] == "observatories") return Observatories(a[1], a[2]);
   if (a.size() == 3 && a[0] == "sources") return Sources(a[1], a[2]);
@@ -699,6 +752,7 @@ int main(int argc, char** argv) {
                "       convert_sample_data planets <JPL ephemeris file> <program folder> <block>...\n"
                "       convert_sample_data events <program folder> <first> <last> <y1> <m1> <d1> <y2> <m2> <d2> "
                "<event file>\n"
+               "       convert_sample_data oldevents <event file> <old-layout event file>\n"
                "       convert_sample_data sites <ObsCodes.txt> <program folder>\n"
                "       convert_sample_data observatories <ObsCodes.txt> <program folder>\n"
                "       convert_sample_data sources <asteroids.csv> <program folder>\n";

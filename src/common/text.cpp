@@ -171,6 +171,16 @@ std::string Latin1ToUtf8(std::string_view latin1) {
   return out;
 }
 
+std::string ClampedFixedField(double value, int decimals, size_t width) {
+  std::string text = FormatFixed(value, decimals);
+  if (text.size() <= width) return RightField(text, width);
+  const bool negative = text[0] == '-';
+  const int integerDigits = static_cast<int>(width) - (decimals > 0 ? decimals + 1 : 0) - (negative ? 1 : 0);
+  if (integerDigits < 1) return RightField(text, width);
+  const double largest = std::pow(10.0, integerDigits) - std::pow(10.0, -std::max(decimals, 0));
+  return RightField(FormatFixed(negative ? -largest : largest, decimals), width);
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::string cur;

@@ -40,6 +40,10 @@ std::string LeftField(std::string_view s, size_t width);
 std::string FormatFixed(double value, int decimals, bool leadingZero = true);
 // FormatFixed put into a right-justified field of `width` characters.
 std::string FixedField(double value, int decimals, size_t width, bool leadingZero = true);
+// FixedField for a value that may be too wide for its field: it is written as the nearest
+// value that fits (9999 in 4 columns, -99.9 in 5 with 1 decimal), never cut to its last
+// digits. A field too narrow for any digit keeps the last characters, as FixedField does.
+std::string ClampedFixedField(double value, int decimals, size_t width);
 
 // Text of fixed-width records (one byte a character, Latin-1) as UTF-8, for the drawing
 // and message texts, which are UTF-8.

@@ -446,16 +446,6 @@ void MapPlotter::PlotPointToLongLat(float& longitude, float& latitude, float x, 
 
 namespace {
 
-// Standard coordinates (degrees) of (ra, dec) about (ra0, dec0); false on the far side.
-bool Gnomonic(double ra0, double dec0, double ra, double dec, double& xi, double& eta) {
-  const double da = ra - ra0;
-  const double D = std::sin(dec) * std::sin(dec0) + std::cos(dec) * std::cos(dec0) * std::cos(da);
-  if (!(D > 1e-9)) return false;
-  xi = kDeg * std::cos(dec) * std::sin(da) / D;
-  eta = kDeg * (std::sin(dec) * std::cos(dec0) - std::cos(dec) * std::sin(dec0) * std::cos(da)) / D;
-  return true;
-}
-
 // Right-ascension spans (whole degrees, 0..359) and declination range of a chart.
 struct SkyBox {
   double decLow, decHigh;
@@ -485,10 +475,29 @@ SkyBox BoxOfChart(double ra0, double dec0, double halfWidth) {
 
 }  // namespace
 
+bool ChartStandardCoordinates(double ra0, double dec0, double ra, double dec, double& xi, double& eta) {
+  const double da = ra - ra0;
+  const double D = std::sin(dec) * std::sin(dec0) + std::cos(dec) * std::cos(dec0) * std::cos(da);
+  if (!(D > 1e-9)) return false;
+  xi = kDeg * std::cos(dec) * std::sin(da) / D;
+  eta = kDeg * (std::sin(dec) * std::cos(dec0) - std::cos(dec) * std::sin(dec0) * std::cos(da)) / D;
+  return true;
+}
+
+void ChartPlaceOfStandardCoordinates(double ra0, double dec0, double xi, double eta, double& ra, double& dec) {
+  const double x = xi / kDeg, y = eta / kDeg;
+  const double d = std::cos(dec0) - y * std::sin(dec0);
+  ra = ra0 + std::atan2(x, d);
+  dec = std::atan2(std::sin(dec0) + y * std::cos(dec0), std::hypot(x, d));
+  ra = std::fmod(ra, 2 * kPi);
+  if (ra < 0) ra += 2 * kPi;
+  if (ra >= 2 * kPi) ra = 0;
+}
+
 void MapPlotter::ProjectToChart(float ra0, float dec0, float centreX, float centreY, float scale, float ra, float dec,
                                 float& x, float& y) {
   double xi, eta;
-  if (!Gnomonic(ra0, dec0, ra, dec, xi, eta)) {
+  if (!ChartStandardCoordinates(ra0, dec0, ra, dec, xi, eta)) {
     x = centreX + 1e7f;
     y = centreY + 1e7f;
     return;
@@ -506,7 +515,7 @@ void MapPlotter::DrawChartStars(const std::vector<ChartStar>& stars, float ra0, 
   for (const ChartStar& s : stars) {
     if (s.magnitude > magnitudeLimit) continue;
     double xi, eta;
-    if (!Gnomonic(ra0, dec0, s.ra, s.dec, xi, eta)) continue;
+    if (!ChartStandardCoordinates(ra0, dec0, s.ra, s.dec, xi, eta)) continue;
     if (std::fabs(xi) > halfWidth || std::fabs(eta) > halfWidth) continue;
     const double r = reach * (0.006 + 0.0035 * (magnitudeLimit - s.magnitude));
     surface_->Circle(cx - scale * xi, cy - scale * eta, r, true, col.stars);
@@ -532,7 +541,7 @@ void MapPlotter::DrawChartGrid(float ra0, float dec0, float cx, float cy, float 
       double ra, dec;
       point(t, ra, dec);
       double xi, eta;
-      if (Gnomonic(ra0, dec0, ra, dec, xi, eta) && std::fabs(xi) <= halfWidth && std::fabs(eta) <= halfWidth) {
+      if (ChartStandardCoordinates(ra0, dec0, ra, dec, xi, eta) && std::fabs(xi) <= halfWidth && std::fabs(eta) <= halfWidth) {
         line.push_back({cx - scale * xi, cy - scale * eta});
       } else {
         if (line.size() >= 2) surface_->Polyline(line);

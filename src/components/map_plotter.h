@@ -50,6 +50,14 @@ bool ReadOutlineFile(const std::string& path, const char* header, std::vector<st
 // The reduced-sphere unit vector of a site (east longitude, geodetic latitude, degrees).
 void ReducedSphereVector(double longitude, double latitude, double& ux, double& uy, double& uz);
 
+// The chart mapping: standard coordinates xi (east), eta (north), degrees, of the place
+// (ra, dec) about the chart centre (ra0, dec0), all radians. False for a place 90 degrees
+// or more from the centre, which has no image. Stable at the poles and across 0h.
+bool ChartStandardCoordinates(double ra0, double dec0, double ra, double dec, double& xi, double& eta);
+// Its inverse: the place whose standard coordinates about (ra0, dec0) are (xi, eta)
+// degrees; right ascension 0..2 pi. Defined for every point, also with the centre at a pole.
+void ChartPlaceOfStandardCoordinates(double ra0, double dec0, double xi, double eta, double& ra, double& dec);
+
 // The colours of the map and the charts on a surface.
 struct MapColours {
   Colour background, dayFill, nightFill, limb, graticule, land, borders, site, stars, chartGrid;

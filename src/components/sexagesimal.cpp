@@ -68,6 +68,17 @@ std::string FormatSexagesimal(double value, int width, int decimals) {
   return text;
 }
 
+std::string FormatHoursOfDay(double hours, int width, int decimals) {
+  if (!std::isfinite(hours)) hours = 0.0;
+  const double digits = std::pow(10.0, decimals >= 0 ? decimals : -decimals - 1);
+  const double unitsPerHour = (decimals >= 0 ? 3600.0 : 60.0) * digits;
+  double h = std::fmod(hours, 24.0);
+  if (h < 0) h += 24.0;
+  h = std::floor(h * unitsPerHour + 0.5) / unitsPerHour;
+  if (h >= 24.0) h -= 24.0;
+  return FormatSexagesimal(h, width, decimals);
+}
+
 double ParseSexagesimal(std::string_view text) {
   bool negative = false;
   std::vector<std::string> parts;

@@ -20,6 +20,11 @@ namespace tarven {
 // (4,-1) 7). Degrees too many for the width widen the text rather than lose a digit.
 std::string FormatSexagesimal(double value, int width, int decimals);
 
+// FormatSexagesimal of a right ascension or a time of day in hours, first reduced to the
+// day and rounded to the last digit shown, so that the text always lies from 0 h up to
+// (not including) 24 h: 23.99999999 h with 3 decimals is " 0 00 00.000", -0.5 h "23 30".
+std::string FormatHoursOfDay(double hours, int width, int decimals);
+
 // Angle in radians of a degrees, minutes and seconds text: up to three numbers separated
 // by blanks (or colons), missing ones read as 0, minutes and seconds may have decimals.
 // The angle is negative when the text holds a "-" anywhere ("-0 30" is -0.5 degree,

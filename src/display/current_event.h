@@ -53,6 +53,7 @@ struct CurrentEvent {
   bool IsPlanet = false;          // a major planet
   bool IsPlanetMoon = false;      // a planet's moon
   float PlanetDigit = 0;          // planets and moons, set unless summary-only
+  int16_t MoonNumber = 0;         // moons: the satellite component's number, set unless summary-only
 
   // Orbital elements (asteroids whose record carries them; radians for angles).
   bool HasElements = false;

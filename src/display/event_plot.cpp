@@ -556,6 +556,7 @@ void Plot::PlanetView() {
       if (deg > 0) pen.LineIn(col.planet, px, py, X, Y);
       px = X, py = Y;
     }
+    PlanetRingOutlines(*planet, ev.SubEarthLatitude, ev.PolePA, mem.RingX, mem.RingY);
     const size_t n = planet->rings.size();
     for (size_t k = 0; k <= n && k <= 10; ++k) {
       const double rho = R * (k == 0 ? 1 : planet->rings[k - 1]);
@@ -563,8 +564,6 @@ void Plot::PlanetView() {
       for (int i = 0; i <= 180; ++i) {
         const double a = 2 * i / kDeg;
         const double xp = rho * std::sin(a), yp = rho * std::cos(a) * std::sin(B);
-        mem.RingX[i][k] = static_cast<float>(yp * std::sin(P) + xp * std::cos(P));
-        mem.RingY[i][k] = static_cast<float>(-xp * std::sin(P) + yp * std::cos(P));
         const double X = cx + S * mem.RingX[i][k], Y = cy - S * mem.RingY[i][k];
         if (i > 0 && (std::hypot(xp, yp) >= R || (i >= 45 && i <= 135)))
           pen.LineIn(k == 0 ? col.equator : col.ring, prevX, prevY, X, Y);
@@ -806,6 +805,21 @@ const PlanetData* FindPlanet(std::string_view name) {
   for (const PlanetData& p : Planets())
     if (name == p.name) return &p;
   return nullptr;
+}
+
+void PlanetRingOutlines(const PlanetData& planet, float subEarthLatitude, float polePA, float ringX[181][11],
+                        float ringY[181][11]) {
+  const double B = subEarthLatitude / kDeg, P = polePA / kDeg;
+  const size_t n = std::min<size_t>(planet.rings.size(), 10);
+  for (size_t k = 0; k <= n; ++k) {
+    const double rho = planet.radius * (k == 0 ? 1 : planet.rings[k - 1]);
+    for (int i = 0; i <= 180; ++i) {
+      const double a = 2 * i / kDeg;
+      const double xp = rho * std::sin(a), yp = rho * std::cos(a) * std::sin(B);
+      ringX[i][k] = static_cast<float>(yp * std::sin(P) + xp * std::cos(P));
+      ringY[i][k] = static_cast<float>(-xp * std::sin(P) + yp * std::cos(P));
+    }
+  }
 }
 
 std::string PanelNumber(double v, int decimals, bool leadingZero) { return FormatFixed(v, decimals, leadingZero); }

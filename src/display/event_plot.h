@@ -107,6 +107,14 @@ struct PlanetData {
 };
 const PlanetData* FindPlanet(std::string_view name);
 
+// The outlines of a planet's equator (k = 0) and rings (k = 1..n) seen with the Earth at
+// planetocentric latitude `subEarthLatitude` and the north pole at position angle
+// `polePA` (degrees): point i at the ring's own angle 2i degrees (point 180 repeats point
+// 0), Earth radii about the planet's centre, x east, y north. Outlines beyond the
+// planet's rings are left as they were.
+void PlanetRingOutlines(const PlanetData& planet, float subEarthLatitude, float polePA, float ringX[181][11],
+                        float ringY[181][11]);
+
 // The points of limit k of a path file (0, 1: the path limits at -/+ the half width; 2, 3:
 // the error limits), as the plot joins them: a point is joined to the one before unless
 // the table's stepped coordinate jumps by more than 50 degrees between them (a jump of

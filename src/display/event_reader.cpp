@@ -58,11 +58,11 @@ void SitePlane(float subLongitude, float declinationDeg, float lon, float lat, f
   z = static_cast<float>(dz);
 }
 
-void ComputeTrack(CurrentEvent& ev, std::string_view rec, const EventEphemerides& eph) {
+void ComputeTrack(CurrentEvent& ev, const EventEphemerides& eph) {
   ClearTrack(ev);
   bool ok = true;
   if (ev.IsPlanet || ev.IsPlanetMoon) {
-    const int moon = static_cast<int>(RoundHalfEven(FieldVal(rec, 8, 4, 5)));
+    const int moon = ev.MoonNumber;
     const int planet = static_cast<int>(RoundHalfEven(ev.PlanetDigit));
     for (int d = -9; d <= 2 && ok; ++d) {
       const double jd = ev.EventJD + d;
@@ -135,6 +135,16 @@ std::string ShortestText(float value) {
   return s;
 }
 
+void AstrometryPairOf(const std::string& chosen, std::string& astFile, std::string& strFile) {
+  const auto dot = chosen.find_last_of('.');
+  const auto slash = chosen.find_last_of("/\\");
+  const std::string stem = (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+                               ? chosen + "."
+                               : chosen.substr(0, dot + 1);
+  astFile = stem + "ast";
+  strFile = stem + "str";
+}
+
 std::string DisplayDialogFolder() { return ResolvePath("\\asteroid").string(); }
 
 OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequest& request) {
@@ -156,14 +166,7 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     result.astMonthIndex = title.size() > 4 ? static_cast<int>(RoundHalfEven(Val(title.substr(4, 2)))) : 0;
     if (result.astMonthIndex < 0 || result.astMonthIndex > 12) result.astMonthIndex = 0;
     result.astDay = title.size() > 6 ? title.substr(6, 2) : "";
-    const auto dot = choice->path.find_last_of('.');
-    const auto slash = choice->path.find_last_of("/\\");
-    // A name without an extension gets the two extensions added.
-    const std::string stem = (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-                                 ? choice->path + "."
-                                 : choice->path.substr(0, dot + 1);
-    result.astFile = stem + "ast";
-    result.strFile = stem + "str";
+    AstrometryPairOf(choice->path, result.astFile, result.strFile);
     result.astrometryChosen = true;
     auto ast = ReadFile(result.astFile);
     auto str = ReadFile(result.strFile);
@@ -189,11 +192,8 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     fr.pathMustExist = true;
     auto choice = Prompts().ChooseFile(fr);
     if (!choice) return result;
-    std::ofstream out(choice->path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      Prompts().Message("The file " + choice->path + " cannot be written.", "", Icon::Warning);
-      return result;
-    }
+    // Only the name is taken here: the export writes the file when its run is over, so a
+    // cancelled command leaves an existing file as it was.
     result.xelFile = choice->path;
   }
 
@@ -502,7 +502,8 @@ ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const Selection
       }
     }
     if (ev.IsPlanet || ev.IsPlanetMoon) ev.PlanetDigit = static_cast<float>(Val(code.substr(1, 1)));
-    if (options.ephemerides) ComputeTrack(ev, rec, *options.ephemerides);
+    ev.MoonNumber = ev.IsPlanetMoon ? static_cast<int16_t>(RoundHalfEven(FieldVal(rec, 8, 4, 5))) : 0;
+    if (options.ephemerides) ComputeTrack(ev, *options.ephemerides);
     else ClearTrack(ev);
     result.starChartSet = true;
     result.chartCentreRA = static_cast<float>(ev.StarRA2000);

@@ -124,9 +124,13 @@ struct OpenElementFileResult {
   std::string astYear, astDay, astNumber;
   int astMonthIndex = 0;
   bool astrometryChosen = false;
-  // The export file (withXELFile), emptied and ready for the export.
+  // The export file chosen (withXELFile); the file itself is not touched.
   std::string xelFile;
 };
+
+// The astrometry pair of a chosen file: its path up to and including the last "." of its
+// name followed by "ast" and "str" (a name without "." gets ".ast" and ".str").
+void AstrometryPairOf(const std::string& chosen, std::string& astFile, std::string& strFile);
 
 // Initial folder of the display's file dialogs: the program folder's `asteroid` folder.
 std::string DisplayDialogFolder();

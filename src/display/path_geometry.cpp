@@ -27,15 +27,6 @@ std::string Degrees6(double v) {
   return RightField(std::to_string(static_cast<long>(RoundHalfEven(v))), 6);
 }
 
-// Sine of the star's and the Sun's altitude at a site with hour angle h (radians).
-void AltitudeSines(const CurrentEvent& ev, float rc, float rs, float h, float& star, float& sun) {
-  const double d = ev.StarDecOfDate;
-  star = static_cast<float>(rc * std::cos(h) * std::cos(d) + rs * std::sin(d));
-  const double sunDec = ev.SunDec / kDeg;
-  sun = static_cast<float>(rc * std::cos(h + (ev.SubStarLongitude - ev.SubSolarLongitude) / kDeg) * std::cos(sunDec) +
-                           rs * std::sin(sunDec));
-}
-
 // One solution of a path curve by the secant method, in latitude (byLatitude false:
 // the longitude is fixed) or in longitude. Returns whether it was accepted; `value` is
 // the solved coordinate, `T`, `h`, `rc`, `rs` those of the last evaluation.
@@ -91,7 +82,7 @@ Solution Solve(const CurrentEvent& ev, bool solveLatitude, float fixed, float gu
     }
   } while (!((std::fabs(s) < 0.0005f && c > 1) || c >= 20));
 
-  AltitudeSines(ev, rc, rs, h, out.sinStar, out.sinSun);
+  SiteAltitudeSines(ev, rc, rs, h, out.sinStar, out.sinSun);
   out.accepted = std::fabs(s) < 0.0005f && c < 20 && out.sinStar > 0 && !(skipSunUp && out.sinSun >= 0) &&
                  std::fabs(D) < 0.01f;
   if (solveLatitude) {
@@ -130,22 +121,42 @@ float LimitOffset(int k, float halfWidth, float errorLimitFactor) {
 
 }  // namespace
 
+SiteOffset ShadowOffsetFromSite(const CurrentEvent& ev, float longitude, float rhoCosPhi, float rhoSinPhi, float T,
+                                bool secondOrder) {
+  const double d = ev.StarDecOfDate;
+  const double sd = std::sin(d), cd = std::cos(d);
+  const float X2 = secondOrder ? ev.X2 : 0.0f, Y2 = secondOrder ? ev.Y2 : 0.0f;
+  SiteOffset o;
+  const float H = static_cast<float>((longitude - ev.SubStarLongitude) / kDeg) + kOmega * T;
+  o.hourAngle = H;
+  const double sh = std::sin(H), ch = std::cos(H);
+  const float xi = static_cast<float>(rhoCosPhi * sh);
+  const float eta = static_cast<float>(rhoSinPhi * cd - rhoCosPhi * ch * sd);
+  o.u = ev.X0 + ev.X1 * T + X2 * T * T - xi;
+  o.v = ev.Y0 + ev.Y1 * T + Y2 * T * T - eta;
+  o.du = static_cast<float>(ev.X1 + 2 * X2 * T - kOmega * rhoCosPhi * ch);
+  o.dv = static_cast<float>(ev.Y1 + 2 * Y2 * T - kOmega * rhoCosPhi * sh * sd);
+  return o;
+}
+
+void SiteAltitudeSines(const CurrentEvent& ev, float rhoCosPhi, float rhoSinPhi, float hourAngle, float& sinStar,
+                       float& sinSun) {
+  const double d = ev.StarDecOfDate;
+  sinStar = static_cast<float>(rhoCosPhi * std::cos(hourAngle) * std::cos(d) + rhoSinPhi * std::sin(d));
+  const double sunDec = ev.SunDec / kDeg;
+  sinSun = static_cast<float>(
+      rhoCosPhi * std::cos(hourAngle + (ev.SubStarLongitude - ev.SubSolarLongitude) / kDeg) * std::cos(sunDec) +
+      rhoSinPhi * std::sin(sunDec));
+}
+
 void SiteCircumstances(const CurrentEvent& ev, float longitude, float rhoCosPhi, float rhoSinPhi, float offset,
                        float& T, float& hourAngle, float& distance, bool fullResult, std::string& title,
                        std::string& utText, float& sinStarAltitude, float& sinSunAltitude) {
-  const double d = ev.StarDecOfDate;
-  const double sd = std::sin(d), cd = std::cos(d);
   float u = 0, v = 0, up = 0, vp = 0, n = 0;
   for (int pass = 0; pass < 30; ++pass) {
-    const float H = static_cast<float>((longitude - ev.SubStarLongitude) / kDeg) + kOmega * T;
-    hourAngle = H;
-    const double sh = std::sin(H), ch = std::cos(H);
-    const float xi = static_cast<float>(rhoCosPhi * sh);
-    const float eta = static_cast<float>(rhoSinPhi * cd - rhoCosPhi * ch * sd);
-    u = ev.X0 + ev.X1 * T + ev.X2 * T * T - xi;
-    v = ev.Y0 + ev.Y1 * T + ev.Y2 * T * T - eta;
-    up = static_cast<float>(ev.X1 + 2 * ev.X2 * T - kOmega * rhoCosPhi * ch);
-    vp = static_cast<float>(ev.Y1 + 2 * ev.Y2 * T - kOmega * rhoCosPhi * sh * sd);
+    const SiteOffset o = ShadowOffsetFromSite(ev, longitude, rhoCosPhi, rhoSinPhi, T);
+    hourAngle = o.hourAngle;
+    u = o.u, v = o.v, up = o.du, vp = o.dv;
     const float n2 = up * up + vp * vp;
     n = std::sqrt(n2);
     if (!(n2 > 0)) break;  // no relative motion: no closest time to move to
@@ -160,7 +171,7 @@ void SiteCircumstances(const CurrentEvent& ev, float longitude, float rhoCosPhi,
     if (ev.X1 < 0) distance = -distance;
     title = "Occultation of " + Trim(ev.StarID) + " by " + Trim(ev.ObjectLabel) + " on " + ev.EventDateText + "\r\n";
     utText = FormatSexagesimal(ev.T0 + T, 2, -2);
-    AltitudeSines(ev, rhoCosPhi, rhoSinPhi, hourAngle, sinStarAltitude, sinSunAltitude);
+    SiteAltitudeSines(ev, rhoCosPhi, rhoSinPhi, hourAngle, sinStarAltitude, sinSunAltitude);
   }
 }
 

@@ -11,6 +11,21 @@
 
 namespace tarven {
 
+// The shadow axis seen from a site at T (hours from T0): the star's hour angle (radians),
+// the axis minus the site in the fundamental plane (u, v, Earth radii) and its rate (du,
+// dv, Earth radii per hour). With secondOrder false the axis moves on the straight line
+// X0 + X1 T, Y0 + Y1 T (X2, Y2 left out).
+struct SiteOffset {
+  float hourAngle = 0, u = 0, v = 0, du = 0, dv = 0;
+};
+SiteOffset ShadowOffsetFromSite(const CurrentEvent& ev, float longitude, float rhoCosPhi, float rhoSinPhi, float T,
+                                bool secondOrder = true);
+
+// Sines of the star's and the Sun's altitude at a site when the star's hour angle is
+// `hourAngle` (radians).
+void SiteAltitudeSines(const CurrentEvent& ev, float rhoCosPhi, float rhoSinPhi, float hourAngle, float& sinStar,
+                       float& sinSun);
+
 // The time of closest approach of the shadow axis to a site and the site's distance
 // from it. T is the starting time on entry and the closest time on return (at most 30
 // Newton steps, each at most one hour). hourAngle: the star's hour angle at the last

@@ -97,17 +97,19 @@ SiteDistanceTable ComputeSiteDistances(const CurrentEvent& ev, const std::vector
   return table;
 }
 
-void SortSiteLines(std::vector<std::string>& lines, SiteSort key) {
-  auto keyOf = [key](std::string_view l) -> double {
+void SortSiteLines(std::vector<std::string>& lines, SiteSort key, size_t recordColumn) {
+  // Column c of the site record stands at column c + o of the line.
+  const size_t o = recordColumn - 1;
+  auto keyOf = [key, o](std::string_view l) -> double {
     switch (key) {
       case SiteSort::Distance: return Val(Columns(l, 1, 5));
       case SiteSort::Longitude: {
-        const double v = Val(Columns(l, 42, 44)) + Val(Columns(l, 46, 49)) / 60;
-        return HasMinus(Columns(l, 41, 48)) ? -v : v;
+        const double v = Val(Columns(l, 34 + o, 36 + o)) + Val(Columns(l, 38 + o, 41 + o)) / 60;
+        return HasMinus(Columns(l, 33 + o, 40 + o)) ? -v : v;
       }
       case SiteSort::Latitude: {
-        const double v = Val(Columns(l, 52, 53)) + Val(Columns(l, 55, 58)) / 60;
-        return HasMinus(Columns(l, 51, 58)) ? -v : v;
+        const double v = Val(Columns(l, 44 + o, 45 + o)) + Val(Columns(l, 47 + o, 50 + o)) / 60;
+        return HasMinus(Columns(l, 43 + o, 50 + o)) ? -v : v;
       }
       case SiteSort::UT: return Val(Columns(l, 62, 63)) + Val(Columns(l, 65, 68)) / 60;
       case SiteSort::Name: break;
@@ -118,7 +120,7 @@ void SortSiteLines(std::vector<std::string>& lines, SiteSort key) {
   if (key == SiteSort::Name) {
     auto name = [&](size_t i) -> std::string_view {
       std::string_view l = lines[i];
-      return l.size() >= 9 ? l.substr(8) : std::string_view();
+      return l.size() > o ? l.substr(o) : std::string_view();
     };
     ShellSort(lines.size(), [&](size_t a, size_t b) { return name(a) > name(b); }, exchange);
     return;

@@ -46,8 +46,9 @@ enum class SiteSort { Distance, Name, Longitude, Latitude, UT };
 // Sorts table lines with the program's Shell sort: by distance (columns 1-5, largest
 // first), name (from column 9, by character codes), longitude (west first), latitude
 // (north first) or UT (earliest first). Limit lines read as 0 for longitude, latitude
-// and UT.
-void SortSiteLines(std::vector<std::string>& lines, SiteSort key);
+// and UT. Other tables whose lines hold columns 1-50 of the site record from column
+// `recordColumn` on sort by name (the line from there), longitude and latitude alike.
+void SortSiteLines(std::vector<std::string>& lines, SiteSort key, size_t recordColumn = 9);
 
 // The five heading lines of the distance table (the title ends the first).
 std::string SiteDistanceHeading(const std::string& title);

@@ -58,6 +58,20 @@ TEST(Text, FormatFixedRoundsHalfAwayFromZeroOnTheDecimalValue) {
   for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
 }
 
+TEST(Text, ClampedFieldsKeepTheirLeadingDigits) {
+  struct {
+    double value;
+    int decimals;
+    size_t width;
+    const char* text;
+  } cases[] = {
+      {142984, 0, 4, "9999"},  {-12345, 0, 4, "-999"},  {1234.567, 2, 6, "999.99"}, {-100, 2, 6, "-99.99"},
+      {99.994, 2, 6, " 99.99"}, {12.5, 1, 5, " 12.5"}, {7, 3, 2, "00"},  // no digit fits: cut as before
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClampedFixedField(c.value, c.decimals, c.width), c.text) << c.value;
+}
+
 TEST(Text, RoundHalfEven) {
   EXPECT_EQ(RoundHalfEven(0.5), 0);
   EXPECT_EQ(RoundHalfEven(1.5), 2);

@@ -67,6 +67,18 @@ TEST(FormatSexagesimal, Texts) {
         << c.value << " (" << c.width << "," << c.decimals << ")";
 }
 
+TEST(FormatHoursOfDay, StaysWithinTheDayAtThePrecisionShown) {
+  struct {
+    double hours;
+    int width, decimals;
+    const char* text;
+  } cases[] = {
+      {23.99999999, 2, 3, " 0 00 00.000"}, {23.9999, 2, 3, "23 59 59.640"}, {-0.5, 2, -2, "23 30.0"},
+      {24.25, 2, 0, " 0 15 00"},           {47.999999, 2, 0, " 0 00 00"},   {12.5, 2, -2, "12 30.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatHoursOfDay(c.hours, c.width, c.decimals), c.text) << c.hours;
+}
+
 TEST(FormatSexagesimal, ColumnsOfTheSiteConversion) {
   // Longitude with width 4 and 1 decimal: degrees 1-4, minutes 6-7, seconds from 9.
   std::string s = FormatSexagesimal(-(71 + 7 / 60.0 + 31.46 / 3600), 4, 1);

@@ -126,7 +126,8 @@ TEST(EventFileOpen, AstrometryPairAndExportFile) {
   EXPECT_EQ(r.astDay, "05");
   EXPECT_EQ(r.astNumber, "123");
   EXPECT_EQ(r.strFile.substr(r.strFile.size() - 12), "20240305.str");
-  EXPECT_EQ(folder.Read("asteroid/XELFILE.001"), "");  // opened for output, emptied
+  EXPECT_EQ(r.xelFile, xel);
+  EXPECT_EQ(folder.Read("asteroid/XELFILE.001"), "old contents");  // written only by the export run
 
   // A .ast file without its .str partner: no file is opened.
   const std::string lone = folder.Write("astrometry/20240401.ast", "  77\r").string();

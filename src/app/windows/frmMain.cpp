@@ -30,6 +30,7 @@
 #include "elements/windows/frmAstorb.h"
 #include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
+#include "elements/windows/frmTycho2.h"
 #include "local/windows/frmEditMultiLocation.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "display/windows/frmSelectEvent.h"
@@ -210,7 +211,7 @@ void frmMain::mnuEditIAU_Click() {
   editor.exec();
 }
 void frmMain::mnuPlanets_Click() { frmPlanetCoords::ShowModeless(this); }
-void frmMain::mnuTycho2_Click() { NotYetAvailable("The Tycho-2 catalogue display"); }
+void frmMain::mnuTycho2_Click() { frmTycho2::ShowModeless(); }
 
 void frmMain::EditElements(const char* file, const QString& caption, const QString& controlCaption) {
   Project().AsteroidFile = file;

@@ -1,6 +1,7 @@
 #include "display/windows/frmPlot.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -27,18 +28,21 @@
 #include "common/scaled_canvas.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/printing.h"
 #include "common/windows/qpainter_canvas.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/screen_fit.h"
 #include "components/astro_utilities.h"
+#include "components/satellites.h"
 #include "display/component_ephemerides.h"
 #include "display/display_state.h"
 #include "display/event_reader.h"
 #include "display/path_table.h"
 #include "display/windows/frmPath.h"
+#include "display/windows/frmSatelliteOrbits.h"
 #include "display/windows/frmSelectEvent.h"
+#include "local/windows/frmLocalDRPlanets.h"
+#include "display/windows/frmStarChart.h"
 #include "local/windows/frmMultiLocation.h"
 
 namespace tarven {
@@ -389,8 +393,13 @@ bool frmPlot::ReadRecord(int64_t n) {
   pBarRead->setValue(static_cast<int>(n));
   if (s) s->pBarElements->setValue(static_cast<int>(n));
   if (r.outcome == ReadOutcome::Unreadable) Prompts().Message(r.message, "", Icon::Warning);
+  if (r.satelliteStarSet) {  // the star the moons window draws
+    frmSatelliteOrbits::RAStar = r.satelliteRAStar;
+    frmSatelliteOrbits::DecStar = r.satelliteDecStar;
+  }
   if (r.outcome != ReadOutcome::Accepted) return false;
   tmrRePlot->stop();
+  frmStarChart::EventRead(r);
   if (r.errorFieldsSet) {
     txtErrorRA->setText(QStr(r.errorRAText));
     txtErrorDec->setText(QStr(r.errorDecText));
@@ -430,6 +439,7 @@ void frmPlot::mnuExit_Click() {
   } else {
     CloseElementFile(Display().Events);
     frmPath::Unload();
+    frmStarChart::Unload();
   }
   Unload();
 }
@@ -587,9 +597,43 @@ void frmPlot::mnuSave_Click() {
 
 // ---- The other windows of the event ------------------------------------------------------
 
-void frmPlot::mnuPlotSatellites_Click() { NotYetAvailable("The satellite configuration window"); }
-void frmPlot::mnuStarChart_Click() { NotYetAvailable("The detailed star chart"); }
-void frmPlot::mnuLocalTimes_Click() { NotYetAvailable("The local event times"); }
+void frmPlot::mnuPlotSatellites_Click() {
+  const CurrentEvent& ev = Display().Event;
+  frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+  w->show();
+  w->raise();
+  w->txtYear->setText(QString::number(ev.SatelliteYear));
+  w->txtMonth->setText(QString::number(ev.SatelliteMonth));
+  w->txtDay->setText(QString::number(ev.SatelliteDay));
+  w->txtHour->setText(QStr(ShortestDecimal(ev.SatelliteHour)));
+  w->txtDuration->setText("0");
+  const double jd = JulianDayFromDate(ev.SatelliteYear, ev.SatelliteMonth,
+                                      static_cast<float>(ev.SatelliteDay + ev.SatelliteHour / 24));
+  PlanetID = 0;
+  if (ev.PlanetNumber >= 1) {
+    PlanetID = ev.PlanetNumber;
+  } else {
+    // A moon: the planet whose moon has the label's first word as the first word of its name.
+    auto firstWord = [](const std::string& text) {
+      const std::string t = ToLower(Trim(text));
+      const size_t blank = t.find(' ');
+      return blank != std::string::npos && blank > 0 ? t.substr(0, blank) : t;
+    };
+    const std::string word = firstWord(ev.ObjectLabel);
+    for (int16_t planet = 4; planet <= 9 && PlanetID == 0; ++planet)
+      for (int16_t moon = 1; moon <= SatelliteCount(planet) && PlanetID == 0; ++moon)
+        if (firstWord(SatelliteName(planet, moon)) == word) PlanetID = planet;
+  }
+  if (PlanetID <= 0) return;  // the window stays open with the date filled in
+  w->chkLabelMoons->setChecked(true);
+  w->mnuPlanet_Click(PlanetID);
+  frmSatelliteOrbits::PlotDate = jd;
+  w->InitialisePlotObject(PlanetID);
+  w->PlotOrbits(false);
+}
+
+void frmPlot::mnuStarChart_Click() { frmStarChart::Get()->ShowEventChart(); }
+void frmPlot::mnuLocalTimes_Click() { frmLocalDRPlanets::ShowFor(Display().Event); }
 void frmPlot::mnuMultiLoc_Click() { frmMultiLocation::ShowFor(Display().Event); }
 
 void frmPlot::mnuPath_Click() {

@@ -121,6 +121,13 @@ class frmSelectEvent : public QWidget {
   // bar and "Cancel reading".
   void CloseElementFile();
 
+  // Puts the object number and date of an astrometry pair into the number and date boxes
+  // (month 1-12, else the blank entry; the day's entry, else the blank one).
+  void PresetAstrometryEvent(const std::string& number, const std::string& year, int monthIndex,
+                             const std::string& day);
+  // The path shift of an astrometry pair (either file; empty: ask) into the offset boxes.
+  void DisplayOffsets(const std::string& fileName);
+
  public slots:
   void cmdPlot_Click();
   void cmdLocalSummary_Click();

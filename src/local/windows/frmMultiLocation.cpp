@@ -17,6 +17,7 @@
 #include "display/windows/frmPlot.h"
 #include "local/site_list.h"
 #include "local/windows/frmEditMultiLocation.h"
+#include "local/windows/site_list_menu.h"
 
 namespace tarven {
 
@@ -95,21 +96,7 @@ frmMultiLocation::~frmMultiLocation() {
 }
 
 void frmMultiLocation::Form_Load() {
-  // The MultiLoc lists above a separator line, the MultiSit lists below it.
-  bool separated = false;
-  for (const std::string& name : GetMultiLocFileNames(true)) {
-    if (!separated && IsMultiSiteName(name)) {
-      separated = true;
-      if (!mnuFile.empty()) mnuCompute->addSeparator();
-    }
-    QAction* a = mnuCompute->addAction(QLatin1Text(name), this, [this, name] { mnuFile_Click(name); });
-    a->setObjectName(QString("mnuFile%1").arg(mnuFile.size()));
-    mnuFile.push_back(a);
-  }
-  if (mnuFile.empty()) {
-    QAction* none = mnuCompute->addAction("(no site lists)");
-    none->setEnabled(false);
-  }
+  mnuFile = AddSiteListItems(mnuCompute, this, [this](const std::string& name) { mnuFile_Click(name); });
 }
 
 void frmMultiLocation::mnuFile_Click(const std::string& name) {

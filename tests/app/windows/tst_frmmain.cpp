@@ -134,18 +134,6 @@ class TestMainWindow : public QObject {
     QVERIFY(prompts_->records().empty());
   }
 
-  void commandsOfLaterWindowsSaySoClearly() {
-    frmMain w(QuietEnvironment());
-    w.Form_Load("");
-    const std::vector<std::function<void()>> commands = {
-        [&] { w.mnuTycho2->trigger(); },
-    };
-    for (const auto& c : commands) c();
-    const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), commands.size());
-    for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
-  }
-
   void elementMenusOpenTheirWindows() {
     folder_->CopyFromSample("asteroid/Asteroid.dat");
     folder_->CopyFromSample("asteroid/UserAsteroid.dat");

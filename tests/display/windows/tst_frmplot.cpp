@@ -27,6 +27,7 @@
 #include "display/fundamental_plane.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
+#include "display/windows/frmSatelliteOrbits.h"
 #include "display/windows/frmSelectEvent.h"
 #include "search/event_record.h"
 #include "support/temp_folder.h"
@@ -376,8 +377,11 @@ class TestPlot : public QObject {
     QCOMPARE(HelpTopic(w), 40040);
     w->mnuHelpTimeSignals->trigger();
     QCOMPARE(HelpTopic(w), 70150);
-    w->mnuPlotSatellites->trigger();
-    QVERIFY(prompts_->messages().back().find("not yet available") != std::string::npos);
+    w->mnuPlotSatellites->trigger();  // the moons window draws Saturn (its own test has more)
+    frmSatelliteOrbits* moons = frmSatelliteOrbits::Instance();
+    QVERIFY(moons && moons->isVisible());
+    QCOMPARE(moons->CurrentPlanet(), int16_t{6});
+    delete moons;
   }
 
   void menusAndKeys() {

@@ -276,13 +276,6 @@ class TestSelectEvent : public QObject {
     w.chkSite->setChecked(true);
     w.chkDate->setChecked(true);
     w.chkDia->setChecked(true);
-    for (QPushButton* b : {w.cmdDRPlanets, w.cmdCnvrtXEL, w.cmdEnterAstrometry, w.cmdComputeResiduals,
-                           w.cmdDisplayResiduals})
-      b->click();
-    w.mnuConvert->trigger();
-    const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), size_t{6});
-    for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
     // The global summary (its file choice cancelled here) puts the criteria back as they were.
     prompts_->ChooseNext(std::nullopt);
     w.cmdGlobalSummary->click();

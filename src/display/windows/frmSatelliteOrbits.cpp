@@ -1,0 +1,418 @@
+#include "display/windows/frmSatelliteOrbits.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "common/files.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/scaled_canvas.h"
+#include "common/text.h"
+#include "common/windows/help.h"
+#include "common/windows/printing.h"
+#include "common/windows/qpainter_canvas.h"
+#include "common/windows/qt_prompts.h"
+#include "display/windows/frmPlot.h"
+#include "display/windows/frmSelectEvent.h"
+
+namespace tarven {
+
+namespace {
+QPointer<frmSatelliteOrbits> g_orbits;
+}  // namespace
+
+double frmSatelliteOrbits::RAStar = 0;
+double frmSatelliteOrbits::DecStar = 0;
+double frmSatelliteOrbits::PlotDate = 0;
+
+frmSatelliteOrbits* frmSatelliteOrbits::Instance() { return g_orbits; }
+
+frmSatelliteOrbits* frmSatelliteOrbits::Get() {
+  if (!g_orbits) new frmSatelliteOrbits;
+  return g_orbits;
+}
+
+frmSatelliteOrbits::frmSatelliteOrbits(QWidget* parent) : QWidget(parent, Qt::Window) {
+  g_orbits = this;
+  setObjectName("frmSatelliteOrbits");
+  setWindowTitle("Orbits of satellites");
+  AttachHelp(this, kHelpTopic);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(8, 4, 8, 8);
+  menuBar = new QMenuBar(this);
+  menuBar->setObjectName("menuBar");
+  outer->setMenuBar(menuBar);
+
+  mnuSatellite = menuBar->addMenu("&Planet...    ");
+  mnuSatellite->setObjectName("mnuSatellite");
+  for (const MoonsPlanet& p : MoonsPlanets()) {
+    QAction* a = mnuSatellite->addAction(p.menuCaption);
+    a->setObjectName(QString("mnuPlanet%1").arg(p.number));
+    if (*p.shortcut) a->setShortcut(QKeySequence(p.shortcut));
+    const int16_t n = p.number;
+    connect(a, &QAction::triggered, this, [this, n] { mnuPlanet_Click(n); });
+    mnuPlanet[n] = a;
+  }
+  mnuColour = menuBar->addMenu("&Colour...     ");
+  mnuColour->setObjectName("mnuColour");
+  auto tick = [this](const char* name, const char* caption) {
+    QAction* a = mnuColour->addAction(caption);
+    a->setObjectName(name);
+    a->setCheckable(true);
+    return a;
+  };
+  mnuPlotColour = tick("mnuPlotColour", "Plot in &Colour");
+  mnuPlotBW = tick("mnuPlotBW", "Plot in &B&&W");
+  mnuColour->addSeparator();
+  mnuPrintColour = tick("mnuPrintColour", "Print in C&olour");
+  mnuPrintBW = tick("mnuPrintBW", "Print in B&&&W");
+  connect(mnuPlotColour, &QAction::triggered, this, [this] { ColourPair(mnuPlotColour, mnuPlotBW, false, true); });
+  connect(mnuPlotBW, &QAction::triggered, this, [this] { ColourPair(mnuPlotColour, mnuPlotBW, true, true); });
+  connect(mnuPrintColour, &QAction::triggered, this, [this] { ColourPair(mnuPrintColour, mnuPrintBW, false, false); });
+  connect(mnuPrintBW, &QAction::triggered, this, [this] { ColourPair(mnuPrintColour, mnuPrintBW, true, false); });
+
+  mnuWith = menuBar->addMenu("&With Output...      ");
+  mnuWith->setObjectName("mnuWith");
+  mnuCopy = mnuWith->addAction("&Copy", this, &frmSatelliteOrbits::mnuCopy_Click);
+  mnuCopy->setObjectName("mnuCopy");
+  mnuCopy->setShortcut(QKeySequence("Ctrl+C"));
+  mnuPrint = mnuWith->addAction("&Print", this, &frmSatelliteOrbits::mnuPrint_Click);
+  mnuPrint->setObjectName("mnuPrint");
+  mnuPrint->setShortcut(QKeySequence("Ctrl+P"));
+  mnusave = mnuWith->addAction("&Save", this, &frmSatelliteOrbits::mnuSave_Click);
+  mnusave->setObjectName("mnusave");
+  mnusave->setShortcut(QKeySequence("Ctrl+S"));
+  mnuWith->addSeparator();
+  mnuSelectPrinter = mnuWith->addAction("Select printer", this, &frmSatelliteOrbits::mnuSelectPrinter_Click);
+  mnuSelectPrinter->setObjectName("mnuSelectPrinter");
+  mnuHelp = menuBar->addAction("&Help       ", this, &frmSatelliteOrbits::mnuHelp_Click);
+  mnuHelp->setObjectName("mnuHelp");
+  mnuExit = menuBar->addAction("E&xit", this, &frmSatelliteOrbits::mnuExit_Click);
+  mnuExit->setObjectName("mnuExit");
+
+  // The date and time, the animation, the ticks, Draw / Stop and the magnification.
+  auto* top = new QHBoxLayout;
+  auto box = [this, top](const char* name, const char* caption, const char* spinName, int width, QLineEdit*& edit,
+                         UpDown*& spin) {
+    auto* label = new QLabel(caption, this);
+    edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    edit->setFixedWidth(width);
+    label->setBuddy(edit);
+    spin = new UpDown(spinName, this);
+    auto* cell = new QVBoxLayout;
+    cell->addWidget(label);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(edit);
+    row->addWidget(spin);
+    cell->addLayout(row);
+    top->addLayout(cell);
+  };
+  box("txtYear", "&Year", "updYear", 64, txtYear, updYear);
+  box("txtMonth", "M&onth", "updMonth", 40, txtMonth, updMonth);
+  box("txtDay", "D&ay", "updDay", 40, txtDay, updDay);
+  box("txtHour", "Hou&r", "updHour", 80, txtHour, updHour);
+  connect(updYear, &UpDown::upClicked, this, [this] { Spin(txtYear, 1, 1000, 3000); });
+  connect(updYear, &UpDown::downClicked, this, [this] { Spin(txtYear, -1, 1000, 3000); });
+  connect(updMonth, &UpDown::upClicked, this, [this] { Spin(txtMonth, 1, 1, 12); });
+  connect(updMonth, &UpDown::downClicked, this, [this] { Spin(txtMonth, -1, 1, 12); });
+  connect(updDay, &UpDown::upClicked, this, [this] { Spin(txtDay, 1, 1, 31); });
+  connect(updDay, &UpDown::downClicked, this, [this] { Spin(txtDay, -1, 1, 31); });
+  connect(updHour, &UpDown::upClicked, this, [this] { Spin(txtHour, 1, 0, 24); });
+  connect(updHour, &UpDown::downClicked, this, [this] { Spin(txtHour, -1, 0, 24); });
+
+  fraAnimation = new QGroupBox("Animation", this);
+  fraAnimation->setObjectName("fraAnimation");
+  auto* anim = new QGridLayout(fraAnimation);
+  txtDuration = new QLineEdit("0", fraAnimation);
+  txtDuration->setObjectName("txtDuration");
+  txtDuration->setToolTip("If not zero, an animated display will be shown");
+  txtInterval = new QLineEdit(".1", fraAnimation);
+  txtInterval->setObjectName("txtInterval");
+  for (QLineEdit* e : {txtDuration, txtInterval}) e->setMaximumWidth(50);
+  auto* l1 = new QLabel("D&uration", fraAnimation);
+  l1->setBuddy(txtDuration);
+  auto* l2 = new QLabel("&Interval", fraAnimation);
+  l2->setBuddy(txtInterval);
+  anim->addWidget(l1, 0, 0);
+  anim->addWidget(txtDuration, 0, 1);
+  anim->addWidget(new QLabel("Days", fraAnimation), 0, 2);
+  anim->addWidget(l2, 1, 0);
+  anim->addWidget(txtInterval, 1, 1);
+  anim->addWidget(new QLabel("Days", fraAnimation), 1, 2);
+  top->addWidget(fraAnimation);
+
+  auto* checks = new QGridLayout;
+  auto check = [this](const char* name, const char* caption, bool ticked) {
+    auto* c = new QCheckBox(caption, this);
+    c->setObjectName(name);
+    c->setChecked(ticked);
+    return c;
+  };
+  chkShowMoons = check("chkShowMoons", "&Show moons", true);
+  chkShowOrbits = check("chkShowOrbits", "Show orbits", true);
+  chkLabelMoons = check("chkLabelMoons", "&Label moons", false);
+  chkMajorOnly = check("chkMajorOnly", "Mai&n moons only", true);
+  checks->addWidget(chkShowMoons, 0, 0);
+  checks->addWidget(chkShowOrbits, 1, 0);
+  checks->addWidget(chkLabelMoons, 0, 1);
+  checks->addWidget(chkMajorOnly, 1, 1);
+  top->addLayout(checks);
+
+  auto* right = new QVBoxLayout;
+  cmdPlot = new QPushButton("&Draw", this);
+  cmdPlot->setObjectName("cmdPlot");
+  cmdStop = new QPushButton("S&top", this);
+  cmdStop->setObjectName("cmdStop");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdPlot);
+  buttons->addWidget(cmdStop);
+  right->addLayout(buttons);
+  auto* sliderLabel = new QLabel("- < Plot &Magnification > +", this);
+  Slider = new QSlider(Qt::Horizontal, this);
+  Slider->setObjectName("Slider");
+  Slider->setRange(1, 100);
+  Slider->setValue(51);
+  sliderLabel->setBuddy(Slider);
+  right->addWidget(sliderLabel);
+  right->addWidget(Slider);
+  top->addLayout(right);
+  outer->addLayout(top);
+
+  picOrbits = new EventPlotPicture(this);
+  picOrbits->setObjectName("picOrbits");
+  outer->addWidget(picOrbits, 1);
+
+  connect(cmdPlot, &QPushButton::clicked, this, &frmSatelliteOrbits::cmdPlot_Click);
+  connect(cmdStop, &QPushButton::clicked, this, &frmSatelliteOrbits::cmdStop_Click);
+  connect(Slider, &QSlider::valueChanged, this, &frmSatelliteOrbits::SliderChanged);
+  for (QLineEdit* e : {txtYear, txtMonth, txtDay, txtHour, txtDuration, txtInterval}) e->installEventFilter(this);
+
+  resize(726, 512);  // 10890 x 7680 twips
+  Form_Load();
+}
+
+frmSatelliteOrbits::~frmSatelliteOrbits() {
+  if (g_orbits == this) g_orbits = nullptr;
+}
+
+void frmSatelliteOrbits::Form_Load() {
+  formLoaded_ = false;
+  mnuPlotColour->setChecked(Project().PlotInColour);
+  mnuPrintColour->setChecked(Project().PrintInColour);
+  mnuPrint->setEnabled(Project().PrinterPresent);
+  mnuPlanet_Click(4);  // Mars, not drawn yet
+  if (layout()) layout()->activate();
+  SliderChanged(Slider->value());
+  cmdStop->hide();
+  cmdPlot->show();
+  formLoaded_ = true;
+  starTrackSet_ = false;
+  redrawOnResize_ = false;
+}
+
+void frmSatelliteOrbits::mnuPlanet_Click(int16_t index) {
+  starTrackSet_ = false;
+  currentPlanet_ = index;
+  if (const MoonsPlanet* p = FindMoonsPlanet(index)) {
+    setWindowTitle(p->caption);
+    semiDiameter_ = p->semiDiameter;
+    flattening_ = p->flattening;
+    sizeFactor_ = p->sizeFactor;
+    rings_ = p->rings;
+  }
+  if (formLoaded_) PlotOrbits(false);
+  stopRequested_ = true;  // an animation that was running stops after its frame
+}
+
+void frmSatelliteOrbits::InitialisePlotObject(int16_t planet) {
+  tarven::InitialisePlotObject(RAStar, DecStar, PlotDate, planet, track_);
+  starTrackSet_ = true;
+}
+
+MoonsFrameRequest frmSatelliteOrbits::Request(bool printFlag) const {
+  MoonsFrameRequest rq;
+  rq.planet = currentPlanet_;
+  rq.semiDiameter = semiDiameter_;
+  rq.flattening = flattening_;
+  rq.sizeFactor = sizeFactor_;
+  rq.rings = rings_;
+  rq.magnification = magnification_;
+  rq.starTrackSet = starTrackSet_;
+  rq.track = track_;
+  rq.decStar = DecStar;
+  rq.plotDate = PlotDate;
+  rq.showMoons = chkShowMoons->isChecked();
+  rq.showOrbits = chkShowOrbits->isChecked();
+  rq.labelMoons = chkLabelMoons->isChecked();
+  rq.majorOnly = chkMajorOnly->isChecked();
+  rq.toPrinter = printFlag;
+  rq.palette = MoonsPaletteFor(printFlag, mnuPlotColour->isChecked(), mnuPrintColour->isChecked());
+  return rq;
+}
+
+void frmSatelliteOrbits::DrawOnPicture(const MoonsFrameRequest& rq) {
+  const QSize size = picOrbits->size();
+  QImage image(std::max(1, size.width()), std::max(1, size.height()), QImage::Format_RGB32);
+  image.setDotsPerMeterX(static_cast<int>(std::lround(picOrbits->logicalDpiX() / 0.0254)));
+  image.setDotsPerMeterY(static_cast<int>(std::lround(picOrbits->logicalDpiY() / 0.0254)));
+  {
+    QPainter painter(&image);
+    QPainterCanvas inner(painter, image.width(), image.height());
+    ScaledCanvas canvas(inner, 1 / picOrbits->TwipsPerPixel(), 1);
+    lastFrame_ = DrawMoonsFrame(canvas, rq);
+  }
+  picOrbits->image = image;
+  picOrbits->update();
+}
+
+void frmSatelliteOrbits::DrawOnPrinter(const MoonsFrameRequest& rq) {
+  QPrinter& printer = SharedPrinter();
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    Prompts().Message("The printer could not be started.", "", Icon::Warning);
+    return;
+  }
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double dpi = printer.resolution();
+  {
+    QPainterCanvas inner(painter, page.width(), page.height());
+    ScaledCanvas canvas(inner, dpi / 1440, dpi / 200);
+    lastFrame_ = DrawMoonsFrame(canvas, rq);
+  }
+  painter.end();  // the page is printed
+}
+
+void frmSatelliteOrbits::PlotOrbits(bool printFlag) {
+  QPointer<frmSatelliteOrbits> self(this);
+  ++runDepth_;
+  cmdStop->show();
+  cmdPlot->hide();
+  redrawOnResize_ = false;
+  const Animation animation = AnimationOf(StdStr(txtDuration->text()), StdStr(txtInterval->text()), printFlag);
+  stopRequested_ = false;
+  lastFrames_.clear();
+  const int64_t frames = animation.FrameCount();
+  for (int64_t k = 0; k < frames; ++k) {
+    const double T = static_cast<double>(k) * animation.interval;
+    MoonsFrameRequest rq = Request(printFlag);
+    rq.orbitStep = animation.orbitStep;
+    rq.jd = MoonsFrameJulianDay(StdStr(txtYear->text()), StdStr(txtMonth->text()), StdStr(txtDay->text()),
+                                StdStr(txtHour->text()), T);
+    lastFrames_.push_back(rq.jd);
+    if (printFlag) DrawOnPrinter(rq);
+    else DrawOnPicture(rq);
+    QApplication::processEvents();
+    if (!self) return;  // cannot happen: the window waits for its runs before it goes
+    if (stopRequested_ || closePending_) break;
+  }
+  cmdStop->hide();
+  cmdPlot->show();
+  if (animation.duration == 0) redrawOnResize_ = true;
+  if (--runDepth_ == 0 && closePending_) {
+    // The window was closed while it drew: it goes now that nothing runs on it.
+    g_orbits = nullptr;
+    deleteLater();
+  }
+}
+
+void frmSatelliteOrbits::SliderChanged(int value) {
+  magnification_ = static_cast<float>(value) / 20;
+  PlotOrbits(false);
+}
+
+void frmSatelliteOrbits::ColourPair(QAction* colour, QAction* bw, bool fromBW, bool redraw) {
+  const bool colourBefore = fromBW ? colour->isChecked() : !colour->isChecked();
+  bw->setChecked(colourBefore);
+  colour->setChecked(!colourBefore);
+  if (redraw) PlotOrbits(false);
+}
+
+void frmSatelliteOrbits::Spin(QLineEdit* box, int step, int low, int high) {
+  const long v = static_cast<long>(RoundHalfEven(Val(StdStr(box->text())))) + step;
+  box->setText(QString::number(std::clamp<long>(v, low, high)));
+}
+
+void frmSatelliteOrbits::cmdPlot_Click() { PlotOrbits(false); }
+void frmSatelliteOrbits::cmdStop_Click() { stopRequested_ = true; }
+
+void frmSatelliteOrbits::mnuCopy_Click() {
+  QApplication::clipboard()->clear();
+  QApplication::clipboard()->setImage(picOrbits->image);
+}
+
+void frmSatelliteOrbits::mnuPrint_Click() { PlotOrbits(true); }
+
+void frmSatelliteOrbits::mnuSave_Click() {
+  FileRequest fr;
+  fr.kind = FileRequest::Kind::Save;
+  fr.title = "Specify file to save graphic";
+  fr.filter = "BitMap file (*.bmp)|*.bmp|";
+  fr.filterIndex = 1;
+  fr.initialPath = ResolvePath("\\Ephemeris\\").string();
+  fr.confirmOverwrite = true;
+  fr.pathMustExist = true;
+  const auto choice = Prompts().ChooseFile(fr);
+  if (!choice) return;
+  if (!picOrbits->image.save(QStr(choice->path), "BMP"))
+    Prompts().Message("The picture could not be saved as " + choice->path, "", Icon::Warning);
+}
+
+void frmSatelliteOrbits::mnuSelectPrinter_Click() { Prompts().ChoosePrinter("Select printer"); }
+void frmSatelliteOrbits::mnuHelp_Click() { ShowHelp(kHelpTopic); }
+void frmSatelliteOrbits::mnuExit_Click() { close(); }
+
+bool frmSatelliteOrbits::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
+  } else if (event->type() == QEvent::FocusIn) {
+    if (auto* e = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmSatelliteOrbits::closeEvent(QCloseEvent* event) {
+  if (runDepth_ > 0) {
+    // A drawing runs: it stops after its frame, and the window goes when it has ended.
+    stopRequested_ = true;
+    closePending_ = true;
+    hide();
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+  if (g_orbits == this) g_orbits = nullptr;
+  deleteLater();  // the controls and the picture are discarded; the public values stay
+}
+
+void frmSatelliteOrbits::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (isMinimized() || !formLoaded_ || runDepth_ > 0) return;
+  if (redrawOnResize_) PlotOrbits(false);
+}
+
+}  // namespace tarven

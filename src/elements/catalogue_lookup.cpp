@@ -1,0 +1,280 @@
+#include "elements/catalogue_lookup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/shell_sort.h"
+#include "common/text.h"
+#include "components/astro_utilities.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr double kDeg = 57.2957795130825;
+
+CatalogueLookup Result(CatalogueLookup::Outcome o, std::string message = {}) {
+  CatalogueLookup r;
+  r.outcome = o;
+  r.message = std::move(message);
+  return r;
+}
+
+std::string MissingFile(const char* relative) {
+  return std::string("The file ") + relative + " is not in the program folder.";
+}
+
+// Opens the main catalogue; on failure the result says why.
+bool OpenCatalogue(StarCatalogue& cat, const StarCatalogueFiles& files, bool withIndex, CatalogueLookup& failure) {
+  if (cat.Open(files, withIndex)) return true;
+  failure = Result(cat.missing() ? CatalogueLookup::Outcome::NotFound : CatalogueLookup::Outcome::Failed,
+                    cat.error());
+  return false;
+}
+
+void Found(CatalogueLookup& r, const StarRecord& s) {
+  r.outcome = CatalogueLookup::Outcome::Found;
+  r.stars.push_back(s);
+  r.centreSet = true;
+  r.centreRA = s.RADegrees() / kDeg;
+  r.centreDec = s.DecDegrees() / kDeg;
+}
+
+// Record ranges in ascending order without overlaps, so no record is read twice.
+std::vector<RecordRange> MergeRanges(std::vector<RecordRange> ranges) {
+  for (RecordRange& r : ranges) r.First = std::max<int64_t>(r.First, 1);
+  ranges.erase(std::remove_if(ranges.begin(), ranges.end(), [](const RecordRange& r) { return r.Last < r.First; }),
+               ranges.end());
+  std::sort(ranges.begin(), ranges.end(), [](const RecordRange& a, const RecordRange& b) { return a.First < b.First; });
+  std::vector<RecordRange> out;
+  for (const RecordRange& r : ranges) {
+    if (!out.empty() && r.First <= out.back().Last + 1) out.back().Last = std::max(out.back().Last, r.Last);
+    else out.push_back(r);
+  }
+  return out;
+}
+
+// Reads the records of `ranges` and keeps those `keep` accepts (in record order).
+template <typename Keep>
+bool ScanRanges(const StarCatalogue& cat, const std::vector<RecordRange>& ranges, Keep keep, CatalogueLookup& r) {
+  std::vector<StarRecord> span;
+  for (const RecordRange& range : MergeRanges(ranges)) {
+    if (!cat.ReadStars(range.First, range.Last, span)) {
+      r = Result(CatalogueLookup::Outcome::Failed, cat.error());
+      return false;
+    }
+    for (const StarRecord& s : span)
+      if (keep(s)) Found(r, s);
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- The listing -----------------------------------------------------------------------
+
+std::string ListingHeader(ListingFormat format) {
+  std::string h = "Star number    Right Asc.     P.M.    Declination    P.M.    Mag    Mag  Parallax\r\n";
+  if (format == ListingFormat::Sexagesimal)
+    h += std::string("               h  m   s       s/yr     o  '   ") + '"' + "      " + '"' + "/yr     V      B     " +
+         '"' + "\r\n";
+  else
+    h += std::string("                  o           mas/yr     o          mas/yr    V      B     ") + '"' + "\r\n";
+  return h;
+}
+
+std::string FormatOutLine(const StarRecord& s, ListingFormat format) {
+  std::string line;
+  const std::string number = std::to_string(s.StarNumber);
+  if (s.Flags == 2) {
+    line = "    H " + RightField(number, 6) + "  ";
+  } else if (s.Flags == kUCAC2Flag) {
+    line = " 2U " + RightField(number, 8) + "  ";
+  } else {
+    const std::string padded = "00000" + number;
+    const std::string t = padded.substr(padded.size() > 9 ? padded.size() - 9 : 0);
+    std::string marker = "  ";
+    if (s.Flags & 128) marker = "u ";
+    else if (s.Flags & 64) marker = "d ";
+    else if (s.Flags & 32) marker = "s ";
+    else if (s.Flags & 16) marker = "* ";
+    line = t.substr(0, 4) + "-" + t.substr(t.size() >= 5 ? t.size() - 5 : 0) + "-" +
+           std::to_string((s.Flags & 7) + 1) + marker;
+  }
+  if (format == ListingFormat::Sexagesimal) {
+    line += RightField(FormatSexagesimal(s.RA / 10000000.0 / 15 + 12, 2, 4), 13);
+    line += FixedField(s.PMRA / 15.0, 5, 9);
+    line += RightField(FormatSexagesimal(s.DecDegrees(), 3, 3), 14);
+    line += FixedField(s.PMDec, 4, 8);
+  } else {
+    line += FixedField(s.RADegrees(), 7, 12);
+    line += FixedField(s.PMRA * 1000.0, 1, 10);
+    line += FixedField(s.DecDegrees(), 7, 13);
+    line += FixedField(s.PMDec * 1000.0, 1, 9);
+  }
+  line += FixedField(s.MagV / 100.0, 2, 7);
+  line += FixedField(s.MagB / 100.0, 2, 7);
+  if (s.Flags == 2) line += FixedField(s.Parallax / 10000.0, 4, 8);
+  return line + "\r\n";
+}
+
+void SortListing(std::vector<std::string>& lines, int index) {
+  const size_t from = static_cast<size_t>(index) * 14;
+  auto key = [&](size_t i) { return std::string_view(lines[i]).substr(std::min(from, lines[i].size())); };
+  ShellSort(
+      lines.size(), [&](size_t a, size_t b) { return key(a) > key(b); },
+      [&](size_t a, size_t b) { std::swap(lines[a], lines[b]); });
+}
+
+// ---- Lookups by number -----------------------------------------------------------------
+
+CatalogueLookup ListHipparcos(const std::string& text) {
+  const double h = RoundHalfEven(Val(text));
+  if (!(h >= 1 && h <= 2147483647))
+    return Result(CatalogueLookup::Outcome::BadInput, "Enter a Hipparcos number: a whole number from 1 up.");
+  CatalogueLookup r;
+  StarCatalogue cat;
+  if (!OpenCatalogue(cat, kTycho2Catalogue, false, r)) return r;
+  std::string error;
+  const auto record = HipparcosRecord(ResolvePath(kHipparcosIndexFile), static_cast<int32_t>(h), cat.RecordCount(), error);
+  if (!record) {
+    return error.empty() ? Result(CatalogueLookup::Outcome::NotFound, MissingFile(kHipparcosIndexFile))
+                         : Result(CatalogueLookup::Outcome::Failed, error);
+  }
+  if (*record < 1) return r;
+  const auto star = cat.ReadStar(*record);
+  if (!star) return Result(CatalogueLookup::Outcome::Failed, cat.error());
+  Found(r, *star);
+  return r;
+}
+
+CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numberText) {
+  const double z = RoundHalfEven(Val(zoneText));
+  if (!(z >= 1 && z <= kGscRegions))
+    return Result(CatalogueLookup::Outcome::BadInput,
+                   "The region of a Tycho-2 identifier is a number from 1 to " + std::to_string(kGscRegions) + ".");
+  const int region = static_cast<int>(z);
+  const double number = Val(numberText);
+  if (number < 0 || number > 99999)
+    return Result(CatalogueLookup::Outcome::BadInput,
+                   "The number of a Tycho-2 identifier within its region is from 1 to 99999; leave it blank to list "
+                   "the whole region.");
+  const bool wholeRegion = number == 0;
+  const auto key = static_cast<int32_t>(RoundHalfEven(z * 100000 + number));
+  CatalogueLookup r;
+  StarCatalogue cat;
+  if (!OpenCatalogue(cat, kTycho2Catalogue, true, r)) return r;
+  std::string error;
+  const auto ranges = TychoRegionRanges(ResolvePath(kGscFieldsFile), cat, region, error);
+  if (!ranges) {
+    return error.empty() ? Result(CatalogueLookup::Outcome::NotFound, MissingFile(kGscFieldsFile))
+                         : Result(CatalogueLookup::Outcome::Failed, error);
+  }
+  // Only Tycho-2 records carry Tycho-2 identifiers: a Hipparcos or UCAC2 number that
+  // happens to lie in the region's range of numbers is not one of its stars.
+  ScanRanges(
+      cat, *ranges,
+      [&](const StarRecord& s) {
+        if (s.Kind() != StarKind::Tycho2) return false;
+        return wholeRegion ? s.Tyc1() == region : s.StarNumber == key;
+      },
+      r);
+  return r;
+}
+
+CatalogueLookup ListUCAC2(const std::string& text) {
+  const double u = RoundHalfEven(Val(text));
+  if (!(u >= 1 && u <= 2147483647))
+    return Result(CatalogueLookup::Outcome::BadInput, "Enter a UCAC2 number: a whole number from 1 up.");
+  CatalogueLookup r;
+  StarCatalogue cat;
+  if (!OpenCatalogue(cat, kTycho2Catalogue, false, r)) return r;
+  std::string error;
+  const auto range = UCAC2RecordRange(ResolvePath(kUCAC2IndexFile), static_cast<int32_t>(u), cat.RecordCount(), error);
+  if (!range) {
+    return error.empty() ? Result(CatalogueLookup::Outcome::NotFound, MissingFile(kUCAC2IndexFile))
+                         : Result(CatalogueLookup::Outcome::Failed, error);
+  }
+  std::vector<StarRecord> span;
+  if (!cat.ReadStars(range->First, range->Last, span)) return Result(CatalogueLookup::Outcome::Failed, cat.error());
+  for (const StarRecord& s : span)
+    if (s.Flags == kUCAC2Flag && s.StarNumber == static_cast<int32_t>(u)) {
+      Found(r, s);
+      break;
+    }
+  return r;
+}
+
+// ---- Region lookup ---------------------------------------------------------------------
+
+void RegionCentre(const RegionQuery& q, double& raDegrees, double& decDegrees) {
+  raDegrees = (Val(q.raH) + Val(q.raM) / 60 + Val(q.raS) / 3600) * 15;
+  decDegrees = std::fabs(Val(q.decD)) + Val(q.decM) / 60;
+  if (q.decD.find('-') != std::string::npos) decDegrees = -decDegrees;
+}
+
+RegionBox RegionBoxAbout(double raDegrees, double decDegrees, double r) {
+  RegionBox b;
+  b.ra = static_cast<float>(raDegrees);
+  b.dec = static_cast<float>(decDegrees);
+  b.decHigh = static_cast<float>(std::min(decDegrees + r, 90.0));
+  b.decLow = static_cast<float>(std::max(decDegrees - r, -90.0));
+  const double c = std::cos(decDegrees / kDeg);
+  b.halfWidthRA = c * 180 <= r ? 180.0f : static_cast<float>(std::min(180.0, r / c));
+  return b;
+}
+
+bool InRegionBox(const RegionBox& box, double raDegrees, double decDegrees) {
+  const float dec = static_cast<float>(decDegrees);
+  if (!(box.decLow < dec && dec < box.decHigh)) return false;
+  if (box.halfWidthRA >= 180) return true;
+  float d = static_cast<float>(raDegrees) - box.ra;
+  d = std::fmod(d, 360.0f);
+  if (d >= 180) d -= 360;
+  if (d < -180) d += 360;
+  return std::fabs(d) < box.halfWidthRA;
+}
+
+CatalogueLookup ListRegion(const RegionQuery& q) {
+  double ra, dec;
+  RegionCentre(q, ra, dec);
+  if (!(dec >= -90 && dec <= 90))
+    return Result(CatalogueLookup::Outcome::BadInput, "The declination must lie from -90 to +90 degrees.");
+  if (!(ra >= 0 && ra < 360))
+    return Result(CatalogueLookup::Outcome::BadInput, "The right ascension must lie from 0 to 24 hours.");
+  const RegionBox box = RegionBoxAbout(ra, dec, q.plutoCatalogue ? 0.2 : 1.0);
+  CatalogueLookup r;
+  r.outcome = CatalogueLookup::Outcome::Found;  // an empty box lists no star
+  StarCatalogue cat;
+  if (!OpenCatalogue(cat, q.plutoCatalogue ? kUCAC2PlutoCatalogue : kTycho2Catalogue, true, r)) return r;
+
+  // The whole degrees of right ascension to read, widened by one on each side; a box
+  // across 0 hours reads both ends of every row.
+  std::vector<std::pair<int, int>> spans;
+  if (box.halfWidthRA >= 180) {
+    spans = {{-1, 361}};
+  } else {
+    const double lo = box.ra - box.halfWidthRA, hi = box.ra + box.halfWidthRA;
+    if (lo < 0) spans = {{static_cast<int>(std::floor(lo + 360)) - 1, 361}, {-1, static_cast<int>(std::floor(hi)) + 1}};
+    else if (hi >= 360) spans = {{static_cast<int>(std::floor(lo)) - 1, 361}, {-1, static_cast<int>(std::floor(hi - 360)) + 1}};
+    else spans = {{static_cast<int>(std::floor(lo)) - 1, static_cast<int>(std::floor(hi)) + 1}};
+  }
+  std::vector<RecordRange> ranges;
+  const int top = std::min(89, static_cast<int>(std::floor(box.decHigh)));
+  const int bottom = std::max(-90, static_cast<int>(std::floor(box.decLow)));
+  for (int b = top; b >= bottom; --b) {
+    const int row = StarRow(b);
+    for (auto [k0, k1] : spans) {
+      const auto start = cat.StarIndexEntry(row, k0), end = cat.StarIndexEntry(row, k1);
+      if (!start || !end) return Result(CatalogueLookup::Outcome::Failed, cat.error());
+      ranges.push_back({std::max<int64_t>(*start, 1), *end});
+    }
+  }
+  ScanRanges(
+      cat, ranges, [&](const StarRecord& s) { return InRegionBox(box, s.RADegrees(), s.DecDegrees()); }, r);
+  // The region lookup leaves the chart's centre where the last lookup put it.
+  r.centreSet = false;
+  return r;
+}
+
+}  // namespace tarven

@@ -1,0 +1,72 @@
+#pragma once
+// Looking stars up in the Tycho-2-format catalogues: by Hipparcos number, by Tycho-2
+// identifier (one star or a whole region), by position (a box about a right ascension and
+// declination, in the main catalogue or the UCAC2 subset along Pluto's path) and by UCAC2
+// number; and the fixed-column listing of the stars found, in sexagesimal or decimal
+// units, with its sort by star number or right ascension.
+//
+// Every lookup reads through the one catalogue reader (star_catalogue.h): the index
+// entries of the rows it needs and the records between them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "elements/star_catalogue.h"
+
+namespace tarven {
+
+enum class ListingFormat { Sexagesimal, Decimal };
+
+// The two header lines of a listing, each ending in CR LF.
+std::string ListingHeader(ListingFormat format);
+// One star as a listing line ending in CR LF: the star column (14 characters), the place,
+// its proper motions, the magnitudes and, for Hipparcos stars, the parallax.
+std::string FormatOutLine(const StarRecord& star, ListingFormat format);
+// Puts listing lines in ascending order of their text from column 1 (index 0, the star
+// number) or column 15 (index 1, the right ascension), compared by character code.
+void SortListing(std::vector<std::string>& lines, int index);
+
+// What a lookup found.
+struct CatalogueLookup {
+  enum class Outcome { Found, NotFound, BadInput, Failed };
+  Outcome outcome = Outcome::NotFound;
+  std::vector<StarRecord> stars;  // in the order found
+  // The place of the (last) star found, radians: the centre of its chart.
+  bool centreSet = false;
+  double centreRA = 0, centreDec = 0;
+  // BadInput, Failed: the message for the user; NotFound: why, when a file is missing.
+  std::string message;
+};
+
+// Hipparcos number `text` (rounded to a whole number).
+CatalogueLookup ListHipparcos(const std::string& text);
+// Tycho-2 identifier: region `zoneText` (1..9537) and number `numberText` within it;
+// a blank (or 0) number lists every Tycho-2 star of the region.
+CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numberText);
+// UCAC2 number `text`.
+CatalogueLookup ListUCAC2(const std::string& text);
+
+// The position boxes of the region lookup.
+struct RegionQuery {
+  std::string raH, raM, raS, decD, decM;  // the boxes as typed; blanks count as 0
+  bool plutoCatalogue = false;            // the UCAC2 subset along Pluto's path, 0.2 degree
+};
+// The centre of a region query, degrees: hours, minutes and seconds of right ascension
+// times 15; degrees and minutes of declination, south when the degrees text holds "-".
+void RegionCentre(const RegionQuery& q, double& raDegrees, double& decDegrees);
+// The box about a centre: declination from decLow to decHigh (within -90..90) and right
+// ascension within halfWidthRA of the centre, halfWidthRA = r / cos(dec), at most 180
+// degrees (the whole circle, near a pole).
+struct RegionBox {
+  float ra = 0, dec = 0;               // centre, degrees
+  float decLow = 0, decHigh = 0;       // degrees
+  float halfWidthRA = 0;               // degrees, 0..180
+};
+RegionBox RegionBoxAbout(double raDegrees, double decDegrees, double r);
+// True when a star's place lies strictly inside the box; the right-ascension difference is
+// taken the short way round, so a box reaching across 0 hours holds the stars on both sides.
+bool InRegionBox(const RegionBox& box, double raDegrees, double decDegrees);
+// Every star of the box, in catalogue order.
+CatalogueLookup ListRegion(const RegionQuery& q);
+
+}  // namespace tarven

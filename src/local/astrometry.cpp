@@ -1,0 +1,283 @@
+#include "local/astrometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "common/text.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr double kDeg = 57.2957795130825;
+
+// Characters `from` (from 1) for `width`, as far as the text reaches.
+std::string Columns(std::string_view s, size_t from, size_t width) {
+  if (from < 1 || from > s.size()) return {};
+  return std::string(s.substr(from - 1, width));
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The position of a line without its offsets, for telling whether a save drops it.
+std::string PositionKey(std::string_view line, AstrometryKind kind) {
+  return TrimRight(line.substr(0, std::min(line.size(), OffsetColumn(kind) - 1)));
+}
+
+}  // namespace
+
+size_t AstrometryLineLength(AstrometryKind kind) {
+  return kind == AstrometryKind::Asteroid ? kAsteroidLineLength : kStarLineLength;
+}
+size_t AstrometryNumberWidth(AstrometryKind kind) { return kind == AstrometryKind::Asteroid ? 4 : 6; }
+size_t OffsetColumn(AstrometryKind kind) { return AstrometryNumberWidth(kind) + 39; }
+
+AstrometryRecord SplitAstrometryLine(std::string_view line, AstrometryKind kind) {
+  AstrometryRecord r;
+  const size_t n = AstrometryNumberWidth(kind);
+  r.number = Columns(line, 1, n);
+  std::string* fields[] = {&r.year,       &r.month,      &r.day,        &r.raHours, &r.raMinutes,
+                           &r.raSeconds,  &r.decDegrees, &r.decMinutes, &r.decSeconds};
+  size_t col = n + 1;
+  for (size_t i = 0; i < 9; ++i) {
+    *fields[i] = Columns(line, col, kObservationFieldWidths[i]);
+    col += kObservationFieldWidths[i];
+  }
+  r.code = Columns(line, col, 3);
+  r.weight = Columns(line, col + 3, 1);
+  r.dX = Columns(line, col + 4, 6);
+  r.dY = Columns(line, col + 10, 6);
+  return r;
+}
+
+AstrometryPosition ReadAstrometryPosition(const AstrometryRecord& r) {
+  AstrometryPosition p;
+  p.year = static_cast<int>(RoundHalfEven(Val(r.year)));
+  p.month = static_cast<int>(RoundHalfEven(Val(r.month)));
+  p.day = Val(r.day);
+  p.ra = (Val(r.raHours) + Val(r.raMinutes) / 60 + Val(r.raSeconds) / 3600) * 15 / kDeg;
+  p.dec = (std::fabs(Val(r.decDegrees)) + Val(r.decMinutes) / 60 + Val(r.decSeconds) / 3600) / kDeg;
+  if (r.decDegrees.find('-') != std::string::npos) p.dec = -p.dec;
+  p.code = static_cast<int>(RoundHalfEven(Val(r.code)));
+  p.weight = static_cast<int>(RoundHalfEven(Val(r.weight)));
+  p.dX = Val(r.dX);
+  p.dY = Val(r.dY);
+  return p;
+}
+
+void ValidateFields(ObservationFields& fields) {
+  for (size_t i = 0; i < fields.size(); ++i) fields[i] = LeftField(Trim(fields[i]), kObservationFieldWidths[i]);
+}
+
+AstrometryEntryCheck MakeAstrometryLine(AstrometryKind kind, const AstrometryEntry& entry) {
+  AstrometryEntryCheck check;
+  using Focus = AstrometryEntryCheck::Focus;
+  const std::string number = Trim(entry.number);
+  if (kind == AstrometryKind::Asteroid && Val(number) == 0) {
+    check.focus = Focus::Number;
+    check.message = "Please specify Asteroid number at the top of the form";
+    check.title = "No asteroid number";
+    return check;
+  }
+  if (kind == AstrometryKind::Star && number != "?" && Val(number) == 0) {
+    check.focus = Focus::Number;
+    check.message = "Please specify PPM star number at the top of the form\nUse '?' if star is not a PPM star";
+    check.title = "No star number";
+    return check;
+  }
+  const std::string code = Trim(entry.fields[9]);
+  if (!AllDigits(code) || code.size() > 3 || Val(code) == 0) {
+    check.focus = Focus::Code;
+    check.message = "Please specify IAU observatory number";
+    check.title = "No IAU observatory code no.";
+    return check;
+  }
+  const std::string weight = Trim(entry.weight);
+  if (weight.size() != 1 || weight[0] < '1' || weight[0] > '5') {
+    check.focus = Focus::Weight;
+    check.message = "Please specify weight of the observation\nWeight must be a whole number between 1 and 5";
+    check.title = "No IAU observatory code no.";
+    return check;
+  }
+  check.padded = entry.fields;
+  ValidateFields(check.padded);
+  std::string line = LeftField(number, AstrometryNumberWidth(kind));
+  for (size_t i = 0; i < 9; ++i) line += check.padded[i];
+  line += check.padded[9] + weight;
+  check.line = LeftField(line, AstrometryLineLength(kind));
+  return check;
+}
+
+DecodedObservation DecodeObservationLine(std::string_view line, int shift) {
+  static constexpr size_t kStart[9] = {16, 21, 24, 33, 36, 39, 45, 49, 52};
+  DecodedObservation d;
+  for (size_t i = 0; i < 9; ++i) {
+    const long from = static_cast<long>(kStart[i]) - shift;
+    d.position[i] = from >= 1 ? Columns(line, static_cast<size_t>(from), kObservationFieldWidths[i]) : "";
+  }
+  const long codeFrom = 78 - shift;
+  d.code = codeFrom >= 1 ? Columns(line, static_cast<size_t>(codeFrom), 3) : "";
+  // The line end is no part of the code.
+  while (!d.code.empty() && (d.code.back() == '\n' || d.code.back() == '\r')) d.code.pop_back();
+  const std::string code = Trim(d.code);
+  if (code.empty()) {
+    d.codeKind = DecodedObservation::Code::Blank;
+  } else if (AllDigits(code) && Val(code) > 0) {
+    d.codeKind = DecodedObservation::Code::Numeric;
+  } else {
+    d.codeKind = DecodedObservation::Code::Refused;
+    d.codeMessage = "The observatory code \"" + code +
+                    "\" of this line has no site in the observatory file, which holds the numeric codes "
+                    "001 to 999.\nPositions from it cannot be corrected for parallax: type the code of the "
+                    "site, or skip the line.";
+  }
+  return d;
+}
+
+std::vector<std::string> SplitObservationFile(std::string_view bytes) {
+  std::vector<std::string> items;
+  if (bytes.empty()) return items;
+  if (bytes.find('\r') == std::string_view::npos) {
+    size_t start = 0;
+    for (size_t lf; (lf = bytes.find('\n', start)) != std::string_view::npos; start = lf + 1)
+      items.emplace_back(bytes.substr(start, lf + 1 - start));
+    items.emplace_back(bytes.substr(start));
+    return items;
+  }
+  size_t start = 0;
+  while (start < bytes.size()) {
+    const size_t cr = bytes.find('\r', start);
+    if (cr == std::string_view::npos) {
+      items.emplace_back(bytes.substr(start));
+      break;
+    }
+    items.emplace_back(bytes.substr(start, cr - start));
+    start = cr + 1;
+    if (start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  return items;
+}
+
+std::string AstrometryBaseName(std::string_view year, std::string_view month, std::string_view day) {
+  // The last two characters of "0" followed by the text.
+  auto two = [](std::string_view s) {
+    const std::string t = Trim(s);
+    if (t.size() >= 2) return t.substr(t.size() - 2);
+    std::string r(1, '0');
+    r += t;
+    return r;
+  };
+  return "\\asteroid\\" + Trim(year) + two(month) + two(day);
+}
+
+bool ValidAstrometryDate(std::string_view year, std::string_view month, std::string_view day) {
+  const std::string y = Trim(year), m = Trim(month), d = Trim(day);
+  if (y.size() != 4 || !AllDigits(y) || !AllDigits(m) || !AllDigits(d) || m.size() > 2 || d.size() > 2) return false;
+  const double mv = Val(m), dv = Val(d);
+  return mv >= 1 && mv <= 12 && dv >= 1 && dv <= 31;
+}
+
+bool IsStarPosition(std::string_view line) { return line.size() > 9 && Val(line.substr(9)) > 0; }
+
+std::string StarPlaceholderLine(std::string_view starNumber) { return LeftField(Trim(starNumber), kStarLineLength); }
+
+AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKind kind, std::string_view name) {
+  AstrometryFileContents c;
+  c.exists = true;
+  const size_t length = AstrometryLineLength(kind);
+  size_t start = 0;
+  int number = 0;
+  auto complain = [&](const std::string& what) {
+    if (c.problem.empty())
+      c.problem = "Line " + std::to_string(number) + " of the astrometry file " + std::string(name) + " " + what +
+                  ".\nEach line of a" + (kind == AstrometryKind::Asteroid ? "n asteroid" : " star") +
+                  " file holds " + std::to_string(length) + " characters and ends with a carriage return.";
+  };
+  while (start < bytes.size()) {
+    ++number;
+    const size_t end = bytes.find_first_of("\r\n", start);
+    const std::string_view text = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    c.lines.emplace_back(text);
+    if (text.size() != length)
+      complain("has " + std::to_string(text.size()) + " characters");
+    if (end == std::string_view::npos) break;
+    if (bytes[end] == '\n') complain("ends with a line feed alone");
+    start = end + 1;
+    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+  }
+  return c;
+}
+
+AstrometryFileContents ReadAstrometryFile(const fs::path& path, AstrometryKind kind) {
+  if (!fs::exists(path)) return {};
+  const auto bytes = ReadFile(path);
+  if (!bytes) {
+    AstrometryFileContents c;
+    c.exists = true;
+    c.problem = "The astrometry file " + DisplayName(path) + " cannot be read.";
+    return c;
+  }
+  return ParseAstrometryFile(*bytes, kind, DisplayName(path));
+}
+
+std::string AstrometryFileText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + '\r';
+  return text;
+}
+
+fs::path AstrometryBackupPath(const fs::path& path) { return fs::path(path.string() + ".bak"); }
+
+AstrometrySavePlan PlanAstrometrySave(const fs::path& asteroidFile, const fs::path& starFile,
+                                      const std::vector<std::string>& asteroidLines,
+                                      const std::vector<std::string>& starLines, std::string_view starNumber,
+                                      const std::vector<std::string>& removed) {
+  AstrometrySavePlan plan;
+  auto prepare = [&](AstrometrySaveFile& f, AstrometryKind kind, const fs::path& path,
+                     const std::vector<std::string>& lines, bool write, std::string text) {
+    f.path = path;
+    f.text = std::move(text);
+    if (const auto old = fs::exists(f.path) ? ReadFile(f.path) : std::nullopt) {
+      f.exists = true;
+      f.previous = *old;
+    }
+    f.write = write && (!f.exists || f.previous != f.text);
+    if (!f.write || !f.exists) return;
+    // Positions of the old file that neither the new lines nor the user's deletions hold.
+    std::map<std::string, int> kept;
+    for (const auto& l : lines) ++kept[PositionKey(l, kind)];
+    for (const auto& l : removed) ++kept[PositionKey(l, kind)];
+    for (const auto& l : ParseAstrometryFile(f.previous, kind, "").lines) {
+      if (kind == AstrometryKind::Star ? !IsStarPosition(l) : Trim(l).empty()) continue;
+      auto it = kept.find(PositionKey(l, kind));
+      if (it != kept.end() && it->second > 0) --it->second;
+      else f.lost.push_back(l);
+    }
+  };
+  prepare(plan.asteroid, AstrometryKind::Asteroid, asteroidFile, asteroidLines, !asteroidLines.empty(),
+          AstrometryFileText(asteroidLines));
+  prepare(plan.star, AstrometryKind::Star, starFile, starLines, true,
+          AstrometryFileText(starLines.empty() ? std::vector<std::string>{StarPlaceholderLine(starNumber)} : starLines));
+  return plan;
+}
+
+bool SaveAstrometry(const AstrometrySavePlan& plan, std::string* error) {
+  for (const AstrometrySaveFile* f : {&plan.asteroid, &plan.star}) {
+    if (!f->write) continue;
+    std::string why;
+    if (f->exists && !WriteFileAtomically(AstrometryBackupPath(f->path), f->previous, &why)) {
+      if (error) *error = "The backup " + DisplayName(AstrometryBackupPath(f->path)) + " cannot be written: " + why;
+      return false;
+    }
+    if (!WriteFileAtomically(f->path, f->text, &why)) {
+      if (error) *error = "The astrometry file " + DisplayName(f->path) + " cannot be written: " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tarven

@@ -1,0 +1,184 @@
+#pragma once
+// Astrometry of one event: fresh positions of the asteroid and of the star, kept in two
+// files of the program folder's `asteroid` folder named by the event date, the asteroid
+// file "yyyymmdd.ast" and the star file "yyyymmdd.str".
+//
+// Each line is fixed-width 8-bit text followed by a carriage return (13) alone, so a
+// file is also a file of fixed records of 55 (asteroid) or 57 (star) bytes. Columns of
+// an asteroid line; a star line has a six-column star number in front instead of the
+// four-column asteroid number, every later column moved right by 2:
+//   1-4    asteroid number            39-41  observatory code (IAU/MPC, numeric)
+//   5-8    year                       42     weight, one digit 1 to 5
+//   9-10   month                      43-48  dX } offsets from the prediction on the
+//   11-18  day with fraction (UT)     49-54  dY } fundamental plane, Earth radii, written
+//   19-20  RA hours (J2000)                      by the path correction: "0.123",
+//   21-22  RA minutes                            "-0.123", left-aligned; blank when
+//   23-28  RA seconds                            not computed or rejected
+//   29-31  Dec degrees (a "-" anywhere in them makes the declination south)
+//   32-33  Dec minutes
+//   34-38  Dec seconds
+// Every field is left-aligned, blank-padded text read with the leading-number parser.
+// A star file with no star position holds one line: the star number padded to 56.
+//
+// Positions come from the entry window, typed or decoded from files of observation
+// lines in the 80-column format of the Minor Planet Center.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/files.h"
+
+namespace tarven {
+
+enum class AstrometryKind { Asteroid, Star };
+
+inline constexpr size_t kAsteroidLineLength = 54;
+inline constexpr size_t kStarLineLength = 56;
+
+// 54 or 56 characters before the carriage return.
+size_t AstrometryLineLength(AstrometryKind kind);
+// 4 (asteroid number) or 6 (star number).
+size_t AstrometryNumberWidth(AstrometryKind kind);
+// Column (from 1) of dX: 43 or 45; dY follows in the next six columns.
+size_t OffsetColumn(AstrometryKind kind);
+
+// The fields of a line as they stand; a short line gives short or empty fields.
+struct AstrometryRecord {
+  std::string number, year, month, day;
+  std::string raHours, raMinutes, raSeconds;
+  std::string decDegrees, decMinutes, decSeconds;
+  std::string code, weight, dX, dY;
+};
+AstrometryRecord SplitAstrometryLine(std::string_view line, AstrometryKind kind);
+
+// The numbers of a line.
+struct AstrometryPosition {
+  int year = 0, month = 0;  // rounded
+  double day = 0;           // day of the month with its fraction, UT
+  double ra = 0, dec = 0;   // radians, J2000
+  int code = 0;             // observatory code
+  int weight = 0;
+  double dX = 0, dY = 0;    // Earth radii; 0 when blank
+};
+AstrometryPosition ReadAstrometryPosition(const AstrometryRecord& record);
+
+// ---- Entry -------------------------------------------------------------------------
+
+// Widths of the ten observation boxes: year, month, day, RA hours, minutes, seconds,
+// Dec degrees, minutes, seconds, observatory code.
+inline constexpr std::array<size_t, 10> kObservationFieldWidths = {4, 2, 8, 2, 2, 6, 3, 2, 5, 3};
+using ObservationFields = std::array<std::string, 10>;
+
+// Each box trimmed, blanks appended and cut to its width (a month typed "6" becomes "6 ").
+void ValidateFields(ObservationFields& fields);
+
+// What the add buttons take: the number box of the kind (asteroid number, or star number
+// with "?" for a star outside the PPM), the ten observation boxes and the weight box.
+struct AstrometryEntry {
+  std::string number;
+  ObservationFields fields;
+  std::string weight;
+};
+
+// The line of an entry, or why it is refused (the box to put the focus on, the warning
+// text and its title). Checks in order: the number (asteroid: value 0; star: not "?"
+// and value 0), the observatory code (a whole number 1 to 999), the weight (one digit
+// 1 to 5: a longer text would run into the offset columns). The line holds the padded
+// boxes, the code, the weight and blank offsets.
+struct AstrometryEntryCheck {
+  enum class Focus { None, Number, Code, Weight };
+  Focus focus = Focus::None;
+  std::string message, title;
+  std::string line;
+  ObservationFields padded;  // the boxes after ValidateFields (when the checks passed)
+};
+AstrometryEntryCheck MakeAstrometryLine(AstrometryKind kind, const AstrometryEntry& entry);
+
+// ---- Observation lines in the 80-column format --------------------------------------
+
+// The boxes a line decodes into, each start column moved left by `shift` (the window's
+// "Move input record right by"): year 16-19, month 21-22, day 24-31 (two digits, the
+// point and five decimals), RA 33-34, 36-37, 39-44, Dec 45-47, 49-50, 52-56, code 78-80.
+// The code goes into its box only when the columns hold a numeric code 001-999; blank
+// columns leave the box as it was (the observer's code stays set for the next lines), and
+// anything else (a letter code such as "G96", "000") is refused: the box is to be emptied
+// and `codeMessage` says why.
+struct DecodedObservation {
+  std::array<std::string, 9> position;
+  enum class Code { Blank, Numeric, Refused };
+  Code codeKind = Code::Blank;
+  std::string code;         // the three columns as they stand
+  std::string codeMessage;  // for a refused code
+};
+DecodedObservation DecodeObservationLine(std::string_view line, int shift);
+
+// The items of an input file as the entry window lists them. Lines end at a carriage
+// return, with or without a following line feed. A file without any carriage return
+// (lines ending in a line feed alone, or no line end at all) is cut after each line feed,
+// each piece keeping its line feed, and the text after the last line feed is a last item
+// (empty when the file ends with a line feed). An empty file gives no item.
+std::vector<std::string> SplitObservationFile(std::string_view bytes);
+
+// ---- Files --------------------------------------------------------------------------
+
+// "\asteroid\" + year + month and day with a leading zero: the base name of the files of
+// an event date, without extension (relative to the program folder).
+std::string AstrometryBaseName(std::string_view year, std::string_view month, std::string_view day);
+// A date the files can be named by: a four-digit year, month 1-12, day 1-31.
+bool ValidAstrometryDate(std::string_view year, std::string_view month, std::string_view day);
+
+// A star line that holds a position: its text from column 10 on has a value above 0
+// (the placeholder line has none).
+bool IsStarPosition(std::string_view line);
+// The line a star file gets when it has no star position: the star number (trimmed)
+// padded with blanks to 56.
+std::string StarPlaceholderLine(std::string_view starNumber);
+
+// The lines of an astrometry file and whether it holds whole records of its kind.
+struct AstrometryFileContents {
+  bool exists = false;
+  std::vector<std::string> lines;  // without their line ends
+  // Empty when every line has the length of the kind and ends in a carriage return,
+  // alone or followed by a line feed (the last line may lack its end); otherwise what
+  // is wrong, naming the file and the line.
+  std::string problem;
+};
+AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKind kind, std::string_view name);
+// Reads `path`; a missing file is not created (exists false, no lines, no problem).
+AstrometryFileContents ReadAstrometryFile(const fs::path& path, AstrometryKind kind);
+
+// The text of a file: every line followed by a carriage return.
+std::string AstrometryFileText(const std::vector<std::string>& lines);
+
+// The backup of a replaced file: its name with ".bak" appended.
+fs::path AstrometryBackupPath(const fs::path& path);
+
+// Saving the entry window's lists. The asteroid file is written when the asteroid list
+// holds a line (else an earlier file of the date stays as it is); the star file always,
+// with the placeholder line when the star list is empty. A file is written only when
+// its text changes; the file it replaces is first kept as its backup, and the new text
+// goes through a temporary file and a rename.
+struct AstrometrySaveFile {
+  fs::path path;
+  bool write = false;
+  std::string text;                // the new text
+  bool exists = false;
+  std::string previous;            // the text it replaces
+  std::vector<std::string> lost;   // positions of the file the new text leaves out
+};
+struct AstrometrySavePlan {
+  AstrometrySaveFile asteroid, star;
+  bool LosesPositions() const { return !asteroid.lost.empty() || !star.lost.empty(); }
+};
+// `removed`: lines the user deleted on purpose; they do not count as lost. A position is
+// compared without its offset columns (the correction rewrites them).
+AstrometrySavePlan PlanAstrometrySave(const fs::path& asteroidFile, const fs::path& starFile,
+                                      const std::vector<std::string>& asteroidLines,
+                                      const std::vector<std::string>& starLines, std::string_view starNumber,
+                                      const std::vector<std::string>& removed);
+// Carries out the plan; false with the reason when a file cannot be written (a file
+// written before the failure stays written, the failed one is unchanged).
+bool SaveAstrometry(const AstrometrySavePlan& plan, std::string* error);
+
+}  // namespace tarven

@@ -1,0 +1,151 @@
+// The converter of event files of the older layout: the reconstructed old sample file
+// converts back to the sample event file byte for byte, the rules for single lines, and
+// the files it must refuse without changing anything.
+#include <gtest/gtest.h>
+
+#include "common/files.h"
+#include "display/event_reader.h"
+#include "display/old_event_file.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+using tarven::testing::TempProgramFolder;
+using tarven::testing::TestData;
+
+TEST(OldEventFile, TheReconstructedOldSampleConvertsBackToTheSampleFile) {
+  TempProgramFolder folder;
+  const std::string old = ReadFile(TestData("display/PRDEVENT.OLD")).value();
+  const std::string sample = ReadFile(TestData("display/PRDEVENT.SAMPLE")).value();
+  const fs::path path = folder.Write("asteroid/PRDEVENT.OLD", old);
+  EXPECT_EQ(InspectEventFileLayout(path), EventFileLayout::Other);
+  const OldEventConversion r = ConvertOldEventFile(path);
+  ASSERT_TRUE(r.converted) << r.message;
+  EXPECT_EQ(r.records, 36);
+  EXPECT_EQ(folder.Read("asteroid/PRDEVENT.OLD"), sample);
+  EXPECT_EQ(folder.Read("asteroid/PRDEVENT.OLDA"), old);  // the backup keeps the old file
+  EXPECT_EQ(InspectEventFileLayout(path), EventFileLayout::Current);
+  // The display reads it, record for record, as the sample file.
+  EventFile converted, original;
+  OpenElementFileRequest a, b;
+  a.fileName = path.string();
+  b.fileName = TestData("display/PRDEVENT.SAMPLE").string();
+  ASSERT_TRUE(OpenElementFile(converted, a).opened);
+  ASSERT_TRUE(OpenElementFile(original, b).opened);
+  ASSERT_EQ(converted.NumberOfEvents, original.NumberOfEvents);
+  for (int64_t n = 1; n <= converted.NumberOfEvents; ++n) {
+    CurrentEvent x, y;
+    ASSERT_EQ(ReadEvent(converted, n, {}, {}, x).outcome, ReadOutcome::Accepted);
+    ASSERT_EQ(ReadEvent(original, n, {}, {}, y).outcome, ReadOutcome::Accepted);
+    EXPECT_EQ(x.ObjectLabel, y.ObjectLabel);
+    EXPECT_EQ(x.StarID, y.StarID);
+    EXPECT_EQ(x.T0, y.T0);
+    EXPECT_EQ(x.X0, y.X0);
+    EXPECT_EQ(x.ElemMA, y.ElemMA);
+  }
+  // A second conversion stops at the backup, which stays as it was.
+  const OldEventConversion again = ConvertOldEventFile(path);
+  EXPECT_FALSE(again.converted);
+  EXPECT_EQ(folder.Read("asteroid/PRDEVENT.OLDA"), old);
+}
+
+TEST(OldEventFile, LineRules) {
+  struct {
+    const char* what;
+    bool star;
+    std::string in, out;
+  } cases[] = {
+      {"a three-digit number moves to end in column 6", false, "123 Brunhild", "   123 Brunhild       "},
+      {"a six-digit number stays", false, "134340 Pluto", "134340 Pluto          "},
+      {"a number with its blank at column 7 or later stays", false, "1234567 Xx", "1234567 Xx            "},
+      {"a name without a number", false, "  Ceti  ", "       Ceti           "},
+      {"a number 0 is no number", false, "0 Nobody", "       0 Nobody       "},
+      {"a long name is cut to 15", false, "Abcdefghijklmnopq", "       Abcdefghijklmno"},
+      {"a star line of 43 characters", true, "HIP  12345" + std::string(33, 'x'),
+       std::string(33, 'x') + "HIP  12345" + std::string(16, ' ')},
+      {"a star line of 70 characters drops its first ten and its last", true,
+       "0123456789" + std::string(59, 's') + "z", std::string(59, 's')},
+      {"60 characters with blanks in 44-53 take the first ten there", true,
+       "ABCDEFGHIJ" + std::string(33, 'm') + std::string(10, ' ') + "1234567",
+       std::string(33, 'm') + "ABCDEFGHIJ" + "1234567" + std::string(9, ' ')},
+      {"60 characters with something in 44-53 drop the first ten", true,
+       "ABCDEFGHIJ" + std::string(33, 'm') + "TYC 1-2-1 " + "1234567",
+       std::string(33, 'm') + "TYC 1-2-1 " + "1234567" + std::string(9, ' ')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.star ? ConvertOldStarLine(c.in) : ConvertOldObjectLine(c.in), c.out);
+  }
+}
+
+namespace {
+// One old record: lines of the given lengths (line 8 empty: no line 9).
+std::string OldRecord(bool withElements, size_t line6 = 20, size_t line7 = 40) {
+  std::string r = " 2024 Mar 05xx\r\n";
+  r += "123 Brunhild\r\n";
+  r += " 3h 25.4m UT\r\n";
+  r += "HIP  12345" + std::string("     11.0") + " 6 30 00.000" + " 20 00 00.00" + "\r\n";  // 43 characters
+  r += std::string(46, '5') + "\r\n";
+  r += std::string(line6, '6') + "\r\n";
+  r += std::string(line7, '7') + "\r\n";
+  if (withElements) r += "J2000   123.45678\r\nRATE 2.1\r\n";
+  else r += "\r\n";
+  return r;
+}
+}  // namespace
+
+TEST(OldEventFile, RecordsOfEightAndNineLines) {
+  std::string out, problem;
+  int64_t n = 0;
+  ASSERT_TRUE(ConvertOldEventText(OldRecord(false) + OldRecord(true) + "\r\n\r\n", out, n, problem)) << problem;
+  EXPECT_EQ(n, 2);
+  // A last record of eight lines keeps its empty line 8, with or without blank lines after it.
+  for (const std::string tail : {"", "\r\n", "\r\n  \r\n"}) {
+    std::string last;
+    ASSERT_TRUE(ConvertOldEventText(OldRecord(true) + OldRecord(false) + tail, last, n, problem)) << problem;
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(last.substr(440), out.substr(0, 440));
+  }
+  ASSERT_EQ(out.size(), 880u);
+  EXPECT_EQ(out.substr(367, 73), std::string(71, ' ') + "\r\n");  // no old line 9: all blanks
+  EXPECT_EQ(out.substr(440 + 367, 10), "RATE 2.1  ");
+  EXPECT_EQ(out.substr(14, 22), "   123 Brunhild       ");
+  EXPECT_EQ(out.substr(161, 34), std::string(20, '6') + std::string(14, ' '));
+  EXPECT_EQ(out.substr(52 + 33, 10), "HIP  12345");
+}
+
+TEST(OldEventFile, FilesThatAreRefusedStayAsTheyWere) {
+  TempProgramFolder folder;
+  std::string out, problem;
+  int64_t n = 0;
+  struct {
+    const char* what;
+    std::string contents;
+    const char* message;
+  } cases[] = {
+      {"an empty file", "", "empty"},
+      {"a file in the current layout", ReadFile(TestData("display/PRDEVENT.SAMPLE")).value(), "already in the current format"},
+      {"a file that ends inside a record", OldRecord(true) + " 2024 Mar 06\r\n123 Brunhild\r\n", "ends inside record 2"},
+      {"a line 5 of the wrong length", OldRecord(true) + " 2024 Mar 06\r\n1 A\r\n 3h 25.4m UT\r\nHIP  1 11.0\r\n55\r\n" +
+                                            std::string(20, '6') + "\r\n" + std::string(20, '7') + "\r\n\r\n",
+       "Record 2 cannot be converted: its line 5"},
+      {"a line 7 that is too long", OldRecord(true, 20, 70), "line 7"},
+      {"nothing but blank lines", "\r\n\r\n  \r\n", "no events"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = folder.Write("asteroid/PRDEVENT.X", c.contents);
+    const OldEventConversion r = ConvertOldEventFile(path);
+    EXPECT_FALSE(r.converted);
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    EXPECT_EQ(folder.Read("asteroid/PRDEVENT.X"), c.contents);
+    EXPECT_FALSE(fs::exists(ConversionBackupName(path)));
+  }
+  // A file of whole 440-byte records that is not in the current layout is told apart, so
+  // the window can ask before converting it.
+  std::string whole = OldRecord(true);
+  whole += std::string(440 - whole.size() - 2, 'x') + "\r\n";
+  ASSERT_EQ(whole.size(), 440u);
+  EXPECT_EQ(InspectEventFileLayout(folder.Write("asteroid/W", whole)), EventFileLayout::WholeRecords);
+  EXPECT_EQ(InspectEventFileLayout(folder.path() / "asteroid/none"), EventFileLayout::Unreadable);
+  EXPECT_EQ(ConversionBackupName("/a/PRDEVENT.dat").string(), "/a/PRDEVENT.datA");
+}

@@ -1,0 +1,359 @@
+// The moons window driven without a person: its load, the plot window's moons command for
+// a planet and for a moon event, the animation with its frames and its stops (Stop, a
+// planet chosen, the window closed while it runs), the colour swap, resize, save, copy,
+// print, the spinners, Exit and reopening; and the pictures of Jupiter and Saturn written
+// to renders/ of the build folder (and docs/images/ with TARVEN_UPDATE_DOCS set).
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/windows/printing.h"
+#include "components/astro_utilities.h"
+#include "display/display_state.h"
+#include "display/windows/frmPlot.h"
+#include "display/windows/frmSatelliteOrbits.h"
+#include "display/windows/frmSelectEvent.h"
+#include "search/event_record.h"
+#include "support/temp_folder.h"
+#include "../event_builders.h"
+
+using namespace tarven;
+
+namespace {
+
+void FlushDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+std::filesystem::path RenderFolder() {
+  auto p = std::filesystem::path(TARVEN_BIN_DIR).parent_path() / "renders";
+  std::filesystem::create_directories(p);
+  return p;
+}
+
+void KeepPicture(QWidget& w, const std::string& name) {
+  const QImage image = w.grab().toImage();
+  QVERIFY(!image.isNull());
+  QVERIFY(image.save(QString::fromStdString((RenderFolder() / name).string())));
+  if (qEnvironmentVariableIsSet("TARVEN_UPDATE_DOCS")) {
+    const auto docs = std::filesystem::path(TARVEN_SAMPLE_DATA).parent_path() / "docs" / "images";
+    std::filesystem::create_directories(docs);
+    QVERIFY(image.save(QString::fromStdString((docs / name).string())));
+  }
+}
+
+// Saturn passing 28 Sgr (HIP 92111) on 1989 July 3, as a planet search writes it.
+EventRecord SaturnEvent() {
+  EventRecord r = testing::PlainAsteroidEvent();
+  r.form = EventForm::Planet;
+  r.dateText = "1989 Jul 03";
+  r.number = "";
+  r.name = "Saturn";
+  r.utHour = 7;
+  r.utMinutes = 40.4;
+  r.starMv = 5.4;
+  r.starRAHours = 18 + 46 / 60.0 + 20.6 / 3600;
+  r.starDecDegrees = -(22 + 23 / 60.0 + 31.8 / 3600);
+  r.starID = "HIP 92111";
+  r.starMp = 0;
+  r.diameterKm = 120000;
+  r.distance = 9.0;
+  r.subStarLongitude = -116.0;
+  r.objectDec = -22.4;
+  r.subSolarLongitude = 63.5;
+  r.sunDec = 22.9;
+  r.T0 = 7.6733;
+  r.X0 = -0.15;
+  r.Y0 = 1.51;
+  r.X1 = -11.33;
+  r.Y1 = -1.13;
+  r.X2 = 0;
+  r.Y2 = 0;
+  r.planetDigit = 6;
+  r.brightLimbPA = 90;
+  r.phaseValue = 179.7;
+  r.earthLatitude = 25.4;
+  r.polePA = 6.3;
+  return r;
+}
+
+}  // namespace
+
+class TestSatelliteOrbits : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    folder_->CopyFromSample("maps");
+    folder_->CopyFromSample("planets/Satellites.dat");
+    std::filesystem::create_directories(folder_->path() / "Ephemeris");
+    Project().PlotInColour = true;
+    Project().PrintInColour = false;
+    Project().PrinterPresent = true;
+  }
+  void cleanupTestCase() { folder_.reset(); }
+  void init() { prompts_ = std::make_unique<ScriptedPrompts>(); }
+  void cleanup() {
+    delete frmSatelliteOrbits::Instance();
+    delete frmSelectEvent::Instance();
+    frmPlot::Unload();
+    FlushDeletes();
+    prompts_.reset();
+  }
+
+  void loadShowsMarsAndTheDesignTexts() {
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->windowTitle(), QString("Satellites of Mars"));
+    QCOMPARE(w->CurrentPlanet(), int16_t{4});
+    QCOMPARE(w->Slider->value(), 51);
+    QCOMPARE(w->Magnification(), 2.55f);
+    QVERIFY(w->cmdStop->isHidden());
+    QVERIFY(!w->cmdPlot->isHidden());
+    QVERIFY(!w->StarTrackSet());
+    QVERIFY(!w->RedrawOnResize());
+    QCOMPARE(w->txtYear->text(), QString());
+    QCOMPARE(w->txtDuration->text(), QString("0"));
+    QCOMPARE(w->txtInterval->text(), QString(".1"));
+    QVERIFY(w->chkShowMoons->isChecked() && w->chkShowOrbits->isChecked() && w->chkMajorOnly->isChecked());
+    QVERIFY(!w->chkLabelMoons->isChecked());
+    QVERIFY(w->mnuPlotColour->isChecked());
+    QVERIFY(!w->mnuPrintColour->isChecked());
+    QVERIFY(!w->mnuPlanet[3] && w->mnuPlanet[9]);
+    QCOMPARE(w->mnuPlanet[5]->shortcut(), QKeySequence("F3"));
+    QCOMPARE(w->mnuPlanet[1]->text(), QString("M&ercury"));
+    // One drawing with the empty boxes, done without a fault.
+    QCOMPARE(w->LastFrames().size(), size_t{1});
+    QVERIFY(std::isfinite(w->LastFrames()[0]));
+    QVERIFY(!w->picOrbits->image.isNull());
+  }
+
+  void plotWindowsCommandDrawsThePlanetWithTheStar() {
+    select_ = new frmSelectEvent;
+    select_->txtLong->setText("-104");
+    select_->txtLat->setText("30.7");
+    EventRecord moon = SaturnEvent();
+    moon.form = EventForm::Moon;
+    moon.name = "Titan";
+    moon.moonNumber = 6;
+    EventRecord unknown = moon;
+    unknown.name = "Vulcan";
+    unknown.starID = "HIP 3";
+    const auto path = testing::WriteEvents(*folder_, "asteroid/PLANETS.PLA", {SaturnEvent(), moon, unknown});
+    prompts_->ChooseNext(path);
+    select_->cmdPlot->click();
+    frmPlot* plot = frmPlot::Instance();
+    QVERIFY(plot);
+    QCOMPARE(tarven::Display().Event.PlanetNumber, int16_t{6});
+    plot->mnuPlotSatellites->trigger();
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Instance();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QString("Satellites of Saturn"));
+    QCOMPARE(w->txtYear->text(), QString("1989"));
+    QCOMPARE(w->txtMonth->text(), QString("7"));
+    QCOMPARE(w->txtDay->text(), QString("3"));
+    QCOMPARE(w->txtHour->text(), QString("7.6733"));
+    QVERIFY(w->chkLabelMoons->isChecked());
+    QVERIFY(w->StarTrackSet());
+    QCOMPARE(frmSatelliteOrbits::PlotDate, JulianDayFromDate(1989, 7, static_cast<float>(3 + 7.6733 / 24)));
+    QVERIFY(std::fabs(frmSatelliteOrbits::RAStar - (18 + 46 / 60.0 + 20.6 / 3600) * 15 / 57.2957795130825) < 1e-6);
+    // At the event's time the star is behind the disc; half a day later it is clear.
+    QVERIFY(!w->LastFrame().starDrawn);
+    QCOMPARE(w->LastFrame().moons.size(), size_t{8});
+    w->txtHour->setText("19.6733");
+    w->cmdPlot->click();
+    QVERIFY(w->LastFrame().starDrawn);
+    QVERIFY(w->RedrawOnResize());
+    KeepPicture(*w, "moons-saturn.png");
+
+    // A moon's event: the planet found from the moon's name.
+    plot->mnuNext->trigger();
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 92111"));
+    w->mnuPlanet[4]->trigger();
+    plot->mnuPlotSatellites->trigger();
+    QCOMPARE(plot->PlanetID, int16_t{6});
+    QCOMPARE(w->CurrentPlanet(), int16_t{6});
+    // A moon no planet has: the date filled in, nothing drawn.
+    plot->mnuNext->trigger();
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 3"));
+    w->mnuPlanet[4]->trigger();
+    w->txtYear->clear();
+    const size_t framesBefore = w->LastFrames().size();
+    const double before = w->LastFrames().front();
+    plot->mnuPlotSatellites->trigger();
+    QCOMPARE(plot->PlanetID, int16_t{0});
+    QCOMPARE(w->CurrentPlanet(), int16_t{4});
+    QCOMPARE(w->txtYear->text(), QString("1989"));
+    QCOMPARE(w->LastFrames().size(), framesBefore);
+    QCOMPARE(w->LastFrames().front(), before);
+    QVERIFY(!w->StarTrackSet());
+  }
+
+  void jupiterOnItsOwn() {
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    w->show();
+    w->txtYear->setText("2024");
+    w->txtMonth->setText("12");
+    w->txtDay->setText("19");
+    w->txtHour->setText("22");
+    w->chkLabelMoons->setChecked(true);
+    w->mnuPlanet[5]->trigger();
+    QCOMPARE(w->windowTitle(), QString("Satellites of Jupiter"));
+    QCOMPARE(w->LastFrame().moons.size(), size_t{4});
+    QCOMPARE(w->LastFrame().dateText, std::string("2024 Dec 19  22:00"));
+    QVERIFY(!w->StarTrackSet());
+    w->Slider->setValue(34);  // wide enough for Callisto
+    KeepPicture(*w, "moons-jupiter.png");
+    // The slider enlarges: twice the value, twice the scale.
+    const double scale = w->LastFrame().orbitScale;
+    w->Slider->setValue(68);
+    QCOMPARE(w->Magnification(), 3.4f);
+    QVERIFY(std::fabs(w->LastFrame().orbitScale - scale * 2) < 1e-6 * scale);
+  }
+
+  void animationFramesAndItsStops() {
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    w->show();
+    w->txtYear->setText("2024");
+    w->txtMonth->setText("12");
+    w->txtDay->setText("19");
+    w->txtHour->setText("0");
+    w->txtDuration->setText("1");
+    w->txtInterval->setText("0.25");
+    w->mnuPlanet[5]->trigger();
+    const double jd0 = JulianDayFromDate(2024, 12, 19);
+    QCOMPARE(w->LastFrames().size(), size_t{5});
+    for (size_t k = 0; k < 5; ++k) QVERIFY(std::fabs(w->LastFrames()[k] - (jd0 + 0.25 * k)) < 1e-4);
+    QVERIFY(!w->RedrawOnResize());  // the last frame of an animation is not redrawn
+    QVERIFY(w->cmdStop->isHidden());
+
+    // Stop: the run ends after the frame in hand.
+    w->txtDuration->setText("1000");
+    w->txtInterval->setText("0");
+    QTimer::singleShot(0, w, [w] {
+      QVERIFY(!w->cmdStop->isHidden());
+      w->cmdStop->click();
+    });
+    w->cmdPlot->click();
+    QVERIFY(w->LastFrames().size() < 10);
+    QVERIFY(w->cmdStop->isHidden() && !w->cmdPlot->isHidden());
+
+    // A planet chosen while the animation runs draws the planet, and the animation stops.
+    QTimer::singleShot(0, w, [w] {
+      w->txtDuration->setText("0");
+      w->mnuPlanet[6]->trigger();
+    });
+    w->mnuPlanet[5]->trigger();
+    QCOMPARE(w->CurrentPlanet(), int16_t{6});
+    QCOMPARE(w->windowTitle(), QString("Satellites of Saturn"));
+    QVERIFY(!w->Drawing());
+
+    // Printing draws one frame, with the finer orbit step, whatever the duration.
+    w->txtDuration->setText("1000");
+    const QString pdf = QString::fromStdString((folder_->path() / "moons.pdf").string());
+    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    SharedPrinter().setOutputFileName(pdf);
+    w->mnuPrint->trigger();
+    SharedPrinter().setOutputFileName(QString());
+    QCOMPARE(w->LastFrames().size(), size_t{1});
+    QVERIFY(QFileInfo(pdf).size() > 0);
+
+    // Closing the window while the animation runs: it stops first, then the window goes.
+    QPointer<frmSatelliteOrbits> guard(w);
+    QTimer::singleShot(0, w, [w] { w->close(); });
+    w->cmdPlot->click();
+    QVERIFY(guard);  // still there while its run unwinds
+    QVERIFY(!w->isVisible());
+    QVERIFY(!frmSatelliteOrbits::Instance());
+    FlushDeletes();
+    QVERIFY(!guard);
+  }
+
+  void coloursResizeSaveCopyAndSpinners() {
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    w->show();
+    w->txtYear->setText("2024");
+    w->txtMonth->setText("12");
+    w->txtDay->setText("19");
+    w->mnuPlanet[6]->trigger();
+    QCOMPARE(w->picOrbits->image.pixelColor(2, 2), QColor(Qt::black));
+    // "Plot in Colour" while colour is on: black and white, on white.
+    w->mnuPlotColour->trigger();
+    QVERIFY(!w->mnuPlotColour->isChecked());
+    QVERIFY(w->mnuPlotBW->isChecked());
+    QCOMPARE(w->picOrbits->image.pixelColor(2, 2), QColor(Qt::white));
+    w->mnuPlotBW->trigger();
+    QVERIFY(w->mnuPlotColour->isChecked());
+    w->mnuPrintBW->trigger();
+    QVERIFY(w->mnuPrintColour->isChecked());
+    QVERIFY(!w->mnuPrintBW->isChecked());
+
+    // Resizing repeats a drawing without animation, at the new size.
+    QVERIFY(w->RedrawOnResize());
+    const int width = w->picOrbits->image.width();
+    w->resize(w->width() + 100, w->height() + 40);
+    QApplication::processEvents();
+    QVERIFY(w->picOrbits->image.width() > width);
+
+    // Save: the picture as a bitmap; Cancel saves nothing.
+    const std::string bmp = (folder_->path() / "Ephemeris" / "saturn.bmp").string();
+    prompts_->ChooseNext(std::nullopt);
+    w->mnusave->trigger();
+    QVERIFY(!std::filesystem::exists(bmp));
+    QCOMPARE(prompts_->records().back().file.title, std::string("Specify file to save graphic"));
+    QCOMPARE(prompts_->records().back().file.filter, std::string("BitMap file (*.bmp)|*.bmp|"));
+    prompts_->ChooseNext(bmp);
+    w->mnusave->trigger();
+    QImage saved(QString::fromStdString(bmp));
+    QCOMPARE(saved.size(), w->picOrbits->image.size());
+    w->mnuCopy->trigger();
+    QCOMPARE(QApplication::clipboard()->image().size(), w->picOrbits->image.size());
+
+    // The spinners keep to their ranges.
+    w->txtMonth->setText("12");
+    w->updMonth->up->click();
+    QCOMPARE(w->txtMonth->text(), QString("12"));
+    w->txtYear->clear();
+    w->updYear->up->click();
+    QCOMPARE(w->txtYear->text(), QString("1000"));
+    w->txtHour->setText("23.5");
+    w->updHour->down->click();
+    QCOMPARE(w->txtHour->text(), QString("23"));
+  }
+
+  void exitAndReopenShowsMarsWithoutTheStar() {
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    frmSatelliteOrbits::RAStar = 1.5;
+    frmSatelliteOrbits::PlotDate = 2450000.5;
+    w->InitialisePlotObject(6);
+    w->mnuPlanet[6]->trigger();
+    w->mnuExit->trigger();
+    FlushDeletes();
+    QVERIFY(!frmSatelliteOrbits::Instance());
+    w = frmSatelliteOrbits::Get();
+    QCOMPARE(w->CurrentPlanet(), int16_t{4});
+    QVERIFY(!w->StarTrackSet());
+    QCOMPARE(w->Slider->value(), 51);
+    QCOMPARE(frmSatelliteOrbits::RAStar, 1.5);  // the public values outlive the window
+    QCOMPARE(frmSatelliteOrbits::PlotDate, 2450000.5);
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+  frmSelectEvent* select_ = nullptr;
+};
+
+QTEST_MAIN(TestSatelliteOrbits)
+#include "tst_frmsatelliteorbits.moc"

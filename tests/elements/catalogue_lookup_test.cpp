@@ -1,0 +1,398 @@
+// The star lookups: real stars of the sample catalogue at their published places, position
+// boxes (near the poles, across 0h) against an independent scan of the whole file, the
+// Tycho-2 identifier and UCAC2 lookups on small catalogues built here, and the listing's
+// columns and sort.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <set>
+#include <tuple>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "elements/catalogue_lookup.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+using tarven::testing::SampleData;
+using tarven::testing::TempProgramFolder;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The committed sample program folder as the program folder (read only).
+struct SampleProgramFolder {
+  fs::path previous = ProgramFolder();
+  SampleProgramFolder() { SetProgramFolder(SampleData("")); }
+  ~SampleProgramFolder() { SetProgramFolder(previous); }
+};
+
+double Sexagesimal(double d, double m, double s) { return d + m / 60 + s / 3600; }
+
+// The numbers of a listing line, read back from its columns.
+struct ListedPlace {
+  double ra = 0, dec = 0;  // degrees
+};
+ListedPlace ReadSexagesimalLine(const std::string& line) {
+  auto num = [&](size_t from, size_t len) { return Val(line.substr(from, len)); };
+  ListedPlace p;
+  p.ra = Sexagesimal(num(14, 3), num(17, 3), num(20, 8)) * 15;
+  const std::string dec = line.substr(36, 14);
+  p.dec = Sexagesimal(std::fabs(Val(dec.substr(0, 5))), Val(dec.substr(5, 3)), Val(dec.substr(8)));
+  if (dec.find('-') != std::string::npos) p.dec = -p.dec;
+  return p;
+}
+
+double SeparationArcsec(double ra1, double dec1, double ra2, double dec2) {
+  const double d = kPi / 180;
+  const double c = std::sin(dec1 * d) * std::sin(dec2 * d) + std::cos(dec1 * d) * std::cos(dec2 * d) * std::cos((ra1 - ra2) * d);
+  return std::acos(std::min(1.0, c)) / d * 3600;
+}
+
+}  // namespace
+
+TEST(CatalogueLookup, HipparcosStarsAtTheirPublishedPlaces) {
+  // ICRS J2000 places of the Hipparcos new reduction (van Leeuwen 2007).
+  struct {
+    const char* name;
+    const char* hip;
+    double ra, dec;
+  } stars[] = {
+      {"Aldebaran", "21421", Sexagesimal(4, 35, 55.23907) * 15, Sexagesimal(16, 30, 33.4885)},
+      {"Betelgeuse", "27989", Sexagesimal(5, 55, 10.30536) * 15, Sexagesimal(7, 24, 25.4304)},
+      {"Polaris", "11767", Sexagesimal(2, 31, 49.09456) * 15, Sexagesimal(89, 15, 50.7923)},
+      {"Sirius", " 32349.2", Sexagesimal(6, 45, 8.91728) * 15, -Sexagesimal(16, 42, 58.0171)},
+  };
+  SampleProgramFolder sample;
+  for (const auto& st : stars) {
+    SCOPED_TRACE(st.name);
+    const CatalogueLookup r = ListHipparcos(st.hip);
+    ASSERT_EQ(r.outcome, CatalogueLookup::Outcome::Found) << r.message;
+    ASSERT_EQ(r.stars.size(), 1u);
+    // Both listing formats give the place within 0.1".
+    const std::string sexagesimal = FormatOutLine(r.stars[0], ListingFormat::Sexagesimal);
+    const ListedPlace p = ReadSexagesimalLine(sexagesimal);
+    EXPECT_LT(SeparationArcsec(p.ra, p.dec, st.ra, st.dec), 0.1) << sexagesimal;
+    const std::string decimal = FormatOutLine(r.stars[0], ListingFormat::Decimal);
+    EXPECT_LT(SeparationArcsec(Val(decimal.substr(14, 12)), Val(decimal.substr(36, 13)), st.ra, st.dec), 0.1)
+        << decimal;
+    EXPECT_EQ(sexagesimal.substr(0, 6), "    H ");
+    // The chart's centre is the star.
+    EXPECT_TRUE(r.centreSet);
+    EXPECT_LT(SeparationArcsec(r.centreRA * 180 / kPi, r.centreDec * 180 / kPi, st.ra, st.dec), 0.1);
+  }
+}
+
+TEST(CatalogueLookup, NumbersWithoutAStarSaySoAndBadNumbersAreRefused) {
+  SampleProgramFolder sample;
+  struct {
+    const char* text;
+    CatalogueLookup::Outcome outcome;
+  } cases[] = {
+      {"1", CatalogueLookup::Outcome::Found},
+      {"120417", CatalogueLookup::Outcome::NotFound},    // past the end of the index
+      {"999999999", CatalogueLookup::Outcome::NotFound},
+      {"0", CatalogueLookup::Outcome::BadInput},
+      {"", CatalogueLookup::Outcome::BadInput},
+      {"-5", CatalogueLookup::Outcome::BadInput},
+      {"abc", CatalogueLookup::Outcome::BadInput},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const CatalogueLookup r = ListHipparcos(c.text);
+    EXPECT_EQ(r.outcome, c.outcome) << r.message;
+    EXPECT_EQ(r.stars.empty(), c.outcome != CatalogueLookup::Outcome::Found);
+    if (c.outcome == CatalogueLookup::Outcome::BadInput) EXPECT_FALSE(r.message.empty());
+  }
+  // A number the index holds no star for.
+  std::string bytes = ReadFile(SampleData("starcats/Hipparcos Index.dat")).value();
+  int32_t hip = 0;
+  for (int32_t h = 1; h * 4 <= static_cast<int32_t>(bytes.size()); ++h) {
+    int32_t v;
+    std::memcpy(&v, bytes.data() + (h - 1) * 4, 4);
+    if (v == 0) {
+      hip = h;
+      break;
+    }
+  }
+  ASSERT_GT(hip, 0);
+  EXPECT_EQ(ListHipparcos(std::to_string(hip)).outcome, CatalogueLookup::Outcome::NotFound);
+}
+
+namespace {
+
+// Every star of a catalogue file, read with a decoder of its own.
+struct ScannedStar {
+  double ra, dec;
+  int32_t number;
+  bool operator<(const ScannedStar& o) const { return std::tie(ra, dec, number) < std::tie(o.ra, o.dec, o.number); }
+  bool operator==(const ScannedStar& o) const { return ra == o.ra && dec == o.dec && number == o.number; }
+};
+std::vector<ScannedStar> ScanWholeFile(const fs::path& file) {
+  const std::string bytes = ReadFile(file).value();
+  std::vector<ScannedStar> out;
+  for (size_t at = 0; at + 27 <= bytes.size(); at += 27) {
+    int32_t ra, dec, number;
+    std::memcpy(&ra, bytes.data() + at, 4);
+    std::memcpy(&dec, bytes.data() + at + 8, 4);
+    std::memcpy(&number, bytes.data() + at + 23, 4);
+    out.push_back({ra / 1e7 + 180, dec / 1e7, number});
+  }
+  return out;
+}
+
+// The stars within r degrees of declination of the centre and within r / cos(dec) of right
+// ascension (the short way round, the whole circle where that exceeds 180 degrees).
+std::vector<ScannedStar> InBox(const std::vector<ScannedStar>& all, double ra, double dec, double r) {
+  const double w = std::cos(dec * kPi / 180) * 180 <= r ? 180 : r / std::cos(dec * kPi / 180);
+  std::vector<ScannedStar> out;
+  for (const ScannedStar& s : all) {
+    if (!(s.dec > dec - r && s.dec < dec + r)) continue;
+    double d = std::fmod(s.ra - ra + 540, 360) - 180;
+    if (w < 180 && !(std::fabs(d) < w)) continue;
+    out.push_back(s);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(CatalogueLookup, PositionBoxesListExactlyTheStarsOfAnIndependentScan) {
+  SampleProgramFolder sample;
+  const std::vector<ScannedStar> all = ScanWholeFile(SampleData("starcats/Tycho2.dat"));
+  const std::vector<ScannedStar> pluto = ScanWholeFile(SampleData("starcats/UCAC2 for Pluto.dat"));
+  struct {
+    const char* what;
+    RegionQuery q;
+    double r;
+    size_t atLeast;
+  } cases[] = {
+      {"near the north pole", {"2", "31", "49", "89", "30"}, 1, 20},
+      {"at the north pole", {"0", "0", "0", "90", "0"}, 1, 20},
+      {"near the south pole", {"14", "0", "0", "-89", "45"}, 1, 20},
+      {"across 0h, east of it", {"0", "2", "0", "5", "0"}, 1, 10},
+      {"across 0h, west of it", {"23", "58", "30", "-12", "20"}, 1, 10},
+      {"south of the equator by half a degree", {"6", "0", "0", "-0", "30"}, 1, 10},
+      {"the subset along Pluto's path", {"20", "10", "0", "-22", "50", true}, 0.2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double ra, dec;
+    RegionCentre(c.q, ra, dec);
+    const std::vector<ScannedStar> want = InBox(c.q.plutoCatalogue ? pluto : all, ra, dec, c.r);
+    ASSERT_GE(want.size(), c.atLeast);
+    const CatalogueLookup r = ListRegion(c.q);
+    ASSERT_EQ(r.outcome, CatalogueLookup::Outcome::Found) << r.message;
+    std::vector<ScannedStar> got;
+    for (const StarRecord& s : r.stars) got.push_back({s.RADegrees(), s.DecDegrees(), s.StarNumber});
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
+    EXPECT_FALSE(r.centreSet);  // a region lookup does not move the chart's centre
+  }
+}
+
+TEST(CatalogueLookup, RegionBoxStaysFiniteAtThePoles) {
+  struct {
+    double dec;
+    float halfWidth;
+  } cases[] = {{0, 1.0f}, {60, 2.0f}, {89, 57.298688f}, {89.9, 180}, {90, 180}, {-90, 180}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dec);
+    const RegionBox b = RegionBoxAbout(100, c.dec, 1);
+    EXPECT_NEAR(b.halfWidthRA, c.halfWidth, 1e-3);
+    EXPECT_LE(b.decHigh, 90.0f);
+    EXPECT_GE(b.decLow, -90.0f);
+  }
+  // Minus zero degrees with thirty minutes is south of the equator.
+  double ra, dec;
+  RegionCentre({"1", "30", "", "-0", "30"}, ra, dec);
+  EXPECT_DOUBLE_EQ(dec, -0.5);
+  EXPECT_DOUBLE_EQ(ra, 22.5);
+  // A place off the sky is refused with a message.
+  EXPECT_EQ(ListRegion({"0", "0", "0", "91", "0"}).outcome, CatalogueLookup::Outcome::BadInput);
+  EXPECT_EQ(ListRegion({"24", "0", "1", "0", "0"}).outcome, CatalogueLookup::Outcome::BadInput);
+}
+
+namespace {
+
+StarRecord Star(double ra, double dec, uint8_t flags, int32_t number, int16_t magV = 950) {
+  StarRecord s;
+  s.RA = StarRecord::EncodeRA(ra);
+  s.Dec = StarRecord::EncodeDec(dec);
+  s.Flags = flags;
+  s.StarNumber = number;
+  s.MagV = magV;
+  s.MagB = static_cast<int16_t>(magV + 60);
+  return s;
+}
+
+// A small catalogue around region 12 (RA 10-14 degrees, Dec +20 to +22) with stars of
+// every kind whose numbers fall in the region's range, and the indexes that find them.
+void WriteRegionCatalogue(const TempProgramFolder& folder) {
+  std::vector<StarRecord> stars = {
+      Star(12.5, 21.0, 8, 1200345),         // TYC 0012-00345-1
+      Star(11.0, 20.5, 8 + 2 + 128, 1200346),  // TYC 0012-00346-3 u
+      Star(13.9, 21.9, 8 + 16, 1200001),    // TYC 0012-00001-1 *
+      Star(12.0, 21.5, 2, 1200123),         // HIP 1200123: not a Tycho-2 star
+      Star(12.1, 21.4, kUCAC2Flag, 1200456), // UCAC2 1200456: not one either
+      Star(12.2, 21.3, 8, 1300002),         // TYC 0013-00002-1, another region
+      Star(200.0, -30.0, kUCAC2Flag, 40001000),
+      Star(201.0, -30.5, kUCAC2Flag, 40001001),
+      Star(202.0, -31.0, 8, 40001002),      // a Tycho-2 record with that number
+  };
+  SortStarsForCatalogue(stars);
+  folder.Write("starcats/.keep", "");
+  ASSERT_TRUE(WriteStarCatalogue(folder.path() / "starcats/Tycho2.dat", folder.path() / "starcats/Tycho2.inx", stars));
+  std::string gsc(13 * kGscFieldRecordLength, '\0');
+  GscFieldRecord{10, 14, 22, 20}.ToBytes(reinterpret_cast<unsigned char*>(gsc.data()) + 11 * kGscFieldRecordLength);
+  GscFieldRecord{10, 14, 22, 20}.ToBytes(reinterpret_cast<unsigned char*>(gsc.data()) + 12 * kGscFieldRecordLength);
+  folder.Write("starcats/Gsc Fields.dat", gsc);
+  // UCAC2 ranges: the records of the three stars near RA 200 lie together.
+  int32_t first = 0;
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (stars[i].StarNumber == 40001000) first = static_cast<int32_t>(i) + 1;
+  std::string index(2 * kUCAC2IndexRecordLength, '\0');
+  UCAC2IndexRecord{1, 1, 1}.ToBytes(reinterpret_cast<unsigned char*>(index.data()));
+  UCAC2IndexRecord{40000000, first, first + 2}.ToBytes(reinterpret_cast<unsigned char*>(index.data()) + 12);
+  folder.Write("starcats/UCAC2 Index.dat", index);
+}
+
+std::vector<int32_t> Numbers(const CatalogueLookup& r) {
+  std::vector<int32_t> n;
+  for (const auto& s : r.stars) n.push_back(s.StarNumber);
+  std::sort(n.begin(), n.end());
+  return n;
+}
+
+}  // namespace
+
+TEST(CatalogueLookup, Tycho2IdentifiersMatchOnlyTycho2Records) {
+  TempProgramFolder folder;
+  WriteRegionCatalogue(folder);
+  struct {
+    const char* zone;
+    const char* number;
+    CatalogueLookup::Outcome outcome;
+    std::vector<int32_t> found;
+  } cases[] = {
+      {"12", "", CatalogueLookup::Outcome::Found, {1200001, 1200345, 1200346}},
+      {"12", "0", CatalogueLookup::Outcome::Found, {1200001, 1200345, 1200346}},
+      {"12", "345", CatalogueLookup::Outcome::Found, {1200345}},
+      {"12.4", "00346", CatalogueLookup::Outcome::Found, {1200346}},
+      {"12", "123", CatalogueLookup::Outcome::NotFound, {}},  // the Hipparcos record's number
+      {"12", "456", CatalogueLookup::Outcome::NotFound, {}},  // the UCAC2 record's number
+      {"12", "999", CatalogueLookup::Outcome::NotFound, {}},
+      {"0", "", CatalogueLookup::Outcome::BadInput, {}},
+      {"9538", "1", CatalogueLookup::Outcome::BadInput, {}},
+      {"12", "-4", CatalogueLookup::Outcome::BadInput, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + "-" + c.number);
+    const CatalogueLookup r = ListTycho2(c.zone, c.number);
+    EXPECT_EQ(r.outcome, c.outcome) << r.message;
+    EXPECT_EQ(Numbers(r), c.found);
+  }
+  // The centre is the last star found.
+  const CatalogueLookup one = ListTycho2("12", "345");
+  EXPECT_NEAR(one.centreRA * 180 / kPi, 12.5, 1e-6);
+  EXPECT_NEAR(one.centreDec * 180 / kPi, 21.0, 1e-6);
+  // Without the region file nothing is found, and the answer says why.
+  fs::remove(folder.path() / "starcats/Gsc Fields.dat");
+  const CatalogueLookup missing = ListTycho2("12", "345");
+  EXPECT_EQ(missing.outcome, CatalogueLookup::Outcome::NotFound);
+  EXPECT_NE(missing.message.find("Gsc Fields.dat"), std::string::npos);
+}
+
+TEST(CatalogueLookup, UCAC2NumbersThroughTheirIndex) {
+  TempProgramFolder folder;
+  WriteRegionCatalogue(folder);
+  struct {
+    const char* number;
+    CatalogueLookup::Outcome outcome;
+    std::vector<int32_t> found;
+  } cases[] = {
+      {"40001001", CatalogueLookup::Outcome::Found, {40001001}},
+      {"40001000", CatalogueLookup::Outcome::Found, {40001000}},
+      {"40001002", CatalogueLookup::Outcome::NotFound, {}},  // a Tycho-2 record, not UCAC2
+      {"1200456", CatalogueLookup::Outcome::NotFound, {}},   // below the keys: record 1 only
+      {"0", CatalogueLookup::Outcome::BadInput, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const CatalogueLookup r = ListUCAC2(c.number);
+    EXPECT_EQ(r.outcome, c.outcome) << r.message;
+    EXPECT_EQ(Numbers(r), c.found);
+  }
+  fs::remove(folder.path() / "starcats/UCAC2 Index.dat");
+  const CatalogueLookup missing = ListUCAC2("40001001");
+  EXPECT_EQ(missing.outcome, CatalogueLookup::Outcome::NotFound);
+  EXPECT_NE(missing.message.find("UCAC2 Index.dat"), std::string::npos);
+}
+
+TEST(StarListing, LinesInBothFormats) {
+  StarRecord hip = Star(68.980161, 16.509301, 2, 21421, 87);
+  hip.PMRA = 0.066f;
+  hip.PMDec = -0.18894f;
+  hip.Parallax = 489;
+  hip.MagB = 240;
+  StarRecord tyc = Star(359.99999999, -0.5, 8 + 2 + 128, 1200345);
+  tyc.PMRA = -0.0123f;
+  StarRecord ucac = Star(0.25, -89.75, kUCAC2Flag, 40001001, 1234);
+  struct {
+    const StarRecord* star;
+    ListingFormat format;
+    const char* line;
+  } cases[] = {
+      {&hip, ListingFormat::Sexagesimal,
+       "    H  21421   4 35 55.2386  0.00440  16 30 33.484 -0.1889   0.87   2.40  0.0489\r\n"},
+      {&hip, ListingFormat::Decimal,
+       "    H  21421    68.9801610      66.0   16.5093010   -188.9   0.87   2.40  0.0489\r\n"},
+      {&tyc, ListingFormat::Sexagesimal,
+       "0012-00345-3u  0 00 00.0000 -0.00082 -00 30 00.000  0.0000   9.50  10.10\r\n"},
+      {&ucac, ListingFormat::Decimal,
+       " 2U 40001001     0.2500000       0.0  -89.7500000      0.0  12.34  12.94\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(FormatOutLine(*c.star, c.format), c.line);
+  }
+  EXPECT_EQ(ListingHeader(ListingFormat::Sexagesimal),
+            "Star number    Right Asc.     P.M.    Declination    P.M.    Mag    Mag  Parallax\r\n"
+            "               h  m   s       s/yr     o  '   \"      \"/yr     V      B     \"\r\n");
+  EXPECT_EQ(ListingHeader(ListingFormat::Decimal).substr(83),
+            "                  o           mas/yr     o          mas/yr    V      B     \"\r\n");
+}
+
+TEST(StarListing, SortsByStarNumberOrRightAscension) {
+  const std::vector<std::string> two = {"0012-00346-1     2 00 00.0000\r\n", "0012-00345-1     1 00 00.0000\r\n"};
+  std::vector<std::string> lines = two;
+  SortListing(lines, 0);
+  EXPECT_EQ(lines[0], two[1]);
+  lines = two;
+  SortListing(lines, 1);
+  EXPECT_EQ(lines[0], two[1]);
+  // Many lines in random order come out in the order of their keys.
+  std::mt19937 rng(7);
+  for (int count : {1, 3, 17, 250}) {
+    for (int index : {0, 1}) {
+      std::vector<std::string> l;
+      for (int i = 0; i < count; ++i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%04u-%05u-1  %10.4f\r\n", static_cast<unsigned>(rng() % 9537),
+                      static_cast<unsigned>(rng() % 99999), (rng() % 8640000) / 100.0);
+        l.push_back(buf);
+      }
+      SortListing(l, index);
+      EXPECT_TRUE(std::is_sorted(l.begin(), l.end(), [index](const std::string& a, const std::string& b) {
+        return a.substr(index * 14) < b.substr(index * 14);
+      })) << count << " lines by " << index;
+    }
+  }
+}

@@ -1,0 +1,183 @@
+// The catalogue lookup window driven without a person: opened from the main window, the
+// four lookups on the sample catalogue, "Not found" instead of an old listing, the format
+// and sort commands, copy and save, and the chart of the star found.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/windows/frmMain.h"
+#include "common/files.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "display/windows/frmStarChart.h"
+#include "elements/windows/frmTycho2.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+class TestTycho2 : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "starcats/Hipparcos Index.dat",
+                          "starcats/UCAC2 for Pluto.dat", "starcats/UCAC2 for Pluto.inx"})
+      folder_->CopyFromSample(f);
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    Project().UCAC2PlutoAvailable = true;
+  }
+  void cleanup() {
+    delete frmTycho2::Instance();
+    frmStarChart::Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void mainMenuOpensOneModelessWindow() {
+    MainEnvironment env;
+    env.decimalSeparator = ".";
+    env.thousandsSeparator = ",";
+    env.screenSize = QSize(1280, 1024);
+    env.printerInstalled = true;
+    env.singleInstance = false;
+    frmMain main(env);
+    main.Form_Load("");
+    QVERIFY(main.mnuTycho2->isEnabled());
+    main.mnuTycho2->trigger();
+    frmTycho2* w = frmTycho2::Instance();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QVERIFY(!w->isModal());
+    QCOMPARE(w->windowTitle(), QString("Coordinates from Tycho-2 Catalogue"));
+    main.mnuTycho2->trigger();
+    QCOMPARE(frmTycho2::Instance(), w);
+    // Tycho-2 is chosen at the start, and each option shows its own frame.
+    QVERIFY(w->optCat[1]->isChecked());
+    for (int i = 0; i < 4; ++i) {
+      w->optCat[i]->click();
+      for (int j = 0; j < 4; ++j) QCOMPARE(w->fraCat[j]->isVisible(), i == j);
+    }
+  }
+
+  void hipparcosLookupAndNotFound() {
+    frmTycho2* w = frmTycho2::ShowModeless();
+    w->optCat[0]->click();
+    w->txtHipparcos->setText("21421");  // Aldebaran
+    w->cmdGetCoords->click();
+    const QStringList lines = w->txtTycho2->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("Star number    Right Asc."));
+    QVERIFY2(lines[2].startsWith("    H  21421   4 35 55.2"), qPrintable(lines[2]));
+    QVERIFY(w->CentreRA() > 1.2 && w->CentreRA() < 1.21);
+    // A number without a star says so; the old listing is gone.
+    w->txtHipparcos->setText("120417");
+    w->cmdGetCoords->click();
+    QCOMPARE(w->txtTycho2->toPlainText().split('\n').first(), QString("Not found"));
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w->CentreRA(), 0.0);
+    // No number at all: a message, and the box keeps what it showed.
+    const QString shown = w->txtTycho2->toPlainText();
+    w->txtHipparcos->setText("");
+    w->cmdGetCoords->click();
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    QCOMPARE(w->txtTycho2->toPlainText(), shown);
+    // Without a star found, the chart command says why instead of charting 0h, 0 degrees.
+    w->mnuPlot->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t{2});
+    QVERIFY(!frmStarChart::Instance());
+    // A Tycho-2 identifier without the region file: not found, and why.
+    w->optCat[1]->click();
+    w->txtZone->setText("12");
+    w->cmdGetCoords->click();
+    QVERIFY(w->txtTycho2->toPlainText().contains("Not found"));
+    QVERIFY(w->txtTycho2->toPlainText().contains("Gsc Fields.dat"));
+  }
+
+  void formatSortCopySave() {
+    frmTycho2* w = frmTycho2::ShowModeless();
+    w->optCat[2]->click();
+    w->txtRAh->setText("4");
+    w->txtRAm->setText("35");
+    w->txtRAs->setText("55");
+    w->txtDecD->setText("16");
+    w->txtDecM->setText("30");
+    w->cmdGetCoords->click();
+    QStringList lines = w->txtTycho2->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.size() > 10);
+    // Sorted by right ascension (columns from 15), then by star number.
+    for (int i = 3; i < lines.size(); ++i) QVERIFY(lines[i - 1].mid(14) <= lines[i].mid(14));
+    w->mnuSort[0]->trigger();
+    lines = w->txtTycho2->toPlainText().split('\n', Qt::SkipEmptyParts);
+    for (int i = 3; i < lines.size(); ++i) QVERIFY(lines[i - 1] <= lines[i]);
+    const int count = lines.size();
+    // The other format lists the same stars again, in decimal degrees.
+    w->mnuFormat[1]->trigger();
+    QVERIFY(!w->mnuFormat[0]->isChecked());
+    QVERIFY(w->mnuFormat[1]->isChecked());
+    lines = w->txtTycho2->toPlainText().split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), count);
+    QVERIFY(lines[1].contains("mas/yr"));
+    QVERIFY(lines[2].mid(14, 12).trimmed().toDouble() > 67);
+    w->mnuFormat[1]->trigger();  // either item turns both marks over
+    QVERIFY(w->mnuFormat[0]->isChecked());
+    // Copy takes the whole listing; save appends it to the file.
+    w->mnuCopy->trigger();
+    QCOMPARE(QApplication::clipboard()->text().toStdString(), w->ListingText());
+    const std::string file = (folder_->path() / "starcats" / "stars.dat").string();
+    prompts_->ChooseNext(file);
+    w->mnuSave->trigger();
+    prompts_->ChooseNext(file);
+    w->mnuSave->trigger();
+    QCOMPARE(prompts_->records().at(0).file.title, std::string("Specify file to write star coordinates"));
+    QCOMPARE(prompts_->records().at(0).file.filter, std::string("DAT file (*.dat)|*.dat|All files (*.*)|*.*"));
+    QCOMPARE(folder_->Read("starcats/stars.dat"), w->ListingText() + "\r\n" + w->ListingText() + "\r\n");
+    // The Pluto subset narrows the box.
+    w->chkPluto->click();
+    QCOMPARE(w->fraCat[2]->title(), QString("Within 0.2 degree of"));
+    w->chkPluto->click();
+    QCOMPARE(w->fraCat[2]->title(), QString("Within 1 degree of"));
+  }
+
+  void chartOfTheStarFound() {
+    frmTycho2* w = frmTycho2::ShowModeless();
+    w->optCat[0]->click();
+    w->txtHipparcos->setText("27989");  // Betelgeuse
+    w->cmdGetCoords->click();
+    w->mnuPlot->trigger();
+    frmStarChart* chart = frmStarChart::Instance();
+    QVERIFY(chart);
+    QVERIFY(chart->isVisible());
+    QVERIFY(chart->ChartPlotted);
+    QCOMPARE(chart->PlotWidth, 1.5f);  // 3 x 3 degrees
+    QCOMPARE(chart->MagLimit, 14.0f);
+    QVERIFY(!chart->mnuNext->isVisible());
+    QVERIFY(!chart->mnuExit->isVisible());
+    QCOMPARE(chart->ChartCentreRA, static_cast<float>(w->CentreRA()));
+    // The chart belongs to the star, not to any event read before.
+    QVERIFY2(chart->ChartTitle().rfind("Star chart, in Orion", 0) == 0, chart->ChartTitle().c_str());
+    // A region's chart is centred on its boxes.
+    w->optCat[2]->click();
+    w->txtRAh->setText("6");
+    w->txtDecD->setText("-0");
+    w->txtDecM->setText("30");
+    w->mnuPlot->trigger();
+    QCOMPARE(chart->ChartCentreRA, static_cast<float>(90 / 57.2957795130825));
+    QCOMPARE(chart->ChartCentreDec, static_cast<float>(-0.5 / 57.2957795130825));
+    QVERIFY(prompts_->records().empty());
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestTycho2)
+#include "tst_frmtycho2.moc"

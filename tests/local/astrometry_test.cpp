@@ -1,0 +1,245 @@
+// Astrometry files and their entry: decoding observation lines of the 80-column format
+// (with the column shift, every kind of line end and refused letter codes), the lines the
+// add buttons make and refuse, the record check of the files, and saving without losing
+// positions, byte for byte.
+#include <gtest/gtest.h>
+
+#include "common/files.h"
+#include "local/astrometry.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+// Observation lines as the Minor Planet Center publishes them: a CCD position of (69)
+// Hesperia with a six-decimal day from code 568, and one with a five-decimal day, two
+// decimals in RA and a letter code.
+const std::string kLine568 = "00069         C2022 08 04.12345621 09 31.234-20 01 02.34         11.9 V      568";
+const std::string kLineG96 = "00069         C2022 08 04.12345 21 09 31.23 +20 01 02.3          12.1 R      G96";
+
+TEST(DecodeObservationLine, ColumnsShiftAndCodes) {
+  using Code = DecodedObservation::Code;
+  const std::array<std::string, 9> position568 = {"2022", "08", "04.12345", "21", "09", "31.234", "-20", "01", "02.34"};
+  struct Case {
+    const char* what;
+    std::string line;
+    int shift;
+    std::array<std::string, 9> position;
+    Code code;
+    std::string codeText;
+  } cases[] = {
+      {"six-decimal day keeps five", kLine568, 0, position568, Code::Numeric, "568"},
+      {"letter code refused", kLineG96, 0, {"2022", "08", "04.12345", "21", "09", "31.23 ", "+20", "01", "02.3 "},
+       Code::Refused, "G96"},
+      {"line shifted left by 2", kLine568.substr(2), 2, position568, Code::Numeric, "568"},
+      {"line shifted right by 1", " " + kLine568, -1, position568, Code::Numeric, "568"},
+      {"no code columns", kLine568.substr(0, 77), 0, position568, Code::Blank, ""},
+      {"blank code", kLine568.substr(0, 77) + "   ", 0, position568, Code::Blank, "   "},
+      {"code 000", kLine568.substr(0, 77) + "000", 0, position568, Code::Refused, "000"},
+      {"line end not part of the code", kLine568 + "\n", 0, position568, Code::Numeric, "568"},
+      {"short line", kLine568.substr(0, 22), 0, {"2022", "08", "", "", "", "", "", "", ""}, Code::Blank, ""},
+      {"wrong shift reads the wrong columns", kLine568, 1,
+       {"C202", " 0", " 04.1234", "62", " 0", " 31.23", "4-2", " 0", " 02.3"}, Code::Numeric, " 56"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DecodedObservation d = DecodeObservationLine(c.line, c.shift);
+    EXPECT_EQ(d.position, c.position);
+    EXPECT_EQ(d.codeKind, c.code);
+    EXPECT_EQ(d.code, c.codeText);
+    EXPECT_EQ(d.codeMessage.empty(), c.code != Code::Refused);
+  }
+  EXPECT_NE(DecodeObservationLine(kLineG96, 0).codeMessage.find("\"G96\""), std::string::npos);
+}
+
+TEST(SplitObservationFile, EveryKindOfLineEnd) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    V items;
+  } cases[] = {
+      {"CR LF", "ab\r\ncd\r\n", {"ab", "cd"}},
+      {"CR alone", "ab\rcd\r", {"ab", "cd"}},
+      {"last line without end", "ab\r\ncd", {"ab", "cd"}},
+      {"empty line kept", "ab\r\rcd\r", {"ab", "", "cd"}},
+      {"LF alone: pieces keep their LF, then the rest", "ab\ncd\n", {"ab\n", "cd\n", ""}},
+      {"LF alone without final end", "ab\ncd", {"ab\n", "cd"}},
+      {"no line end at all", "abc", {"abc"}},
+      {"empty file", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(SplitObservationFile(c.bytes), c.items);
+  }
+  // A real file of LF-ended lines decodes line by line.
+  const V items = SplitObservationFile(kLine568 + "\n" + kLineG96 + "\n");
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(DecodeObservationLine(items[0], 0).code, "568");
+  EXPECT_EQ(DecodeObservationLine(items[1], 0).codeKind, DecodedObservation::Code::Refused);
+}
+
+AstrometryEntry Entry(std::string number, std::string code = "568", std::string weight = "1") {
+  AstrometryEntry e;
+  e.number = std::move(number);
+  e.fields = {"2022", "8", "04.12345", "21", "09", "31.234", "-20", "01", "02.34", std::move(code)};
+  e.weight = std::move(weight);
+  return e;
+}
+
+TEST(MakeAstrometryLine, LinesOfBothKinds) {
+  const AstrometryEntryCheck a = MakeAstrometryLine(AstrometryKind::Asteroid, Entry(" 69 "));
+  ASSERT_EQ(a.focus, AstrometryEntryCheck::Focus::None);
+  EXPECT_EQ(a.line, "69  20228 04.12345210931.234-200102.345681            ");
+  EXPECT_EQ(a.line.size(), kAsteroidLineLength);
+  EXPECT_EQ(a.padded[1], "8 ");  // a month typed as one digit: the digit and a blank
+  const AstrometryPosition p = ReadAstrometryPosition(SplitAstrometryLine(a.line, AstrometryKind::Asteroid));
+  EXPECT_EQ(p.month, 8);
+  EXPECT_EQ(p.code, 568);
+  EXPECT_EQ(p.weight, 1);
+  EXPECT_NEAR(p.dec * 57.2957795130825, -(20 + 1 / 60.0 + 2.34 / 3600), 1e-12);
+
+  const AstrometryEntryCheck s = MakeAstrometryLine(AstrometryKind::Star, Entry("?", "5", " 4 "));
+  ASSERT_EQ(s.focus, AstrometryEntryCheck::Focus::None);
+  EXPECT_EQ(s.line, "?     20228 04.12345210931.234-200102.345  4            ");
+  EXPECT_EQ(s.line.size(), kStarLineLength);
+  EXPECT_TRUE(IsStarPosition(s.line));
+  EXPECT_EQ(ReadAstrometryPosition(SplitAstrometryLine(s.line, AstrometryKind::Star)).weight, 4);
+}
+
+TEST(MakeAstrometryLine, RefusalsInOrder) {
+  using Focus = AstrometryEntryCheck::Focus;
+  struct Case {
+    AstrometryKind kind;
+    AstrometryEntry entry;
+    Focus focus;
+    const char* title;
+  } cases[] = {
+      {AstrometryKind::Asteroid, Entry("", "G96", "9"), Focus::Number, "No asteroid number"},
+      {AstrometryKind::Star, Entry(""), Focus::Number, "No star number"},
+      {AstrometryKind::Star, Entry("abc"), Focus::Number, "No star number"},
+      {AstrometryKind::Asteroid, Entry("69", "0"), Focus::Code, "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "000"), Focus::Code, "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "G96"), Focus::Code, "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "56A"), Focus::Code, "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "1234"), Focus::Code, "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "568", "0"), Focus::Weight, "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "568", "6"), Focus::Weight, "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "568", ""), Focus::Weight, "No IAU observatory code no."},
+      // Not a whole digit: the text would run into the offset columns.
+      {AstrometryKind::Asteroid, Entry("69", "568", "2.5"), Focus::Weight, "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "568", "12"), Focus::Weight, "No IAU observatory code no."},
+  };
+  for (const auto& c : cases) {
+    const AstrometryEntryCheck r = MakeAstrometryLine(c.kind, c.entry);
+    EXPECT_EQ(r.focus, c.focus) << c.entry.number << " " << c.entry.fields[9] << " " << c.entry.weight;
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_TRUE(r.line.empty());
+  }
+  EXPECT_EQ(MakeAstrometryLine(AstrometryKind::Star, Entry("")).message,
+            "Please specify PPM star number at the top of the form\nUse '?' if star is not a PPM star");
+}
+
+TEST(AstrometryFiles, RecordCheckAndNames) {
+  const std::string a = MakeAstrometryLine(AstrometryKind::Asteroid, Entry("69")).line;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t lines;
+    bool ok;
+  } cases[] = {
+      {"records ending in CR", a + "\r" + a + "\r", 2, true},
+      {"records ending in CR LF", a + "\r\n" + a + "\r\n", 2, true},
+      {"last record one byte short", a + "\r" + a, 2, true},
+      {"line feed alone", a + "\n" + a + "\n", 2, false},
+      {"short record", a + "\r" + a.substr(0, 50) + "\r", 2, false},
+      {"star record in an asteroid file", a + "  \r", 1, false},
+      {"empty line", a + "\r\r", 2, false},
+      {"empty file", "", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const AstrometryFileContents f = ParseAstrometryFile(c.bytes, AstrometryKind::Asteroid, "20220805.ast");
+    EXPECT_EQ(f.lines.size(), c.lines);
+    EXPECT_EQ(f.problem.empty(), c.ok) << f.problem;
+    if (!c.ok) EXPECT_NE(f.problem.find("20220805.ast"), std::string::npos);
+  }
+
+  EXPECT_EQ(AstrometryBaseName("2022", "8", "5"), "\\asteroid\\20220805");
+  EXPECT_EQ(AstrometryBaseName(" 2022", "08 ", "15"), "\\asteroid\\20220815");
+  EXPECT_TRUE(ValidAstrometryDate("2022", "8", "5"));
+  for (auto [y, m, d] : {std::tuple{"", "8", "5"}, {"2022", "0", "5"}, {"2022", "13", "5"}, {"22", "8", "5"},
+                         {"2022", "8", "32"}, {"2022", "8", ""}, {"2022", "8x", "5"}})
+    EXPECT_FALSE(ValidAstrometryDate(y, m, d)) << y << "/" << m << "/" << d;
+
+  // A missing file reads as no file and is not created.
+  testing::TempProgramFolder folder;
+  const fs::path missing = folder.path() / "asteroid" / "20220805.str";
+  EXPECT_FALSE(ReadAstrometryFile(missing, AstrometryKind::Star).exists);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(AstrometryFiles, SavingKeepsBytesBackupsAndAsksBeforeLosingPositions) {
+  testing::TempProgramFolder folder;
+  const fs::path ast = folder.path() / "asteroid" / "20220805.ast";
+  const fs::path str = folder.path() / "asteroid" / "20220805.str";
+  fs::create_directories(ast.parent_path());
+  std::string a1 = MakeAstrometryLine(AstrometryKind::Asteroid, Entry("69")).line;
+  std::string a2 = a1;
+  a2[17] = '9';  // another time
+  // 8-bit text stands as it is in the files (a Latin-1 byte in the blank columns).
+  std::string a3 = a1;
+  a3.back() = '\xE9';
+
+  // First save: no files yet; the star file gets its placeholder line.
+  AstrometrySavePlan plan = PlanAstrometrySave(ast, str, {a1, a3}, {}, " 123456 ", {});
+  EXPECT_FALSE(plan.LosesPositions());
+  std::string error;
+  ASSERT_TRUE(SaveAstrometry(plan, &error)) << error;
+  EXPECT_EQ(*ReadFile(ast), a1 + "\r" + a3 + "\r");
+  EXPECT_EQ(ReadFile(ast)->size(), 2 * 55u);
+  EXPECT_EQ(*ReadFile(str), "123456" + std::string(50, ' ') + "\r");
+  EXPECT_FALSE(fs::exists(AstrometryBackupPath(ast)));
+  // The placeholder is no star position.
+  EXPECT_TRUE(ReadAstrometryFile(str, AstrometryKind::Star).problem.empty());
+  EXPECT_FALSE(IsStarPosition(ReadAstrometryFile(str, AstrometryKind::Star).lines[0]));
+
+  // Offsets written since (by the correction) do not make a position count as lost.
+  std::string withOffsets = a1.substr(0, 42) + "0.120 -0.030";
+  ASSERT_TRUE(WriteFileAtomically(ast, withOffsets + "\r" + a3 + "\r"));
+  plan = PlanAstrometrySave(ast, str, {a1, a3, a2}, {}, "123456", {});
+  EXPECT_FALSE(plan.LosesPositions());
+  EXPECT_TRUE(plan.asteroid.write);
+  EXPECT_FALSE(plan.star.write);  // unchanged
+  ASSERT_TRUE(SaveAstrometry(plan, &error));
+  EXPECT_EQ(*ReadFile(AstrometryBackupPath(ast)), withOffsets + "\r" + a3 + "\r");
+
+  // Lists that do not hold every position of the file: the plan says which are lost,
+  // unless the user deleted them.
+  plan = PlanAstrometrySave(ast, str, {a2}, {}, "123456", {});
+  ASSERT_TRUE(plan.LosesPositions());
+  EXPECT_EQ(plan.asteroid.lost, (std::vector<std::string>{a1, a3}));
+  plan = PlanAstrometrySave(ast, str, {a2}, {}, "123456", {a3, a1});
+  EXPECT_FALSE(plan.LosesPositions());
+
+  // An empty asteroid list leaves the asteroid file alone.
+  plan = PlanAstrometrySave(ast, str, {}, {}, "123456", {});
+  EXPECT_FALSE(plan.asteroid.write);
+  EXPECT_FALSE(plan.LosesPositions());
+
+  // Star positions replaced by the placeholder are lost positions.
+  const std::string s1 = MakeAstrometryLine(AstrometryKind::Star, Entry("123456")).line;
+  ASSERT_TRUE(WriteFileAtomically(str, s1 + "\r"));
+  plan = PlanAstrometrySave(ast, str, {a1, a2, a3}, {}, "123456", {});
+  EXPECT_EQ(plan.star.lost, std::vector<std::string>{s1});
+
+  // A file that cannot be replaced is reported and kept.
+  fs::remove(str);
+  fs::create_directory(str);  // a folder where the file should be
+  plan = PlanAstrometrySave(ast, str, {a1}, {}, "123456", {});
+  EXPECT_FALSE(SaveAstrometry(plan, &error));
+  EXPECT_NE(error.find("20220805.str"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarven

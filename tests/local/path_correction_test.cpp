@@ -1,0 +1,335 @@
+// Astrometric path corrections: a known answer for the observed-minus-computed offsets
+// (positions of (69) Hesperia computed independently for a real observatory and moved by
+// one arcsecond), star offsets across 0 hours, the rewriting of the files with its
+// checks, and the weighted means, 95% limits and pairs of the path shift.
+#include <erfa.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/observatory_codes.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "components/deltat.h"
+#include "components/ephemerides.h"
+#include "display/event_reader.h"
+#include "local/path_correction.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+constexpr double kDeg = 57.2957795130825;
+constexpr double kArcsec = 1 / (kDeg * 3600);
+
+// Event 1 of the sample events: (69) Hesperia and TYC 0000-65353-3 on 2022 August 5,
+// with the elements of epoch 2022 August 9.0 in the record.
+CurrentEvent Hesperia() {
+  EventFile file;
+  OpenElementFileRequest open;
+  open.fileName = testing::TestData("display/sample_events.dat").string();
+  EXPECT_TRUE(OpenElementFile(file, open).opened);
+  CurrentEvent ev;
+  EXPECT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_TRUE(ev.HasElements);
+  return ev;
+}
+
+// The place of the event's object seen from an observatory at a UTC instant, computed
+// without the correction's route: the geocentric place from the elements at TT = UTC +
+// 32.184 s + (TAI - UTC), then the site taken off in the GCRS with ERFA's Earth rotation
+// angle (UT1 taken as UTC) and IAU 2006/2000A celestial-to-intermediate matrix.
+struct Place {
+  double ra = 0, dec = 0, distance = 0;
+};
+Place TopocentricPlace(const CurrentEvent& ev, int year, int month, double dayUTC, const ObservatorySite& site) {
+  double jd0, jd1;
+  eraCal2jd(year, month, 1, &jd0, &jd1);
+  const double utc = jd0 + jd1 + (dayUTC - 1);
+  int iy, im, id;
+  double fd, dat;
+  eraJd2cal(utc, 0, &iy, &im, &id, &fd);
+  eraDat(iy, im, id, fd, &dat);
+  const double tt = utc + (32.184 + dat) / 86400;
+  double gra, gdec, r, gdelta;
+  float mag, phase;
+  EXPECT_TRUE(PositionFromElements(tt, 0, 0, 0, 0, 0, ev.EpochJD, ev.ElemMA, ev.ElemQ, ev.ElemE, ev.ElemI, ev.ElemNode,
+                                   ev.ElemPeri, ev.ElemH, ev.ElemG, ev.ElemLogR, 0, gra, gdec, r, gdelta, mag, phase));
+  double g[3], c2i[3][3], cirs[3], s[3], topo[3];
+  eraS2p(gra, gdec, gdelta, g);
+  const double angle = eraEra00(utc, 0) + site.longitudeDegrees / kDeg;
+  cirs[0] = site.rhoCosPhiAU * std::cos(angle);
+  cirs[1] = site.rhoCosPhiAU * std::sin(angle);
+  cirs[2] = site.rhoSinPhiAU;
+  eraC2i06a(tt, 0, c2i);
+  eraTrxp(c2i, cirs, s);
+  for (int k = 0; k < 3; ++k) topo[k] = g[k] - s[k];
+  Place p;
+  eraP2s(topo, &p.ra, &p.dec, &p.distance);
+  p.ra = eraAnp(p.ra);
+  return p;
+}
+
+// An asteroid line of a position (RA to 0.001 s, Dec to 0.01", the day to 1e-5).
+std::string AsteroidLine(int number, int year, int month, double day, double ra, double dec, int code, int weight) {
+  const double h = eraAnp(ra) * kDeg / 15, d = std::fabs(dec) * kDeg;
+  char raText[32], decText[32], text[128];
+  const long ms = std::lround(h * 3600000);
+  std::snprintf(raText, sizeof raText, "%02ld%02ld%06.3f", ms / 3600000, ms / 60000 % 60, (ms % 60000) / 1000.0);
+  const long cs = std::lround(d * 360000);
+  std::snprintf(decText, sizeof decText, "%c%02ld%02ld%05.2f", dec < 0 ? '-' : '+', cs / 360000, cs / 6000 % 60,
+                (cs % 6000) / 100.0);
+  std::snprintf(text, sizeof text, "%-4d%4d%02d%08.5f%s%s%03d%d", number, year, month, day, raText, decText, code,
+                weight);
+  return LeftField(text, kAsteroidLineLength);
+}
+
+TEST(AsteroidOffset, KnownAnswerOfOneArcsecondInDeclination) {
+  const CurrentEvent ev = Hesperia();
+  std::string warning;
+  const ObservatoryTable sites = ReadObservatoryTable(testing::SampleData("asteroid/observty.iau"), &warning);
+  ASSERT_TRUE(warning.empty()) << warning;
+  // Mauna Kea (568) and Siding Spring (413): parallaxes of a few arcseconds at 2.6 AU.
+  // The times lie in the first hour of the elements' epoch day, where the elements need
+  // no moving by their rates.
+  const double deltaT = DeltaTSeconds(ev.ElemEpochYear, ev.ElemEpochMonth, 15);
+  for (int code : {568, 413}) {
+    const ObservatorySite site = SiteOfRecord(sites[static_cast<size_t>(code)]);
+    for (double day : {9.00100, 9.01234, 9.03000}) {
+      SCOPED_TRACE("code " + std::to_string(code) + " day " + std::to_string(day));
+      const Place place = TopocentricPlace(ev, 2022, 8, day, site);
+      AstrometryPosition obs;
+      obs.year = 2022;
+      obs.month = 8;
+      obs.day = day;
+      obs.code = code;
+      obs.weight = 1;
+      obs.ra = place.ra;
+      obs.dec = place.dec + 1.0 * kArcsec;
+      PlaneOffset o;
+      double distance = 0;
+      ASSERT_TRUE(AsteroidOffset(obs, ev, site, deltaT, o, &distance));
+      EXPECT_NEAR(distance, place.distance, 1e-7);
+      // dY = 1.000" x D / 8.794 Earth radii; read back in arcseconds.
+      const double s = kEarthRadiusArcsecAt1AU / distance;
+      EXPECT_NEAR(o.dY * s, 1.000, 0.001);
+      EXPECT_NEAR(o.dX * s, 0.000, 0.001);
+      EXPECT_NEAR(o.dY, 1.000 * distance / 8.794, 0.001 / 8.794 * distance);
+
+      // Without the site, the parallax (arcseconds) would be the offset.
+      ObservatorySite centre;
+      ASSERT_TRUE(AsteroidOffset(obs, ev, centre, deltaT, o, &distance));
+      EXPECT_GT(std::hypot(o.dX, o.dY - 1.0 / s) * s, 0.5);
+    }
+  }
+}
+
+TEST(UpdateObservationOffsets, FileOfComputedPositions) {
+  testing::TempProgramFolder folder;
+  const CurrentEvent ev = Hesperia();
+  const ObservatoryTable sites = ReadObservatoryTable(testing::SampleData("asteroid/observty.iau"));
+  const ObservatorySite mk = SiteOfRecord(sites[568]);
+  std::vector<std::string> lines;
+  for (double day : {9.00100, 9.02000}) {
+    const Place p = TopocentricPlace(ev, 2022, 8, day, mk);
+    lines.push_back(AsteroidLine(69, 2022, 8, day, p.ra, p.dec + kArcsec, 568, 2));
+  }
+  // The same position reported for a code without a site, for the geocentre (500) and
+  // one ten arcminutes off (beyond 3 Earth radii: blank).
+  const Place p = TopocentricPlace(ev, 2022, 8, 9.01, mk);
+  lines.push_back(AsteroidLine(69, 2022, 8, 9.01, p.ra, p.dec, 247, 1));
+  const Place g = TopocentricPlace(ev, 2022, 8, 9.01, ObservatorySite{});
+  lines.push_back(AsteroidLine(69, 2022, 8, 9.01, g.ra, g.dec, 500, 1));
+  lines.push_back(AsteroidLine(69, 2022, 8, 9.01, p.ra, p.dec + 600 * kArcsec, 568, 1));
+  lines[0].replace(42, 12, "9.999 9.999 ");  // earlier offsets are replaced
+  const fs::path file = folder.Write("asteroid/20220805.ast", JoinLines(lines, "\r\n"));
+
+  const OffsetUpdate u = UpdateObservationOffsets(file, ev, sites);
+  ASSERT_TRUE(u.written) << u.problem;
+  EXPECT_EQ(u.records, 5);
+  EXPECT_EQ(u.withOffsets, 3);
+  ASSERT_EQ(u.warnings.size(), 1u);
+  EXPECT_NE(u.warnings[0].find("247"), std::string::npos);
+
+  // Rewritten with a carriage return after each record, positions untouched.
+  const std::string bytes = *ReadFile(file);
+  ASSERT_EQ(bytes.size(), 5 * 55u);
+  const AstrometryFileContents c = ParseAstrometryFile(bytes, AstrometryKind::Asteroid, "");
+  ASSERT_TRUE(c.problem.empty());
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(bytes[55 * i + 54], '\r');
+    EXPECT_EQ(c.lines[i].substr(0, 42), lines[i].substr(0, 42));
+  }
+  // The rounded fields (0.001 s, 0.01", 1e-5 day) leave the arcsecond to about 0.01".
+  const double s = kEarthRadiusArcsecAt1AU / ev.ObjectDistance;
+  for (size_t i : {0u, 1u}) {
+    const AstrometryRecord r = SplitAstrometryLine(c.lines[i], AstrometryKind::Asteroid);
+    EXPECT_NEAR(Val(r.dY) * s, 1.0, 0.02) << c.lines[i];
+    EXPECT_NEAR(Val(r.dX) * s, 0.0, 0.02) << c.lines[i];
+    EXPECT_EQ(r.dY.size(), 6u);
+    EXPECT_EQ(r.dY.substr(0, 2), "0.");  // leading digit, left-aligned
+  }
+  EXPECT_EQ(c.lines[2].substr(42), std::string(12, ' '));   // no site
+  EXPECT_NE(c.lines[3].substr(42), std::string(12, ' '));   // the geocentre
+  EXPECT_NEAR(Val(c.lines[3].substr(42, 6)) * s, 0.0, 0.02);
+  EXPECT_EQ(c.lines[4].substr(42), std::string(12, ' '));   // 3 Earth radii or more
+}
+
+TEST(UpdateOffsets, FilesThatAreNotRecordsAreLeftAlone) {
+  testing::TempProgramFolder folder;
+  const CurrentEvent ev = Hesperia();
+  const ObservatoryTable sites = ReadObservatoryTable(testing::SampleData("asteroid/observty.iau"));
+  const std::string line = AsteroidLine(69, 2022, 8, 9.01, 1, -0.2, 568, 1);
+  for (const std::string& bytes : {line + "\r" + line.substr(0, 53) + "\r",  // a short record
+                                   line + "\n" + line + "\n",                  // line feeds alone
+                                   line + "\r" + line + "  \r"}) {             // a star line
+    const fs::path file = folder.Write("asteroid/20220805.ast", bytes);
+    const OffsetUpdate u = UpdateObservationOffsets(file, ev, sites);
+    EXPECT_FALSE(u.written);
+    EXPECT_NE(u.problem.find("20220805.ast"), std::string::npos);
+    EXPECT_EQ(*ReadFile(file), bytes);
+  }
+  const fs::path missing = folder.path() / "asteroid" / "20220806.str";
+  EXPECT_FALSE(UpdateStarOffsets(missing, ev).written);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST(StarOffset, CatalogueMinusObservedAcrossZeroHours) {
+  CurrentEvent ev;
+  ev.ObjectDistance = 1.7588f;  // 8.794 / 1.7588 = 5" per Earth radius
+  const double s = kEarthRadiusArcsecAt1AU / ev.ObjectDistance;
+  struct Case {
+    double starRA, starDec, obsRA, obsDec, dX, dY;  // radians; offsets in arcseconds
+  } cases[] = {
+      {1.0, 0.3, 1.0 - 0.5 * kArcsec / std::cos(0.3), 0.3, 0.5, 0},  // observed west: shift east
+      {1.0, 0.3, 1.0, 0.3 + 0.25 * kArcsec, 0, -0.25},
+      // The catalogue place just after 0 hours, the measured one just before.
+      {0.05 * 15 * kArcsec, 0.2, 2 * M_PI - 0.05 * 15 * kArcsec, 0.2, 1.5 * std::cos(0.2), 0},
+      {2 * M_PI - 0.05 * 15 * kArcsec, -0.2, 0.05 * 15 * kArcsec, -0.2, -1.5 * std::cos(0.2), 0},
+  };
+  for (const auto& c : cases) {
+    ev.StarRA2000 = c.starRA;
+    ev.StarDec2000 = c.starDec;
+    AstrometryPosition obs;
+    obs.ra = c.obsRA;
+    obs.dec = c.obsDec;
+    const PlaneOffset o = StarOffset(obs, ev);
+    EXPECT_NEAR(o.dX * s, c.dX, 1e-6);
+    EXPECT_NEAR(o.dY * s, c.dY, 1e-6);
+  }
+}
+
+TEST(UpdateStarOffsets, PositionsAndThePlaceholder) {
+  testing::TempProgramFolder folder;
+  CurrentEvent ev;
+  ev.ObjectDistance = 1.7588f;
+  ev.StarRA2000 = 1.2 * 15 / kDeg;  // 1h 12m
+  ev.StarDec2000 = -11.5 / kDeg;
+  // Observed 0.4" south of the catalogue: catalogue minus observed is north, 0.08 radii.
+  std::string star =
+      "123456" + AsteroidLine(1, 2022, 8, 9.5, ev.StarRA2000, ev.StarDec2000 - 0.4 * kArcsec, 413, 3).substr(4);
+  star.resize(kStarLineLength, ' ');
+  const fs::path file = folder.Write("asteroid/20220805.str", star + "\r" + StarPlaceholderLine("123456") + "\r");
+  const OffsetUpdate u = UpdateStarOffsets(file, ev);
+  ASSERT_TRUE(u.written) << u.problem;
+  EXPECT_EQ(u.records, 1);
+  const auto lines = ReadAstrometryFile(file, AstrometryKind::Star).lines;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].substr(44), "0.000 0.080 ");
+  EXPECT_EQ(lines[1], StarPlaceholderLine("123456"));
+}
+
+// Lines with given offsets, weights and day columns.
+std::string Offsets(const char* day, int weight, const char* dX, const char* dY, const char* month = "8 ") {
+  std::string l = "69  2022" + std::string(month) + day + "000000.000-000000.00568" +
+                  (weight ? std::to_string(weight) : std::string(" "));
+  return l + LeftField(dX, 6) + LeftField(dY, 6);
+}
+std::string StarOffsets(const char* day, int weight, const char* dX, const char* dY, const char* month = "8 ") {
+  return "123456" + Offsets(day, weight, dX, dY, month).substr(4);
+}
+
+TEST(TDistribution, FactorsOfTheTable) {
+  const std::pair<int, float> table[] = {{2, 12.7f}, {3, 4.30f},  {4, 3.18f},  {5, 2.78f}, {6, 2.57f},
+                                         {7, 2.45f}, {8, 2.36f},  {9, 2.31f},  {10, 2.26f}, {11, 2.23f},
+                                         {12, 2.20f}, {13, 2.1f}, {40, 2.1f}, {1, 2.1f},  {0, 2.1f}};
+  for (auto [x, f] : table) EXPECT_EQ(TDistribution(x), f) << x;
+}
+
+TEST(SummariseOffsets, NinetyFivePercentLimitsOfTwelveAndThirteenRecords) {
+  // Twelve records alternating +-0.1 in x: Q = 0.12; the 13th adds a record at the mean.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 12; ++i) lines.push_back(Offsets("09.10000", 1, i % 2 ? "0.100" : "-0.100", "0.050"));
+  PathCorrection c = SummariseOffsets(lines, {});
+  EXPECT_EQ(c.asteroid.usable, 12);
+  EXPECT_NEAR(c.asteroid.errorX, std::sqrt(0.12) / std::sqrt(11.0) / std::sqrt(12.0) * 2.20, 1e-7);
+  EXPECT_NEAR(c.asteroid.errorY, 0, 1e-9);
+  lines.push_back(Offsets("09.10000", 1, "0.000", "0.050"));
+  c = SummariseOffsets(lines, {});
+  EXPECT_EQ(c.asteroid.usable, 13);
+  EXPECT_NEAR(c.asteroid.errorX, std::sqrt(0.12) / std::sqrt(12.0) / std::sqrt(13.0) * 2.1, 1e-7);
+  EXPECT_NEAR(c.errorX, c.asteroid.errorX, 1e-12);  // no star positions: nothing added
+  EXPECT_NE(c.report.find("  Asteroid         X: +/- " +
+                          std::to_string(std::lround(c.asteroid.errorX * 6378)) + "km   Y: +/- 0km\n"),
+            std::string::npos);
+}
+
+TEST(SummariseOffsets, MeansLimitsPairsAndReport) {
+  // Weights 1 and 3 with dX 0.2 and 0.6: mean 0.5; the scatter is not weighted.
+  PathCorrection c = SummariseOffsets({Offsets("05.10000", 1, "0.200", "0.000"), Offsets("05.20000", 3, "0.600", "0.100")},
+                                      {});
+  EXPECT_NEAR(c.asteroid.meanX, 0.5, 1e-12);
+  EXPECT_NEAR(c.asteroid.errorX, std::sqrt(0.1) / std::sqrt(2.0) * 12.7, 1e-6);  // about 2.84
+  EXPECT_NEAR(c.dX, 0.5, 1e-12);
+  EXPECT_EQ(OffsetBoxText(c.dX), ".500");
+  EXPECT_EQ(OffsetBoxText(-0.045), "-.045");
+
+  // A single usable record: its offset, but no uncertainty to show.
+  c = SummariseOffsets({Offsets("05.10000", 3, "0.500", "-0.100"), Offsets("05.20000", 2, "0.000", "0.000")},
+                       {StarPlaceholderLine("123456")});
+  EXPECT_EQ(c.asteroid.usable, 1);
+  EXPECT_NEAR(c.dX, 0.5, 1e-12);
+  EXPECT_FALSE(c.errorKnown);
+  EXPECT_EQ(c.errorX, 0);
+  EXPECT_EQ(c.report,
+            "Uncertainty of path location - at level of 95% confidence.\n\n"
+            "  Asteroid         a single position: no uncertainty\n"
+            "  Star                no positions\n"
+            "  Star - Asteroid   No simultaneous astrometry\n\n"
+            "A single position gives no uncertainty: the plot keeps the default uncertainty.");
+  EXPECT_EQ(c.report.find("+/- 0km"), std::string::npos);
+
+  // A blank weight adds to the scatter, not to the mean.
+  c = SummariseOffsets({Offsets("05.10000", 2, "0.300", "0.000"), Offsets("05.20000", 0, "0.900", "0.000")}, {});
+  EXPECT_NEAR(c.asteroid.meanX, 0.3, 1e-12);
+  EXPECT_NEAR(c.asteroid.errorX, std::sqrt(0.36) / std::sqrt(2.0) * 12.7, 1e-6);  // deviations 0 and 0.6
+
+  // Pairs: the same year, month and day with its fraction; a star record pairs once, an
+  // asteroid record may serve several. Same day columns in another month do not pair.
+  const std::vector<std::string> asteroids = {Offsets("05.10000", 1, "0.100", "0.200"),
+                                              Offsets("05.20000", 1, "0.300", "0.400")};
+  std::vector<std::string> stars = {StarOffsets("05.10000", 1, "-0.050", "0.010"),
+                                    StarOffsets("05.10000", 1, "0.050", "-0.010"),
+                                    StarOffsets("05.20000", 1, "0.050", "0.030", "9 ")};
+  c = SummariseOffsets(asteroids, stars);
+  EXPECT_EQ(c.pairs, 2);
+  EXPECT_NEAR(c.dX, 0.2 + 0.05 / 3, 1e-12);
+  // Pair sums 0.05 and 0.15 in x about the shift 0.21667.
+  const double qx = std::pow(0.05 - c.dX, 2) + std::pow(0.15 - c.dX, 2);
+  EXPECT_NEAR(c.pairErrorX, std::sqrt(qx) / 1 / std::sqrt(2.0) * 12.7, 1e-6);
+  EXPECT_NEAR(c.errorX, c.pairErrorX, 1e-12);  // the pairs' figure, larger than the files' sum
+  EXPECT_GT(c.errorX, c.asteroid.errorX + c.star.errorX);
+  EXPECT_NE(c.report.find("  Star - Asteroid   X: +/- " + std::to_string(std::lround(c.pairErrorX * 6378)) + "km  Y: +/- "),
+            std::string::npos);
+  // Fewer than two pairs: the two files' figures add up.
+  stars.pop_back();
+  stars[1] = StarOffsets("05.30000", 1, "0.050", "-0.010");
+  c = SummariseOffsets(asteroids, stars);
+  EXPECT_EQ(c.pairs, 1);
+  EXPECT_TRUE(c.errorKnown);
+  EXPECT_NEAR(c.errorX, c.asteroid.errorX + c.star.errorX, 1e-12);
+}
+
+}  // namespace
+}  // namespace tarven

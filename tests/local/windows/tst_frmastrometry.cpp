@@ -1,0 +1,302 @@
+// The astrometry entry window driven without a person: reading an input file of
+// observation lines and decoding them (shift, refused letter codes, the observer's code
+// kept), adding positions with the checks, manual entry, saving (placeholder, backup,
+// the question before positions are lost), reading existing files, deleting, leaving,
+// and the selection window's command that opens it.
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/settings.h"
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/windows/help.h"
+#include "display/display_state.h"
+#include "display/windows/frmSelectEvent.h"
+#include "local/windows/frmAstrometry.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+
+const std::string kLine568 = "00069         C2022 08 04.12345621 09 31.234-20 01 02.34         11.9 V      568";
+const std::string kLineG96 = "00069         C2022 08 04.22345 21 09 31.23 +20 01 02.3          12.1 R      G96";
+const std::string kLineNoCode = "00069         C2022 08 04.32345 21 09 32.001-20 01 03.00         11.9 V";
+
+std::string Text(const QLineEdit* e) { return e->text().toStdString(); }
+std::string Item(const QListWidget* l, int row) { return l->item(row)->text().toStdString(); }
+
+}  // namespace
+
+class TestAstrometry : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    folder_->Write("asteroid/.keep", "");
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    w_ = frmAstrometry::Get();
+    w_->show();
+  }
+  void cleanup() {
+    frmAstrometry::Unload();
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void opensInReadModeWithToday() {
+    QCOMPARE(w_->windowTitle(), QString("Read Astrometry (or manually enter) and save in TARVEN format"));
+    QVERIFY(!(w_->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(w_->isModal());
+    QCOMPARE(HelpTopic(w_), frmAstrometry::kHelpTopic);
+    const QDate today = QDate::currentDate();
+    QCOMPARE(w_->txtYr->text(), QString::number(today.year()));
+    QCOMPARE(w_->txtMth->text(), QString::number(today.month()));
+    QCOMPARE(w_->txtDay->text(), QString::number(today.day()));
+    QVERIFY(w_->optRead->isChecked());
+    QVERIFY(w_->txtRecord[1]->isReadOnly());
+    QVERIFY(!w_->txtRecord[10]->isReadOnly());
+    QCOMPARE(w_->txtRecord[11]->text(), QString("1"));
+    QCOMPARE(w_->txtMoveLeft->text(), QString("0"));
+    QVERIFY(!w_->cmdSkip->isHidden());
+    QVERIFY(tarven::Display().AstrometryUnchanged);
+    QCOMPARE(w_->txtAsteroid->maxLength(), 4);
+    QCOMPARE(w_->txtPPM->maxLength(), 6);
+
+    w_->optManual->setChecked(true);
+    QVERIFY(!w_->txtRecord[1]->isReadOnly());
+    QVERIFY(!w_->lstAstrometry->isEnabled());
+    QVERIFY(w_->cmdSkip->isHidden());
+    QVERIFY(w_->txtMoveLeft->isHidden());
+  }
+
+  void readingAFileDecodesItsLinesAndAddsPositions() {
+    // No date: refused before anything is read.
+    w_->txtDay->clear();
+    w_->mnuReadAstrometry->trigger();
+    QCOMPARE(prompts_->last()->text, std::string("Please specify the date of the event at the top of the form"));
+    QCOMPARE(prompts_->last()->title, std::string("No event date"));
+    QVERIFY(tarven::Display().AstrometryUnchanged);
+
+    // An existing asteroid file of the date is listed first; the input file has LF ends.
+    const std::string earlier = "69  20220803.50000210000.000-200000.005681            ";
+    folder_->Write("asteroid/20220805.ast", earlier + "\r");
+    const auto input = folder_->Write("obs/hesperia.txt", kLine568 + "\n" + kLineG96 + "\n" + kLineNoCode + "\n");
+    PutINIValue("Asteroids", "Astrometry path", (folder_->path() / "obs").string());
+    w_->txtYr->setText("2022");
+    w_->txtMth->setText("8");
+    w_->txtDay->setText("5");
+    prompts_->Clear();
+    prompts_->ChooseNext(input.string());
+    w_->mnuReadAstrometry->trigger();
+    QCOMPARE(prompts_->records()[0].file.title, std::string("Specify file containing astrometry"));
+    QCOMPARE(prompts_->records()[0].file.initialPath, (folder_->path() / "obs").string());
+    QCOMPARE(w_->lstAsteroid->count(), 1);
+    QCOMPARE(Item(w_->lstAsteroid, 0), earlier);
+    QCOMPARE(w_->lstAstrometry->count(), 4);  // three lines and the empty rest
+    QCOMPARE(w_->InputLines()[0], kLine568 + "\n");
+    QCOMPARE(w_->lstAstrometry->item(0)->text().toStdString(), kLine568);
+    QCOMPARE(w_->lstAstrometry->currentRow(), 0);
+    QCOMPARE(Text(w_->txtRecord[3]), std::string("04.12345"));
+    QCOMPARE(Text(w_->txtRecord[7]), std::string("-20"));
+    QCOMPARE(Text(w_->txtRecord[10]), std::string("568"));
+    QVERIFY(!tarven::Display().AstrometryUnchanged);
+
+    // Added as asteroid: the padded line; the next line is decoded, its letter code refused.
+    w_->txtAsteroid->setText("69");
+    prompts_->Clear();
+    w_->cmdAcceptAsteroid->click();
+    QCOMPARE(w_->lstAsteroid->count(), 2);
+    QCOMPARE(w_->lstAsteroid->currentRow(), 1);
+    QCOMPARE(Item(w_->lstAsteroid, 1), std::string("69  20220804.12345210931.234-200102.345681            "));
+    QCOMPARE(w_->lstAstrometry->currentRow(), 1);
+    QCOMPARE(prompts_->messages().size(), 1u);
+    QVERIFY(prompts_->last()->text.find("\"G96\"") != std::string::npos);
+    QCOMPARE(Text(w_->txtRecord[10]), std::string());
+    w_->cmdAcceptAsteroid->click();
+    QCOMPARE(prompts_->last()->text, std::string("Please specify IAU observatory number"));
+    QCOMPARE(w_->lstAsteroid->count(), 2);
+
+    // The observer types the code; a line without a code keeps it.
+    w_->txtRecord[10]->setText("413");
+    w_->txtRecord[11]->setText("2.5");
+    w_->cmdAcceptAsteroid->click();
+    QVERIFY(prompts_->last()->text.find("Weight must be") != std::string::npos);
+    QCOMPARE(w_->lstAsteroid->count(), 2);
+    w_->txtRecord[11]->setText("3");
+    w_->cmdAcceptAsteroid->click();
+    QCOMPARE(w_->lstAsteroid->count(), 3);
+    QCOMPARE(w_->lstAstrometry->currentRow(), 2);
+    QCOMPARE(Text(w_->txtRecord[3]), std::string("04.32345"));
+    QCOMPARE(Text(w_->txtRecord[10]), std::string("413"));
+
+    // The shift moves every column; Skip steps on, and stops at the last line.
+    w_->txtMoveLeft->setText("1");
+    QCOMPARE(Text(w_->txtRecord[1]), std::string("C202"));
+    w_->txtMoveLeft->setText("0");
+    QCOMPARE(Text(w_->txtRecord[1]), std::string("2022"));
+    w_->cmdSkip->click();
+    w_->cmdSkip->click();
+    QCOMPARE(w_->lstAstrometry->currentRow(), 3);
+
+    // Star positions need a star number; "?" stands for a star outside the PPM.
+    w_->lstAstrometry->setCurrentRow(0);
+    w_->cmdAcceptStar->click();
+    QCOMPARE(prompts_->last()->title, std::string("No star number"));
+    w_->txtPPM->setText("?");
+    w_->cmdAcceptStar->click();
+    QCOMPARE(w_->lstStar->count(), 1);
+    QCOMPARE(Item(w_->lstStar, 0), std::string("?     20220804.12345210931.234-200102.345683            "));
+  }
+
+  void manualEntryPadsTheBoxes() {
+    w_->optManual->setChecked(true);
+    w_->txtAsteroid->setText("69");
+    const char* values[] = {"2022", "8", "4.5", "21", "9", "31", "-0", "30", "1", "568", "1"};
+    for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(values[i - 1]);
+    w_->cmdAcceptAsteroid->click();
+    QCOMPARE(Text(w_->txtRecord[2]), std::string("8 "));
+    QCOMPARE(Item(w_->lstAsteroid, 0), std::string("69  20228 4.5     219 31    -0 301    5681            "));
+    QVERIFY(prompts_->records().empty());
+  }
+
+  void savingKeepsWhatItReplaces() {
+    w_->optManual->setChecked(true);
+    w_->txtYr->setText("2022");
+    w_->txtMth->setText("8");
+    w_->txtDay->setText("5");
+    w_->txtPPM->setText("123456");
+    w_->txtAsteroid->setText("69");
+    const char* values[] = {"2022", "8", "04.50000", "21", "09", "31.000", "-20", "01", "02.00", "568", "1"};
+    for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(values[i - 1]);
+    w_->cmdAcceptAsteroid->click();
+    w_->mnuSave->trigger();
+    QVERIFY(prompts_->records().empty());
+    const std::string line = Item(w_->lstAsteroid, 0);
+    QCOMPARE(folder_->Read("asteroid/20220805.ast"), line + "\r");
+    QCOMPARE(folder_->Read("asteroid/20220805.str"), "123456" + std::string(50, ' ') + "\r");
+
+    // Another window session types positions for the same date without reading the
+    // file: saving asks before the file's position is lost, and No leaves it.
+    frmAstrometry::Unload();
+    w_ = frmAstrometry::Get();
+    w_->optManual->setChecked(true);
+    w_->txtYr->setText("2022");
+    w_->txtMth->setText("8");
+    w_->txtDay->setText("5");
+    w_->txtAsteroid->setText("69");
+    w_->txtPPM->setText("123456");
+    values[2] = "04.60000";
+    for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(values[i - 1]);
+    w_->cmdAcceptAsteroid->click();
+    prompts_->AnswerNext(Answer::No);
+    w_->mnuSave->trigger();
+    QCOMPARE(prompts_->last()->kind, ScriptedPrompts::Record::Kind::Question);
+    QCOMPARE(prompts_->last()->defaultAnswer, Answer::No);
+    QVERIFY(prompts_->last()->text.find(line) != std::string::npos);
+    QCOMPARE(folder_->Read("asteroid/20220805.ast"), line + "\r");
+    prompts_->AnswerNext(Answer::Yes);
+    w_->mnuSave->trigger();
+    QCOMPARE(folder_->Read("asteroid/20220805.ast"), Item(w_->lstAsteroid, 0) + "\r");
+    QCOMPARE(folder_->Read("asteroid/20220805.ast.bak"), line + "\r");
+    QVERIFY(prompts_->QueuesEmpty());
+
+    // Reading the files back: the date from the name, the placeholder not listed.
+    frmAstrometry::Unload();
+    w_ = frmAstrometry::Get();
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "20220805.str").string());
+    w_->mnuReadExisting->trigger();
+    QCOMPARE(prompts_->last()->file.filter,
+             std::string("Astrometric files (*.ast;*.str)|*.ast;*.str|Asteroid files (*.ast)|*.ast|Star files "
+                         "(*.str)|*.str|All files (*.*)|*.*"));
+    QCOMPARE(w_->txtYr->text(), QString("2022"));
+    QCOMPARE(w_->txtMth->text(), QString("08"));
+    QCOMPARE(w_->txtDay->text(), QString("05"));
+    QCOMPARE(w_->lstAsteroid->count(), 1);
+    QCOMPARE(w_->lstStar->count(), 0);
+    QCOMPARE(w_->AstrometryFileBase, (folder_->path() / "asteroid" / "20220805").string());
+    QVERIFY(tarven::Display().AstrometryUnchanged);  // reading existing files changes nothing
+
+    // Deleting on purpose is not a loss: no question when saving.
+    prompts_->AnswerNext(Answer::Cancel);
+    w_->cmdDeleteAsteroid->click();
+    QCOMPARE(w_->lstAsteroid->count(), 1);
+    QCOMPARE(prompts_->last()->title, std::string("Delete asteroid position"));
+    QCOMPARE(prompts_->last()->defaultAnswer, Answer::Cancel);
+    prompts_->AnswerNext(Answer::OK);
+    w_->cmdDeleteAsteroid->click();
+    QCOMPARE(w_->lstAsteroid->count(), 0);
+    QCOMPARE(w_->lstAsteroid->currentRow(), -1);
+    w_->txtAsteroid->setText("69");
+    values[2] = "04.70000";
+    w_->optManual->setChecked(true);
+    for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(values[i - 1]);
+    w_->cmdAcceptAsteroid->click();
+    prompts_->Clear();
+    w_->mnuSave->trigger();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(folder_->Read("asteroid/20220805.ast"), Item(w_->lstAsteroid, 0) + "\r");
+  }
+
+  void leavingAsksWhatToDo() {
+    prompts_->AnswerNext(Answer::No);
+    w_->mnuExit->trigger();
+    QCOMPARE(prompts_->last()->text, std::string("Do you want to exit?"));
+    QVERIFY(w_->isVisible());
+    prompts_->AnswerNext(Answer::Yes);
+    w_->mnuExit->trigger();
+    QVERIFY(!w_->isVisible());
+
+    // After a run over the event file the window asks to save even without additions;
+    // Yes saves (here refused: no date), so the window stays.
+    w_->show();
+    tarven::Display().AstrometryUnchanged = false;
+    w_->txtDay->clear();
+    prompts_->AnswerNext(Answer::Yes);
+    w_->mnuExit->trigger();
+    QCOMPARE(prompts_->records()[2].title, std::string("Save on exit"));
+    QCOMPARE(prompts_->last()->title, std::string("No event date"));
+    QVERIFY(w_->isVisible());
+    prompts_->AnswerNext(Answer::Cancel);
+    w_->mnuExit->trigger();
+    QVERIFY(w_->isVisible());
+    prompts_->AnswerNext(Answer::No);
+    w_->reject();  // Escape
+    QVERIFY(!w_->isVisible());
+    QVERIFY(prompts_->QueuesEmpty());
+    // At the end of the program the hidden window closes without a question.
+    const size_t asked = prompts_->records().size();
+    QVERIFY(w_->close());
+    QCOMPARE(prompts_->records().size(), asked);
+  }
+
+  void selectionWindowOpensItModally() {
+    frmAstrometry::Unload();
+    frmSelectEvent select;
+    select.show();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      frmAstrometry* w = frmAstrometry::Instance();
+      seen = w && w->isVisible() && QApplication::activeModalWidget() == w;
+      prompts_->AnswerNext(Answer::Yes);
+      if (w) w->mnuExit->trigger();
+    });
+    select.cmdEnterAstrometry->click();
+    QVERIFY(seen);
+    QVERIFY(!frmAstrometry::Instance()->isVisible());
+    w_ = frmAstrometry::Get();
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+  frmAstrometry* w_ = nullptr;
+};
+
+QTEST_MAIN(TestAstrometry)
+#include "tst_frmastrometry.moc"

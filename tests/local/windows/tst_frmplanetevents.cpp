@@ -1,0 +1,228 @@
+// The planet windows driven without a person: the planet list run from the selection
+// window over an event file (its lines, Cancel at the file dialog, Save without a dialog
+// into the Planets_from_ file), and the local times window opened from the plot window
+// (one site, a site list as a table, the sorts, save and an unreadable list).
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QtTest>
+
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/report_text.h"
+#include "display/display_state.h"
+#include "display/windows/frmPlot.h"
+#include "display/windows/frmSelectEvent.h"
+#include "local/planet_contacts.h"
+#include "local/site_distances.h"
+#include "local/site_list.h"
+#include "local/windows/frmLocalDRPlanets.h"
+#include "local/windows/frmPlanetEvents.h"
+#include "search/event_record.h"
+#include "support/temp_folder.h"
+#include "../../display/event_builders.h"
+
+using namespace tarven;
+
+namespace {
+
+void FlushDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+}
+
+// Saturn passing 28 Sgr on 1989 July 3, seen from the Americas.
+EventRecord SaturnEvent() {
+  EventRecord r = testing::PlainAsteroidEvent();
+  r.form = EventForm::Planet;
+  r.dateText = "1989 Jul 03";
+  r.number = "";
+  r.name = "Saturn";
+  r.utHour = 7;
+  r.utMinutes = 40.4;
+  r.starMv = 5.4;
+  r.starRAHours = 18 + 46 / 60.0 + 20.6 / 3600;
+  r.starDecDegrees = -(22 + 23 / 60.0 + 31.8 / 3600);
+  r.starID = "HIP 92111";
+  r.diameterKm = 120000;
+  r.distance = 9.0;
+  r.subStarLongitude = -116.0;
+  r.objectDec = -22.4;
+  r.subSolarLongitude = 63.5;
+  r.sunDec = 22.9;
+  r.T0 = 7.6733;
+  r.X0 = -0.15;
+  r.Y0 = 1.51;
+  r.X1 = -11.33;
+  r.Y1 = -1.13;
+  r.X2 = 0;
+  r.Y2 = 0;
+  r.planetDigit = 6;
+  r.phaseValue = 179.7;
+  r.earthLatitude = 25.4;
+  r.polePA = 6.3;
+  return r;
+}
+
+}  // namespace
+
+class TestPlanetWindows : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    folder_->CopyFromSample("maps");
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    select_ = new frmSelectEvent;
+    select_->show();
+    select_->chkSite->setChecked(true);
+    select_->txtLong->setText("-104");
+    select_->txtLat->setText("30.7");
+    path_ = testing::WriteEvents(*folder_, "asteroid/PRDEVENT.PLA", {SaturnEvent(), testing::PlainAsteroidEvent()});
+  }
+  void cleanup() {
+    delete select_;
+    frmPlot::Unload();
+    delete frmPlanetEvents::Instance();
+    delete frmLocalDRPlanets::Instance();
+    FlushDeletes();
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void planetListOfTheFileForTheSite() {
+    QVERIFY(!select_->cmdDRPlanets->isHidden());
+    prompts_->ChooseNext(path_);
+    select_->cmdDRPlanets->click();
+    frmPlanetEvents* w = frmPlanetEvents::Instance();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QString("Planetary occultations"));
+    QVERIFY(!tarven::Display().Events.IsOpen());
+    QVERIFY(select_->cmdAbortRead->isHidden());
+    QVERIFY(select_->cmdDRPlanets->isEnabled());
+    // The heading, Saturn's disappearance and reappearance and an empty line; the
+    // asteroid (below the horizon here) adds nothing.
+    CurrentEvent saturn;
+    QVERIFY(testing::ReadOne(path_, 1, saturn).outcome == ReadOutcome::Accepted);
+    const std::string expected = PlanetListHeading("-104", "30.7") + PlanetEventLines(saturn, -104, 30.7);
+    QCOMPARE(w->PlanetListText, expected);
+    QCOMPARE(SplitLines(expected).size(), size_t{7});
+    QVERIFY(expected.find(" D  Saturn              HIP 92111") != std::string::npos);
+    QCOMPARE(Latin1Text(w->txtPlanet->toPlainText()), JoinLines(SplitLines(expected), "\n"));
+
+    // Save: no dialog, appended to the Planets_from_ file of the event file.
+    w->activateWindow();
+    QApplication::processEvents();
+    QVERIFY(w->mnuSave->text().startsWith("&Save in "));
+    QVERIFY(w->mnuSave->text().endsWith("Planets_from_PRDEVENT.PLA"));
+    const size_t prompts = prompts_->records().size();
+    w->mnuSave->trigger();
+    QCOMPARE(prompts_->records().size(), prompts);
+    QCOMPARE(folder_->Read("asteroid/Planets_from_PRDEVENT.PLA"), expected + "\r\n");
+    QTextCursor c = w->txtPlanet->textCursor();
+    c.setPosition(0);
+    c.setPosition(11, QTextCursor::KeepAnchor);
+    w->txtPlanet->setTextCursor(c);
+    w->mnuSave->trigger();
+    QCOMPARE(folder_->Read("asteroid/Planets_from_PRDEVENT.PLA"), expected + "\r\nOccultation\r\n");
+    QVERIFY(!w->txtPlanet->textCursor().hasSelection());
+    w->mnuCopy->trigger();
+    QCOMPARE(Latin1Text(QApplication::clipboard()->text()), expected);
+    w->mnuExit->trigger();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(frmPlanetEvents::Instance(), w);
+
+    // Cancel at the file dialog: no list is shown.
+    prompts_->ChooseNext(std::nullopt);
+    select_->cmdDRPlanets->click();
+    QVERIFY(!w->isVisible());
+    QVERIFY(select_->cmdDRPlanets->isEnabled());
+    QVERIFY(prompts_->AllScripted());
+  }
+
+  void localTimesFromThePlotWindow() {
+    folder_->Write("asteroid/MultiLoc.A", EncodeSiteRecord({"Palomar", -116.86, 33.36, 1700, false, -8}) + "\r\n" +
+                                              EncodeSiteRecord({"McDonald", -104.02, 30.67, 2100, false, -6}) +
+                                              "\r\n\r\n" +
+                                              EncodeSiteRecord({"Cerro Tololo", -70.81, -30.17, 2400, false, -4}) +
+                                              "\r\n");
+    folder_->Write("asteroid/MultiLoc.B", "Gone\r\n");
+    prompts_->ChooseNext(path_);
+    select_->cmdPlot->click();
+    frmPlot* plot = frmPlot::Instance();
+    QVERIFY(plot);
+    QVERIFY(plot->mnuLocalTimes->isVisible());
+    plot->mnuLocalTimes->trigger();
+    frmLocalDRPlanets* w = frmLocalDRPlanets::Instance();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->windowTitle(), QString("Local times for occultation by a planet"));
+    QCOMPARE(w->txtLongitude->text(), QString("-104"));
+    QCOMPARE(w->txtLatitude->text(), QString("30.7"));
+    QVERIFY(!w->mnuMulti->isEnabled());
+    QCOMPARE(w->mnuFile.size(), size_t{2});
+    QCOMPARE(w->mnuFile[0]->text(), QString("MultiLoc.A"));
+
+    // One site: the list of lines.
+    w->mnuCompute->trigger();
+    const CurrentEvent& ev = tarven::Display().Event;
+    std::string expected = LocalTimesHeading(ev, "-104", "30.7");
+    LocalPlanetTimes(ev, -104, 30.7, expected, false);
+    QCOMPARE(Latin1Text(w->txtPlanet->toPlainText()), JoinLines(SplitLines(expected), "\n"));
+    QVERIFY(expected.find(" D  Saturn  Ring5  HIP 92111") != std::string::npos);
+
+    // A site list: the table, sorted by name, the boxes emptied.
+    w->mnuFile[0]->trigger();
+    QCOMPARE(w->SiteLines().size(), size_t{3});
+    QVERIFY(w->txtLongitude->text().isEmpty());
+    QVERIFY(w->pbarMulti->isHidden());
+    QCOMPARE(w->TableHeading(), LocalTimesTableHeading(ev, 5));
+    QCOMPARE(w->SiteLines()[0].substr(0, 12), std::string("Cerro Tololo"));
+    QCOMPARE(w->ReportText(), SiteReport(w->TableHeading(), w->SiteLines()));
+    for (const std::string& line : w->SiteLines()) QCOMPARE(line.size(), size_t{53 + 12 * 9});
+    w->mnuSort[2]->trigger();  // north first
+    QCOMPARE(w->SiteLines()[0].substr(0, 7), std::string("Palomar"));
+    w->mnuSort[1]->trigger();  // west first
+    QCOMPARE(w->SiteLines()[0].substr(0, 7), std::string("Palomar"));
+    QCOMPARE(w->SiteLines()[2].substr(0, 5), std::string("Cerro"));
+    const std::string report = w->ReportText();
+
+    // A single site afterwards leaves the table's report for Copy, Print and Save.
+    w->txtLongitude->setText("-70.8");
+    w->txtLatitude->setText("-30.2");
+    w->mnuCompute->trigger();
+    QCOMPARE(w->ReportText(), report);
+    const std::string out = (folder_->path() / "asteroid" / "saturn.Loc").string();
+    prompts_->ChooseNext(out);
+    w->mnuSave->trigger();
+    QCOMPARE(prompts_->records().back().file.title, std::string("Specify file to write multi-Location distances"));
+    QCOMPARE(folder_->Read("asteroid/saturn.Loc"), report + "\r\n\r\n\r\n\r\n");
+    w->mnuCopy->trigger();
+    QCOMPARE(Latin1Text(QApplication::clipboard()->text()), report);
+
+    // A list that cannot be read is reported and changes nothing.
+    std::filesystem::remove(folder_->path() / "asteroid" / "MultiLoc.B");
+    w->mnuFile[1]->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    QCOMPARE(w->ReportText(), report);
+    w->mnuExit->trigger();
+    QVERIFY(!w->isVisible());
+    QVERIFY(prompts_->AllScripted());
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+  frmSelectEvent* select_ = nullptr;
+  std::string path_;
+};
+
+QTEST_MAIN(TestPlanetWindows)
+#include "tst_frmplanetevents.moc"
