@@ -32,7 +32,9 @@
 #include "app/observatory_codes.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "components/astro_time.h"
 #include "components/jpl_ephemeris.h"
+#include "components/orbit_integration.h"
 #include "components/planet_coordinates.h"
 #include "display/old_event_file.h"
 #include "elements/element_record.h"
@@ -115,6 +117,49 @@ std::string FourCharacters(double v) {
   return s;
 }
 
+// The automatic prediction of the sample control file (asteroid/ControlFile.dat): the
+// occultation of HD 44901 (HIP 30640) by (426) Hippo on 2026 December 23. A user keeps
+// elements of an epoch near the event in the user file, whose orbits are not integrated:
+// the asteroid's elements are integrated through the planet coordinate files of the
+// folder to 0h TT of the event date, so that its two-body orbit there is as good as the
+// integration and the search asks no question about the epoch.
+constexpr long kPredictionAsteroid = 426;
+constexpr int kPredictionYear = 2026, kPredictionMonth = 12, kPredictionDay = 23;
+constexpr long kPredictionStarHip = 30640;
+constexpr const char* kPredictionStarName = "HD 44901";
+
+ElementRecord ElementsOnPredictionDate(const ElementRecord& main, const fs::path& folder) {
+  SetProgramFolder(folder);
+  const ElementValues v = main.Values();
+  constexpr double kDeg = 180 / kPi;
+  const double from = JulianDayFromDate(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth),
+                                        static_cast<float>(v.EpochDay));
+  const double to = JulianDayFromDate(kPredictionYear, kPredictionMonth, kPredictionDay);
+  double M = v.MeanAnomaly / kDeg, a = v.SemiMajorAxis, e = v.Eccentricity, i = v.Inclination / kDeg,
+         node = v.AscendingNode / kDeg, peri = v.ArgOfPerihelion / kDeg;
+  const Outcome moved = IntegrateOrbit(to, from, M, a, e, i, node, peri, 0, main.Number + main.Name, main.Equinox,
+                                       main.MagnitudeH + main.LogRCoefficient + main.SlopeG, main.Diameter);
+  if (!moved) Die("cannot integrate the elements of the sample prediction: " + moved.reason);
+  auto degrees = [&](double radians) {
+    double d = std::fmod(radians * kDeg, 360.0);
+    return FixedField(d < 0 ? d + 360 : d, 6, 10);
+  };
+  ElementRecord r = main;
+  r.MeanAnomaly = degrees(M);
+  r.EpochYear = std::to_string(kPredictionYear);
+  char month[8];
+  std::snprintf(month, sizeof month, "%02d", kPredictionMonth);
+  r.EpochMonth = month;
+  r.EpochDay = FormatFixed(kPredictionDay, 5);
+  r.ArgOfPerihelion = degrees(peri);
+  r.AscendingNode = degrees(node);
+  r.Inclination = FixedField(i * kDeg, 6, 10);
+  r.Eccentricity = EightDecimalForm(e);
+  r.SemiMajorAxis = EightDecimalForm(a);
+  r.PerihelionDistance = EightDecimalForm(a * (1 - e));
+  return r;
+}
+
 int Asteroids(const std::string& source, const fs::path& folder) {
   const Csv csv = ReadCsv(source);
   const size_t cNumber = csv.Column("number"), cName = csv.Column("name"),
@@ -167,12 +212,14 @@ int Asteroids(const std::string& source, const fs::path& folder) {
   std::string error;
   Write(WriteElementFile(ResolveUnder(folder, kMainElementFile), main, &error), "Asteroid.dat", error);
 
-  // The user file: a handful of the same objects, as the editor writes them (CR line end).
+  // The user file: a handful of the same objects, as the editor writes them (CR line end),
+  // and after them, as the editor adds a record, the asteroid of the sample control file
+  // with its elements moved to the date of the event it predicts.
   std::vector<ElementRecord> user;
-  for (long n : {1L, 4L, 10L, 704L, 134340L})
+  for (long n : {1L, 4L, 10L, 704L, 134340L, kPredictionAsteroid})
     for (auto& k : kept)
       if (k.first == n) {
-        user.push_back(k.second);
+        user.push_back(n == kPredictionAsteroid ? ElementsOnPredictionDate(k.second, folder) : k.second);
         user.back().LineEnd = '\r';
       }
   Write(WriteElementFile(ResolveUnder(folder, kUserElementFile), user, &error), "UserAsteroid.dat", error);
@@ -347,11 +394,14 @@ int Stars(const std::string& source, const std::string& namesFile, const fs::pat
     for (const auto& r : n.rows)
       if (r[cK] == "common" && !names.count(std::stol(r[cH]))) names[std::stol(r[cH])] = r[cN];
   }
+  // The star of the sample control file is the first line: the automatic prediction
+  // takes the first star of the file (the editor shows the list in order of the names).
   std::vector<std::string> oneOff;
-  for (long hip : {21421L, 49669L, 65474L, 80763L}) {
+  std::string predictionStar;
+  for (long hip : {21421L, 49669L, 65474L, 80763L, kPredictionStarHip}) {
     const SourceStar& s = src[chosen.at(hip)];
     OneOffBoxes b;
-    b.Identifier = names.at(hip) + " HIP " + std::to_string(hip);
+    b.Identifier = (hip == kPredictionStarHip ? std::string(kPredictionStarName) : names.at(hip)) + " HIP " + std::to_string(hip);
     const long long raUnits = std::llround(s.ra / 15.0 * 3600.0 * 10000.0);  // 0.0001 s
     b.RH = std::to_string(raUnits / 36000000);
     b.RM = std::to_string(raUnits % 36000000 / 600000);
@@ -366,8 +416,12 @@ int Stars(const std::string& source, const std::string& namesFile, const fs::pat
     b.Mv = FormatFixed((s.v100 + kMagnitudeStepMiddle) / 100.0, 2);
     b.Mp = FormatFixed((s.b100 + kMagnitudeStepMiddle) / 100.0, 2);
     const std::string line = EncodeOneOffLine(b);
-    oneOff.insert(oneOff.begin() + static_cast<std::ptrdiff_t>(OneOffInsertPosition(oneOff, line)), line);
+    if (hip == kPredictionStarHip)
+      predictionStar = line;
+    else
+      oneOff.insert(oneOff.begin() + static_cast<std::ptrdiff_t>(OneOffInsertPosition(oneOff, line)), line);
   }
+  oneOff.insert(oneOff.begin(), predictionStar);
   Write(SaveOneOffList(ResolveUnder(folder, kOneOffFile), oneOff, &error), "SpecialForAsteroids.dat", error);
 
   std::cout << "stars: " << sorted.size() << " in Tycho2.dat (" << chosen.size() << " HIP numbers, "

@@ -148,9 +148,9 @@ StartupOutcome RunStartup(StartupHost& host, std::string_view commandLine, Proje
   host.CloseSplash();
   // 12. Unattended prediction.
   if (mode == CommandMode::AutoPredict) {
-    host.RunAutoPredict(commandLine);
+    const bool written = host.RunAutoPredict(commandLine);
     host.CloseOtherWindows();
-    return StartupOutcome::EndAfterAutoPredict;
+    return written ? StartupOutcome::EndAfterAutoPredict : StartupOutcome::EndAutoPredictFailed;
   }
   // 13. Version tag.
   state.VersionTag = MakeVersionTag();

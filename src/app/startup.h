@@ -55,8 +55,8 @@ class StartupHost {
   virtual void SetTycho2MenuEnabled(bool enabled) = 0;
   // The appulse-only search window, modal.
   virtual void RunAppulseSearch() = 0;
-  // One unattended prediction from the control file.
-  virtual void RunAutoPredict(std::string_view commandLine) = 0;
+  // One unattended prediction from the control file: true when every output was written.
+  virtual bool RunAutoPredict(std::string_view commandLine) = 0;
   virtual void OpenEphemeris() = 0;
   virtual void CloseEphemeris() = 0;
   // Closes the other windows, most recent first; false when one refused (its user
@@ -70,7 +70,8 @@ enum class StartupOutcome {
   EndSecondCopy,       // another copy runs; it was brought to the front
   EndAfterAppulses,    // the appulse-only search ended (or could not run)
   EndNoCatalogues,     // the user declined to go on without catalogues
-  EndAfterAutoPredict  // the unattended prediction ended
+  EndAfterAutoPredict,  // the unattended prediction wrote every output
+  EndAutoPredictFailed  // the unattended prediction ended without writing every output
 };
 
 // Runs the start-up steps in order. The program folder must be set before. Reads the

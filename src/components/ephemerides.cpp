@@ -97,6 +97,11 @@ void PlanetFromEarth(int p, double jd, double truncation, const double earth[3],
     Heliocentric(p, jd - tau2, truncation, planetAtEmission);
     Sub(planetAtEmission, earth, out);
   }
+  // Light time in the barycentric frame: the Sun moves on during it (some 13 m/s, 40 to
+  // 60 km for Saturn), which heliocentric vectors alone would leave out.
+  double sunVelocity[3];
+  SunBarycentricVelocity(jd, sunVelocity);
+  for (int k = 0; k < 3; ++k) out[k] -= sunVelocity[k] * tau2;
 }
 
 // The Earth's heliocentric place; the last one is kept, as several planets are often

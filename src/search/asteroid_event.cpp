@@ -360,15 +360,9 @@ AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int
   // An event refined already (the same star within an hour) is not written again.
   const double utJD = D + T0 / 24.0;
   result.utJD = utJD;
-  if (asteroid.written) {
-    for (const WrittenEvent& w : *asteroid.written) {
-      // (The star may have been handed over with 2 pi added on one day and not another.)
-      if (w.identifier == star.identifier && std::fabs(std::remainder(w.starRA - star.ra, kSearchTwoPi)) < 1e-6 &&
-          std::fabs(w.utJD - utJD) < 1.0 / 24) {
-        result.duplicate = true;
-        return result;
-      }
-    }
+  if (asteroid.written && RepeatsWrittenEvent(*asteroid.written, star.identifier, star.ra, utJD)) {
+    result.duplicate = true;
+    return result;
   }
 
   // 12. Unintegrated elements far from their epoch: the question to ask before saving.
@@ -382,23 +376,39 @@ AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int
   return result;
 }
 
-void WriteAsteroidEvent(AsteroidEventResult& result, EventFileWriter* out, SearchProgress* progress) {
-  if (!result.ToWrite()) return;
+bool RepeatsWrittenEvent(const std::vector<WrittenEvent>& written, const std::string& identifier, double starRA,
+                         double utJD) {
+  for (const WrittenEvent& w : written) {
+    // (The star may have been handed over with 2 pi added on one day and not another.)
+    if (w.identifier == identifier && std::fabs(std::remainder(w.starRA - starRA, kSearchTwoPi)) < 1e-6 &&
+        std::fabs(w.utJD - utJD) < 1.0 / 24)
+      return true;
+  }
+  return false;
+}
+
+void WriteEvent(RefinedEvent& event, EventFileWriter* out, SearchProgress* progress) {
   SearchProgress none;
   SearchProgress& p = progress ? *progress : none;
-  // 12. Ask before saving.
-  if (!result.saveQuestion.empty() &&
-      p.Question(result.saveQuestion, Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes) {
-    result.declined = true;
+  // Ask before saving.
+  if (!event.saveQuestion.empty() &&
+      p.Question(event.saveQuestion, Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes) {
+    event.declined = true;
     return;
   }
-  // 13. Write the record and the list line.
-  if (out && !out->Append(EncodeEventRecord(result.record))) {
-    result.error = out->error();
+  // Write the record and the list line.
+  if (out && !out->Append(EncodeEventRecord(event.record))) {
+    event.error = out->error();
     return;
   }
-  result.written = true;
-  p.AddFound(result.foundLine);
+  event.written = true;
+  p.AddFound(event.foundLine);
+}
+
+void WriteAsteroidEvent(AsteroidEventResult& result, EventFileWriter* out, SearchProgress* progress) {
+  if (!result.ToWrite()) return;
+  WriteEvent(result, out, progress);
+  if (result.written && progress) progress->EventWritten(result);
 }
 
 AsteroidEventResult AsteroidEvent(const EventStar& star, double dayJD, int recordIndex, const EventAsteroid& asteroid,

@@ -32,6 +32,7 @@ namespace tarven {
 
 struct EphemerisRecord;
 class BodyPath;
+struct AsteroidEventResult;
 
 // What a search shows in its window while it runs, and the messages and questions it
 // puts to the user. A search may run outside the window's thread, and the date and star
@@ -44,8 +45,10 @@ class SearchProgress {
   virtual void SetEventsCaption(const std::string&) {}  // lblEvents
   virtual void SetDateCaption(const std::string&) {}    // lblDate
   virtual void SetCurrentStar(const std::string&) {}    // lblCurrentStar
+  virtual void SetCurrentFile(const std::string&) {}    // lblCurrentFile: the star files of the day
   virtual void ClearFound() {}                          // lstFound cleared
   virtual void AddFound(const std::string&) {}          // a line added to lstFound
+  virtual void EventWritten(const AsteroidEventResult&) {}  // its record appended to the event file
   virtual void ShowProgressBar(bool) {}                 // pBarSearch visible or hidden
   virtual void SetProgressRange(int, int) {}
   virtual void SetProgressValue(int) {}
@@ -93,12 +96,35 @@ struct EventStar {
   float magV = 0, magP = 0;
 };
 
-// An event already written for the asteroid in hand.
+// An event already refined for the body in hand (an asteroid, a planet or one moon).
 struct WrittenEvent {
   std::string identifier;
   double starRA = 0;  // radians, as handed over
   double utJD = 0;    // the event's time, Julian date UT
 };
+
+// The duplicate check of every search: the same star (identifier and place, whole turns
+// of right ascension aside) within an hour of an event refined for the same body already
+// is the same event, found again from a neighbouring day.
+bool RepeatsWrittenEvent(const std::vector<WrittenEvent>& written, const std::string& identifier, double starRA,
+                         double utJD);
+
+// An event refined by a search, ready to be written: its record, its line of the search
+// window's list of events found, and the question to ask before it is written (none when
+// empty); then what became of it.
+struct RefinedEvent {
+  EventRecord record;
+  std::string foundLine;
+  std::string saveQuestion;
+  bool written = false;        // a record was appended
+  bool declined = false;       // the user declined the save question
+  std::string error;           // the event file could not be written (the search stops)
+};
+
+// The event writer of every search: asks the event's save question through `progress`
+// (Prompts() when none), and unless the answer is No appends the record to `out` (when
+// given) and adds the list line to `progress`.
+void WriteEvent(RefinedEvent& event, EventFileWriter* out, SearchProgress* progress);
 
 // The asteroid in hand: its ephemeris records, the path of its orbit and the values
 // MakeEphemerisFile set for it.
@@ -118,21 +144,16 @@ struct EventAsteroid {
   std::vector<WrittenEvent>* written = nullptr;
 };
 
-struct AsteroidEventResult {
+// The record (when the final stage passed), its list line and the question to ask
+// before it is written (unintegrated elements far from their epoch) are those of
+// RefinedEvent.
+struct AsteroidEventResult : RefinedEvent {
   // Refined: the candidate passed the second (hourly) stage; the search then remembers
   // the star so as not to hand it over again for the same asteroid.
   bool refined = false;
-  bool written = false;        // a record was appended
-  bool declined = false;       // the user declined the save question
   bool duplicate = false;      // the same event was refined for this asteroid already
-  std::string error;           // the event file could not be written (the search stops)
   int stage = 0;               // last stage passed: 0 none, 1 daily, 2 hourly, 3 final
   float miss = 0;              // the miss distance of the last stage computed, Earth radii
-  EventRecord record;          // the record, when the final stage passed
-  std::string foundLine;
-  // The question to ask before the record is written (unintegrated elements far from
-  // their epoch); empty when none is asked.
-  std::string saveQuestion;
   // The shadow elements on J2000 axes (the form the catalogue places give), kept for
   // checks; the record holds them on the axes of the date.
   float X0J2000 = 0, Y0J2000 = 0, X1J2000 = 0, Y1J2000 = 0;
@@ -153,9 +174,7 @@ struct AsteroidEventResult {
 AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int recordIndex,
                                         const EventAsteroid& asteroid);
 
-// Writes a refined event (ToWrite): asks its save question through `progress` (Prompts()
-// when none), and unless the answer is No appends the record to `out` (when given) and
-// adds the list line to `progress`.
+// Writes a refined event (ToWrite) with WriteEvent.
 void WriteAsteroidEvent(AsteroidEventResult& result, EventFileWriter* out, SearchProgress* progress);
 
 // AsteroidEvent: RefineAsteroidEvent, then WriteAsteroidEvent; the events written are

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "app/planet_coordinate_files.h"
 #include "common/prompts.h"
 #include "common/text.h"
 #include "components/astro_time.h"
-#include "elements/star_catalogue.h"
 #include "common/files.h"
+#include "search/day_scan.h"
 #include "search/ephemeris_file.h"
 #include "search/ordered_parallel.h"
 #include "search/search_helpers.h"
@@ -37,11 +38,16 @@ std::string PlanetFilesWarning(double firstDate, double lastDate) {
 }
 
 std::string SearchSummary(const AsteroidSearchResult& r, const std::string& outputFile) {
+  return SearchSummary(r.outcome, r.eventsWritten, outputFile);
+}
+
+std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
+                          const std::string& what) {
   using Outcome = AsteroidSearchResult::Outcome;
   const std::string name = fs::path(outputFile).filename().string();
-  const std::string events = std::to_string(r.eventsWritten) + (r.eventsWritten == 1 ? " event" : " events") +
+  const std::string events = std::to_string(written) + " " + what + (written == 1 ? "" : "s") +
                              " written to " + name + ".";
-  switch (r.outcome) {
+  switch (outcome) {
     case Outcome::Completed:
       return "Search completed: " + events;
     case Outcome::Aborted:
@@ -54,128 +60,6 @@ std::string SearchSummary(const AsteroidSearchResult& r, const std::string& outp
       return "No search: the planet coordinate files do not cover the dates.";
   }
   return "";
-}
-
-void RowScanDegrees(double raLo, double raHi, int& k0, int& k1) {
-  k0 = static_cast<int>(std::floor(raLo * kDeg - 0.02));
-  if (k0 < 0) k0 += 360;
-  k1 = static_cast<int>(std::floor(raHi * kDeg + 0.99));
-  if (k1 > 360) k1 -= 360;
-}
-
-int ChooseRowPasses(int k0, int k1, int32_t e1, int32_t e2, double raHi, RowPass (&passes)[2]) {
-  using B = RowPass::Bound;
-  if (k0 > 360) {
-    passes[0] = {B::E0, B::E2, kTwoPi};
-    return 1;
-  }
-  if (e1 < e2 || (e1 == e2 && k0 <= k1)) {
-    passes[0] = {B::E1, B::E2, 0};
-    return 1;
-  }
-  if (raHi >= kTwoPi) {
-    passes[0] = {B::E0, B::E2, kTwoPi};
-    passes[1] = {B::E1, B::E3, 0};
-  } else {
-    passes[0] = {B::E0, B::E2, 0};
-    passes[1] = {B::E1, B::E3, -kTwoPi};
-  }
-  return 2;
-}
-
-
-// ---- Tycho-2-format catalogues -------------------------------------------------------------
-
-namespace {
-
-class Tycho2Source : public StarSource {
- public:
-  Tycho2Source(StarCatalogueFiles files, std::shared_ptr<const std::vector<int32_t>> index)
-      : files_(files), index_(std::move(index)) {}
-  bool Open(std::string& error) {
-    if (catalogue_.Open(files_)) return true;
-    error = catalogue_.error();
-    return false;
-  }
-
-  bool ScanWindow(double raLo, double raHi, double decLo, double decHi,
-                  const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
-                  std::string& error) override {
-    // Rows of the zone index the day's declinations cross (a path within half a degree
-    // of a pole takes the first or last row).
-    const int rowFirst = std::clamp(static_cast<int>(RoundHalfEven(90 - decHi * kDeg - 1)), 0, kStarIndexRows - 1);
-    const int rowLast = std::clamp(static_cast<int>(RoundHalfEven(90 - decLo * kDeg)), 0, kStarIndexRows - 1);
-    int k0 = 0, k1 = 0;
-    RowScanDegrees(raLo, raHi, k0, k1);
-    for (int r = rowFirst; r <= rowLast; ++r) {
-      const int64_t b = int64_t{r} * kStarIndexRowLength + 1;
-      auto entry = [&](int64_t number) { return StarCatalogue::IndexEntryFrom(*index_, number); };
-      const int32_t e0 = entry(b), e2 = entry(b + k1), e3 = entry(b + 360);
-      const int32_t e1 = k0 <= 360 ? entry(b + k0) : 0;
-      RowPass passes[2];
-      const int passCount = ChooseRowPasses(k0, k1, e1, e2, raHi, passes);
-      auto bound = [&](RowPass::Bound x) {
-        switch (x) {
-          case RowPass::Bound::E0: return e0;
-          case RowPass::Bound::E1: return e1;
-          case RowPass::Bound::E2: return e2;
-          default: return e3;
-        }
-      };
-      for (int p = 0; p < passCount; ++p) {
-        const double h = passes[p].offset;
-        const int32_t firstRecord = std::max<int32_t>(bound(passes[p].from), 1);
-        const int32_t lastRecord = bound(passes[p].to);
-        if (!catalogue_.ReadStars(firstRecord, lastRecord, stars_)) {
-          error = catalogue_.error();
-          return false;
-        }
-        starsRead += static_cast<int64_t>(stars_.size());
-        for (const StarRecord& star : stars_) {
-          ScanStar s;
-          s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
-          s.dec = star.Dec / 10000000.0 / kDeg;
-          s.offset = h;
-          s.pmRA = star.PMRA;
-          s.pmDec = star.PMDec;
-          s.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
-          s.magV = static_cast<float>(star.MagV / 100.0);
-          s.magP = static_cast<float>(star.MagB / 100.0);
-          s.number = star.StarNumber;
-          s.flags = star.Flags;
-          if (!visit(s)) return true;
-        }
-      }
-    }
-    return true;
-  }
-
-  std::string Identifier(const ScanStar& star) const override { return StarIdentifierText(star.flags, star.number); }
-
- private:
-  StarCatalogueFiles files_;
-  std::shared_ptr<const std::vector<int32_t>> index_;
-  StarCatalogue catalogue_;
-  std::vector<StarRecord> stars_;
-};
-
-}  // namespace
-
-StarSourceMaker Tycho2StarSource(bool tycho2, std::string& error) {
-  const StarCatalogueFiles files = tycho2 ? kTycho2Catalogue : kGoffinCatalogue;
-  // The zone index is looked up four times per row and day: it is read once.
-  StarCatalogue catalogue;
-  auto index = std::make_shared<std::vector<int32_t>>();
-  if (!catalogue.Open(files) || !catalogue.ReadIndex(*index)) {
-    error = catalogue.error();
-    return nullptr;
-  }
-  std::shared_ptr<const std::vector<int32_t>> shared = std::move(index);
-  return [files, shared](std::string& why) -> std::unique_ptr<StarSource> {
-    auto source = std::make_unique<Tycho2Source>(files, shared);
-    if (!source->Open(why)) return nullptr;
-    return source;
-  };
 }
 
 // ---- One asteroid ----------------------------------------------------------------------------
@@ -291,73 +175,52 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
   asteroid.mainAsteroidFile = rq.mainAsteroidFile;
   asteroid.extraMissDistance = rq.extraMissDistance;
   asteroid.written = &refined;
-  int32_t repeatNumber = 0;
-  uint8_t repeatFlags = 0;
+  RepeatMemory repeat;
+  DayPath dayPath;
+  dayPath.Resize(1);
+  DayScan scan;
+  scan.magLimit = rq.searchMagLimit;
+  scan.repeat = &repeat;
 
   for (int d = 0; d < days && !work.aborted; ++d) {
     const size_t K = static_cast<size_t>(d) + 1;  // index of day d in the daily places
     const double dayJD = daily.jd[K];
     const int m = 3 + d / 10;  // the ephemeris record that ends the interval after the day's
     progress.SetDateCaption(DateTextFromJulianDay(dayJD, 0));
-    const float T = static_cast<float>((dayJD - 2451545) / 365.25);
-    // The day's window; a whole 2 pi taken off so that it begins in 0..2 pi.
-    double raLo = daily.ra[K], raHi = daily.ra[K + 1], decLo = daily.dec[K], decHi = daily.dec[K + 1];
-    if (raLo > raHi) SwapValues(raLo, raHi);
-    if (decLo > decHi) SwapValues(decLo, decHi);
-    const double shift = kTwoPi * std::floor(raLo / kTwoPi);
-    raLo -= shift;
-    raHi -= shift;
+    scan.T = static_cast<float>((dayJD - 2451545) / 365.25);
     if (stopped()) {
       work.aborted = true;
       break;
     }
     ++work.days;
     if (!(daily.dist[K] > 0) || !(daily.dist[K + 1] > 0)) continue;
+    for (size_t i = 0; i < 2; ++i) {
+      dayPath.ra[i] = daily.ra[K + i];
+      dayPath.dec[i] = daily.dec[K + i];
+      dayPath.dist[i] = daily.dist[K + i];
+    }
 
-    auto visit = [&](const ScanStar& star) {
-      // 1. Repeat memory.
-      if (star.number == repeatNumber && star.flags == repeatFlags) return true;
-      // 2. Window on the catalogue place, and the magnitude limit.
-      double alpha = star.ra;
-      double delta = star.dec;
-      if (!(raLo - 0.001 < alpha && alpha < raHi + 0.001)) return true;
-      if (!(decLo - 0.002 < delta && delta < decHi + 0.002)) return true;
-      if (star.magV > rq.searchMagLimit) return true;
-      // 3. Progress and abort.
-      progress.SetCurrentStar(std::to_string(star.number));
-      if (stopped()) {
-        work.aborted = true;
-        return false;
-      }
-      // 4. Proper motion to the day.
-      alpha += static_cast<float>(star.pmRA * T / 3600 / kDeg);
-      delta += static_cast<float>(star.pmDec * T / 3600 / kDeg);
-      // 5. The day's straight track: the hour of closest approach.
-      float x0, y0, x1, y1;
-      BesselXY(daily.ra[K] - shift, alpha, daily.dec[K], delta, daily.dist[K], x0, y0);
-      BesselXY(daily.ra[K + 1] - shift, alpha, daily.dec[K + 1], delta, daily.dist[K + 1], x1, y1);
-      float miss = 0, along = 0;
-      if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) return true;  // no relative motion
-      const float t = std::floor(along * 24);
-      if (!std::isfinite(t) || std::fabs(t) > 1e6f) return true;
-      // 6. The hourly track through that hour.
+    auto onCandidate = [&](const ScanCandidate& c) {
+      // The hour of closest approach on the day's straight track, then the hourly track
+      // through that hour.
+      const float t = std::floor(c.along * 24);
       const double tau1 = d + t / 24.0, tau2 = d + (t + 1) / 24.0;
       const double dist1 = daily.At(2, tau1), dist2 = daily.At(2, tau2);
-      if (!(dist1 > 0) || !(dist2 > 0)) return true;
-      BesselXY(daily.At(0, tau1) - shift, alpha, daily.At(1, tau1), delta, dist1, x0, y0);
-      BesselXY(daily.At(0, tau2) - shift, alpha, daily.At(1, tau2), delta, dist2, x1, y1);
-      if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) return true;
-      // 7. The coarse limit.
-      if (!(std::fabs(miss) < 20 + rq.extraMissDistance)) return true;
-      // 8-9. Refinement. A star read in a pass that took it back by 2 pi is handed over
-      // with its own right ascension.
+      if (!(dist1 > 0) || !(dist2 > 0)) return;
+      float x0, y0, x1, y1, miss = 0, along = 0;
+      BesselXY(daily.At(0, tau1), c.ra, daily.At(1, tau1), c.dec, dist1, x0, y0);
+      BesselXY(daily.At(0, tau2), c.ra, daily.At(1, tau2), c.dec, dist2, x1, y1);
+      if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) return;
+      // The coarse limit.
+      if (!(std::fabs(miss) < 20 + rq.extraMissDistance)) return;
+      // Refinement.
       EventStar candidate;
-      candidate.ra = star.offset < 0 ? alpha - star.offset : alpha;
-      candidate.dec = delta;
-      candidate.parallax = star.parallax;
-      candidate.identifier = stars.Identifier(star);
-      candidate.magV = star.magV;
-      candidate.magP = star.magP;
+      candidate.ra = c.ra;
+      candidate.dec = c.dec;
+      candidate.parallax = c.star.parallax;
+      candidate.identifier = stars.Identifier(c.star);
+      candidate.magV = c.star.magV;
+      candidate.magP = c.star.magP;
       const auto refineStart = Clock::now();
       AsteroidEventResult ev = RefineAsteroidEvent(candidate, dayJD, m, asteroid);
       work.refineSeconds += Seconds(refineStart);
@@ -367,17 +230,15 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
         refined.push_back({candidate.identifier, candidate.ra, ev.utJD});
         work.events.push_back({std::move(ev), work.candidates});
       }
-      // 10. Counted; 11. a refined star is not handed over again for this asteroid until
-      // another is.
+      // Counted; a refined star is not handed over again for this asteroid until another
+      // is.
       ++work.candidates;
-      if (wasRefined) {
-        repeatNumber = star.number;
-        repeatFlags = star.flags;
-      }
-      return true;
+      if (wasRefined) repeat.Remember(c.star);
     };
     std::string error;
-    if (!stars.ScanWindow(raLo, raHi, decLo, decHi, visit, work.starsRead, error)) {
+    const ScanEnd end = ScanDayPath(stars, dayPath, scan, stopped, progress, onCandidate, work.starsRead, error);
+    if (end == ScanEnd::Stopped) work.aborted = true;
+    if (end == ScanEnd::Failed) {
       work.failure = error;
       break;
     }
@@ -391,6 +252,18 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
 
 // ---- The search loop ---------------------------------------------------------------------------
 
+AsteroidSearchResult::Outcome CheckSearchDates(const AsteroidSearchRequest& rq, std::string& message) {
+  using Outcome = AsteroidSearchResult::Outcome;
+  if (rq.searchEndJD < rq.searchStartJD) return Outcome::EndBeforeStart;
+  double firstDate = 0, lastDate = 0;
+  CheckXYZRange(firstDate, lastDate);
+  if (rq.searchStartJD < firstDate || rq.searchEndJD > lastDate) {
+    message = PlanetFilesWarning(firstDate, lastDate);
+    return Outcome::OutsidePlanetFiles;
+  }
+  return Outcome::Completed;
+}
+
 AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const StarSourceMaker& makeStars,
                                        SearchProgress* progress) {
   AsteroidSearchResult result;
@@ -403,18 +276,11 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
     if (rq.showMessages) progress->Message(result.message, Icon::Error);
   };
 
-  // 1. Dates.
-  if (rq.searchEndJD < rq.searchStartJD) {
-    result.outcome = Outcome::EndBeforeStart;
-    return result;
-  }
-  // 2. The planet coordinate files must cover them.
-  double firstDate = 0, lastDate = 0;
-  CheckXYZRange(firstDate, lastDate);
-  if (rq.searchStartJD < firstDate || rq.searchEndJD > lastDate) {
-    result.outcome = Outcome::OutsidePlanetFiles;
-    result.message = PlanetFilesWarning(firstDate, lastDate);
-    if (rq.showMessages) progress->Message(result.message, Icon::Warning);
+  // 1. Dates; 2. the planet coordinate files must cover them.
+  result.outcome = CheckSearchDates(rq, result.message);
+  if (result.outcome != Outcome::Completed) {
+    if (result.outcome == Outcome::OutsidePlanetFiles && rq.showMessages)
+      progress->Message(result.message, Icon::Warning);
     return result;
   }
 
@@ -473,7 +339,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   auto countCandidates = [&](int64_t total) {
     while (result.candidates < total) {
       ++result.candidates;
-      if (result.candidates % 100 == 0 && !out.Reopen()) {
+      if (rq.reopenInterval > 0 && result.candidates % rq.reopenInterval == 0 && !out.Reopen()) {
         failed(out.error());
         return false;
       }
@@ -576,6 +442,20 @@ AsteroidSearchResult SearchAsteroidsTycho2(const AsteroidSearchRequest& request,
     };
   }
   return RunAsteroidSearch(request, stars, progress);
+}
+
+AsteroidSearchResult SearchAsteroidsPPM(const AsteroidSearchRequest& request, SearchProgress* progress) {
+  AsteroidSearchRequest rq = request;
+  rq.reopenInterval = 0;
+  return RunAsteroidSearch(rq, PPMStarSource(0.7f), progress);
+}
+
+AsteroidSearchResult SearchAsteroidsOneOff(const AsteroidSearchRequest& request, const OneOffStar& star,
+                                           SearchProgress* progress) {
+  AsteroidSearchRequest rq = request;
+  rq.reopenInterval = 0;
+  rq.searchMagLimit = std::numeric_limits<float>::infinity();
+  return RunAsteroidSearch(rq, OneOffStarSource(star), progress);
 }
 
 }  // namespace tarven

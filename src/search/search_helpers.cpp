@@ -21,6 +21,14 @@ void BesselXY(double bodyRA, double starRA, double bodyDec, double starDec, doub
                          s);
 }
 
+void OffsetArcmin(double planetRA, double starRA, double planetDec, double starDec, float& x, float& y) {
+  const double dRA = planetRA - starRA;
+  const double cosPlanetDec = std::cos(planetDec);
+  x = static_cast<float>(std::sin(dRA) * cosPlanetDec * kSearchDegreesPerRadian * 60);
+  y = static_cast<float>((std::sin(planetDec) * std::cos(starDec) - std::sin(starDec) * cosPlanetDec * std::cos(dRA)) *
+                         kSearchDegreesPerRadian * 60);
+}
+
 bool StraightPathApproach(float x0, float y0, float x1, float y1, float& miss, float& along) {
   miss = along = 0;
   const float dx = x1 - x0, dy = y1 - y0;

@@ -36,6 +36,12 @@ void BesselXY(double bodyRA, double starRA, double bodyDec, double starDec, doub
 // the origin): such a candidate is dropped, never divided by.
 bool StraightPathApproach(float x0, float y0, float x1, float y1, float& miss, float& along);
 
+// OffsetArcmin: the offsets (x, y), in arc-minutes, of a planet from a star on the plane
+// across the star's direction, x towards increasing right ascension, y towards the north
+// (places in radians): x = sin(dRA) cos(planet dec), y = sin(planet dec) cos(star dec) -
+// sin(star dec) cos(planet dec) cos(dRA), times the arc-minutes of a radian.
+void OffsetArcmin(double planetRA, double starRA, double planetDec, double starDec, float& x, float& y);
+
 // The place of a star (radians) seen from the Earth at heliocentric (X, Y, Z) (AU,
 // equatorial J2000), for a parallax p (radians): the direction to the star moved by
 // -p times the Earth's place, in right ascension (the coordinate, so the arc divided by

@@ -18,6 +18,7 @@ struct FakeHost : StartupHost {
   std::string decimal = ".", thousands = ",";
   int width = 1024, height = 768;
   bool printer = true;
+  bool autoPredictWrites = true;
   std::vector<std::string> calls;
 
   bool HandOverToRunningCopy() override {
@@ -39,7 +40,10 @@ struct FakeHost : StartupHost {
   void RestorePrinterFont() override { calls.push_back("restorefont"); }
   void SetTycho2MenuEnabled(bool e) override { calls.push_back(e ? "tycho2menu on" : "tycho2menu off"); }
   void RunAppulseSearch() override { calls.push_back("appulses"); }
-  void RunAutoPredict(std::string_view c) override { calls.push_back("autopredict " + std::string(c)); }
+  bool RunAutoPredict(std::string_view c) override {
+    calls.push_back("autopredict " + std::string(c));
+    return autoPredictWrites;
+  }
   void OpenEphemeris() override { calls.push_back("openephemeris"); }
   void CloseEphemeris() override { calls.push_back("closeephemeris"); }
   bool windowRefuses = false;  // a window's user cancels its question
@@ -293,6 +297,11 @@ TEST(Startup, AnyOtherCommandLineRunsOneUnattendedPrediction) {
   EXPECT_EQ(host.calls, (std::vector<std::string>{"handover", "splash", "printerfont", "openephemeris",
                                                   "closesplash", "autopredict appulses", "closeothers"}));
   EXPECT_TRUE(state.VersionTag.empty());  // the main window is never shown in this mode
+  // A run that did not write every output ends as a failure.
+  host.calls.clear();
+  host.autoPredictWrites = false;
+  EXPECT_EQ(RunStartup(host, "x", state), StartupOutcome::EndAutoPredictFailed);
+  EXPECT_TRUE(host.Called("closeothers"));
 }
 
 TEST(Shutdown, NoLeavesEverythingAsItWas) {

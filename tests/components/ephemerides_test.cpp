@@ -589,14 +589,16 @@ TEST_F(WithPreferredDE405, EarthAndPlanetsComeFromTheFile) {
     ASSERT_TRUE(EarthHeliocentricXYZ(jd, 3, 1e-4f, x, y, z));
     SampleDE405().State(jd, 3, 11, pv);
     EXPECT_LT(std::hypot(x - pv[0], y - pv[1], z - pv[2]) * kAUkm, 1e-6) << jd;
-    // Uranus and Neptune, whose theory is furthest from DE405, and the Moon.
-    for (int planet : {7, 8}) {
+    // The outer planets, whose theory is furthest from DE405, to a milliarcsecond (the
+    // light time in the barycentric frame: the Sun's motion during it moves Saturn by
+    // some 6 mas), and the Moon.
+    for (int planet : {5, 6, 7, 8, 9}) {
       double ra, dec, distance, reference[3];
       ASSERT_TRUE(PlanetEphemeris(jd, static_cast<float>(planet), 0.0f, 2, 0, ra, dec, distance));
       AstrometricFromDE405(planet, jd, reference);
       double ours[3];
       Unit(ra, dec, ours);
-      EXPECT_LT(SeparationArcsec(ours, reference), 0.02) << "planet " << planet << " at " << jd;
+      EXPECT_LT(SeparationArcsec(ours, reference), 0.001) << "planet " << planet << " at " << jd;
     }
     float mra, mdec;
     ASSERT_TRUE(LunarPosition(jd, mra, mdec));

@@ -1,17 +1,20 @@
 // Element records and element files: the 129-byte layout, lenient numbers, the completion
 // of a and q, record access, damaged files, and the bundled element files checked against
 // their source rows.
+#include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 
 #include "common/text.h"
 #include "elements/element_record.h"
 #include "support/file_size_limit.h"
+#include "support/reference_orbit.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -302,15 +305,46 @@ TEST(SampleElementFiles, EpochsAreTheSourceDatesInTerrestrialTime) {
   }
 }
 
+// The user file holds objects of the main file: the same records, and last (426) Hippo,
+// the asteroid of the sample control file, with its elements moved to 0h TT of 2026
+// December 23, the date of the event the control file predicts. Its orbit there must be
+// the one the main file's elements give when integrated to that date: both are checked
+// against an integration of the tests' own.
 TEST(SampleElementFiles, UserFileHoldsAHandfulOfTheSameObjects) {
   std::vector<ElementRecord> main, user;
   ASSERT_TRUE(ReadElementFile(SampleData("asteroid/Asteroid.dat"), main));
   ASSERT_TRUE(ReadElementFile(SampleData("asteroid/UserAsteroid.dat"), user));
-  ASSERT_GE(user.size(), 3u);
+  ASSERT_GE(user.size(), 4u);
   for (const auto& u : user) {
     auto it = std::find_if(main.begin(), main.end(),
                            [&](const ElementRecord& r) { return r.Values().Number == u.Values().Number; });
     ASSERT_NE(it, main.end());
-    EXPECT_EQ(u.ToBytes().substr(0, 128), it->ToBytes().substr(0, 128));
+    if (&u != &user.back()) EXPECT_EQ(u.ToBytes().substr(0, 128), it->ToBytes().substr(0, 128));
   }
+  const ElementRecord& hippo = user.back();
+  const auto original = std::find_if(main.begin(), main.end(), [](const ElementRecord& r) { return Trim(r.Number) == "426"; });
+  ASSERT_NE(original, main.end());
+  EXPECT_EQ(Trim(hippo.Number), "426");
+  EXPECT_EQ(hippo.EpochYear + hippo.EpochMonth + hippo.EpochDay, "20261223.00000");
+  for (auto field : {&ElementRecord::Name, &ElementRecord::Equinox, &ElementRecord::MagnitudeH,
+                     &ElementRecord::LogRCoefficient, &ElementRecord::SlopeG, &ElementRecord::Diameter})
+    EXPECT_EQ(hippo.*field, (*original).*field);
+  auto orbit = [](const ElementRecord& r) {
+    const ElementValues v = r.Values();
+    double a = 0, b = 0;
+    eraCal2jd(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth), static_cast<int>(v.EpochDay), &a, &b);
+    const double epoch = a + b + (v.EpochDay - std::floor(v.EpochDay));
+    constexpr double d = 57.29577951308232;
+    return tarven::testing::ReferenceOrbit(epoch, v.MeanAnomaly / d, v.SemiMajorAxis, v.Eccentricity,
+                                           v.Inclination / d, v.AscendingNode / d, v.ArgOfPerihelion / d);
+  };
+  double a = 0, b = 0;
+  eraCal2jd(2026, 12, 23, &a, &b);
+  const tarven::testing::Vec3 integrated = orbit(*original).Barycentric(a + b);
+  const tarven::testing::Vec3 moved = orbit(hippo).Barycentric(a + b);
+  const double km = std::hypot(integrated[0] - moved[0], integrated[1] - moved[1], integrated[2] - moved[2]) *
+                    149597870.7;
+  EXPECT_LT(km, 30.0);
+  std::cout << "[ measured ] (426) Hippo of the user file, 2026 Dec 23: " << km
+            << " km from the integration of the main file's elements\n";
 }

@@ -3,9 +3,12 @@
 // checked against the published places of its stars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "common/text.h"
 #include "elements/one_off.h"
+#include "elements/star_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -182,12 +185,12 @@ TEST(SampleOneOffList, StarsAtTheirPublishedPlaces) {
       {"Spica HIP 65474", 13, 25, 11.57937, -1, 11, 9, 40.7501},
   };
   const auto lines = LoadOneOffList(SampleData("starcats/SpecialForAsteroids.dat"));
-  ASSERT_EQ(lines.size(), 4u);
-  for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(lines[i].size(), 80u);
-    const OneOffStar s = DecodeOneOffStar(lines[i]);
-    const auto& p = stars[i];
-    EXPECT_EQ(s.ID.substr(0, std::string(p.id).size()), p.id);
+  ASSERT_EQ(lines.size(), 5u);
+  for (const auto& p : stars) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(p.id) == 0; });
+    ASSERT_NE(line, lines.end()) << p.id;
+    EXPECT_EQ(line->size(), 80u);
+    const OneOffStar s = DecodeOneOffStar(*line);
     const double ra = (p.raH + p.raM / 60 + p.raS / 3600) * 15 / kDegreesPerRadian;
     const double dec = p.decSign * (p.decD + p.decM / 60 + p.decS / 3600) / kDegreesPerRadian;
     EXPECT_NEAR((s.RA - ra) * std::cos(dec) * kDegreesPerRadian * 3600, 0, 0.05) << p.id;
@@ -195,4 +198,28 @@ TEST(SampleOneOffList, StarsAtTheirPublishedPlaces) {
     EXPECT_GT(s.Parallax, 0) << p.id;
     EXPECT_LT(s.Mv, 1.5f) << p.id;  // all four are first-magnitude stars
   }
+}
+
+// The first line of the file is the star of the sample control file (the automatic
+// prediction takes the first star of the file): HD 44901, the same star as HIP 30640 of
+// the sample Tycho-2 catalogue, to the precision of the list.
+TEST(SampleOneOffList, TheFirstLineIsTheStarOfTheControlFile) {
+  const std::string text = ReadFile(SampleData("starcats/SpecialForAsteroids.dat")).value_or("");
+  const std::string first = text.substr(0, text.find("\r\n"));
+  ASSERT_EQ(first.size(), 80u);
+  const OneOffStar s = DecodeOneOffStar(first);
+  EXPECT_EQ(Trim(s.ID), "HD 44901 HIP 30640");
+  StarCatalogue tycho;
+  ASSERT_TRUE(tycho.Open(SampleData("starcats/Tycho2.dat")));
+  std::string error;
+  const auto record = HipparcosRecord(SampleData("starcats/Hipparcos Index.dat"), 30640, tycho.RecordCount(), error);
+  ASSERT_TRUE(record && *record > 0) << error;
+  const std::optional<StarRecord> star = tycho.ReadStar(*record);
+  ASSERT_TRUE(star);
+  const double ra = star->RADegrees() / kDegreesPerRadian, dec = star->DecDegrees() / kDegreesPerRadian;
+  EXPECT_NEAR((s.RA - ra) * std::cos(dec) * kDegreesPerRadian * 3600, 0, 0.002);
+  EXPECT_NEAR((s.Dec - dec) * kDegreesPerRadian * 3600, 0, 0.002);
+  EXPECT_NEAR(s.PMDec * kDegreesPerRadian * 3600, star->PMDec, 0.00001);
+  EXPECT_NEAR(s.Parallax * kDegreesPerRadian * 3600 * 10000, star->Parallax, 1);
+  EXPECT_NEAR(s.Mv, star->MagV / 100.0, 0.006);
 }

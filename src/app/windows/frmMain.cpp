@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "app/jpl.h"
+#include "app/windows/auto_predict_run.h"
 #include "app/windows/frmAbout.h"
 #include "app/windows/frmDefaults.h"
 #include "app/windows/frmDeltaT.h"
@@ -287,16 +288,9 @@ void frmMain::RestorePrinterFont() { PrinterFont() = savedPrinterFont_; }
 
 void frmMain::SetTycho2MenuEnabled(bool enabled) { mnuTycho2->setEnabled(enabled); }
 
-void frmMain::RunAppulseSearch() {
-  std::cerr << "TARVEN: the search for planetary appulses is not yet available in this version." << std::endl;
-  NotYetAvailable("The search for planetary appulses");
-}
+void frmMain::RunAppulseSearch() { frmSearch::RunAppulsesOnly(); }
 
-void frmMain::RunAutoPredict(std::string_view) {
-  std::cerr << "TARVEN: automatic predictions from the control file are not yet available in this version."
-            << std::endl;
-  NotYetAvailable("The automatic prediction from the control file");
-}
+bool frmMain::RunAutoPredict(std::string_view) { return RunAutoPredictUnattended(); }
 
 void frmMain::OpenEphemeris() { tarven::OpenEphemeris(); }
 void frmMain::CloseEphemeris() { tarven::CloseEphemeris(); }

@@ -104,7 +104,7 @@ class frmMain : public QMainWindow, public StartupHost {
   void RestorePrinterFont() override;
   void SetTycho2MenuEnabled(bool enabled) override;
   void RunAppulseSearch() override;
-  void RunAutoPredict(std::string_view commandLine) override;
+  bool RunAutoPredict(std::string_view commandLine) override;
   void OpenEphemeris() override;
   void CloseEphemeris() override;
   bool CloseOtherWindows() override;

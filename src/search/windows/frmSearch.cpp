@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,7 +39,9 @@
 #include "elements/element_record.h"
 #include "elements/windows/frmOneOff.h"
 #include "search/asteroid_range.h"
+#include "search/appulse_search.h"
 #include "search/asteroid_search.h"
+#include "search/planet_search.h"
 #include "search/search_helpers.h"
 #include "search/search_state.h"
 #include "search/windows/frmDia.h"
@@ -714,6 +717,7 @@ void frmSearch::ShowRunProgress() {
   if (!v.eventsCaption.empty()) lblEvents->setText(QLatin1Text(v.eventsCaption));
   lblDate->setText(QStr(v.dateCaption));
   lblCurrentStar->setText(QStr(v.currentStar));
+  lblCurrentFile->setText(QStr(v.currentFile));
   if (v.foundVersion != shownFoundVersion_) {
     shownFoundVersion_ = v.foundVersion;
     lstFound->clear();
@@ -734,14 +738,6 @@ void frmSearch::WaitForSearch() {
 
 void frmSearch::cmdSearchAsteroids_Click() {
   if (running_ || SearchValues().SearchRunning) return;
-  if (optPPM->isChecked()) {
-    NotYetAvailable("The search of asteroids against the PPM catalogue");
-    return;
-  }
-  if (!optTycho->isChecked() && !optGoffin->isChecked()) {
-    NotYetAvailable("The search of asteroids against the one-off star");
-    return;
-  }
   BeginRun();
   SearchState& s = SearchValues();
   s.SearchMagLimit = static_cast<float>(BoxValue(txtMagLimit));
@@ -755,7 +751,6 @@ void frmSearch::cmdSearchAsteroids_Click() {
   }
   AsteroidSearchRequest rq;
   rq.append = true;
-  rq.tycho2 = optTycho->isChecked();
   rq.outputFile = file;
   rq.firstAsteroid = s.FirstAsteroid;
   rq.lastAsteroid = s.LastAsteroid;
@@ -769,22 +764,167 @@ void frmSearch::cmdSearchAsteroids_Click() {
   rq.abort = &Project().AbortRequested;
   rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
   rq.threads = 0;                // every core
+  // The catalogue, in the order Tycho-2, Goffin, PPM, else the one-off star.
+  std::function<AsteroidSearchResult(SearchProgress&)> search;
+  if (optTycho->isChecked() || optGoffin->isChecked()) {
+    rq.tycho2 = optTycho->isChecked();
+    search = [rq](SearchProgress& progress) { return SearchAsteroidsTycho2(rq, &progress); };
+  } else if (optPPM->isChecked()) {
+    search = [rq](SearchProgress& progress) { return SearchAsteroidsPPM(rq, &progress); };
+  } else {
+    // The dates are checked before the star is asked for.
+    std::string message;
+    const AsteroidSearchResult::Outcome dates = CheckSearchDates(rq, message);
+    if (dates != AsteroidSearchResult::Outcome::Completed) {
+      if (dates == AsteroidSearchResult::Outcome::OutsidePlanetFiles) Prompts().Message(message, "", Icon::Warning);
+      AsteroidSearchResult none;
+      none.outcome = dates;
+      EndRun();
+      lblSearchResult->setText(QStr(SearchSummary(none, file)));
+      return;
+    }
+    Project().OneOffPickMode = -1;
+    {
+      frmOneOff picker(this);
+      picker.exec();
+    }
+    if (Project().AbortRequested) {
+      EndRun();
+      return;
+    }
+    const ProjectState& p = Project();
+    OneOffStar star;
+    star.ID = p.OneOffID;
+    star.RA = p.OneOffRA;
+    star.Dec = p.OneOffDec;
+    star.PMRA = static_cast<float>(p.OneOffPMRA);
+    star.PMDec = static_cast<float>(p.OneOffPMDec);
+    star.Parallax = static_cast<float>(p.OneOffParallax);
+    star.Mv = static_cast<float>(p.OneOffMv);
+    star.Mp = static_cast<float>(p.OneOffMp);
+    search = [rq, star](SearchProgress& progress) { return SearchAsteroidsOneOff(rq, star, &progress); };
+  }
   Project().AbortRequested = false;
-  StartRun([rq](SearchProgress& progress) {
-    return SearchSummary(SearchAsteroidsTycho2(rq, &progress), rq.outputFile);
+  StartRun([search, output = rq.outputFile](SearchProgress& progress) {
+    return SearchSummary(search(progress), output);
   });
 }
 
+void frmSearch::PlanetRange(int16_t& first, int16_t& last) const {
+  if (chkSearchAll->isChecked()) {
+    first = 1;
+    last = 9;
+  } else {
+    first = last = static_cast<int16_t>(SelectedPlanet());
+  }
+}
+
 void frmSearch::cmdSearchPlanets_Click() {
-  NotYetAvailable("The search for occultations by planets and their moons");
+  if (running_ || SearchValues().SearchRunning) return;
+  if (optPPM->isChecked()) {
+    NotYetAvailable("The search of planets against the PPM catalogue");
+    return;
+  }
+  if (!optTycho->isChecked() && !optGoffin->isChecked() && !optPluto->isChecked()) {
+    NotYetAvailable("The search of planets against the one-off star");
+    return;
+  }
+  if (!chkPlanet->isChecked() && !chkMoons->isChecked()) {
+    Prompts().Message("Neither the planet nor its moons are included in the search.", "", Icon::Warning);
+    return;
+  }
+  BeginRun();
+  SearchState& s = SearchValues();
+  s.ExtraMissDistance = chkExpandedMiss->isChecked() ? 0.3f : 0.0f;
+  if (optSpecial->isChecked()) s.ExtraMissDistance = static_cast<float>(BoxValue(txtEarthDist) - 1);
+  std::string file;
+  if (!GetOutputFile(file, false) || !GetDates(false)) {
+    EndRun();
+    return;
+  }
+  PlanetSearchRequest rq;
+  PlanetRange(rq.firstPlanet, rq.lastPlanet);
+  rq.outputFile = file;
+  rq.includePlanet = chkPlanet->isChecked();
+  rq.includeMoons = chkMoons->isChecked();
+  rq.extraMissDistance = s.ExtraMissDistance;
+  rq.searchStartJD = s.SearchStartJD;
+  rq.searchEndJD = s.SearchEndJD;
+  rq.abort = &Project().AbortRequested;
+  rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
+  Project().AbortRequested = false;
+  const bool tycho2 = optTycho->isChecked(), ucac2 = !tycho2 && optPluto->isChecked();
+  StartRun([rq, tycho2, ucac2](SearchProgress& progress) {
+    const PlanetSearchResult r = SearchPlanetsTycho2(rq, tycho2, ucac2, &progress);
+    return SearchSummary(r.outcome, r.eventsWritten, rq.outputFile);
+  });
 }
 
 void frmSearch::cmdAppulses_Click() {
+  if (running_ || SearchValues().SearchRunning) return;
   if (!optTycho->isChecked() && !optGoffin->isChecked()) {
     Prompts().Message("The Tycho2 or Goffin catalogues must be used.", "", Icon::Error);
     return;
   }
-  NotYetAvailable("The search for planetary appulses");
+  BeginRun();
+  AppulseRequest rq;
+  PlanetRange(rq.firstPlanet, rq.lastPlanet);
+  rq.tycho2 = optTycho->isChecked();
+  rq.magLimit = static_cast<float>(BoxValue(txtAppulseMag));
+  rq.separationLimit = static_cast<float>(BoxValue(txtAppulseSep));
+  std::string file;
+  if (!GetOutputFile(file, true) || !GetDates(false)) {
+    EndRun();
+    return;
+  }
+  rq.outputFile = file;
+  rq.searchStartJD = SearchValues().SearchStartJD;
+  rq.searchEndJD = SearchValues().SearchEndJD;
+  rq.abort = &Project().AbortRequested;
+  rq.clearAbortAtStart = false;
+  Project().AbortRequested = false;
+  StartRun([rq](SearchProgress& progress) {
+    const AppulseResult r = FindAppulses(rq, &progress);
+    return SearchSummary(r.outcome, r.appulsesListed, rq.outputFile, "appulse");
+  });
+}
+
+void frmSearch::PrepareAppulsesOnly() {
+  optAsteroids->setVisible(false);
+  optPlanets->setChecked(true);
+  optPlanets_Click();
+  optAppulses[0]->setVisible(false);
+  optAppulses[1]->setChecked(true);
+  optAppulses_Click(1);
+  fraAppulses->setVisible(true);
+  fraEarthDist->setVisible(false);
+  optPPM->setEnabled(false);
+  setWindowTitle(kAppulsesOnlyCaption);
+}
+
+void frmSearch::RunAppulsesOnly(QWidget* parent) {
+  QPointer<frmSearch> w = new frmSearch(parent);
+  w->setAttribute(Qt::WA_DeleteOnClose, false);
+  w->PrepareAppulsesOnly();
+  w->setWindowModality(Qt::ApplicationModal);
+  w->show();
+  // Modal: until the window is hidden (Exit) or closed (the menu's Exit).
+  QEventLoop loop;
+  connect(w, &frmSearch::Hidden, &loop, &QEventLoop::quit);
+  connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (w) {
+    if (w->SearchRunning()) {
+      Project().AbortRequested = true;
+      w->WaitForSearch();
+    }
+    delete w;
+  }
+}
+
+void frmSearch::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  emit Hidden();
 }
 
 void frmSearch::cmdAbort_Click() { Project().AbortRequested = true; }

@@ -42,6 +42,7 @@ class frmSearch : public QWidget {
   static constexpr int kHelpTopic = 40160;
   static constexpr int kAppulseHelpTopic = 40163;
   static constexpr const char* kCaption = "Find occultations    [and planetary appulses]";
+  static constexpr const char* kAppulsesOnlyCaption = "Find appulses of planets with stars";
 
   explicit frmSearch(QWidget* parent = nullptr);
   ~frmSearch() override;
@@ -60,6 +61,13 @@ class frmSearch : public QWidget {
   // GetOutputFile: the event file of a search, chosen in the output-file dialog and
   // remembered in the settings. False when the dialog was cancelled.
   bool GetOutputFile(std::string& fileName, bool appulses);
+
+  // The appulse-only form of the window (the command line "Appulses"): planets and
+  // appulses only, no one-off star, no PPM catalogue.
+  void PrepareAppulsesOnly();
+  // Shows the appulse-only window modal; returns when it is hidden or closed (a search
+  // still running is aborted first).
+  static void RunAppulsesOnly(QWidget* parent = nullptr);
 
   bool SearchRunning() const { return running_; }
   // Lets the window process its events until the running search has ended (tests and
@@ -146,8 +154,12 @@ class frmSearch : public QWidget {
   void mnuExit_Click();
   void mnuHelp_Click();
 
+ signals:
+  void Hidden();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -167,6 +179,9 @@ class frmSearch : public QWidget {
   void SetEndAfterStart(int months);
   void ApplyPlanetRule();
   int SelectedPlanet() const;
+  // The planets of a planet search or appulse search: the chosen one, or 1 to 9 with
+  // "Search ALL".
+  void PlanetRange(int16_t& first, int16_t& last) const;
   void SetAsteroidMode(bool asteroids);
 
   bool running_ = false;

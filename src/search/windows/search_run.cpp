@@ -53,6 +53,12 @@ void SearchRun::SetCurrentStar(const std::string& text) {
   ++view_.version;
 }
 
+void SearchRun::SetCurrentFile(const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  view_.currentFile = text;
+  ++view_.version;
+}
+
 void SearchRun::ClearFound() {
   std::lock_guard<std::mutex> lock(mutex_);
   view_.found.clear();

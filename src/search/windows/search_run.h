@@ -17,7 +17,7 @@ class SearchRun : public SearchProgress {
  public:
   // What the window shows.
   struct View {
-    std::string eventsCaption, dateCaption, currentStar;
+    std::string eventsCaption, dateCaption, currentStar, currentFile;
     std::vector<std::string> found;
     bool barShown = false;
     int barMin = 0, barMax = 0, barValue = 0;
@@ -33,6 +33,7 @@ class SearchRun : public SearchProgress {
   void SetEventsCaption(const std::string& text) override;
   void SetDateCaption(const std::string& text) override;
   void SetCurrentStar(const std::string& text) override;
+  void SetCurrentFile(const std::string& text) override;
   void ClearFound() override;
   void AddFound(const std::string& line) override;
   void ShowProgressBar(bool shown) override;

@@ -18,7 +18,6 @@
 #include "app/windows/frmDeltaT.h"
 #include "app/windows/frmIAU.h"
 #include "app/windows/frmMain.h"
-#include "search/windows/frmSearch.h"
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/windows/help.h"
@@ -31,6 +30,7 @@
 #include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
 #include "observations/windows/frmRecordObservation.h"
+#include "search/windows/frmSearch.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -373,17 +373,30 @@ class TestMainWindow : public QObject {
   }
 
   void appulsesCommandLine() {
+    // The appulse-only search window, modal: start-up goes on when it is closed.
     frmMain w(QuietEnvironment());
+    QString shown;
+    QTimer poll;  // until the window is there
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmSearch*>(top); f && f->isVisible()) {
+          poll.stop();
+          shown = f->windowTitle();
+          f->mnuExit->trigger();
+        }
+    });
+    poll.start();
     QCOMPARE(w.Form_Load("Appulses"), StartupOutcome::EndAfterAppulses);
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QVERIFY(prompts_->messages()[0].find("not yet available") != std::string::npos);
+    QCOMPARE(shown, QString("Find appulses of planets with stars"));
+    QVERIFY(prompts_->messages().empty());
   }
 
   void otherCommandLinesRunTheUnattendedPrediction() {
+    // No control file in this folder: the run says so and ends as a failure.
     frmMain w(QuietEnvironment());
-    QCOMPARE(w.Form_Load("appulses"), StartupOutcome::EndAfterAutoPredict);
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QVERIFY(prompts_->messages()[0].find("automatic prediction") != std::string::npos);
+    QCOMPARE(w.Form_Load("appulses"), StartupOutcome::EndAutoPredictFailed);
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Control file for auto predictions does not exist"});
     QVERIFY(!w.isVisible());
   }
 

@@ -67,7 +67,7 @@ class TestElementEditor : public QObject {
     for (QPushButton* b : {w.cmdDelete, w.cmdImport, w.cmdImportUpdate, w.cmdSort, w.cmdEdit, w.cmdAdd, w.cmdExit})
       QVERIFY(!user.findChild<QPushButton*>(b->objectName())->isHidden());
     QCOMPARE(Entries(user.lstAsteroids),
-             (QStringList{"1 Ceres", "4 Vesta", "10 Hygiea", "704 Interamnia", "134340 Pluto"}));
+             (QStringList{"1 Ceres", "4 Vesta", "10 Hygiea", "704 Interamnia", "134340 Pluto", "426 Hippo"}));
     QVERIFY(prompts_->records().empty());
   }
 
@@ -108,21 +108,21 @@ class TestElementEditor : public QObject {
     w.txtDia->setText("5");
     w.cmdOK->click();
     const std::vector<ElementRecord> user = Records(kUserElementFile);
-    QCOMPARE(user.size(), size_t(6));
+    QCOMPARE(user.size(), size_t(7));
     QCOMPARE(user.back().Number, std::string("  9999"));
     QCOMPARE(user.back().PerihelionDistance, std::string("2.25000000"));
     QCOMPARE(user.back().Eccentricity, std::string("0.10000000"));
     QCOMPARE(user.back().Diameter, std::string("  5"));
     QCOMPARE(Trim(user.back().MeanAnomaly), Trim(user[2].MeanAnomaly));  // copied from the record shown
-    QCOMPARE(w.lstAsteroids->count(), 6);
-    QCOMPARE(w.lstAsteroids->currentRow(), 5);
-    QCOMPARE(w.lstAsteroids->item(5)->text(), QString("  9999 Test object    "));
+    QCOMPARE(w.lstAsteroids->count(), 7);
+    QCOMPARE(w.lstAsteroids->currentRow(), 6);
+    QCOMPARE(w.lstAsteroids->item(6)->text(), QString("  9999 Test object    "));
 
     // Cancel leaves the file alone.
     w.cmdAdd->click();
     w.txtName->setText("  8888Other");
     w.cmdCancel->click();
-    QCOMPARE(Records(kUserElementFile).size(), size_t(6));
+    QCOMPARE(Records(kUserElementFile).size(), size_t(7));
   }
 
   void anObjectAddedToTheMainFileTakesItsPlaceByNumber() {
@@ -158,7 +158,7 @@ class TestElementEditor : public QObject {
     w.lstAsteroidList->item(1)->setCheckState(Qt::Checked);
     w.lstAsteroidList->item(4)->setCheckState(Qt::Checked);
     w.cmdCopyAsteroids->click();
-    QCOMPARE(Entries(w.lstAsteroids), (QStringList{"1 Ceres", "10 Hygiea", "704 Interamnia"}));
+    QCOMPARE(Entries(w.lstAsteroids), (QStringList{"1 Ceres", "10 Hygiea", "704 Interamnia", "426 Hippo"}));
     // Copy (2) Pallas and (1) Ceres, which the file holds already, from the main file.
     w.cmdImport->click();
     QCOMPARE(w.fraAddAsteroid->title(), QString("Mark all the asteroids to be copied to the User file"));
@@ -166,10 +166,12 @@ class TestElementEditor : public QObject {
     w.lstAsteroidList->item(1)->setCheckState(Qt::Checked);
     w.lstAsteroidList->item(0)->setCheckState(Qt::Checked);
     w.cmdCopyAsteroids->click();
-    QCOMPARE(Entries(w.lstAsteroids), (QStringList{"1 Ceres", "10 Hygiea", "704 Interamnia", "1 Ceres", "2 Pallas"}));
+    QCOMPARE(Entries(w.lstAsteroids),
+             (QStringList{"1 Ceres", "10 Hygiea", "704 Interamnia", "426 Hippo", "1 Ceres", "2 Pallas"}));
     // Sort.
     w.cmdSort->click();
-    QCOMPARE(Entries(w.lstAsteroids), (QStringList{"1 Ceres", "1 Ceres", "2 Pallas", "10 Hygiea", "704 Interamnia"}));
+    QCOMPARE(Entries(w.lstAsteroids),
+             (QStringList{"1 Ceres", "1 Ceres", "2 Pallas", "10 Hygiea", "426 Hippo", "704 Interamnia"}));
     QVERIFY(prompts_->records().empty());
   }
 
@@ -198,18 +200,19 @@ class TestElementEditor : public QObject {
                      "these elements?"));
     QCOMPARE(prompts_->last()->icon, Icon::Warning);
     QCOMPARE(Entries(w.lstAsteroids),
-             (QStringList{"1 Ceres", "4 Vesta", "10 Hygiea", "704 Interamnia", "704 Interamnia", "134340 Pluto"}));
+             (QStringList{"1 Ceres", "4 Vesta", "10 Hygiea", "426 Hippo", "704 Interamnia", "704 Interamnia",
+                          "134340 Pluto"}));
     std::vector<ElementRecord> user = Records(kUserElementFile);
-    QCOMPARE(user[4].SemiMajorAxis, std::string("3.05789389"));
-    QCOMPARE(user[4].EpochDay, std::string("       9"));
-    QCOMPARE(user[4].LineEnd, '\n');  // the byte of the main-file record it started from
+    QCOMPARE(user[5].SemiMajorAxis, std::string("3.05789389"));
+    QCOMPARE(user[5].EpochDay, std::string("       9"));
+    QCOMPARE(user[5].LineEnd, '\n');  // the byte of the main-file record it started from
 
     // Two records now: No to the first, Yes to the second.
     prompts_->ChooseNext(interamnia);
     prompts_->AnswerNext(Answer::No);
     prompts_->AnswerNext(Answer::Yes);
     w.cmdImportUpdate->click();
-    QCOMPARE(w.lstAsteroids->count(), 6);
+    QCOMPARE(w.lstAsteroids->count(), 7);
 
     // 1993 RP is in neither file: added as an unnumbered object, sorted first; it is not
     // taken for another unnumbered object of the file.
@@ -222,7 +225,7 @@ class TestElementEditor : public QObject {
     prompts_->ChooseNext(testing::SampleData("sources/1993_RP.oel").string());
     w.cmdImportUpdate->click();
     QVERIFY(prompts_->messages().empty());
-    QCOMPARE(w.lstAsteroids->count(), 8);
+    QCOMPARE(w.lstAsteroids->count(), 9);
     QCOMPARE(w.lstAsteroids->item(0)->text(), QString("     0 1993 rp        "));
     QCOMPARE(w.lstAsteroids->item(1)->text(), QString("     0 c/2020 f3      "));
     QCOMPARE(Records(kUserElementFile)[0].MagnitudeH, std::string("9.42"));

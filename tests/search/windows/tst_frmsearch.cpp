@@ -2,7 +2,8 @@
 // rules, the date buttons and the 10-day grid, the output-file dialog and its settings,
 // the asteroid pickers, a search of the sample data through the window with its progress
 // display, the commands disabled while a search runs, Abort and closing during a run,
-// the choices whose searches come later, and help.
+// the choices whose searches come later, a planet search and an appulse search of the
+// sample data, the appulse-only form, and help.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/windows/help.h"
+#include "components/satellites.h"
 #include "elements/element_record.h"
 #include "search/event_record.h"
 #include "search/search_state.h"
@@ -297,30 +299,131 @@ class TestSearchWindow : public QObject {
     w.optElements[1]->click();
     QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
     QVERIFY(!SearchValues().MainAsteroidFile);
-    QCOMPARE(w.lblLast->text(), QString("134340  Pluto"));
+    QCOMPARE(w.lblLast->text(), QString("   426  Hippo"));
   }
 
   void laterSearchesSaySoClearly() {
     SetCatalogues(true, false, true, false);
     frmSearch w;
-    w.optPPM->click();
-    w.cmdSearchAsteroids->click();
-    w.optSpecial->click();
-    w.cmdSearchAsteroids->click();
     w.optPlanets->click();
+    w.optPPM->click();
     w.cmdSearchPlanets->click();
-    w.optTycho->click();
-    w.cmdAppulses->click();
+    w.optSpecial->click();
+    w.cmdSearchPlanets->click();
     const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), size_t(4));
+    QCOMPARE(messages.size(), size_t(2));
     for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
     // Appulses need Tycho-2 or Goffin's catalogue.
     w.optPPM->click();
+    w.optAppulses[1]->click();
     w.cmdAppulses->click();
     QCOMPARE(QString::fromStdString(prompts_->last()->text), QString("The Tycho2 or Goffin catalogues must be used."));
     QCOMPARE(prompts_->last()->icon, Icon::Error);
+    // A planet search with neither the planet nor its moons is refused.
+    w.optTycho->click();
+    w.optAppulses[0]->click();
+    w.chkPlanet->setChecked(false);
+    w.chkMoons->setChecked(false);
+    w.cmdSearchPlanets->click();
+    QCOMPARE(QString::fromStdString(prompts_->last()->text),
+             QString("Neither the planet nor its moons are included in the search."));
     // No file dialog was shown for any of them.
     for (const auto& r : prompts_->records()) QVERIFY(r.kind != ScriptedPrompts::Record::Kind::File);
+  }
+
+  void searchesSaturnAndTitanThroughTheWindow() {
+    PrepareSampleSearch();
+    OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+    PutINIValue("Saturn", "MagLimit", "8");
+    PutINIValue("Saturn", "Moons", "000001");
+    frmSearch w;
+    w.show();
+    w.optPlanets->click();
+    w.cboPlanets->setCurrentIndex(4);
+    w.cboPlanets->activated(4);
+    SetDates(w, "1989", "7", "2", "1989", "7", "4");
+    const std::string file = (folder_->path() / "SATURN.PLA").string();
+    prompts_->ChooseNext(FileChoice{file, 2});
+    w.cmdSearchPlanets->click();
+    w.WaitForSearch();
+    ResetSatelliteTables();
+    // The exact dates: no grid.
+    QCOMPARE(w.txtD1->text() + "/" + w.txtM1->text() + " " + w.txtD2->text(), QString("2/7 4"));
+    QCOMPARE(w.lblEvents->text(), QString("Events found for : Saturn "));
+    QCOMPARE(w.lstFound->count(), 2);
+    QVERIFY(w.lstFound->item(0)->text().startsWith("HIP  92111          on 1989 Jul 03  at  7hr "));
+    QVERIFY(w.lstFound->item(0)->text().endsWith("m UT : "));
+    QVERIFY(w.lstFound->item(1)->text().startsWith("HIP  92111          on 1989 Jul 03  at 22hr "));
+    QVERIFY(w.lstFound->item(1)->text().endsWith("m UT : Titan"));
+    QCOMPARE(ReadFile(file).value_or("").size(), 2 * kEventRecordLength);
+    QCOMPARE(w.lblSearchResult->text(), QString("Search completed: 2 events written to SATURN.PLA."));
+    QCOMPARE(QString::fromStdString(GetINIValue("Default Asteroid Search", "Last index")), QString("2"));
+    QVERIFY(w.cmdSearchPlanets->isEnabled());
+    QVERIFY(w.cmdAbort->isHidden());
+  }
+
+  void findsAppulsesThroughTheWindow() {
+    PrepareSampleSearch();
+    frmSearch w;
+    w.show();
+    w.optPlanets->click();
+    w.cboPlanets->setCurrentIndex(1);
+    w.cboPlanets->activated(1);
+    w.optAppulses[1]->click();
+    SetDates(w, "2028", "9", "28", "2028", "10", "6");
+    const std::string file = (folder_->path() / "appulses.txt").string();
+    prompts_->ChooseNext(FileChoice{file, 3});
+    w.cmdAppulses->click();
+    w.WaitForSearch();
+    QCOMPARE(prompts_->records().front().kind, ScriptedPrompts::Record::Kind::File);
+    QCOMPARE(w.lblEvents->text(), QString("Appulses for : Venus  "));
+    QCOMPARE(w.lstFound->count(), 1);
+    QCOMPARE(w.lstFound->item(0)->text(), QString("HIP  49669          3.3'  on 2028 Oct 02  at 14.9hr UT"));
+    const std::string list = ReadFile(file).value_or("");
+    QVERIFY(QString::fromStdString(list).startsWith("Venus   HIP  49669          1.4  3.3'  on 2028 Oct 02  at 14.9hr UT,  Elong "));
+    QCOMPARE(w.lblSearchResult->text(), QString("Search completed: 1 appulse written to appulses.txt."));
+    // The list is appended to.
+    prompts_->ChooseNext(FileChoice{file, 3});
+    w.cmdAppulses->click();
+    w.WaitForSearch();
+    QCOMPARE(ReadFile(file).value_or(""), list + list);
+  }
+
+  void appulsesOnlyForm() {
+    SetCatalogues(true, false, true, false);
+    frmSearch w;
+    w.PrepareAppulsesOnly();
+    w.show();
+    QCOMPARE(w.windowTitle(), QString("Find appulses of planets with stars"));
+    QVERIFY(w.optAsteroids->isHidden());
+    QVERIFY(w.optPlanets->isChecked());
+    QVERIFY(!w.fraPlanets->isHidden());
+    QVERIFY(w.optAppulses[0]->isHidden());
+    QVERIFY(w.optAppulses[1]->isChecked());
+    QVERIFY(!w.fraAppulses->isHidden());
+    QVERIFY(w.fraOccultations->isHidden());
+    QVERIFY(w.fraEarthDist->isHidden());
+    QVERIFY(!w.optPPM->isEnabled());
+    QVERIFY(w.optTycho->isChecked());
+    QCOMPARE(HelpTopic(&w), 40140);
+    w.mnuHelp->trigger();
+    QCOMPARE(HelpTopic(&w), 40163);
+    // Shown modal, it returns when the window is hidden by Exit.
+    bool exited = false;
+    QTimer poll;  // until the window is there
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<frmSearch*>(top); f && f->isVisible() && f != &w) {
+          poll.stop();
+          exited = f->windowModality() == Qt::ApplicationModal &&
+                   f->windowTitle() == "Find appulses of planets with stars";
+          f->cmdExit->click();
+        }
+    });
+    poll.start();
+    frmSearch::RunAppulsesOnly();
+    QVERIFY(exited);
   }
 
   void searchesTheSampleDataThroughTheWindow() {
@@ -375,9 +478,14 @@ class TestSearchWindow : public QObject {
     const std::string file = (folder_->path() / "PRDEVENT.002").string();
     prompts_->ChooseNext(FileChoice{file, 1});
     // While the search runs: Abort shown, Exit and the one-off editing hidden, the search
-    // commands disabled (a click starts nothing), the progress shown.
+    // commands disabled (a click starts nothing), the progress shown (looked at once the
+    // first asteroid is done, however long that takes on a busy machine).
     bool checked = false;
-    QTimer::singleShot(300, [&] {
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (checked || (w.SearchRunning() && w.pBarSearch->value() < 1)) return;
+      checked = true;
       QVERIFY(w.SearchRunning());
       QVERIFY(!w.cmdAbort->isHidden());
       QVERIFY(w.cmdExit->isHidden());
@@ -388,11 +496,12 @@ class TestSearchWindow : public QObject {
       QVERIFY(!w.pBarSearch->isHidden());
       QVERIFY(w.pBarSearch->value() >= 1);
       w.cmdSearchAsteroids->click();
-      checked = true;
       w.cmdAbort->click();
     });
+    poll.start();
     w.cmdSearchAsteroids->click();
     w.WaitForSearch();
+    poll.stop();
     QVERIFY(checked);
     QVERIFY(Project().AbortRequested);
     int dialogs = 0;
@@ -448,6 +557,15 @@ class TestSearchWindow : public QObject {
   }
 
  private:
+  void SetDates(frmSearch& w, const char* y1, const char* m1, const char* d1, const char* y2, const char* m2,
+                const char* d2) {
+    w.txtY1->setText(y1);
+    w.txtM1->setText(m1);
+    w.txtD1->setText(d1);
+    w.txtY2->setText(y2);
+    w.txtM2->setText(m2);
+    w.txtD2->setText(d2);
+  }
   void PrepareSampleSearch() {
     for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "planets/2450000.xyz", "planets/2460000.xyz",
                           "DeltaT.dat", "DeltaTA.dat"})

@@ -1,0 +1,182 @@
+#include "search/appulse_search.h"
+
+#include <cmath>
+#include <vector>
+
+#include "common/text.h"
+#include "components/astro_time.h"
+#include "components/deltat.h"
+#include "components/ephemerides.h"
+#include "search/day_scan.h"
+#include "search/planet_event.h"
+#include "search/search_helpers.h"
+
+namespace tarven {
+
+namespace {
+
+struct Place {
+  bool ok = false;
+  double ra = 0, dec = 0, dist = 0;
+  PlanetPhysical physical;
+};
+
+Place PlanetPlace(double jd, int planet, bool physical) {
+  Place p;
+  p.ok = PlanetEphemeris(jd, static_cast<float>(planet), 0.00001f, 2, physical ? -1 : 0, p.ra, p.dec, p.dist,
+                         p.physical);
+  return p;
+}
+
+}  // namespace
+
+std::string AppulseLine(std::string_view planetName, std::string_view identifier, float magnitude,
+                        float separation, std::string_view dateText, float hour, float elongationDegrees,
+                        std::string_view elongationText) {
+  const double elongation = std::round(elongationDegrees);
+  return LeftField(planetName, 7) + " " + LeftField(identifier, 18) + FixedField(magnitude, 1, 5) +
+         FixedField(separation, 1, 5) + "'  on " + std::string(dateText) + "  at " + FixedField(hour, 1, 4) +
+         "hr UT,  Elong " + FixedField(elongation, 0, elongation >= 99.5 ? 3 : 2) + std::string(elongationText);
+}
+
+std::string AppulseFoundLine(std::string_view identifier, float separation, std::string_view dateText, float hour) {
+  return LeftField(identifier, 18) + FixedField(separation, 1, 5) + "'  on " + std::string(dateText) + "  at " +
+         FixedField(hour, 1, 4) + "hr UT";
+}
+
+AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& makeStars, SearchProgress* progress) {
+  AppulseResult result;
+  SearchProgress silent;
+  if (!progress) progress = &silent;
+  using Outcome = AppulseResult::Outcome;
+  auto failed = [&](std::string message) {
+    result.outcome = Outcome::Failed;
+    result.message = std::move(message);
+    if (rq.showMessages) progress->Message(result.message, Icon::Error);
+  };
+  if (rq.searchEndJD < rq.searchStartJD) {
+    result.outcome = Outcome::EndBeforeStart;
+    return result;
+  }
+  if (!makeStars) {
+    failed("No star catalogue was given to search.");
+    return result;
+  }
+  std::string error;
+  std::unique_ptr<StarSource> stars = makeStars(error);
+  if (!stars) {
+    failed(error);
+    return result;
+  }
+  // The appulse list, appended to line by line (a line is written whole or not at all).
+  EventFileWriter out;
+  if (!out.Open(rq.outputFile, true)) {
+    failed(out.error());
+    return result;
+  }
+  std::atomic<bool> noAbort{false};
+  std::atomic<bool>& abort = rq.abort ? *rq.abort : noAbort;
+  if (rq.clearAbortAtStart) abort = false;
+  bool writeFailed = false;
+  auto stopped = [&] { return writeFailed || abort.load(std::memory_order_relaxed); };
+
+  RepeatMemory repeat;  // the last star listed, over all planets
+  Outcome outcome = Outcome::Completed;
+  DayPath path;
+  path.Resize(1);
+  path.arcminutes = true;
+  DayScan scan;
+  scan.magLimit = rq.magLimit;
+  scan.raMargin = scan.decMargin = 0.02;
+  scan.repeat = &repeat;
+
+  for (int p = rq.firstPlanet; p <= rq.lastPlanet && outcome == Outcome::Completed; ++p) {
+    const std::string name = PlanetName7(p);
+    if (p == 3 || name.empty()) continue;
+    progress->ClearFound();
+    progress->SetEventsCaption("Appulses for : " + name);
+    std::vector<WrittenEvent> listed;
+    Place at0 = PlanetPlace(rq.searchStartJD, p, false);
+    for (double jd = rq.searchStartJD; jd <= rq.searchEndJD; jd += 1) {
+      Place at1 = PlanetPlace(jd + 1, p, true);
+      progress->SetDateCaption(DateTextFromJulianDay(jd, 0));
+      if (stopped()) {
+        outcome = Outcome::Aborted;
+        break;
+      }
+      if (!at0.ok || !at1.ok) {
+        at0 = at1;
+        continue;
+      }
+      path.ra[0] = at0.ra;
+      path.ra[1] = at1.ra;
+      path.dec[0] = at0.dec;
+      path.dec[1] = at1.dec;
+      path.CarryRightAscensions();
+      scan.T = static_cast<float>((jd - 2451545) / 365.25);
+      int year = 0, month = 0;
+      float day = 0;
+      DateFromJulianDay(jd, year, month, day);
+      const float deltaT = DeltaTSeconds(year, month, 15);
+      auto onCandidate = [&](const ScanCandidate& c) {
+        if (writeFailed) return;
+        const float separation = std::fabs(c.miss);
+        const float hours = c.along * 24;
+        if (!(separation < rq.separationLimit) || !(-0.3f < hours && hours < 24.3f)) return;
+        const EventUT ut = EventUniversalTime(jd, hours, deltaT);
+        const std::string date = DateTextFromJulianDay(ut.dateJD, 0);
+        const std::string identifier = stars->Identifier(c.star);
+        const double utJD = ut.dateJD + ut.T0 / 24.0;
+        if (RepeatsWrittenEvent(listed, identifier, c.ra, utJD)) {
+          ++result.duplicatesDropped;
+          return;
+        }
+        progress->AddFound(AppulseFoundLine(identifier, separation, date, ut.T0));
+        const std::string line = AppulseLine(name, identifier, c.star.magV, separation, date, ut.T0,
+                                             static_cast<float>(at1.physical.elongation * kSearchDegreesPerRadian),
+                                             at1.physical.elongationSide);
+        if (!out.Append(line + "\r\n")) {
+          failed(out.error());
+          writeFailed = true;
+          return;
+        }
+        listed.push_back({identifier, c.ra, utJD});
+        result.appulses.push_back({p, identifier, separation, ut.dateJD, ut.T0});
+        repeat.Remember(c.star);
+      };
+      const ScanEnd end = ScanDayPath(*stars, path, scan, stopped, *progress, onCandidate, result.starsRead, error);
+      if (writeFailed) {
+        outcome = Outcome::Failed;
+        break;
+      }
+      if (end == ScanEnd::Stopped) {
+        outcome = Outcome::Aborted;
+        break;
+      }
+      if (end == ScanEnd::Failed) {
+        failed(error);
+        outcome = Outcome::Failed;
+        break;
+      }
+      at0 = at1;
+    }
+  }
+  out.Close();
+  if (result.outcome != Outcome::Failed) result.outcome = outcome;
+  result.appulsesListed = out.RecordsWritten();
+  return result;
+}
+
+AppulseResult FindAppulses(const AppulseRequest& request, SearchProgress* progress) {
+  std::string error;
+  StarSourceMaker stars = Tycho2StarSource(request.tycho2, error);
+  if (!stars) {
+    stars = [error](std::string& why) -> std::unique_ptr<StarSource> {
+      why = error;
+      return nullptr;
+    };
+  }
+  return RunAppulseSearch(request, stars, progress);
+}
+
+}  // namespace tarven

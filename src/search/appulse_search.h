@@ -1,0 +1,73 @@
+#pragma once
+// FindAppulses: the close approaches of planets to bright stars. For each planet of a
+// range and each day of the search dates, the stars of Tycho-2 or Goffin's catalogue not
+// fainter than a magnitude limit are scanned by the day scan every search shares along
+// the planet's straight track of the day (angular offsets in arc-minutes, a window margin
+// of 0.02 radian on every side); a star whose least separation during the day is below
+// the separation limit (strictly), at an hour from 0.3 h before the day to 0.3 h after
+// it, is an appulse. Each appulse adds one line to the appulse list (a text file,
+// appended to, lines ended by CR LF) and one to the list of the search window.
+//
+// Times are universal time: the hour of least separation on the dynamical time scale less
+// Delta T, the date moving with it when it passes 0h. The same appulse found from two
+// neighbouring days is listed once (the duplicate check of every search); the repeat
+// memory (the last star listed) skips the star while nothing else is listed.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "search/asteroid_search.h"
+
+namespace tarven {
+
+struct AppulseRequest {
+  int16_t firstPlanet = 1;      // 1 .. 9; planet 3 is taken as 4
+  int16_t lastPlanet = 1;
+  bool tycho2 = true;           // Tycho-2; else Goffin's catalogue
+  std::string outputFile;       // the appulse list
+  float magLimit = 4;           // stars with MagV above it are not considered
+  float separationLimit = 10;   // arc-minutes
+  double searchStartJD = 0;     // as GetDates gives them without the 10-day grid
+  double searchEndJD = 0;
+  std::atomic<bool>* abort = nullptr;
+  bool clearAbortAtStart = true;
+  bool showMessages = true;
+};
+
+struct Appulse {
+  int planet = 0;
+  std::string identifier;
+  float separation = 0;  // arc-minutes
+  double dateJD = 0;     // 0h UT of the date listed
+  float hourUT = 0;      // hours of that date
+};
+
+struct AppulseResult {
+  using Outcome = AsteroidSearchResult::Outcome;
+  Outcome outcome = Outcome::Completed;
+  std::string message;
+  int appulsesListed = 0;
+  std::vector<Appulse> appulses;  // as listed
+  int duplicatesDropped = 0;
+  int64_t starsRead = 0;
+};
+
+AppulseResult FindAppulses(const AppulseRequest& request, SearchProgress* progress = nullptr);
+// The same with the stars of `stars`.
+AppulseResult RunAppulseSearch(const AppulseRequest& request, const StarSourceMaker& stars,
+                               SearchProgress* progress = nullptr);
+
+// The line of the appulse list: the planet's 7-character name, a blank, the identifier in
+// 18, the magnitude (5, one decimal), the separation (5, one decimal), "'  on ", the date
+// text, "  at ", the hour (4, one decimal), "hr UT,  Elong ", the elongation in whole
+// degrees (2, 3 from 100 degrees), the ephemeris's text (" E" or " W").
+std::string AppulseLine(std::string_view planetName, std::string_view identifier, float magnitude,
+                        float separation, std::string_view dateText, float hour, float elongationDegrees,
+                        std::string_view elongationText);
+// The line of the search window's list: identifier, separation, date and hour (54
+// characters).
+std::string AppulseFoundLine(std::string_view identifier, float separation, std::string_view dateText, float hour);
+
+}  // namespace tarven

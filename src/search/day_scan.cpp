@@ -1,0 +1,91 @@
+#include "search/day_scan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "search/search_helpers.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr double kDeg = kSearchDegreesPerRadian;
+constexpr double kTwoPi = kSearchTwoPi;
+
+}  // namespace
+
+void DayPath::CarryRightAscensions() {
+  for (size_t i = 1; i < ra.size(); ++i) ra[i] += kTwoPi * std::round((ra[i - 1] - ra[i]) / kTwoPi);
+}
+
+ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan, const std::function<bool()>& stopped,
+                    SearchProgress& progress, const std::function<void(const ScanCandidate&)>& onCandidate,
+                    int64_t& starsRead, std::string& error) {
+  const int pieces = path.Pieces();
+  if (pieces < 1) return ScanEnd::Completed;
+  // The day's window; a whole 2 pi taken off so that it begins in 0..2 pi.
+  double raLo = path.ra[0], raHi = path.ra[0], decLo = path.dec[0], decHi = path.dec[0];
+  for (int i = 1; i <= pieces; ++i) {
+    raLo = std::min(raLo, path.ra[static_cast<size_t>(i)]);
+    raHi = std::max(raHi, path.ra[static_cast<size_t>(i)]);
+    decLo = std::min(decLo, path.dec[static_cast<size_t>(i)]);
+    decHi = std::max(decHi, path.dec[static_cast<size_t>(i)]);
+  }
+  if (!std::isfinite(raLo) || !std::isfinite(raHi) || !std::isfinite(decLo) || !std::isfinite(decHi))
+    return ScanEnd::Completed;
+  const double shift = kTwoPi * std::floor(raLo / kTwoPi);
+  raLo -= shift;
+  raHi -= shift;
+  const double am = scan.raMargin, dm = scan.decMargin;
+  const DayWindow window{raLo, raHi, decLo, decHi, scan.T};
+  const std::string files = stars.FilesCaption(window);
+  if (!files.empty()) progress.SetCurrentFile(files);
+
+  ScanEnd end = ScanEnd::Completed;
+  auto visit = [&](const ScanStar& star) {
+    // 1-3. Magnitude, repeat memory, the day's window on the catalogue place.
+    if (star.magV > scan.magLimit) return true;
+    if (scan.repeat && scan.repeat->Holds(star)) return true;
+    double alpha = star.ra;
+    double delta = star.dec;
+    if (!(raLo - am < alpha && alpha < raHi + am)) return true;
+    if (!(decLo - dm < delta && delta < decHi + dm)) return true;
+    // 4. Progress and stop.
+    progress.SetCurrentStar(std::to_string(star.number));
+    if (stopped()) {
+      end = ScanEnd::Stopped;
+      return false;
+    }
+    // 5. Proper motion to the day.
+    alpha += static_cast<float>(star.pmRA * scan.T / 3600 / kDeg);
+    delta += static_cast<float>(star.pmDec * scan.T / 3600 / kDeg);
+    // 6. Each piece whose window holds the star: the straight track between its ends.
+    for (int i = 0; i < pieces; ++i) {
+      const size_t a = static_cast<size_t>(i), b = a + 1;
+      if (pieces > 1) {
+        const double lo = std::min(path.ra[a], path.ra[b]) - shift, hi = std::max(path.ra[a], path.ra[b]) - shift;
+        const double dlo = std::min(path.dec[a], path.dec[b]), dhi = std::max(path.dec[a], path.dec[b]);
+        if (!(lo - am < star.ra && star.ra < hi + am)) continue;
+        if (!(dlo - dm < star.dec && star.dec < dhi + dm)) continue;
+      }
+      float x0, y0, x1, y1;
+      if (path.arcminutes) {
+        OffsetArcmin(path.ra[a] - shift, alpha, path.dec[a], delta, x0, y0);
+        OffsetArcmin(path.ra[b] - shift, alpha, path.dec[b], delta, x1, y1);
+      } else {
+        if (!(path.dist[a] > 0) || !(path.dist[b] > 0)) continue;
+        BesselXY(path.ra[a] - shift, alpha, path.dec[a], delta, path.dist[a], x0, y0);
+        BesselXY(path.ra[b] - shift, alpha, path.dec[b], delta, path.dist[b], x1, y1);
+      }
+      float miss = 0, along = 0;
+      if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) continue;  // no relative motion
+      if (!(std::fabs(along) < 1e6f)) continue;
+      onCandidate(ScanCandidate{star, star.offset < 0 ? alpha - star.offset : alpha, delta, i, miss, along});
+    }
+    return true;
+  };
+  if (!stars.ScanWindow(window, visit, starsRead, error)) return ScanEnd::Failed;
+  return end;
+}
+
+}  // namespace tarven

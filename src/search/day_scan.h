@@ -1,0 +1,87 @@
+#pragma once
+// The day scan every search shares: the stars of a catalogue near a body's path over one
+// search day, each followed relative to the body on the straight track between the
+// body's places, and the close ones handed to the search's own test and refinement.
+//
+// The path of a day is the body's places at n + 1 equally spaced times from 0h of the day
+// to 0h of the next (n straight pieces). A planet, an asteroid and a slow moon take one
+// piece; a fast inner moon, whose track turns through a large arc within the day, takes
+// as many as keep each piece nearly straight, so that neither the window of the day nor
+// the straight track of a piece misses a star it passes.
+//
+// For every star of the day's window (the span of the path's right ascensions and
+// declinations widened by the margins) the scan tests, in this order: the magnitude
+// limit, the repeat memory, the window on the catalogue place; then it shows the star,
+// polls the stop flag, moves the star by its proper motion, and for each piece whose own
+// window holds it computes the offsets at the piece's two ends (fundamental-plane offsets
+// in Earth radii, or angular offsets in arc-minutes) and the straight track's approach.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "search/asteroid_event.h"
+#include "search/star_sources.h"
+
+namespace tarven {
+
+// The body's places over the day: ra[i], dec[i] (radians; right ascensions carried so
+// that each lies within pi of the one before), dist[i] (AU) at 0h + i / n of a day.
+struct DayPath {
+  std::vector<double> ra, dec, dist;
+  // Offsets in arc-minutes on the plane across the star (OffsetArcmin) instead of Earth
+  // radii in the fundamental plane (BesselXY); the distances are not used.
+  bool arcminutes = false;
+  int Pieces() const { return ra.empty() ? 0 : static_cast<int>(ra.size()) - 1; }
+  void Resize(int pieces) {
+    ra.resize(static_cast<size_t>(pieces) + 1);
+    dec.resize(ra.size());
+    dist.resize(ra.size());
+  }
+  // Carries ra[i] to within pi of ra[i - 1].
+  void CarryRightAscensions();
+};
+
+// The star a body's refinement last reported: it is not handed over again for that body
+// until another is.
+struct RepeatMemory {
+  int32_t number = 0;
+  uint8_t flags = 0;
+  bool Holds(const ScanStar& s) const { return s.number == number && s.flags == flags; }
+  void Remember(const ScanStar& s) {
+    number = s.number;
+    flags = s.flags;
+  }
+};
+
+struct DayScan {
+  float magLimit = 15;       // stars fainter than this (above it) are passed over
+  float T = 0;               // years since 2000.0 (single precision) for the proper motion
+  double raMargin = 0.001;   // radians on either side of the path's right ascensions
+  double decMargin = 0.002;  // and declinations (the window tests are strict)
+  RepeatMemory* repeat = nullptr;  // none: every star is tested
+};
+
+// A star the body passes on the straight track of a piece.
+struct ScanCandidate {
+  const ScanStar& star;
+  // The catalogue place moved by proper motion to the day, as the refinement takes it: a
+  // star read with 2 pi added keeps it, one taken back by 2 pi has it undone (only the
+  // difference of the right ascensions enters the offsets, so whole turns do not matter).
+  double ra, dec;
+  int piece;       // 0 .. n - 1
+  float miss;      // signed distance of the straight track from the star (Earth radii or arc-minutes)
+  float along;     // pieces after the piece's start at which it passes closest (may lie outside 0..1)
+};
+
+enum class ScanEnd { Completed, Stopped, Failed };
+
+// Scans the day's window of `path` (see the top of this file). `stopped` is polled for
+// every star inside the window; a star's number goes to progress.SetCurrentStar, the
+// files the source reads for the window (when it names them) to SetCurrentFile. Stops
+// with Failed and a message when the catalogue cannot be read.
+ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan, const std::function<bool()>& stopped,
+                    SearchProgress& progress, const std::function<void(const ScanCandidate&)>& onCandidate,
+                    int64_t& starsRead, std::string& error);
+
+}  // namespace tarven

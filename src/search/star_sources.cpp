@@ -1,0 +1,314 @@
+#include "search/star_sources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "common/text.h"
+#include "search/ppm_catalogue.h"
+#include "search/search_helpers.h"
+
+namespace tarven {
+
+namespace {
+
+constexpr double kDeg = kSearchDegreesPerRadian;
+constexpr double kTwoPi = kSearchTwoPi;
+
+// The entry of a pass bound among the four a row or zone gives.
+int32_t BoundEntry(RowPass::Bound b, int32_t e0, int32_t e1, int32_t e2, int32_t e3) {
+  switch (b) {
+    case RowPass::Bound::E0: return e0;
+    case RowPass::Bound::E1: return e1;
+    case RowPass::Bound::E2: return e2;
+    default: return e3;
+  }
+}
+
+}  // namespace
+
+void RowScanDegrees(double raLo, double raHi, int& k0, int& k1) {
+  k0 = static_cast<int>(std::floor(raLo * kDeg - 0.02));
+  if (k0 < 0) k0 += 360;
+  k1 = static_cast<int>(std::floor(raHi * kDeg + 0.99));
+  if (k1 > 360) k1 -= 360;
+}
+
+int ChooseRowPasses(int k0, int k1, int32_t e1, int32_t e2, double raHi, RowPass (&passes)[2]) {
+  using B = RowPass::Bound;
+  if (k0 > 360) {
+    passes[0] = {B::E0, B::E2, kTwoPi};
+    return 1;
+  }
+  if (e1 < e2 || (e1 == e2 && k0 <= k1)) {
+    passes[0] = {B::E1, B::E2, 0};
+    return 1;
+  }
+  if (raHi >= kTwoPi) {
+    passes[0] = {B::E0, B::E2, kTwoPi};
+    passes[1] = {B::E1, B::E3, 0};
+  } else {
+    passes[0] = {B::E0, B::E2, 0};
+    passes[1] = {B::E1, B::E3, -kTwoPi};
+  }
+  return 2;
+}
+
+// ---- Tycho-2-format catalogues -------------------------------------------------------------
+
+namespace {
+
+class CatalogueSource : public StarSource {
+ public:
+  CatalogueSource(StarCatalogueFiles files, std::shared_ptr<const std::vector<int32_t>> index)
+      : files_(files), index_(std::move(index)) {}
+  bool Open(std::string& error) {
+    if (catalogue_.Open(files_)) return true;
+    error = catalogue_.error();
+    return false;
+  }
+
+  bool ScanWindow(const DayWindow& w, const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
+                  std::string& error) override {
+    // Rows of the zone index the day's declinations cross (a path within half a degree
+    // of a pole takes the first or last row).
+    const int rowFirst = std::clamp(static_cast<int>(RoundHalfEven(90 - w.decHi * kDeg - 1)), 0, kStarIndexRows - 1);
+    const int rowLast = std::clamp(static_cast<int>(RoundHalfEven(90 - w.decLo * kDeg)), 0, kStarIndexRows - 1);
+    int k0 = 0, k1 = 0;
+    RowScanDegrees(w.raLo, w.raHi, k0, k1);
+    // A pass ends with the record its last index entry names, which may be the first of
+    // the next row, read again by that row's pass: the records of a window are read in
+    // ascending order, and each once.
+    int32_t lastRead = 0;
+    for (int r = rowFirst; r <= rowLast; ++r) {
+      const int64_t b = int64_t{r} * kStarIndexRowLength + 1;
+      auto entry = [&](int64_t number) { return StarCatalogue::IndexEntryFrom(*index_, number); };
+      const int32_t e0 = entry(b), e2 = entry(b + k1), e3 = entry(b + 360);
+      const int32_t e1 = k0 <= 360 ? entry(b + k0) : 0;
+      RowPass passes[2];
+      const int passCount = ChooseRowPasses(k0, k1, e1, e2, w.raHi, passes);
+      for (int p = 0; p < passCount; ++p) {
+        const double h = passes[p].offset;
+        const int32_t firstRecord = std::max<int32_t>({BoundEntry(passes[p].from, e0, e1, e2, e3), 1, lastRead + 1});
+        const int32_t lastRecord = BoundEntry(passes[p].to, e0, e1, e2, e3);
+        if (lastRecord < firstRecord) continue;
+        lastRead = lastRecord;
+        if (!catalogue_.ReadStars(firstRecord, lastRecord, stars_)) {
+          error = catalogue_.error();
+          return false;
+        }
+        starsRead += static_cast<int64_t>(stars_.size());
+        for (const StarRecord& star : stars_) {
+          ScanStar s;
+          s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
+          s.dec = star.Dec / 10000000.0 / kDeg;
+          s.offset = h;
+          s.pmRA = star.PMRA;
+          s.pmDec = star.PMDec;
+          s.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
+          s.magV = static_cast<float>(star.MagV / 100.0);
+          s.magP = static_cast<float>(star.MagB / 100.0);
+          s.number = star.StarNumber;
+          s.flags = star.Flags;
+          if (!visit(s)) return true;
+        }
+      }
+    }
+    return true;
+  }
+
+  std::string Identifier(const ScanStar& star) const override { return StarIdentifierText(star.flags, star.number); }
+
+ private:
+  StarCatalogueFiles files_;
+  std::shared_ptr<const std::vector<int32_t>> index_;
+  StarCatalogue catalogue_;
+  std::vector<StarRecord> stars_;
+};
+
+}  // namespace
+
+StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files, std::string& error) {
+  // The zone index is looked up four times per row and day: it is read once.
+  StarCatalogue catalogue;
+  auto index = std::make_shared<std::vector<int32_t>>();
+  if (!catalogue.Open(files) || !catalogue.ReadIndex(*index)) {
+    error = catalogue.error();
+    return nullptr;
+  }
+  std::shared_ptr<const std::vector<int32_t>> shared = std::move(index);
+  return [files, shared](std::string& why) -> std::unique_ptr<StarSource> {
+    auto source = std::make_unique<CatalogueSource>(files, shared);
+    if (!source->Open(why)) return nullptr;
+    return source;
+  };
+}
+
+StarSourceMaker Tycho2StarSource(bool tycho2, std::string& error) {
+  return CatalogueStarSource(tycho2 ? kTycho2Catalogue : kGoffinCatalogue, error);
+}
+
+// ---- PPM zone files ------------------------------------------------------------------------
+
+namespace {
+
+class PPMSource : public StarSource {
+ public:
+  explicit PPMSource(float margin) : margin_(margin) {}
+
+  std::vector<std::string> Zones(const DayWindow& w) const {
+    return PPMZoneList(static_cast<float>(w.decLo * kDeg), static_cast<float>(w.decHi * kDeg), margin_);
+  }
+
+  std::string FilesCaption(const DayWindow& w) const override {
+    std::string caption;
+    for (const std::string& zone : Zones(w)) {
+      const size_t at = zone.find("ppm");
+      caption += (at == std::string::npos ? zone : zone.substr(at)) + "  ";
+    }
+    return caption;
+  }
+
+  bool ScanWindow(const DayWindow& w, const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
+                  std::string& error) override {
+    const std::vector<std::string> zones = Zones(w);
+    int k0 = 0, k1 = 0;
+    RowScanDegrees(w.raLo, w.raHi, k0, k1);
+    for (const std::string& name : zones) {
+      OpenZone* open = Zone(name, zones, error);
+      if (!open) return false;
+      const PPMZone& zone = open->zone;
+      // Index record k + 1 belongs to degree k.
+      auto entry = [&](int j) { return open->index[static_cast<size_t>(j - 1)]; };
+      const int32_t e0 = entry(1), e2 = entry(k1 + 1), e3 = entry(kPPMIndexRecords);
+      const int32_t e1 = k0 <= 360 ? entry(k0 + 1) : 0;
+      const bool ppm400 = name == kPPM400Zone;
+      RowPass passes[2];
+      const int passCount = ChooseRowPasses(k0, k1, e1, e2, w.raHi, passes);
+      for (int p = 0; p < passCount; ++p) {
+        const double h = passes[p].offset;
+        const int64_t first = std::max<int32_t>(BoundEntry(passes[p].from, e0, e1, e2, e3), 1);
+        const int64_t last = BoundEntry(passes[p].to, e0, e1, e2, e3);
+        if (!zone.ReadStars(first, last, span_)) {
+          error = zone.error();
+          return false;
+        }
+        starsRead += static_cast<int64_t>(span_.Stars.size());
+        for (size_t i = 0; i < span_.Stars.size(); ++i) {
+          const PPMStarRecord& star = span_.Stars[i];
+          if (ppm400 && star.Ppm400Marker()) continue;
+          ScanStar s;
+          s.ra = star.RARadians() + h;
+          s.dec = star.DecRadians();
+          s.offset = h;
+          // The record's units: 0.0001 s of time and 0.001" per year.
+          s.pmRA = static_cast<float>(star.PMRACode() * 15 / 10000.0);
+          s.pmDec = static_cast<float>(star.PMDecCode() / 1000.0);
+          s.parallax = 0;
+          s.magV = star.Magnitude();
+          s.magP = 90;
+          s.number = zone.PPMNumber(span_.First + static_cast<int64_t>(i));
+          s.flags = 0;
+          if (!visit(s)) return true;
+        }
+      }
+    }
+    return true;
+  }
+
+  std::string Identifier(const ScanStar& star) const override {
+    return "PPM" + RightField(std::to_string(star.number), 7);
+  }
+
+ private:
+  // A zone open for this source, with its index (read once: it is looked up four times a
+  // day). A day reads at most five zones; those of other days are closed when many are
+  // open.
+  struct OpenZone {
+    PPMZone zone;
+    std::vector<int32_t> index;  // records 1..361
+  };
+  OpenZone* Zone(const std::string& name, const std::vector<std::string>& today, std::string& error) {
+    auto found = open_.find(name);
+    if (found != open_.end()) return found->second.get();
+    if (open_.size() >= 8) {
+      for (auto it = open_.begin(); it != open_.end();)
+        it = std::find(today.begin(), today.end(), it->first) == today.end() ? open_.erase(it) : std::next(it);
+    }
+    auto open = std::make_unique<OpenZone>();
+    if (!open->zone.Open(name)) {
+      error = open->zone.error();
+      return nullptr;
+    }
+    for (int j = 1; j <= kPPMIndexRecords; ++j) {
+      const std::optional<int32_t> e = open->zone.IndexRecord(j);
+      if (!e) {
+        error = open->zone.error();
+        return nullptr;
+      }
+      open->index.push_back(*e);
+    }
+    return open_.emplace(name, std::move(open)).first->second.get();
+  }
+
+  float margin_;
+  std::map<std::string, std::unique_ptr<OpenZone>> open_;
+  PPMStarSpan span_;
+};
+
+}  // namespace
+
+StarSourceMaker PPMStarSource(float marginDegrees) {
+  return [marginDegrees](std::string&) -> std::unique_ptr<StarSource> {
+    return std::make_unique<PPMSource>(marginDegrees);
+  };
+}
+
+// ---- The one-off star ----------------------------------------------------------------------
+
+std::string OneOffIdentifier(const std::string& id) {
+  const std::string t = Trim(id);
+  return t.size() < 10 ? t + std::string(10 - t.size(), ' ') : t;
+}
+
+namespace {
+
+class OneOffSource : public StarSource {
+ public:
+  explicit OneOffSource(const OneOffStar& star) : star_(star), identifier_(OneOffIdentifier(star.ID)) {}
+
+  bool ScanWindow(const DayWindow& w, const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
+                  std::string&) override {
+    // The place of the day; carried by 2 pi to the side of 0h the window is on.
+    ScanStar s;
+    s.ra = star_.RA + star_.PMRA * w.years;
+    s.dec = star_.Dec + star_.PMDec * w.years;
+    const double middle = (w.raLo + w.raHi) / 2;
+    s.offset = kTwoPi * std::round((middle - s.ra) / kTwoPi);
+    s.ra += s.offset;
+    s.parallax = star_.Parallax;
+    s.magV = star_.Mv;
+    s.magP = star_.Mp;
+    // One star: once refined for an asteroid it is not handed over again for it.
+    s.number = 1;
+    s.flags = 0xFF;
+    ++starsRead;
+    visit(s);
+    return true;
+  }
+
+  std::string Identifier(const ScanStar&) const override { return identifier_; }
+
+ private:
+  OneOffStar star_;
+  std::string identifier_;
+};
+
+}  // namespace
+
+StarSourceMaker OneOffStarSource(const OneOffStar& star) {
+  return [star](std::string&) -> std::unique_ptr<StarSource> { return std::make_unique<OneOffSource>(star); };
+}
+
+}  // namespace tarven

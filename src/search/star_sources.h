@@ -1,0 +1,103 @@
+#pragma once
+// Where the stars of a search come from. The searches step their object day by day and
+// hand each day's window (the stretch of sky the object's path covers that day) to a
+// star source, which hands back the stars that may lie in it; everything else of a search
+// is the same whatever the catalogue. Three sources:
+// - the Tycho-2-format catalogues (Tycho-2, Goffin's catalogue, the UCAC2 subset for
+//   Pluto), read by the rows of their zone index;
+// - the PPM zone files, read by the zones that cover the day's declinations;
+// - the one-off star, the single star the user gives.
+// A source serves one thread; a StarSourceMaker makes one per thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "elements/one_off.h"
+#include "elements/star_catalogue.h"
+
+namespace tarven {
+
+// A star as the day scan sees it.
+struct ScanStar {
+  double ra = 0, dec = 0;      // radians: J2000 catalogue place, ra with the pass's offset added
+  double offset = 0;           // the offset added to ra (0, 2 pi or -2 pi)
+  float pmRA = 0, pmDec = 0;   // arcseconds per year (pmRA the rate of the coordinate itself)
+  float parallax = 0;          // radians, 0 when the catalogue gives none
+  float magV = 0, magP = 0;
+  int32_t number = 0;          // with `flags`, what the repeat memory compares
+  uint8_t flags = 0;
+};
+
+// The window of one search day: right ascensions raLo to raHi (radians, 0 <= raLo <
+// 2 pi, raHi possibly carried above 2 pi), declinations decLo to decHi, and the years T
+// from 2000.0 to the day (for sources that move their stars before the window test).
+struct DayWindow {
+  double raLo = 0, raHi = 0, decLo = 0, decHi = 0;
+  float years = 0;
+};
+
+class StarSource {
+ public:
+  virtual ~StarSource() = default;
+  // Hands to `visit`, in catalogue order, every star of the part of the catalogue that
+  // the day's window covers. A star may lie outside the window (the search tests it);
+  // its right ascension is carried by 2 pi where the window is. Stops when visit returns
+  // false. False, with a message, when a file cannot be read.
+  virtual bool ScanWindow(const DayWindow& window, const std::function<bool(const ScanStar&)>& visit,
+                          int64_t& starsRead, std::string& error) = 0;
+  // The identifier text of a star (the record's star identifier and the list line).
+  virtual std::string Identifier(const ScanStar& star) const = 0;
+  // The files a day's window reads, as the search window shows them; "" when the source
+  // has nothing to show.
+  virtual std::string FilesCaption(const DayWindow&) const { return {}; }
+};
+
+// Makes the source of one thread (files opened); nullptr with a message when it cannot.
+using StarSourceMaker = std::function<std::unique_ptr<StarSource>(std::string& error)>;
+
+// A Tycho-2-format catalogue, read by the rows of the zone index and the spans of right
+// ascension of each day (two passes when the day crosses 0h). The index is read once and
+// shared by the sources a maker makes; nullptr with a message when a file is missing or
+// damaged. The identifiers are those of StarIdentifierText.
+StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files, std::string& error);
+// Tycho-2 (tycho2 true) or Goffin's catalogue.
+StarSourceMaker Tycho2StarSource(bool tycho2, std::string& error);
+
+// The PPM zone files: for each day the zones of PPMZoneList (the day's declinations
+// widened by `marginDegrees`: 0.7 for asteroids), each read between the index records of
+// the day's degrees of right ascension. Stars of "ppm400" that carry its marker are
+// passed over. Identifiers "PPM" and the number right-aligned in 7; no parallax; the
+// second magnitude is 90. A zone whose files are missing or damaged stops the search with
+// a message naming the file.
+StarSourceMaker PPMStarSource(float marginDegrees);
+
+// The one-off star: handed over on every day whose window it may lie in, its place moved
+// by its proper motion to the day first. Its identifier is the star's without leading
+// and trailing blanks, filled with blanks to 10 characters when shorter.
+StarSourceMaker OneOffStarSource(const OneOffStar& star);
+std::string OneOffIdentifier(const std::string& id);
+
+// The row scan of a day whose right ascensions run from raLo to raHi (radians, raHi
+// possibly carried above 2 pi). The whole degrees of the index entries:
+// k0 = floor(raLo deg - 0.02) (+360 when negative), k1 = floor(raHi deg + 0.99) (-360 when
+// above 360).
+void RowScanDegrees(double raLo, double raHi, int& k0, int& k1);
+
+// The passes over a row, from the index entries e0 (the row's start), e1 (degree k0, read
+// when k0 <= 360), e2 (degree k1) and e3 (the row's end), each with the offset added to
+// the right ascension of every star read in it:
+// - k0 above 360 (the window lies wholly beyond 0h, carried): e0..e2 with 2 pi;
+// - e1 < e2, or e1 = e2 with k0 <= k1 (one span; e1 = e2 when it holds no star): e1..e2;
+// - otherwise the window crosses 0h: e0..e2 and e1..e3. A window carried across 0h adds
+//   2 pi to the stars of the first pass; a window that begins less than 0.02 degree after
+//   0h without being carried keeps the first pass's stars as they are and takes those of
+//   the second back by 2 pi, so that no star of the window is missed.
+struct RowPass {
+  enum class Bound { E0, E1, E2, E3 };
+  Bound from = Bound::E0, to = Bound::E2;
+  double offset = 0;
+};
+int ChooseRowPasses(int k0, int k1, int32_t e1, int32_t e2, double raHi, RowPass (&passes)[2]);
+
+}  // namespace tarven

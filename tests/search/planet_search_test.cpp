@@ -1,0 +1,503 @@
+// The planet search and its event refinement.
+// - Real events of the sample data: Saturn and Titan occulting 28 Sgr (HIP 92111) on 1989
+//   July 3, Titan and HIP 107569 on 2022 July 9, found by the search against the sample
+//   Tycho-2 catalogue, each against an independent computation written here: the
+//   system's barycentre and the Earth from JPL's DE405, the body's offset from the moon
+//   tables, light time iterated in the barycentric frame, the star from the catalogue
+//   with proper motion and parallax.
+// - Completeness: stars placed on the geocentric tracks of the fast inner moons Io,
+//   Mimas and Miranda at random times are all found, each once.
+// - The settings of a planet, the bodies searched, the repeat memory and the duplicate
+//   check, the stages of the refinement and the record of a moon.
+#include "search/planet_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+
+#include "app/settings.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "components/astro_time.h"
+#include "components/deltat.h"
+#include "components/ephemerides.h"
+#include "components/satellites.h"
+#include "elements/star_catalogue.h"
+#include "search/event_record.h"
+#include "search/planet_event.h"
+#include "search/search_helpers.h"
+#include "support/de405_reference.h"
+#include "support/independent_event.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::TempProgramFolder;
+using testing::Vec;
+
+constexpr double kAU = 149597870.7;
+
+std::vector<EventRecord> ReadEvents(const std::string& path) {
+  std::vector<EventRecord> out;
+  const std::string bytes = ReadFile(path).value_or("");
+  EXPECT_EQ(bytes.size() % kEventRecordLength, 0u);
+  for (size_t i = 0; i + kEventRecordLength <= bytes.size(); i += kEventRecordLength) {
+    EventRecord r;
+    std::string problem;
+    EXPECT_TRUE(DecodeEventRecord(std::string_view(bytes).substr(i, kEventRecordLength), r, &problem)) << problem;
+    out.push_back(r);
+  }
+  return out;
+}
+
+int MoonOf(const EventRecord& r) { return r.form == EventForm::Moon ? r.moonNumber : 0; }
+
+// The event's time (TT, Julian date) and its least distance (Earth radii) from the
+// record's shadow elements.
+void ClosestFromRecord(const EventRecord& r, double& tt, double& distance) {
+  double best = 1e9, bestT = 0;
+  for (int i = -2000; i <= 2000; ++i) {
+    const double t = i * 0.0001;  // hours from T0
+    const double x = r.X0 + r.X1 * t + r.X2 * t * t, y = r.Y0 + r.Y1 * t + r.Y2 * t * t;
+    if (std::hypot(x, y) < best) best = std::hypot(x, y), bestT = t;
+  }
+  distance = best;
+  // The record's date and T0 are UT; back to TT with the program's Delta T of the month.
+  const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  const int m = static_cast<int>(months.find(r.dateText.substr(5, 3)) / 3 + 1);
+  const int y = static_cast<int>(Val(r.dateText.substr(0, 4)));
+  const double date = JulianDayFromDate(y, m, static_cast<float>(Val(r.dateText.substr(9, 2))));
+  tt = date + (r.T0 + bestT) / 24 + DeltaTSeconds(y, m, 15) / 86400.0;
+}
+
+// The body (moon 0: the planet's centre) seen from the Earth's centre at tt, AU:
+// independently of the program's astronomy but for the moon tables' offsets.
+Vec Geocentric(int planet, int moon, double tt) {
+  JplEphemeris& de = testing::SampleDE405();
+  double earth[6], bary[6], offset[3];
+  EXPECT_TRUE(de.State(tt, 3, 12, earth));
+  double tau = 0;
+  Vec g;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(de.State(tt - tau, planet, 12, bary));
+    EXPECT_TRUE(SatelliteBarycentricOffset(tt - tau, planet, moon, offset));
+    g = Vec{bary[0] - earth[0], bary[1] - earth[1], bary[2] - earth[2]} +
+        (1 / kAU) * Vec{offset[0], offset[1], offset[2]};
+    tau = testing::Norm(g) * testing::kLightDayPerAU;
+  }
+  return g;
+}
+
+// The distance (Earth radii) of the body's shadow axis from the Earth's centre at tt.
+double AxisDistance(int planet, int moon, const StarRecord& star, double tt) {
+  const Vec g = Geocentric(planet, moon, tt);
+  const Vec u = testing::StarDirection(star, tt);
+  return testing::Norm(g - testing::Dot(g, u) * u) * kAU / 6378;
+}
+
+class RealEvents : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempProgramFolder;
+    for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+      folder_->CopyFromSample(f);
+    OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+    SetPreferredEphemeris(&testing::SampleDE405());  // as the program with its DE405 file open
+    PutINIValue("Saturn", "MagLimit", "8");
+    PutINIValue("Saturn", "Moons", "000001");  // Titan
+    events_ = new std::vector<EventRecord>;
+    for (auto [y1, m1, d1, y2, m2, d2] : {std::array<int, 6>{1989, 7, 2, 1989, 7, 4}, {2022, 7, 8, 2022, 7, 10}}) {
+      PlanetSearchRequest rq;
+      rq.firstPlanet = rq.lastPlanet = 6;
+      rq.outputFile = (folder_->path() / "SATURN.PLA").string();
+      rq.searchStartJD = JulianDayFromDate(y1, m1, static_cast<float>(d1));
+      rq.searchEndJD = JulianDayFromDate(y2, m2, static_cast<float>(d2));
+      rq.showMessages = false;
+      const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
+      EXPECT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    }
+    *events_ = ReadEvents((folder_->path() / "SATURN.PLA").string());
+  }
+  static void TearDownTestSuite() {
+    SetPreferredEphemeris(nullptr);
+    ResetSatelliteTables();
+    delete events_;
+    delete folder_;
+  }
+  void SetUp() override { SetProgramFolder(folder_->path()); }
+
+  static TempProgramFolder* folder_;
+  static std::vector<EventRecord>* events_;
+};
+TempProgramFolder* RealEvents::folder_ = nullptr;
+std::vector<EventRecord>* RealEvents::events_ = nullptr;
+
+TEST_F(RealEvents, SaturnAndTitanOccultingStarsAgreeWithAnIndependentComputation) {
+  const struct {
+    const char* date;
+    int moon;
+    const char* star;
+    double hourFrom, hourTo;  // UT
+  } kEvents[] = {
+      {"1989 Jul 03", 0, "HIP  92111", 7.4, 8.0},   // Saturn and 28 Sgr
+      {"1989 Jul 03", 6, "HIP  92111", 22.5, 22.9},  // Titan and 28 Sgr (observed 22:39-22:45)
+      {"2022 Jul 09", 6, "HIP 107569", 9.0, 10.5},   // Titan and HIP 107569
+  };
+  for (const auto& e : kEvents) {
+    SCOPED_TRACE(std::string(e.date) + " " + e.star + " moon " + std::to_string(e.moon));
+    const EventRecord* found = nullptr;
+    for (const EventRecord& r : *events_)
+      if (r.dateText == e.date && Trim(r.starID) == e.star && MoonOf(r) == e.moon) found = &r;
+    ASSERT_NE(found, nullptr);
+    EXPECT_GE(found->T0, e.hourFrom);
+    EXPECT_LE(found->T0, e.hourTo);
+    double tt = 0, distance = 0;
+    ClosestFromRecord(*found, tt, distance);
+    const StarRecord star = testing::FindStar(*found);
+    double best = 0;
+    const double truth = testing::Minimise(
+        [&](double t) { return AxisDistance(6, e.moon, star, t); }, tt - 0.01, tt + 0.01, best);
+    std::cout << "[ measured ] " << e.star << " moon " << e.moon << ": time " << (tt - truth) * 86400
+              << " s, distance " << distance - best << " Earth radii from the independent computation (least "
+              << best << ")\n";
+    EXPECT_LT(std::fabs(tt - truth) * 86400, 10);
+    EXPECT_LT(std::fabs(distance - best), 0.01);
+  }
+}
+
+
+// ---------------------------------------------------------------------------------------
+// Searches on catalogues made for the test.
+
+// The body's place as the search takes it (the planet plus the satellite component's
+// offset), radians, at tt.
+void BodyPlace(int planet, int moon, double tt, double& ra, double& dec, double& distance) {
+  PlanetEphemeris(tt, static_cast<float>(planet), 0, 2, 0, ra, dec, distance);
+  std::string name;
+  int16_t diameter;
+  float dRA = 0, dDec = 0, f1, f2, magnitude, f4;
+  SatelliteOffset(tt, -1, planet, moon, name, diameter, dRA, dDec, f1, f2, magnitude, f4);
+  ra += dRA;
+  dec += dDec;
+}
+
+struct PlacedStar {
+  int planet, moon;
+  double tt;        // when the body passes it
+  double offsetEr;  // northward offset from the body's place then, Earth radii
+  int32_t number;
+};
+
+class SyntheticPlanetSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.CopyFromSample("DeltaT.dat");
+    folder_.CopyFromSample("DeltaTA.dat");
+    std::filesystem::create_directories(folder_.path() / "starcats");
+    OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+    SetPreferredEphemeris(&testing::SampleDE405());
+  }
+  void TearDown() override {
+    SetPreferredEphemeris(nullptr);
+    ResetSatelliteTables();
+  }
+
+  StarRecord MakeStar(const PlacedStar& s) const {
+    double ra, dec, distance;
+    BodyPlace(s.planet, s.moon, s.tt, ra, dec, distance);
+    dec += s.offsetEr * kEarthRadiusAU / distance;
+    StarRecord star;
+    star.RA = StarRecord::EncodeRA(ra * kSearchDegreesPerRadian);
+    star.Dec = StarRecord::EncodeDec(dec * kSearchDegreesPerRadian);
+    star.MagV = 900;
+    star.MagB = 950;
+    star.Flags = 8;
+    star.StarNumber = s.number;
+    return star;
+  }
+
+  void WriteCatalogue(const std::vector<PlacedStar>& placed) {
+    std::vector<StarRecord> stars;
+    for (const PlacedStar& s : placed) stars.push_back(MakeStar(s));
+    SortStarsForCatalogue(stars);
+    std::string error;
+    ASSERT_TRUE(WriteStarCatalogue(folder_.path() / "starcats" / "Tycho2.dat",
+                                   folder_.path() / "starcats" / "Tycho2.inx", stars, &error))
+        << error;
+  }
+
+  PlanetSearchRequest Request(int first, int last, double startJD, double endJD) const {
+    PlanetSearchRequest rq;
+    rq.firstPlanet = static_cast<int16_t>(first);
+    rq.lastPlanet = static_cast<int16_t>(last);
+    rq.outputFile = (folder_.path() / "PRDEVENT.PLA").string();
+    rq.searchStartJD = startJD;
+    rq.searchEndJD = endJD;
+    rq.showMessages = false;
+    rq.abort = &abort_;
+    return rq;
+  }
+
+  std::vector<EventRecord> Events() const { return ReadEvents((folder_.path() / "PRDEVENT.PLA").string()); }
+
+  // The record's T0 as TT, Julian date.
+  static double EventTT(const EventRecord& r) {
+    double tt = 0, distance = 0;
+    ClosestFromRecord(r, tt, distance);
+    return tt;
+  }
+
+  TempProgramFolder folder_;
+  mutable std::atomic<bool> abort_{false};
+};
+
+TEST_F(SyntheticPlanetSearch, StarsOnTheTracksOfFastInnerMoonsAreAllFoundOnce) {
+  // Io (period 1.77 days), Mimas (0.94) and Miranda (1.41) turn through 200 to 380
+  // degrees of their orbits in a day: a straight track from one day's place to the next
+  // would miss most of the stars they pass.
+  const double start = JulianDayFromDate(2024, 3, 1), days = 12;
+  std::mt19937 random(16);
+  std::uniform_real_distribution<double> when(start + 0.3, start + days - 0.3), offset(-0.5, 0.5);
+  std::vector<PlacedStar> placed;
+  int32_t number = 1;
+  for (auto [planet, moon] : {std::pair{5, 1}, {6, 1}, {7, 5}})
+    for (int i = 0; i < 12; ++i) placed.push_back({planet, moon, when(random), offset(random), number++});
+  WriteCatalogue(placed);
+  PutINIValue("Jupiter", "Moons", "1");
+  PutINIValue("Saturn", "Moons", "1");
+  PutINIValue("Uranus", "Moons", "00001");
+  PlanetSearchRequest rq = Request(5, 7, start, start + days);
+  rq.includePlanet = false;
+  const PlanetSearchResult result = SearchPlanetsTycho2(rq, true, false);
+  ASSERT_EQ(result.outcome, PlanetSearchResult::Outcome::Completed) << result.message;
+  const std::vector<EventRecord> events = Events();
+  EXPECT_EQ(events.size(), placed.size());
+  for (const PlacedStar& s : placed) {
+    const std::string id = StarIdentifierText(8, s.number);
+    int found = 0;
+    for (const EventRecord& r : events) {
+      if (Trim(r.starID) != Trim(id)) continue;
+      ++found;
+      EXPECT_EQ(r.planetDigit, s.planet) << id;
+      EXPECT_EQ(MoonOf(r), s.moon) << id;
+      EXPECT_LT(std::fabs(EventTT(r) - s.tt) * 86400, 120) << id;  // the star lies off the track's normal
+    }
+    EXPECT_EQ(found, 1) << SatelliteName(s.planet, s.moon) << " star " << id << " at JD " << s.tt;
+  }
+}
+
+
+TEST_F(SyntheticPlanetSearch, TheBodiesSearchedFollowTheCheckBoxesTheMaskAndTheLimit) {
+  // One star on the track of Jupiter and of each Galilean moon (magnitude 9.0).
+  const double start = JulianDayFromDate(2024, 3, 1);
+  std::vector<PlacedStar> placed;
+  for (int k = 0; k <= 4; ++k) placed.push_back({5, k, start + 0.7 + k, k == 0 ? 3.0 : 0.2, 100 + k});
+  WriteCatalogue(placed);
+  const struct {
+    bool planet, moons;
+    const char* mask;   // Moons of the Jupiter section (nullptr: absent)
+    const char* limit;  // MagLimit (nullptr: absent)
+    std::set<int> bodies;
+  } kCases[] = {
+      {true, true, "1111", "9", {0, 1, 2, 3, 4}},
+      {true, false, "1111", "9", {0}},
+      {false, true, "0101", "9", {2, 4}},
+      {true, true, "1", "9", {0, 1}},          // a short mask leaves out the moons after it
+      {false, true, nullptr, "9", {1, 2, 3, 4}},  // no mask: the main moons
+      {false, true, "", "9", {1, 2, 3, 4}},
+      {true, true, "0", "8.99", {}},             // the star is fainter than the planet's limit
+      {true, true, "0", "", {0}},                // no usable limit: the default (12)
+      {true, true, "0", "bright", {0}},
+      {true, true, "2000", "-5", {1}},           // any digit above 0 includes; moons search 15 fainter
+      {false, false, "1111", "9", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("mask ") + (c.mask ? c.mask : "(none)") + ", limit " + (c.limit ? c.limit : "(none)") +
+                 (c.planet ? ", planet" : "") + (c.moons ? ", moons" : ""));
+    std::filesystem::remove(folder_.path() / "tarven.ini");
+    std::filesystem::remove(folder_.path() / "PRDEVENT.PLA");
+    if (c.mask) PutINIValue("Jupiter", "Moons", c.mask);
+    if (c.limit) PutINIValue("Jupiter", "MagLimit", c.limit);
+    PlanetSearchRequest rq = Request(5, 5, start, start + 5);
+    rq.includePlanet = c.planet;
+    rq.includeMoons = c.moons;
+    const PlanetSearchResult result = SearchPlanetsTycho2(rq, true, false);
+    ASSERT_EQ(result.outcome, PlanetSearchResult::Outcome::Completed) << result.message;
+    // (A star placed for one body may be occulted by another too: only each body's own
+    // star is looked for; no pair is written twice.)
+    std::set<int> bodies;
+    std::set<std::pair<int, std::string>> pairs;
+    for (const EventRecord& r : Events()) {
+      EXPECT_TRUE(pairs.insert({MoonOf(r), Trim(r.starID)}).second) << "written twice: " << r.starID;
+      if (Trim(r.starID) == Trim(StarIdentifierText(8, 100 + MoonOf(r)))) bodies.insert(MoonOf(r));
+    }
+    EXPECT_EQ(bodies, c.bodies);
+  }
+}
+
+TEST(PlanetSettings, MagnitudeLimitAndMoonMaskTakeTheirDefaultsWhenEmpty) {
+  TempProgramFolder folder;
+  const struct {
+    int planet;
+    const char* limit;
+    const char* moons;
+    float expectedLimit;
+    const char* expectedMoons;
+  } kCases[] = {
+      {5, "9.5", "1111000000000011", 9.5f, "1111000000000011"},
+      {5, "", "", kDefaultPlanetMagLimit, "1111"},
+      {6, nullptr, nullptr, kDefaultPlanetMagLimit, "11111111"},
+      {7, "x", "", kDefaultPlanetMagLimit, "11111"},
+      {9, " 0 ", "0", 0, "0"},  // a number is a number, 0 too
+      {2, "-4.2", nullptr, -4.2f, ""},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::remove(folder.path() / "tarven.ini");
+    // The editor writes the sections without the blanks the searches ask for.
+    const std::string section = Trim(PlanetName7(c.planet));
+    if (c.limit) PutINIValue(section, "MagLimit", c.limit);
+    if (c.moons) PutINIValue(section, "Moons", c.moons);
+    const PlanetSettings s = ReadPlanetSettings(c.planet);
+    EXPECT_FLOAT_EQ(s.magLimit, c.expectedLimit) << c.planet;
+    EXPECT_EQ(s.moons, c.expectedMoons) << c.planet;
+  }
+}
+
+
+// ---------------------------------------------------------------------------------------
+// The refinement of one candidate.
+
+class Refinement : public SyntheticPlanetSearch {
+ protected:
+  // A star `offsetEr` from the body's track at tt, across it, handed over on the day of
+  // tt at the hour before it.
+  PlanetEventResult Refine(int planet, int moon, double tt, double offsetEr, float extra = 0) {
+    double ra, dec, distance, ra1, dec1, d1;
+    BodyPlace(planet, moon, tt, ra, dec, distance);
+    BodyPlace(planet, moon, tt + 0.001, ra1, dec1, d1);
+    const double east = (ra1 - ra) * std::cos(dec), north = dec1 - dec, length = std::hypot(east, north);
+    const double across = offsetEr * kEarthRadiusAU / distance;
+    EventStar star;
+    star.ra = ra - north / length * across / std::cos(dec);
+    star.dec = dec + east / length * across;
+    star.identifier = "TEST";
+    star.magV = 9;
+    star.magP = 9.5f;
+    const double day = std::floor(tt - 0.5) + 0.5;
+    EventBody body;
+    body.planet = static_cast<int16_t>(planet);
+    body.moon = static_cast<int16_t>(moon);
+    body.extraMissDistance = extra;
+    return RefinePlanetEvent(star, day, static_cast<float>(std::floor((tt - day) * 24)), body);
+  }
+};
+
+TEST_F(Refinement, StagesDropACandidateAtTheFirstLimitItFails) {
+  // Titan (radius 0.40 Earth radii) on 2022 July 9.
+  const double tt = JulianDayFromDate(2022, 7, 9) + 0.4;
+  const struct {
+    double offset;
+    float extra;
+    int stage;
+    bool refined;
+  } kCases[] = {
+      {0.2, 0, 3, true},     // an occultation
+      {1.68, 0, 3, true},    // within R + 1.3
+      {1.72, 0, 2, true},    // past the last limit: refined, not written
+      {1.72, 0.3f, 3, true}, // the enlarged miss distance takes it in
+      {5.45, 0, 1, false},   // past R + 5
+      {8.45, 0, 0, false},   // past R + 8
+  };
+  for (const auto& c : kCases) {
+    const PlanetEventResult r = Refine(6, 6, tt, c.offset, c.extra);
+    EXPECT_EQ(r.stage, c.stage) << c.offset;
+    EXPECT_EQ(r.refined, c.refined) << c.offset;
+    EXPECT_EQ(r.ToWrite(), c.stage == 3) << c.offset;
+  }
+}
+
+TEST_F(Refinement, RecordsOfAMoonAndOfAPlanet) {
+  const double tt = JulianDayFromDate(2022, 7, 9) + 0.4;
+  const PlanetEventResult moon = Refine(6, 6, tt, 0.2);
+  ASSERT_TRUE(moon.ToWrite());
+  const std::string bytes = EncodeEventRecord(moon.record);
+  EXPECT_EQ(EventField(bytes, 2, 1, 22), "       Titan          ");
+  EXPECT_EQ(EventField(bytes, 8, 1, 104), "P6M06" + std::string(99, ' '));
+  EXPECT_EQ(moon.foundLine.substr(moon.foundLine.size() - 12), "m UT : Titan");
+  EXPECT_EQ(moon.record.diameterKm, 5150);  // the component's
+  const double v = std::hypot(moon.record.X1, moon.record.Y1);
+  EXPECT_NEAR(moon.record.maxDuration, 5150 / v * 3600 / 6378, 0.05);
+  // The event time is the closest approach: X0, Y0 lie across the motion.
+  EXPECT_NEAR((moon.record.X0 * moon.record.X1 + moon.record.Y0 * moon.record.Y1) / v, 0, 1e-3);
+
+  const PlanetEventResult planet = Refine(6, 0, tt, 3);
+  ASSERT_TRUE(planet.ToWrite());
+  const std::string pb = EncodeEventRecord(planet.record);
+  EXPECT_EQ(EventField(pb, 2, 1, 22), "       Saturn         ");
+  EXPECT_EQ(EventField(pb, 8, 1, 2), "P6");
+  EXPECT_EQ(EventField(pb, 8, 33, 104), std::string(72, ' '));
+  EXPECT_EQ(planet.foundLine.substr(planet.foundLine.size() - 7), "m UT : ");
+  EXPECT_NEAR(planet.record.diameterKm, 9.40713 * 6378 * 2, 0.5);
+  const double pv = std::hypot(planet.record.X1, planet.record.Y1);
+  EXPECT_NEAR(planet.record.maxDuration, 9.40713 / pv * 7200, 0.5);
+  // Saturn in July 2022, five weeks before opposition (phase angle 3.6 degrees), the
+  // rings open 13 degrees to the north.
+  EXPECT_NEAR(planet.record.phaseValue, 180 - 3.6, 0.5);
+  EXPECT_NEAR(planet.record.earthLatitude, 13, 1.5);
+  EXPECT_NEAR(planet.record.objectMag, 0.4, 0.3);
+}
+
+TEST_F(Refinement, PlutoIsTheCentreOfItsBodyNotTheBarycentre) {
+  // Pluto's centre lies some 2,100 km (a third of an Earth radius) from the barycentre
+  // of Pluto and Charon, which the planet's place refers to.
+  const double tt = JulianDayFromDate(2024, 6, 1) + 0.3;
+  for (int moon : {0, 1}) {
+    const PlanetEventResult r = Refine(9, moon, tt, 0);
+    ASSERT_TRUE(r.ToWrite()) << moon;
+    double closestTT = 0, distance = 0;
+    ClosestFromRecord(r.record, closestTT, distance);
+    EXPECT_LT(distance, 0.005) << moon;
+  }
+}
+
+
+TEST(SampleSettings, AFirstPlanetSearchFindsEvents) {
+  // The sample settings give every planet a magnitude limit and the main moons: a new
+  // user's first search of Mercury (the window's first planet) or of Jupiter finds
+  // occultations in the sample catalogue.
+  TempProgramFolder folder;
+  for (const char* f : {"tarven.ini", "starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+  for (int planet : {1, 5}) {
+    SCOPED_TRACE(planet);
+    const PlanetSettings settings = ReadPlanetSettings(planet);
+    EXPECT_EQ(settings.magLimit, 12);
+    EXPECT_EQ(settings.moons, planet == 5 ? "1111000000000000" : "");
+    PlanetSearchRequest rq;
+    rq.firstPlanet = rq.lastPlanet = static_cast<int16_t>(planet);
+    rq.outputFile = (folder.path() / ("FIRST" + std::to_string(planet) + ".PLA")).string();
+    rq.searchStartJD = JulianDayFromDate(2026, 1, 1);
+    rq.searchEndJD = JulianDayFromDate(2026, 12, 31);
+    rq.showMessages = false;
+    const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
+    ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    const std::vector<EventRecord> events = ReadEvents(rq.outputFile);
+    EXPECT_GE(events.size(), 3u);
+    // (Mercury passes some stars twice in its loops, weeks apart.)
+    std::set<std::string> seen;
+    for (const EventRecord& r : events) {
+      EXPECT_EQ(r.planetDigit, planet);
+      EXPECT_TRUE(seen.insert(r.starID + r.name + r.dateText).second) << "twice: " << r.starID << " " << r.name;
+    }
+  }
+  ResetSatelliteTables();
+}
+
+}  // namespace
+}  // namespace tarven
