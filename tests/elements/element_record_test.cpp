@@ -319,7 +319,9 @@ TEST(SampleElementFiles, UserFileHoldsAHandfulOfTheSameObjects) {
     auto it = std::find_if(main.begin(), main.end(),
                            [&](const ElementRecord& r) { return r.Values().Number == u.Values().Number; });
     ASSERT_NE(it, main.end());
-    if (&u != &user.back()) EXPECT_EQ(u.ToBytes().substr(0, 128), it->ToBytes().substr(0, 128));
+    if (&u != &user.back()) {
+      EXPECT_EQ(u.ToBytes().substr(0, 128), it->ToBytes().substr(0, 128));
+    }
   }
   const ElementRecord& hippo = user.back();
   const auto original = std::find_if(main.begin(), main.end(), [](const ElementRecord& r) { return Trim(r.Number) == "426"; });
