@@ -1,6 +1,7 @@
 // The asteroid occultation search: a one-year search of 1000 asteroids of the sample main
 // element file (orbits integrated from their 2022 epoch) against the sample Tycho-2
-// catalogue (603,418 stars to V 10.5), with the time split between making the asteroids'
+// catalogue (603,418 stars to V 10.5) or the sample PPM zones (38,063 stars to V 8), with
+// the time split between making the asteroids'
 // ephemeris files and the day-by-day catalogue scan (which includes the refinement of
 // the candidates and the writing of the events). Reported in milliseconds per
 // asteroid-year. Run both as the program runs with the sample folder (the DE405 file open:
@@ -18,7 +19,7 @@ using namespace tarven;
 
 void BM_AsteroidSearchOneYear(benchmark::State& state) {
   testing::TempProgramFolder folder;
-  for (const char* f : {"asteroid/Asteroid.dat", "starcats/Tycho2.dat", "starcats/Tycho2.inx",
+  for (const char* f : {"asteroid/Asteroid.dat", "starcats",
                         "planets/2450000.xyz", "planets/2460000.xyz", "DeltaT.dat", "DeltaTA.dat"})
     folder.CopyFromSample(f);
   const bool withDE405 = state.range(1) != 0;
@@ -41,7 +42,7 @@ void BM_AsteroidSearchOneYear(benchmark::State& state) {
   rq.searchEndJD = dates.endJD;
   double ephemeris = 0, scan = 0, refine = 0, asteroids = 0, events = 0, candidates = 0, stars = 0;
   for (auto _ : state) {
-    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+    const AsteroidSearchResult r = state.range(2) != 0 ? SearchAsteroidsPPM(rq) : SearchAsteroidsTycho2(rq);
     if (r.outcome != AsteroidSearchResult::Outcome::Completed) state.SkipWithError(r.message.c_str());
     ephemeris += r.ephemerisSeconds;
     scan += r.scanSeconds;
@@ -63,10 +64,12 @@ void BM_AsteroidSearchOneYear(benchmark::State& state) {
   state.counters["stars_read_per_asteroid"] = stars / n;
   if (withDE405) CloseEphemeris();
 }
-// Arguments: number of asteroids; 1 with the DE405 file open, 0 with the theory alone.
-BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 1})->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 0})->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1})->Iterations(3)->Unit(benchmark::kSecond);
+// Arguments: number of asteroids; 1 with the DE405 file open, 0 with the theory alone; 1
+// for the PPM zones, 0 for the Tycho-2 catalogue.
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 1, 0})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 0, 0})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({100, 1, 0})->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AsteroidSearchOneYear)->Args({1000, 1, 1})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "common/text.h"
@@ -153,9 +154,53 @@ StarSourceMaker Tycho2StarSource(bool tycho2, std::string& error) {
 
 namespace {
 
+// A zone read whole, once for a search, and shared by the sources of its threads: a
+// zone's files are small (PPM holds some 470,000 stars in 6.6 MB), and a search looks at
+// the same few zones day after day.
+struct PPMZoneData {
+  int32_t base = 0;                  // PPM number of record 2
+  std::vector<int32_t> index;        // index records 1..361
+  std::vector<PPMStarRecord> stars;  // records 2..
+};
+
+class PPMZoneCache {
+ public:
+  std::shared_ptr<const PPMZoneData> Get(const std::string& name, std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = zones_.find(name);
+    if (found != zones_.end()) return found->second;
+    PPMZone zone;
+    auto data = std::make_shared<PPMZoneData>();
+    PPMStarSpan span;
+    if (!zone.Open(name)) {
+      error = zone.error();
+      return nullptr;
+    }
+    for (int j = 1; j <= kPPMIndexRecords; ++j) {
+      const std::optional<int32_t> e = zone.IndexRecord(j);
+      if (!e) {
+        error = zone.error();
+        return nullptr;
+      }
+      data->index.push_back(*e);
+    }
+    if (!zone.ReadStars(2, zone.RecordCount(), span)) {
+      error = zone.error();
+      return nullptr;
+    }
+    data->base = zone.BaseNumber();
+    data->stars = std::move(span.Stars);
+    return zones_.emplace(name, std::move(data)).first->second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<const PPMZoneData>> zones_;
+};
+
 class PPMSource : public StarSource {
  public:
-  explicit PPMSource(float margin) : margin_(margin) {}
+  PPMSource(float margin, std::shared_ptr<PPMZoneCache> zones) : margin_(margin), zones_(std::move(zones)) {}
 
   std::vector<std::string> Zones(const DayWindow& w) const {
     return PPMZoneList(static_cast<float>(w.decLo * kDeg), static_cast<float>(w.decHi * kDeg), margin_);
@@ -172,15 +217,13 @@ class PPMSource : public StarSource {
 
   bool ScanWindow(const DayWindow& w, const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
                   std::string& error) override {
-    const std::vector<std::string> zones = Zones(w);
     int k0 = 0, k1 = 0;
     RowScanDegrees(w.raLo, w.raHi, k0, k1);
-    for (const std::string& name : zones) {
-      OpenZone* open = Zone(name, zones, error);
-      if (!open) return false;
-      const PPMZone& zone = open->zone;
+    for (const std::string& name : Zones(w)) {
+      const std::shared_ptr<const PPMZoneData> zone = zones_->Get(name, error);
+      if (!zone) return false;
       // Index record k + 1 belongs to degree k.
-      auto entry = [&](int j) { return open->index[static_cast<size_t>(j - 1)]; };
+      auto entry = [&](int j) { return zone->index[static_cast<size_t>(j - 1)]; };
       const int32_t e0 = entry(1), e2 = entry(k1 + 1), e3 = entry(kPPMIndexRecords);
       const int32_t e1 = k0 <= 360 ? entry(k0 + 1) : 0;
       const bool ppm400 = name == kPPM400Zone;
@@ -188,15 +231,14 @@ class PPMSource : public StarSource {
       const int passCount = ChooseRowPasses(k0, k1, e1, e2, w.raHi, passes);
       for (int p = 0; p < passCount; ++p) {
         const double h = passes[p].offset;
-        const int64_t first = std::max<int32_t>(BoundEntry(passes[p].from, e0, e1, e2, e3), 1);
-        const int64_t last = BoundEntry(passes[p].to, e0, e1, e2, e3);
-        if (!zone.ReadStars(first, last, span_)) {
-          error = zone.error();
-          return false;
-        }
-        starsRead += static_cast<int64_t>(span_.Stars.size());
-        for (size_t i = 0; i < span_.Stars.size(); ++i) {
-          const PPMStarRecord& star = span_.Stars[i];
+        // Records first..last, both included; record r is stars[r - 2] (the header is no
+        // star, and a record past the end is not made up).
+        const int64_t first = std::max<int64_t>(BoundEntry(passes[p].from, e0, e1, e2, e3), 2);
+        const int64_t last = std::min<int64_t>(BoundEntry(passes[p].to, e0, e1, e2, e3),
+                                               static_cast<int64_t>(zone->stars.size()) + 1);
+        for (int64_t r = first; r <= last; ++r) {
+          ++starsRead;
+          const PPMStarRecord& star = zone->stars[static_cast<size_t>(r - 2)];
           if (ppm400 && star.Ppm400Marker()) continue;
           ScanStar s;
           s.ra = star.RARadians() + h;
@@ -208,7 +250,7 @@ class PPMSource : public StarSource {
           s.parallax = 0;
           s.magV = star.Magnitude();
           s.magP = 90;
-          s.number = zone.PPMNumber(span_.First + static_cast<int64_t>(i));
+          s.number = static_cast<int32_t>(zone->base + r - 2);
           s.flags = 0;
           if (!visit(s)) return true;
         }
@@ -222,46 +264,16 @@ class PPMSource : public StarSource {
   }
 
  private:
-  // A zone open for this source, with its index (read once: it is looked up four times a
-  // day). A day reads at most five zones; those of other days are closed when many are
-  // open.
-  struct OpenZone {
-    PPMZone zone;
-    std::vector<int32_t> index;  // records 1..361
-  };
-  OpenZone* Zone(const std::string& name, const std::vector<std::string>& today, std::string& error) {
-    auto found = open_.find(name);
-    if (found != open_.end()) return found->second.get();
-    if (open_.size() >= 8) {
-      for (auto it = open_.begin(); it != open_.end();)
-        it = std::find(today.begin(), today.end(), it->first) == today.end() ? open_.erase(it) : std::next(it);
-    }
-    auto open = std::make_unique<OpenZone>();
-    if (!open->zone.Open(name)) {
-      error = open->zone.error();
-      return nullptr;
-    }
-    for (int j = 1; j <= kPPMIndexRecords; ++j) {
-      const std::optional<int32_t> e = open->zone.IndexRecord(j);
-      if (!e) {
-        error = open->zone.error();
-        return nullptr;
-      }
-      open->index.push_back(*e);
-    }
-    return open_.emplace(name, std::move(open)).first->second.get();
-  }
-
   float margin_;
-  std::map<std::string, std::unique_ptr<OpenZone>> open_;
-  PPMStarSpan span_;
+  std::shared_ptr<PPMZoneCache> zones_;
 };
 
 }  // namespace
 
 StarSourceMaker PPMStarSource(float marginDegrees) {
-  return [marginDegrees](std::string&) -> std::unique_ptr<StarSource> {
-    return std::make_unique<PPMSource>(marginDegrees);
+  auto zones = std::make_shared<PPMZoneCache>();
+  return [marginDegrees, zones](std::string&) -> std::unique_ptr<StarSource> {
+    return std::make_unique<PPMSource>(marginDegrees, zones);
   };
 }
 

@@ -2,8 +2,8 @@
 // rules, the date buttons and the 10-day grid, the output-file dialog and its settings,
 // the asteroid pickers, a search of the sample data through the window with its progress
 // display, the commands disabled while a search runs, Abort and closing during a run,
-// the choices whose searches come later, a planet search and an appulse search of the
-// sample data, the appulse-only form, and help.
+// the searches against the PPM zones and the one-off star (with its picker), a planet
+// search and an appulse search of the sample data, the appulse-only form, and help.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -25,11 +25,13 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/text.h"
 #include "common/windows/help.h"
 #include "components/satellites.h"
 #include "elements/element_record.h"
 #include "search/event_record.h"
 #include "search/search_state.h"
+#include "elements/windows/frmOneOff.h"
 #include "search/windows/frmDia.h"
 #include "search/windows/frmSearch.h"
 #include "search/windows/frmSelectAsteroid.h"
@@ -525,19 +527,97 @@ class TestSearchWindow : public QObject {
     SelectPallasForTheFirstQuarterOf2025(*w);
     w->cmdAll->click();
     prompts_->ChooseNext(FileChoice{(folder_->path() / "PRDEVENT.003").string(), 1});
-    bool stillThere = false;
-    QTimer::singleShot(100, [&] {
+    // Closed once the run is under way (its first asteroid done), however long that takes.
+    bool closed = false, stillThere = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (closed || !w || (w->SearchRunning() && w->pBarSearch->value() < 1)) return;
+      closed = true;
       w->mnuExit->trigger();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       stillThere = w && w->SearchRunning();  // the window waits for the run to end...
     });
+    poll.start();
     w->cmdSearchAsteroids->click();
     w->WaitForSearch();
+    poll.stop();
     QVERIFY(stillThere);
     QVERIFY(Project().AbortRequested);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!w);  // ...then goes
     QVERIFY(!SearchValues().SearchRunning);
+  }
+
+  // The PPM zones and the one-off star through the window: the occultation of HD 44901 by
+  // (426) Hippo on 2026 December 23 (the first line of the sample one-off list), the
+  // one-off star chosen in the picker, and the picker's Abort, which starts nothing.
+  void searchesThePPMZonesAndTheOneOffStar() {
+    PrepareSampleSearch();
+    folder_->CopyFromSample("starcats");
+    std::vector<ElementRecord> all, hippo;
+    ReadElementFile(testing::SampleData("asteroid/Asteroid.dat"), all);
+    for (const ElementRecord& e : all)
+      if (Trim(e.Number) == "426") hippo.push_back(e);
+    QVERIFY(WriteElementFile(folder_->path() / "asteroid" / "Asteroid.dat", hippo));
+    SetCatalogues(true, false, true, false);
+    frmSearch w;
+    w.show();
+    w.cmdAll->click();
+    for (auto [box, text] : {std::pair{w.txtY1, "2026"}, {w.txtM1, "12"}, {w.txtD1, "1"}, {w.txtY2, "2027"},
+                             {w.txtM2, "1"}, {w.txtD2, "1"}})
+      box->setText(text);
+    auto found = [&](const QString& star) {
+      for (int i = 0; i < w.lstFound->count(); ++i)
+        if (w.lstFound->item(i)->text().startsWith(star) && w.lstFound->item(i)->text().contains("on 2026 Dec 23"))
+          return true;
+      return false;
+    };
+
+    w.optPPM->click();
+    const std::string ppmFile = (folder_->path() / "PRDEVENT.PPM").string();
+    prompts_->ChooseNext(FileChoice{ppmFile, 1});
+    w.cmdSearchAsteroids->click();
+    w.WaitForSearch();
+    QVERIFY(found("PPM 9"));
+    QCOMPARE(w.lblSearchResult->text().left(17), QString("Search completed:"));
+    QVERIFY(ReadFile(ppmFile).value_or("").size() >= kEventRecordLength);
+
+    // The one-off star: the picker comes up, the star is chosen in it.
+    w.optSpecial->click();
+    QString pickerTitle;
+    QTimer::singleShot(0, [&] {
+      auto* picker = qobject_cast<frmOneOff*>(QApplication::activeModalWidget());
+      QVERIFY(picker);
+      pickerTitle = picker->windowTitle();
+      const auto rows = picker->lstSpecial->findItems("HD 44901", Qt::MatchStartsWith);
+      QCOMPARE(rows.size(), 1);
+      picker->lstSpecial->setCurrentItem(rows[0]);
+      picker->cmdCompute->click();
+    });
+    const std::string oneOffFile = (folder_->path() / "PRDEVENT.ONE").string();
+    prompts_->ChooseNext(FileChoice{oneOffFile, 1});
+    w.cmdSearchAsteroids->click();
+    w.WaitForSearch();
+    QCOMPARE(pickerTitle, QString("Select star for prediction"));
+    QCOMPARE(Project().OneOffPickMode, -1);
+    QCOMPARE(w.lstFound->count(), 1);
+    QVERIFY(found("HD 44901 HIP 30640"));
+    QCOMPARE(ReadFile(oneOffFile).value_or("").size(), kEventRecordLength);
+
+    // The picker's Abort: no search, the event file not even created.
+    QTimer::singleShot(0, [&] {
+      auto* picker = qobject_cast<frmOneOff*>(QApplication::activeModalWidget());
+      QVERIFY(picker);
+      picker->cmdAbort->click();
+    });
+    const std::string abortedFile = (folder_->path() / "PRDEVENT.ABO").string();
+    prompts_->ChooseNext(FileChoice{abortedFile, 1});
+    w.cmdSearchAsteroids->click();
+    QVERIFY(!w.SearchRunning());
+    QVERIFY(!QFile::exists(QString::fromStdString(abortedFile)));
+    QVERIFY(w.cmdSearchAsteroids->isEnabled());
+    QVERIFY(w.cmdAbort->isHidden());
   }
 
   // Impossible dates are refused with a message and start no search.

@@ -1,0 +1,245 @@
+// The star sources of the searches: the PPM zones a day reads and the stars they hand
+// over (the spans of right ascension, 0h, the ppm400 marker, a missing zone), the one-off
+// star (its place moved to the day and carried to the window's side of 0h, its
+// identifier), and the same real event found through each source over the sample data:
+// (426) Hippo occults HD 44901 (HIP 30640) on 2026 December 23, in the sample Tycho-2
+// catalogue, the sample PPM zones and the first line of the sample one-off list.
+#include "search/star_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <map>
+
+#include "app/jpl.h"
+#include "common/files.h"
+#include "common/prompts.h"
+#include "common/text.h"
+#include "elements/element_record.h"
+#include "search/asteroid_search.h"
+#include "search/event_record.h"
+#include "search/ppm_catalogue.h"
+#include "search/search_helpers.h"
+#include "support/temp_folder.h"
+
+namespace tarven {
+namespace {
+
+using testing::TempProgramFolder;
+
+constexpr double kDeg = 57.2957795130825;
+constexpr double kTwoPi = 6.28318530717958;
+
+DayWindow Window(double raLoDeg, double raHiDeg, double decLoDeg, double decHiDeg, float years = 0) {
+  return {raLoDeg / kDeg, raHiDeg / kDeg, decLoDeg / kDeg, decHiDeg / kDeg, years};
+}
+
+std::vector<ScanStar> Scan(StarSource& source, const DayWindow& w, std::string* error = nullptr) {
+  std::vector<ScanStar> stars;
+  int64_t read = 0;
+  std::string why;
+  const bool ok = source.ScanWindow(w, [&](const ScanStar& s) { stars.push_back(s); return true; }, read, why);
+  if (error) *error = ok ? "" : why;
+  return stars;
+}
+
+// ---------------------------------------------------------------------------------------
+// PPM zones.
+
+TEST(PPMStarSource, TheZonesOfADayAsTheWindowShowsThem) {
+  std::string error;
+  auto source = PPMStarSource(0.7f)(error);
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->FilesCaption(Window(10, 11, -0.5, 0.5)), "ppm-00N  ppm00  ppm7-00  ppm700  ppm400  ");
+  EXPECT_EQ(source->FilesCaption(Window(10, 11, 44.6, 44.9)), "ppm40  ppm400  ");
+  EXPECT_EQ(source->FilesCaption(Window(10, 11, -2.0, -1.9)), "ppm-00S  ppm-00N  ppm7-00  ppm400  ");
+}
+
+class PPMZoneFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folder_.path() / "starcats");
+    // ppm40: stars near 10 degrees, one with the marker (which counts only in ppm400), two
+    // far from the window, and two on either side of 0h.
+    Zone("ppm40", 400001,
+         {Star(0.005, 44.70), Star(10.00, 44.70), Star(10.10, 44.75, true), Star(200.0, 44.70), Star(250.0, 44.70),
+          Star(359.995, 44.70)});
+    // ppm400: one star with the marker, one without.
+    Zone("ppm400", 500001, {Star(10.02, 44.72), Star(10.05, 44.80, true)});
+  }
+  static PPMStarRecord Star(double raDeg, double decDeg, bool marker = false) {
+    // 0.0100 s of time and 0.020" a year, magnitude 6.5.
+    return *PPMStarRecord::Encode(raDeg / 15, decDeg, 0.01, 0.02, 6.5, marker);
+  }
+  void Zone(const std::string& name, int32_t base, const std::vector<PPMStarRecord>& stars) {
+    std::string error;
+    ASSERT_TRUE(WritePPMZone(folder_.path() / "starcats" / (name + ".dat"),
+                             folder_.path() / "starcats" / (name + ".inx"), base, stars, &error))
+        << error;
+  }
+  TempProgramFolder folder_;
+};
+
+TEST_F(PPMZoneFiles, StarsOfTheDaysSpansOfEachZone) {
+  std::string error;
+  auto source = PPMStarSource(0.7f)(error);
+  const std::vector<ScanStar> stars = Scan(*source, Window(9.9, 10.2, 44.6, 44.9), &error);
+  ASSERT_TRUE(error.empty()) << error;
+  // In zone order, then catalogue order, from the first star at or beyond 9 degrees to the
+  // first at or beyond 11 (the search tests their places): the marker counts only in
+  // ppm400; the stars further on are not read.
+  std::vector<int32_t> numbers;
+  for (const ScanStar& s : stars) numbers.push_back(s.number);
+  EXPECT_EQ(numbers, (std::vector<int32_t>{400002, 400003, 400004, 500001}));
+  const ScanStar& s = stars.front();
+  EXPECT_NEAR(s.ra * kDeg, 10.0, 1e-6);
+  EXPECT_NEAR(s.dec * kDeg, 44.7, 1e-6);
+  EXPECT_FLOAT_EQ(s.pmRA, 0.15f);   // 0.0100 s of time a year, as arcseconds of the coordinate
+  EXPECT_FLOAT_EQ(s.pmDec, 0.02f);
+  EXPECT_FLOAT_EQ(s.magV, 6.5f);
+  EXPECT_FLOAT_EQ(s.magP, 90);
+  EXPECT_FLOAT_EQ(s.parallax, 0);
+  EXPECT_EQ(source->Identifier(s), "PPM 400002");
+  ScanStar big = s;
+  big.number = 1234567;
+  EXPECT_EQ(source->Identifier(big), "PPM1234567");
+}
+
+TEST_F(PPMZoneFiles, ADayAcross0hReadsBothEnds) {
+  std::string error;
+  auto source = PPMStarSource(0.7f)(error);
+  // The window carried across 0h: the star just after 0h is carried by 2 pi.
+  const std::vector<ScanStar> stars = Scan(*source, Window(359.99, 360.01, 44.6, 44.9), &error);
+  ASSERT_TRUE(error.empty()) << error;
+  std::map<int32_t, double> ra;
+  for (const ScanStar& s : stars) ra[s.number] = s.ra * kDeg;
+  ASSERT_TRUE(ra.count(400001) && ra.count(400006));
+  EXPECT_NEAR(ra[400001], 360.005, 1e-6);
+  EXPECT_NEAR(ra[400006], 359.995, 1e-6);
+}
+
+TEST_F(PPMZoneFiles, AMissingZoneIsNamed) {
+  std::string error;
+  auto source = PPMStarSource(0.7f)(error);
+  Scan(*source, Window(9.9, 10.2, 54.6, 54.9), &error);
+  EXPECT_NE(error.find("ppm50"), std::string::npos) << error;
+}
+
+// ---------------------------------------------------------------------------------------
+// The one-off star.
+
+TEST(OneOffStarSource, IdentifierIsTrimmedAndFilledToTen) {
+  EXPECT_EQ(OneOffIdentifier("ABC"), "ABC       ");
+  EXPECT_EQ(OneOffIdentifier("  HD 4490  "), "HD 4490   ");
+  EXPECT_EQ(OneOffIdentifier("ABCDEFGHIJKL"), "ABCDEFGHIJKL");
+}
+
+TEST(OneOffStarSource, ThePlaceOfTheDayOnTheWindowsSideOf0h) {
+  OneOffStar star;
+  star.ID = "Test star";
+  star.RA = 0.05;
+  star.Dec = 0.1;
+  star.PMDec = static_cast<float>(1 / 3600.0 / kDeg);  // 1" a year
+  star.Parallax = 1e-7f;
+  star.Mv = 16.5f;
+  std::string error;
+  auto source = OneOffStarSource(star)(error);
+  // A window carried across 0h: the star is carried with it.
+  std::vector<ScanStar> stars = Scan(*source, {6.27, 6.33, 0.09, 0.11, 20});
+  ASSERT_EQ(stars.size(), 1u);
+  EXPECT_DOUBLE_EQ(stars[0].ra, 0.05 + kTwoPi);
+  EXPECT_DOUBLE_EQ(stars[0].offset, kTwoPi);
+  EXPECT_NEAR((stars[0].dec - 0.1) * kDeg * 3600, 20, 1e-4);  // moved to the day
+  EXPECT_FLOAT_EQ(stars[0].pmDec, 0);                          // and not again
+  EXPECT_FLOAT_EQ(stars[0].parallax, 1e-7f);
+  EXPECT_FLOAT_EQ(stars[0].magV, 16.5f);
+  EXPECT_EQ(source->Identifier(stars[0]), "Test star ");
+  // A star just before 0h and a window just after it: taken back by 2 pi.
+  star.RA = 6.28;
+  auto before = OneOffStarSource(star)(error);
+  stars = Scan(*before, {0.0001, 0.003, 0.09, 0.11, 0});
+  ASSERT_EQ(stars.size(), 1u);
+  EXPECT_DOUBLE_EQ(stars[0].offset, -kTwoPi);
+  EXPECT_DOUBLE_EQ(stars[0].ra, 6.28 - kTwoPi);
+}
+
+// ---------------------------------------------------------------------------------------
+// One real event through the three sources.
+
+class Recorder : public SearchProgress {
+ public:
+  void EventWritten(const AsteroidEventResult& r) override { events.push_back(r); }
+  void SetCurrentFile(const std::string& text) override { files.push_back(text); }
+  std::vector<AsteroidEventResult> events;
+  std::vector<std::string> files;
+};
+
+TEST(SampleStarSources, OneEventFromTheTycho2CataloguePPMAndTheOneOffStar) {
+  TempProgramFolder folder;
+  for (const char* f : {"asteroid/Asteroid.dat", "starcats", "planets/2450000.xyz", "planets/2460000.xyz",
+                        "planets/JPL DE405.dat",
+                        "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  OpenEphemeris();
+  std::vector<ElementRecord> elements;
+  ASSERT_TRUE(ReadElementFile(folder.path() / "asteroid" / "Asteroid.dat", elements));
+  int32_t hippo = 0;
+  for (size_t i = 0; i < elements.size(); ++i)
+    if (Trim(elements[i].Number) == "426") hippo = static_cast<int32_t>(i + 1);
+  ASSERT_GT(hippo, 0);
+  AsteroidSearchRequest rq;
+  rq.append = false;
+  rq.firstAsteroid = rq.lastAsteroid = hippo;
+  rq.minDiameter = 0;
+  rq.searchMagLimit = 8;
+  rq.asteroidFile = kMainElementFile;
+  const SearchDates dates = GetDates({"2026", "12", "1", "2027", "1", "1"}, true);
+  rq.searchStartJD = dates.startJD;
+  rq.searchEndJD = dates.endJD;
+  const std::string oneOffText = ReadFile(folder.path() / "starcats" / "SpecialForAsteroids.dat").value_or("");
+  const OneOffStar star = DecodeOneOffStar(oneOffText.substr(0, oneOffText.find('\r')));
+
+  Recorder tycho, ppm, oneOff;
+  rq.outputFile = (folder.path() / "TYCHO.DAT").string();
+  ASSERT_EQ(SearchAsteroidsTycho2(rq, &tycho).outcome, AsteroidSearchResult::Outcome::Completed);
+  rq.outputFile = (folder.path() / "PPM.DAT").string();
+  ASSERT_EQ(SearchAsteroidsPPM(rq, &ppm).outcome, AsteroidSearchResult::Outcome::Completed);
+  rq.outputFile = (folder.path() / "ONEOFF.DAT").string();
+  const AsteroidSearchResult one = SearchAsteroidsOneOff(rq, star, &oneOff);
+  ASSERT_EQ(one.outcome, AsteroidSearchResult::Outcome::Completed);
+  CloseEphemeris();
+
+  auto find = [](const Recorder& r, const std::string& prefix) -> const AsteroidEventResult* {
+    for (const AsteroidEventResult& e : r.events)
+      if (e.record.starID.rfind(prefix, 0) == 0 && e.record.dateText == "2026 Dec 23") return &e;
+    return nullptr;
+  };
+  const AsteroidEventResult* t = find(tycho, "HIP  30640");
+  const AsteroidEventResult* p = find(ppm, "PPM");
+  const AsteroidEventResult* o = find(oneOff, "HD 44901 HIP 30640");
+  ASSERT_TRUE(t && p && o);
+  const double ppmSeconds = (p->utJD - t->utJD) * 86400, oneOffSeconds = (o->utJD - t->utJD) * 86400;
+  EXPECT_LT(std::fabs(ppmSeconds), 0.1);
+  EXPECT_LT(std::fabs(oneOffSeconds), 0.1);
+  // The same path on the Earth: the shadow's place at T0 within a few km.
+  EXPECT_NEAR(p->record.X0, t->record.X0, 0.002);
+  EXPECT_NEAR(p->record.Y0, t->record.Y0, 0.002);
+  EXPECT_NEAR(o->record.Y0, t->record.Y0, 0.002);
+  std::cout << "[ measured ] HD 44901 by (426) Hippo: PPM " << ppmSeconds << " s, one-off " << oneOffSeconds
+            << " s from the Tycho-2 search\n";
+  // What each source hands over: PPM without parallax and with second magnitude 90.
+  EXPECT_DOUBLE_EQ(p->record.starMp, 90);
+  EXPECT_NEAR(p->record.starMv, 7.1, 0.05);
+  EXPECT_NEAR(o->record.starMv, 7.07, 0.005);
+  // The PPM zones of its days, shown as the window shows them; the one-off search
+  // handed the star over once, and wrote its one event.
+  EXPECT_NE(std::find(ppm.files.begin(), ppm.files.end(), "ppm40  ppm400  "), ppm.files.end());
+  EXPECT_TRUE(tycho.files.empty() && oneOff.files.empty());
+  EXPECT_EQ(one.eventsWritten, 1);
+  EXPECT_EQ(one.candidates, 1);
+}
+
+}  // namespace
+}  // namespace tarven
