@@ -715,18 +715,17 @@ void frmSearch::ShowRunProgress() {
   const SearchRun::View v = run_->Snapshot();
   if (v.version == shownVersion_) return;
   shownVersion_ = v.version;
-  auto show = [](QLabel* label, const std::string& text) {
-    const QString q = QStr(text);
+  auto show = [](QLabel* label, const QString& q) {
     if (label->text() != q) label->setText(q);
   };
-  if (!v.eventsCaption.empty()) show(lblEvents, v.eventsCaption);
-  show(lblDate, v.dateCaption);
-  show(lblCurrentStar, v.currentStar);
-  show(lblCurrentFile, v.currentFile);
+  if (!v.eventsCaption.empty()) show(lblEvents, QLatin1Text(v.eventsCaption));
+  show(lblDate, QStr(v.dateCaption));
+  show(lblCurrentStar, QStr(v.currentStar));
+  show(lblCurrentFile, QStr(v.currentFile));
   if (v.foundVersion != shownFoundVersion_) {
     shownFoundVersion_ = v.foundVersion;
     lstFound->clear();
-    for (const std::string& line : v.found) lstFound->addItem(QStr(line));
+    for (const std::string& line : v.found) lstFound->addItem(QLatin1Text(line));
     lstFound->scrollToBottom();
   }
   if (pBarSearch->minimum() != v.barMin || pBarSearch->maximum() != std::max(v.barMin, v.barMax))
@@ -941,7 +940,7 @@ void frmSearch::cmdFirst_Click() {
   if (frmSelectAsteroid::Instance(this)->Pick(
           "Set First Asteroid for search",
           "Search for events Starting with the following asteroid (by Number OR Name)")) {
-    lblFirst->setText(QStr(SearchValues().ObjectLabel));
+    lblFirst->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().FirstAsteroid = SearchValues().AsteroidRecNum;
   }
 }
@@ -950,7 +949,7 @@ void frmSearch::cmdLast_Click() {
   if (frmSelectAsteroid::Instance(this)->Pick(
           "Set Last Asteroid for search",
           "Search for events Ending with the following asteroid (by Number OR Name)")) {
-    lblLast->setText(QStr(SearchValues().ObjectLabel));
+    lblLast->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
   }
 }
@@ -961,19 +960,19 @@ void frmSearch::cmdSingle_Click() {
   std::string entry;
   for (char c : first6)
     if (c != ' ') entry += c;
-  picker->txtName->setText(QStr(entry));
+  picker->txtName->setText(QLatin1Text(entry));
   if (picker->Pick("Set Single Asteroid for search",
                    "Search for events involving the following asteroid (by Number OR Name)")) {
-    lblFirst->setText(QStr(SearchValues().ObjectLabel));
-    lblLast->setText(QStr(SearchValues().ObjectLabel));
+    lblFirst->setText(QLatin1Text(SearchValues().ObjectLabel));
+    lblLast->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().FirstAsteroid = SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
   }
 }
 
 void frmSearch::cmdAll_Click() {
   const AsteroidRange range = SelectAllAsteroids(Project().AsteroidFile);
-  lblFirst->setText(QStr(range.firstLabel));
-  lblLast->setText(QStr(range.lastLabel));
+  lblFirst->setText(QLatin1Text(range.firstLabel));
+  lblLast->setText(QLatin1Text(range.lastLabel));
   SearchValues().FirstAsteroid = range.first;
   SearchValues().LastAsteroid = range.last;
 }
