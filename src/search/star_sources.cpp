@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "search/ppm_catalogue.h"
+#include "components/ppm_catalogue.h"
 #include "search/search_helpers.h"
 
 namespace tarven {

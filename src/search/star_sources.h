@@ -14,7 +14,7 @@
 #include <string>
 
 #include "elements/one_off.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 
 namespace tarven {
 

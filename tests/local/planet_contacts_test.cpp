@@ -17,7 +17,7 @@
 #include "common/text.h"
 #include "components/astro_utilities.h"
 #include "display/event_reader.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "local/site_distances.h"
 #include "local/site_list.h"
 #include "search/event_record.h"

@@ -26,7 +26,7 @@
 #include "components/deltat.h"
 #include "components/ephemerides.h"
 #include "components/satellites.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "search/event_record.h"
 #include "search/planet_event.h"
 #include "search/search_helpers.h"

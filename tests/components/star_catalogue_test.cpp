@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "common/record_file.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
