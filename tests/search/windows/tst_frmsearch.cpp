@@ -421,6 +421,54 @@ class TestSearchWindow : public QObject {
     QVERIFY(w.cmdAbort->isHidden());
   }
 
+  void abortStopsAPlanetSearchAndKeepsTheRecords() {
+    PrepareSampleSearch();
+    OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+    frmSearch w;
+    w.show();
+    w.optPlanets->click();
+    w.chkSearchAll->click();
+    SetDates(w, "2000", "1", "1", "2029", "12", "31");  // every planet for 30 years: far longer than the abort takes
+    const std::string file = (folder_->path() / "ALL.PLA").string();
+    prompts_->ChooseNext(FileChoice{file, 2});
+    // While it runs (looked at once the first day is shown): Abort shown, Exit hidden, the
+    // search commands disabled (a click starts nothing), the planet and the day shown.
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (checked || (w.SearchRunning() && w.lblDate->text().isEmpty())) return;
+      checked = true;
+      QVERIFY(w.SearchRunning());
+      QVERIFY(!w.cmdAbort->isHidden());
+      QVERIFY(w.cmdExit->isHidden());
+      QVERIFY(!w.cmdSearchPlanets->isEnabled());
+      QVERIFY(!w.cmdAppulses->isEnabled());
+      QVERIFY(w.lblEvents->text().startsWith("Events found for : "));
+      QVERIFY(w.lblDate->text().startsWith("20"));
+      w.cmdSearchPlanets->click();
+      w.cmdAbort->click();
+    });
+    poll.start();
+    w.cmdSearchPlanets->click();
+    w.WaitForSearch();
+    poll.stop();
+    ResetSatelliteTables();
+    QVERIFY(checked);
+    int dialogs = 0;
+    for (const auto& r : prompts_->records()) dialogs += r.kind == ScriptedPrompts::Record::Kind::File;
+    QCOMPARE(dialogs, 1);
+    const size_t bytes = ReadFile(file).value_or("").size();
+    QCOMPARE(bytes % kEventRecordLength, size_t(0));
+    const size_t events = bytes / kEventRecordLength;
+    QCOMPARE(w.lblSearchResult->text(), QString("Search aborted: %1 %2 written to ALL.PLA.")
+                                            .arg(events)
+                                            .arg(events == 1 ? "event" : "events"));
+    QVERIFY(w.cmdAbort->isHidden());
+    QVERIFY(!w.cmdExit->isHidden());
+    QVERIFY(w.cmdSearchPlanets->isEnabled());
+  }
+
   void findsAppulsesThroughTheWindow() {
     PrepareSampleSearch();
     frmSearch w;
