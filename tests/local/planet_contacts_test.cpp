@@ -1,8 +1,9 @@
 // Disappearance and reappearance of a star at a planet's limb and rings seen from a site.
 // The main check is a real event: Saturn and 28 Sgr (HIP 92111) on 1989 July 3. Its event
-// record is written here from an independent computation (JPL's DE405 read directly, the
-// star's catalogue place moved by its proper motion, the fundamental plane built in the
-// test), and the program's contact times at three observatories are compared with an
+// record is taken twice: written here from an independent computation (JPL's DE405 read
+// directly, the star's catalogue place moved by its proper motion, the fundamental plane
+// built in the test), and as the planet search writes it from the sample catalogue. The
+// program's contact times at three observatories are compared with an
 // independent topocentric computation: the star's place relative to Saturn's centre seen
 // from the site (WGS84 through ERFA, light time from the site) against the outline of the
 // spheroid of the program's radius and flattening.

@@ -1,5 +1,6 @@
 // The moons window driven without a person: its load, the plot window's moons command for
-// a planet and for a moon event, the animation with its frames and its stops (Stop, a
+// a planet and for a moon event (and for the events the planet search writes, the star
+// where their records put it), the animation with its frames and its stops (Stop, a
 // planet chosen, the window closed while it runs), the colour swap, resize, save, copy,
 // print, the spinners, Exit and reopening; and the pictures of Jupiter and Saturn written
 // to renders/ of the build folder (and docs/images/ with TARVEN_UPDATE_DOCS set).

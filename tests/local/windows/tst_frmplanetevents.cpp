@@ -1,6 +1,7 @@
 // The planet windows driven without a person: the planet list run from the selection
 // window over an event file (its lines, Cancel at the file dialog, Save without a dialog
-// into the Planets_from_ file), and the local times window opened from the plot window
+// into the Planets_from_ file; the file the planet search writes for Saturn and Titan),
+// and the local times window opened from the plot window
 // (one site, a site list as a table, the sorts, save and an unreadable list).
 #include <QAction>
 #include <QApplication>
