@@ -78,26 +78,9 @@ void ComputeTrack(CurrentEvent& ev, const EventEphemerides& eph) {
       ev.TrackDec[d + 9] = dec;
     }
   } else if (ev.HasElements) {
-    EventEphemerides::RecordElements el;
-    el.epochJD = ev.EpochJD;
-    el.M = ev.ElemMA;
-    el.q = ev.ElemQ;
-    el.e = ev.ElemE;
-    el.inclination = ev.ElemI;
-    el.node = ev.ElemNode;
-    el.perihelion = ev.ElemPeri;
-    el.dM = ev.RateMA;
-    el.dq = ev.RateQ;
-    el.de = ev.RateE;
-    el.dInclination = ev.RateI;
-    el.dNode = ev.RateNode;
-    el.dPerihelion = ev.RatePeri;
-    el.H = ev.ElemH;
-    el.G = ev.ElemG;
-    el.logR = ev.ElemLogR;
     double jd[12];
     for (int d = -9; d <= 2; ++d) jd[d + 9] = ev.EventJD + d;
-    ok = eph.AsteroidTrack(el, jd, 12, ev.TrackRA, ev.TrackDec);
+    ok = eph.AsteroidTrack(RecordElementsOf(ev), jd, 12, ev.TrackRA, ev.TrackDec);
   } else {
     return;  // an object without elements has no track
   }
@@ -106,6 +89,27 @@ void ComputeTrack(CurrentEvent& ev, const EventEphemerides& eph) {
 }
 
 }  // namespace
+
+EventEphemerides::RecordElements RecordElementsOf(const CurrentEvent& ev) {
+  EventEphemerides::RecordElements el;
+  el.epochJD = ev.EpochJD;
+  el.M = ev.ElemMA;
+  el.q = ev.ElemQ;
+  el.e = ev.ElemE;
+  el.inclination = ev.ElemI;
+  el.node = ev.ElemNode;
+  el.perihelion = ev.ElemPeri;
+  el.dM = ev.RateMA;
+  el.dq = ev.RateQ;
+  el.de = ev.RateE;
+  el.dInclination = ev.RateI;
+  el.dNode = ev.RateNode;
+  el.dPerihelion = ev.RatePeri;
+  el.H = ev.ElemH;
+  el.G = ev.ElemG;
+  el.logR = ev.ElemLogR;
+  return el;
+}
 
 bool EventFile::Open(const std::filesystem::path& path, std::string* error) {
   bool ok = file_.Open(path, kEventRecordLength, RecordFile::Mode::Read);

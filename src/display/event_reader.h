@@ -84,6 +84,9 @@ class EventEphemerides {
                              double* dec) const = 0;
 };
 
+// The elements of the current event's record as its track takes them.
+EventEphemerides::RecordElements RecordElementsOf(const CurrentEvent& ev);
+
 struct ReadEventOptions {
   bool summaryOnly = false;        // skip the elements, the track, the error boxes, the chart
   bool skipErrorFields = false;    // skip only the error boxes

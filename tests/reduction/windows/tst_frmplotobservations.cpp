@@ -293,10 +293,16 @@ class TestPlotWindow : public QObject {
     // Far from every point the label is emptied.
     p_->picPlot_MouseMove(at.x() + 500, at.y() + 500);
     QCOMPARE(p_->lblEvent->text(), QString());
-    // The pointer over the picture: pixels are turned into plot units.
+    // The pointer over the picture: pixels are turned into plot units. The window is
+    // first exposed at its final size, and the picture drawn for that size (the window
+    // draws it again a moment after the last resize; drawn here, the scale the pixel is
+    // taken from is the one the pointer meets however late that redraw comes).
+    QVERIFY(QTest::qWaitForWindowExposed(p_));
+    QApplication::processEvents();
+    p_->Plot();
+    QCOMPARE(p_->picPlot->Image().size(), p_->picPlot->size());
     const QPointF pixel = p_->PlotToPicture(QPointF(st.Hover.X[3], st.Hover.Y[3]));
-    QTest::mouseMove(p_->picPlot, pixel.toPoint());
-    QTest::mouseMove(p_->picPlot, pixel.toPoint() + QPoint(1, 0));
+    QTest::mouseMove(p_->windowHandle(), p_->picPlot->mapTo(p_, pixel.toPoint()));
     QCOMPARE(p_->lblEvent->text(), QString::fromLatin1(st.Hover.Label[3].c_str()));
   }
 

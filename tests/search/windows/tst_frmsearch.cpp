@@ -527,14 +527,21 @@ class TestSearchWindow : public QObject {
     SelectPallasForTheFirstQuarterOf2025(*w);
     w->cmdAll->click();
     prompts_->ChooseNext(FileChoice{(folder_->path() / "PRDEVENT.003").string(), 1});
-    bool stillThere = false;
-    QTimer::singleShot(100, [&] {
+    // Closed once the run is under way (its first asteroid done), however long that takes.
+    bool closed = false, stillThere = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (closed || !w || (w->SearchRunning() && w->pBarSearch->value() < 1)) return;
+      closed = true;
       w->mnuExit->trigger();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       stillThere = w && w->SearchRunning();  // the window waits for the run to end...
     });
+    poll.start();
     w->cmdSearchAsteroids->click();
     w->WaitForSearch();
+    poll.stop();
     QVERIFY(stillThere);
     QVERIFY(Project().AbortRequested);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
