@@ -105,12 +105,18 @@ bool RecordFile::Write(int64_t number, const void* data) {
   if (fd_ < 0 || number < 1) return false;
   const unsigned char* p = static_cast<const unsigned char*>(data);
   off_t offset = static_cast<off_t>(number - 1) * static_cast<off_t>(recordLength_);
+  const uint64_t before = FileLength();
   size_t want = recordLength_;
   while (want > 0) {
     ssize_t w = ::pwrite(fd_, p, want, offset);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      error_ = "Cannot write " + path_.string() + ": " + std::strerror(errno);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      error_ = "Cannot write " + path_.string() + ": " + std::strerror(w < 0 ? errno : ENOSPC);
+      // A record written past the old end (disk full, file size limit) is cut back, so
+      // the file keeps whole records only.
+      if (FileLength() > before && ::ftruncate(fd_, static_cast<off_t>(before)) != 0) {
+        // Nothing more can be done: the message above stands.
+      }
       return false;
     }
     p += w;

@@ -46,7 +46,8 @@ class RecordFile {
   // bytes), zero-filling what lies beyond the end.
   bool ReadSpan(int64_t first, int64_t count, void* out) const;
   std::string ReadString(int64_t number) const;
-  // Writes record `number` (from 1); a number past the end extends the file.
+  // Writes record `number` (from 1); a number past the end extends the file. A write that
+  // fails part-way past the old end is cut back to the old length.
   bool Write(int64_t number, const void* data);
   bool Append(const void* data);
 

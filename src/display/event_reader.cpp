@@ -233,7 +233,25 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     return result;
   }
   const uint64_t length = file.FileLength();
-  if (length < 1 || length % kEventRecordLength != 0) {
+  if (length == 0) {
+    // What a search that found no event leaves behind.
+    file.Close();
+    Prompts().Message("The event file " + path + " holds no events.", "", Icon::Information);
+    return result;
+  }
+  std::string first;
+  const bool currentLayout =
+      length >= kEventRecordLength && file.ReadRecord(1, first) && FirstMisplacedLineEnd(first) == 0;
+  if (length % kEventRecordLength != 0 && currentLayout) {
+    // A record cut short (a search stopped while it wrote): the whole records are read.
+    const uint64_t whole = length / kEventRecordLength;
+    Prompts().Message("The last record of the event file " + path + " is damaged: only " +
+                          std::to_string(length % kEventRecordLength) + " of its " +
+                          std::to_string(kEventRecordLength) + " bytes were written.\nIt is left out; the " +
+                          std::to_string(whole) + (whole == 1 ? " whole record before it is" : " whole records before it are") +
+                          " read.",
+                      "", Icon::Warning);
+  } else if (length % kEventRecordLength != 0) {
     file.Close();
     Prompts().Message(
         "The selected Element file is not in the current format\n\nYou will need to convert the file using the\n"

@@ -287,6 +287,17 @@ std::optional<std::vector<RecordRange>> TychoRegionRanges(const fs::path& gscFie
                                                           std::string& error) {
   auto field = ReadGscField(gscFieldsFile, region, error);
   if (!field) return std::nullopt;
+  // Declinations outside the sphere (or no numbers at all) would give rows far outside
+  // the index, right ascensions outside the circle entry numbers far past it.
+  auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };  // false for NaN
+  if (!within(field->DecNorth, -90, 90) || !within(field->DecSouth, -90, 90) || !within(field->RAMin, 0, 360) ||
+      !within(field->RAMax, 0, 360)) {
+    auto shown = [](float v) { return std::isfinite(v) ? FormatFixed(v, 2) : std::string("(no number)"); };
+    error = "The region file " + DisplayName(gscFieldsFile) + " is damaged: region " + std::to_string(region) +
+            " spans right ascension " + shown(field->RAMin) + " to " + shown(field->RAMax) + " and declination " +
+            shown(field->DecSouth) + " to " + shown(field->DecNorth) + " degrees, outside the sky.";
+    return std::nullopt;
+  }
   std::vector<RecordRange> ranges;
   const int north = static_cast<int>(std::floor(field->DecNorth - 0.01));
   const int south = static_cast<int>(std::floor(field->DecSouth + 0.01));

@@ -122,8 +122,17 @@ bool ReadEphemerisFile(const fs::path& path, std::vector<EphemerisRecord>& recor
                 std::to_string(bytes->size()) + " bytes) is not a whole number of records.";
     return false;
   }
-  for (size_t pos = 0; pos < bytes->size(); pos += kEphemerisRecordLength)
+  for (size_t pos = 0; pos < bytes->size(); pos += kEphemerisRecordLength) {
     records.push_back(EphemerisRecord::FromBytes(std::string_view(*bytes).substr(pos, kEphemerisRecordLength)));
+    const std::string problem = ElementEpochProblem(records.back().EpochYear, records.back().EpochMonth);
+    if (!problem.empty()) {
+      if (reason)
+        *reason = "The ephemeris file " + DisplayName(path) + " is damaged: in record " +
+                  std::to_string(records.size()) + " " + problem + ".";
+      records.clear();
+      return false;
+    }
+  }
   return true;
 }
 
@@ -187,6 +196,9 @@ EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& aster
   if (!record) return fail("Record " + std::to_string(recordNumber) + " is not in the element file " +
                            DisplayName(ResolvePath(asteroidFile)) + ".");
   const std::string who = "Asteroid " + Trim(record->Number) + " " + Trim(record->Name) + ": ";
+  if (const std::string problem = ElementEpochProblem(record->EpochYear, record->EpochMonth); !problem.empty())
+    return fail(who + problem + " (record " + std::to_string(recordNumber) + " of the element file " +
+                DisplayName(ResolvePath(asteroidFile)) + ").");
 
   // 2. Epoch, angles, numbers and texts.
   ElementRecord completed = *record;

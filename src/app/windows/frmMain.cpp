@@ -295,8 +295,9 @@ bool frmMain::RunAutoPredict(std::string_view) { return RunAutoPredictUnattended
 void frmMain::OpenEphemeris() { tarven::OpenEphemeris(); }
 void frmMain::CloseEphemeris() { tarven::CloseEphemeris(); }
 
-void frmMain::CloseOtherWindows() {
-  if (auto* t = WindowTracker::Instance()) t->CloseOtherWindows(this);
+bool frmMain::CloseOtherWindows() {
+  auto* t = WindowTracker::Instance();
+  return !t || t->CloseOtherWindows(this);
 }
 
 void frmMain::ReleaseComponents() {}

@@ -714,14 +714,14 @@ void frmSearch::ShowRunProgress() {
   const SearchRun::View v = run_->Snapshot();
   if (v.version == shownVersion_) return;
   shownVersion_ = v.version;
-  if (!v.eventsCaption.empty()) lblEvents->setText(QStr(v.eventsCaption));
+  if (!v.eventsCaption.empty()) lblEvents->setText(QLatin1Text(v.eventsCaption));
   lblDate->setText(QStr(v.dateCaption));
   lblCurrentStar->setText(QStr(v.currentStar));
   lblCurrentFile->setText(QStr(v.currentFile));
   if (v.foundVersion != shownFoundVersion_) {
     shownFoundVersion_ = v.foundVersion;
     lstFound->clear();
-    for (const std::string& line : v.found) lstFound->addItem(QStr(line));
+    for (const std::string& line : v.found) lstFound->addItem(QLatin1Text(line));
     lstFound->scrollToBottom();
   }
   pBarSearch->setRange(v.barMin, std::max(v.barMin, v.barMax));
@@ -935,7 +935,7 @@ void frmSearch::cmdFirst_Click() {
   if (frmSelectAsteroid::Instance(this)->Pick(
           "Set First Asteroid for search",
           "Search for events Starting with the following asteroid (by Number OR Name)")) {
-    lblFirst->setText(QStr(SearchValues().ObjectLabel));
+    lblFirst->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().FirstAsteroid = SearchValues().AsteroidRecNum;
   }
 }
@@ -944,7 +944,7 @@ void frmSearch::cmdLast_Click() {
   if (frmSelectAsteroid::Instance(this)->Pick(
           "Set Last Asteroid for search",
           "Search for events Ending with the following asteroid (by Number OR Name)")) {
-    lblLast->setText(QStr(SearchValues().ObjectLabel));
+    lblLast->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
   }
 }
@@ -955,19 +955,19 @@ void frmSearch::cmdSingle_Click() {
   std::string entry;
   for (char c : first6)
     if (c != ' ') entry += c;
-  picker->txtName->setText(QStr(entry));
+  picker->txtName->setText(QLatin1Text(entry));
   if (picker->Pick("Set Single Asteroid for search",
                    "Search for events involving the following asteroid (by Number OR Name)")) {
-    lblFirst->setText(QStr(SearchValues().ObjectLabel));
-    lblLast->setText(QStr(SearchValues().ObjectLabel));
+    lblFirst->setText(QLatin1Text(SearchValues().ObjectLabel));
+    lblLast->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().FirstAsteroid = SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
   }
 }
 
 void frmSearch::cmdAll_Click() {
   const AsteroidRange range = SelectAllAsteroids(Project().AsteroidFile);
-  lblFirst->setText(QStr(range.firstLabel));
-  lblLast->setText(QStr(range.lastLabel));
+  lblFirst->setText(QLatin1Text(range.firstLabel));
+  lblLast->setText(QLatin1Text(range.lastLabel));
   SearchValues().FirstAsteroid = range.first;
   SearchValues().LastAsteroid = range.last;
 }
