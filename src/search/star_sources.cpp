@@ -311,6 +311,7 @@ class OneOffSource : public StarSource {
   }
 
   std::string Identifier(const ScanStar&) const override { return identifier_; }
+  bool ShowsStarNumbers() const override { return false; }
 
  private:
   OneOffStar star_;

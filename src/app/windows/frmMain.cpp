@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <iostream>
 
 #include "app/jpl.h"
 #include "app/windows/auto_predict_run.h"
