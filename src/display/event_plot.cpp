@@ -8,7 +8,7 @@
 #include "components/astro_utilities.h"
 #include "components/line_plotter.h"
 #include "components/map_plotter.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "display/path_table.h"
 
 namespace tarven {

@@ -10,7 +10,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "search/event_record.h"
 
 namespace tarven {

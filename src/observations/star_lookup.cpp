@@ -7,7 +7,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "observations/report_text.h"
 #include "search/search_helpers.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "search/ppm_catalogue.h"
+#include "components/ppm_catalogue.h"
 #include "search/search_helpers.h"
 
 namespace tarven {
@@ -319,6 +319,7 @@ class OneOffSource : public StarSource {
   }
 
   std::string Identifier(const ScanStar&) const override { return identifier_; }
+  bool ShowsStarNumbers() const override { return false; }
 
  private:
   OneOffStar star_;

@@ -10,7 +10,7 @@
 
 #include "app/settings.h"
 #include "common/prompts.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "event_builders.h"
 
 namespace tarven {

@@ -12,7 +12,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "observations/star_lookup.h"
 #include "support/temp_folder.h"
 #include "support/tycho2_excerpt.h"

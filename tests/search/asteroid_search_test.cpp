@@ -19,7 +19,7 @@
 #include "components/deltat.h"
 #include "components/ephemerides.h"
 #include "elements/element_record.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "search/ephemeris_file.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"

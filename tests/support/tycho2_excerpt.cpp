@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/text.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 
 namespace tarven::testing {
 

@@ -5,7 +5,7 @@
 // and written as the program's catalogue files for a lookup.
 #include <vector>
 
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "support/temp_folder.h"
 
 namespace tarven::testing {

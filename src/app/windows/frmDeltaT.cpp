@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/deltat_tables.h"
+#include "components/deltat_tables.h"
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <iostream>
 
 #include "app/jpl.h"
 #include "app/windows/auto_predict_run.h"
@@ -23,7 +22,6 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"

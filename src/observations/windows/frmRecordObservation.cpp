@@ -30,7 +30,6 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/screen_fit.h"
 #include "observations/object_lookup.h"
@@ -738,7 +737,7 @@ void frmRecordObservation::mnuPlot_Click() {
     return;
   }
   if (Val(Latin1Text(txtParallax->text())) > 0) {
-    if (!plot_->Show()) NotYetAvailable("The plot of the observations");
+    plot_->Show();
   } else {
     Prompts().Message("A plot is not possible\nThe asteroid must have a parallax >0.0\" ", "", Icon::Error);
   }
@@ -1352,10 +1351,7 @@ void frmRecordObservation::mnuSortByName_Click() {
 void frmRecordObservation::mnuSortByDistance_Click() {
   bool northSouth = true;
   std::vector<float>& distance = Project().ChordDistance;
-  if (!plot_->ReduceForSort(distance, northSouth)) {
-    NotYetAvailable("The sort by distance, which needs the reduction of the observations,");
-    return;
-  }
+  plot_->ReduceForSort(distance, northSouth);
   std::vector<std::string> lines = Lines();
   lstObs->setUpdatesEnabled(false);
   SortByDistance(lines, distance, northSouth);

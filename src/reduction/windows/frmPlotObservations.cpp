@@ -535,7 +535,7 @@ void frmPlotObservations::ReportDecoded(const std::string&, const std::string& h
   Project().FitSigma = r.FitSigma;
 }
 
-bool frmPlotObservations::Show() {
+void frmPlotObservations::Show() {
   if (!shownOnce_) {
     shownOnce_ = true;
     // Nine tenths of the available area, centred, where the window system does not
@@ -552,14 +552,12 @@ bool frmPlotObservations::Show() {
   // The activation reduces and draws; it is run here too so that the picture belongs to
   // the lines as they are now, whenever the window system delivers the activation.
   Form_Activate();
-  return true;
 }
 
-bool frmPlotObservations::ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) {
+void frmPlotObservations::ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) {
   InitialPlot(true);
   ChordDistances(reduction_, NorthSouth, chordDistance);
   northSouth = NorthSouth;
-  return true;
 }
 
 void frmPlotObservations::Unload() {

@@ -96,8 +96,8 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   bool DrawHistoricalPicture(bool secondStar, bool starPaths) override;
   bool SavePicture(const std::string& path, std::string* error) override;
   void HistoricalPicturesDone() override;
-  bool Show() override;
-  bool ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) override;
+  void Show() override;
+  void ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) override;
   void Unload() override;
 
   // ---- Public operations ------------------------------------------------------------

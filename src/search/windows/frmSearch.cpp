@@ -33,7 +33,6 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/qt_prompts.h"
 #include "components/astro_time.h"
 #include "elements/element_record.h"
@@ -788,31 +787,37 @@ void frmSearch::cmdSearchAsteroids_Click() {
       lblSearchResult->setText(QStr(SearchSummary(none, file)));
       return;
     }
-    Project().OneOffPickMode = -1;
-    {
-      frmOneOff picker(this);
-      picker.exec();
-    }
-    if (Project().AbortRequested) {
+    OneOffStar star;
+    if (!PickOneOffStar(star)) {
       EndRun();
       return;
     }
-    const ProjectState& p = Project();
-    OneOffStar star;
-    star.ID = p.OneOffID;
-    star.RA = p.OneOffRA;
-    star.Dec = p.OneOffDec;
-    star.PMRA = static_cast<float>(p.OneOffPMRA);
-    star.PMDec = static_cast<float>(p.OneOffPMDec);
-    star.Parallax = static_cast<float>(p.OneOffParallax);
-    star.Mv = static_cast<float>(p.OneOffMv);
-    star.Mp = static_cast<float>(p.OneOffMp);
     search = [rq, star](SearchProgress& progress) { return SearchAsteroidsOneOff(rq, star, &progress); };
   }
   Project().AbortRequested = false;
   StartRun([search, output = rq.outputFile](SearchProgress& progress) {
     return SearchSummary(search(progress), output);
   });
+}
+
+bool frmSearch::PickOneOffStar(OneOffStar& star) {
+  Project().AbortRequested = false;
+  Project().OneOffPickMode = -1;
+  {
+    frmOneOff picker(this);
+    picker.exec();
+  }
+  if (Project().AbortRequested) return false;
+  const ProjectState& p = Project();
+  star.ID = p.OneOffID;
+  star.RA = p.OneOffRA;
+  star.Dec = p.OneOffDec;
+  star.PMRA = static_cast<float>(p.OneOffPMRA);
+  star.PMDec = static_cast<float>(p.OneOffPMDec);
+  star.Parallax = static_cast<float>(p.OneOffParallax);
+  star.Mv = static_cast<float>(p.OneOffMv);
+  star.Mp = static_cast<float>(p.OneOffMp);
+  return true;
 }
 
 void frmSearch::PlanetRange(int16_t& first, int16_t& last) const {
@@ -826,14 +831,6 @@ void frmSearch::PlanetRange(int16_t& first, int16_t& last) const {
 
 void frmSearch::cmdSearchPlanets_Click() {
   if (running_ || SearchValues().SearchRunning) return;
-  if (optPPM->isChecked()) {
-    NotYetAvailable("The search of planets against the PPM catalogue");
-    return;
-  }
-  if (!optTycho->isChecked() && !optGoffin->isChecked() && !optPluto->isChecked()) {
-    NotYetAvailable("The search of planets against the one-off star");
-    return;
-  }
   if (!chkPlanet->isChecked() && !chkMoons->isChecked()) {
     Prompts().Message("Neither the planet nor its moons are included in the search.", "", Icon::Warning);
     return;
@@ -857,11 +854,32 @@ void frmSearch::cmdSearchPlanets_Click() {
   rq.searchEndJD = s.SearchEndJD;
   rq.abort = &Project().AbortRequested;
   rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
+  // The catalogue, in the order Tycho-2, the Pluto subset, Goffin, PPM, else the one-off
+  // star.
+  std::function<PlanetSearchResult(SearchProgress&)> search;
+  if (optTycho->isChecked() || optPluto->isChecked() || optGoffin->isChecked()) {
+    const bool tycho2 = optTycho->isChecked(), ucac2 = !tycho2 && optPluto->isChecked();
+    search = [rq, tycho2, ucac2](SearchProgress& progress) {
+      return SearchPlanetsTycho2(rq, tycho2, ucac2, &progress);
+    };
+  } else if (optPPM->isChecked()) {
+    search = [rq](SearchProgress& progress) { return SearchPlanetsPPM(rq, &progress); };
+  } else {
+    OneOffStar star;
+    if (!PickOneOffStar(star)) {
+      // The event file is opened for appending before the star is asked for: a choice
+      // aborted leaves it as it was, or empty when it was not there.
+      EventFileWriter out;
+      if (!out.Open(rq.outputFile, true)) Prompts().Message(out.error(), "", Icon::Error);
+      EndRun();
+      return;
+    }
+    search = [rq, star](SearchProgress& progress) { return SearchPlanetsOneOff(rq, star, &progress); };
+  }
   Project().AbortRequested = false;
-  const bool tycho2 = optTycho->isChecked(), ucac2 = !tycho2 && optPluto->isChecked();
-  StartRun([rq, tycho2, ucac2](SearchProgress& progress) {
-    const PlanetSearchResult r = SearchPlanetsTycho2(rq, tycho2, ucac2, &progress);
-    return SearchSummary(r.outcome, r.eventsWritten, rq.outputFile);
+  StartRun([search, output = rq.outputFile](SearchProgress& progress) {
+    const PlanetSearchResult r = search(progress);
+    return SearchSummary(r.outcome, r.eventsWritten, output);
   });
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "elements/one_off.h"
 #include "search/asteroid_event.h"
 
 class QAction;
@@ -189,6 +190,9 @@ class frmSearch : public QWidget {
   // The planets of a planet search or appulse search: the chosen one, or 1 to 9 with
   // "Search ALL".
   void PlanetRange(int16_t& first, int16_t& last) const;
+  // The one-off star picker (frmOneOff in its picking mode); false when the choice was
+  // aborted.
+  bool PickOneOffStar(OneOffStar& star);
   void SetAsteroidMode(bool asteroids);
 
   bool running_ = false;

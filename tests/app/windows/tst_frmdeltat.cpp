@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/deltat_tables.h"
+#include "components/deltat_tables.h"
 #include "app/windows/frmDeltaT.h"
 #include "common/prompts.h"
 #include "common/windows/help.h"

@@ -1,4 +1,4 @@
-#include "app/deltat_tables.h"
+#include "components/deltat_tables.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "search/ppm_catalogue.h"
+#include "components/ppm_catalogue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "search/ppm_catalogue.h"
+#include "components/ppm_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "common/record_file.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/deltat_tables.h"
+#include "components/deltat_tables.h"
 #include "support/temp_folder.h"
 
 namespace tarven {

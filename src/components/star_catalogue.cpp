@@ -1,4 +1,4 @@
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 
 #include <algorithm>
 #include <cmath>
