@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;

@@ -39,12 +39,12 @@
 #include "display/old_event_file.h"
 #include "elements/element_record.h"
 #include "elements/one_off.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "local/site_list.h"
 #include "obs_codes.h"
 #include "search/asteroid_search.h"
 #include "search/event_record.h"
-#include "search/ppm_catalogue.h"
+#include "components/ppm_catalogue.h"
 #include "search/search_helpers.h"
 
 using namespace tarven;

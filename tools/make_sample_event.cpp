@@ -30,7 +30,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "elements/element_record.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "search/event_record.h"
 
 using namespace tarven;

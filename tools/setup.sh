@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when one is missing,
 # then configures and builds the project into ./build.
+#   tools/setup.sh                   everything: program, tests, benchmarks, tools
+#   tools/setup.sh --target tarven   only what the program needs (./run.sh)
+#   tools/setup.sh --packages-only   the packages alone
+# Other arguments go to "cmake --build".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +34,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
+if [ "${1:-}" = "--packages-only" ]; then exit 0; fi
+
 BUILD_TYPE="${TARVEN_BUILD_TYPE:-Release}"
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja \
@@ -37,4 +43,4 @@ if [ ! -f build/build.ninja ]; then
     -DCMAKE_C_COMPILER_LAUNCHER=ccache \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
-cmake --build build
+cmake --build build "$@"

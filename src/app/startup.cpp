@@ -9,14 +9,23 @@
 namespace tarven {
 
 namespace {
+// The first character of a UTF-8 text, all its bytes (a separator such as the narrow
+// no-break space takes three).
+std::string FirstCharacter(std::string_view text) {
+  if (text.empty()) return "";
+  size_t n = 1;
+  while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+  return std::string(text.substr(0, n));
+}
+
 // A positive number written with the blank a sign would take.
 std::string SignPlace(int v) { return v < 0 ? std::to_string(v) : " " + std::to_string(v); }
 }  // namespace
 
 std::optional<std::string> DecimalSeparatorWarning(std::string_view decimalSeparator,
                                                    std::string_view thousandsSeparator) {
-  const std::string d = decimalSeparator.substr(0, 1).empty() ? "" : std::string(decimalSeparator.substr(0, 1));
-  const std::string t = thousandsSeparator.empty() ? "" : std::string(thousandsSeparator.substr(0, 1));
+  const std::string d = FirstCharacter(decimalSeparator);
+  const std::string t = FirstCharacter(thousandsSeparator);
   if (d == "." && t != ".") return std::nullopt;
   std::string s;
   s += "TARVEN has detected that Regional settings of your system use the following characters :\n";
@@ -66,10 +75,18 @@ CatalogueFlags FindCatalogues() {
 std::string MakeVersionTag() { return std::string("winTARVEN ") + kVersionNumbers; }
 std::string VersionText() { return std::string("Version ") + kVersionNumbers; }
 
+std::string AboutText(const std::string& programFolder, const std::string& sourceFolder) {
+  return "Free software under the GNU General Public License, version 3 or later (the file LICENSE).\n"
+         "Help pages: the folder \"help\" of the program folder " + programFolder + "\n"
+         "Source code, README and documentation: " + sourceFolder;
+}
+
 StartupOutcome RunStartup(StartupHost& host, std::string_view commandLine, ProjectState& state) {
   // 1. Single instance.
   if (host.HandOverToRunningCopy()) return StartupOutcome::EndSecondCopy;
-  // 2. The program folder is set by the caller before start-up.
+  // 2. The program folder is set by the caller before start-up. Temporary files that
+  // writes interrupted by a crash or a kill left in it go.
+  RemoveInterruptedWrites(ProgramFolder());
   // 3. Splash.
   host.ShowSplash();
   // 4. Environment checks.
@@ -144,8 +161,10 @@ bool RunShutdown(StartupHost& host, const ProjectState& state) {
   Answer a = Prompts().Question("Do you want to exit the program?", "", Icon::Question, Buttons::YesNo,
                                 Answer::Yes);
   if (a != Answer::Yes) return false;
+  // The other windows first: one whose user cancels its question about unsaved data
+  // cancels the exit, with the printer font still in place.
+  if (!host.CloseOtherWindows()) return false;
   if (state.PrinterPresent) host.RestorePrinterFont();
-  host.CloseOtherWindows();
   host.CloseEphemeris();
   host.ReleaseComponents();
   return true;

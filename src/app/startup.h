@@ -59,7 +59,9 @@ class StartupHost {
   virtual bool RunAutoPredict(std::string_view commandLine) = 0;
   virtual void OpenEphemeris() = 0;
   virtual void CloseEphemeris() = 0;
-  virtual void CloseOtherWindows() = 0;
+  // Closes the other windows, most recent first; false when one refused (its user
+  // cancelled a question about unsaved data), which leaves it and the older ones open.
+  virtual bool CloseOtherWindows() = 0;
   virtual void ReleaseComponents() = 0;
 };
 
@@ -76,8 +78,13 @@ enum class StartupOutcome {
 // colour settings, sets the flags of `state`, and shows its messages through Prompts().
 StartupOutcome RunStartup(StartupHost& host, std::string_view commandLine, ProjectState& state);
 
-// Shutdown asked for by closing the main window. Returns false (and changes nothing)
-// when the user answers No to "Do you want to exit the program?".
+// The About box's text under the description: the licence, the help pages of the program
+// folder and the source folder the program was built from.
+std::string AboutText(const std::string& programFolder, const std::string& sourceFolder);
+
+// Shutdown asked for by closing the main window. Returns false when the user answers No
+// to "Do you want to exit the program?" (nothing changes) or cancels the closing of a
+// window that holds unsaved data (the windows closed before it stay closed).
 bool RunShutdown(StartupHost& host, const ProjectState& state);
 
 }  // namespace tarven

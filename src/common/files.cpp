@@ -97,7 +97,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
   };
   fs::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
-  std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string tmpl = (dir / ("." + path.filename().string() + kInterruptedWriteMark + "XXXXXX")).string();
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
@@ -135,7 +135,35 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
     fs::remove(tmp, ec);
     return fail("Cannot replace " + path.string() + ": " + why);
   }
+  // The rename itself reaches the disk with the folder's entry.
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
   return true;
+}
+
+bool IsInterruptedWrite(const fs::path& file) {
+  const std::string name = file.filename().string();
+  const size_t mark = name.rfind(kInterruptedWriteMark);
+  return name.size() > 1 && name[0] == '.' && mark != std::string::npos && mark > 1 &&
+         name.size() == mark + std::strlen(kInterruptedWriteMark) + 6;
+}
+
+int RemoveInterruptedWrites(const fs::path& folder, int depth) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind;
+    if (it->is_directory(kind) && !it->is_symlink(kind)) {
+      if (depth > 0) removed += RemoveInterruptedWrites(it->path(), depth - 1);
+    } else if (it->is_regular_file(kind) && IsInterruptedWrite(it->path())) {
+      std::error_code gone;
+      if (fs::remove(it->path(), gone)) ++removed;
+    }
+  }
+  return removed;
 }
 
 bool WriteScratchFile(const fs::path& path, std::string_view contents, std::string* error) {

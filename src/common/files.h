@@ -37,11 +37,20 @@ bool ProgramFileExists(std::string_view relative);
 std::optional<std::string> ReadFile(const fs::path& path);
 
 // Replaces the file at `path` with `contents` through a temporary file in the same
-// folder and a rename, so that a failed write never loses the previous file. Returns
-// false (with a reason in *error when given) when anything fails; the old file is then
-// untouched and no temporary file is left behind.
+// folder and a rename (the folder synced after it), so that a failed write never loses
+// the previous file. Returns false (with a reason in *error when given) when anything
+// fails; the old file is then untouched and no temporary file is left behind. The
+// temporary file is named "." + the file's name + kInterruptedWriteMark + 6 characters,
+// so that one left by a killed process can be recognised.
+inline constexpr const char* kInterruptedWriteMark = ".tarven-partial-";
 bool WriteFileAtomically(const fs::path& path, std::string_view contents,
                          std::string* error = nullptr);
+// True when `file` is named as the temporary file of an atomic write.
+bool IsInterruptedWrite(const fs::path& file);
+// Removes the temporary files of interrupted atomic writes from `folder` and its
+// subfolders down to `depth` levels below it; returns how many were removed. Start-up
+// calls it on the program folder.
+int RemoveInterruptedWrites(const fs::path& folder, int depth = 2);
 
 // Writes `contents` as the whole of a working file that nothing keeps (a scratch file
 // rewritten many times a run): in place, without waiting for the disk. False with a

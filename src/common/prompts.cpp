@@ -76,6 +76,38 @@ bool LoggingPrompts::ChoosePrinter(std::string_view title) {
   return false;
 }
 
+std::string FilterExtension(std::string_view filter, int filterIndex) {
+  // Description and pattern pairs: the pattern of pair k is field 2k (from 1).
+  std::vector<std::string_view> fields;
+  for (size_t start = 0;;) {
+    const size_t bar = filter.find('|', start);
+    fields.push_back(filter.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+    if (bar == std::string_view::npos) break;
+    start = bar + 1;
+  }
+  const size_t at = 2 * static_cast<size_t>(filterIndex) - 1;
+  if (filterIndex < 1 || at >= fields.size()) return "";
+  std::string_view pattern = fields[at];
+  pattern = pattern.substr(0, pattern.find(';'));
+  while (!pattern.empty() && pattern.front() == ' ') pattern.remove_prefix(1);
+  while (!pattern.empty() && pattern.back() == ' ') pattern.remove_suffix(1);
+  const size_t dot = pattern.rfind('.');
+  if (dot == std::string_view::npos) return "";
+  const std::string_view extension = pattern.substr(dot + 1);
+  if (extension.empty() || extension.find_first_of("*?[") != std::string_view::npos) return "";
+  return std::string(extension);
+}
+
+std::string WithChosenExtension(const FileRequest& request, const FileChoice& choice) {
+  if (request.kind != FileRequest::Kind::Save) return choice.path;
+  const size_t slash = choice.path.find_last_of("/\\");
+  const std::string name = choice.path.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (name.empty() || name.find('.') != std::string::npos) return choice.path;
+  std::string extension = FilterExtension(request.filter, choice.filterIndex);
+  if (extension.empty()) extension = request.defaultSuffix;
+  return extension.empty() ? choice.path : choice.path + "." + extension;
+}
+
 ScriptedPrompts::ScriptedPrompts() { previous_ = SetPrompts(this); }
 ScriptedPrompts::~ScriptedPrompts() { SetPrompts(previous_); }
 
@@ -93,7 +125,11 @@ bool ScriptedPrompts::AllScripted() const {
 }
 
 void ScriptedPrompts::Message(std::string_view text, std::string_view title, Icon icon) {
-  Record r{Record::Kind::Message, std::string(text), std::string(title), icon};
+  Record r;
+  r.kind = Record::Kind::Message;
+  r.text = std::string(text);
+  r.title = std::string(title);
+  r.icon = icon;
   r.answer = Answer::OK;
   records_.push_back(r);
   if (onPrompt) onPrompt(records_.back());
@@ -101,7 +137,13 @@ void ScriptedPrompts::Message(std::string_view text, std::string_view title, Ico
 
 Answer ScriptedPrompts::Question(std::string_view text, std::string_view title, Icon icon,
                                  Buttons buttons, Answer defaultAnswer) {
-  Record r{Record::Kind::Question, std::string(text), std::string(title), icon, buttons, defaultAnswer};
+  Record r;
+  r.kind = Record::Kind::Question;
+  r.text = std::string(text);
+  r.title = std::string(title);
+  r.icon = icon;
+  r.buttons = buttons;
+  r.defaultAnswer = defaultAnswer;
   if (!answers_.empty()) {
     r.answer = answers_.front();
     answers_.pop_front();
@@ -115,7 +157,10 @@ Answer ScriptedPrompts::Question(std::string_view text, std::string_view title, 
 }
 
 std::optional<FileChoice> ScriptedPrompts::ChooseFile(const FileRequest& request) {
-  Record r{Record::Kind::File, request.title, request.title};
+  Record r;
+  r.kind = Record::Kind::File;
+  r.text = request.title;
+  r.title = request.title;
   r.file = request;
   std::optional<FileChoice> choice;
   if (!files_.empty()) {
@@ -126,12 +171,16 @@ std::optional<FileChoice> ScriptedPrompts::ChooseFile(const FileRequest& request
   }
   r.answer = choice ? Answer::OK : Answer::Cancel;
   records_.push_back(r);
+  if (choice) choice->path = WithChosenExtension(request, *choice);  // as the real dialog does
   return choice;
 }
 
 std::optional<std::string> ScriptedPrompts::InputText(std::string_view prompt, std::string_view title,
                                                       std::string_view defaultText) {
-  Record r{Record::Kind::Input, std::string(prompt), std::string(title)};
+  Record r;
+  r.kind = Record::Kind::Input;
+  r.text = std::string(prompt);
+  r.title = std::string(title);
   std::optional<std::string> t;
   if (!inputs_.empty()) {
     t = inputs_.front();
@@ -145,7 +194,10 @@ std::optional<std::string> ScriptedPrompts::InputText(std::string_view prompt, s
 }
 
 bool ScriptedPrompts::ChoosePrinter(std::string_view title) {
-  Record r{Record::Kind::Printer, std::string(title), std::string(title)};
+  Record r;
+  r.kind = Record::Kind::Printer;
+  r.text = std::string(title);
+  r.title = std::string(title);
   bool ok = false;
   if (!printers_.empty()) {
     ok = printers_.front();

@@ -38,6 +38,15 @@ struct FileChoice {
   int filterIndex = 1;
 };
 
+// The extension the filter `filterIndex` (from 1) names for a file written under it:
+// "Pth" for "Path file (*.Pth)|*.Pth"; "" for a pattern without one ("*.*", "PRDEVENT.*").
+// Of several patterns ("*.ast; *.str") the first counts.
+std::string FilterExtension(std::string_view filter, int filterIndex);
+// A file name chosen in a save dialog, as it is written: a name without an extension gets
+// that of the chosen filter (or the request's defaultSuffix), so the program's own open
+// dialogs find the file again. Other names, and other dialogs, are kept as they are.
+std::string WithChosenExtension(const FileRequest& request, const FileChoice& choice);
+
 class UserPrompts {
  public:
   virtual ~UserPrompts() = default;
@@ -79,7 +88,7 @@ class LoggingPrompts : public UserPrompts {
 class ScriptedPrompts : public UserPrompts {
  public:
   struct Record {
-    enum class Kind { Message, Question, File, Input, Printer } kind;
+    enum class Kind { Message, Question, File, Input, Printer } kind = Kind::Message;
     std::string text;
     std::string title;
     Icon icon = Icon::None;

@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,12 @@ double Val(std::string_view text) {
 
 double RoundHalfEven(double x) { return std::nearbyint(x); }
 
+std::optional<int> WholeNumberIn(std::string_view text, int lo, int hi) {
+  const double v = RoundHalfEven(Val(text));
+  if (!(v >= lo && v <= hi)) return std::nullopt;
+  return static_cast<int>(v);
+}
+
 std::string TrimLeft(std::string_view s) {
   size_t b = 0;
   while (b < s.size() && IsSpace(s[b])) ++b;
@@ -112,24 +119,56 @@ std::string LeftField(std::string_view s, size_t width) {
 std::string FormatFixed(double value, int decimals, bool leadingZero) {
   if (!std::isfinite(value)) value = 0.0;
   if (decimals < 0) decimals = 0;
-  // Round half away from zero on the decimal value: nudge by a relative epsilon so that
-  // values such as 0.125 or 2.675 (stored a hair below) round as written. The nudge stays
-  // far below one unit of the last decimal even with many digits (2.7666190447 to 8
-  // decimals is 2.76661904, not ...05); on large scaled values it is capped, so that it
-  // never reaches a unit of the last decimal (59800 to 9 decimals stays 59800.000000000).
-  const double scale = std::pow(10.0, decimals);
-  double scaled = std::fabs(value) * scale;
-  double rounded = std::floor(scaled + 0.5 + std::min(1e-12 * std::max(1.0, scaled), 1e-4));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded / scale);
-  std::string out = buf;
-  bool negative = value < 0 && rounded != 0.0;
-  if (!leadingZero && out.size() > 1 && out[0] == '0' && out[1] == '.') out.erase(0, 1);
-  return negative ? "-" + out : out;
+  // Round half away from zero on the decimal value: the shortest decimal text that reads
+  // back as the value (0.125, 2.675 as written, though stored a hair below) is rounded
+  // digit by digit, so no nudge can reach the last decimal of a large value.
+  char buf[400];  // the longest double in fixed notation has 309 digits before the point
+  const auto done = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
+  std::string digits(buf, done.ptr);
+  size_t point = digits.find('.');
+  if (point == std::string::npos) {
+    point = digits.size();
+    digits += '.';
+  }
+  const size_t want = point + 1 + static_cast<size_t>(decimals);  // length with the decimals kept
+  if (digits.size() < want) digits.append(want - digits.size(), '0');
+  const bool up = digits.size() > want && digits[want] >= '5';
+  digits.resize(want);
+  if (up) {
+    size_t i = want;
+    while (i-- > 0) {
+      if (digits[i] == '.') continue;
+      if (digits[i] < '9') {
+        ++digits[i];
+        break;
+      }
+      digits[i] = '0';
+      if (i == 0) digits.insert(digits.begin(), '1');
+    }
+  }
+  if (decimals == 0) digits.pop_back();  // the point
+  const bool zero = digits.find_first_not_of("0.") == std::string::npos;
+  if (!leadingZero && digits.size() > 1 && digits[0] == '0' && digits[1] == '.') digits.erase(0, 1);
+  return value < 0 && !zero ? "-" + digits : digits;
 }
 
 std::string FixedField(double value, int decimals, size_t width, bool leadingZero) {
   return RightField(FormatFixed(value, decimals, leadingZero), width);
+}
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+  std::string out;
+  out.reserve(latin1.size());
+  for (char ch : latin1) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x80) {
+      out.push_back(ch);
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
 }
 
 std::string ClampedFixedField(double value, int decimals, size_t width) {

@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers shared by every file format and window: the leading-number parser,
 // fixed-width fields, trimming and case-insensitive comparison.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,11 @@ double Val(std::string_view text);
 
 // Rounds to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double x);
+
+// The whole number a number text stands for (Val, rounded half to even) when it lies
+// within lo..hi; nullopt otherwise. Readers check a field this way before it becomes a
+// 16- or 32-bit integer, so that "9e99" in a year field is refused, not cast.
+std::optional<int> WholeNumberIn(std::string_view text, int lo, int hi);
 
 std::string Trim(std::string_view s);       // leading and trailing blanks, tabs, CR, LF
 std::string TrimLeft(std::string_view s);
@@ -38,6 +44,10 @@ std::string FixedField(double value, int decimals, size_t width, bool leadingZer
 // value that fits (9999 in 4 columns, -99.9 in 5 with 1 decimal), never cut to its last
 // digits. A field too narrow for any digit keeps the last characters, as FixedField does.
 std::string ClampedFixedField(double value, int decimals, size_t width);
+
+// Text of fixed-width records (one byte a character, Latin-1) as UTF-8, for the drawing
+// and message texts, which are UTF-8.
+std::string Latin1ToUtf8(std::string_view latin1);
 
 // The English three-letter name of month 1..12 ("Jan" .. "Dec"); empty for any other number.
 std::string MonthAbbreviation(int month);

@@ -12,7 +12,7 @@
 
 #include <sys/stat.h>
 
-#include "app/deltat_tables.h"
+#include "components/deltat_tables.h"
 #include "common/files.h"
 #include "components/astro_time.h"
 

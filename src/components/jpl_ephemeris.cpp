@@ -23,6 +23,10 @@ constexpr size_t kLibrationOffset = kDENumberOffset + 4;     // 3 int32
 constexpr size_t kHeaderCoreBytes = kLibrationOffset + 12;   // 2856
 
 constexpr int kItems = 13;
+// Bounds no real ephemeris comes near (DE405: 1018 words a record, 915 records); a
+// header beyond them is damaged.
+constexpr int64_t kMaxWords = 100000;
+constexpr double kMaxRecords = 1e8;
 constexpr int kNutationItem = 11;
 constexpr int kLibrationItem = 12;
 constexpr int kMoonItem = 9;
@@ -109,23 +113,27 @@ bool JplEphemeris::Open(const fs::path& path) {
       !(step > 0) || step > 1e4)
     return false;
   const double count = (end - start) / step;
+  if (!(count < kMaxRecords)) return false;
   const int64_t records = std::llround(count);
   if (records < 1 || std::fabs(count - static_cast<double>(records)) > 1e-6) return false;
   if (!(au > 1.4e8 && au < 1.6e8) || !(emrat > 50 && emrat < 150)) return false;
 
   // The coefficient pointer table and, from it, the record length (JPL's rule: the last
-  // word any item uses).
-  int words = 2;
+  // word any item uses). Every item must lie within a record of at most kMaxWords words;
+  // the sums are formed in 64 bits, so that no offset of a damaged file can wrap round.
+  int64_t words = 2;
   for (int i = 0; i < kItems; ++i) {
     const unsigned char* p = i < 12 ? h + kPointerOffset + 12 * i : h + kLibrationOffset;
     Item item{LoadInt(p, swap_), LoadInt(p + 4, swap_), LoadInt(p + 8, swap_)};
     if (item.coefficients == 0 || item.subintervals == 0) item = Item{};
     if (item.coefficients != 0) {
-      if (item.offset < 3 || item.coefficients < 1 || item.coefficients > 100 ||
+      if (item.offset < 3 || item.offset > kMaxWords || item.coefficients < 1 || item.coefficients > 100 ||
           item.subintervals < 1 || item.subintervals > 64)
         return false;
-      const int components = i == kNutationItem ? 2 : 3;
-      words = std::max(words, item.offset - 1 + components * item.coefficients * item.subintervals);
+      const int64_t components = i == kNutationItem ? 2 : 3;
+      const int64_t last = int64_t{item.offset} - 1 + components * item.coefficients * item.subintervals;
+      if (last > kMaxWords) return false;
+      words = std::max(words, last);
     }
     items_[i] = item;
   }
@@ -140,9 +148,9 @@ bool JplEphemeris::Open(const fs::path& path) {
       const int32_t off = LoadInt(more.data() + extra, swap_);
       const int32_t n = LoadInt(more.data() + extra + 4, swap_);
       const int32_t sub = LoadInt(more.data() + extra + 8, swap_);
-      if (off >= 3 && n >= 1 && n <= 100 && sub >= 1 && sub <= 64 && off - 1 + n * sub > words &&
-          off - 1 + n * sub < 100000)
-        words = off - 1 + n * sub;
+      const int64_t last = int64_t{off} - 1 + int64_t{n} * sub;
+      if (off >= 3 && n >= 1 && n <= 100 && sub >= 1 && sub <= 64 && last > words && last <= kMaxWords)
+        words = last;
     }
   }
   const size_t recordBytes = static_cast<size_t>(words) * 8;
@@ -150,7 +158,7 @@ bool JplEphemeris::Open(const fs::path& path) {
   if (length < static_cast<uint64_t>(records + 2) * recordBytes) return false;  // short
 
   if (!file_.Open(path, recordBytes)) return false;
-  numberOfCoefficients_ = words;
+  numberOfCoefficients_ = static_cast<int>(words);
   start_ = start;
   end_ = end;
   step_ = step;
@@ -167,7 +175,7 @@ bool JplEphemeris::Open(const fs::path& path) {
     return false;
   }
   const int named = std::min<int>(ncon, 400);
-  const int valued = std::min<int>(ncon, words);
+  const int valued = static_cast<int>(std::min<int64_t>(ncon, words));
   for (int k = 0; k < std::min(named, valued); ++k) {
     std::string name(reinterpret_cast<const char*>(h + kNamesOffset + 6 * k), 6);
     while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();

@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "common/files.h"
-#include "display/fundamental_plane.h"
-#include "elements/star_catalogue.h"
-#include "search/ppm_catalogue.h"
+#include "components/fundamental_plane.h"
+#include "components/star_catalogue.h"
+#include "components/ppm_catalogue.h"
 
 namespace tarven {
 

@@ -81,12 +81,12 @@ const Tables& LoadTables() {
   return tables;
 }
 
-// Cosine of any argument the series produce (|x| below about 1e6), accurate to a few
-// units of 1e-16, written with arithmetic only so that the compiler can run it on
-// several terms at once. T is double or a vector of doubles.
-#pragma GCC diagnostic ignored "-Wpsabi"  // vectors stay inside this file
+// Replaces x by its cosine, for any argument the series produce (|x| below about 1e6),
+// accurate to a few units of 1e-16, written with arithmetic only so that the compiler can
+// run it on several terms at once. T is double or a vector of doubles; the vector is
+// passed by reference, never by value, so no call depends on the vector unit's ABI.
 template <typename T>
-inline __attribute__((always_inline)) T FastCos(T x) {
+inline __attribute__((always_inline)) void CosInPlace(T& x) {
   const double kRound = 6755399441055744.0;  // 1.5 * 2^52: adding and subtracting rounds
   const double kTwoOverPi = 0.636619772367581343076;
   // pi/2 in three pieces (the first two with trailing zero bits), as in fdlibm.
@@ -108,7 +108,7 @@ inline __attribute__((always_inline)) T FastCos(T x) {
   T c = 1.0 + z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 +
         z * (-1.0 / 3628800 + z * (1.0 / 479001600.0 + z * (-1.0 / 87178291200.0 +
         z * (1.0 / 20922789888000.0))))))));
-  return c * cq - s * sq;
+  x = c * cq - s * sq;
 }
 
 typedef double Vec8 __attribute__((vector_size(64)));
@@ -129,10 +129,16 @@ double SumTerms(const Series& s, std::size_t n, double tau) {
     std::memcpy(&va, a + i, sizeof va);
     std::memcpy(&vb, b + i, sizeof vb);
     std::memcpy(&vc, c + i, sizeof vc);
-    acc += va * FastCos<Vec8>(vb + vc * tau);
+    Vec8 angle = vb + vc * tau;
+    CosInPlace(angle);
+    acc += va * angle;
   }
   double sum = ((acc[0] + acc[1]) + (acc[2] + acc[3])) + ((acc[4] + acc[5]) + (acc[6] + acc[7]));
-  for (; i < n; ++i) sum += a[i] * FastCos<double>(b[i] + c[i] * tau);
+  for (; i < n; ++i) {
+    double angle = b[i] + c[i] * tau;
+    CosInPlace(angle);
+    sum += a[i] * angle;
+  }
   return sum;
 }
 

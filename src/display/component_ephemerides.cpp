@@ -28,20 +28,18 @@ bool ComponentEphemerides::MoonOffset(double jd, int planet, int moon, float& dR
 
 namespace {
 
-// The place at jd on the osculating orbit of `state` (its date jd).
-bool PlaceOfState(const OrbitState& state, const EventEphemerides::RecordElements& el, double& ra, double& dec) {
+// The osculating elements of `state` (at its date).
+bool ElementsOfState(const OrbitState& state, PlaceElements& out) {
   OrbitalElements o;
   if (!ElementsFromState(state, o)) return false;
-  double r = 0, delta = 0;
-  float magnitude = 0, phase = 0;
-  return PositionFromElements(state.jd, 0, 0, 0, 0, 0, state.jd, o.meanAnomaly, o.PerihelionDistance(),
-                              o.eccentricity, o.inclination, o.node, o.perihelionArgument, el.H, el.G, el.logR,
-                              0.00001f, ra, dec, r, delta, magnitude, phase);
+  out = {state.jd, o.meanAnomaly, o.PerihelionDistance(), o.eccentricity, o.inclination, o.node,
+         o.perihelionArgument};
+  return true;
 }
 
 // The orbit integrated from the elements' date to each date (those before it backwards).
-bool IntegratedTrack(const EventEphemerides::RecordElements& el, const double* jd, int count, double* ra,
-                     double* dec) {
+bool IntegratedElements(const EventEphemerides::RecordElements& el, const double* jd, int count,
+                        PlaceElements* out) {
   if (!(el.e < 1) || !(el.q > 0)) return false;
   OrbitalElements start;
   start.epochJD = el.epochJD;
@@ -68,16 +66,16 @@ bool IntegratedTrack(const EventEphemerides::RecordElements& el, const double* j
     size_t next = 0;
     bool placed = true;
     auto onOutput = [&](const OrbitState& s) {
-      placed = placed && PlaceOfState(s, el, ra[which[next]], dec[which[next]]);
+      placed = placed && ElementsOfState(s, out[which[next]]);
       ++next;
       return placed;
     };
     if (last == el.epochJD) {
-      placed = PlaceOfState(state, el, ra[which[0]], dec[which[0]]);
+      placed = ElementsOfState(state, out[which[0]]);
     } else {
       std::string why;
       if (!IntegrateState(state, last, ForceModel{}, planets, &why, dates, onOutput)) return false;
-      placed = placed && PlaceOfState(state, el, ra[which.back()], dec[which.back()]);
+      placed = placed && ElementsOfState(state, out[which.back()]);
     }
     if (!placed) return false;
   }
@@ -86,20 +84,34 @@ bool IntegratedTrack(const EventEphemerides::RecordElements& el, const double* j
 
 }  // namespace
 
-bool ComponentEphemerides::AsteroidTrack(const RecordElements& el, const double* jd, int count, double* ra,
-                                         double* dec) const {
+void PredictedElements(const EventEphemerides::RecordElements& el, const double* jd, int count,
+                       PlaceElements* out) {
   const bool fixedOrbit = el.dq == 0 && el.de == 0 && el.dInclination == 0 && el.dNode == 0 && el.dPerihelion == 0;
-  if (!fixedOrbit && IntegratedTrack(el, jd, count, ra, dec)) return true;
+  if (!fixedOrbit && IntegratedElements(el, jd, count, out)) return;
   // The fixed orbit, or the elements moved straight along by their changes in steps of
   // 0.05 day of 10-day units.
   for (int i = 0; i < count; ++i) {
     const double w = fixedOrbit ? 0 : std::floor((jd[i] - el.epochJD) * 20) / 200;
+    out[i] = {el.epochJD + 10 * w,
+              el.M + el.dM * w,
+              el.q + el.dq * w,
+              el.e + el.de * w,
+              el.inclination + el.dInclination * w,
+              el.node + el.dNode * w,
+              el.perihelion + el.dPerihelion * w};
+  }
+}
+
+bool ComponentEphemerides::AsteroidTrack(const RecordElements& el, const double* jd, int count, double* ra,
+                                         double* dec) const {
+  std::vector<PlaceElements> elements(static_cast<size_t>(std::max(count, 0)));
+  PredictedElements(el, jd, count, elements.data());
+  for (int i = 0; i < count; ++i) {
+    const PlaceElements& p = elements[static_cast<size_t>(i)];
     double r = 0, delta = 0;
     float magnitude = 0, phase = 0;
-    if (!PositionFromElements(jd[i], 0, 0, 0, 0, 0, el.epochJD + 10 * w, el.M + el.dM * w, el.q + el.dq * w,
-                              el.e + el.de * w, el.inclination + el.dInclination * w, el.node + el.dNode * w,
-                              el.perihelion + el.dPerihelion * w, el.H, el.G, el.logR, 0.00001f, ra[i], dec[i], r,
-                              delta, magnitude, phase))
+    if (!PositionFromElements(jd[i], 0, 0, 0, 0, 0, p.epochJD, p.M, p.q, p.e, p.inclination, p.node, p.perihelion,
+                              el.H, el.G, el.logR, 0.00001f, ra[i], dec[i], r, delta, magnitude, phase))
       return false;
   }
   return true;

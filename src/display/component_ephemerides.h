@@ -18,6 +18,18 @@ class ComponentEphemerides : public EventEphemerides {
                      double* dec) const override;
 };
 
+// Elements of an asteroid's orbit (angles in radians, q in AU) osculating at epochJD.
+struct PlaceElements {
+  double epochJD = 0, M = 0, q = 0, e = 0, inclination = 0, node = 0, perihelion = 0;
+};
+// The elements the predicted place at each Julian day jd[i] (TT) is computed from, as the
+// track takes them: the osculating elements at jd[i] of the orbit integrated from the
+// record's elements; the record's elements as they stand for a fixed orbit; and where the
+// orbit cannot be integrated, the elements moved straight along by their changes. Every
+// place of the event's object (the track, the astrometric corrections) starts here.
+void PredictedElements(const EventEphemerides::RecordElements& elements, const double* jd, int count,
+                       PlaceElements* out);
+
 // The shared instance the display's runs use.
 const EventEphemerides& DisplayEphemerides();
 

@@ -8,7 +8,7 @@
 #include "components/astro_utilities.h"
 #include "components/line_plotter.h"
 #include "components/map_plotter.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "display/path_table.h"
 
 namespace tarven {
@@ -652,7 +652,7 @@ void Plot::Panel() {
 
   pen.SetFont(12, true, "Courier New");
   PrintTextAt(0, 0,
-              Trim(ev.ObjectLabel) + " occults " + Trim(ev.StarID) + " on " + ev.EventDateText + "at " +
+              Latin1ToUtf8(Trim(ev.ObjectLabel) + " occults " + Trim(ev.StarID)) + " on " + ev.EventDateText + "at " +
                   out.eventTimeText,
               1);
   pen.SetFont(10, true);

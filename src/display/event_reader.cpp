@@ -10,7 +10,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "search/event_record.h"
 
 namespace tarven {
@@ -78,26 +78,9 @@ void ComputeTrack(CurrentEvent& ev, const EventEphemerides& eph) {
       ev.TrackDec[d + 9] = dec;
     }
   } else if (ev.HasElements) {
-    EventEphemerides::RecordElements el;
-    el.epochJD = ev.EpochJD;
-    el.M = ev.ElemMA;
-    el.q = ev.ElemQ;
-    el.e = ev.ElemE;
-    el.inclination = ev.ElemI;
-    el.node = ev.ElemNode;
-    el.perihelion = ev.ElemPeri;
-    el.dM = ev.RateMA;
-    el.dq = ev.RateQ;
-    el.de = ev.RateE;
-    el.dInclination = ev.RateI;
-    el.dNode = ev.RateNode;
-    el.dPerihelion = ev.RatePeri;
-    el.H = ev.ElemH;
-    el.G = ev.ElemG;
-    el.logR = ev.ElemLogR;
     double jd[12];
     for (int d = -9; d <= 2; ++d) jd[d + 9] = ev.EventJD + d;
-    ok = eph.AsteroidTrack(el, jd, 12, ev.TrackRA, ev.TrackDec);
+    ok = eph.AsteroidTrack(RecordElementsOf(ev), jd, 12, ev.TrackRA, ev.TrackDec);
   } else {
     return;  // an object without elements has no track
   }
@@ -106,6 +89,27 @@ void ComputeTrack(CurrentEvent& ev, const EventEphemerides& eph) {
 }
 
 }  // namespace
+
+EventEphemerides::RecordElements RecordElementsOf(const CurrentEvent& ev) {
+  EventEphemerides::RecordElements el;
+  el.epochJD = ev.EpochJD;
+  el.M = ev.ElemMA;
+  el.q = ev.ElemQ;
+  el.e = ev.ElemE;
+  el.inclination = ev.ElemI;
+  el.node = ev.ElemNode;
+  el.perihelion = ev.ElemPeri;
+  el.dM = ev.RateMA;
+  el.dq = ev.RateQ;
+  el.de = ev.RateE;
+  el.dInclination = ev.RateI;
+  el.dNode = ev.RateNode;
+  el.dPerihelion = ev.RatePeri;
+  el.H = ev.ElemH;
+  el.G = ev.ElemG;
+  el.logR = ev.ElemLogR;
+  return el;
+}
 
 bool EventFile::Open(const std::filesystem::path& path, std::string* error) {
   bool ok = file_.Open(path, kEventRecordLength, RecordFile::Mode::Read);
@@ -229,7 +233,25 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     return result;
   }
   const uint64_t length = file.FileLength();
-  if (length < 1 || length % kEventRecordLength != 0) {
+  if (length == 0) {
+    // What a search that found no event leaves behind.
+    file.Close();
+    Prompts().Message("The event file " + path + " holds no events.", "", Icon::Information);
+    return result;
+  }
+  std::string first;
+  const bool currentLayout =
+      length >= kEventRecordLength && file.ReadRecord(1, first) && FirstMisplacedLineEnd(first) == 0;
+  if (length % kEventRecordLength != 0 && currentLayout) {
+    // A record cut short (a search stopped while it wrote): the whole records are read.
+    const uint64_t whole = length / kEventRecordLength;
+    Prompts().Message("The last record of the event file " + path + " is damaged: only " +
+                          std::to_string(length % kEventRecordLength) + " of its " +
+                          std::to_string(kEventRecordLength) + " bytes were written.\nIt is left out; the " +
+                          std::to_string(whole) + (whole == 1 ? " whole record before it is" : " whole records before it are") +
+                          " read.",
+                      "", Icon::Warning);
+  } else if (length % kEventRecordLength != 0) {
     file.Close();
     Prompts().Message(
         "The selected Element file is not in the current format\n\nYou will need to convert the file using the\n"

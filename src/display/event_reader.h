@@ -84,6 +84,9 @@ class EventEphemerides {
                              double* dec) const = 0;
 };
 
+// The elements of the current event's record as its track takes them.
+EventEphemerides::RecordElements RecordElementsOf(const CurrentEvent& ev);
+
 struct ReadEventOptions {
   bool summaryOnly = false;        // skip the elements, the track, the error boxes, the chart
   bool skipErrorFields = false;    // skip only the error boxes
@@ -137,7 +140,10 @@ std::string DisplayDialogFolder();
 
 // Asks for the files the request needs and opens the event file (through the prompts;
 // the settings "Last file name" and "Last index" of "Default Asteroid Search" remember
-// the choice). A file of length 0 or not a multiple of 440 is refused with a warning.
+// the choice). An empty file is refused with a message that it holds no events; a file
+// that is not a multiple of 440 bytes is refused with the warning of the older layouts,
+// unless its first record is of the current layout: then its last record was cut short,
+// and the whole records before it are read after a warning.
 OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequest& request);
 
 // Reads record `recordNumber` (from 1) into `ev` through the criteria. Beyond the last

@@ -5,7 +5,7 @@
 
 #include "common/text.h"
 #include "components/sexagesimal.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 
 namespace tarven {
 

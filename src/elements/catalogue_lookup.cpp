@@ -175,8 +175,7 @@ CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numbe
   ScanRanges(
       cat, *ranges,
       [&](const StarRecord& s) {
-        if (s.Kind() != StarKind::Tycho2) return false;
-        return wholeRegion ? s.Tyc1() == region : s.StarNumber == key;
+        return wholeRegion ? s.Kind() == StarKind::Tycho2 && s.Tyc1() == region : s.IsTycho2Numbered(key);
       },
       r);
   return r;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 
 namespace tarven {
 

@@ -58,6 +58,12 @@ ElementValues ElementRecord::Values() const {
   return v;
 }
 
+std::string ElementEpochProblem(std::string_view year, std::string_view month) {
+  if (!WholeNumberIn(year, -9999, 9999)) return "the epoch year \"" + Trim(year) + "\" is not a year";
+  if (!WholeNumberIn(month, -99, 99)) return "the epoch month \"" + Trim(month) + "\" is not a month";
+  return "";
+}
+
 std::string EightDecimalForm(double value) { return FormatFixed(value, 8); }
 
 bool CompleteSemiMajorAxisOrPerihelion(std::string_view eccentricity, std::string& semiMajorAxis,

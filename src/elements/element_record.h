@@ -127,6 +127,12 @@ std::string JoinElementFields(const Record& r) {
 }
 
 
+// What is wrong with the epoch fields of a record: "" when the year lies within
+// -9999..9999 and the month within -99..99 (a month outside 1..12 moves the year), else a
+// description such as "the epoch year \"9e99\" is not a year". A reader refuses such a
+// record rather than cast a number of any size into a date.
+std::string ElementEpochProblem(std::string_view year, std::string_view month);
+
 // The 8-decimal form: fixed point, exactly 8 decimals, a digit before the point, a minus
 // sign before negative values ("0.50000000").
 std::string EightDecimalForm(double value);

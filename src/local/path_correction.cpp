@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "components/astro_utilities.h"
+#include "display/component_ephemerides.h"
 
 namespace tarven {
 
@@ -109,17 +110,16 @@ bool AsteroidOffset(const AstrometryPosition& position, const CurrentEvent& ev, 
                     double deltaTSeconds, PlaneOffset& offset, double* distance) {
   // The observation time in dynamical time; the day's fraction kept in double precision.
   const double jd = JulianDayFromDate(position.year, position.month, 0.0f) + position.day + deltaTSeconds / 86400;
-  // The elements moved to the observation time by their rates per 10 days, as the
-  // event's track moves them, so the place compared with is the prediction's.
-  const double w = std::floor((jd - ev.EpochJD) * 20) / 200;
+  // The elements the prediction places the object by at that time (the orbit integrated
+  // from the event's elements, as the plotted track has it), seen from the site.
+  PlaceElements el;
+  PredictedElements(RecordElementsOf(ev), &jd, 1, &el);
   double ra = 0, dec = 0, r = 0, delta = 0;
   float magnitude = 0, phase = 0;
   if (!PositionFromElements(jd, -1, static_cast<float>(site.longitudeDegrees / kDeg),
-                            static_cast<float>(site.rhoCosPhiAU), static_cast<float>(site.rhoSinPhiAU), 0,
-                            ev.EpochJD + 10 * w, ev.ElemMA + ev.RateMA * w, ev.ElemQ + ev.RateQ * w,
-                            ev.ElemE + ev.RateE * w, ev.ElemI + ev.RateI * w, ev.ElemNode + ev.RateNode * w,
-                            ev.ElemPeri + ev.RatePeri * w, ev.ElemH, ev.ElemG, ev.ElemLogR, 0, ra, dec, r, delta,
-                            magnitude, phase) ||
+                            static_cast<float>(site.rhoCosPhiAU), static_cast<float>(site.rhoSinPhiAU), 0, el.epochJD,
+                            el.M, el.q, el.e, el.inclination, el.node, el.perihelion, ev.ElemH, ev.ElemG, ev.ElemLogR,
+                            0, ra, dec, r, delta, magnitude, phase) ||
       delta <= 0)
     return false;
   const double s = kEarthRadiusArcsecAt1AU / delta;

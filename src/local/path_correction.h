@@ -6,12 +6,13 @@
 // an angle of A arcseconds seen at distance D (AU) is A x D / 8.794 Earth radii; x is
 // along increasing right ascension (east, with the cosine of the declination), y along
 // increasing declination (north). Asteroid positions give observed minus computed (the
-// place computed from the event's elements for the observatory at the observation
-// time), star positions catalogue minus observed. The offsets are written into the dX and
-// dY columns of the files; offsets of 3 Earth radii or more in either component are
-// written blank and drop out. The path shift is the weighted mean star offset plus the
-// weighted mean asteroid offset; a star measured east of its catalogue place and an
-// asteroid measured east of its predicted place cancel.
+// place the prediction gives for the observatory at the observation time: the orbit
+// integrated from the event's elements, as the plotted track has it), star positions
+// catalogue minus observed. The offsets are written into the dX and dY columns of the
+// files; offsets of 3 Earth radii or more in either component are written blank and
+// drop out. The path shift is the weighted mean star offset plus the weighted mean
+// asteroid offset; a star measured east of its catalogue place and an asteroid measured
+// east of its predicted place cancel.
 #include <string>
 #include <vector>
 
@@ -33,9 +34,10 @@ struct PlaneOffset {
 // place it is compared with is not a day away).
 double WrapRADifference(double difference);
 
-// Observed minus computed of an asteroid position: the event's elements give its place
-// seen from `site` at the observation time (UT of the position + deltaTSeconds, the
-// dynamical time the elements count in); distance (AU) of that place, when asked.
+// Observed minus computed of an asteroid position: the predicted place (PredictedElements
+// of the event's elements) seen from `site` at the observation time (UT of the position
+// + deltaTSeconds, the dynamical time the elements count in); distance (AU) of that
+// place, when asked.
 // False when the elements give no place.
 bool AsteroidOffset(const AstrometryPosition& position, const CurrentEvent& ev, const ObservatorySite& site,
                     double deltaTSeconds, PlaneOffset& offset, double* distance = nullptr);

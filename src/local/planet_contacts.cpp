@@ -7,7 +7,7 @@
 #include "common/text.h"
 #include "components/astro_utilities.h"
 #include "display/event_plot.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "display/path_geometry.h"
 #include "local/site_list.h"
 

@@ -91,8 +91,14 @@ void FromDegreesDecimalMinutes(const std::string& degText, const std::string& mi
   // Whole minutes and the seconds rounded to one decimal (halves to even), carried so
   // that the seconds stay below 60.
   const int64_t tenths = static_cast<int64_t>(RoundHalfEven(std::fabs(minutes) * 600.0));
-  const int64_t wholeMinutes = tenths / 600;
+  int64_t wholeMinutes = tenths / 600;
   const double seconds = static_cast<double>(tenths % 600) / 10.0;
+  if (wholeMinutes == 60 && minutes >= 0) {
+    // 59.99999 minutes round up to the next degree, not to 60 minutes.
+    wholeMinutes = 0;
+    const std::string degrees = NumberText(std::fabs(Val(degText)) + 1);
+    d = Contains(degText, '-') ? "-" + degrees : degrees;
+  }
   m = NumberText(static_cast<double>(minutes < 0 ? -wholeMinutes : wholeMinutes));
   s = NumberText(seconds);
   std::string dd = FormatFixed(std::fabs(Val(degText)) + minutes / 60.0, 5);
@@ -109,7 +115,12 @@ void FromDecimalDegrees(const std::string& decText, std::string& d, std::string&
   dmDeg = d;
   m = NumberText(static_cast<double>(parts.minutes));
   s = NumberText(parts.seconds);
-  dmMin = FormatFixed((v - std::floor(v)) * 60.0, 3);
+  // Degrees and minutes rounded to the minutes' three decimals as one number, so that
+  // 0.999999 degrees becomes 1 degree 0.000 minutes, not 0 (shown as 1) and 60.000.
+  const int64_t thousandths = static_cast<int64_t>(RoundHalfEven(v * 60000.0));
+  const std::string dmDegrees = NumberText(static_cast<double>(thousandths / 60000));
+  dmDeg = Contains(decText, '-') ? "-" + dmDegrees : dmDegrees;
+  dmMin = FormatFixed(static_cast<double>(thousandths % 60000) / 1000.0, 3);
 }
 
 // Fills the boxes of the other two site formats from the chosen one.
@@ -127,6 +138,22 @@ void ConvertSite(ObserverFields& f) {
 std::string Cols(const std::string& line, size_t first, size_t width) { return line.substr(first - 1, width); }
 
 }  // namespace
+
+std::string MissingObserverDetails(const ObserverFields& f) {
+  auto given = [](std::initializer_list<const std::string*> texts) {
+    for (const std::string* t : texts)
+      if (!Trim(*t).empty()) return true;
+    return false;
+  };
+  const bool site = f.SiteFormat == kSiteDegreesDecimalMinutes
+                        ? given({&f.LongDDecM, &f.LongMDecM, &f.LatDDecM, &f.LatMDecM})
+                    : f.SiteFormat == kSiteDecimalDegrees ? given({&f.LongDecDeg, &f.LatDecDeg})
+                                                          : given({&f.LongD, &f.LongM, &f.LongS, &f.LatD, &f.LatM, &f.LatS});
+  if (site || given({&f.Name, &f.TdH, &f.TdM, &f.TdS, &f.TrH, &f.TrM, &f.TrS})) return "";
+  return "There is no observation to add: the observer's fields are empty.\n\n"
+         "Give the observer's name, the site (longitude and latitude), and the times of the disappearance and "
+         "the reappearance (or tick \"Miss\" or \"Not seen\").";
+}
 
 std::string RecordNumber(int number) { return RightField(std::to_string(number), 3); }
 

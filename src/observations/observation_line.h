@@ -86,6 +86,10 @@ struct ObserverFields {
 // lists when they had no entry.
 std::string EncodeObservation(ObserverFields& fields);
 
+// "" when the fields hold anything of an observer (a name, a site in the chosen format, a
+// time); for a form left empty, the message naming what a line needs.
+std::string MissingObserverDetails(const ObserverFields& fields);
+
 // The site in degrees, minutes and seconds: the dms boxes, or those converted from the
 // dm.m or d.dd boxes when that format is chosen, exactly as EncodeObservation converts them.
 struct SiteDmsTexts {

@@ -76,6 +76,12 @@ std::optional<ReportFile> ParseReport(std::string_view contents, std::string* er
   ReportFile r;
   r.Layout = LayoutOf(all[0]);
   r.Header1 = all[0];
+  // The year becomes a whole number in the reduction: it must be one of a date.
+  const size_t yearColumn = r.Layout == ReportLayout::Oldest ? 21 : 22;
+  const std::string year = Columns(all[0], yearColumn, 4);
+  if (!IsBlankText(year) && !WholeNumberIn(year, -9999, 9999))
+    return fail("Its first line gives the year \"" + year + "\" (columns " + std::to_string(yearColumn) + "-" +
+                std::to_string(yearColumn + 3) + "), which is no year.");
   if (r.Layout == ReportLayout::Oldest) {
     // A report of the later layouts whose first line lost characters would be misread
     // as the oldest layout, whose first line never starts with a header mark.
@@ -92,6 +98,10 @@ std::optional<ReportFile> ParseReport(std::string_view contents, std::string* er
   if (all[1].empty() || all[1][0] != '#') return fail("Its second line is not the second header line of a report.");
   if (r.Layout == ReportLayout::Current) {
     if (all[2].empty() || all[2][0] != '^') return fail("Its third line is not the third header line of a report.");
+    const std::string chords = Columns(all[2], 141, 6);
+    if (Columns(all[2], 137, 4) == "N = " && !WholeNumberIn(chords, 0, 999999))
+      return fail("Its third header line gives the number of chords \"" + chords +
+                  "\" (columns 141-146), which is out of range.");
     r.Header2 = all[1];
     r.Header3 = all[2];
   } else {

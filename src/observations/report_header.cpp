@@ -290,7 +290,7 @@ FitResults StoredFitResults(std::string_view h2, std::string_view h3) {
     r.PlotGeocentricT = Val(Columns(h3, 4, 9));
     r.GeocentricX = Val(Columns(h3, 14, 8));
     r.GeocentricY = Val(Columns(h3, 22, 8));
-    if (Columns(h3, 137, 4) == "N = ") r.NumberOfChords = static_cast<int>(Val(Columns(h3, 141, 6)));
+    if (Columns(h3, 137, 4) == "N = ") r.NumberOfChords = WholeNumberIn(Columns(h3, 141, 6), 0, 999999).value_or(0);
   }
   return r;
 }

@@ -7,7 +7,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "observations/report_text.h"
 #include "search/search_helpers.h"
 
@@ -139,10 +139,9 @@ StarLookupResult LookUpTycho2(std::string_view tyc1Text, std::string_view tyc2Te
   for (const RecordRange& range : *ranges) {
     if (!catalogue.ReadStars(range.First, range.Last, stars)) return Failed(catalogue.error());
     for (const StarRecord& s : stars) {
-      if (s.StarNumber != wanted) continue;
-      const int component = s.Flags & 7;
+      if (!s.IsTycho2Numbered(wanted)) continue;
       // A blank or 0 component stands for component 1.
-      if (t3 == component + 1 || (t3 == 0 && component == 0)) return Place(s, EventEpoch(date));
+      if (t3 == s.Tyc3() || (t3 == 0 && s.Tyc3() == 1)) return Place(s, EventEpoch(date));
     }
   }
   return NotFound(identifier);

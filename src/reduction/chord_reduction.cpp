@@ -58,7 +58,7 @@ ChordReduction InitialPlot(EventFields& event, std::string_view planetName, std:
 
   // 1. Defaults.
   if (Val(event.Parallax) == 0) event.Parallax = "8.794";
-  if (Val(event.Year) < 1) event.Year = std::to_string(today.Year);
+  if (Val(event.Year) < 1 || Val(event.Year) > 9999) event.Year = std::to_string(today.Year);
   if (Val(event.Month) < 1 || Val(event.Month) > 12) event.Month = std::to_string(today.Month);
   if (Val(event.Day) < 1 || Val(event.Day) > 31) event.Day = std::to_string(today.Day);
   const double parallax = Val(event.Parallax);

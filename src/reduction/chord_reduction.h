@@ -60,7 +60,7 @@ struct ChordReduction {
 };
 
 // Reduces `lines`. Writes the defaults into `event` first: a parallax that reads as 0
-// becomes "8.794"; a year below 1, a month outside 1..12 or a day outside 1..31 becomes
+// becomes "8.794"; a year below 1 or above 9999, a month outside 1..12 or a day outside 1..31 becomes
 // that part of `today`. `planetName` and `moonName` are the texts of the planet and moon
 // lists (the title of a planet's plot). `reference` is kept between reductions.
 ChordReduction InitialPlot(EventFields& event, std::string_view planetName, std::string_view moonName,

@@ -61,7 +61,10 @@ FitStep GetVariations(const FitStepInput& in, const ChordReduction& red, const s
     b = Val(fit.Minor) / 2;
     theta = 90 - Val(fit.PA);
   }
-  if (b < 1) return out;
+  if (b < 1) {
+    out.notPossible = fit.Circular ? "The diameter of the circle is below 2 km." : "The minor axis is below 2 km.";
+    return out;
+  }
 
   const double sep = Val(fit.StarSep), pa2 = Val(fit.StarPA);
   const double parallax = Val(in.parallax);
@@ -186,7 +189,12 @@ FitStep GetVariations(const FitStepInput& in, const ChordReduction& red, const s
   // 4. Enough rows?
   const int n = static_cast<int>(rows.size());
   out.rows = n;
-  if (n < 4) return out;
+  if (n < 4) {
+    out.notPossible = "The fit needs at least 4 usable chord ends (disappearances, reappearances and misses that "
+                      "reach the outline); there " +
+                      std::string(n == 1 ? "is " : "are ") + std::to_string(n) + ".";
+    return out;
+  }
 
   // 5. Residual statistics.
   double sum = 0;

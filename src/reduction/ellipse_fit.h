@@ -48,6 +48,10 @@ struct FitStep {
   // cleared to "x". Empty when the step was simply not possible (a minor axis below 2 km,
   // fewer than four rows): the window then keeps its previous captions.
   std::string refusal;
+  // When the step was simply not possible, why (for the apply button to say; the
+  // labels keep their captions): a minor axis below 2 km, fewer than four usable chord
+  // ends.
+  std::string notPossible;
   std::array<std::string, 7> adjustTexts;  // the proposed corrections, one decimal
   std::string rmsText;                     // "0.1 ±1.3km"
   FitSigmaTexts sigma;                     // "±0.8" or empty

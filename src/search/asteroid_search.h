@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "search/asteroid_event.h"
 #include "search/star_sources.h"
 

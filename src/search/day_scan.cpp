@@ -41,6 +41,7 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
   const std::string files = stars.FilesCaption(window);
   if (!files.empty()) progress.SetCurrentFile(files);
 
+  const bool showNumbers = stars.ShowsStarNumbers();
   ScanEnd end = ScanEnd::Completed;
   auto visit = [&](const ScanStar& star) {
     // 1-3. Magnitude, repeat memory, the day's window on the catalogue place.
@@ -51,7 +52,7 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
     if (!(raLo - am < alpha && alpha < raHi + am)) return true;
     if (!(decLo - dm < delta && delta < decHi + dm)) return true;
     // 4. Progress and stop.
-    progress.SetCurrentStar(std::to_string(star.number));
+    if (showNumbers) progress.SetCurrentStar(std::to_string(star.number));
     if (stopped()) {
       end = ScanEnd::Stopped;
       return false;

@@ -77,9 +77,9 @@ struct ScanCandidate {
 enum class ScanEnd { Completed, Stopped, Failed };
 
 // Scans the day's window of `path` (see the top of this file). `stopped` is polled for
-// every star inside the window; a star's number goes to progress.SetCurrentStar, the
-// files the source reads for the window (when it names them) to SetCurrentFile. Stops
-// with Failed and a message when the catalogue cannot be read.
+// every star inside the window; a star's number goes to progress.SetCurrentStar (when the
+// source shows numbers), the files the source reads for the window (when it names them)
+// to SetCurrentFile. Stops with Failed and a message when the catalogue cannot be read.
 ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan, const std::function<bool()>& stopped,
                     SearchProgress& progress, const std::function<void(const ScanCandidate&)>& onCandidate,
                     int64_t& starsRead, std::string& error);

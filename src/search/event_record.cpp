@@ -101,12 +101,26 @@ constexpr NumericField kPlanetFields[] = {
 
 constexpr NumericField kMoonFields[] = {{8, 4, 5, "moon number"}};
 
-std::string Describe(const NumericField& f, std::string_view value) {
+// Fields the readers keep as 16- or 32-bit whole numbers, with the range they must lie in.
+struct WholeField {
+  NumericField field;
+  int lo, hi;
+};
+constexpr WholeField kWholeFields[] = {
+    {{1, 1, 6, "year"}, -9999, 9999},
+    {{1, 10, 12, "day"}, -99, 999},
+    {{5, 5, 11, "diameter"}, -9999999, 9999999},
+};
+constexpr WholeField kElementWholeFields[] = {
+    {{8, 19, 22, "epoch year"}, -9999, 9999},
+    {{8, 23, 24, "epoch month"}, -99, 99},
+};
+
+std::string Describe(const NumericField& f, std::string_view value, const std::string& fault = "not a number") {
   std::string shown;
   for (char c : value) shown += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
   return "the " + std::string(f.name) + " field (line " + std::to_string(f.line) + ", columns " +
-         std::to_string(f.first) + "-" + std::to_string(f.last) + ") holds \"" + shown +
-         "\", which is not a number";
+         std::to_string(f.first) + "-" + std::to_string(f.last) + ") holds \"" + shown + "\", which is " + fault;
 }
 
 template <size_t N>
@@ -115,6 +129,20 @@ bool CheckFields(std::string_view rec, const NumericField (&fields)[N], std::str
     std::string_view v = EventField(rec, f.line, f.first, f.last);
     if (!IsNumberField(v)) {
       if (problem) *problem = Describe(f, v);
+      return false;
+    }
+  }
+  return true;
+}
+
+template <size_t N>
+bool CheckRanges(std::string_view rec, const WholeField (&fields)[N], std::string* problem) {
+  for (const auto& w : fields) {
+    std::string_view v = EventField(rec, w.field.line, w.field.first, w.field.last);
+    if (!WholeNumberIn(v, w.lo, w.hi)) {
+      if (problem)
+        *problem = Describe(w.field, v,
+                            "out of range (" + std::to_string(w.lo) + " to " + std::to_string(w.hi) + ")");
       return false;
     }
   }
@@ -149,6 +177,14 @@ bool IsNumberField(std::string_view t) {
   }
   while (i < n && blank(i)) ++i;
   return i == n;
+}
+
+int FirstMisplacedLineEnd(std::string_view rec) {
+  for (int i = 0; i < kEventLineCount; ++i) {
+    const size_t end = kEventLineStart[i] + kEventLineLength[i];
+    if (end + 1 >= rec.size() || rec[end] != '\r' || rec[end + 1] != '\n') return i + 1;
+  }
+  return 0;
 }
 
 std::string_view EventField(std::string_view record, int line, int firstCol, int lastCol) {
@@ -217,11 +253,9 @@ bool DecodeEventRecord(std::string_view rec, EventRecord& r, std::string* proble
   if (rec.size() != kEventRecordLength) {
     fault = "it is " + std::to_string(rec.size()) + " bytes long instead of 440";
   } else {
-    for (int i = 0; i < kEventLineCount && fault.empty(); ++i) {
-      size_t end = kEventLineStart[i] + kEventLineLength[i];
-      if (rec[end] != '\r' || rec[end + 1] != '\n')
-        fault = "line " + std::to_string(i + 1) + " does not end with CR LF at byte " + std::to_string(end);
-    }
+    if (const int line = FirstMisplacedLineEnd(rec))
+      fault = "line " + std::to_string(line) + " does not end with CR LF at byte " +
+              std::to_string(kEventLineStart[line - 1] + kEventLineLength[line - 1]);
   }
 
   // Form from the object code.
@@ -239,6 +273,8 @@ bool DecodeEventRecord(std::string_view rec, EventRecord& r, std::string* proble
     if (ok && r.form == EventForm::Planet) ok = CheckFields(rec, kPlanetFields, &p);
     if (ok && r.form == EventForm::Moon) ok = CheckFields(rec, kMoonFields, &p);
     if (ok && hasElements) ok = CheckFields(rec, kElementFields, &p);
+    if (ok) ok = CheckRanges(rec, kWholeFields, &p);
+    if (ok && hasElements) ok = CheckRanges(rec, kElementWholeFields, &p);
     if (!ok) fault = p;
   }
 

@@ -91,6 +91,10 @@ struct EventRecord {
 // wider), texts left-aligned and cut or padded to their widths.
 std::string EncodeEventRecord(const EventRecord& record);
 
+// The first line (1-9) of a 440-byte record that does not end in CR LF where the layout
+// puts its end, 0 when all nine do (records of the older layouts fail here).
+int FirstMisplacedLineEnd(std::string_view record);
+
 // Line `line` (1-9), columns `firstCol`..`lastCol` (from 1) of a 440-byte record.
 std::string_view EventField(std::string_view record, int line, int firstCol, int lastCol);
 
@@ -100,8 +104,9 @@ std::string_view EventField(std::string_view record, int line, int firstCol, int
 // form from the object code (line 8: "P" with a blank third character is a planet, an
 // "M" third character a moon). Always fills `out` as far as it can. Returns false, with
 // a description of the first fault in `problem`, when the text is not 440 bytes, a line
-// does not end in CR LF, or a numeric field that a reader uses holds something other
-// than a number (a blank field is a valid 0).
+// does not end in CR LF, a numeric field that a reader uses holds something other than a
+// number (a blank field is a valid 0), or a field kept as a whole number (the year, the
+// day, the diameter, the elements' epoch year and month) lies outside its range.
 bool DecodeEventRecord(std::string_view bytes, EventRecord& out, std::string* problem = nullptr);
 
 // True when `text` is blank or one number: optional blanks, an optional sign, digits with

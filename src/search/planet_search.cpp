@@ -325,4 +325,18 @@ PlanetSearchResult SearchPlanetsTycho2(const PlanetSearchRequest& request, bool 
   return RunPlanetSearch(request, stars, progress);
 }
 
+PlanetSearchResult SearchPlanetsPPM(const PlanetSearchRequest& request, SearchProgress* progress) {
+  PlanetSearchRequest rq = request;
+  rq.allowanceInCoarseLimit = true;
+  return RunPlanetSearch(rq, PPMStarSource(0.2f), progress);
+}
+
+PlanetSearchResult SearchPlanetsOneOff(const PlanetSearchRequest& request, const OneOffStar& star,
+                                       SearchProgress* progress) {
+  PlanetSearchRequest rq = request;
+  rq.allowanceInCoarseLimit = true;
+  rq.repeatMemory = false;
+  return RunPlanetSearch(rq, OneOffStarSource(star), progress);
+}
+
 }  // namespace tarven

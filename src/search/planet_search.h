@@ -22,11 +22,11 @@
 // empty Moons value the main moons (kDefaultMoonMasks). A moon the satellite component
 // has no ephemeris for is passed over, and named in a message at the end.
 //
-// Repeat memory: a star refined for a body is not handed over again for that body for
-// the same approach (the search's estimate within a day and a half of it, a couple of
-// pieces for a sub-stepped moon); a later pass of the same star, as a moon swinging back
-// makes, is searched. The same event refined again from a neighbouring day is not written
-// twice (RepeatsWrittenEvent).
+// Repeat memory (not in the one-off form): a star refined for a body is not handed over
+// again for that body for the same approach (the search's estimate within a day and a half
+// of it, a couple of pieces for a sub-stepped moon); a later pass of the same star, as a
+// moon swinging back makes, is searched. The same event refined again from a neighbouring
+// day is not written twice (RepeatsWrittenEvent), in every form.
 //
 // The abort flag is polled once per body and day and for every star inside a day's
 // window; an abort closes every file and keeps the records written.
@@ -90,6 +90,16 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& request, const Sta
 // SearchPlanetsTycho2: the search against Tycho-2 (tycho2), the UCAC2 subset along
 // Pluto's path (ucac2, with tycho2 false) or Goffin's catalogue (both false).
 PlanetSearchResult SearchPlanetsTycho2(const PlanetSearchRequest& request, bool tycho2, bool ucac2,
+                                       SearchProgress* progress = nullptr);
+
+// SearchPlanetsPPM: the search against the PPM zone files (the zones of the day's
+// declinations widened by 0.2 degree); the coarse limit takes the allowance.
+PlanetSearchResult SearchPlanetsPPM(const PlanetSearchRequest& request, SearchProgress* progress = nullptr);
+
+// SearchPlanetsOneOff: the search for occultations of the one star `star` (the picker's
+// choice), against the planets' magnitude limits; no repeat memory (the same event found
+// from two or three days is written once); the coarse limit takes the allowance.
+PlanetSearchResult SearchPlanetsOneOff(const PlanetSearchRequest& request, const OneOffStar& star,
                                        SearchProgress* progress = nullptr);
 
 // The pieces of a day for moon `moon` of `planet` about jd (1 for the planet and the slow

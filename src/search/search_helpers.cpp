@@ -7,7 +7,7 @@
 #include "common/text.h"
 #include "components/astro_time.h"
 #include "elements/element_record.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 
 namespace tarven {
 

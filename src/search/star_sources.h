@@ -14,7 +14,7 @@
 #include <string>
 
 #include "elements/one_off.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 
 namespace tarven {
 
@@ -51,6 +51,9 @@ class StarSource {
   // The files a day's window reads, as the search window shows them; "" when the source
   // has nothing to show.
   virtual std::string FilesCaption(const DayWindow&) const { return {}; }
+  // Whether the search window shows the number of the star in hand (not for the one-off
+  // star, which has none).
+  virtual bool ShowsStarNumbers() const { return true; }
 };
 
 // Makes the source of one thread (files opened); nullptr with a message when it cannot.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings.h"
+#include "common/files.h"
 #include "common/prompts.h"
 #include "support/temp_folder.h"
 
@@ -45,7 +46,11 @@ struct FakeHost : StartupHost {
   }
   void OpenEphemeris() override { calls.push_back("openephemeris"); }
   void CloseEphemeris() override { calls.push_back("closeephemeris"); }
-  void CloseOtherWindows() override { calls.push_back("closeothers"); }
+  bool windowRefuses = false;  // a window's user cancels its question
+  bool CloseOtherWindows() override {
+    calls.push_back("closeothers");
+    return !windowRefuses;
+  }
   void ReleaseComponents() override { calls.push_back("release"); }
 
   bool Called(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
@@ -69,6 +74,11 @@ TEST(StartupChecks, DecimalSeparatorWarning) {
   EXPECT_NE(text.find("   a default entry displays the ',' character.\n"), std::string::npos);
   EXPECT_EQ(text.substr(0, 88),
             "TARVEN has detected that Regional settings of your system use the following characters :");
+  // A separator of several bytes (the narrow no-break space of French settings, the
+  // Arabic decimal separator) is shown whole, not cut into a byte that is no character.
+  text = *DecimalSeparatorWarning("\xD9\xAB", "\xE2\x80\xAF");
+  EXPECT_NE(text.find("Decimal separator - '\xD9\xAB'   Thousands separator - '\xE2\x80\xAF'\n"), std::string::npos);
+  EXPECT_NE(text.find("displays the '\xD9\xAB' character."), std::string::npos);
 }
 
 TEST(StartupChecks, ScreenResolution) {
@@ -153,6 +163,28 @@ TEST(Startup, InteractiveRunsEveryStepInOrder) {
   EXPECT_TRUE(state.LargeScreen);
   EXPECT_TRUE(state.PrinterPresent);
   EXPECT_EQ(state.VersionTag.rfind("winTARVEN ", 0), 0u);
+}
+
+TEST(Startup, TemporaryFilesOfInterruptedWritesAreRemoved) {
+  // What a write killed between its temporary file and the rename leaves behind; the
+  // user's own files, hidden or not, stay.
+  const std::vector<std::string> left = {".tarven.ini.tarven-partial-a1B2c3", "asteroid/.Asteroid.dat.tarven-partial-Zz9900",
+                                         "starcats/.SpecialForAsteroids.dat.tarven-partial-000000"};
+  const std::vector<std::string> kept = {".hidden", "notes.tarven-partial-a1B2c3", ".x.tarven-partial-short",
+                                         "asteroid/Asteroid.dat", "a/b/c/.deep.tarven-partial-a1B2c3"};
+  for (bool secondCopy : {true, false}) {
+    SCOPED_TRACE(secondCopy ? "second copy" : "first copy");
+    TempProgramFolder folder;
+    for (const auto& f : left) folder.Write(f, "part of a file");
+    for (const auto& f : kept) folder.Write(f, "a file");
+    ScriptedPrompts prompts;
+    FakeHost host;
+    host.runningCopy = secondCopy;  // the running copy may be writing them
+    ProjectState state;
+    RunStartup(host, "", state);
+    for (const auto& f : left) EXPECT_EQ(fs::exists(folder.path() / f), secondCopy) << f;
+    for (const auto& f : kept) EXPECT_TRUE(fs::exists(folder.path() / f)) << f;
+  }
 }
 
 TEST(Startup, SecondCopyEndsAtOnceShowingNothing) {
@@ -293,7 +325,20 @@ TEST(Shutdown, YesRestoresTheFontClosesWindowsAndTheEphemeris) {
   ProjectState state;
   state.PrinterPresent = true;
   EXPECT_TRUE(RunShutdown(host, state));
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"restorefont", "closeothers", "closeephemeris", "release"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"closeothers", "restorefont", "closeephemeris", "release"}));
+}
+
+TEST(Shutdown, CancelInAWindowsQuestionCancelsTheExit) {
+  // The record window's "Do you want to save the data" answered Cancel: the program stays,
+  // its printer font and ephemeris with it (it once asked again and again instead).
+  ScriptedPrompts prompts;
+  prompts.AnswerNext(Answer::Yes);
+  FakeHost host;
+  host.windowRefuses = true;
+  ProjectState state;
+  state.PrinterPresent = true;
+  EXPECT_FALSE(RunShutdown(host, state));
+  EXPECT_EQ(host.calls, std::vector<std::string>{"closeothers"});
 }
 
 }  // namespace

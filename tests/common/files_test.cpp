@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "common/record_file.h"
 #include "support/temp_folder.h"
@@ -75,6 +77,36 @@ TEST(AtomicWrite, AFailedWriteLeavesTheOldFileIntact) {
   int n = 0;
   for (auto& e : fs::directory_iterator(folder.path())) n += e.is_regular_file();
   EXPECT_EQ(n, 1) << "a temporary file was left behind";
+}
+
+TEST(AtomicWrite, AWriteKilledHalfwayLeavesTheOldFileAndARecognisableTemporaryFile) {
+  TempProgramFolder folder;
+  const std::string old = "the old settings\r\n";
+  const auto p = folder.Write("tarven.ini", old);
+  // A child process is killed by the file size limit's signal in the middle of the write.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit small{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &small);
+    WriteFileAtomically(p, std::string(100000, 'x'));
+    _exit(0);  // not reached: the signal ends the process
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(folder.Read("tarven.ini"), old);
+  std::vector<fs::path> left;
+  for (auto& e : fs::directory_iterator(folder.path()))
+    if (e.path().filename() != "tarven.ini") left.push_back(e.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(IsInterruptedWrite(left[0])) << left[0];
+  EXPECT_EQ(RemoveInterruptedWrites(folder.path()), 1);
+  EXPECT_FALSE(fs::exists(left[0]));
+  EXPECT_EQ(folder.Read("tarven.ini"), old);
 }
 
 TEST(AtomicWrite, AMissingFolderIsReported) {

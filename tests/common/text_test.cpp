@@ -43,6 +43,19 @@ TEST(Text, FormatFixedRoundsHalfAwayFromZeroOnTheDecimalValue) {
   EXPECT_EQ(FormatFixed(59800, 9), "59800.000000000");
   EXPECT_EQ(FormatFixed(123456.125, 9), "123456.125000000");
   EXPECT_EQ(FormatFixed(123456.785, 2), "123456.79");
+  // Large values keep their last decimal (a rounding aid once moved it).
+  struct {
+    double value;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {2451545.25, 6, "2451545.250000"}, {2451545.123456789, 8, "2451545.12345679"},
+      {9999999.9999996, 6, "10000000.000000"}, {1e15, 2, "1000000000000000.00"},
+      {0.95, 1, "1.0"},           {9.5, 0, "10"},          {-9.96, 1, "-10.0"},
+      {0.0, 3, "0.000"},          {-0.0, 1, "0.0"},        {1e-7, 3, "0.000"},
+      {5e-324, 2, "0.00"},        {0.5, 0, "1"},           {-0.5, 0, "-1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
 }
 
 TEST(Text, ClampedFieldsKeepTheirLeadingDigits) {

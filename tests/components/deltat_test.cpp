@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/deltat_tables.h"
+#include "components/deltat_tables.h"
 #include "components/astro_utilities.h"
 #include "components/deltat.h"
 #include "support/temp_folder.h"

@@ -104,6 +104,11 @@ void SwapBytes(std::string& s, size_t offset, size_t width, size_t count) {
 }
 
 void PutDouble(std::string& s, size_t offset, double v) { std::memcpy(s.data() + offset, &v, 8); }
+void PutInt(std::string& s, size_t offset, int32_t v) { std::memcpy(s.data() + offset, &v, 4); }
+
+// Byte offsets in the first header record: the span, and the pointer table (offset,
+// coefficients, sub-intervals of each item, Mercury first).
+constexpr size_t kSpanAt = 2652, kPointersAt = 2696;
 
 // An ephemeris of `count` data records of the excerpt from record `first` (0-based), its
 // header span rewritten to match; optionally in big-endian byte order.
@@ -111,13 +116,13 @@ std::string TrimmedCopy(size_t first, size_t count, bool bigEndian) {
   const std::string& all = ExcerptBytes();
   std::string out = all.substr(0, 2 * kRecordBytes) +
                     all.substr((2 + first) * kRecordBytes, count * kRecordBytes);
-  PutDouble(out, 2652, kFirstJD + 32.0 * first);
-  PutDouble(out, 2660, kFirstJD + 32.0 * (first + count));
+  PutDouble(out, kSpanAt, kFirstJD + 32.0 * first);
+  PutDouble(out, kSpanAt + 8, kFirstJD + 32.0 * (first + count));
   if (bigEndian) {
-    SwapBytes(out, 2652, 8, 3);       // span
+    SwapBytes(out, kSpanAt, 8, 3);       // span
     SwapBytes(out, 2676, 4, 1);       // number of constants
     SwapBytes(out, 2680, 8, 2);       // AU, Earth/Moon mass ratio
-    SwapBytes(out, 2696, 4, 36 + 4);  // pointers, DE number, libration pointers
+    SwapBytes(out, kPointersAt, 4, 36 + 4);  // pointers, DE number, libration pointers
     SwapBytes(out, kRecordBytes, 8, kRecordBytes / 8 * (1 + count));  // values and data
   }
   return out;
@@ -156,6 +161,16 @@ TEST(JplEphemeris, RefusesMissingShortAndForeignFiles) {
   std::string noRecords = good.substr(0, 2 * kRecordBytes);
   std::string text(good.size(), 'x');
   for (size_t i = 80; i < text.size(); i += 81) text[i] = '\n';
+  // Damaged pointer tables and spans: each would once have sent the reader far past its
+  // record (an offset near 2^31 wrapped the length check round) or into a huge loop.
+  auto damaged = [&](size_t at, int32_t value) {
+    std::string s = good;
+    PutInt(s, at, value);
+    return s;
+  };
+  std::string hugeSpan = good;
+  PutDouble(hugeSpan, kSpanAt + 8, 1e300);
+  PutDouble(hugeSpan, kSpanAt + 16, 1e-300);
   struct Case {
     const char* what;
     std::string bytes;
@@ -170,6 +185,15 @@ TEST(JplEphemeris, RefusesMissingShortAndForeignFiles) {
       {"text of the same length", text, true},
       {"zeros of the same length", std::string(good.size(), '\0'), true},
       {"records not at the announced dates", wrongDates, true},
+      // Offsets whose items end past 2^31 words: a 32-bit sum wraps to a negative length.
+      {"Mercury's offset near 2^31", damaged(kPointersAt, 0x7FFFFFF0), true},
+      {"Jupiter's offset near 2^31", damaged(kPointersAt + 12 * 4, 2147483640), true},
+      {"an offset just below 2^31", damaged(kPointersAt, 0x7FFFFF00), true},
+      {"the Moon's offset past any record", damaged(kPointersAt + 12 * 9, 5000000), true},
+      {"a negative offset", damaged(kPointersAt + 12 * 2, -2147483000), true},
+      {"a coefficient count of 2^31 - 1", damaged(kPointersAt + 4, 0x7FFFFFFF), true},
+      {"a sub-interval count of -1", damaged(kPointersAt + 8, -1), true},
+      {"a span of 10^300 days", hugeSpan, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

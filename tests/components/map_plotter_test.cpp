@@ -10,8 +10,8 @@
 
 #include "components/line_plotter.h"
 #include "components/map_plotter.h"
-#include "elements/star_catalogue.h"
-#include "search/ppm_catalogue.h"
+#include "components/star_catalogue.h"
+#include "components/ppm_catalogue.h"
 #include "support/recording_canvas.h"
 #include "support/temp_folder.h"
 

@@ -171,8 +171,9 @@ TEST_F(SatellitesTest, OffsetsMatchTheJplSatelliteEphemerides) {
   for (int planet = 4; planet <= 9; ++planet)
     for (int moon = 1; moon <= SatelliteCount(planet); ++moon) {
       double start, end;
-      if (SatelliteTableSpan(planet, moon, start, end))
+      if (SatelliteTableSpan(planet, moon, start, end)) {
         EXPECT_GE((tableRows[{planet, moon}]), 30) << SatelliteName(planet, moon);
+      }
     }
 }
 
@@ -303,7 +304,9 @@ TEST(Satellites, CountsNamesAndMoonsWithoutASource) {
   for (const auto& s : kSystems) {
     EXPECT_EQ(SatelliteCount(s.planet), s.count) << s.planet;
     EXPECT_EQ(SatelliteName(s.planet, 1), s.first) << s.planet;
-    if (s.count > 0) EXPECT_EQ(SatelliteName(s.planet, s.count), s.last) << s.planet;
+    if (s.count > 0) {
+      EXPECT_EQ(SatelliteName(s.planet, s.count), s.last) << s.planet;
+    }
   }
   // The name SatelliteOffset returns is the first word of SatelliteName.
   for (int planet = 4; planet <= 9; ++planet)
@@ -389,7 +392,9 @@ TEST_F(SatellitesTest, OrbitFiguresDrawTheOrbitThroughTheMoon) {
       SCOPED_TRACE(SatelliteName(c.planet, c.moon) + " at JD " + std::to_string(jd));
       if (std::abs(std::sin(f.tilt)) > 0.2) {
         EXPECT_NEAR(r, expected, 0.02 + 0.05 * e);
-        if (std::abs(sinPhi) > 0.3) EXPECT_EQ(place.front < 0, sinPhi > 0);
+        if (std::abs(sinPhi) > 0.3) {
+          EXPECT_EQ(place.front < 0, sinPhi > 0);
+        }
       }
     }
 }

@@ -15,7 +15,7 @@
 #include "components/sexagesimal.h"
 #include "display/component_ephemerides.h"
 #include "display/event_plot.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "display/path_geometry.h"
 #include "event_builders.h"
 #include "support/recording_canvas.h"

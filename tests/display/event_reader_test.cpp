@@ -10,7 +10,7 @@
 
 #include "app/settings.h"
 #include "common/prompts.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "event_builders.h"
 
 namespace tarven {
@@ -26,35 +26,52 @@ const char* const kNotCurrentFormat =
     "The selected Element file is not in the current format\n\nYou will need to convert the file using the\n"
     "menu item  '(Convert old PRDEVENT file)' ";
 
-TEST(EventFileOpen, LengthsThatAreNoWholeRecordsAreRefused) {
+TEST(EventFileOpen, EmptyCutShortAndOlderFilesAreToldApart) {
   TempProgramFolder folder;
   const std::string one = EncodeEventRecord(PlainAsteroidEvent());
+  std::string olderLayout;  // lines of other lengths, as the older layouts have them
+  while (olderLayout.size() < 1000) olderLayout += " 2024 Mar 05 Ceres 3h 25.4m\r\n";
   struct {
     const char* what;
     std::string contents;
     bool opened;
     int64_t events;
-  } cases[] = {{"empty", "", false, 0}, {"441 bytes", one + "x", false, 0}, {"one record", one, true, 1},
-               {"three records", one + one + one, true, 3}, {"439 bytes", one.substr(1), false, 0}};
+    const char* message;  // "" when none
+  } cases[] = {
+      {"empty (a search that found nothing)", "", false, 0, "holds no events."},
+      {"one record", one, true, 1, ""},
+      {"three records", one + one + one, true, 3, ""},
+      // A search stopped while it wrote: the whole records are read, the rest named.
+      {"a record and a byte", one + "x", true, 1, "is damaged: only 1 of its 440 bytes were written.\nIt is left out; "
+                                                   "the 1 whole record before it is read."},
+      {"two records and a half", one + one + one.substr(0, 220), true, 2, "only 220 of its 440 bytes"},
+      {"439 bytes", one.substr(1), false, 0, kNotCurrentFormat},
+      {"an older layout", olderLayout, false, 0, kNotCurrentFormat},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ScriptedPrompts prompts;
     const std::string path = folder.Write("PRDEVENT.dat", c.contents).string();
     EventFile file;
     file.LastObjectLabel = "old";
     OpenElementFileRequest req;
     req.fileName = path;
-    EXPECT_EQ(OpenElementFile(file, req).opened, c.opened) << c.what;
-    EXPECT_EQ(file.IsOpen(), c.opened) << c.what;
-    EXPECT_EQ(file.LastObjectLabel, "") << c.what;
+    EXPECT_EQ(OpenElementFile(file, req).opened, c.opened);
+    EXPECT_EQ(file.IsOpen(), c.opened);
+    EXPECT_EQ(file.LastObjectLabel, "");
     if (c.opened) {
-      EXPECT_EQ(file.NumberOfEvents, c.events) << c.what;
+      EXPECT_EQ(file.NumberOfEvents, c.events);
       EXPECT_EQ(file.EventRecNum, 0);
+      CurrentEvent ev;
+      EXPECT_EQ(ReadEvent(file, c.events, {}, {}, ev).outcome, ReadOutcome::Accepted);
+    }
+    if (std::string(c.message).empty()) {
       EXPECT_TRUE(prompts.records().empty());
     } else {
-      ASSERT_EQ(prompts.messages().size(), 1u) << c.what;
-      EXPECT_EQ(prompts.messages()[0], kNotCurrentFormat);
-      EXPECT_EQ(prompts.last()->icon, Icon::Warning);
+      ASSERT_EQ(prompts.messages().size(), 1u);
+      EXPECT_NE(prompts.messages()[0].find(c.message), std::string::npos) << prompts.messages()[0];
       EXPECT_EQ(prompts.last()->title, "");
+      EXPECT_EQ(prompts.last()->icon, c.opened || c.message == kNotCurrentFormat ? Icon::Warning : Icon::Information);
     }
   }
 }

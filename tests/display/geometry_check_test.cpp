@@ -12,7 +12,7 @@
 #include <functional>
 
 #include "display/component_ephemerides.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "display/path_geometry.h"
 #include "event_builders.h"
 

@@ -116,7 +116,6 @@ TEST(OldEventFile, RecordsOfEightAndNineLines) {
 TEST(OldEventFile, FilesThatAreRefusedStayAsTheyWere) {
   TempProgramFolder folder;
   std::string out, problem;
-  int64_t n = 0;
   struct {
     const char* what;
     std::string contents;

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "display/path_geometry.h"
 
 namespace tarven {

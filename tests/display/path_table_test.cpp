@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "common/text.h"
 #include "display/path_table.h"
@@ -146,7 +147,9 @@ TEST(PathTable, FirstLongitudeOfTheSection) {
   ASSERT_GT(lines.size(), 2u);
   // Every data longitude lies on the 1-degree grid from -140.
   for (size_t i = 1; i < lines.size(); ++i)
-    if (!lines[i].empty()) EXPECT_EQ(lines[i].substr(3, 10).substr(7, 3), " 00") << lines[i];
+    if (!lines[i].empty()) {
+      EXPECT_EQ(lines[i].substr(3, 10).substr(7, 3), " 00") << lines[i];
+    }
 }
 
 TEST(PathTable, NorthSouthPathStartsSteppedInLatitude) {
@@ -165,7 +168,9 @@ TEST(PathTable, NorthSouthPathStartsSteppedInLatitude) {
     if (lines[i].empty()) continue;
     ASSERT_EQ(lines[i].size(), 98u);
     const double signedLat = Val(lines[i].substr(16, 3));
-    if (previous > -1e9) EXPECT_GT(signedLat, previous);
+    if (previous > -1e9) {
+      EXPECT_GT(signedLat, previous);
+    }
     EXPECT_EQ(static_cast<int>(std::fabs(signedLat)) % 2, 0);
     previous = signedLat;
   }
@@ -174,6 +179,68 @@ TEST(PathTable, NorthSouthPathStartsSteppedInLatitude) {
   if (i < lines.size()) {
     EXPECT_TRUE(lines[i - 1].empty());
     EXPECT_EQ(lines[i][57], 'L');
+  }
+}
+
+// Degrees of a "ddd mm ss" text (a "-" anywhere in it makes it negative).
+double Sexagesimal(const std::string& d, const std::string& m, const std::string& s) {
+  const double v = std::fabs(Val(d)) + Val(m) / 60 + Val(s) / 3600;
+  return d.find('-') != std::string::npos ? -v : v;
+}
+
+TEST(PathTable, AStepInLatitudeTooLongForThePathTurnsIntoStepsInLongitude) {
+  // A path that runs north-south near the equator and bends east towards the pole the
+  // star faces: stepped in latitude while its centre longitude changes slowly, then, once
+  // one step moves the centre by more than half a step, in longitude, continuing along
+  // the path. In the south likewise, mirrored.
+  for (double dec : {60.0, -60.0}) {
+    SCOPED_TRACE(dec);
+    CurrentEvent ev = NorthSouth();
+    ev.X0 = 0.5f;
+    ev.Y1 = dec < 0 ? -0.6f : 0.6f;
+    ev.StarDecOfDate = dec * kD2R;
+    ev.StarDecDeg = static_cast<float>(dec);
+    PathTableRequest r;
+    r.toPathForm = true;
+    r.stepOrScale = 2;
+    const auto lines = Lines(PathTable(ev, r).body);
+    struct Row {
+      double lon, lat;
+    };
+    std::vector<Row> bySteppedLatitude, bySteppedLongitude;
+    std::vector<Row>* section = nullptr;
+    for (const auto& l : lines) {
+      if (l.find("Longitude  Longitude") != std::string::npos) section = &bySteppedLatitude;
+      else if (l.find("Latitude   Latitude") != std::string::npos) section = &bySteppedLongitude;
+      else if (!Trim(l).empty() && section) {
+        std::istringstream in(l);
+        std::string t[6];
+        for (auto& x : t) in >> x;
+        section->push_back({Sexagesimal(t[0], t[1], t[2]), Sexagesimal(t[3], t[4], t[5])});
+      }
+    }
+    ASSERT_GT(bySteppedLatitude.size(), 10u);
+    ASSERT_GT(bySteppedLongitude.size(), 10u);
+    // In latitude: the steps of 2 degrees towards the pole the star faces, each moving the
+    // centre by at most a degree (half a step) but the last.
+    const double towards = dec < 0 ? -1 : 1;
+    for (size_t i = 1; i < bySteppedLatitude.size(); ++i) {
+      EXPECT_NEAR(bySteppedLatitude[i].lat - bySteppedLatitude[i - 1].lat, 2 * towards, 1e-9);
+      const double moved = std::fabs(bySteppedLatitude[i].lon - bySteppedLatitude[i - 1].lon);
+      if (i + 1 < bySteppedLatitude.size()) {
+        EXPECT_LE(moved, 1.0) << i;
+      } else {
+        EXPECT_GT(moved, 1.0);
+      }
+    }
+    // In longitude: from the whole degree after the last centre, on in the direction the
+    // path bent, 2 degrees a row, further along the path (never back towards the equator).
+    const Row last = bySteppedLatitude.back();
+    const double east = last.lon > bySteppedLatitude[bySteppedLatitude.size() - 2].lon ? 1 : -1;
+    EXPECT_EQ(bySteppedLongitude.front().lon, std::floor(last.lon + 2 * east));
+    for (size_t i = 1; i < bySteppedLongitude.size(); ++i)
+      EXPECT_NEAR(bySteppedLongitude[i].lon - bySteppedLongitude[i - 1].lon, 2 * east, 1e-9);
+    EXPECT_GT(towards * bySteppedLongitude.front().lat, towards * last.lat);
   }
 }
 
@@ -203,8 +270,9 @@ TEST(PathTable, GuardsAgainstEndlessSteppingAndDivisionByZero) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].substr(56, 9), "Longitude");
   // The equator case steps northwards: -87, -84, ...
-  for (size_t i = 1; i < lines.size() && !lines[i].empty(); ++i)
-    if (i == 1) EXPECT_EQ(lines[i][16], '-');
+  ASSERT_GT(lines.size(), 1u);
+  ASSERT_GT(lines[1].size(), 16u);
+  EXPECT_EQ(lines[1][16], '-');
 }
 
 TEST(PathTable, WindowTextIsCutAt45000Characters) {

@@ -107,7 +107,9 @@ TEST(CatalogueLookup, NumbersWithoutAStarSaySoAndBadNumbersAreRefused) {
     const CatalogueLookup r = ListHipparcos(c.text);
     EXPECT_EQ(r.outcome, c.outcome) << r.message;
     EXPECT_EQ(r.stars.empty(), c.outcome != CatalogueLookup::Outcome::Found);
-    if (c.outcome == CatalogueLookup::Outcome::BadInput) EXPECT_FALSE(r.message.empty());
+    if (c.outcome == CatalogueLookup::Outcome::BadInput) {
+      EXPECT_FALSE(r.message.empty());
+    }
   }
   // A number the index holds no star for.
   std::string bytes = ReadFile(SampleData("starcats/Hipparcos Index.dat")).value();

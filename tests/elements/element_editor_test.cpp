@@ -225,7 +225,9 @@ TEST(ElementUpdate, ReadingStopsAtTheFirstEpoch) {
     const ElementUpdate u = ReadElementUpdate(c.text);
     EXPECT_EQ(u.outcome, c.outcome) << c.text;
     EXPECT_EQ(!u.magnitudeLine.empty(), c.magnitude) << c.text;
-    if (c.outcome == ElementUpdate::Outcome::Read) EXPECT_DOUBLE_EQ(u.epochJD, 2459800.5);
+    if (c.outcome == ElementUpdate::Outcome::Read) {
+      EXPECT_DOUBLE_EQ(u.epochJD, 2459800.5);
+    }
     EXPECT_EQ(ElementUpdateMessage(c.outcome, "x.oel").empty(), c.outcome == ElementUpdate::Outcome::Read);
   }
   EXPECT_EQ(ElementUpdateMessage(ElementUpdate::Outcome::NotJ2000, ""),

@@ -13,6 +13,7 @@
 
 #include "common/text.h"
 #include "elements/element_record.h"
+#include "support/file_size_limit.h"
 #include "support/reference_orbit.h"
 #include "support/temp_folder.h"
 
@@ -164,6 +165,23 @@ TEST(ElementFile, EmptyFileAppendReplaceAndReadBack) {
   EXPECT_FALSE(f.Read(0));
 }
 
+TEST(ElementFile, AnAppendThatFailsLeavesNoPartOfTheRecord) {
+  // A full disk once left part of the record, and the next open refused the whole file.
+  TempProgramFolder folder;
+  const auto path = folder.Write("asteroid/UserAsteroid.dat", CeresLine() + CeresLine());
+  ElementFile f;
+  ASSERT_TRUE(f.Open(path, true)) << f.error();
+  {
+    tarven::testing::FileSizeLimit limit(2 * kElementRecordLength + 50);
+    EXPECT_FALSE(f.Write(3, ElementRecord::FromBytes(CeresLine())));
+  }
+  EXPECT_NE(f.error().find("UserAsteroid.dat"), std::string::npos) << f.error();
+  f.Close();
+  EXPECT_EQ(std::filesystem::file_size(path), 2 * kElementRecordLength);
+  ASSERT_TRUE(f.Open(path)) << f.error();
+  EXPECT_EQ(f.Count(), 2);
+}
+
 TEST(ElementFile, MissingFileHoldsNoRecordsAndDamagedFileIsNamed) {
   TempProgramFolder folder;
   ElementFile f;
@@ -301,7 +319,9 @@ TEST(SampleElementFiles, UserFileHoldsAHandfulOfTheSameObjects) {
     auto it = std::find_if(main.begin(), main.end(),
                            [&](const ElementRecord& r) { return r.Values().Number == u.Values().Number; });
     ASSERT_NE(it, main.end());
-    if (&u != &user.back()) EXPECT_EQ(u.ToBytes().substr(0, 128), it->ToBytes().substr(0, 128));
+    if (&u != &user.back()) {
+      EXPECT_EQ(u.ToBytes().substr(0, 128), it->ToBytes().substr(0, 128));
+    }
   }
   const ElementRecord& hippo = user.back();
   const auto original = std::find_if(main.begin(), main.end(), [](const ElementRecord& r) { return Trim(r.Number) == "426"; });

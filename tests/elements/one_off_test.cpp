@@ -8,7 +8,7 @@
 
 #include "common/text.h"
 #include "elements/one_off.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;

@@ -162,7 +162,9 @@ TEST(AstrometryFiles, RecordCheckAndNames) {
     const AstrometryFileContents f = ParseAstrometryFile(c.bytes, AstrometryKind::Asteroid, "20220805.ast");
     EXPECT_EQ(f.lines.size(), c.lines);
     EXPECT_EQ(f.problem.empty(), c.ok) << f.problem;
-    if (!c.ok) EXPECT_NE(f.problem.find("20220805.ast"), std::string::npos);
+    if (!c.ok) {
+      EXPECT_NE(f.problem.find("20220805.ast"), std::string::npos);
+    }
   }
 
   EXPECT_EQ(AstrometryBaseName("2022", "8", "5"), "\\asteroid\\20220805");

@@ -1,12 +1,16 @@
 // Astrometric path corrections: a known answer for the observed-minus-computed offsets
-// (positions of (69) Hesperia computed independently for a real observatory and moved by
-// one arcsecond), star offsets across 0 hours, the rewriting of the files with its
-// checks, and the weighted means, 95% limits and pairs of the path shift.
+// (positions of (69) Hesperia on its fixed orbit and of (14) Irene on its integrated
+// orbit, computed independently for real observatories and moved by one arcsecond), star
+// offsets across 0 hours, the rewriting of the files with its checks, and the weighted
+// means, 95% limits and pairs of the path shift.
 #include <erfa.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
 
 #include "app/observatory_codes.h"
 #include "common/files.h"
@@ -15,6 +19,8 @@
 #include "components/ephemerides.h"
 #include "display/event_reader.h"
 #include "local/path_correction.h"
+#include "support/independent_event.h"
+#include "support/reference_orbit.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -23,25 +29,66 @@ namespace {
 constexpr double kDeg = 57.2957795130825;
 constexpr double kArcsec = 1 / (kDeg * 3600);
 
-// Event 1 of the sample events: (69) Hesperia and TYC 0000-65353-3 on 2022 August 5,
-// with the elements of epoch 2022 August 9.0 in the record.
-CurrentEvent Hesperia() {
+// Event `record` of an event file of the fixtures.
+CurrentEvent EventOf(const char* fixture, int record) {
   EventFile file;
   OpenElementFileRequest open;
-  open.fileName = testing::TestData("display/sample_events.dat").string();
+  open.fileName = testing::TestData(fixture).string();
   EXPECT_TRUE(OpenElementFile(file, open).opened);
   CurrentEvent ev;
-  EXPECT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_EQ(ReadEvent(file, record, {}, {}, ev).outcome, ReadOutcome::Accepted);
   EXPECT_TRUE(ev.HasElements);
   return ev;
 }
 
-// The place of the event's object seen from an observatory at a UTC instant, computed
-// without the correction's route: the geocentric place from the elements at TT = UTC +
-// 32.184 s + (TAI - UTC), then the site taken off in the GCRS with ERFA's Earth rotation
-// angle (UT1 taken as UTC) and IAU 2006/2000A celestial-to-intermediate matrix.
+// Event 1 of the sample events: (69) Hesperia and TYC 0000-65353-3 on 2022 August 5,
+// with the elements of epoch 2022 August 9.0 in the record. They move along their
+// two-body orbit only (the mean anomaly's rate is the mean motion): the prediction is
+// that fixed orbit.
+CurrentEvent Hesperia() { return EventOf("display/sample_events.dat", 1); }
+
+// Record 9 of the event file of the program's search over the sample data: (14) Irene
+// and TYC 0000-28967-5 on 2024 December 19, with the osculating elements of 2024 December
+// 16.0 and their changes over the next 10 days: the prediction is the orbit integrated
+// from them.
+CurrentEvent Irene() { return EventOf("display/PRDEVENT.SAMPLE", 9); }
+
+bool FixedOrbit(const CurrentEvent& ev) {
+  return ev.RateQ == 0 && ev.RateE == 0 && ev.RateI == 0 && ev.RateNode == 0 && ev.RatePeri == 0;
+}
+
+// What the planets add to the heliocentric place (AU) of the event's osculating orbit at
+// tt: the orbit integrated by the tests' own code (every body from DE405) minus the
+// two-body orbit of the same elements, both computed here.
+testing::Vec Perturbation(const CurrentEvent& ev, double tt) {
+  static std::map<double, std::unique_ptr<testing::ReferenceOrbit>> orbits;
+  auto& orbit = orbits[ev.EpochJD + ev.ElemMA];
+  if (!orbit)
+    orbit = std::make_unique<testing::ReferenceOrbit>(ev.EpochJD, ev.ElemMA, ev.ElemQ / (1 - ev.ElemE), ev.ElemE,
+                                                      ev.ElemI, ev.ElemNode, ev.ElemPeri);
+  testing::RecordOrbit twoBody;
+  twoBody.E = ev.EpochJD;
+  twoBody.M = ev.ElemMA;
+  twoBody.peri = ev.ElemPeri;
+  twoBody.node = ev.ElemNode;
+  twoBody.incl = ev.ElemI;
+  twoBody.e = ev.ElemE;
+  twoBody.q = ev.ElemQ;
+  const testing::Vec3 b = orbit->Barycentric(tt);
+  return testing::Vec{b[0], b[1], b[2]} - testing::EarthAt(tt).sunBary -
+         testing::HelioFromRecord(twoBody, tt, ev.EpochJD);
+}
+
+// The predicted place of the event's object seen from an observatory at a UTC instant,
+// computed without the correction's route: the geocentric two-body place from the
+// elements at TT = UTC + 32.184 s + (TAI - UTC), moved, unless the orbit is fixed, by the
+// planets' perturbations at the light-time date (Perturbation); then the site taken off
+// in the GCRS with ERFA's Earth rotation angle (UT1 taken as UTC) and IAU 2006/2000A
+// celestial-to-intermediate matrix. Also the place the elements moved straight along by
+// their 10-day changes give (how the place was once computed).
 struct Place {
   double ra = 0, dec = 0, distance = 0;
+  double linearRA = 0, linearDec = 0;
 };
 Place TopocentricPlace(const CurrentEvent& ev, int year, int month, double dayUTC, const ObservatorySite& site) {
   double jd0, jd1;
@@ -52,22 +99,33 @@ Place TopocentricPlace(const CurrentEvent& ev, int year, int month, double dayUT
   eraJd2cal(utc, 0, &iy, &im, &id, &fd);
   eraDat(iy, im, id, fd, &dat);
   const double tt = utc + (32.184 + dat) / 86400;
-  double gra, gdec, r, gdelta;
-  float mag, phase;
-  EXPECT_TRUE(PositionFromElements(tt, 0, 0, 0, 0, 0, ev.EpochJD, ev.ElemMA, ev.ElemQ, ev.ElemE, ev.ElemI, ev.ElemNode,
-                                   ev.ElemPeri, ev.ElemH, ev.ElemG, ev.ElemLogR, 0, gra, gdec, r, gdelta, mag, phase));
-  double g[3], c2i[3][3], cirs[3], s[3], topo[3];
-  eraS2p(gra, gdec, gdelta, g);
+  double c2i[3][3], cirs[3], s[3];
   const double angle = eraEra00(utc, 0) + site.longitudeDegrees / kDeg;
   cirs[0] = site.rhoCosPhiAU * std::cos(angle);
   cirs[1] = site.rhoCosPhiAU * std::sin(angle);
   cirs[2] = site.rhoSinPhiAU;
   eraC2i06a(tt, 0, c2i);
   eraTrxp(c2i, cirs, s);
-  for (int k = 0; k < 3; ++k) topo[k] = g[k] - s[k];
+  // The place from the elements moved by w times their changes, perturbed or not.
+  auto seen = [&](double w, bool perturbed, double& ra, double& dec, double& distance) {
+    double gra, gdec, r, gdelta;
+    float mag, phase;
+    EXPECT_TRUE(PositionFromElements(tt, 0, 0, 0, 0, 0, ev.EpochJD + 10 * w, ev.ElemMA + w * ev.RateMA,
+                                     ev.ElemQ + w * ev.RateQ, ev.ElemE + w * ev.RateE, ev.ElemI + w * ev.RateI,
+                                     ev.ElemNode + w * ev.RateNode, ev.ElemPeri + w * ev.RatePeri, ev.ElemH, ev.ElemG,
+                                     ev.ElemLogR, 0, gra, gdec, r, gdelta, mag, phase));
+    double g[3], topo[3];
+    eraS2p(gra, gdec, gdelta, g);
+    const testing::Vec d = perturbed ? Perturbation(ev, tt - gdelta * testing::kLightDayPerAU) : testing::Vec{};
+    const double moved[3] = {g[0] + d.x, g[1] + d.y, g[2] + d.z};
+    for (int k = 0; k < 3; ++k) topo[k] = moved[k] - s[k];
+    eraP2s(topo, &ra, &dec, &distance);
+    ra = eraAnp(ra);
+  };
   Place p;
-  eraP2s(topo, &p.ra, &p.dec, &p.distance);
-  p.ra = eraAnp(p.ra);
+  seen(0, !FixedOrbit(ev), p.ra, p.dec, p.distance);
+  double distance = 0;
+  seen(std::floor((tt - ev.EpochJD) * 20) / 200, false, p.linearRA, p.linearDec, distance);
   return p;
 }
 
@@ -86,27 +144,50 @@ std::string AsteroidLine(int number, int year, int month, double day, double ra,
 }
 
 TEST(AsteroidOffset, KnownAnswerOfOneArcsecondInDeclination) {
-  const CurrentEvent ev = Hesperia();
+  const CurrentEvent hesperia = Hesperia(), irene = Irene();
+  ASSERT_TRUE(FixedOrbit(hesperia));
+  ASSERT_FALSE(FixedOrbit(irene));
   std::string warning;
   const ObservatoryTable sites = ReadObservatoryTable(testing::SampleData("asteroid/observty.iau"), &warning);
   ASSERT_TRUE(warning.empty()) << warning;
-  // Mauna Kea (568) and Siding Spring (413): parallaxes of a few arcseconds at 2.6 AU.
-  // The times lie in the first hour of the elements' epoch day, where the elements need
-  // no moving by their rates.
-  const double deltaT = DeltaTSeconds(ev.ElemEpochYear, ev.ElemEpochMonth, 15);
+  // Positions in the first hour of the elements' epoch day, on the event's day, and days
+  // to weeks before and after it. For Irene, elements moved straight along their 10-day
+  // changes stray from the orbit by `linear` arcseconds or more (the place the offsets
+  // were once taken from); the correction must follow the orbit all the same.
+  struct Case {
+    const CurrentEvent* ev;
+    int year, month;
+    double day;
+    double linear;  // arcseconds
+  };
+  const Case cases[] = {
+      {&hesperia, 2022, 8, 9.00100, 0},  {&hesperia, 2022, 8, 9.01234, 0}, {&hesperia, 2022, 8, 9.03000, 0},
+      {&hesperia, 2022, 7, 13.25000, 0}, {&irene, 2024, 12, 16.01000, 0},  {&irene, 2024, 12, 19.43000, 0.1},
+      {&irene, 2024, 12, 12.60000, 0.3}, {&irene, 2024, 12, 4.21000, 1.5},   {&irene, 2024, 11, 19.87000, 5},
+      {&irene, 2024, 12, 22.05000, 0.1},
+  };
+  // Mauna Kea (568) and Siding Spring (413): parallaxes of several arcseconds.
   for (int code : {568, 413}) {
     const ObservatorySite site = SiteOfRecord(sites[static_cast<size_t>(code)]);
-    for (double day : {9.00100, 9.01234, 9.03000}) {
-      SCOPED_TRACE("code " + std::to_string(code) + " day " + std::to_string(day));
-      const Place place = TopocentricPlace(ev, 2022, 8, day, site);
+    for (const Case& c : cases) {
+      const CurrentEvent& ev = *c.ev;
+      SCOPED_TRACE(Trim(ev.ObjectLabel) + ", code " + std::to_string(code) + ", " + std::to_string(c.year) + "/" +
+                   std::to_string(c.month) + "/" + std::to_string(c.day));
+      const Place place = TopocentricPlace(ev, c.year, c.month, c.day, site);
+      const double linear = eraSeps(place.ra, place.dec, place.linearRA, place.linearDec) / kArcsec;
+      EXPECT_GE(linear, c.linear);
+      if (code == 568 && c.linear > 0)
+        std::cout << "[ measured ] " << Trim(ev.ObjectLabel) << " " << c.year << "/" << c.month << "/" << c.day
+                  << ": elements moved straight along stray " << linear << "\" from the orbit\n";
       AstrometryPosition obs;
-      obs.year = 2022;
-      obs.month = 8;
-      obs.day = day;
+      obs.year = c.year;
+      obs.month = c.month;
+      obs.day = c.day;
       obs.code = code;
       obs.weight = 1;
       obs.ra = place.ra;
       obs.dec = place.dec + 1.0 * kArcsec;
+      const double deltaT = DeltaTSeconds(ev.ElemEpochYear, ev.ElemEpochMonth, 15);
       PlaneOffset o;
       double distance = 0;
       ASSERT_TRUE(AsteroidOffset(obs, ev, site, deltaT, o, &distance));

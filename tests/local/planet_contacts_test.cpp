@@ -1,8 +1,9 @@
 // Disappearance and reappearance of a star at a planet's limb and rings seen from a site.
 // The main check is a real event: Saturn and 28 Sgr (HIP 92111) on 1989 July 3. Its event
-// record is written here from an independent computation (JPL's DE405 read directly, the
-// star's catalogue place moved by its proper motion, the fundamental plane built in the
-// test), and the program's contact times at three observatories are compared with an
+// record is taken twice: written here from an independent computation (JPL's DE405 read
+// directly, the star's catalogue place moved by its proper motion, the fundamental plane
+// built in the test), and as the planet search writes it from the sample catalogue. The
+// program's contact times at three observatories are compared with an
 // independent topocentric computation: the star's place relative to Saturn's centre seen
 // from the site (WGS84 through ERFA, light time from the site) against the outline of the
 // spheroid of the program's radius and flattening.
@@ -16,13 +17,15 @@
 
 #include "common/text.h"
 #include "components/astro_utilities.h"
+#include "components/satellites.h"
 #include "display/event_reader.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "local/site_distances.h"
 #include "local/site_list.h"
 #include "search/event_record.h"
 #include "support/de405_reference.h"
 #include "support/independent_event.h"
+#include "support/saturn_search.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -59,12 +62,19 @@ Vec Star(double tt) {
   return (1 / Norm(u)) * u;
 }
 
-// Saturn (its system's barycentre, as the planet theories give it) seen from `observer`.
-Vec SaturnFrom(Vec observer, double tt) {
+// Saturn seen from `observer`: its system's barycentre, as the planet theories give it,
+// or with `centre` the planet's own centre (the barycentre plus the offset the moon tables
+// give it, some 300 km).
+Vec SaturnFrom(Vec observer, double tt, bool centre = false) {
   double tau = 0;
   Vec g;
   for (int i = 0; i < 4; ++i) {
     g = Bary(6, tt - tau) - observer;
+    if (centre) {
+      double offset[3];
+      EXPECT_TRUE(SatelliteBarycentricOffset(tt - tau, 6, 0, offset));
+      g = g + (1 / 149597870.691) * Vec{offset[0], offset[1], offset[2]};
+    }
     tau = Norm(g) * testing::kLightDayPerAU;
   }
   return g;
@@ -152,15 +162,17 @@ EventRecord SaturnAnd28Sgr() {
 struct Moments {
   double disappearance = NAN, reappearance = NAN;
 };
-Moments TopocentricContacts(const EventRecord& r, double lon, double lat, double height) {
-  const double sinB = std::sin(r.earthLatitude / kDeg), cosB = std::cos(r.earthLatitude / kDeg);
-  const double c = kSaturnRadius * (1 - kSaturnFlattening);
-  const double a = kSaturnRadius, b = std::sqrt(a * a * sinB * sinB + c * c * cosB * cosB);
+Moments TopocentricContacts(double T0, double lon, double lat, double height, bool centre = false) {
+  const double c = kSaturnRadius * (1 - kSaturnFlattening), a = kSaturnRadius;
+  const Vec pole = testing::Unit(kPoleRA, kPoleDec);
   auto inside = [&](double h) {
     const double tt = TT(h);
     const Vec site = testing::SiteAt(lon, lat, height, tt, kDeltaT);
-    const Vec g = SaturnFrom(site, tt);
+    const Vec g = SaturnFrom(site, tt, centre);
     const Vec gh = (1 / Norm(g)) * g, u = Star(tt);
+    // The spheroid's outline seen at the site's planetocentric latitude B.
+    const double sinB = -Dot(pole, gh), cosB = std::sqrt(1 - sinB * sinB);
+    const double b = std::sqrt(a * a * sinB * sinB + c * c * cosB * cosB);
     const Vec w = (Norm(g) / kEarthRadius) * (u - Dot(u, gh) * gh);  // Earth radii at Saturn
     const double al = RAOf(g), de = DecOf(g);
     const Vec north{-std::sin(de) * std::cos(al), -std::sin(de) * std::sin(al), std::cos(de)};
@@ -172,8 +184,8 @@ Moments TopocentricContacts(const EventRecord& r, double lon, double lat, double
   };
   Moments m;
   const double step = 1.0 / 60;
-  double prev = inside(r.T0 - 4);
-  for (double h = r.T0 - 4 + step; h <= r.T0 + 4; h += step) {
+  double prev = inside(T0 - 4);
+  for (double h = T0 - 4 + step; h <= T0 + 4; h += step) {
     const double now = inside(h);
     if ((prev > 0) != (now > 0)) {
       double lo = h - step, hi = h;
@@ -220,28 +232,71 @@ double HoursOf(const std::string& line, size_t column) {  // "hh mm ss" at the c
 
 // ---- Tests ------------------------------------------------------------------------------
 
-TEST(PlanetContacts, SaturnAnd28SgrAgreesWithATopocentricComputation) {
-  const EventRecord& r = Saturn();
-  const CurrentEvent ev = Read(r);
-  for (const Site& s : kSites) {
-    const Moments m = TopocentricContacts(r, s.lon, s.lat, s.height);
-    ASSERT_TRUE(std::isfinite(m.disappearance) && std::isfinite(m.reappearance)) << s.name;
-    const std::string lines = PlanetEventLines(ev, s.lon, s.lat);
-    const auto split = SplitLines(lines);
-    ASSERT_EQ(split.size(), 3u) << s.name << "\n" << lines;  // D, R and an empty line
-    EXPECT_EQ(split[0].substr(21, 4), " D  ");
-    EXPECT_EQ(split[1].substr(21, 4), " R  ");
-    EXPECT_EQ(split[2], "");
-    const double d = HoursOf(split[0], 14), rr = HoursOf(split[1], 14);
-    std::cout << s.name << ": D " << (d - m.disappearance) * 3600 << " s, R " << (rr - m.reappearance) * 3600
-              << " s from the topocentric computation\n";
-    EXPECT_NEAR(d, m.disappearance, 30.0 / 3600) << s.name;
-    EXPECT_NEAR(rr, m.reappearance, 30.0 / 3600) << s.name;
-    // The local times of the window give the disc the same moments, to the second.
-    std::string text;
-    LocalPlanetTimes(ev, s.lon, s.lat, text, false);
-    EXPECT_NE(text.find(split[0].substr(13, 8) + " D  Saturn         HIP 92111"), std::string::npos) << text;
-    EXPECT_NE(text.find(split[1].substr(13, 8) + " R  Saturn         HIP 92111"), std::string::npos) << text;
+// The event twice: its record written here from the independent computation (Saturn's
+// system barycentre), and the record the planet search writes when it finds the event in
+// the sample Tycho-2 catalogue (Saturn's own centre, the catalogue's star), checked
+// against the topocentric computation with Saturn's own centre.
+class RealSaturnEvent : public ::testing::Test {
+ protected:
+  struct Source {
+    const char* name;
+    CurrentEvent event;
+    bool centre;
+  };
+  static void SetUpTestSuite() {
+    folder_ = new testing::TempProgramFolder;
+    sources_ = new std::vector<Source>{{"the independent record", Read(Saturn()), false}};
+    const std::string path = testing::SearchSaturn1989(*folder_, false, &problem_);
+    EventFile file;
+    OpenElementFileRequest open;
+    open.fileName = path;
+    if (path.empty() || !OpenElementFile(file, open).opened) return;
+    CurrentEvent ev;
+    for (int64_t n = 1; n <= file.NumberOfEvents; ++n)
+      if (ReadEvent(file, n, {}, {}, ev).outcome == ReadOutcome::Accepted && Trim(ev.StarID) == "HIP  92111" &&
+          Trim(ev.ObjectLabel) == "Saturn")
+        sources_->push_back({"the search's record", ev, true});
+  }
+  static void TearDownTestSuite() {
+    delete sources_;
+    delete folder_;
+  }
+  void SetUp() override {
+    SetProgramFolder(folder_->path());
+    ASSERT_EQ(sources_->size(), 2u) << "the search wrote no event of Saturn and HIP 92111. " << problem_;
+  }
+  static testing::TempProgramFolder* folder_;
+  static std::vector<Source>* sources_;
+  static inline std::string problem_;
+};
+testing::TempProgramFolder* RealSaturnEvent::folder_ = nullptr;
+std::vector<RealSaturnEvent::Source>* RealSaturnEvent::sources_ = nullptr;
+
+TEST_F(RealSaturnEvent, DisappearanceAndReappearanceAgreeWithATopocentricComputation) {
+  for (const Source& source : *sources_) {
+    const CurrentEvent& ev = source.event;
+    for (const Site& s : kSites) {
+      SCOPED_TRACE(std::string(source.name) + ", " + s.name);
+      const Moments m = TopocentricContacts(ev.T0, s.lon, s.lat, s.height, source.centre);
+      ASSERT_TRUE(std::isfinite(m.disappearance) && std::isfinite(m.reappearance));
+      const std::string lines = PlanetEventLines(ev, s.lon, s.lat);
+      const auto split = SplitLines(lines);
+      ASSERT_EQ(split.size(), 3u) << lines;  // D, R and an empty line
+      EXPECT_EQ(split[0].substr(21, 4), " D  ");
+      EXPECT_EQ(split[1].substr(21, 4), " R  ");
+      EXPECT_EQ(split[2], "");
+      const double d = HoursOf(split[0], 14), rr = HoursOf(split[1], 14);
+      std::cout << "[ measured ] " << source.name << ", " << s.name << ": D " << (d - m.disappearance) * 3600
+                << " s, R " << (rr - m.reappearance) * 3600 << " s from the topocentric computation\n";
+      EXPECT_NEAR(d, m.disappearance, 30.0 / 3600);
+      EXPECT_NEAR(rr, m.reappearance, 30.0 / 3600);
+      // The local times of the window give the disc the same moments, to the second.
+      const std::string star = Trim(ev.StarID);
+      std::string text;
+      LocalPlanetTimes(ev, s.lon, s.lat, text, false);
+      EXPECT_NE(text.find(split[0].substr(13, 8) + " D  Saturn         " + star), std::string::npos) << text;
+      EXPECT_NE(text.find(split[1].substr(13, 8) + " R  Saturn         " + star), std::string::npos) << text;
+    }
   }
 }
 
@@ -250,37 +305,40 @@ TEST(PlanetContacts, SaturnAnd28SgrAgreesWithATopocentricComputation) {
 // track crosses clear of the disc, each later than the one before. (Ring 1 seen at 25
 // degrees is narrower than the disc where this track crosses it: its edge is met behind
 // or in front of the disc, after the limb going in.)
-TEST(PlanetContacts, RingContactsComeInOrder) {
-  const CurrentEvent ev = Read(Saturn());
-  const PlanetFigure figure = FigureOfPlanet(ev);
-  ASSERT_EQ(figure.RingCount(), 5);
-  for (const Site& s : kSites) {
-    std::string text;
-    LocalPlanetTimes(ev, s.lon, s.lat, text, false);
-    const auto lines = SplitLines(text);
-    ASSERT_EQ(lines.size(), 12u) << s.name << "\n" << text;
-    const char* expected[12] = {"Ring5", "Ring4", "Ring3", "Ring2", "Ring1", "", "", "Ring1", "Ring2", "Ring3",
-                                "Ring4", "Ring5"};
-    double previous = -1;
-    for (int i = 0; i < 12; ++i) {
-      const std::string& l = lines[i];
-      EXPECT_EQ(l.size(), 74u);
-      EXPECT_EQ(l.substr(21, 4), i < 6 ? " D  " : " R  ") << l;
-      EXPECT_EQ(Trim(l.substr(25, 15)), *expected[i] ? "Saturn  " + std::string(expected[i]) : "Saturn") << l;
-      if (i == 4 || i == 7) continue;  // ring 1
-      const double t = HoursOf(l, 14);
-      EXPECT_GT(t, previous) << l;
-      previous = t;
-    }
-    // The table: the same moments to a tenth of a minute, in the same order.
-    std::string cells;
-    LocalPlanetTimes(ev, s.lon, s.lat, cells, true);
-    ASSERT_EQ(cells.size(), 12u * 9);
-    for (int i = 0; i < 12; ++i) {
-      const std::string cell = cells.substr(i * 9, 9);
-      EXPECT_EQ(cell.substr(7), "  ");
-      const double t = Val(cell.substr(0, 2)) + Val(cell.substr(3, 4)) / 60;
-      EXPECT_NEAR(t, HoursOf(lines[i], 14), 0.06 / 60 + 1e-9) << cell << " " << lines[i];
+TEST_F(RealSaturnEvent, RingContactsComeInOrder) {
+  for (const Source& source : *sources_) {
+    const CurrentEvent& ev = source.event;
+    const PlanetFigure figure = FigureOfPlanet(ev);
+    ASSERT_EQ(figure.RingCount(), 5);
+    for (const Site& s : kSites) {
+      SCOPED_TRACE(std::string(source.name) + ", " + s.name);
+      std::string text;
+      LocalPlanetTimes(ev, s.lon, s.lat, text, false);
+      const auto lines = SplitLines(text);
+      ASSERT_EQ(lines.size(), 12u) << text;
+      const char* expected[12] = {"Ring5", "Ring4", "Ring3", "Ring2", "Ring1", "", "", "Ring1", "Ring2", "Ring3",
+                                  "Ring4", "Ring5"};
+      double previous = -1;
+      for (int i = 0; i < 12; ++i) {
+        const std::string& l = lines[i];
+        EXPECT_EQ(l.size(), 74u);
+        EXPECT_EQ(l.substr(21, 4), i < 6 ? " D  " : " R  ") << l;
+        EXPECT_EQ(Trim(l.substr(25, 15)), *expected[i] ? "Saturn  " + std::string(expected[i]) : "Saturn") << l;
+        if (i == 4 || i == 7) continue;  // ring 1
+        const double t = HoursOf(l, 14);
+        EXPECT_GT(t, previous) << l;
+        previous = t;
+      }
+      // The table: the same moments to a tenth of a minute, in the same order.
+      std::string cells;
+      LocalPlanetTimes(ev, s.lon, s.lat, cells, true);
+      ASSERT_EQ(cells.size(), 12u * 9);
+      for (int i = 0; i < 12; ++i) {
+        const std::string cell = cells.substr(i * 9, 9);
+        EXPECT_EQ(cell.substr(7), "  ");
+        const double t = Val(cell.substr(0, 2)) + Val(cell.substr(3, 4)) / 60;
+        EXPECT_NEAR(t, HoursOf(lines[i], 14), 0.06 / 60 + 1e-9) << cell << " " << lines[i];
+      }
     }
   }
 }

@@ -241,6 +241,30 @@ TEST(ObservationLine, SiteFormatsAreConvertedFromTheChosenOne) {
   EXPECT_EQ(tenth.LatD, "-1");
   EXPECT_EQ(tenth.LatM, "0");
   EXPECT_EQ(tenth.LatS, "0");
+  // ... and the dm.m boxes agree: one degree, not "-1" and 60 minutes (a site a degree off).
+  EXPECT_EQ(tenth.LatDDecM, "-1");
+  EXPECT_EQ(tenth.LatMDecM, "0.000");
+  EXPECT_EQ(tenth.LongMDecM, "6.000");
+
+  // Minutes a hair below 60 in the dm.m boxes carry into the degrees of the dms boxes.
+  const struct {
+    const char *deg, *min, *d, *m, *s;
+  } carries[] = {
+      {"143", "59.99999", "144", "0", "0"},
+      {"-37", "59.99999", "-38", "0", "0"},
+      {"-0", "59.999999", "-1", "0", "0"},
+      {"143", "59.94", "143", "59", "56.4"},
+  };
+  for (const auto& c : carries) {
+    ObserverFields f;
+    f.SiteFormat = kSiteDegreesDecimalMinutes;
+    f.LongDDecM = c.deg;
+    f.LongMDecM = c.min;
+    Encode(f);
+    EXPECT_EQ(f.LongD, c.d) << c.deg << " " << c.min;
+    EXPECT_EQ(f.LongM, c.m) << c.deg << " " << c.min;
+    EXPECT_EQ(f.LongS, c.s) << c.deg << " " << c.min;
+  }
 
   // With "dms" chosen the other formats keep what they show.
   ObserverFields dms;

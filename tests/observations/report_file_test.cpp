@@ -236,6 +236,13 @@ TEST(ReportFile, OldestLayoutEdgeCases) {
 TEST(ReportFile, FilesThatAreNoReportAreRefused) {
   const auto current = SplitLines(Fixture("current.OBS"));
   const std::string h1 = current[0], h2 = current[1], h3 = current[2], obs = current[3];
+  // Numbers that become whole numbers, out of any range (once cast as they stood).
+  auto replaced = [](std::string line, size_t column, const std::string& text) {
+    return line.replace(column - 1, text.size(), text);
+  };
+  const std::string hugeYear = replaced(h1, 22, "9e99") + "\r\n" + h2 + "\r\n" + h3 + "\r\n";
+  const std::string hugeCount = h1 + "\r\n" + h2 + "\r\n" + replaced(h3, 141, "1e+300") + "\r\n";
+  const std::string oldestHugeYear = replaced(std::string(80, ' '), 21, "1e30") + "\r\n";
   struct {
     const char* what;
     std::string text;
@@ -251,6 +258,9 @@ TEST(ReportFile, FilesThatAreNoReportAreRefused) {
       {"current length, not a header", std::string(149, 'a') + "\r\n" + h2 + "\r\n" + h3 + "\r\n", "first line"},
       {"older, no second line", h1.substr(0, 112) + "\r\n", "ends before"},
       {"header line of another length", h1.substr(0, 137) + "\r\n" + h2 + "\r\n" + h3 + "\r\n", "137 characters"},
+      {"current, year 9e99", hugeYear, "year \"9e99\" (columns 22-25), which is no year"},
+      {"current, chord count 1e+300", hugeCount, "number of chords \"1e+300\""},
+      {"oldest, year 1e30", oldestHugeYear, "year \"1e30\" (columns 21-24)"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -12,7 +12,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "observations/star_lookup.h"
 #include "support/temp_folder.h"
 #include "support/tycho2_excerpt.h"
@@ -196,6 +196,51 @@ TEST(Tycho2Lookup, IdentifiersNotInTheCatalogue) {
   r = LookUpTycho2("360", "636", "1", date);
   EXPECT_EQ(r.outcome, Outcome::Failed);
   EXPECT_NE(r.message.find("Tycho2.inx"), std::string::npos) << r.message;
+}
+
+TEST(Tycho2Lookup, OtherCataloguesNumbersAreNoTycho2Identifiers) {
+  // Records of other catalogues whose numbers read as identifiers of region 360, each at
+  // the place of a real star of the excerpt and so read with it: a UCAC2 star and a
+  // Hipparcos star (whose flags give component 3) and a star of another catalogue (flags
+  // 1: component 2), ahead of the Tycho-2 stars in the file.
+  const auto stars = testing::Tycho2Excerpt();
+  auto record = [&](int tyc2, uint8_t flags, int16_t magnitude) {
+    StarRecord r;
+    for (const auto& s : stars)
+      if (s.tyc1 == 360 && s.tyc2 == tyc2 && s.tyc3 == 1) {
+        r.RA = StarRecord::EncodeRA(s.ra);
+        r.Dec = StarRecord::EncodeDec(s.dec);
+      }
+    EXPECT_NE(r.Dec, 0) << "no TYC 360-" << tyc2 << "-1 in the excerpt";
+    r.Flags = flags;
+    r.StarNumber = 36000000 + tyc2;
+    r.MagV = r.MagB = magnitude;
+    return r;
+  };
+  TempProgramFolder folder;
+  testing::WriteTycho2Excerpt(folder, {record(636, kUCAC2Flag, 1234), record(958, 2, 1345), record(628, 1, 1456)});
+  const auto date = Date(2026, 5, 17);
+  struct Case {
+    const char *t1, *t2, *t3;
+    bool found;  // the excerpt's star, with its magnitude
+  };
+  const Case cases[] = {
+      {"360", "636", "3", false},  // the UCAC2 record
+      {"360", "958", "3", false},  // the Hipparcos record
+      {"360", "628", "2", true},   // the pair's second star, not the other catalogue's
+      {"360", "636", "1", true},
+      {"360", "958", "2", true},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string("TYC ") + c.t1 + "-" + c.t2 + "-" + c.t3;
+    const auto r = LookUpTycho2(c.t1, c.t2, c.t3, date);
+    EXPECT_EQ(r.outcome, c.found ? Outcome::Found : Outcome::NotFound) << what << " " << r.message;
+    if (!c.found) continue;
+    double want = 0;
+    for (const auto& s : stars)
+      if (s.tyc1 == 360 && s.tyc2 == Val(c.t2) && s.tyc3 == Val(c.t3)) want = std::round(s.vMag * 100) / 100;
+    EXPECT_EQ(Val(r.place.StarMag), want) << what;
+  }
 }
 
 TEST(UCAC2Lookup, NumbersThroughTheIndex) {

@@ -270,6 +270,7 @@ TEST(ChordReduction, DefaultsAreWrittenBackAndTheTitleNamesTheObject) {
       {"0", "2023", "7", "5", "8.794", "2023", "7", "5"},
       {"abc", "0", "13", "32", "8.794", "2024", "2", "29"},
       {"4.1", " 2023", "0", "0", "4.1", " 2023", "2", "29"},
+      {"8.794", "9e99", "7", "5", "8.794", "2024", "7", "5"},  // no year a date can have
   };
   for (const Case& c : cases) {
     EventFields e = FieldsOf(ev);

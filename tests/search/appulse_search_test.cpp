@@ -15,7 +15,7 @@
 #include "components/astro_time.h"
 #include "components/deltat.h"
 #include "components/ephemerides.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "search/search_helpers.h"
 #include "support/de405_reference.h"
 #include "support/independent_event.h"

@@ -19,7 +19,7 @@
 #include "components/deltat.h"
 #include "components/ephemerides.h"
 #include "elements/element_record.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "search/ephemeris_file.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"
@@ -240,6 +240,26 @@ TEST_F(SyntheticSearch, MagnitudeLimitIsInclusive) {
   EXPECT_EQ(events[1].starID, StarIdentifierText(8, 13));
 }
 
+TEST_F(SyntheticSearch, ARefinedStarIsNotHandedOverAgainOnTheNextDay) {
+  // A star the asteroid passes exactly at 0h lies at the end of one day's window and the
+  // start of the next: the repeat memory keeps its second reading from the refiner. A
+  // second such star takes the memory over and is kept from its second reading alike.
+  const double day = JulianDayFromDate(2025, 1, 12);  // 0h
+  const std::vector<TrackStar> atMidnight = {{1, day + 5, 0.2, 1000, 21}};
+  const std::vector<TrackStar> twice = {{1, day + 5, 0.2, 1000, 21}, {1, day + 9, 0.2, 1000, 22}};
+  for (const auto* stars : {&atMidnight, &twice}) {
+    WriteCatalogue(*stars);
+    std::filesystem::remove(folder_.path() / "PRDEVENT.TST");
+    ScriptedPrompts prompts;
+    AnswerYes(prompts);
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(Request(1, 1, {"2025", "1", "11", "2025", "2", "10"}));
+    ASSERT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed) << r.message;
+    EXPECT_EQ(r.candidates, static_cast<int64_t>(stars->size()));
+    EXPECT_EQ(r.duplicatesDropped, 0);
+    EXPECT_EQ(Events().size(), stars->size());
+  }
+}
+
 // Candidates at 12 Earth radii from the track (handed to the refiner, dropped at its
 // first stage), three a day at 6h, 12h and 18h, each inside one day's window only. Each
 // has a companion far away at the end of its zone row: the span read for a row runs to
@@ -397,8 +417,7 @@ class Refiner : public SyntheticSearch {
     const double dayJD = std::floor(tt - 0.5) + 0.5;
     const int m = static_cast<int>(std::floor((dayJD - start) / 10)) + 3;
     EventAsteroid asteroid;
-    asteroid.records = &ephemeris_.records;
-    asteroid.path = ephemeris_.path.get();
+    asteroid.ephemeris = &ephemeris_;
     asteroid.elementEpochJD = eph.ElementEpochJD;
     asteroid.perihelionJD = eph.PerihelionJD;
     asteroid.nearParabolic = eph.NearParabolic != 0;

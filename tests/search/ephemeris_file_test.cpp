@@ -119,6 +119,21 @@ TEST(EphemerisRecord, BytesRoundTripAndShortTextsArePadded) {
   EXPECT_DOUBLE_EQ(back.DistanceAU(), 1.23457);
 }
 
+TEST(EphemerisFile, ARecordWhoseEpochIsNoDateIsRefusedAsDamaged) {
+  TempProgramFolder folder;
+  EphemerisRecord good;
+  SetRecordDate(good, JD(2027, 1, 31));
+  EphemerisRecord bad = good;
+  bad.EpochYear = "9e99";
+  const auto path = folder.Write("asteroid/asteroid.abc", good.ToBytes() + bad.ToBytes());
+  std::vector<EphemerisRecord> records;
+  std::string why;
+  EXPECT_FALSE(ReadEphemerisFile(path, records, &why));
+  EXPECT_TRUE(records.empty());
+  EXPECT_NE(why.find("asteroid.abc is damaged: in record 2 the epoch year \"9e99\" is not a year"), std::string::npos)
+      << why;
+}
+
 // ---------------------------------------------------------------------------------------
 // An independent geocentric place: the two-body orbit solved the textbook way (Kepler's
 // equation by Newton's method, elliptic orbits only), the Earth from DE405, the light
@@ -486,8 +501,12 @@ TEST(MakeEphemerisFile, BadInputGivesAReasonAndNoRecords) {
   ElementRecord zeroAQ = Record("999005", "zero size", good, 0);
   zeroAQ.SemiMajorAxis = "0.00000000";
   zeroAQ.PerihelionDistance = "0.00000000";
+  ElementRecord hugeYear = Record("999009", "huge year", good, 2.25);
+  hugeYear.EpochYear = "9e99";  // once cast to an integer as it stood
   const double inBlocks = epoch + 100;
   const std::vector<Case> cases = {
+      {"epoch year 9e99", hugeYear, false, inBlocks, 1, "the epoch year \"9e99\" is not a year (record 1 of"},
+      {"epoch year 9e99, main file", hugeYear, true, inBlocks, 1, "the epoch year \"9e99\" is not a year"},
       {"hyperbolic, main file", Record("999001", "hyperbolic", hyperbolic, 0.5), true, inBlocks, 1, "not an ellipse"},
       {"parabolic, main file", Record("999002", "parabolic", parabolic, 0.5), true, inBlocks, 1, "not an ellipse"},
       {"no epoch", noEpoch, false, inBlocks, 1, "no epoch"},

@@ -348,6 +348,11 @@ TEST(EventRecord, DamagedRecordsAreToldApart) {
       {"binary zeros in T0", with(197, std::string(8, '\0')), "T0"},
       {"garbage in an element", with(323, "0.07x6358 "), "eccentricity"},
       {"garbage in a rate", with(371, "  12..3456"), "mean anomaly rate"},
+      // Numbers that the readers keep as 16- or 32-bit whole numbers, out of their range.
+      {"a year of 999999", with(0, "999999"), "year field (line 1, columns 1-6) holds \"999999\", which is out of range"},
+      {"a day of 1e9", with(9, "1e9"), "day field (line 1, columns 10-12)"},
+      {"a diameter of 10^30 km", with(117, "   1e30"), "diameter field"},
+      {"an epoch year of 9e99", with(279, "9e99"), "epoch year field (line 8, columns 19-22) holds \"9e99\""},
   };
   for (const auto& c : cases) {
     EventRecord out;

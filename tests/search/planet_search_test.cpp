@@ -26,7 +26,8 @@
 #include "components/deltat.h"
 #include "components/ephemerides.h"
 #include "components/satellites.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
+#include "elements/one_off.h"
 #include "search/event_record.h"
 #include "search/planet_event.h"
 #include "search/search_helpers.h"
@@ -171,6 +172,64 @@ TEST_F(RealEvents, SaturnAndTitanOccultingStarsAgreeWithAnIndependentComputation
 }
 
 
+TEST_F(RealEvents, ThePPMAndOneOffFormsFindTheSameEvents) {
+  // 28 Sgr is in the sample PPM zones (to V 7.5) and may be given as the one-off star.
+  for (const char* f : {"starcats"}) folder_->CopyFromSample(f);
+  std::vector<EventRecord> tycho;
+  for (const EventRecord& r : *events_)
+    if (Trim(r.starID) == "HIP  92111") tycho.push_back(r);
+  ASSERT_EQ(tycho.size(), 2u);
+  const StarRecord star = testing::FindStar(tycho[0]);
+  OneOffStar oneOff;
+  oneOff.ID = " 28 Sgr ";
+  oneOff.RA = star.RADegrees() / kSearchDegreesPerRadian;
+  oneOff.Dec = star.DecDegrees() / kSearchDegreesPerRadian;
+  oneOff.PMRA = static_cast<float>(star.PMRA / 3600 / kSearchDegreesPerRadian);
+  oneOff.PMDec = static_cast<float>(star.PMDec / 3600 / kSearchDegreesPerRadian);
+  oneOff.Parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kSearchDegreesPerRadian);
+  oneOff.Mv = 5.8f;
+  oneOff.Mp = 7.3f;
+  for (bool ppm : {true, false}) {
+    SCOPED_TRACE(ppm ? "PPM" : "one-off");
+    PlanetSearchRequest rq;
+    rq.firstPlanet = rq.lastPlanet = 6;
+    rq.outputFile = (folder_->path() / (ppm ? "PPM.PLA" : "ONEOFF.PLA")).string();
+    rq.searchStartJD = JulianDayFromDate(1989, 7, 1);
+    rq.searchEndJD = JulianDayFromDate(1989, 7, 5);
+    rq.showMessages = false;
+    struct Captions : SearchProgress {
+      std::set<std::string> stars, files;
+      void SetCurrentStar(const std::string& text) override { stars.insert(text); }
+      void SetCurrentFile(const std::string& text) override { files.insert(text); }
+    } progress;
+    const PlanetSearchResult r = ppm ? SearchPlanetsPPM(rq, &progress) : SearchPlanetsOneOff(rq, oneOff, &progress);
+    ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    // The window shows the PPM numbers and zone files read; the one-off star has neither.
+    EXPECT_EQ(progress.stars.empty(), !ppm);
+    EXPECT_EQ(progress.files.empty(), !ppm);
+    for (const std::string& f : progress.files) {
+      EXPECT_TRUE(f.starts_with("ppm") && f.ends_with("ppm400  ")) << f;
+    }
+    std::vector<EventRecord> events;
+    // (The PPM search finds fainter stars too: 28 Sgr is the one brighter than 6.)
+    for (const EventRecord& e : ReadEvents(rq.outputFile))
+      if (!ppm || e.starMv < 6) events.push_back(e);
+    // Each once: the one-off star, with no repeat memory, is handed over on several days.
+    ASSERT_EQ(events.size(), 2u);
+    if (!ppm) {
+      EXPECT_GE(r.duplicatesDropped, 1);
+    }
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(MoonOf(events[i]), MoonOf(tycho[i]));
+      EXPECT_EQ(events[i].dateText, tycho[i].dateText);
+      // The PPM places are rounded to 1 ms of time (some 90 km at Saturn).
+      EXPECT_NEAR(events[i].T0, tycho[i].T0, (ppm ? 10.0 : 0.5) / 3600);
+      EXPECT_EQ(events[i].starID.substr(0, 3), ppm ? "PPM" : "28 ");
+      EXPECT_NEAR(events[i].starMp, ppm ? 90 : 7.3, 0.01);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Searches on catalogues made for the test.
 
@@ -291,6 +350,73 @@ TEST_F(SyntheticPlanetSearch, StarsOnTheTracksOfFastInnerMoonsAreAllFoundOnce) {
   }
 }
 
+
+TEST_F(SyntheticPlanetSearch, AbortStopsTheSearchAndKeepsTheRecordsWritten) {
+  const double start = JulianDayFromDate(2024, 3, 1);
+  std::vector<PlacedStar> placed;
+  for (int i = 0; i < 8; ++i) placed.push_back({5, 1, start + 0.5 + i, 0.1, i + 1});
+  WriteCatalogue(placed);
+  PutINIValue("Jupiter", "Moons", "1");
+  // The abort is pressed when the second event is listed.
+  struct AbortOnSecond : SearchProgress {
+    std::atomic<bool>* abort = nullptr;
+    int found = 0;
+    std::string caption;
+    void AddFound(const std::string&) override {
+      if (++found == 2) *abort = true;
+    }
+    void SetEventsCaption(const std::string& text) override { caption = text; }
+  } progress;
+  progress.abort = &abort_;
+  PlanetSearchRequest rq = Request(5, 5, start, start + 9);
+  rq.includePlanet = false;
+  const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false, &progress);
+  EXPECT_EQ(r.outcome, PlanetSearchResult::Outcome::Aborted);
+  EXPECT_EQ(r.eventsWritten, 2);
+  EXPECT_EQ(Events().size(), 2u);
+  EXPECT_EQ(progress.caption, "Events found for : Jupiter");
+}
+
+TEST_F(SyntheticPlanetSearch, SearchAllStepsEveryPlanetButTheEarthInTurnInEachForm) {
+  // One star on the track of Mars; every planet (its moons would pass the star too).
+  const double start = JulianDayFromDate(2024, 3, 1);
+  const PlacedStar mars{4, 0, start + 0.6, 0.1, 7};
+  WriteCatalogue({mars});
+  const StarRecord record = MakeStar(mars);
+  OneOffStar star;
+  star.ID = "MARS STAR";
+  star.RA = record.RADegrees() / kSearchDegreesPerRadian;
+  star.Dec = record.DecDegrees() / kSearchDegreesPerRadian;
+  star.Mv = 9;
+  star.Mp = 9.5f;
+  // What the window is told, in order.
+  struct Recorder : SearchProgress {
+    std::vector<std::string> seen;
+    void ClearFound() override { seen.push_back("(cleared)"); }
+    void SetEventsCaption(const std::string& text) override { seen.push_back(text); }
+    void AddFound(const std::string& line) override { seen.push_back(line.substr(0, 10)); }
+  };
+  for (bool oneOff : {false, true}) {
+    SCOPED_TRACE(oneOff ? "one-off" : "Tycho-2");
+    std::filesystem::remove(folder_.path() / "PRDEVENT.PLA");
+    Recorder progress;
+    PlanetSearchRequest rq = Request(1, 9, start, start + 1);
+    rq.includeMoons = false;
+    const PlanetSearchResult r =
+        oneOff ? SearchPlanetsOneOff(rq, star, &progress) : SearchPlanetsTycho2(rq, true, false, &progress);
+    ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    EXPECT_EQ(r.planetsSearched, 8);
+    std::vector<std::string> expected;
+    for (const char* name : {"Mercury", "Venus  ", "Mars   ", "Jupiter", "Saturn ", "Uranus ", "Neptune", "Pluto  "}) {
+      expected.push_back("(cleared)");
+      expected.push_back(std::string("Events found for : ") + name);
+      if (std::string(name) == "Mars   ") expected.push_back(oneOff ? "MARS STAR " : StarIdentifierText(8, 7).substr(0, 10));
+    }
+    EXPECT_EQ(progress.seen, expected);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].planetDigit, 4);
+  }
+}
 
 TEST_F(SyntheticPlanetSearch, TheBodiesSearchedFollowTheCheckBoxesTheMaskAndTheLimit) {
   // One star on the track of Jupiter and of each Galilean moon (magnitude 9.0).

@@ -34,9 +34,9 @@
 #include "components/ephemerides.h"
 #include "display/component_ephemerides.h"
 #include "display/event_reader.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "elements/element_record.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "search/asteroid_search.h"
 #include "search/ephemeris_file.h"
 #include "search/event_record.h"
@@ -185,6 +185,8 @@ TEST_F(SampleSearch, WritesAValidEventFileWithoutAskingAnything) {
 // the last asteroid's records in the working file.
 TEST_F(SampleSearch, SeveralThreadsWriteTheSameFileByteForByte) {
   ASSERT_GT(bytesLength_, 0u);
+  ASSERT_EQ(workingFile_.size() % kEphemerisRecordLength, 0u);
+  EXPECT_EQ(Trim(EphemerisRecord::FromBytes(workingFile_).Name), "Massalia");  // record 20
   const std::string oneThread = ReadFile(eventFile_).value_or("");
   for (int threads : {3, 8}) {
     AsteroidSearchRequest rq = request_;

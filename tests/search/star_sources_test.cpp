@@ -20,7 +20,7 @@
 #include "elements/element_record.h"
 #include "search/asteroid_search.h"
 #include "search/event_record.h"
-#include "search/ppm_catalogue.h"
+#include "components/ppm_catalogue.h"
 #include "search/search_helpers.h"
 #include "support/temp_folder.h"
 

@@ -19,7 +19,7 @@
 #include "components/astro_time.h"
 #include "components/deltat.h"
 #include "elements/element_record.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "search/asteroid_search.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"

@@ -7,7 +7,7 @@
 // used, so its results can be checked against this.
 #include <cmath>
 
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "search/event_record.h"
 
 namespace tarven::testing {

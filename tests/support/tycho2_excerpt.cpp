@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/text.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 
 namespace tarven::testing {
 
@@ -42,8 +42,8 @@ std::vector<Tycho2Star> Tycho2Excerpt() {
   return stars;
 }
 
-void WriteTycho2Excerpt(const TempProgramFolder& folder) {
-  std::vector<StarRecord> records;
+void WriteTycho2Excerpt(const TempProgramFolder& folder, const std::vector<StarRecord>& others) {
+  std::vector<StarRecord> records = others;
   for (const Tycho2Star& s : Tycho2Excerpt()) {
     StarRecord r;
     r.RA = StarRecord::EncodeRA(s.ra);

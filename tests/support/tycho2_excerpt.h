@@ -5,6 +5,7 @@
 // and written as the program's catalogue files for a lookup.
 #include <vector>
 
+#include "components/star_catalogue.h"
 #include "support/temp_folder.h"
 
 namespace tarven::testing {
@@ -22,6 +23,7 @@ std::vector<Tycho2Star> Tycho2Excerpt();
 // Writes starcats/Tycho2.dat and Tycho2.inx of the excerpt's stars (flags 8 + component
 // - 1, number TYC1 x 100000 + TYC2, proper motion of the RA coordinate) and
 // starcats/Gsc Fields.dat with the bounds of the two regions (every other region empty).
-void WriteTycho2Excerpt(const TempProgramFolder& folder);
+// `others` are written too, each ahead of the excerpt's stars of the same place.
+void WriteTycho2Excerpt(const TempProgramFolder& folder, const std::vector<StarRecord>& others = {});
 
 }  // namespace tarven::testing

@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 
 #include "app/startup.h"
+#include "common/files.h"
 #include "common/windows/qt_prompts.h"
+#include "tarven/version.h"
 
 namespace tarven {
 
@@ -26,10 +28,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
       "Predictions of occultations by asteroids, the major planets, and the major moons of those planets", this);
   lblDescription->setObjectName("lblDescription");
   lblDescription->setWordWrap(true);
-  lblDisclaimer = new QLabel(
-      "Written and maintained by the TARVEN developers, 1 Observatory Road, Springfield\n" +
-          QString(36, ' ') + "tarven-developers@example.org",
-      this);
+  // Only what is true of this copy: its licence, and where its help and its source are.
+  lblDisclaimer = new QLabel(QStr(AboutText(ProgramFolder().string(), kSourceFolder)), this);
+  lblDisclaimer->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblDisclaimer->setObjectName("lblDisclaimer");
   cmdOK = new QPushButton("OK", this);
   cmdOK->setObjectName("cmdOK");

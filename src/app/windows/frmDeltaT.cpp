@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/deltat_tables.h"
+#include "components/deltat_tables.h"
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
@@ -91,7 +91,7 @@ frmDeltaT::frmDeltaT(QWidget* parent)
   // Left half: Delta T.
   auto* left = new QVBoxLayout;
   halves->addLayout(left);
-  left->addWidget(Label(this, "Label1", "delta T  = Terrestial dynamic time - UT"));
+  left->addWidget(Label(this, "Label1", "delta T  = Terrestrial dynamic time - UT"));
   lstDT = List(this, "lstDT");
   lstDT->setToolTip("Table of values of DeltaT for specified years.");
   left->addWidget(lstDT);
@@ -161,7 +161,7 @@ frmDeltaT::frmDeltaT(QWidget* parent)
 
   // How Delta T is formed.
   const char* explanation[] = {
-      "DeltaT will be calculated for use within TARVENas follows:",
+      "DeltaT will be calculated for use within TARVEN as follows:",
       "* For years covered by the table of delta AT : ",
       "* delta AT+32.184  [being the difference from UTC] for all planetary ephemerides",
       "* plus: dUT1 [interpolated to the fraction of the year] for the rotational position of the Earth",
@@ -207,15 +207,24 @@ void frmDeltaT::Form_Load() {
   lstDTA->clear();
 
   std::vector<std::string> missing;
+  std::string unusable;  // entries whose year names no year
   if (auto entries = ReadDeltaTFile()) {
-    for (const auto& e : *entries)
+    std::vector<std::string> years;
+    for (const auto& e : *entries) {
       lstDT->addItem(QStr(DeltaTLine(e.year, TableNumberText(e.deltaT))));
+      years.push_back(e.year);
+    }
+    unusable += TableYearProblems(years, "DeltaT.dat");
   } else {
     missing.push_back("DeltaT.dat");
   }
   if (auto entries = ReadDeltaTAFile()) {
-    for (const auto& e : *entries)
+    std::vector<std::string> years;
+    for (const auto& e : *entries) {
       lstDTA->addItem(QStr(DeltaTALine(e.year, TableNumberText(e.taiMinusUtc), e.dUT1)));
+      years.push_back(e.year);
+    }
+    unusable += TableYearProblems(years, "DeltaTA.dat");
   } else {
     missing.push_back("DeltaTA.dat");
   }
@@ -230,6 +239,8 @@ void frmDeltaT::Form_Load() {
     Prompts().Message("The file " + name + " was not found in the program folder " +
                           DisplayName(ProgramFolder()) + ".\nIts table starts empty; Save creates the file.",
                       "", Icon::Warning);
+  if (!unusable.empty())
+    Prompts().Message(unusable + "\nCorrect or delete these entries, then Save.", "", Icon::Warning);
 }
 
 void frmDeltaT::SelectLine(QListWidget* list, int row) {
@@ -341,6 +352,13 @@ void frmDeltaT::cmdCancelDT_Click() { FinishEditing(Side::DT); }
 void frmDeltaT::cmdCancelDTA_Click() { FinishEditing(Side::DTA); }
 
 void frmDeltaT::cmdOKDT_Click() {
+  // An entry needs both of its values: a missing one would shift every later value of
+  // the file by one place.
+  if (Trim(StdStr(txtYearDT->text())).empty() || Trim(StdStr(txtDT->text())).empty()) {
+    Prompts().Message("Give both the year and its value of Delta T.", "", Icon::Error);
+    (Trim(StdStr(txtYearDT->text())).empty() ? txtYearDT : txtDT)->setFocus();
+    return;  // still editing
+  }
   QString line = QStr(DeltaTLine(StdStr(txtYearDT->text()), StdStr(txtDT->text())));
   if (mode_ == Mode::Edit && lstDT->currentItem()) {
     delete lstDT->takeItem(lstDT->currentRow());
@@ -359,6 +377,11 @@ void frmDeltaT::cmdOKDTA_Click() {
     Prompts().Message(LeapSecondYearMessage(), "", Icon::Error);
     txtYearDTA->setFocus();
     return;  // still editing
+  }
+  if (Trim(StdStr(txtDTA->text())).empty()) {
+    Prompts().Message("Give the value of TAI-UTC from that date.", "", Icon::Error);
+    txtDTA->setFocus();
+    return;
   }
   QString line = QStr(DeltaTALine(year, StdStr(txtDTA->text()), Val(StdStr(txtdUT1->text()))));
   if (mode_ == Mode::Edit && lstDTA->currentItem()) {

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <iostream>
 
 #include "app/jpl.h"
 #include "app/windows/auto_predict_run.h"
@@ -23,7 +22,6 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/window_tracker.h"
@@ -295,8 +293,9 @@ bool frmMain::RunAutoPredict(std::string_view) { return RunAutoPredictUnattended
 void frmMain::OpenEphemeris() { tarven::OpenEphemeris(); }
 void frmMain::CloseEphemeris() { tarven::CloseEphemeris(); }
 
-void frmMain::CloseOtherWindows() {
-  if (auto* t = WindowTracker::Instance()) t->CloseOtherWindows(this);
+bool frmMain::CloseOtherWindows() {
+  auto* t = WindowTracker::Instance();
+  return !t || t->CloseOtherWindows(this);
 }
 
 void frmMain::ReleaseComponents() {}

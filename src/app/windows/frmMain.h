@@ -107,7 +107,7 @@ class frmMain : public QMainWindow, public StartupHost {
   bool RunAutoPredict(std::string_view commandLine) override;
   void OpenEphemeris() override;
   void CloseEphemeris() override;
-  void CloseOtherWindows() override;
+  bool CloseOtherWindows() override;
   void ReleaseComponents() override;
 
  private:

@@ -121,7 +121,20 @@ std::optional<FileChoice> QtPrompts::ChooseFile(const FileRequest& request) {
     int idx = request.filterIndex - 1;
     if (idx >= 0 && idx < list.size()) dlg.selectNameFilter(list[idx]);
   }
-  if (!request.defaultSuffix.empty()) dlg.setDefaultSuffix(QStr(request.defaultSuffix));
+  // A name typed without an extension gets the chosen filter's (the dialog adds it before
+  // it asks about replacing a file of that name).
+  auto suffixFor = [&](int filterIndex) {
+    const std::string e = FilterExtension(request.filter, filterIndex);
+    return QStr(e.empty() ? request.defaultSuffix : e);
+  };
+  if (request.kind == FileRequest::Kind::Save) {
+    dlg.setDefaultSuffix(suffixFor(request.filterIndex));
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &list, suffixFor](const QString& f) {
+      dlg.setDefaultSuffix(suffixFor(static_cast<int>(list.indexOf(f)) + 1));
+    });
+  } else if (!request.defaultSuffix.empty()) {
+    dlg.setDefaultSuffix(QStr(request.defaultSuffix));
+  }
   if (!request.initialPath.empty()) {
     QFileInfo fi(QStr(request.initialPath));
     if (fi.isDir()) {
@@ -136,6 +149,7 @@ std::optional<FileChoice> QtPrompts::ChooseFile(const FileRequest& request) {
   c.path = StdStr(dlg.selectedFiles().front());
   c.filterIndex = list.isEmpty() ? 1 : static_cast<int>(list.indexOf(dlg.selectedNameFilter())) + 1;
   if (c.filterIndex < 1) c.filterIndex = 1;
+  c.path = WithChosenExtension(request, c);
   return c;
 }
 

@@ -23,9 +23,13 @@ class QtPrompts : public UserPrompts {
 // "Text files (*.txt)|*.txt|All files|*.*" to "Text files (*.txt);;All files (*.*)".
 QString QtFileFilter(std::string_view filter);
 
+// Messages and captions (UTF-8).
 inline QString QStr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 inline std::string StdStr(const QString& s) { return s.toStdString(); }
-// Fixed-width record text is 8-bit bytes from file to window and back.
+// Fixed-width text records and the lines and fields of them (files count their columns in
+// bytes) are 8-bit bytes from file to window and back: one byte is one character both
+// ways, so a name with an accent moves no column. A typed character that Latin-1 lacks
+// becomes "?".
 inline QString QLatin1Text(std::string_view s) {
   return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }

@@ -47,10 +47,7 @@ std::vector<QWidget*> WindowTracker::OpenWindows() const {
   return out;
 }
 
-void WindowTracker::CloseOtherWindows(QWidget* keep) {
-  // A window that refuses is asked again; the bound only guards against a window that
-  // refuses without asking its user anything.
-  constexpr int kMaxAsks = 1000;
+bool WindowTracker::CloseOtherWindows(QWidget* keep) {
   while (true) {
     QWidget* target = nullptr;
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
@@ -59,11 +56,9 @@ void WindowTracker::CloseOtherWindows(QWidget* keep) {
         break;
       }
     }
-    if (!target) break;
+    if (!target) return true;
     QPointer<QWidget> guard(target);
-    bool closed = false;
-    for (int i = 0; i < kMaxAsks && guard && !closed; ++i) closed = guard->close();
-    // Closed (or refused without end): it is no longer one of the open windows.
+    if (guard && !guard->close()) return false;  // its user chose to keep it
     for (auto& p : windows_)
       if (p == target) p = nullptr;
     std::erase_if(windows_, [](const QPointer<QWidget>& p) { return p.isNull(); });

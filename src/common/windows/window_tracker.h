@@ -18,8 +18,9 @@ class WindowTracker : public QObject {
   static WindowTracker* Instance();
 
   // Closes every tracked window but `keep`, most recently opened first. A window that
-  // refuses (its user cancelled a question about unsaved data) is asked again at once.
-  void CloseOtherWindows(QWidget* keep);
+  // refuses (its user cancelled a question about unsaved data) stops it: false, with
+  // that window and the older ones left open.
+  bool CloseOtherWindows(QWidget* keep);
   std::vector<QWidget*> OpenWindows() const;
 
  protected:

@@ -22,6 +22,7 @@
 #include "display/display_state.h"
 #include "display/event_reader.h"
 #include "display/path_table.h"
+#include "display/windows/frmPlot.h"
 
 namespace tarven {
 
@@ -133,6 +134,8 @@ void frmPath::mnuCompute_Click() {
   r.toPathForm = true;
   r.stepOrScale = static_cast<float>(step);
   r.skipSunUp = !chkSunUp->isChecked();
+  // The plot window's Augment box as it stands now (not as it stood at the last plot).
+  if (frmPlot* plot = frmPlot::Instance()) Display().PlotAugment = Latin1Text(plot->txtAugment->text());
   r.augment = Display().PlotAugment;
   const PathTableResult t = PathTable(Display().Event, r);
   Display().ErrorLimitFactor = t.errorLimitFactor;

@@ -31,6 +31,7 @@
 #include "common/windows/printing.h"
 #include "common/windows/qpainter_canvas.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/screen_fit.h"
 #include "components/astro_utilities.h"
 #include "components/satellites.h"
 #include "display/component_ephemerides.h"
@@ -128,7 +129,7 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
   menuBar = new QMenuBar(this);
   menuBar->setObjectName("menuBar");
   outer->setMenuBar(menuBar);
-  auto act = [this](QMenu* menu, const char* name, const QString& caption, const char* key, bool checkable) {
+  auto act = [](QMenu* menu, const char* name, const QString& caption, const char* key, bool checkable) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     if (key && *key) a->setShortcut(QKeySequence(key));
@@ -266,10 +267,13 @@ void frmPlot::Form_Load() {
   IsPlotted = false;
   Display().PlotMagnification = 1;
   Display().UncertaintyPlaced = false;
-  if (QScreen* s = QGuiApplication::primaryScreen()) {
-    const QRect g = s->availableGeometry();
-    setGeometry(static_cast<int>(0.04 * g.width()), static_cast<int>(0.05 * g.height()),
-                static_cast<int>(0.9 * g.width()), static_cast<int>(0.73 * 0.9 * g.width()));
+  {
+    // 0.9 of the screen's width, unless the picture's height (0.73 of the width) would not
+    // fit the screen's height: then as high as fits.
+    const QRect g = AvailableArea(this);
+    const QSize size = LargestOfAspect(g, 0.73, 0.9);
+    setGeometry(g.left() + static_cast<int>(0.04 * g.width()), g.top() + static_cast<int>(0.05 * g.height()),
+                size.width(), size.height());
   }
   setWindowState(windowState() | Qt::WindowMaximized);
   // A setting of 0 starts in the RA and Dec mode, anything else in the major/minor/PA mode:
@@ -345,10 +349,15 @@ void frmPlot::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (isMinimized() || resizing_) return;
   if (!isMaximized() && !isFullScreen()) {
-    const int h = static_cast<int>(std::lround(0.73 * width()));
-    if (height() != h) {
+    // 0.73 of the width, within the screen's height (narrower when it would not fit).
+    const QRect area = AvailableArea(this);
+    const int frameH = frameGeometry().height() - height();
+    int w = width();
+    if (0.73 * w > area.height() - frameH) w = static_cast<int>((area.height() - frameH) / 0.73);
+    const int h = static_cast<int>(std::lround(0.73 * w));
+    if (height() != h || width() != w) {
       resizing_ = true;
-      resize(width(), h);
+      resize(w, h);
       resizing_ = false;
     }
   }

@@ -164,7 +164,7 @@ void frmOneOff::Form_Load() {
   const fs::path file = ResolvePath(kOneOffFile);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return;  // an empty list, not yet saved
-  for (const auto& line : LoadOneOffList(file)) lstSpecial->addItem(QStr(line));
+  for (const auto& line : LoadOneOffList(file)) lstSpecial->addItem(QLatin1Text(line));
   if (lstSpecial->count() > 0) lstSpecial->setCurrentRow(0);
   Decode();
   saved_ = true;
@@ -172,24 +172,24 @@ void frmOneOff::Form_Load() {
 
 std::vector<std::string> frmOneOff::Lines() const {
   std::vector<std::string> lines;
-  for (int i = 0; i < lstSpecial->count(); ++i) lines.push_back(StdStr(lstSpecial->item(i)->text()));
+  for (int i = 0; i < lstSpecial->count(); ++i) lines.push_back(Latin1Text(lstSpecial->item(i)->text()));
   return lines;
 }
 
 void frmOneOff::Decode() {
   const QListWidgetItem* item = lstSpecial->currentItem();
   const bool selected = item && item->isSelected();
-  const OneOffBoxes b = DecodeOneOffLine(selected ? StdStr(item->text()) : std::string(kOneOffLineLength, ' '));
+  const OneOffBoxes b = DecodeOneOffLine(selected ? Latin1Text(item->text()) : std::string(kOneOffLineLength, ' '));
   const std::string* texts[] = {&b.Identifier, &b.RH, &b.RM, &b.RS, &b.MuRA, &b.DD,
                                 &b.DM,         &b.DS, &b.MuDec, &b.Parallax, &b.Mv, &b.Mp};
-  for (size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(QStr(*texts[i]));
+  for (size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(QLatin1Text(*texts[i]));
 }
 
 OneOffBoxes frmOneOff::Boxes() const {
   OneOffBoxes b;
   std::string* texts[] = {&b.Identifier, &b.RH, &b.RM, &b.RS, &b.MuRA, &b.DD,
                           &b.DM,         &b.DS, &b.MuDec, &b.Parallax, &b.Mv, &b.Mp};
-  for (size_t i = 0; i < boxes_.size(); ++i) *texts[i] = StdStr(boxes_[i]->text());
+  for (size_t i = 0; i < boxes_.size(); ++i) *texts[i] = Latin1Text(boxes_[i]->text());
   return b;
 }
 
@@ -200,7 +200,7 @@ bool frmOneOff::Validate() const { return ValidateOneOffBoxes(Boxes()); }
 void frmOneOff::DecodeToCoords() {
   const QListWidgetItem* item = lstSpecial->currentItem();
   if (!item || !item->isSelected()) return;
-  const OneOffStar s = DecodeOneOffStar(StdStr(item->text()));
+  const OneOffStar s = DecodeOneOffStar(Latin1Text(item->text()));
   auto& p = Project();
   p.OneOffID = s.ID;
   p.OneOffRA = s.RA;
@@ -221,7 +221,7 @@ void frmOneOff::cmdOK_Click() {
   }
   const std::string line = Encode();
   const auto pos = OneOffInsertPosition(Lines(), line);
-  lstSpecial->insertItem(static_cast<int>(pos), QStr(line));
+  lstSpecial->insertItem(static_cast<int>(pos), QLatin1Text(line));
   saved_ = false;
 }
 
@@ -232,13 +232,14 @@ void frmOneOff::cmdReplace_Click() {
     Prompts().Message("Invalid star coordinates are specified.", "", Icon::Error);
     return;
   }
-  item->setText(QStr(Encode()));
+  item->setText(QLatin1Text(Encode()));
   saved_ = false;
 }
 
 void frmOneOff::cmdDelete_Click() {
   QListWidgetItem* item = lstSpecial->currentItem();
   if (!item || !item->isSelected()) return;
+  // The message is UTF-8 text; the line shown in it reads as in the list.
   const std::string text = StdStr(item->text()) + "\n\nDelete this star ?";
   if (Prompts().Question(text, "", Icon::Question, Buttons::YesNo, Answer::No) != Answer::Yes) return;
   delete lstSpecial->takeItem(lstSpecial->row(item));

@@ -30,8 +30,8 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/screen_fit.h"
 #include "observations/object_lookup.h"
 #include "observations/observer_list.h"
 #include "observations/report_file.h"
@@ -47,10 +47,6 @@ constexpr int kHelpFileFormat = 580;
 constexpr int kHelpFresnel = 40215;
 constexpr int kTwipsPerPixel = 15;
 
-// Report texts hold one byte per character (the files' fixed columns count bytes), so
-// the window's texts go to and from the report codecs as Latin-1.
-std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
-QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The chosen entry of a list that also takes typed text: the entry whose text is the
 // list's text, -1 when none is.
@@ -643,9 +639,9 @@ void frmRecordObservation::BuildMenus() {
 // ---- Life cycle ---------------------------------------------------------------------
 
 void frmRecordObservation::Form_Load() {
-  // Centred on a large screen, else at the screen's top left corner.
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                        : QRect(0, 0, 1024, 768);
+  // Centred on a large screen, else at the top left corner of the screen's available area
+  // (clear of panels).
+  const QRect screen = AvailableArea(this);
   if (Project().LargeScreen)
     move(screen.left() + (screen.width() - frameGeometry().width()) / 2,
          screen.top() + (screen.height() - frameGeometry().height()) / 2);
@@ -683,6 +679,7 @@ void frmRecordObservation::mnuNew_Click() {
   cmdEdit->setText("Update selected record");
   cmdDelete->setText("Delete selected record");
   plot_->NewReport();
+  txtAxes->clear();  // the previous report's solution
   // Every text box is emptied (not the texts of the lists).
   for (QLineEdit* e : findChildren<QLineEdit*>())
     if (!qobject_cast<QComboBox*>(e->parentWidget())) e->clear();
@@ -739,8 +736,8 @@ void frmRecordObservation::mnuPlot_Click() {
     Prompts().Message("A plot is not possible\nNo observations have been entered.", "", Icon::Error);
     return;
   }
-  if (Val(Latin1(txtParallax->text())) > 0) {
-    if (!plot_->Show()) NotYetAvailable("The plot of the observations");
+  if (Val(Latin1Text(txtParallax->text())) > 0) {
+    plot_->Show();
   } else {
     Prompts().Message("A plot is not possible\nThe asteroid must have a parallax >0.0\" ", "", Icon::Error);
   }
@@ -789,13 +786,13 @@ void frmRecordObservation::cmbPlanet_Click() {
   txtAsteroid->clear();
   cmbMoon->clear();
   cmbMoon->addItem(" ");
-  for (const std::string& name : MoonListNames(ComboIndex(cmbPlanet))) cmbMoon->addItem(FromLatin1(name));
+  for (const std::string& name : MoonListNames(ComboIndex(cmbPlanet))) cmbMoon->addItem(QLatin1Text(name));
 }
 
 // ---- Star and object look-ups, site conversion ------------------------------------------
 
 EventDateTexts frmRecordObservation::EventDate() const {
-  return {Latin1(txtYear->text()), Latin1(txtMonth->text()), Latin1(txtDay->text())};
+  return {Latin1Text(txtYear->text()), Latin1Text(txtMonth->text()), Latin1Text(txtDay->text())};
 }
 
 void frmRecordObservation::ShowStarLookup(const StarLookupResult& r) {
@@ -810,25 +807,25 @@ void frmRecordObservation::ShowStarLookup(const StarLookupResult& r) {
       Prompts().Message(r.message, "", Icon::Error);
       return;
     case Outcome::Found:
-      txtRAH->setText(FromLatin1(r.place.RAH));
-      txtRAM->setText(FromLatin1(r.place.RAM));
-      txtRAS->setText(FromLatin1(r.place.RAS));
-      txtDD->setText(FromLatin1(r.place.DD));
-      txtDM->setText(FromLatin1(r.place.DM));
-      txtDS->setText(FromLatin1(r.place.DS));
-      txtStarMag->setText(FromLatin1(r.place.StarMag));
+      txtRAH->setText(QLatin1Text(r.place.RAH));
+      txtRAM->setText(QLatin1Text(r.place.RAM));
+      txtRAS->setText(QLatin1Text(r.place.RAS));
+      txtDD->setText(QLatin1Text(r.place.DD));
+      txtDM->setText(QLatin1Text(r.place.DM));
+      txtDS->setText(QLatin1Text(r.place.DS));
+      txtStarMag->setText(QLatin1Text(r.place.StarMag));
       return;
   }
 }
 
-void frmRecordObservation::getHipparcos() { ShowStarLookup(LookUpHipparcos(Latin1(txtHipparcos->text()), EventDate())); }
+void frmRecordObservation::getHipparcos() { ShowStarLookup(LookUpHipparcos(Latin1Text(txtHipparcos->text()), EventDate())); }
 
 void frmRecordObservation::getTycho2() {
-  ShowStarLookup(LookUpTycho2(Latin1(txtTycho1->text()), Latin1(txtTycho2->text()), Latin1(txtTycho3->text()),
+  ShowStarLookup(LookUpTycho2(Latin1Text(txtTycho1->text()), Latin1Text(txtTycho2->text()), Latin1Text(txtTycho3->text()),
                               EventDate()));
 }
 
-void frmRecordObservation::getUCAC2() { ShowStarLookup(LookUpUCAC2(Latin1(txtStar->text()), EventDate())); }
+void frmRecordObservation::getUCAC2() { ShowStarLookup(LookUpUCAC2(Latin1Text(txtStar->text()), EventDate())); }
 
 void frmRecordObservation::cmdStar_Click() {
   switch (ComboIndex(cmbCatalogue)) {
@@ -847,7 +844,7 @@ void frmRecordObservation::cmdStar_Click() {
 }
 
 void frmRecordObservation::MagDrop() {
-  const auto caption = MagnitudeDropCaption(Latin1(txtAsterMag->text()), Latin1(txtStarMag->text()));
+  const auto caption = MagnitudeDropCaption(Latin1Text(txtAsterMag->text()), Latin1Text(txtStarMag->text()));
   if (!caption) {
     lblMagDrop->hide();
     return;
@@ -859,19 +856,19 @@ void frmRecordObservation::MagDrop() {
 void frmRecordObservation::cmdGetAsteroid_Click() {
   ObjectLookupRequest q;
   q.date = EventDate();
-  q.Hr = Latin1(txtHr->text());
-  q.AsteroidNo = Latin1(txtAsteroidNo->text());
+  q.Hr = Latin1Text(txtHr->text());
+  q.AsteroidNo = Latin1Text(txtAsteroidNo->text());
   q.planetForm = !fraPlanets->isHidden();
   q.planetEntry = ComboIndex(cmbPlanet);
   q.moonEntry = cmbMoon->currentIndex();
-  q.planetName = Latin1(cmbPlanet->currentText());
-  q.moonName = Latin1(cmbMoon->currentText());
-  q.RAH = Latin1(txtRAH->text());
-  q.RAM = Latin1(txtRAM->text());
-  q.RAS = Latin1(txtRAS->text());
-  q.DD = Latin1(txtDD->text());
-  q.DM = Latin1(txtDM->text());
-  q.DS = Latin1(txtDS->text());
+  q.planetName = Latin1Text(cmbPlanet->currentText());
+  q.moonName = Latin1Text(cmbMoon->currentText());
+  q.RAH = Latin1Text(txtRAH->text());
+  q.RAM = Latin1Text(txtRAM->text());
+  q.RAS = Latin1Text(txtRAS->text());
+  q.DD = Latin1Text(txtDD->text());
+  q.DM = Latin1Text(txtDM->text());
+  q.DS = Latin1Text(txtDS->text());
   const ObjectLookupResult r = LookUpObject(q);
   using Outcome = ObjectLookupResult::Outcome;
   switch (r.outcome) {
@@ -896,14 +893,14 @@ void frmRecordObservation::cmdGetAsteroid_Click() {
     case Outcome::Filled:
       break;
   }
-  if (r.fields.Asteroid) txtAsteroid->setText(FromLatin1(*r.fields.Asteroid));
-  if (r.fields.Dia) txtDia->setText(FromLatin1(*r.fields.Dia));
-  txtDRA->setText(FromLatin1(r.fields.DRA));
-  txtDRA2->setText(FromLatin1(r.fields.DRA2));
-  txtDDec->setText(FromLatin1(r.fields.DDec));
-  txtDDec2->setText(FromLatin1(r.fields.DDec2));
-  txtParallax->setText(FromLatin1(r.fields.Parallax));
-  txtAsterMag->setText(FromLatin1(r.fields.AsterMag));
+  if (r.fields.Asteroid) txtAsteroid->setText(QLatin1Text(*r.fields.Asteroid));
+  if (r.fields.Dia) txtDia->setText(QLatin1Text(*r.fields.Dia));
+  txtDRA->setText(QLatin1Text(r.fields.DRA));
+  txtDRA2->setText(QLatin1Text(r.fields.DRA2));
+  txtDDec->setText(QLatin1Text(r.fields.DDec));
+  txtDDec2->setText(QLatin1Text(r.fields.DDec2));
+  txtParallax->setText(QLatin1Text(r.fields.Parallax));
+  txtAsterMag->setText(QLatin1Text(r.fields.AsterMag));
   if (r.mismatch) Prompts().Message(r.message, "", Icon::Error);
 }
 
@@ -970,96 +967,96 @@ bool frmRecordObservation::eventFilter(QObject* watched, QEvent* e) {
 
 ObserverFields frmRecordObservation::GatherObserverFields() const {
   ObserverFields f;
-  f.Name = Latin1(txtName->text());
+  f.Name = Latin1Text(txtName->text());
   f.SiteFormat = optFormat[1]->isChecked() ? kSiteDegreesDecimalMinutes
                  : optFormat[2]->isChecked() ? kSiteDecimalDegrees
                                              : kSiteDms;
-  f.LongD = Latin1(txtLongD->text());
-  f.LongM = Latin1(txtLongM->text());
-  f.LongS = Latin1(txtLongS->text());
-  f.LatD = Latin1(txtLatD->text());
-  f.LatM = Latin1(txtLatM->text());
-  f.LatS = Latin1(txtLatS->text());
-  f.LongDDecM = Latin1(txtLongDDecM->text());
-  f.LongMDecM = Latin1(txtLongMDecM->text());
-  f.LatDDecM = Latin1(txtLatDDecM->text());
-  f.LatMDecM = Latin1(txtLatMDecM->text());
-  f.LongDecDeg = Latin1(txtLongDecDeg->text());
-  f.LatDecDeg = Latin1(txtLatDecDeg->text());
+  f.LongD = Latin1Text(txtLongD->text());
+  f.LongM = Latin1Text(txtLongM->text());
+  f.LongS = Latin1Text(txtLongS->text());
+  f.LatD = Latin1Text(txtLatD->text());
+  f.LatM = Latin1Text(txtLatM->text());
+  f.LatS = Latin1Text(txtLatS->text());
+  f.LongDDecM = Latin1Text(txtLongDDecM->text());
+  f.LongMDecM = Latin1Text(txtLongMDecM->text());
+  f.LatDDecM = Latin1Text(txtLatDDecM->text());
+  f.LatMDecM = Latin1Text(txtLatMDecM->text());
+  f.LongDecDeg = Latin1Text(txtLongDecDeg->text());
+  f.LatDecDeg = Latin1Text(txtLatDecDeg->text());
   f.HeightUnit = optHeight[1]->isChecked() ? kHeightFeet : kHeightMetres;
-  f.Alt = Latin1(txtAlt->text());
-  f.AltFeet = Latin1(txtAltFeet->text());
+  f.Alt = Latin1Text(txtAlt->text());
+  f.AltFeet = Latin1Text(txtAltFeet->text());
   f.Datum = ComboIndex(cmbDatum);
-  f.Aperture = Latin1(txtAperture->text());
+  f.Aperture = Latin1Text(txtAperture->text());
   f.Telescope = ComboIndex(cmbTelescope);
   f.Stability = ComboIndex(cmbStability);
   f.Transparency = ComboIndex(cmbTransparency);
   f.TimeSource = ComboIndex(cmbTime);
-  f.TdH = Latin1(txtTdH->text());
-  f.TdM = Latin1(txtTdM->text());
-  f.TdS = Latin1(txtTdS->text());
-  f.ErrorD = Latin1(txtErrorD->text());
-  f.PEd = Latin1(txtPEd->text());
-  f.WeightD = Latin1(cmbWeightD->currentText());
-  f.TrH = Latin1(txtTrH->text());
-  f.TrM = Latin1(txtTrM->text());
-  f.TrS = Latin1(txtTrS->text());
-  f.ErrorR = Latin1(txtErrorR->text());
-  f.PEr = Latin1(txtPEr->text());
-  f.WeightR = Latin1(cmbWeightR->currentText());
+  f.TdH = Latin1Text(txtTdH->text());
+  f.TdM = Latin1Text(txtTdM->text());
+  f.TdS = Latin1Text(txtTdS->text());
+  f.ErrorD = Latin1Text(txtErrorD->text());
+  f.PEd = Latin1Text(txtPEd->text());
+  f.WeightD = Latin1Text(cmbWeightD->currentText());
+  f.TrH = Latin1Text(txtTrH->text());
+  f.TrM = Latin1Text(txtTrM->text());
+  f.TrS = Latin1Text(txtTrS->text());
+  f.ErrorR = Latin1Text(txtErrorR->text());
+  f.PEr = Latin1Text(txtPEr->text());
+  f.WeightR = Latin1Text(cmbWeightR->currentText());
   f.Miss = chkMiss->isChecked();
   f.Cloudy = chkCloudy->isChecked();
   f.Predicted = chkPredicted->isChecked();
   f.SecondStar = chk2nd->isChecked();
   f.Method = ComboIndex(cmbEvent);
   f.PlotCode = ComboIndex(cmbPlotCode);
-  f.Slide = Latin1(txtSlide->text());
-  f.Text = Latin1(txtText->text());
+  f.Slide = Latin1Text(txtSlide->text());
+  f.Text = Latin1Text(txtText->text());
   return f;
 }
 
 void frmRecordObservation::ShowObserverFields(const ObserverFields& f) {
-  txtName->setText(FromLatin1(f.Name));
-  txtLongD->setText(FromLatin1(f.LongD));
-  txtLongM->setText(FromLatin1(f.LongM));
-  txtLongS->setText(FromLatin1(f.LongS));
-  txtLatD->setText(FromLatin1(f.LatD));
-  txtLatM->setText(FromLatin1(f.LatM));
-  txtLatS->setText(FromLatin1(f.LatS));
-  txtLongDDecM->setText(FromLatin1(f.LongDDecM));
-  txtLongMDecM->setText(FromLatin1(f.LongMDecM));
-  txtLatDDecM->setText(FromLatin1(f.LatDDecM));
-  txtLatMDecM->setText(FromLatin1(f.LatMDecM));
-  txtLongDecDeg->setText(FromLatin1(f.LongDecDeg));
-  txtLatDecDeg->setText(FromLatin1(f.LatDecDeg));
-  txtAlt->setText(FromLatin1(f.Alt));
-  txtAltFeet->setText(FromLatin1(f.AltFeet));
+  txtName->setText(QLatin1Text(f.Name));
+  txtLongD->setText(QLatin1Text(f.LongD));
+  txtLongM->setText(QLatin1Text(f.LongM));
+  txtLongS->setText(QLatin1Text(f.LongS));
+  txtLatD->setText(QLatin1Text(f.LatD));
+  txtLatM->setText(QLatin1Text(f.LatM));
+  txtLatS->setText(QLatin1Text(f.LatS));
+  txtLongDDecM->setText(QLatin1Text(f.LongDDecM));
+  txtLongMDecM->setText(QLatin1Text(f.LongMDecM));
+  txtLatDDecM->setText(QLatin1Text(f.LatDDecM));
+  txtLatMDecM->setText(QLatin1Text(f.LatMDecM));
+  txtLongDecDeg->setText(QLatin1Text(f.LongDecDeg));
+  txtLatDecDeg->setText(QLatin1Text(f.LatDecDeg));
+  txtAlt->setText(QLatin1Text(f.Alt));
+  txtAltFeet->setText(QLatin1Text(f.AltFeet));
   SetComboIndex(cmbDatum, f.Datum);
-  txtAperture->setText(FromLatin1(f.Aperture));
+  txtAperture->setText(QLatin1Text(f.Aperture));
   SetComboIndex(cmbTelescope, f.Telescope);
   SetComboIndex(cmbStability, f.Stability);
   SetComboIndex(cmbTransparency, f.Transparency);
   SetComboIndex(cmbTime, f.TimeSource);
-  txtTdH->setText(FromLatin1(f.TdH));
-  txtTdM->setText(FromLatin1(f.TdM));
-  txtTdS->setText(FromLatin1(f.TdS));
-  txtErrorD->setText(FromLatin1(f.ErrorD));
-  txtPEd->setText(FromLatin1(f.PEd));
-  SetComboIndex(cmbWeightD, cmbWeightD->findText(FromLatin1(f.WeightD)));
-  txtTrH->setText(FromLatin1(f.TrH));
-  txtTrM->setText(FromLatin1(f.TrM));
-  txtTrS->setText(FromLatin1(f.TrS));
-  txtErrorR->setText(FromLatin1(f.ErrorR));
-  txtPEr->setText(FromLatin1(f.PEr));
-  SetComboIndex(cmbWeightR, cmbWeightR->findText(FromLatin1(f.WeightR)));
+  txtTdH->setText(QLatin1Text(f.TdH));
+  txtTdM->setText(QLatin1Text(f.TdM));
+  txtTdS->setText(QLatin1Text(f.TdS));
+  txtErrorD->setText(QLatin1Text(f.ErrorD));
+  txtPEd->setText(QLatin1Text(f.PEd));
+  SetComboIndex(cmbWeightD, cmbWeightD->findText(QLatin1Text(f.WeightD)));
+  txtTrH->setText(QLatin1Text(f.TrH));
+  txtTrM->setText(QLatin1Text(f.TrM));
+  txtTrS->setText(QLatin1Text(f.TrS));
+  txtErrorR->setText(QLatin1Text(f.ErrorR));
+  txtPEr->setText(QLatin1Text(f.PEr));
+  SetComboIndex(cmbWeightR, cmbWeightR->findText(QLatin1Text(f.WeightR)));
   chkMiss->setChecked(f.Miss);
   chkCloudy->setChecked(f.Cloudy);
   chkPredicted->setChecked(f.Predicted);
   chk2nd->setChecked(f.SecondStar);
   SetComboIndex(cmbEvent, f.Method);
   SetComboIndex(cmbPlotCode, f.PlotCode);
-  txtSlide->setText(FromLatin1(f.Slide));
-  txtText->setText(FromLatin1(f.Text));
+  txtSlide->setText(QLatin1Text(f.Slide));
+  txtText->setText(QLatin1Text(f.Text));
 }
 
 std::string frmRecordObservation::EncodeObservation() {
@@ -1069,20 +1066,20 @@ std::string frmRecordObservation::EncodeObservation() {
   // Show what the encoder wrote back: the converted site, the metres, the first entries
   // of lists that had none.
   if (f.SiteFormat != kSiteDms) {
-    txtLongD->setText(FromLatin1(f.LongD));
-    txtLongM->setText(FromLatin1(f.LongM));
-    txtLongS->setText(FromLatin1(f.LongS));
-    txtLatD->setText(FromLatin1(f.LatD));
-    txtLatM->setText(FromLatin1(f.LatM));
-    txtLatS->setText(FromLatin1(f.LatS));
-    txtLongDDecM->setText(FromLatin1(f.LongDDecM));
-    txtLongMDecM->setText(FromLatin1(f.LongMDecM));
-    txtLatDDecM->setText(FromLatin1(f.LatDDecM));
-    txtLatMDecM->setText(FromLatin1(f.LatMDecM));
-    txtLongDecDeg->setText(FromLatin1(f.LongDecDeg));
-    txtLatDecDeg->setText(FromLatin1(f.LatDecDeg));
+    txtLongD->setText(QLatin1Text(f.LongD));
+    txtLongM->setText(QLatin1Text(f.LongM));
+    txtLongS->setText(QLatin1Text(f.LongS));
+    txtLatD->setText(QLatin1Text(f.LatD));
+    txtLatM->setText(QLatin1Text(f.LatM));
+    txtLatS->setText(QLatin1Text(f.LatS));
+    txtLongDDecM->setText(QLatin1Text(f.LongDDecM));
+    txtLongMDecM->setText(QLatin1Text(f.LongMDecM));
+    txtLatDDecM->setText(QLatin1Text(f.LatDDecM));
+    txtLatMDecM->setText(QLatin1Text(f.LatMDecM));
+    txtLongDecDeg->setText(QLatin1Text(f.LongDecDeg));
+    txtLatDecDeg->setText(QLatin1Text(f.LatDecDeg));
   }
-  if (f.HeightUnit == kHeightFeet) txtAlt->setText(FromLatin1(f.Alt));
+  if (f.HeightUnit == kHeightFeet) txtAlt->setText(QLatin1Text(f.Alt));
   if (method < 0) SetComboIndex(cmbEvent, f.Method);
   if (plotCode < 0) SetComboIndex(cmbPlotCode, f.PlotCode);
   return out;
@@ -1092,7 +1089,7 @@ void frmRecordObservation::DecodeObservation() {
   const int row = lstObs->currentRow();
   if (row < 0) return;
   ObserverFields f = GatherObserverFields();
-  tarven::DecodeObservation(Latin1(lstObs->item(row)->text()), f);
+  tarven::DecodeObservation(Latin1Text(lstObs->item(row)->text()), f);
   ShowObserverFields(f);
 }
 
@@ -1101,34 +1098,34 @@ void frmRecordObservation::DecodeObservation() {
 EventFields frmRecordObservation::GatherEventFields() const {
   EventFields e;
   e.IsPlanet = !fraPlanets->isHidden();
-  e.AsteroidNo = Latin1(txtAsteroidNo->text());
-  e.Asteroid = Latin1(txtAsteroid->text());
+  e.AsteroidNo = Latin1Text(txtAsteroidNo->text());
+  e.Asteroid = Latin1Text(txtAsteroid->text());
   e.Planet = ComboIndex(cmbPlanet);
   e.Moon = cmbMoon->currentIndex();
-  e.Year = Latin1(txtYear->text());
-  e.Month = Latin1(txtMonth->text());
-  e.Day = Latin1(txtDay->text());
-  e.Hr = Latin1(txtHr->text());
+  e.Year = Latin1Text(txtYear->text());
+  e.Month = Latin1Text(txtMonth->text());
+  e.Day = Latin1Text(txtDay->text());
+  e.Hr = Latin1Text(txtHr->text());
   e.Catalogue = ComboIndex(cmbCatalogue);
-  e.Hipparcos = Latin1(txtHipparcos->text());
-  e.Tycho1 = Latin1(txtTycho1->text());
-  e.Tycho2 = Latin1(txtTycho2->text());
-  e.Tycho3 = Latin1(txtTycho3->text());
-  e.Star = Latin1(txtStar->text());
-  e.RAH = Latin1(txtRAH->text());
-  e.RAM = Latin1(txtRAM->text());
-  e.RAS = Latin1(txtRAS->text());
-  e.DD = Latin1(txtDD->text());
-  e.DM = Latin1(txtDM->text());
-  e.DS = Latin1(txtDS->text());
-  e.DRA = Latin1(txtDRA->text());
-  e.DRA2 = Latin1(txtDRA2->text());
-  e.DDec = Latin1(txtDDec->text());
-  e.DDec2 = Latin1(txtDDec2->text());
-  e.Parallax = Latin1(txtParallax->text());
-  e.StarMag = Latin1(txtStarMag->text());
-  e.AsterMag = Latin1(txtAsterMag->text());
-  e.Dia = Latin1(txtDia->text());
+  e.Hipparcos = Latin1Text(txtHipparcos->text());
+  e.Tycho1 = Latin1Text(txtTycho1->text());
+  e.Tycho2 = Latin1Text(txtTycho2->text());
+  e.Tycho3 = Latin1Text(txtTycho3->text());
+  e.Star = Latin1Text(txtStar->text());
+  e.RAH = Latin1Text(txtRAH->text());
+  e.RAM = Latin1Text(txtRAM->text());
+  e.RAS = Latin1Text(txtRAS->text());
+  e.DD = Latin1Text(txtDD->text());
+  e.DM = Latin1Text(txtDM->text());
+  e.DS = Latin1Text(txtDS->text());
+  e.DRA = Latin1Text(txtDRA->text());
+  e.DRA2 = Latin1Text(txtDRA2->text());
+  e.DDec = Latin1Text(txtDDec->text());
+  e.DDec2 = Latin1Text(txtDDec2->text());
+  e.Parallax = Latin1Text(txtParallax->text());
+  e.StarMag = Latin1Text(txtStarMag->text());
+  e.AsterMag = Latin1Text(txtAsterMag->text());
+  e.Dia = Latin1Text(txtDia->text());
   return e;
 }
 
@@ -1142,33 +1139,33 @@ void frmRecordObservation::ShowEventFields(const EventFields& e) {
     for (int k = cmbMoon->count(); k <= e.Moon; ++k) cmbMoon->addItem(QString("Moon %1").arg(k));
     SetComboIndex(cmbMoon, e.Moon);
   }
-  txtAsteroidNo->setText(FromLatin1(e.AsteroidNo));
-  txtAsteroid->setText(FromLatin1(e.Asteroid));
-  txtYear->setText(FromLatin1(e.Year));
-  txtMonth->setText(FromLatin1(e.Month));
-  txtDay->setText(FromLatin1(e.Day));
-  txtHr->setText(FromLatin1(e.Hr));
-  txtHipparcos->setText(FromLatin1(e.Hipparcos));
-  txtTycho1->setText(FromLatin1(e.Tycho1));
-  txtTycho2->setText(FromLatin1(e.Tycho2));
-  txtTycho3->setText(FromLatin1(e.Tycho3));
-  txtStar->setText(FromLatin1(e.Star));
+  txtAsteroidNo->setText(QLatin1Text(e.AsteroidNo));
+  txtAsteroid->setText(QLatin1Text(e.Asteroid));
+  txtYear->setText(QLatin1Text(e.Year));
+  txtMonth->setText(QLatin1Text(e.Month));
+  txtDay->setText(QLatin1Text(e.Day));
+  txtHr->setText(QLatin1Text(e.Hr));
+  txtHipparcos->setText(QLatin1Text(e.Hipparcos));
+  txtTycho1->setText(QLatin1Text(e.Tycho1));
+  txtTycho2->setText(QLatin1Text(e.Tycho2));
+  txtTycho3->setText(QLatin1Text(e.Tycho3));
+  txtStar->setText(QLatin1Text(e.Star));
   SetComboIndex(cmbCatalogue, e.Catalogue);
   cmbCatalogue_Click();
-  txtRAH->setText(FromLatin1(e.RAH));
-  txtRAM->setText(FromLatin1(e.RAM));
-  txtRAS->setText(FromLatin1(e.RAS));
-  txtDD->setText(FromLatin1(e.DD));
-  txtDM->setText(FromLatin1(e.DM));
-  txtDS->setText(FromLatin1(e.DS));
-  txtDRA->setText(FromLatin1(e.DRA));
-  txtDRA2->setText(FromLatin1(e.DRA2));
-  txtDDec->setText(FromLatin1(e.DDec));
-  txtDDec2->setText(FromLatin1(e.DDec2));
-  txtParallax->setText(FromLatin1(e.Parallax));
-  txtStarMag->setText(FromLatin1(e.StarMag));
-  txtAsterMag->setText(FromLatin1(e.AsterMag));
-  txtDia->setText(FromLatin1(e.Dia));
+  txtRAH->setText(QLatin1Text(e.RAH));
+  txtRAM->setText(QLatin1Text(e.RAM));
+  txtRAS->setText(QLatin1Text(e.RAS));
+  txtDD->setText(QLatin1Text(e.DD));
+  txtDM->setText(QLatin1Text(e.DM));
+  txtDS->setText(QLatin1Text(e.DS));
+  txtDRA->setText(QLatin1Text(e.DRA));
+  txtDRA2->setText(QLatin1Text(e.DRA2));
+  txtDDec->setText(QLatin1Text(e.DDec));
+  txtDDec2->setText(QLatin1Text(e.DDec2));
+  txtParallax->setText(QLatin1Text(e.Parallax));
+  txtStarMag->setText(QLatin1Text(e.StarMag));
+  txtAsterMag->setText(QLatin1Text(e.AsterMag));
+  txtDia->setText(QLatin1Text(e.Dia));
 }
 
 void frmRecordObservation::EncodeHeader() {
@@ -1220,18 +1217,18 @@ void frmRecordObservation::DecodeOld(const std::vector<std::string>& rest) {
 std::vector<std::string> frmRecordObservation::Lines() const {
   std::vector<std::string> out;
   out.reserve(lstObs->count());
-  for (int i = 0; i < lstObs->count(); ++i) out.push_back(Latin1(lstObs->item(i)->text()));
+  for (int i = 0; i < lstObs->count(); ++i) out.push_back(Latin1Text(lstObs->item(i)->text()));
   return out;
 }
 
 void frmRecordObservation::SetLines(const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size() && static_cast<int>(i) < lstObs->count(); ++i)
-    lstObs->item(static_cast<int>(i))->setText(FromLatin1(lines[i]));
+    lstObs->item(static_cast<int>(i))->setText(QLatin1Text(lines[i]));
 }
 
 void frmRecordObservation::AppendLine(const std::string& line) {
   QSignalBlocker block(lstObs);
-  lstObs->addItem(FromLatin1(line));
+  lstObs->addItem(QLatin1Text(line));
 }
 
 void frmRecordObservation::SelectLine(int index) {
@@ -1251,7 +1248,7 @@ void frmRecordObservation::lstObs_Click() {
   const int row = lstObs->currentRow();
   if (row < 0) return;
   DecodeObservation();
-  QString number = FromLatin1(Columns(Latin1(lstObs->item(row)->text()), 1, 3));
+  QString number = QLatin1Text(Columns(Latin1Text(lstObs->item(row)->text()), 1, 3));
   number.remove(' ');
   cmdEdit->setText("Replace Record #" + number);
   cmdDelete->setText("Delete Record #" + number);
@@ -1259,6 +1256,11 @@ void frmRecordObservation::lstObs_Click() {
 }
 
 void frmRecordObservation::cmdAdd_Click() {
+  if (const std::string missing = MissingObserverDetails(GatherObserverFields()); !missing.empty()) {
+    Prompts().Message(missing, "", Icon::Information);
+    txtName->setFocus();
+    return;
+  }
   const std::string line = RecordNumber(lstObs->count() + 1) + EncodeObservation();
   AppendLine(line);
   SelectLine(lstObs->count() - 1);
@@ -1272,13 +1274,13 @@ void frmRecordObservation::cmdEdit_Click() {
     Prompts().Message("Select the record to be replaced in the list first.", "", Icon::Information);
     return;
   }
-  const std::string number = Columns(Latin1(lstObs->item(row)->text()), 1, 3);
+  const std::string number = Columns(Latin1Text(lstObs->item(row)->text()), 1, 3);
   if (!cmdAdd->isHidden()) {
     const Answer a = Prompts().Question("Do you want to replace observation #" + number, "", Icon::Question,
                                         Buttons::YesNo, Answer::No);
     if (a != Answer::Yes) return;
   }
-  lstObs->item(row)->setText(FromLatin1(PadRight(number, 3) + EncodeObservation()));
+  lstObs->item(row)->setText(QLatin1Text(PadRight(number, 3) + EncodeObservation()));
   lstObs->setFocus();
   MarkChanged();
 }
@@ -1290,7 +1292,7 @@ void frmRecordObservation::cmdDelete_Click() {
       Prompts().Message("Select the record to be deleted in the list first.", "", Icon::Information);
       return;
     }
-    const Answer a = Prompts().Question("Do you want to delete\n\n" + Latin1(lstObs->item(k)->text()), "",
+    const Answer a = Prompts().Question("Do you want to delete\n\n" + Latin1Text(lstObs->item(k)->text()), "",
                                         Icon::Warning, Buttons::OKCancel, Answer::Cancel);
     if (a != Answer::OK) return;
     {
@@ -1349,10 +1351,7 @@ void frmRecordObservation::mnuSortByName_Click() {
 void frmRecordObservation::mnuSortByDistance_Click() {
   bool northSouth = true;
   std::vector<float>& distance = Project().ChordDistance;
-  if (!plot_->ReduceForSort(distance, northSouth)) {
-    NotYetAvailable("The sort by distance, which needs the reduction of the observations,");
-    return;
-  }
+  plot_->ReduceForSort(distance, northSouth);
   std::vector<std::string> lines = Lines();
   lstObs->setUpdatesEnabled(false);
   SortByDistance(lines, distance, northSouth);

@@ -64,12 +64,11 @@ class PlotWindowLink {
   // values the last picture left.
   virtual void HistoricalPicturesDone() = 0;
 
-  // Shows the plot window modelessly (its activation reduces and draws the lines);
-  // false when there is no plot window to show.
-  virtual bool Show() = 0;
+  // Shows the plot window modelessly (its activation reduces and draws the lines).
+  virtual void Show() = 0;
   // Reduces the lines for the sort by distance: fills `chordDistance` (one entry per
-  // line) and `northSouth`; false when no reduction is available.
-  virtual bool ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) = 0;
+  // line; a line without a point keeps its entry) and `northSouth`.
+  virtual void ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) = 0;
   // The record window closes: the plot window is unloaded (a failure is ignored).
   virtual void Unload() = 0;
 };

@@ -36,6 +36,7 @@
 #include "common/windows/printing.h"
 #include "common/windows/qpainter_canvas.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/screen_fit.h"
 #include "observations/report_text.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "reduction/ellipse_fit.h"
@@ -54,9 +55,7 @@ constexpr int kTwipsPerPixel = 15;
 int Px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 double Twips(int pixels) { return pixels * static_cast<double>(kTwipsPerPixel); }
 
-std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
-QString FromLatin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-std::string Text(const QLineEdit* e) { return Latin1(e->text()); }
+std::string Text(const QLineEdit* e) { return Latin1Text(e->text()); }
 
 // Captions of the fit parameters, in the order of their boxes.
 constexpr const char* kParameterCaptions[7] = {"Center X",    "Center Y",     "Major Axis (km)", "Minor Axis (km)",
@@ -110,7 +109,7 @@ void UpDownButtons::resizeEvent(QResizeEvent*) {
 
 void UpDownButtons::Step(int direction) {
   // Steps from the number in the box; a fraction keeps its part (150.5 -> 151.5).
-  double v = Val(Latin1(buddy_->text())) + direction;
+  double v = Val(Latin1Text(buddy_->text())) + direction;
   v = std::clamp(v, min_, max_);
   buddy_->setText(QString::fromStdString(NumberText(v)));
 }
@@ -464,14 +463,15 @@ FitControls frmPlotObservations::Fit() const {
 }
 
 void frmPlotObservations::SetFit(const FitControls& f) {
+  const bool was = loading_;
   loading_ = true;
-  txtX->setText(FromLatin1(f.X));
-  txtY->setText(FromLatin1(f.Y));
-  txtMajor->setText(FromLatin1(f.Major));
-  txtMinor->setText(FromLatin1(f.Minor));
-  txtPA->setText(FromLatin1(f.PA));
-  txtStarSep->setText(FromLatin1(f.StarSep));
-  txtStarPA->setText(FromLatin1(f.StarPA));
+  txtX->setText(QLatin1Text(f.X));
+  txtY->setText(QLatin1Text(f.Y));
+  txtMajor->setText(QLatin1Text(f.Major));
+  txtMinor->setText(QLatin1Text(f.Minor));
+  txtPA->setText(QLatin1Text(f.PA));
+  txtStarSep->setText(QLatin1Text(f.StarSep));
+  txtStarPA->setText(QLatin1Text(f.StarPA));
   chkMiss->setChecked(f.IncludeMiss);
   for (int k = 0; k < 7; ++k) chkAdjust[k]->setChecked(f.Adjust[k]);
   chkCircle->setChecked(f.Circular);
@@ -482,19 +482,32 @@ void frmPlotObservations::SetFit(const FitControls& f) {
   SetStarOption(f.StarOption);
   SetMultipleStarShown(f.MultipleStarShown);
   loading_ = false;
+  if (was) return;  // the caller draws and labels when it is done
   Plot();
   MakeLabel();
 }
 
 void frmPlotObservations::NewReport() {
-  PlotBothStars();
-  chkAdjust[5]->setChecked(false);
-  chkAdjust[6]->setChecked(false);
+  // Nothing of the previous report stays: not its fit values, its reduction and picture,
+  // its observer list, nor the proposed corrections of its last fit step.
+  FitControls fresh;
+  fresh.Adjust[5] = fresh.Adjust[6] = false;
+  const bool was = loading_;
+  loading_ = true;
+  SetFit(fresh);  // "Plot both stars", the second-star frame hidden
+  loading_ = was;
   mnuAlign->setChecked(false);
   mnuShowCloud->setEnabled(true);
   HScroll->setValue(10);
   VScroll->setValue(10);
-  // Nothing of the previous report's fit stays.
+  reduction_ = ChordReduction{};
+  notReduced_ = true;
+  state_ = PlotState{};
+  picPlot->SetImage(QImage());
+  lstObservers->clear();
+  for (QLabel* l : txtAdjust) l->setText("x");
+  lblRMS->setText("rms");
+  fitNotPossible_ = kNothingReduced;
   plotGeocentricT_ = 0;
   record_.NumberOfChords = 0;
   Project().FitSigma = {};
@@ -522,13 +535,14 @@ void frmPlotObservations::ReportDecoded(const std::string&, const std::string& h
   Project().FitSigma = r.FitSigma;
 }
 
-bool frmPlotObservations::Show() {
+void frmPlotObservations::Show() {
   if (!shownOnce_) {
     shownOnce_ = true;
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-      const QRect g = s->availableGeometry();
-      move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
-    }
+    // Nine tenths of the available area, centred, where the window system does not
+    // maximise (the picture takes the window's height); else the whole of it.
+    const QRect g = AvailableArea(this);
+    resize(g.width() * 9 / 10, g.height() * 9 / 10);
+    move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
     showMaximized();
   } else {
     show();
@@ -538,14 +552,12 @@ bool frmPlotObservations::Show() {
   // The activation reduces and draws; it is run here too so that the picture belongs to
   // the lines as they are now, whenever the window system delivers the activation.
   Form_Activate();
-  return true;
 }
 
-bool frmPlotObservations::ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) {
+void frmPlotObservations::ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) {
   InitialPlot(true);
   ChordDistances(reduction_, NorthSouth, chordDistance);
   northSouth = NorthSouth;
-  return true;
 }
 
 void frmPlotObservations::Unload() {
@@ -602,18 +614,18 @@ void frmPlotObservations::InitialPlot(bool forSort) {
   CivilDate today;
   if (record_.Today) today = record_.Today();
   const std::vector<std::string> lines = Lines();
-  reduction_ = tarven::InitialPlot(e, Latin1(record_.cmbPlanet->currentText()), Latin1(record_.cmbMoon->currentText()),
+  reduction_ = tarven::InitialPlot(e, Latin1Text(record_.cmbPlanet->currentText()), Latin1Text(record_.cmbMoon->currentText()),
                                    lines, today, reference_);
   // Defaults written back into the record window.
-  if (e.Parallax != before.Parallax) record_.txtParallax->setText(FromLatin1(e.Parallax));
-  if (e.Year != before.Year) record_.txtYear->setText(FromLatin1(e.Year));
-  if (e.Month != before.Month) record_.txtMonth->setText(FromLatin1(e.Month));
-  if (e.Day != before.Day) record_.txtDay->setText(FromLatin1(e.Day));
+  if (e.Parallax != before.Parallax) record_.txtParallax->setText(QLatin1Text(e.Parallax));
+  if (e.Year != before.Year) record_.txtYear->setText(QLatin1Text(e.Year));
+  if (e.Month != before.Month) record_.txtMonth->setText(QLatin1Text(e.Month));
+  if (e.Day != before.Day) record_.txtDay->setText(QLatin1Text(e.Day));
   // The title is drawn as UTF-8.
   reduction_.PlotTitle = QString::fromLatin1(reduction_.PlotTitle.c_str()).toStdString();
 
   lstObservers->clear();
-  for (const std::string& item : reduction_.Observers) lstObservers->addItem(FromLatin1(item));
+  for (const std::string& item : reduction_.Observers) lstObservers->addItem(QLatin1Text(item));
   record_.NumberOfChords = reduction_.NumberOfChords;
   SetMultipleStarShown(reduction_.MultipleStar);
   mnuAlign->setEnabled(reduction_.MultipleStar);
@@ -646,7 +658,7 @@ bool frmPlotObservations::DrawOn(Canvas& canvas) {
   in.vScroll = VScroll->value();
   in.printing = printing_;
   in.colour = printing_ ? printColourTick_ : plotColourTick_;
-  in.parallax = Latin1(record_.txtParallax->text());
+  in.parallax = Latin1Text(record_.txtParallax->text());
   in.sigma = Project().FitSigma;
   const PlotResult r = tarven::Plot(canvas, in, state_);
   if (!r.drawn) return false;
@@ -685,10 +697,11 @@ void frmPlotObservations::GetVariations() {
   in.fit = Fit();
   in.fit.Circular = circular_;
   in.videoOnly = flags_.VideoOnly;
-  in.parallax = Latin1(record_.txtParallax->text());
+  in.parallax = Latin1Text(record_.txtParallax->text());
   in.secondStarDX = state_.SecondStarDX;
   in.secondStarDY = state_.SecondStarDY;
   const FitStep st = tarven::GetVariations(in, reduction_, Lines());
+  fitNotPossible_ = st.stepped || !st.refusal.empty() ? "" : st.notPossible;
   if (st.stepped) {
     for (int k = 0; k < 7; ++k) txtAdjust[k]->setText(QString::fromStdString(st.adjustTexts[k]));
     lblRMS->setText(QString::fromStdString(st.rmsText));
@@ -704,7 +717,7 @@ void frmPlotObservations::SortPlot() { tarven::SortPlot(state_.Hover); }
 
 void frmPlotObservations::MakeLabel() {
   if (record_.txtAxes == nullptr) return;  // the record window is still being built
-  record_.txtAxes->setText(FromLatin1(tarven::MakeLabel(Fit(), multipleStarShown_, cmbFitQ->currentIndex())));
+  record_.txtAxes->setText(QLatin1Text(tarven::MakeLabel(Fit(), multipleStarShown_, cmbFitQ->currentIndex())));
 }
 
 QPointF frmPlotObservations::PictureToPlot(QPointF pixel) const {
@@ -734,14 +747,20 @@ void frmPlotObservations::SetStarOption(int option) {
 }
 
 void frmPlotObservations::cmdAddCorrection_Click() {
+  // With no step behind the proposed corrections, the button says why instead of
+  // applying what an earlier step proposed.
+  if (!fitNotPossible_.empty()) {
+    Prompts().Message("No correction can be applied.\n" + fitNotPossible_, "", Icon::Information);
+    return;
+  }
   addingCorrection_ = true;
   std::array<std::string, 7> adjust;
-  for (int k = 0; k < 7; ++k) adjust[k] = Latin1(txtAdjust[k]->text());
+  for (int k = 0; k < 7; ++k) adjust[k] = Latin1Text(txtAdjust[k]->text());
   FitControls f = Fit();
   const FitControls before = f;
   ApplyCorrections(f, adjust);
   auto write = [](QLineEdit* box, const std::string& was, const std::string& now) {
-    if (now != was) box->setText(FromLatin1(now));
+    if (now != was) box->setText(QLatin1Text(now));
   };
   // In order; the orientation box ends with its value brought into range.
   write(txtX, before.X, f.X);
@@ -802,7 +821,7 @@ void frmPlotObservations::picPlot_MouseMove(double x, double y) {
 }
 
 void frmPlotObservations::ShowHover(const std::string& label) {
-  lblEvent->setText(FromLatin1(label));
+  lblEvent->setText(QLatin1Text(label));
   lblEvent->adjustSize();
   lblEvent->move(picPlot->x() + picPlot->width() - lblEvent->width() - Px(100), lblEvent->y());
   lblEvent->raise();
@@ -920,7 +939,7 @@ void frmPlotObservations::mnuTimeBase_Click() {
 void frmPlotObservations::GetOffsets() {
   if (!timeOffsets_) return;
   const TimeBaseOffsets offsets = tarven::GetOffsets(reduction_, Lines(), Centre());
-  timeOffsets_->txtTimeOffset->setPlainText(FromLatin1(TimeOffsetText(offsets)));
+  timeOffsets_->txtTimeOffset->setPlainText(QLatin1Text(TimeOffsetText(offsets)));
 }
 
 void frmPlotObservations::mnuClosestForMiss_Click() {
@@ -946,7 +965,7 @@ void frmPlotObservations::ListPredictionOffsets() {
   if (!predictOffsets_) return;
   const std::vector<std::string> lines = Lines();
   predictOffsets_->txtOffset->setPlainText(
-      FromLatin1(PredictionOffsetText(tarven::ListPredictionOffsets(reduction_, lines, Centre()), lines)));
+      QLatin1Text(PredictionOffsetText(tarven::ListPredictionOffsets(reduction_, lines, Centre()), lines)));
 }
 
 }  // namespace tarven

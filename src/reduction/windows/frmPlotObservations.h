@@ -96,8 +96,8 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   bool DrawHistoricalPicture(bool secondStar, bool starPaths) override;
   bool SavePicture(const std::string& path, std::string* error) override;
   void HistoricalPicturesDone() override;
-  bool Show() override;
-  bool ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) override;
+  void Show() override;
+  void ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) override;
   void Unload() override;
 
   // ---- Public operations ------------------------------------------------------------
@@ -217,6 +217,9 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   bool printing_ = false;
   bool circular_ = false;
   bool addingCorrection_ = false;
+  // Why the last fit step could not be taken ("" after a step): the apply button says it.
+  static constexpr const char* kNothingReduced = "No observations have been plotted yet.";
+  std::string fitNotPossible_ = kNothingReduced;
   bool loading_ = false;  // SetFit writes the controls: their handlers wait
   bool multipleStarShown_ = false;
   bool shownOnce_ = false;

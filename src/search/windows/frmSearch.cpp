@@ -33,7 +33,6 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/not_yet.h"
 #include "common/windows/qt_prompts.h"
 #include "components/astro_time.h"
 #include "elements/element_record.h"
@@ -707,6 +706,7 @@ void frmSearch::RunFinished(const std::string& status) {
   run_.reset();
   EndRun();
   lblSearchResult->setText(QStr(status));
+  emit SearchEnded();
 }
 
 void frmSearch::ShowRunProgress() {
@@ -714,26 +714,30 @@ void frmSearch::ShowRunProgress() {
   const SearchRun::View v = run_->Snapshot();
   if (v.version == shownVersion_) return;
   shownVersion_ = v.version;
-  if (!v.eventsCaption.empty()) lblEvents->setText(QStr(v.eventsCaption));
-  lblDate->setText(QStr(v.dateCaption));
-  lblCurrentStar->setText(QStr(v.currentStar));
-  lblCurrentFile->setText(QStr(v.currentFile));
+  auto show = [](QLabel* label, const QString& q) {
+    if (label->text() != q) label->setText(q);
+  };
+  if (!v.eventsCaption.empty()) show(lblEvents, QLatin1Text(v.eventsCaption));
+  show(lblDate, QStr(v.dateCaption));
+  show(lblCurrentStar, QStr(v.currentStar));
+  show(lblCurrentFile, QStr(v.currentFile));
   if (v.foundVersion != shownFoundVersion_) {
     shownFoundVersion_ = v.foundVersion;
     lstFound->clear();
-    for (const std::string& line : v.found) lstFound->addItem(QStr(line));
+    for (const std::string& line : v.found) lstFound->addItem(QLatin1Text(line));
     lstFound->scrollToBottom();
   }
-  pBarSearch->setRange(v.barMin, std::max(v.barMin, v.barMax));
-  pBarSearch->setValue(v.barValue);
-  pBarSearch->setVisible(v.barShown);
+  if (pBarSearch->minimum() != v.barMin || pBarSearch->maximum() != std::max(v.barMin, v.barMax))
+    pBarSearch->setRange(v.barMin, std::max(v.barMin, v.barMax));
+  if (pBarSearch->value() != v.barValue) pBarSearch->setValue(v.barValue);
+  if (pBarSearch->isHidden() == v.barShown) pBarSearch->setVisible(v.barShown);
 }
 
 void frmSearch::WaitForSearch() {
-  // The window may go while its events run (closed during the search).
-  QPointer<frmSearch> self(this);
-  while (self && self->running_)
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  if (!running_) return;
+  QEventLoop loop;
+  connect(this, &frmSearch::SearchEnded, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 void frmSearch::cmdSearchAsteroids_Click() {
@@ -763,7 +767,7 @@ void frmSearch::cmdSearchAsteroids_Click() {
   rq.searchEndJD = s.SearchEndJD;
   rq.abort = &Project().AbortRequested;
   rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
-  rq.threads = 0;                // every core
+  rq.threads = searchThreads;    // every core
   // The catalogue, in the order Tycho-2, Goffin, PPM, else the one-off star.
   std::function<AsteroidSearchResult(SearchProgress&)> search;
   if (optTycho->isChecked() || optGoffin->isChecked()) {
@@ -783,31 +787,37 @@ void frmSearch::cmdSearchAsteroids_Click() {
       lblSearchResult->setText(QStr(SearchSummary(none, file)));
       return;
     }
-    Project().OneOffPickMode = -1;
-    {
-      frmOneOff picker(this);
-      picker.exec();
-    }
-    if (Project().AbortRequested) {
+    OneOffStar star;
+    if (!PickOneOffStar(star)) {
       EndRun();
       return;
     }
-    const ProjectState& p = Project();
-    OneOffStar star;
-    star.ID = p.OneOffID;
-    star.RA = p.OneOffRA;
-    star.Dec = p.OneOffDec;
-    star.PMRA = static_cast<float>(p.OneOffPMRA);
-    star.PMDec = static_cast<float>(p.OneOffPMDec);
-    star.Parallax = static_cast<float>(p.OneOffParallax);
-    star.Mv = static_cast<float>(p.OneOffMv);
-    star.Mp = static_cast<float>(p.OneOffMp);
     search = [rq, star](SearchProgress& progress) { return SearchAsteroidsOneOff(rq, star, &progress); };
   }
   Project().AbortRequested = false;
   StartRun([search, output = rq.outputFile](SearchProgress& progress) {
     return SearchSummary(search(progress), output);
   });
+}
+
+bool frmSearch::PickOneOffStar(OneOffStar& star) {
+  Project().AbortRequested = false;
+  Project().OneOffPickMode = -1;
+  {
+    frmOneOff picker(this);
+    picker.exec();
+  }
+  if (Project().AbortRequested) return false;
+  const ProjectState& p = Project();
+  star.ID = p.OneOffID;
+  star.RA = p.OneOffRA;
+  star.Dec = p.OneOffDec;
+  star.PMRA = static_cast<float>(p.OneOffPMRA);
+  star.PMDec = static_cast<float>(p.OneOffPMDec);
+  star.Parallax = static_cast<float>(p.OneOffParallax);
+  star.Mv = static_cast<float>(p.OneOffMv);
+  star.Mp = static_cast<float>(p.OneOffMp);
+  return true;
 }
 
 void frmSearch::PlanetRange(int16_t& first, int16_t& last) const {
@@ -821,14 +831,6 @@ void frmSearch::PlanetRange(int16_t& first, int16_t& last) const {
 
 void frmSearch::cmdSearchPlanets_Click() {
   if (running_ || SearchValues().SearchRunning) return;
-  if (optPPM->isChecked()) {
-    NotYetAvailable("The search of planets against the PPM catalogue");
-    return;
-  }
-  if (!optTycho->isChecked() && !optGoffin->isChecked() && !optPluto->isChecked()) {
-    NotYetAvailable("The search of planets against the one-off star");
-    return;
-  }
   if (!chkPlanet->isChecked() && !chkMoons->isChecked()) {
     Prompts().Message("Neither the planet nor its moons are included in the search.", "", Icon::Warning);
     return;
@@ -852,11 +854,32 @@ void frmSearch::cmdSearchPlanets_Click() {
   rq.searchEndJD = s.SearchEndJD;
   rq.abort = &Project().AbortRequested;
   rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
+  // The catalogue, in the order Tycho-2, the Pluto subset, Goffin, PPM, else the one-off
+  // star.
+  std::function<PlanetSearchResult(SearchProgress&)> search;
+  if (optTycho->isChecked() || optPluto->isChecked() || optGoffin->isChecked()) {
+    const bool tycho2 = optTycho->isChecked(), ucac2 = !tycho2 && optPluto->isChecked();
+    search = [rq, tycho2, ucac2](SearchProgress& progress) {
+      return SearchPlanetsTycho2(rq, tycho2, ucac2, &progress);
+    };
+  } else if (optPPM->isChecked()) {
+    search = [rq](SearchProgress& progress) { return SearchPlanetsPPM(rq, &progress); };
+  } else {
+    OneOffStar star;
+    if (!PickOneOffStar(star)) {
+      // The event file is opened for appending before the star is asked for: a choice
+      // aborted leaves it as it was, or empty when it was not there.
+      EventFileWriter out;
+      if (!out.Open(rq.outputFile, true)) Prompts().Message(out.error(), "", Icon::Error);
+      EndRun();
+      return;
+    }
+    search = [rq, star](SearchProgress& progress) { return SearchPlanetsOneOff(rq, star, &progress); };
+  }
   Project().AbortRequested = false;
-  const bool tycho2 = optTycho->isChecked(), ucac2 = !tycho2 && optPluto->isChecked();
-  StartRun([rq, tycho2, ucac2](SearchProgress& progress) {
-    const PlanetSearchResult r = SearchPlanetsTycho2(rq, tycho2, ucac2, &progress);
-    return SearchSummary(r.outcome, r.eventsWritten, rq.outputFile);
+  StartRun([search, output = rq.outputFile](SearchProgress& progress) {
+    const PlanetSearchResult r = search(progress);
+    return SearchSummary(r.outcome, r.eventsWritten, output);
   });
 }
 
@@ -935,7 +958,7 @@ void frmSearch::cmdFirst_Click() {
   if (frmSelectAsteroid::Instance(this)->Pick(
           "Set First Asteroid for search",
           "Search for events Starting with the following asteroid (by Number OR Name)")) {
-    lblFirst->setText(QStr(SearchValues().ObjectLabel));
+    lblFirst->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().FirstAsteroid = SearchValues().AsteroidRecNum;
   }
 }
@@ -944,7 +967,7 @@ void frmSearch::cmdLast_Click() {
   if (frmSelectAsteroid::Instance(this)->Pick(
           "Set Last Asteroid for search",
           "Search for events Ending with the following asteroid (by Number OR Name)")) {
-    lblLast->setText(QStr(SearchValues().ObjectLabel));
+    lblLast->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
   }
 }
@@ -955,19 +978,19 @@ void frmSearch::cmdSingle_Click() {
   std::string entry;
   for (char c : first6)
     if (c != ' ') entry += c;
-  picker->txtName->setText(QStr(entry));
+  picker->txtName->setText(QLatin1Text(entry));
   if (picker->Pick("Set Single Asteroid for search",
                    "Search for events involving the following asteroid (by Number OR Name)")) {
-    lblFirst->setText(QStr(SearchValues().ObjectLabel));
-    lblLast->setText(QStr(SearchValues().ObjectLabel));
+    lblFirst->setText(QLatin1Text(SearchValues().ObjectLabel));
+    lblLast->setText(QLatin1Text(SearchValues().ObjectLabel));
     SearchValues().FirstAsteroid = SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
   }
 }
 
 void frmSearch::cmdAll_Click() {
   const AsteroidRange range = SelectAllAsteroids(Project().AsteroidFile);
-  lblFirst->setText(QStr(range.firstLabel));
-  lblLast->setText(QStr(range.lastLabel));
+  lblFirst->setText(QLatin1Text(range.firstLabel));
+  lblLast->setText(QLatin1Text(range.lastLabel));
   SearchValues().FirstAsteroid = range.first;
   SearchValues().LastAsteroid = range.last;
 }

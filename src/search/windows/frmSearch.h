@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "elements/one_off.h"
 #include "search/asteroid_event.h"
 
 class QAction;
@@ -70,6 +71,9 @@ class frmSearch : public QWidget {
   static void RunAppulsesOnly(QWidget* parent = nullptr);
 
   bool SearchRunning() const { return running_; }
+  // Worker threads of the asteroid search: 0 (one per core) unless a benchmark asks for
+  // fewer.
+  int searchThreads = 0;
   // Lets the window process its events until the running search has ended (tests and
   // unattended runs); returns at once when none runs.
   void WaitForSearch();
@@ -125,6 +129,10 @@ class frmSearch : public QWidget {
   QMenuBar* menuBar;
   QAction* mnuHelp;
   QAction* mnuExit;
+
+ signals:
+  // A search started from the window has ended (its display is reset).
+  void SearchEnded();
 
  public slots:
   void optElements_Click(int index);
@@ -182,6 +190,9 @@ class frmSearch : public QWidget {
   // The planets of a planet search or appulse search: the chosen one, or 1 to 9 with
   // "Search ALL".
   void PlanetRange(int16_t& first, int16_t& last) const;
+  // The one-off star picker (frmOneOff in its picking mode); false when the choice was
+  // aborted.
+  bool PickOneOffStar(OneOffStar& star);
   void SetAsteroidMode(bool asteroids);
 
   bool running_ = false;

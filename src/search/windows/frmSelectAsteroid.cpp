@@ -56,6 +56,11 @@ frmSelectAsteroid* frmSelectAsteroid::Instance(QWidget* parent) {
 bool frmSelectAsteroid::Pick(const QString& caption, const QString& label) {
   setWindowTitle(caption);
   Label->setText(label);
+  // The window grows to the label's lines (a word-wrapped label does not make it grow).
+  layout()->activate();
+  const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+  setMinimumHeight(needed);
+  if (height() < needed) resize(width(), needed);
   SearchValues().SelectCancelled = true;
   exec();
   return !SearchValues().SelectCancelled;
@@ -69,7 +74,7 @@ void frmSelectAsteroid::showEvent(QShowEvent* event) {
 }
 
 void frmSelectAsteroid::cmdOK_Click() {
-  const FindAsteroidResult r = FindAsteroid(StdStr(txtName->text()), Project().AsteroidFile);
+  const FindAsteroidResult r = FindAsteroid(Latin1Text(txtName->text()), Project().AsteroidFile);
   txtName->setFocus();
   if (r.found) {
     SearchValues().ObjectLabel = r.label;
@@ -79,7 +84,7 @@ void frmSelectAsteroid::cmdOK_Click() {
     done(QDialog::Accepted);
     return;
   }
-  if (r.replaceEntry) txtName->setText(QStr(r.entry));
+  if (r.replaceEntry) txtName->setText(QLatin1Text(r.entry));
   Prompts().Message(r.message, "", Icon::Information);
 }
 

@@ -33,7 +33,7 @@
 #include "common/windows/window_tracker.h"
 #include "display/display_state.h"
 #include "display/event_plot.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSelectEvent.h"

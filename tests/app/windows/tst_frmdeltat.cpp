@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/deltat_tables.h"
+#include "components/deltat_tables.h"
 #include "app/windows/frmDeltaT.h"
 #include "common/prompts.h"
 #include "common/windows/help.h"
@@ -179,6 +179,43 @@ class TestDeltaTEditor : public QObject {
       QVERIFY(!w.cmdOKDTA->isHidden());
       QVERIFY(!w.lstDTA->isEnabled());
     }
+  }
+
+  void okRefusesAnEntryWithAnEmptyValue() {
+    folder_->Write("DeltaT.dat", "2023\r\n69.2\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.cmdAddDT->click();
+    Type(w.txtYearDT, "2024");
+    w.txtDT->clear();
+    w.cmdOKDT->click();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Give both the year and its value of Delta T."});
+    QCOMPARE(w.lstDT->count(), 1);
+    QVERIFY(!w.cmdOKDT->isHidden());  // still editing
+    Type(w.txtDT, "69.1");
+    w.cmdOKDT->click();
+    QCOMPARE(w.lstDT->count(), 2);
+    w.cmdAddDTA->click();
+    Type(w.txtYearDTA, "2025.0");
+    w.txtDTA->clear();
+    w.cmdOKDTA->click();
+    QCOMPARE(prompts_->messages().back(), std::string("Give the value of TAI-UTC from that date."));
+    QCOMPARE(w.lstDTA->count(), 1);
+    // What is saved reads back entry by entry.
+    w.cmdCancelDTA->click();
+    w.mnuSave->trigger();
+    QCOMPARE(QString::fromStdString(folder_->Read("DeltaT.dat")), QString("2024\r\n69.1\r\n2023\r\n69.2\r\n"));
+  }
+
+  void entriesWithoutAYearAreNamedOnOpening() {
+    folder_->Write("DeltaT.dat", "2023\r\n69.2\r\n9e99\r\n30\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    QCOMPARE(w.lstDT->count(), 2);  // kept, for the user to correct
+    const auto messages = prompts_->messages();
+    QCOMPARE(messages.size(), size_t(1));
+    QVERIFY(messages[0].find("Entry 2 of DeltaT.dat gives the year \"9e99\"") != std::string::npos);
+    QCOMPARE(prompts_->records()[0].icon, Icon::Warning);
   }
 
   void deleteAsksAndSelectsTheLineBefore() {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -22,6 +23,8 @@
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
 #include "common/windows/window_tracker.h"
+#include "common/files.h"
+#include "tarven/version.h"
 #include "elements/windows/frmAsteroids.h"
 #include "elements/windows/frmAstorb.h"
 #include "elements/windows/frmIAAelements.h"
@@ -313,7 +316,13 @@ class TestMainWindow : public QObject {
     QCOMPARE(about->lblVersion->text(), QString("Version 0.1.0"));
     QCOMPARE(about->lblDescription->text(),
              QString("Predictions of occultations by asteroids, the major planets, and the major moons of those planets"));
-    QVERIFY(about->lblDisclaimer->text().contains("\n" + QString(36, ' ')));
+    // Only what is true: the licence and where the help and the source are.
+    const QString text = about->lblDisclaimer->text();
+    QVERIFY(text.contains("GNU General Public License, version 3 or later"));
+    QVERIFY(text.contains(QString::fromStdString(ProgramFolder().string())));
+    QVERIFY(text.contains(QString(kSourceFolder)));
+    QVERIFY(QFileInfo::exists(QString(kSourceFolder) + "/LICENSE"));
+    QVERIFY(!text.contains("@") && !text.contains("Road"));
     QVERIFY(about->cmdOK->isDefault());
     about->cmdOK->click();
   }
@@ -335,7 +344,7 @@ class TestMainWindow : public QObject {
     QCOMPARE(prompts_->last()->text, std::string("Do you want to exit the program?"));
   }
 
-  void shutdownYesClosesEveryWindowAskingAgainUntilItCloses() {
+  void shutdownStopsWhereAWindowIsKeptOpenAndClosesEveryWindowOnTheNextExit() {
     WindowTracker tracker;
     const QFont before = PrinterFont();
     frmMain w(QuietEnvironment());
@@ -346,6 +355,14 @@ class TestMainWindow : public QObject {
     StubbornWindow stubborn;
     stubborn.show();
     QSignalSpy ended(&w, &frmMain::programEnded);
+    // Its user cancels (the window refuses once): the exit is cancelled, not asked again.
+    prompts_->AnswerNext(Answer::Yes);
+    QVERIFY(!w.close());
+    QCOMPARE(stubborn.asked, 1);
+    QVERIFY(w.isVisible() && stubborn.isVisible() && first.isVisible());
+    QCOMPARE(ended.count(), 0);
+    QCOMPARE(PrinterFont().family(), QString("Courier New"));
+    // The next exit closes every window.
     prompts_->AnswerNext(Answer::Yes);
     QVERIFY(w.close());
     QCOMPARE(stubborn.asked, 2);

@@ -21,7 +21,7 @@
 #include "components/sexagesimal.h"
 #include "display/component_ephemerides.h"
 #include "display/event_plot.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "display/path_geometry.h"
 #include "support/recording_canvas.h"
 #include "support/temp_folder.h"

@@ -86,6 +86,11 @@ class TestPath : public QObject {
     prompts_->ChooseNext(std::nullopt);
     w->mnuSave->trigger();
     QCOMPARE(folder_->Read("asteroid/event.Pth"), whole + "Occultatio\r\n\r\n");
+    // A name typed without an extension gets the filter's, so that the next Open finds it.
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "second").string());
+    w->mnuSave->trigger();
+    QCOMPARE(folder_->Read("asteroid/second.Pth"), whole);
+    QVERIFY(!std::filesystem::exists(folder_->path() / "asteroid" / "second"));
   }
 
   void copyPutsTheTableOnTheClipboard() {

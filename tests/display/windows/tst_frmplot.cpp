@@ -20,10 +20,11 @@
 #include "common/prompts.h"
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
+#include "common/windows/screen_fit.h"
 #include "components/map_plotter.h"
 #include "components/sexagesimal.h"
 #include "display/display_state.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSatelliteOrbits.h"
@@ -169,6 +170,37 @@ class TestPlot : public QObject {
     w->mnuMag[6]->trigger();
     QVERIFY(w->mnuMag[6]->isChecked());
     QCOMPARE(tarven::Display().PlotMagnification, 0.3f);
+    // Never taller than the screen: a width whose 0.73 would not fit is narrowed.
+    const QRect area = AvailableArea(w);
+    w->resize(3 * area.width(), 100);
+    QVERIFY(w->frameGeometry().height() <= area.height());
+    QVERIFY(std::abs(w->height() - 0.73 * w->width()) <= 1);
+    QVERIFY(w->height() > area.height() / 2);
+  }
+
+  void thePathTableTakesTheAugmentBoxAsItStandsNow() {
+    frmPlot* w = Start({Event("HIP 1")});
+    QVERIFY(w);
+    w->txtAugment->setText("2");
+    w->mnuPath->trigger();
+    QVERIFY(frmPath::Instance());
+    frmPath::Instance()->mnuCompute->trigger();
+    QCOMPARE(tarven::Display().ErrorLimitFactor, 3.0f);
+    // Changed after the path window opened, without a new plot: its next table follows.
+    w->txtAugment->setText("3");
+    frmPath::Instance()->mnuCompute->trigger();
+    QCOMPARE(tarven::Display().ErrorLimitFactor, 5.0f);
+  }
+
+  void opensInsideTheScreen() {
+    frmPlot* w = Start({Event("HIP 1")});
+    QVERIFY(w);
+    // Maximised, and its size when restored lies inside the screen, 0.73 as high as wide.
+    const QRect area = AvailableArea(w);
+    const QRect normal = w->normalGeometry();
+    QVERIFY(area.contains(normal));
+    QVERIFY(std::abs(normal.height() - 0.73 * normal.width()) <= 1);
+    QVERIFY(normal.width() >= 0.8 * std::min<double>(area.width(), area.height() / 0.73));
   }
 
   void clickingThePictureMovesTheIndicatorAndCtrlUPointsAtIt() {

@@ -1,5 +1,6 @@
 // The moons window driven without a person: its load, the plot window's moons command for
-// a planet and for a moon event, the animation with its frames and its stops (Stop, a
+// a planet and for a moon event (and for the events the planet search writes, the star
+// where their records put it), the animation with its frames and its stops (Stop, a
 // planet chosen, the window closed while it runs), the colour swap, resize, save, copy,
 // print, the spinners, Exit and reopening; and the pictures of Jupiter and Saturn written
 // to renders/ of the build folder (and docs/images/ with TARVEN_UPDATE_DOCS set).
@@ -17,13 +18,17 @@
 
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/text.h"
 #include "common/windows/printing.h"
 #include "components/astro_utilities.h"
+#include "components/ephemerides.h"
 #include "display/display_state.h"
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSatelliteOrbits.h"
 #include "display/windows/frmSelectEvent.h"
 #include "search/event_record.h"
+#include "support/de405_reference.h"
+#include "support/saturn_search.h"
 #include "support/temp_folder.h"
 #include "../event_builders.h"
 
@@ -198,6 +203,63 @@ class TestSatelliteOrbits : public QObject {
     QCOMPARE(w->LastFrames().size(), framesBefore);
     QCOMPARE(w->LastFrames().front(), before);
     QVERIFY(!w->StarTrackSet());
+  }
+
+  // The event file the planet search writes for Saturn and Titan around 1989 July 3, each
+  // event drawn from the plot window: the star where the search's record puts it, from
+  // Saturn's centre before and after the disc covers it, and from Titan as Titan passes it.
+  void theSearchsEventsOfSaturnAndTitan() {
+    std::string problem;
+    const std::string path = testing::SearchSaturn1989(*folder_, true, &problem);
+    QVERIFY2(!path.empty(), problem.c_str());
+    // As the program with its DE405 file open (the built-in theory puts Saturn 0.2" off).
+    struct WithDE405 {
+      WithDE405() { SetPreferredEphemeris(&testing::SampleDE405()); }
+      ~WithDE405() { SetPreferredEphemeris(nullptr); }
+    } de405;
+    select_ = new frmSelectEvent;
+    prompts_->ChooseNext(path);
+    select_->cmdPlot->click();
+    frmPlot* plot = frmPlot::Instance();
+    QVERIFY(plot);
+    const CurrentEvent& ev = tarven::Display().Event;
+    // The star's offset (arcseconds east and north) from the body, from the record at t
+    // hours from T0: the shadow axis at (X, Y) Earth radii from the Earth's centre puts the
+    // star at (-X, -Y) from the body.
+    auto recordOffset = [&](double t, double& east, double& north) {
+      const double k = 6378.0 / (ev.ObjectDistance * 149597870.7) * 206264.806;
+      east = -(ev.X0 + ev.X1 * t + ev.X2 * t * t) * k;
+      north = -(ev.Y0 + ev.Y1 * t + ev.Y2 * t * t) * k;
+    };
+    for (const char* body : {"Saturn", "Titan"}) {
+      for (int i = 0; i < 20 && !(Trim(ev.ObjectLabel) == body && ev.StarID == "HIP  92111"); ++i)
+        plot->mnuNext->trigger();
+      QCOMPARE(Trim(ev.ObjectLabel), std::string(body));
+      QCOMPARE(ev.StarID, std::string("HIP  92111"));
+      plot->mnuPlotSatellites->trigger();
+      frmSatelliteOrbits* w = frmSatelliteOrbits::Instance();
+      QVERIFY(w && w->isVisible());
+      QCOMPARE(w->windowTitle(), QString("Satellites of Saturn"));
+      const bool saturn = std::string(body) == "Saturn";
+      // Saturn covers the star at the event's time; Titan is seen over it.
+      QCOMPARE(w->LastFrame().starDrawn, !saturn);
+      for (double t : saturn ? std::vector<double>{-1.2, 1.2} : std::vector<double>{0}) {
+        w->txtHour->setText(QString::number(ev.T0 + t, 'f', 5));
+        w->cmdPlot->click();
+        const MoonsFrameResult& f = w->LastFrame();
+        QVERIFY(f.starDrawn);
+        double x = f.cx, y = f.cy;  // the body drawn
+        for (const DrawnMoon& m : f.moons)
+          if (!saturn && m.number == 6) x = m.x, y = m.y;
+        QVERIFY(saturn || x != f.cx);
+        const double east = (x - f.starX) / f.orbitScale, north = (y - f.starY) / f.orbitScale;
+        double recordEast = 0, recordNorth = 0;
+        recordOffset(t, recordEast, recordNorth);
+        qInfo("[ measured ] %s, %+.1f h: star drawn %.3f\" E %.3f\" N of it, the record %.3f\" E %.3f\" N", body, t, east, north,
+              recordEast, recordNorth);
+        QVERIFY(std::hypot(east - recordEast, north - recordNorth) < 0.1);
+      }
+    }
   }
 
   void jupiterOnItsOwn() {

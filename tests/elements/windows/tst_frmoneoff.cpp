@@ -114,6 +114,35 @@ class TestOneOff : public QObject {
     QCOMPARE(saved.size(), size_t{4 * 82});  // 80 columns and CR LF a line
   }
 
+  void eightBitLinesKeepEveryColumn() {
+    // A Latin-1 identifier in the file (one byte) and an accent typed into the box: once
+    // each went through UTF-8 and moved the columns after it (RA 10.14 h read as 0.40 h).
+    const std::string latin = "Alcyon\xE9 star";  // "Alcyoné star" in Latin-1
+    const std::string line = Line(latin.c_str(), "10", "24");
+    folder_->Write("starcats/SpecialForAsteroids.dat", line + "\r\n");
+    frmOneOff w;
+    QCOMPARE(w.txtIdentifier->text(), QString::fromUtf8("Alcyoné star"));
+    QCOMPARE(w.txtRH->text(), QString("10"));
+    QCOMPARE(w.txtDD->text(), QString("+24"));
+    w.cmdReplace->click();  // the shown star back into its line
+    w.txtIdentifier->setText(QString::fromUtf8("Ré"));
+    w.cmdOK->click();
+    QVERIFY(prompts_->records().empty());
+    w.mnuSave->trigger();
+    const auto lines = LoadOneOffList(folder_->path() / "starcats" / "SpecialForAsteroids.dat");
+    QCOMPARE(lines.size(), size_t{2});
+    QCOMPARE(lines[0], line);  // byte for byte
+    QCOMPARE(lines[1].size(), size_t{80});
+    QCOMPARE(lines[1].substr(0, 3), std::string("R\xE9 "));
+    QCOMPARE(lines[1].substr(20), line.substr(20));  // the same place, in the same columns
+    Project().OneOffPickMode = 1;
+    frmOneOff picker;
+    picker.lstSpecial->setCurrentRow(0);
+    picker.cmdCompute->click();
+    QCOMPARE(Project().OneOffID.substr(0, 12), latin);
+    QVERIFY(std::fabs(Project().OneOffRA - (10 + 3 / 60.0 + 7.25 / 3600) * M_PI / 12) < 1e-9);
+  }
+
   void replaceKeepsThePlaceAndSaveFollowsTheList() {
     frmOneOff w;
     w.lstSpecial->setCurrentRow(0);

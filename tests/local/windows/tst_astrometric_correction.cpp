@@ -24,7 +24,7 @@
 #include "components/ephemerides.h"
 #include "components/sexagesimal.h"
 #include "display/display_state.h"
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 #include "display/path_geometry.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"

@@ -1,6 +1,7 @@
 // The planet windows driven without a person: the planet list run from the selection
 // window over an event file (its lines, Cancel at the file dialog, Save without a dialog
-// into the Planets_from_ file), and the local times window opened from the plot window
+// into the Planets_from_ file; the file the planet search writes for Saturn and Titan),
+// and the local times window opened from the plot window
 // (one site, a site list as a table, the sorts, save and an unreadable list).
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include "local/windows/frmLocalDRPlanets.h"
 #include "local/windows/frmPlanetEvents.h"
 #include "search/event_record.h"
+#include "support/saturn_search.h"
 #include "support/temp_folder.h"
 #include "../../display/event_builders.h"
 
@@ -145,6 +147,61 @@ class TestPlanetWindows : public QObject {
     select_->cmdDRPlanets->click();
     QVERIFY(!w->isVisible());
     QVERIFY(select_->cmdDRPlanets->isEnabled());
+    QVERIFY(prompts_->AllScripted());
+  }
+
+  // The event file the planet search writes for Saturn and Titan around 1989 July 3: in
+  // Texas Saturn's disc covers 28 Sgr that morning (Titan's pass is in daylight there); in
+  // Sicily Titan passes the star late that evening, a closest approach (the list knows
+  // no radius of a moon), while Saturn's occultation is in daylight.
+  void planetListOfTheSearchsEventFile() {
+    std::string problem;
+    const std::string path = testing::SearchSaturn1989(*folder_, true, &problem);
+    QVERIFY2(!path.empty(), problem.c_str());
+    std::vector<CurrentEvent> events;
+    {
+      EventFile file;
+      OpenElementFileRequest open;
+      open.fileName = path;
+      QVERIFY(OpenElementFile(file, open).opened);
+      for (int64_t n = 1; n <= file.NumberOfEvents; ++n) {
+        CurrentEvent ev;
+        QVERIFY(ReadEvent(file, n, {}, {}, ev).outcome == ReadOutcome::Accepted);
+        events.push_back(ev);
+      }
+    }
+    const struct {
+      const char* lon;
+      const char* lat;
+      const char* lines[2];  // what follows the date, cut after the star's number
+    } kSites[] = {
+        {"-104.02", "30.67", {" D  Saturn              HIP  92111", " R  Saturn              HIP  92111"}},
+        {"15.07", "37.50", {" M  Titan               HIP  92111", nullptr}},
+    };
+    for (const auto& site : kSites) {
+      select_->txtLong->setText(site.lon);
+      select_->txtLat->setText(site.lat);
+      prompts_->ChooseNext(path);
+      select_->cmdDRPlanets->click();
+      frmPlanetEvents* w = frmPlanetEvents::Instance();
+      QVERIFY(w && w->isVisible());
+      std::string expected = PlanetListHeading(site.lon, site.lat);
+      for (const CurrentEvent& ev : events) expected += PlanetEventLines(ev, Val(site.lon), Val(site.lat));
+      QCOMPARE(w->PlanetListText, expected);
+      const auto lines = SplitLines(w->PlanetListText);
+      std::vector<std::string> found;
+      for (size_t i = 4; i < lines.size(); ++i)
+        if (!lines[i].empty()) found.push_back(lines[i]);
+      const size_t count = site.lines[1] ? 2 : 1;
+      QCOMPARE(found.size(), count);
+      for (size_t i = 0; i < count; ++i) {
+        QCOMPARE(found[i].substr(0, 13), std::string("1989 Jul 03  "));
+        QCOMPARE(found[i].substr(21, std::strlen(site.lines[i])), std::string(site.lines[i]));
+        const double h = Val(found[i].substr(13, 2)) + Val(found[i].substr(16, 2)) / 60;
+        // Saturn in the morning hours; Titan at the time it was seen, 22:39 to 22:45.
+        QVERIFY2(site.lines[1] ? h > 6.5 && h < 9 : h > 22 + 39 / 60.0 && h < 22.75, found[i].c_str());
+      }
+    }
     QVERIFY(prompts_->AllScripted());
   }
 

@@ -140,10 +140,11 @@ class TestRecordWindow : public QObject {
       if (qobject_cast<QComboBox*>(e->parentWidget()) || kept.contains(e->objectName())) continue;
       QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
     }
-    // New leaves the method, plot code, caption and solution text; the report stays unsaved.
+    // New leaves the method, plot code and caption; the report stays unsaved. The previous
+    // report's solution text goes.
     QCOMPARE(w_->cmbEvent->currentIndex(), 3);
     QCOMPARE(w_->cmbPlotCode->currentIndex(), 2);
-    QCOMPARE(w_->txtAxes->text(), QString("150 x 120 km"));
+    QCOMPARE(w_->txtAxes->text(), QString());
     QCOMPARE(w_->windowTitle(), QString("Record of observations of old.OBS"));
     QVERIFY(w_->txtHipparcos->isVisibleTo(w_) && !w_->txtStar->isVisibleTo(w_));
     QVERIFY(!w_->DataEdited);
@@ -155,6 +156,26 @@ class TestRecordWindow : public QObject {
     QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data"));
     QCOMPARE(prompts_->last()->buttons, Buttons::YesNoCancel);
     QCOMPARE(prompts_->last()->defaultAnswer, Answer::Yes);
+  }
+
+  void addOnAnEmptyFormSaysWhatIsMissing() {
+    w_->cmdAdd->click();
+    QCOMPARE(w_->lstObs->count(), 0);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("the observer's fields are empty") != std::string::npos);
+    QVERIFY(prompts_->messages()[0].find("the site (longitude and latitude)") != std::string::npos);
+    QVERIFY(!w_->UnsavedChanges());
+    // Anything of an observer is enough: a name alone (a report still being typed), or a
+    // site in the format chosen.
+    w_->txtName->setText("A. Observer");
+    w_->cmdAdd->click();
+    QCOMPARE(w_->lstObs->count(), 1);
+    w_->mnuNew->trigger();
+    w_->optFormat[2]->click();
+    w_->txtLongDecDeg->setText("143.5");
+    w_->cmdAdd->click();
+    QCOMPARE(w_->lstObs->count(), 1);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
   }
 
   void addDeleteUpdateMoveRenumber() {
@@ -368,6 +389,7 @@ class TestRecordWindow : public QObject {
     w_->cmbEvent->setCurrentIndex(-1);
     w_->cmbPlotCode->setEditText("nonsense");
     w_->cmbDatum->setEditText("Potsdam");
+    w_->txtName->setText("A");
     w_->cmdAdd->click();
     QCOMPARE(w_->cmbEvent->currentIndex(), 0);
     QCOMPARE(w_->cmbPlotCode->currentText(), QString("Plot both"));

@@ -30,6 +30,7 @@
 #include "common/text.h"
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
+#include "common/windows/screen_fit.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "reduction/windows/frmPlotObservations.h"
 #include "support/temp_folder.h"
@@ -163,6 +164,11 @@ class TestPlotWindow : public QObject {
     // The first fit step has run.
     QVERIFY(p_->txtAdjust[0]->text() != "x");
     QVERIFY(p_->lblRMS->text().endsWith("km"));
+    // It opens over the available screen area, the picture as tall as the window allows.
+    const QRect area = AvailableArea(p_);
+    QVERIFY(area.contains(p_->frameGeometry()));
+    QVERIFY(p_->frameGeometry().height() > 0.9 * area.height());
+    QVERIFY(p_->picPlot->height() > 0.8 * area.height());
   }
 
   void applyingCorrectionsFitsTheShadow() {
@@ -202,6 +208,53 @@ class TestPlotWindow : public QObject {
     QCOMPARE(p_->txtMajor->text(), QString("150.0"));
     // The record window's solution text follows.
     QCOMPARE(w_->txtAxes->text(), QString("150.0 x 120.0 km  PA 270.5; Not fitted"));
+  }
+
+  void applySaysWhyItHasNothingToApply() {
+    // Before any plot.
+    p_->cmdAddCorrection->click();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"No correction can be applied.\nNo observations have been plotted yet."});
+    // One chord: two chord ends, fewer than a step needs.
+    synthetic::Report s = synthetic::MakeReport(35);
+    s.lines.resize(1);
+    Enter(w_, s);
+    p_->chkMiss->setChecked(false);
+    p_->Show();
+    QCOMPARE(p_->txtAdjust[0]->text(), QString("x"));
+    const QString major = p_->txtMajor->text();
+    p_->cmdAddCorrection->click();
+    QVERIFY(prompts_->messages().back().find("at least 4 usable chord ends") != std::string::npos);
+    QVERIFY(prompts_->messages().back().find("there are 2.") != std::string::npos);
+    QCOMPARE(p_->txtMajor->text(), major);  // nothing applied
+    // A minor axis below 2 km.
+    p_->txtMinor->setText("1.5");
+    p_->cmdAddCorrection->click();
+    QCOMPARE(prompts_->messages().back(), std::string("No correction can be applied.\nThe minor axis is below 2 km."));
+  }
+
+  void newForgetsThePreviousReportsPlotAndFit() {
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    p_->Show();
+    Iterate(p_, 5);
+    p_->cmbFitQ->setCurrentIndex(3);
+    QVERIFY(p_->lstObservers->count() > 0 && !w_->txtAxes->text().isEmpty());
+    w_->mnuNew->trigger();
+    QVERIFY(prompts_->records().empty());
+    QVERIFY(p_->NotReduced());
+    QCOMPARE(p_->lstObservers->count(), 0);
+    QVERIFY(p_->picPlot->Image().isNull());
+    QCOMPARE(p_->Reduction().size(), size_t(0));
+    for (int k = 0; k < 7; ++k) QCOMPARE(p_->txtAdjust[k]->text(), QString("x"));
+    QCOMPARE(p_->lblRMS->text(), QString("rms"));
+    const FitControls fresh;
+    QCOMPARE(p_->txtMajor->text().toStdString(), fresh.Major);
+    QCOMPARE(p_->txtMinor->text().toStdString(), fresh.Minor);
+    QCOMPARE(p_->txtX->text().toStdString(), fresh.X);
+    QCOMPARE(p_->cmbFitQ->currentIndex(), 0);
+    QVERIFY(!p_->chkAdjust[5]->isChecked() && !p_->chkAdjust[6]->isChecked());
+    QCOMPARE(w_->txtAxes->text(), QString());
+    QCOMPARE(w_->NumberOfChords, 0);
   }
 
   void circularModeAndTicks() {
@@ -293,10 +346,16 @@ class TestPlotWindow : public QObject {
     // Far from every point the label is emptied.
     p_->picPlot_MouseMove(at.x() + 500, at.y() + 500);
     QCOMPARE(p_->lblEvent->text(), QString());
-    // The pointer over the picture: pixels are turned into plot units.
+    // The pointer over the picture: pixels are turned into plot units. The window is
+    // first exposed at its final size, and the picture drawn for that size (the window
+    // draws it again a moment after the last resize; drawn here, the scale the pixel is
+    // taken from is the one the pointer meets however late that redraw comes).
+    QVERIFY(QTest::qWaitForWindowExposed(p_));
+    QApplication::processEvents();
+    p_->Plot();
+    QCOMPARE(p_->picPlot->Image().size(), p_->picPlot->size());
     const QPointF pixel = p_->PlotToPicture(QPointF(st.Hover.X[3], st.Hover.Y[3]));
-    QTest::mouseMove(p_->picPlot, pixel.toPoint());
-    QTest::mouseMove(p_->picPlot, pixel.toPoint() + QPoint(1, 0));
+    QTest::mouseMove(p_->windowHandle(), p_->picPlot->mapTo(p_, pixel.toPoint()));
     QCOMPARE(p_->lblEvent->text(), QString::fromLatin1(st.Hover.Label[3].c_str()));
   }
 

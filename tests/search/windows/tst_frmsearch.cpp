@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
@@ -29,6 +30,7 @@
 #include "common/windows/help.h"
 #include "components/satellites.h"
 #include "elements/element_record.h"
+#include "elements/windows/frmOneOff.h"
 #include "search/event_record.h"
 #include "search/search_state.h"
 #include "elements/windows/frmOneOff.h"
@@ -304,17 +306,10 @@ class TestSearchWindow : public QObject {
     QCOMPARE(w.lblLast->text(), QString("   426  Hippo"));
   }
 
-  void laterSearchesSaySoClearly() {
+  void searchesThatCannotRunSaySo() {
     SetCatalogues(true, false, true, false);
     frmSearch w;
     w.optPlanets->click();
-    w.optPPM->click();
-    w.cmdSearchPlanets->click();
-    w.optSpecial->click();
-    w.cmdSearchPlanets->click();
-    const auto messages = prompts_->messages();
-    QCOMPARE(messages.size(), size_t(2));
-    for (const auto& m : messages) QVERIFY2(m.find("not yet available") != std::string::npos, m.c_str());
     // Appulses need Tycho-2 or Goffin's catalogue.
     w.optPPM->click();
     w.optAppulses[1]->click();
@@ -331,6 +326,68 @@ class TestSearchWindow : public QObject {
              QString("Neither the planet nor its moons are included in the search."));
     // No file dialog was shown for any of them.
     for (const auto& r : prompts_->records()) QVERIFY(r.kind != ScriptedPrompts::Record::Kind::File);
+  }
+
+  void planetSearchesAgainstPPMAndTheOneOffStar() {
+    SetCatalogues(true, false, true, false);
+    PrepareSampleSearch();
+    folder_->CopyFromSample("starcats");
+    OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+    PutINIValue("Saturn", "MagLimit", "8");
+    PutINIValue("Saturn", "Moons", "000001");
+    frmSearch w;
+    w.show();
+    w.optPlanets->click();
+    w.cboPlanets->setCurrentIndex(4);
+    w.cboPlanets->activated(4);
+    SetDates(w, "1989", "7", "2", "1989", "7", "4");
+    // PPM: Saturn and Titan occulting 28 Sgr, a star of the sample PPM zones.
+    w.optPPM->click();
+    const std::string file = (folder_->path() / "PPM.PLA").string();
+    prompts_->ChooseNext(FileChoice{file, 2});
+    w.cmdSearchPlanets->click();
+    w.WaitForSearch();
+    QStringList lines;
+    for (int i = 0; i < w.lstFound->count(); ++i) lines << w.lstFound->item(i)->text();
+    QVERIFY2(lines.filter(QRegularExpression("^PPM 9\\d{5}          on 1989 Jul 03  at  7hr .*m UT : $")).size() == 1,
+             qPrintable(lines.join("\n")));
+    QVERIFY2(lines.filter(QRegularExpression("^PPM 9\\d{5}          on 1989 Jul 03  at 22hr .*m UT : Titan$")).size() == 1,
+             qPrintable(lines.join("\n")));
+    // The one-off star: the picker first; aborted, nothing is searched (the event file,
+    // opened before the picker, is left empty).
+    w.optSpecial->click();
+    const std::string oneOff = (folder_->path() / "ONEOFF.PLA").string();
+    auto pick = [&](int row) {
+      auto* poll = new QTimer(&w);
+      poll->setInterval(10);
+      QObject::connect(poll, &QTimer::timeout, [poll, row] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (auto* f = qobject_cast<frmOneOff*>(top); f && f->isVisible()) {
+            poll->stop();
+            if (row < 0) {
+              f->cmdAbort->click();
+            } else {
+              f->lstSpecial->setCurrentRow(row);
+              f->cmdCompute->click();
+            }
+          }
+      });
+      poll->start();
+    };
+    prompts_->ChooseNext(FileChoice{oneOff, 2});
+    pick(-1);
+    w.cmdSearchPlanets->click();
+    w.WaitForSearch();
+    QCOMPARE(ReadFile(oneOff), std::optional<std::string>(""));
+    QVERIFY(w.cmdSearchPlanets->isEnabled());
+    QVERIFY(w.cmdAbort->isHidden());
+    // Chosen: the search runs against it (Saturn passes no star of the list).
+    prompts_->ChooseNext(FileChoice{oneOff, 2});
+    pick(0);
+    w.cmdSearchPlanets->click();
+    w.WaitForSearch();
+    ResetSatelliteTables();
+    QCOMPARE(w.lblSearchResult->text(), QString("Search completed: 0 events written to ONEOFF.PLA."));
   }
 
   void searchesSaturnAndTitanThroughTheWindow() {
@@ -362,6 +419,54 @@ class TestSearchWindow : public QObject {
     QCOMPARE(QString::fromStdString(GetINIValue("Default Asteroid Search", "Last index")), QString("2"));
     QVERIFY(w.cmdSearchPlanets->isEnabled());
     QVERIFY(w.cmdAbort->isHidden());
+  }
+
+  void abortStopsAPlanetSearchAndKeepsTheRecords() {
+    PrepareSampleSearch();
+    OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+    frmSearch w;
+    w.show();
+    w.optPlanets->click();
+    w.chkSearchAll->click();
+    SetDates(w, "2000", "1", "1", "2029", "12", "31");  // every planet for 30 years: far longer than the abort takes
+    const std::string file = (folder_->path() / "ALL.PLA").string();
+    prompts_->ChooseNext(FileChoice{file, 2});
+    // While it runs (looked at once the first day is shown): Abort shown, Exit hidden, the
+    // search commands disabled (a click starts nothing), the planet and the day shown.
+    bool checked = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (checked || (w.SearchRunning() && w.lblDate->text().isEmpty())) return;
+      checked = true;
+      QVERIFY(w.SearchRunning());
+      QVERIFY(!w.cmdAbort->isHidden());
+      QVERIFY(w.cmdExit->isHidden());
+      QVERIFY(!w.cmdSearchPlanets->isEnabled());
+      QVERIFY(!w.cmdAppulses->isEnabled());
+      QVERIFY(w.lblEvents->text().startsWith("Events found for : "));
+      QVERIFY(w.lblDate->text().startsWith("20"));
+      w.cmdSearchPlanets->click();
+      w.cmdAbort->click();
+    });
+    poll.start();
+    w.cmdSearchPlanets->click();
+    w.WaitForSearch();
+    poll.stop();
+    ResetSatelliteTables();
+    QVERIFY(checked);
+    int dialogs = 0;
+    for (const auto& r : prompts_->records()) dialogs += r.kind == ScriptedPrompts::Record::Kind::File;
+    QCOMPARE(dialogs, 1);
+    const size_t bytes = ReadFile(file).value_or("").size();
+    QCOMPARE(bytes % kEventRecordLength, size_t(0));
+    const size_t events = bytes / kEventRecordLength;
+    QCOMPARE(w.lblSearchResult->text(), QString("Search aborted: %1 %2 written to ALL.PLA.")
+                                            .arg(events)
+                                            .arg(events == 1 ? "event" : "events"));
+    QVERIFY(w.cmdAbort->isHidden());
+    QVERIFY(!w.cmdExit->isHidden());
+    QVERIFY(w.cmdSearchPlanets->isEnabled());
   }
 
   void findsAppulsesThroughTheWindow() {
@@ -527,14 +632,21 @@ class TestSearchWindow : public QObject {
     SelectPallasForTheFirstQuarterOf2025(*w);
     w->cmdAll->click();
     prompts_->ChooseNext(FileChoice{(folder_->path() / "PRDEVENT.003").string(), 1});
-    bool stillThere = false;
-    QTimer::singleShot(100, [&] {
+    // Closed once the run is under way (its first asteroid done), however long that takes.
+    bool closed = false, stillThere = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (closed || !w || (w->SearchRunning() && w->pBarSearch->value() < 1)) return;
+      closed = true;
       w->mnuExit->trigger();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       stillThere = w && w->SearchRunning();  // the window waits for the run to end...
     });
+    poll.start();
     w->cmdSearchAsteroids->click();
     w->WaitForSearch();
+    poll.stop();
     QVERIFY(stillThere);
     QVERIFY(Project().AbortRequested);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,4 +1,4 @@
-#include "display/fundamental_plane.h"
+#include "components/fundamental_plane.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/deltat_tables.h"
+#include "components/deltat_tables.h"
 
 #include <cmath>
 #include <cstdio>
@@ -117,12 +117,18 @@ std::string LeapSecondYearMessage() {
          "For October 1, specify   yyyy.75";
 }
 
+namespace {
+// A field on its own line; an empty one as "" (a blank line would be passed over by the
+// reader, and every later value would move up one place).
+std::string FieldLine(const std::string& field) { return (field.empty() ? std::string("\"\"") : field) + "\r\n"; }
+}  // namespace
+
 std::string DeltaTFileText(const std::vector<std::string>& deltaTLines) {
   std::string out;
   for (auto it = deltaTLines.rbegin(); it != deltaTLines.rend(); ++it) {
     auto f = SplitDeltaTLine(*it);
     if (!f) continue;
-    out += f->year + "\r\n" + f->deltaT + "\r\n";
+    out += FieldLine(f->year) + FieldLine(f->deltaT);
   }
   return out;
 }
@@ -132,7 +138,7 @@ std::string DeltaTAFileText(const std::vector<std::string>& deltaTALines) {
   for (const auto& line : deltaTALines) {
     auto f = SplitDeltaTALine(line);
     if (!f) continue;
-    out += f->year + "\r\n" + f->taiMinusUtc + "\r\n" + f->dUT1 + "\r\n";
+    out += FieldLine(f->year) + FieldLine(f->taiMinusUtc) + FieldLine(f->dUT1);
   }
   return out;
 }
@@ -156,7 +162,19 @@ std::optional<double> TableYear(std::string_view year) {
   bool digit = false;
   for (char c : t) digit = digit || (c >= '0' && c <= '9');
   if (!digit) return std::nullopt;
-  return Val(t);
+  const double v = Val(t);
+  if (!(std::fabs(v) <= kLatestTableYear)) return std::nullopt;
+  return v;
+}
+
+std::string TableYearProblems(const std::vector<std::string>& years, std::string_view file) {
+  std::string out;
+  for (size_t i = 0; i < years.size(); ++i) {
+    if (TableYear(years[i])) continue;
+    out += "Entry " + std::to_string(i + 1) + " of " + std::string(file) + " gives the year \"" + years[i] +
+           "\", which is no year from -9999 to 9999: Delta T leaves it out.\n";
+  }
+  return out;
 }
 
 }  // namespace tarven

@@ -1,8 +1,9 @@
-#include "search/ppm_catalogue.h"
+#include "components/ppm_catalogue.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "common/text.h"
 
@@ -172,7 +173,15 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
     Close();
     return false;
   }
-  base_ = static_cast<int32_t>(Val(first));
+  // The stars are numbered base + record - 2: the numbers must stay within 32 bits.
+  const auto base = WholeNumberIn(first, 0, static_cast<int>(std::numeric_limits<int32_t>::max() - stars_.RecordCount()));
+  if (!base) {
+    error_ = "The PPM zone file " + DisplayName(starsFile) + " is damaged: its base number " + first +
+             " is out of range.";
+    Close();
+    return false;
+  }
+  base_ = *base;
   return true;
 }
 

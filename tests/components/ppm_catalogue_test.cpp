@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "search/ppm_catalogue.h"
+#include "components/ppm_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -199,14 +199,18 @@ TEST(PPMZone, DamagedOrMissingZoneFilesAreNamed) {
     EXPECT_FALSE(zone.IndexRecord(12));
     EXPECT_NE(zone.error().find("record 99"), std::string::npos) << zone.error();
   }
-  {
-    SmallZone z;  // a header without numbers
+  // Headers without a usable base number: none, or one whose star numbers would not fit
+  // 32 bits (once cast as it stood).
+  for (const char* header : {"header line \r\n", "999999999999\r\n", "-5,100      \r\n", "2147483647,1\r\n"}) {
+    SCOPED_TRACE(header);
+    SmallZone z;
     std::fstream f(z.dat, std::ios::in | std::ios::out | std::ios::binary);
-    f.write("header line \r\n", 14);
+    f.write(header, 14);
     f.close();
     PPMZone zone;
     EXPECT_FALSE(zone.Open(z.dat, z.inx));
     EXPECT_NE(zone.error().find("base number"), std::string::npos) << zone.error();
+    EXPECT_NE(zone.error().find(z.dat.string()), std::string::npos) << zone.error();
   }
   {
     SmallZone z;

@@ -4,9 +4,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include "common/record_file.h"
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -366,4 +367,33 @@ TEST(GscFields, RegionRangesRoundTheEntryNumbersHalfToEven) {
 
   EXPECT_FALSE(TychoRegionRanges(c.folder.path() / "starcats" / "none.dat", cat, 1, error));
   EXPECT_TRUE(error.empty());
+}
+
+TEST(GscFields, ARegionOutsideTheSkyIsRefusedAsDamaged) {
+  // Such a region once made the lookup loop through two billion bands.
+  SmallCatalogue c;
+  StarCatalogue cat;
+  ASSERT_TRUE(cat.Open(c.dat, c.inx));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* what;
+    GscFieldRecord field;
+  } cases[] = {
+      {"north beyond the pole", {10, 12, 1e9f, 45}},
+      {"south beyond the pole", {10, 12, 46, -2e9f}},
+      {"north not a number", {10, 12, nan, 45}},
+      {"south not a number", {10, 12, 46, nan}},
+      {"right ascension past the circle", {10, 4e9f, 46, 45}},
+      {"right ascension not a number", {nan, 12, 46, 45}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    unsigned char b[kGscFieldRecordLength];
+    k.field.ToBytes(b);
+    const auto gsc = c.folder.Write("starcats/Gsc Fields.dat", std::string(reinterpret_cast<char*>(b), sizeof b));
+    std::string error;
+    EXPECT_FALSE(TychoRegionRanges(gsc, cat, 1, error));
+    EXPECT_NE(error.find("Gsc Fields.dat"), std::string::npos) << error;
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+  }
 }

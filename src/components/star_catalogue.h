@@ -81,6 +81,11 @@ struct StarRecord {
   int32_t Tyc1() const { return StarNumber / 100000; }
   int32_t Tyc2() const { return StarNumber % 100000; }
   int Tyc3() const { return (Flags & 7) + 1; }
+  // True for a Tycho-2 star of TYC1 x 100000 + TYC2 `tychoNumber`: Hipparcos, UCAC2 and
+  // other catalogues' numbers share the field and can fall in a region's range.
+  bool IsTycho2Numbered(int32_t tychoNumber) const {
+    return Kind() == StarKind::Tycho2 && StarNumber == tychoNumber;
+  }
 
   // The record of a star at `raDegrees` (0..360), `decDegrees`, the fields rounded to
   // their units; a right ascension that rounds to 360 degrees becomes 0.
@@ -119,6 +124,10 @@ class StarCatalogue {
   bool Open(const fs::path& stars, const fs::path& index = {});
   // The catalogue files under the program folder.
   bool Open(const StarCatalogueFiles& files, bool withIndex = true);
+  // Reads the stars from the file mapped into memory (RecordFile::MapForReading), for a
+  // caller that reads many short spans; false, reading as before, when it cannot be. A
+  // mapped catalogue may be read by several threads at once (ReadStars).
+  bool MapForReading() { return stars_.MapForReading(); }
   void Close();
   bool IsOpen() const { return stars_.IsOpen(); }
   bool missing() const { return missing_; }

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/deltat_tables.h"
+#include "components/deltat_tables.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -117,6 +117,42 @@ TEST(SaveDeltaTTables, WritesBothFilesInTheirOrder) {
   auto back = ReadDeltaTAFile();
   ASSERT_TRUE(back);
   EXPECT_EQ(DeltaTALine(back->at(1).year, "37", back->at(1).dUT1), dta[1]);
+}
+
+TEST(SaveDeltaTTables, AnEmptyFieldKeepsItsPlace) {
+  // Written as an empty line it was passed over on reading, and every later value moved
+  // up one place (Delta T of 2024 read as that of another year).
+  testing::TempProgramFolder folder;
+  ASSERT_TRUE(SaveDeltaTTables({DeltaTLine("2023", "69.2"), DeltaTLine("2024", ""), DeltaTLine("2025", "69.1")},
+                               {DeltaTALine("2017.0", "", 0.5)}));
+  const auto dt = ReadDeltaTFile();
+  ASSERT_TRUE(dt);
+  ASSERT_EQ(dt->size(), 3u);
+  EXPECT_EQ((*dt)[0].year, "2025");
+  EXPECT_EQ((*dt)[0].deltaT, 69.1f);
+  EXPECT_EQ((*dt)[1].year, "2024");
+  EXPECT_EQ((*dt)[1].deltaT, 0.0f);
+  EXPECT_EQ((*dt)[2].year, "2023");
+  EXPECT_EQ((*dt)[2].deltaT, 69.2f);
+  const auto dta = ReadDeltaTAFile();
+  ASSERT_TRUE(dta);
+  ASSERT_EQ(dta->size(), 1u);
+  EXPECT_EQ(dta->front().dUT1, 0.5f);
+}
+
+TEST(TableYear, OnlyYearsADateCanHave) {
+  struct {
+    const char* text;
+    std::optional<double> year;
+  } cases[] = {
+      {"2023", 2023},   {"1972.25", 1972.25}, {"-500", -500},         {" 800 ", 800},
+      {"", std::nullopt}, {"abc", std::nullopt}, {"9e99", std::nullopt}, {"-1e12", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TableYear(c.text), c.year) << c.text;
+  EXPECT_EQ(TableYearProblems({"2023", "9e99", "2021"}, "DeltaT.dat"),
+            "Entry 2 of DeltaT.dat gives the year \"9e99\", which is no year from -9999 to 9999: Delta T leaves it "
+            "out.\n");
+  EXPECT_EQ(TableYearProblems({"2023"}, "DeltaT.dat"), "");
 }
 
 TEST(SaveDeltaTTables, AFailedWriteIsReportedAndKeepsTheOldFile) {

@@ -1,4 +1,4 @@
-#include "elements/star_catalogue.h"
+#include "components/star_catalogue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,6 +218,11 @@ bool StarCatalogue::ReadStars(int64_t first, int64_t last, std::vector<StarRecor
   last = std::min(last, RecordCount());
   if (last < first) return true;
   const int64_t n = last - first + 1;
+  out.reserve(static_cast<size_t>(n));
+  if (const unsigned char* mapped = stars_.MappedSpan(first, n)) {
+    for (int64_t i = 0; i < n; ++i) out.push_back(StarRecord::FromBytes(mapped + i * kStarRecordLength));
+    return true;
+  }
   std::vector<unsigned char> buf(static_cast<size_t>(n) * kStarRecordLength);
   if (!stars_.ReadSpan(first, n, buf.data()))
     return Fail("The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.");
@@ -287,6 +292,17 @@ std::optional<std::vector<RecordRange>> TychoRegionRanges(const fs::path& gscFie
                                                           std::string& error) {
   auto field = ReadGscField(gscFieldsFile, region, error);
   if (!field) return std::nullopt;
+  // Declinations outside the sphere (or no numbers at all) would give rows far outside
+  // the index, right ascensions outside the circle entry numbers far past it.
+  auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };  // false for NaN
+  if (!within(field->DecNorth, -90, 90) || !within(field->DecSouth, -90, 90) || !within(field->RAMin, 0, 360) ||
+      !within(field->RAMax, 0, 360)) {
+    auto shown = [](float v) { return std::isfinite(v) ? FormatFixed(v, 2) : std::string("(no number)"); };
+    error = "The region file " + DisplayName(gscFieldsFile) + " is damaged: region " + std::to_string(region) +
+            " spans right ascension " + shown(field->RAMin) + " to " + shown(field->RAMax) + " and declination " +
+            shown(field->DecSouth) + " to " + shown(field->DecNorth) + " degrees, outside the sky.";
+    return std::nullopt;
+  }
   std::vector<RecordRange> ranges;
   const int north = static_cast<int>(std::floor(field->DecNorth - 0.01));
   const int south = static_cast<int>(std::floor(field->DecSouth + 0.01));

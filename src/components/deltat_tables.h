@@ -86,7 +86,8 @@ std::string LeapSecondYearMessage();
 
 // The file texts Save writes from the editor's lines (in list order): DeltaT.dat from the
 // last line to the first, DeltaTA.dat from the first to the last; every field trimmed, one
-// per line, each ended by CR LF. Lines that cannot be taken apart are skipped.
+// per line, each ended by CR LF, an empty field written as "" so that it reads back in
+// its place. Lines that cannot be taken apart are skipped.
 std::string DeltaTFileText(const std::vector<std::string>& deltaTLines);
 std::string DeltaTAFileText(const std::vector<std::string>& deltaTALines);
 
@@ -97,7 +98,11 @@ bool SaveDeltaTTables(const std::vector<std::string>& deltaTLines,
                       const std::vector<std::string>& deltaTALines, std::string* error = nullptr);
 
 // The number of a table's year text (leading-number parser); nullopt when the text holds
-// no digit.
+// no digit or the number lies outside -9999..9999 (no year the tables can mean).
+inline constexpr double kLatestTableYear = 9999;
 std::optional<double> TableYear(std::string_view year);
+// One line for each year text TableYear refuses, naming the entry (from 1) and `file`;
+// "" when every year is usable.
+std::string TableYearProblems(const std::vector<std::string>& years, std::string_view file);
 
 }  // namespace tarven

@@ -1,0 +1,20 @@
+#pragma once
+// Windows open inside the part of the screen the desktop leaves them (the available
+// area, less panels and task bars): not taller than a small screen, not under a panel.
+#include <QRect>
+
+class QWidget;
+
+namespace tarven {
+
+// The available area of the screen `window` is on (the primary screen before it is
+// shown); an 800 by 600 area when there is no screen at all.
+QRect AvailableArea(const QWidget* window);
+// The largest size whose height is `heightOverWidth` times its width that fits in `area`
+// shrunk by `fraction` (0.9 keeps a tenth of the area free).
+QSize LargestOfAspect(const QRect& area, double heightOverWidth, double fraction = 1.0);
+// Moves `window` (shrinking it first when its size is not fixed) so that its frame lies
+// inside the available area of its screen.
+void KeepInsideScreen(QWidget* window);
+
+}  // namespace tarven
