@@ -1,8 +1,10 @@
 #include "common/record_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,18 +13,25 @@ namespace tarven {
 RecordFile::~RecordFile() { Close(); }
 
 RecordFile::RecordFile(RecordFile&& o) noexcept
-    : fd_(o.fd_), recordLength_(o.recordLength_), path_(std::move(o.path_)), error_(std::move(o.error_)) {
+    : fd_(o.fd_), map_(o.map_), mapLength_(o.mapLength_), recordLength_(o.recordLength_),
+      path_(std::move(o.path_)), error_(std::move(o.error_)) {
   o.fd_ = -1;
+  o.map_ = nullptr;
+  o.mapLength_ = 0;
 }
 
 RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
   if (this != &o) {
     Close();
     fd_ = o.fd_;
+    map_ = o.map_;
+    mapLength_ = o.mapLength_;
     recordLength_ = o.recordLength_;
     path_ = std::move(o.path_);
     error_ = std::move(o.error_);
     o.fd_ = -1;
+    o.map_ = nullptr;
+    o.mapLength_ = 0;
   }
   return *this;
 }
@@ -48,11 +57,38 @@ bool RecordFile::Open(const fs::path& path, size_t recordLength, Mode mode) {
 }
 
 void RecordFile::Close() {
+  Unmap();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 
+void RecordFile::Unmap() {
+  if (map_) ::munmap(const_cast<unsigned char*>(map_), mapLength_);
+  map_ = nullptr;
+  mapLength_ = 0;
+}
+
+bool RecordFile::MapForReading() {
+  Unmap();
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_size <= 0) return false;
+  if ((::fcntl(fd_, F_GETFL) & O_ACCMODE) != O_RDONLY) return false;
+  void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_SHARED, fd_, 0);
+  if (p == MAP_FAILED) return false;
+  map_ = static_cast<const unsigned char*>(p);
+  mapLength_ = static_cast<size_t>(st.st_size);
+  return true;
+}
+
+const unsigned char* RecordFile::MappedSpan(int64_t first, int64_t count) const {
+  if (!map_ || first < 1 || count < 0) return nullptr;
+  const uint64_t begin = static_cast<uint64_t>(first - 1) * recordLength_;
+  const uint64_t end = begin + static_cast<uint64_t>(count) * recordLength_;
+  return end <= mapLength_ ? map_ + begin : nullptr;
+}
+
 uint64_t RecordFile::FileLength() const {
+  if (map_) return mapLength_;
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
   return static_cast<uint64_t>(st.st_size);
@@ -80,6 +116,11 @@ bool RecordFile::ReadSpan(int64_t first, int64_t count, void* out) const {
   off_t offset = static_cast<off_t>(first + skip - 1) * static_cast<off_t>(recordLength_);
   size_t want = total - static_cast<size_t>(skip) * recordLength_;
   unsigned char* p = dst + static_cast<size_t>(skip) * recordLength_;
+  if (map_) {
+    if (static_cast<uint64_t>(offset) < mapLength_)
+      std::memcpy(p, map_ + offset, std::min<size_t>(want, mapLength_ - static_cast<size_t>(offset)));
+    return true;
+  }
   while (want > 0) {
     ssize_t r = ::pread(fd_, p, want, offset);
     if (r < 0) {

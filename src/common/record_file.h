@@ -27,6 +27,15 @@ class RecordFile {
 
   // Opens `path` (ReadWrite creates it when missing). False with a reason in error().
   bool Open(const fs::path& path, size_t recordLength, Mode mode = Mode::Read);
+  // For a file opened to be read only: maps it into memory, so that records are then
+  // copied from there without a system call (a search reads tens of thousands of short
+  // spans). The length is the file's at the mapping. False (reading as before) when the
+  // file cannot be mapped.
+  bool MapForReading();
+  bool Mapped() const { return map_ != nullptr; }
+  // The bytes of `count` records from `first` in the mapping, or nullptr when the file is
+  // not mapped or they do not lie wholly within it. Safe to call from several threads.
+  const unsigned char* MappedSpan(int64_t first, int64_t count) const;
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const fs::path& Path() const { return path_; }
@@ -52,7 +61,11 @@ class RecordFile {
   bool Append(const void* data);
 
  private:
+  void Unmap();
+
   int fd_ = -1;
+  const unsigned char* map_ = nullptr;
+  size_t mapLength_ = 0;
   size_t recordLength_ = 0;
   fs::path path_;
   mutable std::string error_;

@@ -4,7 +4,9 @@
 #include <erfam.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "components/deltat.h"
 #include "components/jpl_ephemeris.h"
@@ -104,20 +106,27 @@ void PlanetFromEarth(int p, double jd, double truncation, const double earth[3],
   for (int k = 0; k < 3; ++k) out[k] -= sunVelocity[k] * tau2;
 }
 
-// The Earth's heliocentric place; the last one is kept, as several planets are often
-// asked for at the same date.
+// The Earth's heliocentric place. Each thread keeps the places it computed (a few
+// thousand): several planets are often asked for at the same date, and a search asks for
+// the same days again for every asteroid.
 void EarthAt(double jd, double truncation, double out[3]) {
-  thread_local double lastJd = std::nan(""), lastTruncation = -1, last[3];
-  thread_local int lastGeneration = -1;
-  if (jd != lastJd || truncation != lastTruncation || lastGeneration != SourceGeneration()) {
-    Heliocentric(3, jd, truncation, last);
-    lastJd = jd;
-    lastTruncation = truncation;
-    lastGeneration = SourceGeneration();
+  struct Entry {
+    double truncation;
+    int generation;
+    double xyz[3];
+  };
+  thread_local std::unordered_map<double, Entry> cache;
+  const int generation = SourceGeneration();
+  auto it = cache.find(jd);
+  if (it == cache.end() || it->second.truncation != truncation || it->second.generation != generation) {
+    if (cache.size() >= 4096) cache.clear();
+    Entry e{truncation, generation, {0, 0, 0}};
+    Heliocentric(3, jd, truncation, e.xyz);
+    it = cache.insert_or_assign(jd, e).first;
   }
-  out[0] = last[0];
-  out[1] = last[1];
-  out[2] = last[2];
+  out[0] = it->second.xyz[0];
+  out[1] = it->second.xyz[1];
+  out[2] = it->second.xyz[2];
 }
 
 // North pole of a planet (ICRF right ascension and declination, radians) at jd, IAU
@@ -431,17 +440,21 @@ void SunBarycentricVelocity(double jd, double v[3]) {
       return;
     }
   }
-  thread_local double cachedDay = std::nan(""), cached[3];
+  // Each thread keeps the days it computed (a search asks for the same days again for
+  // every asteroid).
+  thread_local std::unordered_map<double, std::array<double, 3>> days;
   const double day = std::floor(jd - 0.5) + 0.5;  // 0h of the day
-  if (!(day == cachedDay)) {
+  auto it = days.find(day);
+  if (it == days.end()) {
+    if (days.size() >= 4096) days.clear();
     double pvh[2][3], pvb[2][3];
     eraEpv00(2400000.5, day + 0.5 - 2400000.5, pvh, pvb);
-    for (int k = 0; k < 3; ++k) cached[k] = pvb[1][k] - pvh[1][k];
-    cachedDay = day;
+    it = days.emplace(day, std::array<double, 3>{pvb[1][0] - pvh[1][0], pvb[1][1] - pvh[1][1],
+                                                 pvb[1][2] - pvh[1][2]}).first;
   }
-  v[0] = cached[0];
-  v[1] = cached[1];
-  v[2] = cached[2];
+  v[0] = it->second[0];
+  v[1] = it->second[1];
+  v[2] = it->second[2];
 }
 
 namespace {

@@ -144,7 +144,7 @@ bool PositionFromPath(double jd, const BodyPath& path, float H, float G, float l
 // The Sun's velocity about the barycentre of the solar system (AU per day, equatorial
 // J2000 axes) at jd: from the preferred JPL file when it covers jd, else from ERFA's
 // eraEpv00 at the middle of the day that holds jd (it changes by some 2 cm/s a day), kept
-// for that day.
+// for that day (each thread keeps the days it computed).
 void SunBarycentricVelocity(double jd, double v[3]);
 
 // Position angle (radians, 0..2 pi, from north through east) of the direction towards

@@ -451,8 +451,8 @@ bool PlanetsTheBodyIs(const OrbitState& state, PlanetCoordinates& planets,
   if (!planets.Heliocentric(state.jd, now) || !planets.Heliocentric(state.jd - kHalf, before) ||
       !planets.Heliocentric(state.jd + kHalf, after))
     return false;
-  constexpr double kDistance = 0.001;                          // AU
-  constexpr double kSpeed = 1.0 * 86400 / 149597870.7;          // 1 km/s in AU per day
+  constexpr double kDistance = 0.001;                  // AU
+  constexpr double kSpeed = 1.0 * 86400 / 149597870.7;  // 1 km/s in AU per day
   for (int j = 0; j < kPerturbingPlanets; ++j) {
     Vec d, dv;
     for (int k = 0; k < 3; ++k) {
@@ -541,6 +541,38 @@ void IntegratedPath::Finish(const OrbitState& first, const OrbitState& last) {
   }
 }
 
+bool IntegratedPath::State(double jd, OrbitState& state) const {
+  state = OrbitState{};
+  state.jd = jd;
+  if (!Finite(jd) || steps_.empty() || jd < first_.jd || jd > last_.jd) return false;
+  // The step whose span holds jd: the first whose later end is not before jd.
+  auto later = [](const Step& s) { return std::max(s.start, s.start + s.length); };
+  auto it = std::lower_bound(steps_.begin(), steps_.end(), jd,
+                             [&](const Step& s, double t) { return later(s) < t; });
+  if (it == steps_.end()) --it;
+  const Step& s = *it;
+  const double h = (jd - s.start) / s.length, dt = s.length;
+  const auto& B = s.b;
+  for (int k = 0; k < 3; ++k) {
+    state.r[k] = s.x0[k] + s.v0[k] * dt * h +
+                 dt * dt * h * h *
+                     (s.a0[k] / 2 +
+                      h * (B[0][k] / 6 +
+                           h * (B[1][k] / 12 +
+                                h * (B[2][k] / 20 +
+                                     h * (B[3][k] / 30 + h * (B[4][k] / 42 + h * (B[5][k] / 56 + h * B[6][k] / 72)))))));
+    state.v[k] = s.v0[k] + dt * h *
+                               (s.a0[k] + h * (B[0][k] / 2 +
+                                               h * (B[1][k] / 3 +
+                                                    h * (B[2][k] / 4 +
+                                                         h * (B[3][k] / 5 + h * (B[4][k] / 6 + h * (B[5][k] / 7 + h * B[6][k] / 8)))))));
+  }
+  // The ends exactly as the run left them.
+  if (jd == first_.jd) state = first_;
+  if (jd == last_.jd) state = last_;
+  return Finite(state.r[0]) && Finite(state.r[1]) && Finite(state.r[2]);
+}
+
 bool IntegratedPath::Heliocentric(double jd, double xyz[3]) const {
   xyz[0] = xyz[1] = xyz[2] = 0;
   if (!Finite(jd)) return false;
@@ -552,24 +584,12 @@ bool IntegratedPath::Heliocentric(double jd, double xyz[3]) const {
     return HeliocentricFromElements(jd, 0, el.epochJD, el.meanAnomaly, el.PerihelionDistance(), el.eccentricity,
                                     el.inclination, el.node, el.perihelionArgument, xyz);
   }
-  // The step whose span holds jd: the first whose later end is not before jd.
-  auto later = [](const Step& s) { return std::max(s.start, s.start + s.length); };
-  auto it = std::lower_bound(steps_.begin(), steps_.end(), jd,
-                             [&](const Step& s, double t) { return later(s) < t; });
-  if (it == steps_.end()) --it;
-  const Step& s = *it;
-  const double h = (jd - s.start) / s.length, dt = s.length;
-  for (int k = 0; k < 3; ++k) {
-    const auto& B = s.b;
-    xyz[k] = s.x0[k] + s.v0[k] * dt * h +
-             dt * dt * h * h *
-                 (s.a0[k] / 2 +
-                  h * (B[0][k] / 6 +
-                       h * (B[1][k] / 12 +
-                            h * (B[2][k] / 20 +
-                                 h * (B[3][k] / 30 + h * (B[4][k] / 42 + h * (B[5][k] / 56 + h * B[6][k] / 72)))))));
-  }
-  return Finite(xyz[0]) && Finite(xyz[1]) && Finite(xyz[2]);
+  OrbitState s;
+  if (!State(jd, s)) return false;
+  xyz[0] = s.r[0];
+  xyz[1] = s.r[1];
+  xyz[2] = s.r[2];
+  return true;
 }
 
 // ---- IntegrateOrbit --------------------------------------------------------------------
@@ -610,11 +630,8 @@ bool StartState(double fromJD, double meanAnomaly, double semiMajorAxis, double 
 
 Outcome IntegrateEphemeris(double toJD, double fromJD, double meanAnomaly, double semiMajorAxis,
                            double eccentricity, double inclination, double node, double perihelionArgument,
-                           const std::string& identifier, const std::string& equinox,
-                           const std::string& magnitudes, const std::string& diameter,
-                           std::vector<EphemerisRecord>& records, IntegratedPath* path) {
-  records.clear();
-  if (path) path->Clear();
+                           IntegratedPath& path) {
+  path.Clear();
   std::string why;
   OrbitState state;
   if (!Finite(toJD)) return Outcome::Failure("The dates of the integration are not numbers.");
@@ -622,68 +639,15 @@ Outcome IntegrateEphemeris(double toJD, double fromJD, double meanAnomaly, doubl
                   why))
     return Outcome::Failure(why);
   if (toJD < fromJD) return Outcome::Failure("The last date of the ephemeris lies before its first.");
-  const double span = toJD - fromJD;
-  if (span > 366000) return Outcome::Failure("The ephemeris would span more than 1000 years.");
-  const int count = static_cast<int>(std::floor(span / 10 + 1e-9)) + 1;
-  std::vector<double> dates;
-  for (int k = 1; k < count; ++k) dates.push_back(fromJD + 10.0 * k);
-  const double last = fromJD + 10.0 * (count - 1);
-  if (!dates.empty()) dates.pop_back();  // the last date is the end of the integration
-
-  EphemerisRecord base;
-  base.Number = LeftField(identifier, 6);
-  base.Name = identifier.size() > 6 ? LeftField(identifier.substr(6), 15) : std::string(15, ' ');
-  base.Equinox = equinox;
-  base.MagnitudeH = LeftField(magnitudes, 4);
-  base.LogRCoefficient = magnitudes.size() > 4 ? LeftField(magnitudes.substr(4), 4) : "    ";
-  base.SlopeG = magnitudes.size() > 8 ? LeftField(magnitudes.substr(8), 4) : "    ";
-  base.Diameter = diameter;
-  const float H = static_cast<float>(Val(base.MagnitudeH)), logR = static_cast<float>(Val(base.LogRCoefficient)),
-              G = static_cast<float>(Val(base.SlopeG));
-
-  records.reserve(static_cast<size_t>(count));
-  auto addRecord = [&](const OrbitState& s) {
-    OrbitalElements el;
-    if (!ElementsFromState(s, el)) {
-      why = "The orbit is no longer an ellipse on " + DateTextFromJulianDay(s.jd, 0) + ".";
-      return false;
-    }
-    double ra, dec, r, delta;
-    float magnitude, phase;
-    // The place: the osculating orbit of the date, carried back over the light time.
-    if (!PositionFromElements(s.jd, 0, 0, 0, 0, 0, s.jd, el.meanAnomaly, el.PerihelionDistance(),
-                              el.eccentricity, el.inclination, el.node, el.perihelionArgument, H, G, logR,
-                              0.00001f, ra, dec, r, delta, magnitude, phase)) {
-      why = "No place can be computed for " + DateTextFromJulianDay(s.jd, 0) + ".";
-      return false;
-    }
-    EphemerisRecord rec = base;
-    SetRecordDate(rec, s.jd);
-    rec.MeanAnomaly = AngleField(el.meanAnomaly * kDegreesPerRadian);
-    rec.ArgOfPerihelion = AngleField(el.perihelionArgument * kDegreesPerRadian);
-    rec.AscendingNode = AngleField(el.node * kDegreesPerRadian);
-    rec.Inclination = AngleField(el.inclination * kDegreesPerRadian);
-    rec.Eccentricity = ElementNumberField(el.eccentricity);
-    rec.SemiMajorAxis = ElementNumberField(el.semiMajorAxis);
-    rec.PerihelionDistance = ElementNumberField(el.PerihelionDistance());
-    rec.RightAscension = RightAscensionField(ra * kDegreesPerRadian / 15);
-    rec.Declination = DeclinationField(dec * kDegreesPerRadian);
-    rec.Distance = DistanceField(delta);
-    records.push_back(std::move(rec));
-    return true;
-  };
-  auto failed = [&] {
-    records.clear();
-    if (path) path->Clear();
+  if (toJD - fromJD > 366000) return Outcome::Failure("The ephemeris would span more than 1000 years.");
+  if (toJD == fromJD) {
+    path.Finish(state, state);
+    return Outcome::Success();
+  }
+  PlanetCoordinates planets;
+  if (!IntegrateState(state, toJD, ForceModel{}, planets, &why, {}, {}, &path)) {
+    path.Clear();
     return Outcome::Failure(why);
-  };
-  if (!addRecord(state)) return failed();
-  if (count > 1) {
-    PlanetCoordinates planets;
-    if (!IntegrateState(state, last, ForceModel{}, planets, &why, dates, addRecord, path)) return failed();
-    if (!addRecord(state)) return failed();
-  } else if (path) {
-    path->Finish(state, state);
   }
   return Outcome::Success();
 }
@@ -695,17 +659,17 @@ Outcome IntegrateOrbit(double toJD, double fromJD, double& meanAnomaly, double& 
                        const std::string& diameter) {
   if (mode != 0 && mode != -1) return Outcome::Failure("There is no integration mode " + std::to_string(mode) + ".");
   if (mode == -1) {
-    // The records, then the working file (emptied when they cannot be made, so that no
-    // earlier orbit's records are taken for this one's).
+    // The records from the path, then the working file (emptied when they cannot be made,
+    // so that no earlier orbit's records are taken for this one's).
     const fs::path output = ResolvePath(kEphemerisFile);
+    auto path = std::make_shared<IntegratedPath>();
     std::vector<EphemerisRecord> records;
     Outcome made = IntegrateEphemeris(toJD, fromJD, meanAnomaly, semiMajorAxis, eccentricity, inclination, node,
-                                      perihelionArgument, identifier, equinox, magnitudes, diameter, records);
-    std::string bytes;
-    bytes.reserve(records.size() * kEphemerisRecordLength);
-    for (const EphemerisRecord& r : records) bytes += r.ToBytes();
+                                      perihelionArgument, *path);
+    if (made) made = RecordsOfPath(path, fromJD, toJD, identifier, equinox, magnitudes, diameter, records);
+    if (!made) records.clear();
     std::string error;
-    if (!WriteScratchFile(output, bytes, &error) && made) return Outcome::Failure(error);
+    if (!WriteScratchFile(output, EphemerisBytes(records), &error) && made) return Outcome::Failure(error);
     return made;
   }
   std::string why;

@@ -34,8 +34,6 @@
 
 namespace tarven {
 
-struct EphemerisRecord;
-
 constexpr double kGaussianConstant = 0.01720209895;
 constexpr double kSunGM = kGaussianConstant * kGaussianConstant;  // AU^3 / day^2
 // Speed of light in AU per day (DE405: c = 299792.458 km/s, AU = 149597870.691 km).
@@ -79,6 +77,8 @@ class IntegratedPath : public BodyPath {
     double x0[3]{}, v0[3]{}, a0[3]{}, b[7][3]{};
   };
   bool Heliocentric(double jd, double xyz[3]) const override;
+  // The heliocentric state (position and velocity) at jd; false outside the span.
+  bool State(double jd, OrbitState& state) const;
   bool Empty() const { return steps_.empty(); }
   double FirstJD() const { return first_.jd; }
   double LastJD() const { return last_.jd; }
@@ -154,13 +154,12 @@ Outcome IntegrateOrbit(double toJD, double fromJD, double& meanAnomaly, double& 
                        const std::string& equinox, const std::string& magnitudes,
                        const std::string& diameter);
 
-// The records of mode -1, made in memory (nothing is written), and the path of the orbit
-// from fromJD to the last record's date (when `path` is given). The elements are those at
-// fromJD; the texts as for IntegrateOrbit. Failure as for IntegrateOrbit (no records).
+// The path of the orbit of the elements at fromJD (as for IntegrateOrbit) from fromJD to
+// toJD, for the records of mode -1 (made from it at their dates) and any place between.
+// The integration runs freely, its steps not cut to end on the records' dates. Failure as
+// for IntegrateOrbit (the path is then empty).
 Outcome IntegrateEphemeris(double toJD, double fromJD, double meanAnomaly, double semiMajorAxis,
                            double eccentricity, double inclination, double node, double perihelionArgument,
-                           const std::string& identifier, const std::string& equinox,
-                           const std::string& magnitudes, const std::string& diameter,
-                           std::vector<EphemerisRecord>& records, IntegratedPath* path = nullptr);
+                           IntegratedPath& path);
 
 }  // namespace tarven

@@ -218,6 +218,11 @@ bool StarCatalogue::ReadStars(int64_t first, int64_t last, std::vector<StarRecor
   last = std::min(last, RecordCount());
   if (last < first) return true;
   const int64_t n = last - first + 1;
+  out.reserve(static_cast<size_t>(n));
+  if (const unsigned char* mapped = stars_.MappedSpan(first, n)) {
+    for (int64_t i = 0; i < n; ++i) out.push_back(StarRecord::FromBytes(mapped + i * kStarRecordLength));
+    return true;
+  }
   std::vector<unsigned char> buf(static_cast<size_t>(n) * kStarRecordLength);
   if (!stars_.ReadSpan(first, n, buf.data()))
     return Fail("The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.");

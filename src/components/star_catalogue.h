@@ -124,6 +124,10 @@ class StarCatalogue {
   bool Open(const fs::path& stars, const fs::path& index = {});
   // The catalogue files under the program folder.
   bool Open(const StarCatalogueFiles& files, bool withIndex = true);
+  // Reads the stars from the file mapped into memory (RecordFile::MapForReading), for a
+  // caller that reads many short spans; false, reading as before, when it cannot be. A
+  // mapped catalogue may be read by several threads at once (ReadStars).
+  bool MapForReading() { return stars_.MapForReading(); }
   void Close();
   bool IsOpen() const { return stars_.IsOpen(); }
   bool missing() const { return missing_; }

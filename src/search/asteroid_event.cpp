@@ -150,29 +150,14 @@ Approach ApproachOf(float x0, float y0, float x1, float y1) {
 AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int recordIndex,
                                         const EventAsteroid& asteroid) {
   AsteroidEventResult result;
-  // 1-2. The base record (k - 2) and the next one (k - 1).
-  if (!asteroid.records || !asteroid.path || recordIndex < 3 ||
-      recordIndex - 1 > static_cast<int>(asteroid.records->size()))
-    return result;
-  const BodyPath& path = *asteroid.path;
-  const EphemerisRecord& next = (*asteroid.records)[static_cast<size_t>(recordIndex - 2)];
-  const EphemerisRecord& base = (*asteroid.records)[static_cast<size_t>(recordIndex - 3)];
-  const Elements b = ElementsOf(base);
-  const Elements n = ElementsOf(next);
+  // 1-2. The ephemeris of the interval from record k - 2 (the base record) to k - 1.
+  const AsteroidEphemeris* eph = asteroid.ephemeris;
+  if (!eph || !eph->Path() || recordIndex < 3 || recordIndex - 1 > static_cast<int>(eph->Count())) return result;
+  const BodyPath& path = *eph->Path();
   Magnitudes mags;
-  mags.H = static_cast<float>(Val(base.MagnitudeH));
-  mags.logR = static_cast<float>(Val(base.LogRCoefficient));
-  mags.G = static_cast<float>(Val(base.SlopeG));
-
-  // 3. Changes of the elements over the interval (written in the record).
-  Elements rate;
-  rate.M = FoldPi(n.M - b.M);
-  rate.peri = FoldPi(n.peri - b.peri);
-  rate.node = FoldPi(n.node - b.node);
-  rate.incl = n.incl - b.incl;
-  rate.e = n.e - b.e;
-  rate.a = n.a - b.a;
-  rate.q = n.q - b.q;
+  mags.H = static_cast<float>(Val(eph->Shared().MagnitudeH));
+  mags.logR = static_cast<float>(Val(eph->Shared().LogRCoefficient));
+  mags.G = static_cast<float>(Val(eph->Shared().SlopeG));
 
   const float extra = asteroid.extraMissDistance;
   auto offsets = [&](const Place& p, double starRA, double starDec, float& x, float& y) {
@@ -232,6 +217,20 @@ AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int
     t3 = t3 - kHalf + 2 * kHalf * close.along;
   }
   result.hoursTT = t3;
+
+  // The record carries the base record's fields and (3) the changes of the elements over
+  // the interval.
+  const EphemerisRecord& base = eph->Record(static_cast<size_t>(recordIndex - 3));
+  const Elements b = ElementsOf(base);
+  const Elements n = ElementsOf(eph->Record(static_cast<size_t>(recordIndex - 2)));
+  Elements rate;
+  rate.M = FoldPi(n.M - b.M);
+  rate.peri = FoldPi(n.peri - b.peri);
+  rate.node = FoldPi(n.node - b.node);
+  rate.incl = n.incl - b.incl;
+  rate.e = n.e - b.e;
+  rate.a = n.a - b.a;
+  rate.q = n.q - b.q;
 
   // 7. Annual parallax of the star, for the offsets of the final stage only. The shift in
   // right ascension is that of the coordinate (the arc divided by cos dec).

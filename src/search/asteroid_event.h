@@ -30,8 +30,7 @@
 
 namespace tarven {
 
-struct EphemerisRecord;
-class BodyPath;
+class AsteroidEphemeris;
 struct AsteroidEventResult;
 
 // What a search shows in its window while it runs, and the messages and questions it
@@ -126,13 +125,12 @@ struct RefinedEvent {
 // given) and adds the list line to `progress`.
 void WriteEvent(RefinedEvent& event, EventFileWriter* out, SearchProgress* progress);
 
-// The asteroid in hand: its ephemeris records, the path of its orbit and the values
-// MakeEphemerisFile set for it.
+// The asteroid in hand: its ephemeris (the records and the path of its orbit) and the
+// values MakeEphemeris set for it.
 struct EventAsteroid {
-  const std::vector<EphemerisRecord>* records = nullptr;
-  // The asteroid's place at any time (AsteroidEphemeris::path): every stage of the
-  // refinement takes its places from it, as good as the integration.
-  const BodyPath* path = nullptr;
+  // Every stage of the refinement takes its places from the ephemeris's path, as good as
+  // the integration; the record carries the fields of its records.
+  const AsteroidEphemeris* ephemeris = nullptr;
   double elementEpochJD = 0;
   double perihelionJD = 0;
   bool nearParabolic = false;

@@ -73,7 +73,7 @@ struct AsteroidWork {
   int32_t recordNumber = 0;
   std::string passedOver;             // why no ephemeris could be made
   std::string caption;                // "Events found for : ..."
-  std::vector<EphemerisRecord> records;
+  std::shared_ptr<AsteroidEphemeris> ephemeris;  // for the working file (none when passed over)
   struct Event {
     AsteroidEventResult result;
     int64_t candidatesBefore = 0;     // candidates of this asteroid handed over before it
@@ -91,7 +91,7 @@ struct AsteroidWork {
 // hourly places. Right ascensions run on without a jump at 0h (below 0 or above 2 pi).
 struct DailyPlaces {
   std::vector<double> jd, ra, dec, dist;
-  bool Make(double firstJD, int days, const BodyPath& path, const EphemerisRecord& base) {
+  void Make(double firstJD, int days, const BodyPath& path, const EphemerisRecord& base) {
     const float H = static_cast<float>(Val(base.MagnitudeH)), logR = static_cast<float>(Val(base.LogRCoefficient)),
                 G = static_cast<float>(Val(base.SlopeG));
     const size_t n = static_cast<size_t>(days) + 3;
@@ -107,7 +107,6 @@ struct DailyPlaces {
         dist[i] = 0;
       if (i > 0) ra[i] += kTwoPi * std::round((ra[i - 1] - ra[i]) / kTwoPi);
     }
-    return true;
   }
   // The quantity q (0 right ascension, 1 declination, 2 distance) at day tau (fractional,
   // counted from day 0): the parabola through the three daily places nearest to it.
@@ -139,36 +138,34 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
 
   // The ephemeris, in memory.
   const auto ephemerisStart = Clock::now();
-  AsteroidEphemeris eph;
+  auto eph = std::make_shared<AsteroidEphemeris>();
   const EphemerisFileResult made =
-      MakeEphemeris(recNum, rq.asteroidFile, rq.mainAsteroidFile, rq.searchStartJD, rq.searchEndJD, eph);
+      MakeEphemeris(recNum, rq.asteroidFile, rq.mainAsteroidFile, rq.searchStartJD, rq.searchEndJD, *eph);
   work.kind = AsteroidWork::Kind::PassedOver;
+  work.ephemeris = eph;
   if (!made) {
     work.passedOver = made.reason;
     work.ephemerisSeconds = Seconds(ephemerisStart);
     return work;
   }
-  const std::vector<EphemerisRecord>& records = eph.records;
-  const int N = static_cast<int>(records.size());
-  if (N < 3 || !eph.path) {
+  const int N = static_cast<int>(eph->Count());
+  if (N < 3 || !eph->Path()) {
     work.passedOver = "Record " + std::to_string(recNum) + ": the ephemeris file holds too few places.";
-    work.records = eph.records;
     work.ephemerisSeconds = Seconds(ephemerisStart);
     return work;
   }
   work.kind = AsteroidWork::Kind::Searched;
-  work.caption = "Events found for : " + Trim(records[0].Number) + "  " + Trim(records[0].Name);
+  work.caption = "Events found for : " + Trim(eph->Shared().Number) + "  " + Trim(eph->Shared().Name);
   // The days searched: from the date of record 1 to that of record N - 1.
   const int days = 10 * (N - 2);
   DailyPlaces daily;
-  daily.Make(records[0].JulianDate(), days, *eph.path, records[0]);
+  daily.Make(eph->Date(0), days, *eph->Path(), eph->Shared());
   work.ephemerisSeconds = Seconds(ephemerisStart);
 
   const auto scanStart = Clock::now();
   std::vector<WrittenEvent> refined;
   EventAsteroid asteroid;
-  asteroid.records = &records;
-  asteroid.path = eph.path.get();
+  asteroid.ephemeris = eph.get();
   asteroid.elementEpochJD = made.ElementEpochJD;
   asteroid.perihelionJD = made.PerihelionJD;
   asteroid.nearParabolic = made.NearParabolic != 0;
@@ -185,7 +182,7 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
   for (int d = 0; d < days && !work.aborted; ++d) {
     const size_t K = static_cast<size_t>(d) + 1;  // index of day d in the daily places
     const double dayJD = daily.jd[K];
-    const int m = 3 + d / 10;  // the ephemeris record that ends the interval after the day's
+    const int m = 3 + d / 10;  // the day lies between ephemeris records m - 2 and m - 1 (from 1)
     progress.SetDateCaption(DateTextFromJulianDay(dayJD, 0));
     scan.T = static_cast<float>((dayJD - 2451545) / 365.25);
     if (stopped()) {
@@ -243,7 +240,6 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
       break;
     }
   }
-  work.records = std::move(eph.records);
   work.scanSeconds = Seconds(scanStart);
   return work;
 }
@@ -317,7 +313,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   sources[0] = std::move(firstSource);
   std::atomic<bool> cancelled{false};
   Outcome outcome = Outcome::Completed;
-  std::vector<EphemerisRecord> lastRecords;
+  std::shared_ptr<AsteroidEphemeris> lastEphemeris;
   bool anyEphemeris = false;
 
   auto produce = [&](int64_t i, int worker) {
@@ -362,12 +358,12 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
         break;
       case AsteroidWork::Kind::PassedOver:
         result.passedOver.push_back(w.passedOver);
-        lastRecords = std::move(w.records);
+        lastEphemeris = std::move(w.ephemeris);
         anyEphemeris = true;
         break;
       case AsteroidWork::Kind::Searched: {
         ++result.asteroidsSearched;
-        lastRecords = std::move(w.records);
+        lastEphemeris = std::move(w.ephemeris);
         anyEphemeris = true;
         progress->SetEventsCaption(w.caption);
         progress->ClearFound();
@@ -409,6 +405,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   OrderedParallel<AsteroidWork>(count, workers, cancelled, produce, consume);
 
   // 6. The working file holds the last asteroid's records; every file is closed.
+  const std::vector<EphemerisRecord> lastRecords = lastEphemeris ? lastEphemeris->Records() : std::vector<EphemerisRecord>{};
   if (anyEphemeris && !WriteScratchFile(ResolvePath(kEphemerisFile), EphemerisBytes(lastRecords), &error) &&
       outcome == Outcome::Completed) {
     failed(error);

@@ -166,7 +166,7 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
   // On failure the file is emptied: no records of an earlier asteroid may be taken for
   // this one's.
   std::string error;
-  if (!WriteScratchFile(ResolvePath(kEphemerisFile), EphemerisBytes(ephemeris.records), &error) && result) {
+  if (!WriteScratchFile(ResolvePath(kEphemerisFile), EphemerisBytes(ephemeris.Records()), &error) && result) {
     result.ok = false;
     result.reason = error;
     result.Records = 0;
@@ -177,14 +177,12 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
 EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& asteroidFile, bool mainElementFile,
                                   double searchStartJD, double searchEndJD, AsteroidEphemeris& out) {
   EphemerisFileResult result;
-  out.records.clear();
-  out.path.reset();
+  out = AsteroidEphemeris{};
   auto fail = [&](std::string why) {
     result.ok = false;
     result.reason = std::move(why);
     result.Records = 0;
-    out.records.clear();
-    out.path.reset();
+    out = AsteroidEphemeris{};
     return result;
   };
 
@@ -256,45 +254,118 @@ EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& aster
       if (!step) return fail(who + step.reason);
     }
     auto path = std::make_shared<IntegratedPath>();
-    Outcome made = IntegrateEphemeris(searchEndJD, searchStartJD, mm, aa, ee, ii, nn, ww, identifier,
-                                      record->Equinox, magnitudes, record->Diameter, out.records, path.get());
+    Outcome made = IntegrateEphemeris(searchEndJD, searchStartJD, mm, aa, ee, ii, nn, ww, *path);
+    if (made) made = out.Integrated(std::move(path), searchStartJD, searchEndJD, identifier, record->Equinox,
+                                    magnitudes, record->Diameter);
     if (!made) return fail(who + made.reason);
-    out.path = std::move(path);
-    result.Records = static_cast<int>(out.records.size());
+    result.Records = static_cast<int>(out.Count());
     return result;
   }
 
-  // 5. User element file: a fixed two-body orbit.
-  const float H = static_cast<float>(v.MagnitudeH), G = static_cast<float>(v.SlopeG),
-              logR = static_cast<float>(v.LogRCoefficient);
-  // The fields as stored, but a semi-major axis or perihelion distance the record left
-  // blank is written as derived (the event refiner reads q from the records).
-  const EphemerisRecord base = EphemerisRecord::FromElementRecord(completed);
-  const int count = static_cast<int>(std::floor((searchEndJD - searchStartJD) / 10 + 1e-9)) + 1;
-  auto path = std::make_shared<TwoBodyPath>(result.PerihelionJD, result.ElementEpochJD, M, q, e, incl, node, peri);
-  out.records.reserve(static_cast<size_t>(count));
-  for (int k = 0; k < count; ++k) {
-    const double t = searchStartJD + 10.0 * k;
-    EphemerisRecord r = base;
-    SetRecordDate(r, t);
-    double ra, dec, r_, delta;
-    float magnitude, phase;
-    if (!PositionFromPath(t, *path, H, G, logR, 0.00001f, ra, dec, r_, delta, magnitude, phase))
-      return fail(who + "no place can be computed from these elements.");
-    double meanAnomaly = 0;
-    if (e < 0.99) {
-      const double n = 0.01720209895 * std::pow(q / (1 - e), -1.5);
-      meanAnomaly = FoldDegrees((M + n * (t - result.ElementEpochJD)) * kDegreesPerRadian);
-    }
-    r.MeanAnomaly = AngleField(meanAnomaly);
-    r.RightAscension = RightAscensionField(ra * kDegreesPerRadian / 15);
-    r.Declination = DeclinationField(dec * kDegreesPerRadian);
-    r.Distance = DistanceField(delta);
-    out.records.push_back(std::move(r));
-  }
-  out.path = std::move(path);
-  result.Records = count;
+  // 5. User element file: a fixed two-body orbit. The fields as stored, but a semi-major
+  // axis or perihelion distance the record left blank is written as derived (the event
+  // refiner reads q from the records).
+  out.base_ = EphemerisRecord::FromElementRecord(completed);
+  out.start_ = searchStartJD;
+  out.count_ = static_cast<size_t>(std::floor((searchEndJD - searchStartJD) / 10 + 1e-9)) + 1;
+  out.H_ = static_cast<float>(v.MagnitudeH);
+  out.G_ = static_cast<float>(v.SlopeG);
+  out.logR_ = static_cast<float>(v.LogRCoefficient);
+  out.path_ = std::make_shared<TwoBodyPath>(result.PerihelionJD, result.ElementEpochJD, M, q, e, incl, node, peri);
+  out.twoBody_ = true;
+  out.meanAnomaly_ = M;
+  out.epoch_ = result.ElementEpochJD;
+  if (e < 0.99) out.meanMotion_ = 0.01720209895 * std::pow(q / (1 - e), -1.5);
+  double xyz[3];
+  if (!out.path_->Heliocentric(searchStartJD, xyz)) return fail(who + "no place can be computed from these elements.");
+  out.made_.resize(out.count_);
+  result.Records = static_cast<int>(out.count_);
   return result;
+}
+
+// ---- The ephemeris in memory --------------------------------------------------------------
+
+Outcome AsteroidEphemeris::Integrated(std::shared_ptr<const IntegratedPath> path, double fromJD, double toJD,
+                                      const std::string& identifier, const std::string& equinox,
+                                      const std::string& magnitudes, const std::string& diameter) {
+  *this = AsteroidEphemeris{};
+  base_.Number = LeftField(identifier, 6);
+  base_.Name = identifier.size() > 6 ? LeftField(identifier.substr(6), 15) : std::string(15, ' ');
+  base_.Equinox = equinox;
+  base_.MagnitudeH = LeftField(magnitudes, 4);
+  base_.LogRCoefficient = magnitudes.size() > 4 ? LeftField(magnitudes.substr(4), 4) : "    ";
+  base_.SlopeG = magnitudes.size() > 8 ? LeftField(magnitudes.substr(8), 4) : "    ";
+  base_.Diameter = diameter;
+  H_ = static_cast<float>(Val(base_.MagnitudeH));
+  logR_ = static_cast<float>(Val(base_.LogRCoefficient));
+  G_ = static_cast<float>(Val(base_.SlopeG));
+  start_ = fromJD;
+  count_ = static_cast<size_t>(std::floor((toJD - fromJD) / 10 + 1e-9)) + 1;
+  // The osculating elements of every record's date (the formatting waits until a record
+  // is asked for).
+  elements_.resize(count_);
+  for (size_t k = 0; k < count_; ++k) {
+    OrbitState s;
+    if (!path->State(Date(k), s) || !ElementsFromState(s, elements_[k])) {
+      const std::string date = DateTextFromJulianDay(Date(k), 0);
+      *this = AsteroidEphemeris{};
+      return Outcome::Failure("The orbit is no longer an ellipse on " + date + ".");
+    }
+  }
+  path_ = std::move(path);
+  made_.resize(count_);
+  return Outcome::Success();
+}
+
+const EphemerisRecord& AsteroidEphemeris::Record(size_t k) const {
+  static const EphemerisRecord none;
+  if (k >= count_) return none;
+  if (made_.size() < count_) made_.resize(count_);
+  if (made_[k]) return *made_[k];
+  auto r = std::make_unique<EphemerisRecord>(base_);
+  const double t = Date(k);
+  SetRecordDate(*r, t);
+  double ra = 0, dec = 0, distance = 0, delta = 0;
+  float magnitude = 0, phase = 0;
+  if (twoBody_) {
+    PositionFromPath(t, *path_, H_, G_, logR_, 0.00001f, ra, dec, distance, delta, magnitude, phase);
+    // The mean anomaly of the date (0 for e of 0.99 and more).
+    r->MeanAnomaly = AngleField(meanMotion_ > 0 ? FoldDegrees((meanAnomaly_ + meanMotion_ * (t - epoch_)) * kDegreesPerRadian) : 0);
+  } else {
+    // The place: the osculating orbit of the date, carried back over the light time.
+    const OrbitalElements& el = elements_[k];
+    PositionFromElements(t, 0, 0, 0, 0, 0, t, el.meanAnomaly, el.PerihelionDistance(), el.eccentricity,
+                         el.inclination, el.node, el.perihelionArgument, H_, G_, logR_, 0.00001f, ra, dec, distance,
+                         delta, magnitude, phase);
+    r->MeanAnomaly = AngleField(el.meanAnomaly * kDegreesPerRadian);
+    r->ArgOfPerihelion = AngleField(el.perihelionArgument * kDegreesPerRadian);
+    r->AscendingNode = AngleField(el.node * kDegreesPerRadian);
+    r->Inclination = AngleField(el.inclination * kDegreesPerRadian);
+    r->Eccentricity = ElementNumberField(el.eccentricity);
+    r->SemiMajorAxis = ElementNumberField(el.semiMajorAxis);
+    r->PerihelionDistance = ElementNumberField(el.PerihelionDistance());
+  }
+  r->RightAscension = RightAscensionField(ra * kDegreesPerRadian / 15);
+  r->Declination = DeclinationField(dec * kDegreesPerRadian);
+  r->Distance = DistanceField(delta);
+  made_[k] = std::move(r);
+  return *made_[k];
+}
+
+std::vector<EphemerisRecord> AsteroidEphemeris::Records() const {
+  std::vector<EphemerisRecord> out;
+  out.reserve(count_);
+  for (size_t k = 0; k < count_; ++k) out.push_back(Record(k));
+  return out;
+}
+
+Outcome RecordsOfPath(std::shared_ptr<const IntegratedPath> path, double fromJD, double toJD,
+                      const std::string& identifier, const std::string& equinox, const std::string& magnitudes,
+                      const std::string& diameter, std::vector<EphemerisRecord>& records) {
+  AsteroidEphemeris ephemeris;
+  Outcome made = ephemeris.Integrated(std::move(path), fromJD, toJD, identifier, equinox, magnitudes, diameter);
+  records = made ? ephemeris.Records() : std::vector<EphemerisRecord>{};
+  return made;
 }
 
 }  // namespace tarven

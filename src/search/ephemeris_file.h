@@ -130,12 +130,42 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
                                       bool mainElementFile, double searchStartJD,
                                       double searchEndJD);
 
-// The ephemeris of one asteroid in memory: the records the file holds, and the path of
-// the orbit over their dates, which gives the asteroid's place at any time as well as the
-// integration does (the main element file) or on the fixed two-body orbit (the user file).
-struct AsteroidEphemeris {
-  std::vector<EphemerisRecord> records;
-  std::shared_ptr<const BodyPath> path;
+// The ephemeris of one asteroid in memory: the records the file holds (each made when
+// first asked for: a search needs only the few of its events' intervals), and the path
+// of the orbit over their dates, which gives the asteroid's place at any time as well as
+// the integration does (the main element file) or on the fixed two-body orbit (the user
+// file). Used by one thread at a time.
+class AsteroidEphemeris {
+ public:
+  size_t Count() const { return count_; }
+  // The date of record k (from 0): the first date + 10 k days.
+  double Date(size_t k) const { return start_ + 10.0 * static_cast<double>(k); }
+  // Record k (from 0), made when first asked for; an empty record beyond the last.
+  const EphemerisRecord& Record(size_t k) const;
+  std::vector<EphemerisRecord> Records() const;
+  // The fields every record shares (number, name, equinox, H, log R, G, diameter).
+  const EphemerisRecord& Shared() const { return base_; }
+  const BodyPath* Path() const { return path_.get(); }
+
+  // The ephemeris of an integrated orbit, one record every 10 days from fromJD to toJD,
+  // the texts as IntegrateOrbit takes them. Fails (empty) when the orbit is not an
+  // ellipse at a record's date.
+  Outcome Integrated(std::shared_ptr<const IntegratedPath> path, double fromJD, double toJD,
+                     const std::string& identifier, const std::string& equinox, const std::string& magnitudes,
+                     const std::string& diameter);
+
+ private:
+  friend EphemerisFileResult MakeEphemeris(int32_t, const std::string&, bool, double, double, AsteroidEphemeris&);
+
+  EphemerisRecord base_;
+  double start_ = 0;
+  size_t count_ = 0;
+  std::shared_ptr<const BodyPath> path_;
+  float H_ = 0, G_ = 0, logR_ = 0;
+  std::vector<OrbitalElements> elements_;  // integrated: the osculating elements of each date
+  bool twoBody_ = false;                   // the user file's fixed orbit
+  double meanAnomaly_ = 0, meanMotion_ = 0, epoch_ = 0;
+  mutable std::vector<std::unique_ptr<EphemerisRecord>> made_;
 };
 
 // MakeEphemeris: the ephemeris MakeEphemerisFile writes, made in memory only (nothing is
@@ -143,6 +173,11 @@ struct AsteroidEphemeris {
 // `out` holds no record.
 EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& asteroidFile, bool mainElementFile,
                                   double searchStartJD, double searchEndJD, AsteroidEphemeris& out);
+
+// The records of an integrated orbit's path (IntegrateOrbit's mode -1).
+Outcome RecordsOfPath(std::shared_ptr<const IntegratedPath> path, double fromJD, double toJD,
+                      const std::string& identifier, const std::string& equinox, const std::string& magnitudes,
+                      const std::string& diameter, std::vector<EphemerisRecord>& records);
 
 // The bytes of an ephemeris file holding `records`.
 std::string EphemerisBytes(const std::vector<EphemerisRecord>& records);

@@ -57,10 +57,8 @@ void OrderedParallel(int64_t count, int workers, std::atomic<bool>& cancelled, P
         i = nextToStart++;
       }
       Result r = produce(i, worker);
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        ready.emplace(i, std::move(r));
-      }
+      std::lock_guard<std::mutex> lock(mutex);
+      ready.emplace(i, std::move(r));
       changed.notify_all();
     }
   };
@@ -85,8 +83,8 @@ void OrderedParallel(int64_t count, int workers, std::atomic<bool>& cancelled, P
         stopping = true;
         cancelled = true;
       }
+      changed.notify_all();
     }
-    changed.notify_all();
     if (!go) break;
   }
   for (std::thread& t : threads) t.join();

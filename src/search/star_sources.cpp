@@ -62,11 +62,14 @@ namespace {
 
 class CatalogueSource : public StarSource {
  public:
-  CatalogueSource(StarCatalogueFiles files, std::shared_ptr<const std::vector<int32_t>> index)
-      : files_(files), index_(std::move(index)) {}
+  // Reads the catalogue `shared` (mapped into memory, read by every thread's source at
+  // once), or, when there is none, its own opening of the files.
+  CatalogueSource(StarCatalogueFiles files, std::shared_ptr<const std::vector<int32_t>> index,
+                  std::shared_ptr<const StarCatalogue> shared)
+      : files_(files), index_(std::move(index)), shared_(std::move(shared)) {}
   bool Open(std::string& error) {
-    if (catalogue_.Open(files_)) return true;
-    error = catalogue_.error();
+    if (shared_ || own_.Open(files_, false)) return true;
+    error = own_.error();
     return false;
   }
 
@@ -95,8 +98,9 @@ class CatalogueSource : public StarSource {
         const int32_t lastRecord = BoundEntry(passes[p].to, e0, e1, e2, e3);
         if (lastRecord < firstRecord) continue;
         lastRead = lastRecord;
-        if (!catalogue_.ReadStars(firstRecord, lastRecord, stars_)) {
-          error = catalogue_.error();
+        const StarCatalogue& catalogue = shared_ ? *shared_ : own_;
+        if (!catalogue.ReadStars(firstRecord, lastRecord, stars_)) {
+          error = catalogue.error();
           return false;
         }
         starsRead += static_cast<int64_t>(stars_.size());
@@ -124,23 +128,27 @@ class CatalogueSource : public StarSource {
  private:
   StarCatalogueFiles files_;
   std::shared_ptr<const std::vector<int32_t>> index_;
-  StarCatalogue catalogue_;
+  std::shared_ptr<const StarCatalogue> shared_;
+  StarCatalogue own_;
   std::vector<StarRecord> stars_;
 };
 
 }  // namespace
 
 StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files, std::string& error) {
-  // The zone index is looked up four times per row and day: it is read once.
-  StarCatalogue catalogue;
+  // The zone index is looked up four times per row and day: it is read once. The stars
+  // are read from the catalogue mapped into memory, once for every thread.
+  auto catalogue = std::make_shared<StarCatalogue>();
   auto index = std::make_shared<std::vector<int32_t>>();
-  if (!catalogue.Open(files) || !catalogue.ReadIndex(*index)) {
-    error = catalogue.error();
+  if (!catalogue->Open(files) || !catalogue->ReadIndex(*index)) {
+    error = catalogue->error();
     return nullptr;
   }
+  std::shared_ptr<const StarCatalogue> mapped;
+  if (catalogue->MapForReading()) mapped = catalogue;
   std::shared_ptr<const std::vector<int32_t>> shared = std::move(index);
-  return [files, shared](std::string& why) -> std::unique_ptr<StarSource> {
-    auto source = std::make_unique<CatalogueSource>(files, shared);
+  return [files, shared, mapped](std::string& why) -> std::unique_ptr<StarSource> {
+    auto source = std::make_unique<CatalogueSource>(files, shared, mapped);
     if (!source->Open(why)) return nullptr;
     return source;
   };

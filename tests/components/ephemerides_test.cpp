@@ -609,6 +609,28 @@ TEST_F(WithPreferredDE405, EarthAndPlanetsComeFromTheFile) {
   }
 }
 
+// The Sun's velocity about the barycentre (the light time's correction) from the file, or,
+// without it, from ERFA's series at the middle of the day: the same the whole day, within
+// 3 cm/s of the file's (some 30 m on the light-time shift of a main-belt asteroid).
+TEST_F(WithPreferredDE405, SunsBarycentricVelocityFromTheFileOrKeptForTheDay) {
+  constexpr double kCmPerSecond = 1e-5 * 86400 / kAUkm;  // 1 cm/s in AU per day
+  for (double jd : {2451545.0, 2455000.3, 2460676.9, 2461000.49}) {
+    double pv[6], fromFile[3], perDay[3], laterThatDay[3];
+    ASSERT_TRUE(SampleDE405().State(jd, 11, 12, pv, true));
+    SunBarycentricVelocity(jd, fromFile);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(fromFile[k], pv[3 + k], 1e-15) << jd;
+    SetPreferredEphemeris(nullptr);
+    SunBarycentricVelocity(jd, perDay);
+    const double dayStart = std::floor(jd - 0.5) + 0.5;
+    SunBarycentricVelocity(dayStart + 0.999, laterThatDay);
+    SetPreferredEphemeris(&SampleDE405());
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(perDay[k], pv[3 + k], 3 * kCmPerSecond) << jd;
+      EXPECT_EQ(perDay[k], laterThatDay[k]) << jd;
+    }
+  }
+}
+
 TEST_F(WithPreferredDE405, OutsideTheFilesSpanTheTheoryServes) {
   const double jd = 2415020.5;  // 1900, before the excerpt
   double x, y, z;

@@ -417,8 +417,7 @@ class Refiner : public SyntheticSearch {
     const double dayJD = std::floor(tt - 0.5) + 0.5;
     const int m = static_cast<int>(std::floor((dayJD - start) / 10)) + 3;
     EventAsteroid asteroid;
-    asteroid.records = &ephemeris_.records;
-    asteroid.path = ephemeris_.path.get();
+    asteroid.ephemeris = &ephemeris_;
     asteroid.elementEpochJD = eph.ElementEpochJD;
     asteroid.perihelionJD = eph.PerihelionJD;
     asteroid.nearParabolic = eph.NearParabolic != 0;

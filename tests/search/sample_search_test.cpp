@@ -185,6 +185,8 @@ TEST_F(SampleSearch, WritesAValidEventFileWithoutAskingAnything) {
 // the last asteroid's records in the working file.
 TEST_F(SampleSearch, SeveralThreadsWriteTheSameFileByteForByte) {
   ASSERT_GT(bytesLength_, 0u);
+  ASSERT_EQ(workingFile_.size() % kEphemerisRecordLength, 0u);
+  EXPECT_EQ(Trim(EphemerisRecord::FromBytes(workingFile_).Name), "Massalia");  // record 20
   const std::string oneThread = ReadFile(eventFile_).value_or("");
   for (int threads : {3, 8}) {
     AsteroidSearchRequest rq = request_;

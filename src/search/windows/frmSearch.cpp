@@ -706,6 +706,7 @@ void frmSearch::RunFinished(const std::string& status) {
   run_.reset();
   EndRun();
   lblSearchResult->setText(QStr(status));
+  emit SearchEnded();
 }
 
 void frmSearch::ShowRunProgress() {
@@ -713,26 +714,30 @@ void frmSearch::ShowRunProgress() {
   const SearchRun::View v = run_->Snapshot();
   if (v.version == shownVersion_) return;
   shownVersion_ = v.version;
-  if (!v.eventsCaption.empty()) lblEvents->setText(QLatin1Text(v.eventsCaption));
-  lblDate->setText(QStr(v.dateCaption));
-  lblCurrentStar->setText(QStr(v.currentStar));
-  lblCurrentFile->setText(QStr(v.currentFile));
+  auto show = [](QLabel* label, const QString& q) {
+    if (label->text() != q) label->setText(q);
+  };
+  if (!v.eventsCaption.empty()) show(lblEvents, QLatin1Text(v.eventsCaption));
+  show(lblDate, QStr(v.dateCaption));
+  show(lblCurrentStar, QStr(v.currentStar));
+  show(lblCurrentFile, QStr(v.currentFile));
   if (v.foundVersion != shownFoundVersion_) {
     shownFoundVersion_ = v.foundVersion;
     lstFound->clear();
     for (const std::string& line : v.found) lstFound->addItem(QLatin1Text(line));
     lstFound->scrollToBottom();
   }
-  pBarSearch->setRange(v.barMin, std::max(v.barMin, v.barMax));
-  pBarSearch->setValue(v.barValue);
-  pBarSearch->setVisible(v.barShown);
+  if (pBarSearch->minimum() != v.barMin || pBarSearch->maximum() != std::max(v.barMin, v.barMax))
+    pBarSearch->setRange(v.barMin, std::max(v.barMin, v.barMax));
+  if (pBarSearch->value() != v.barValue) pBarSearch->setValue(v.barValue);
+  if (pBarSearch->isHidden() == v.barShown) pBarSearch->setVisible(v.barShown);
 }
 
 void frmSearch::WaitForSearch() {
-  // The window may go while its events run (closed during the search).
-  QPointer<frmSearch> self(this);
-  while (self && self->running_)
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+  if (!running_) return;
+  QEventLoop loop;
+  connect(this, &frmSearch::SearchEnded, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 void frmSearch::cmdSearchAsteroids_Click() {
@@ -762,7 +767,7 @@ void frmSearch::cmdSearchAsteroids_Click() {
   rq.searchEndJD = s.SearchEndJD;
   rq.abort = &Project().AbortRequested;
   rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
-  rq.threads = 0;                // every core
+  rq.threads = searchThreads;    // every core
   // The catalogue, in the order Tycho-2, Goffin, PPM, else the one-off star.
   std::function<AsteroidSearchResult(SearchProgress&)> search;
   if (optTycho->isChecked() || optGoffin->isChecked()) {

@@ -71,6 +71,9 @@ class frmSearch : public QWidget {
   static void RunAppulsesOnly(QWidget* parent = nullptr);
 
   bool SearchRunning() const { return running_; }
+  // Worker threads of the asteroid search: 0 (one per core) unless a benchmark asks for
+  // fewer.
+  int searchThreads = 0;
   // Lets the window process its events until the running search has ended (tests and
   // unattended runs); returns at once when none runs.
   void WaitForSearch();
@@ -126,6 +129,10 @@ class frmSearch : public QWidget {
   QMenuBar* menuBar;
   QAction* mnuHelp;
   QAction* mnuExit;
+
+ signals:
+  // A search started from the window has ended (its display is reset).
+  void SearchEnded();
 
  public slots:
   void optElements_Click(int index);
