@@ -8,6 +8,8 @@
 // the Earth's place from it) and with the built-in planetary theory alone.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 
 #include "app/jpl.h"
@@ -43,11 +45,23 @@ void BM_AsteroidSearchOneYear(benchmark::State& state) {
   const SearchDates dates = GetDates({"2025", "1", "1", "2026", "1", "1"}, true);
   rq.searchStartJD = dates.startJD;
   rq.searchEndJD = dates.endJD;
+  // The process's processor time (every thread's) over the runs: against the wall-clock
+  // time it tells how many cores the run kept busy, which on a shared machine may be fewer
+  // than its threads.
+  auto processSeconds = [] {
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  double cpu = 0;
   double wall = 0, ephemeris = 0, scan = 0, refine = 0, asteroids = 0, events = 0, candidates = 0, stars = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processSeconds();
     const AsteroidSearchResult r = state.range(3) != 0 ? SearchAsteroidsPPM(rq) : SearchAsteroidsTycho2(rq);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += processSeconds() - cpuStart;
     if (r.outcome != AsteroidSearchResult::Outcome::Completed) state.SkipWithError(r.message.c_str());
     ephemeris += r.ephemerisSeconds;
     scan += r.scanSeconds;
@@ -61,6 +75,8 @@ void BM_AsteroidSearchOneYear(benchmark::State& state) {
   // at either end (the ephemeris spans 40 days more; the days scanned 30 more).
   const double n = asteroids > 0 ? asteroids : 1;
   state.counters["ms_per_asteroid_year"] = wall * 1000 / n;
+  state.counters["cpu_ms_per_asteroid_year"] = cpu * 1000 / n;
+  state.counters["cores_busy"] = wall > 0 ? cpu / wall : 0;
   state.counters["ephemeris_ms"] = ephemeris * 1000 / n;
   state.counters["scan_ms"] = scan * 1000 / n;
   state.counters["of_which_refine_ms"] = refine * 1000 / n;
