@@ -9,7 +9,7 @@
 #include "components/jpl_ephemeris.h"
 #include "components/orbit_integration.h"
 #include "components/planet_coordinates.h"
-#include "search/ephemeris_file.h"
+#include "components/ephemeris_file.h"
 #include "support/de405_reference.h"
 #include "support/temp_folder.h"
 

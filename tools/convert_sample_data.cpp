@@ -37,7 +37,7 @@
 #include "components/orbit_integration.h"
 #include "components/planet_coordinates.h"
 #include "display/old_event_file.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "elements/one_off.h"
 #include "components/star_catalogue.h"
 #include "local/site_list.h"

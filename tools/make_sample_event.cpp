@@ -29,7 +29,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "components/star_catalogue.h"
 #include "search/event_record.h"
 

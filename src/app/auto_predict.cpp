@@ -12,7 +12,7 @@
 #include "display/event_reader.h"
 #include "display/path_geometry.h"
 #include "display/path_table.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "elements/one_off.h"
 #include "search/asteroid_search.h"
 #include "search/search_helpers.h"

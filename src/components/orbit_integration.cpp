@@ -8,7 +8,7 @@
 #include "components/astro_time.h"
 #include "components/ephemerides.h"
 #include "components/vsop87.h"
-#include "search/ephemeris_file.h"
+#include "components/ephemeris_file.h"
 
 namespace tarven {
 

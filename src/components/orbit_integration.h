@@ -138,7 +138,7 @@ struct Outcome {
 // files of the program folder.
 //   mode 0: integrates to toJD and replaces the elements by the osculating ones there.
 //   mode -1: writes "\asteroid\asteroid.abc" under the program folder: one ephemeris
-//           record (search/ephemeris_file.h) for every 10 days from fromJD up to toJD,
+//           record (components/ephemeris_file.h) for every 10 days from fromJD up to toJD,
 //           each with the osculating elements and the geocentric astrometric place
 //           (J2000) of its date. The texts are those the records carry: the identifier
 //           (number and name fields joined, 21 characters), the equinox field (8), the H,

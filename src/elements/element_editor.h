@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "common/files.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 
 namespace tarven {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "observations/star_lookup.h"
 
 namespace tarven {

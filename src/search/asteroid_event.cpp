@@ -14,7 +14,7 @@
 #include "components/astro_time.h"
 #include "components/deltat.h"
 #include "components/ephemerides.h"
-#include "search/ephemeris_file.h"
+#include "components/ephemeris_file.h"
 #include "search/search_helpers.h"
 
 namespace tarven {

@@ -5,7 +5,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 
 namespace tarven {
 

@@ -11,7 +11,7 @@
 #include "components/astro_time.h"
 #include "common/files.h"
 #include "search/day_scan.h"
-#include "search/ephemeris_file.h"
+#include "components/ephemeris_file.h"
 #include "search/ordered_parallel.h"
 #include "search/search_helpers.h"
 

@@ -6,7 +6,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "components/astro_time.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "components/star_catalogue.h"
 
 namespace tarven {

@@ -21,7 +21,7 @@
 #include "display/event_reader.h"
 #include "display/path_geometry.h"
 #include "display/path_table.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "search/event_record.h"
 #include "support/recording_canvas.h"
 #include "support/temp_folder.h"

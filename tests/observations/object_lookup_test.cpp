@@ -16,7 +16,7 @@
 #include "common/text.h"
 #include "components/astro_utilities.h"
 #include "display/event_reader.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "observations/object_lookup.h"
 #include "search/event_record.h"
 #include "support/de405_reference.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "support/temp_folder.h"
 
 namespace tarven {

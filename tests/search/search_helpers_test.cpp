@@ -12,7 +12,7 @@
 #include <random>
 
 #include "common/text.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "search/event_record.h"
 #include "support/temp_folder.h"
 

@@ -17,7 +17,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "search/asteroid_search.h"
 #include "search/event_record.h"
 #include "components/ppm_catalogue.h"

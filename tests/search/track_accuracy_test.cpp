@@ -18,7 +18,7 @@
 #include "common/text.h"
 #include "components/astro_time.h"
 #include "components/deltat.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "components/star_catalogue.h"
 #include "search/asteroid_search.h"
 #include "search/event_record.h"

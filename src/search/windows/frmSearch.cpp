@@ -35,7 +35,7 @@
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "components/astro_time.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "elements/windows/frmOneOff.h"
 #include "search/asteroid_range.h"
 #include "search/appulse_search.h"

@@ -16,7 +16,7 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "elements/windows/frmAsteroids.h"
 #include "elements/windows/frmAstorb.h"
 #include "elements/windows/frmIAAelements.h"

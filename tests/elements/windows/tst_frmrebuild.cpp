@@ -15,7 +15,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "elements/windows/frmAstorb.h"
 #include "elements/windows/frmIAAelements.h"
 #include "support/temp_folder.h"

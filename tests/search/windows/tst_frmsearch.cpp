@@ -29,7 +29,7 @@
 #include "common/text.h"
 #include "common/windows/help.h"
 #include "components/satellites.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "elements/windows/frmOneOff.h"
 #include "search/event_record.h"
 #include "search/search_state.h"

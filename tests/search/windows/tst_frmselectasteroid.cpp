@@ -8,7 +8,7 @@
 
 #include "common/project.h"
 #include "common/prompts.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "search/search_state.h"
 #include "search/windows/frmSelectAsteroid.h"
 #include "support/temp_folder.h"

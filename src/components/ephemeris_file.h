@@ -8,7 +8,7 @@
 // EphemerisRecord: 159 bytes of single-byte text, no line end after it; the file is the
 // plain concatenation of its records (record k, from 1, at byte (k - 1) * 159; count =
 // length / 159). Record k holds the date of the first record + 10 (k - 1) days.
-//   0-127  the 17 fields of the element record (elements/element_record.h) in the same
+//   0-127  the 17 fields of the element record (components/element_record.h) in the same
 //          widths and order, with the mean anomaly and the epoch date of the record's date
 //   128    a line feed (byte 10)
 //   129    geocentric right ascension, hours: "00.00000000" (11)

@@ -1,4 +1,4 @@
-#include "search/ephemeris_file.h"
+#include "components/ephemeris_file.h"
 
 #include <array>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "common/text.h"
 #include "components/astro_time.h"
 #include "components/ephemerides.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 
 namespace tarven {
 

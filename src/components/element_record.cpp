@@ -1,4 +1,4 @@
-#include "elements/element_record.h"
+#include "components/element_record.h"
 
 #include <array>
 

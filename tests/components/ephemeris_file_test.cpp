@@ -2,7 +2,7 @@
 // independent two-body computation with the Earth from DE405, the near-parabolic rule,
 // the integrated records of the main element file, and the element records and dates
 // that must be refused without leaving a half file.
-#include "search/ephemeris_file.h"
+#include "components/ephemeris_file.h"
 
 #include <erfa.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "support/de405_reference.h"
 #include "support/temp_folder.h"
 

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "common/text.h"
-#include "elements/element_record.h"
+#include "components/element_record.h"
 #include "support/file_size_limit.h"
 #include "support/reference_orbit.h"
 #include "support/temp_folder.h"

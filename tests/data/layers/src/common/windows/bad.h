@@ -1,0 +1,3 @@
+#pragma once
+  #  include <display/event_plot.h>
+#include "common/text.h"
