@@ -1015,8 +1015,8 @@ ObserverFields frmRecordObservation::GatherObserverFields() const {
   return f;
 }
 
-void frmRecordObservation::ShowObserverFields(const ObserverFields& f) {
-  txtName->setText(QLatin1Text(f.Name));
+// The site in its three forms (degrees, minutes and seconds; decimal minutes; decimal degrees).
+void frmRecordObservation::ShowSiteFields(const ObserverFields& f) {
   txtLongD->setText(QLatin1Text(f.LongD));
   txtLongM->setText(QLatin1Text(f.LongM));
   txtLongS->setText(QLatin1Text(f.LongS));
@@ -1029,6 +1029,11 @@ void frmRecordObservation::ShowObserverFields(const ObserverFields& f) {
   txtLatMDecM->setText(QLatin1Text(f.LatMDecM));
   txtLongDecDeg->setText(QLatin1Text(f.LongDecDeg));
   txtLatDecDeg->setText(QLatin1Text(f.LatDecDeg));
+}
+
+void frmRecordObservation::ShowObserverFields(const ObserverFields& f) {
+  txtName->setText(QLatin1Text(f.Name));
+  ShowSiteFields(f);
   txtAlt->setText(QLatin1Text(f.Alt));
   txtAltFeet->setText(QLatin1Text(f.AltFeet));
   SetComboIndex(cmbDatum, f.Datum);
@@ -1066,18 +1071,7 @@ std::string frmRecordObservation::EncodeObservation() {
   // Show what the encoder wrote back: the converted site, the metres, the first entries
   // of lists that had none.
   if (f.SiteFormat != kSiteDms) {
-    txtLongD->setText(QLatin1Text(f.LongD));
-    txtLongM->setText(QLatin1Text(f.LongM));
-    txtLongS->setText(QLatin1Text(f.LongS));
-    txtLatD->setText(QLatin1Text(f.LatD));
-    txtLatM->setText(QLatin1Text(f.LatM));
-    txtLatS->setText(QLatin1Text(f.LatS));
-    txtLongDDecM->setText(QLatin1Text(f.LongDDecM));
-    txtLongMDecM->setText(QLatin1Text(f.LongMDecM));
-    txtLatDDecM->setText(QLatin1Text(f.LatDDecM));
-    txtLatMDecM->setText(QLatin1Text(f.LatMDecM));
-    txtLongDecDeg->setText(QLatin1Text(f.LongDecDeg));
-    txtLatDecDeg->setText(QLatin1Text(f.LatDecDeg));
+    ShowSiteFields(f);
   }
   if (f.HeightUnit == kHeightFeet) txtAlt->setText(QLatin1Text(f.Alt));
   if (method < 0) SetComboIndex(cmbEvent, f.Method);

@@ -224,6 +224,7 @@ class frmRecordObservation : public QMainWindow {
   void ListSummary(SummaryKind kind);
   // Shows the observer fields.
   void ShowObserverFields(const ObserverFields& f);
+  void ShowSiteFields(const ObserverFields& f);
   void ShowEventFields(const EventFields& e);
   // Selects list line `index` as a click would (decodes it and sets the captions).
   void SelectLine(int index);
