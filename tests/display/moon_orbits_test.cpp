@@ -310,8 +310,8 @@ TEST_F(SatelliteTables, GalileanMoonsAndTitanWhereTheComponentPutsThem) {
 }
 
 // With the tables the places come from the tables and the orbits from the mean elements:
-// the main moons stand on their drawn orbits all the same, but for Hyperion, whose mean
-// elements are coarse (its distance is printed).
+// the main moons stand on their drawn orbits all the same (Hyperion, the least regular, is
+// printed).
 TEST_F(SatelliteTables, MoonsFromTheTablesOnTheMeanOrbits) {
   for (int16_t planet : {5, 6, 7, 8}) {
     double hyperion = 0;
@@ -327,7 +327,7 @@ TEST_F(SatelliteTables, MoonsFromTheTablesOnTheMeanOrbits) {
                                                                    cv.segments[s].y1, cv.segments[s].x2,
                                                                    cv.segments[s].y2));
         if (planet == 6 && r.moons[i].number == 7) hyperion = std::max(hyperion, nearest);
-        else EXPECT_LT(nearest, kPixel) << "planet " << planet << " moon " << r.moons[i].number << " JD " << jd;
+        EXPECT_LT(nearest, kPixel) << "planet " << planet << " moon " << r.moons[i].number << " JD " << jd;
       }
     }
     if (planet == 6) std::cout << "Hyperion: up to " << hyperion / kPixel << " pixel from its mean orbit\n";
