@@ -121,6 +121,48 @@ struct DailyPlaces {
   }
 };
 
+// The date, star and star-file captions change for every day and star a worker scans.
+// With several workers each change would queue on the window's lock, which costs more
+// than the scan itself; a worker passes them on at most every 20 ms instead (the window
+// shows them no oftener). Everything else goes straight through.
+class WorkerCaptions : public SearchProgress {
+ public:
+  explicit WorkerCaptions(SearchProgress& to) : to_(to) {}
+  void SetEventsCaption(const std::string& text) override { to_.SetEventsCaption(text); }
+  void SetDateCaption(const std::string& text) override {
+    if (Due(0)) to_.SetDateCaption(text);
+  }
+  void SetCurrentStar(const std::string& text) override {
+    if (Due(1)) to_.SetCurrentStar(text);
+  }
+  void SetCurrentFile(const std::string& text) override {
+    if (Due(2)) to_.SetCurrentFile(text);
+  }
+  void ClearFound() override { to_.ClearFound(); }
+  void AddFound(const std::string& line) override { to_.AddFound(line); }
+  void EventWritten(const AsteroidEventResult& e) override { to_.EventWritten(e); }
+  void ShowProgressBar(bool shown) override { to_.ShowProgressBar(shown); }
+  void SetProgressRange(int min, int max) override { to_.SetProgressRange(min, max); }
+  void SetProgressValue(int value) override { to_.SetProgressValue(value); }
+  void Message(const std::string& text, Icon icon) override { to_.Message(text, icon); }
+  Answer Question(const std::string& text, Icon icon, Buttons buttons, Answer defaultAnswer) override {
+    return to_.Question(text, icon, buttons, defaultAnswer);
+  }
+
+ private:
+  // Per thread and caption: the clock is read at every 16th change only.
+  static bool Due(int caption) {
+    thread_local unsigned calls[3] = {};
+    thread_local std::chrono::steady_clock::time_point next[3] = {};
+    if (calls[caption]++ % 16 != 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next[caption]) return false;
+    next[caption] = now + std::chrono::milliseconds(20);
+    return true;
+  }
+  SearchProgress& to_;
+};
+
 AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, StarSource& stars,
                                const std::atomic<bool>& abort, const std::atomic<bool>& cancelled,
                                SearchProgress& progress) {
@@ -316,6 +358,8 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   std::shared_ptr<AsteroidEphemeris> lastEphemeris;
   bool anyEphemeris = false;
 
+  WorkerCaptions throttled(*progress);
+  SearchProgress& workerProgress = workers > 1 ? static_cast<SearchProgress&>(throttled) : *progress;
   auto produce = [&](int64_t i, int worker) {
     std::unique_ptr<StarSource>& source = sources[static_cast<size_t>(worker)];
     if (!source) {
@@ -328,7 +372,8 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
         return w;
       }
     }
-    return SearchOneAsteroid(static_cast<int32_t>(rq.firstAsteroid + i), rq, *source, abort, cancelled, *progress);
+    return SearchOneAsteroid(static_cast<int32_t>(rq.firstAsteroid + i), rq, *source, abort, cancelled,
+                             workerProgress);
   };
   // Counts the candidates up to `total`, closing and reopening the event file at every
   // hundredth.
