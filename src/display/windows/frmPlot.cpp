@@ -100,6 +100,21 @@ void EventPlotPicture::Draw(const std::function<void(Canvas&)>& draw) {
   update();
 }
 
+void EventPlotPicture::SaveAsBitmap(const std::string& folder) const {
+  FileRequest fr;
+  fr.kind = FileRequest::Kind::Save;
+  fr.title = "Specify file to save graphic";
+  fr.filter = "BitMap file (*.bmp)|*.bmp|";
+  fr.filterIndex = 1;
+  fr.initialPath = folder;
+  fr.confirmOverwrite = true;
+  fr.pathMustExist = true;
+  const auto choice = Prompts().ChooseFile(fr);
+  if (!choice) return;
+  if (!image.save(QStr(choice->path), "BMP"))
+    Prompts().Message("The picture could not be saved as " + choice->path, "", Icon::Warning);
+}
+
 bool DrawOnPrinter(const std::function<void(Canvas&)>& draw) {
   QPrinter& printer = SharedPrinter();
   QPainter painter;
@@ -583,20 +598,7 @@ void frmPlot::mnuPrint_Click() {
   PlotOnPrinter();
 }
 
-void frmPlot::mnuSave_Click() {
-  FileRequest fr;
-  fr.kind = FileRequest::Kind::Save;
-  fr.title = "Specify file to save graphic";
-  fr.filter = "BitMap file (*.bmp)|*.bmp|";
-  fr.filterIndex = 1;
-  fr.initialPath = DisplayDialogFolder();
-  fr.confirmOverwrite = true;
-  fr.pathMustExist = true;
-  const auto choice = Prompts().ChooseFile(fr);
-  if (!choice) return;
-  if (!picPlot->image.save(QStr(choice->path), "BMP"))
-    Prompts().Message("The picture could not be saved as " + choice->path, "", Icon::Warning);
-}
+void frmPlot::mnuSave_Click() { picPlot->SaveAsBitmap(DisplayDialogFolder()); }
 
 // ---- The other windows of the event ------------------------------------------------------
 

@@ -333,20 +333,7 @@ void frmSatelliteOrbits::mnuCopy_Click() {
 
 void frmSatelliteOrbits::mnuPrint_Click() { PlotOrbits(true); }
 
-void frmSatelliteOrbits::mnuSave_Click() {
-  FileRequest fr;
-  fr.kind = FileRequest::Kind::Save;
-  fr.title = "Specify file to save graphic";
-  fr.filter = "BitMap file (*.bmp)|*.bmp|";
-  fr.filterIndex = 1;
-  fr.initialPath = ResolvePath("\\Ephemeris\\").string();
-  fr.confirmOverwrite = true;
-  fr.pathMustExist = true;
-  const auto choice = Prompts().ChooseFile(fr);
-  if (!choice) return;
-  if (!picOrbits->image.save(QStr(choice->path), "BMP"))
-    Prompts().Message("The picture could not be saved as " + choice->path, "", Icon::Warning);
-}
+void frmSatelliteOrbits::mnuSave_Click() { picOrbits->SaveAsBitmap(ResolvePath("\\Ephemeris\\").string()); }
 
 void frmSatelliteOrbits::mnuSelectPrinter_Click() { Prompts().ChoosePrinter("Select printer"); }
 void frmSatelliteOrbits::mnuHelp_Click() { ShowHelp(kHelpTopic); }

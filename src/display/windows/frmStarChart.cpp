@@ -359,20 +359,7 @@ void frmStarChart::mnuPrint_Click() {
   printingChart_ = false;
 }
 
-void frmStarChart::mnuSave_Click() {
-  FileRequest fr;
-  fr.kind = FileRequest::Kind::Save;
-  fr.title = "Specify file to save graphic";
-  fr.filter = "BitMap file (*.bmp)|*.bmp|";
-  fr.filterIndex = 1;
-  fr.initialPath = DisplayDialogFolder();
-  fr.confirmOverwrite = true;
-  fr.pathMustExist = true;
-  const auto choice = Prompts().ChooseFile(fr);
-  if (!choice) return;
-  if (!picStars->image.save(QStr(choice->path), "BMP"))
-    Prompts().Message("The picture could not be saved as " + choice->path, "", Icon::Warning);
-}
+void frmStarChart::mnuSave_Click() { picStars->SaveAsBitmap(DisplayDialogFolder()); }
 
 void frmStarChart::mnuHelp_Click() { ShowHelp(kHelpTopic); }
 
