@@ -26,6 +26,7 @@
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/report_text.h"
 #include "elements/windows/star_chart_link.h"
 
 namespace tarven {
@@ -340,16 +341,10 @@ void frmTycho2::mnuPlot_Click() {
   ShowStarChartOfPlace(static_cast<float>(centreRA_), static_cast<float>(centreDec_));
 }
 
-std::string frmTycho2::SelectedOrAll() const {
-  QString sel = txtTycho2->textCursor().selectedText();
-  if (sel.isEmpty()) return listingText_;
-  sel.replace(QChar::ParagraphSeparator, "\r\n");
-  return Latin1Text(sel);
-}
-
 void frmTycho2::mnuCopy_Click() {
+  const std::string selected = SelectedReportText(txtTycho2);  // the selection stays
   QApplication::clipboard()->clear();
-  QApplication::clipboard()->setText(QLatin1Text(SelectedOrAll()));
+  QApplication::clipboard()->setText(QLatin1Text(selected.empty() ? listingText_ : selected));
 }
 
 void frmTycho2::mnuPrint_Click() {

@@ -91,7 +91,6 @@ class frmTycho2 : public QWidget {
   void List(const std::vector<StarRecord>& stars, bool sorted);
   void ShowListing();
   void ShowNotFound(const std::string& why);
-  std::string SelectedOrAll() const;
 
   std::string listingText_;
   std::vector<std::string> listingLines_;
