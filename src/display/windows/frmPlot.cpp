@@ -100,6 +100,11 @@ void EventPlotPicture::Draw(const std::function<void(Canvas&)>& draw) {
   update();
 }
 
+void EventPlotPicture::CopyToClipboard() const {
+  QApplication::clipboard()->clear();
+  QApplication::clipboard()->setImage(image);
+}
+
 void EventPlotPicture::SaveAsBitmap(const std::string& folder) const {
   FileRequest fr;
   fr.kind = FileRequest::Kind::Save;
@@ -588,10 +593,7 @@ void frmPlot::PointerMoved(QPointF twips) {
     picPlot->setToolTip("");
 }
 
-void frmPlot::mnuCopy_Click() {
-  QApplication::clipboard()->clear();
-  QApplication::clipboard()->setImage(picPlot->image);
-}
+void frmPlot::mnuCopy_Click() { picPlot->CopyToClipboard(); }
 
 void frmPlot::mnuPrint_Click() {
   if (!Prompts().ChoosePrinter("Print plot")) return;

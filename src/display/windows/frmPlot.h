@@ -33,6 +33,8 @@ class EventPlotPicture : public QWidget {
   double TwipsPerPixel() const;
   // Draws a picture laid out in twips into `image`, at the box's size and resolution, and shows it.
   void Draw(const std::function<void(Canvas&)>& draw);
+  // Puts the picture on the clipboard, in place of what was there.
+  void CopyToClipboard() const;
   // Asks for a bitmap file (starting in `folder`) and saves the picture in it.
   void SaveAsBitmap(const std::string& folder) const;
 

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -326,10 +325,7 @@ void frmSatelliteOrbits::Spin(QLineEdit* box, int step, int low, int high) {
 void frmSatelliteOrbits::cmdPlot_Click() { PlotOrbits(false); }
 void frmSatelliteOrbits::cmdStop_Click() { stopRequested_ = true; }
 
-void frmSatelliteOrbits::mnuCopy_Click() {
-  QApplication::clipboard()->clear();
-  QApplication::clipboard()->setImage(picOrbits->image);
-}
+void frmSatelliteOrbits::mnuCopy_Click() { picOrbits->CopyToClipboard(); }
 
 void frmSatelliteOrbits::mnuPrint_Click() { PlotOrbits(true); }
 

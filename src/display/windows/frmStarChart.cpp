@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QLayout>
 #include <QMenu>
@@ -347,10 +346,7 @@ void frmStarChart::mnuCursor_Click(int index) {
   for (int i = 0; i < 3; ++i) mnuCursor[i]->setChecked(i == index);
 }
 
-void frmStarChart::mnuCopy_Click() {
-  QApplication::clipboard()->clear();
-  QApplication::clipboard()->setImage(picStars->image);
-}
+void frmStarChart::mnuCopy_Click() { picStars->CopyToClipboard(); }
 
 void frmStarChart::mnuPrint_Click() {
   if (!Prompts().ChoosePrinter("Print star chart")) return;
