@@ -115,14 +115,12 @@ class frmDefaults : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void Form_Load();
   void WatchKeys();
 
   QString directory_;
-  bool centred_ = false;
 };
 
 }  // namespace tarven

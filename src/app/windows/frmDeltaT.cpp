@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,6 +19,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 
@@ -69,6 +69,7 @@ const QString kAllowedKeys = "+-.0123456789";
 frmDeltaT::frmDeltaT(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("frmDeltaT");
+  CentreWhenFirstShown(this);
   setWindowTitle("delta_T");
   // Modal to the window that opened it, so that the help window stays usable.
   setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
@@ -443,13 +444,6 @@ void frmDeltaT::closeEvent(QCloseEvent* event) {
   }
   event->ignore();
   mnuExit_Click();
-}
-
-void frmDeltaT::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (centred_) return;
-  centred_ = true;
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 bool frmDeltaT::eventFilter(QObject* watched, QEvent* event) {

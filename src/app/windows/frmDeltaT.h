@@ -72,7 +72,6 @@ class frmDeltaT : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void reject() override;
 
  private:
@@ -91,7 +90,6 @@ class frmDeltaT : public QDialog {
   bool saved_ = true;
   Mode mode_ = Mode::None;
   bool exitConfirmed_ = false;
-  bool centred_ = false;
 };
 
 }  // namespace tarven

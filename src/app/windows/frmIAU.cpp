@@ -10,13 +10,13 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/observatory_codes.h"
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 
@@ -43,6 +43,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
 frmIAU::frmIAU(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("frmIAU");
+  CentreWhenFirstShown(this);
   setWindowTitle("Edit IAU observatory sites");
   setModal(true);
   AttachHelp(this, kHelpTopic);
@@ -233,13 +234,6 @@ void frmIAU::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-void frmIAU::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (centred_) return;
-  centred_ = true;
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 }  // namespace tarven

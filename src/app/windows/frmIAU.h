@@ -56,14 +56,12 @@ class frmIAU : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void Form_Load();
   void SetEditing(bool editing);
 
   bool editing_ = false;
-  bool centred_ = false;
 };
 
 }  // namespace tarven

@@ -11,17 +11,20 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/prompts.h"
+#include "common/windows/centre_on_show.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/qt_prompts.h"
 
 namespace tarven {
 
 ConversionWindow::ConversionWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {}
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  CentreWhenFirstShown(this);
+}
 
 QWidget* ConversionWindow::BuildListControls(QWidget* parent) {
   auto* box = new QWidget(parent);
@@ -175,16 +178,8 @@ void ConversionWindow::done(int result) {
 }
 
 bool ConversionWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtDia && event->type() == QEvent::FocusIn)
-    QTimer::singleShot(0, txtDia, [this] { txtDia->selectAll(); });
+  SelectTextOnFocus(watched, event, {txtDia});
   return QDialog::eventFilter(watched, event);
-}
-
-void ConversionWindow::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (centred_) return;
-  centred_ = true;
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 }  // namespace tarven

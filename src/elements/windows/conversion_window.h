@@ -64,7 +64,6 @@ class ConversionWindow : public QDialog {
   void reject() override;
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   bool SaveList();
@@ -72,7 +71,6 @@ class ConversionWindow : public QDialog {
   bool running_ = false;
   bool stopRequested_ = false;
   bool closeAfterRun_ = false;
-  bool centred_ = false;
 };
 
 }  // namespace tarven

@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/settings.h"
@@ -18,6 +17,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
@@ -58,6 +58,7 @@ constexpr const char* kCaption = "Edit file of asteroids (and other objects), fo
 frmAsteroids::frmAsteroids(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("frmAsteroids");
+  CentreWhenFirstShown(this);
   setWindowTitle(kCaption);
   setModal(true);
   AttachHelp(this, kHelpTopic);
@@ -435,13 +436,6 @@ bool frmAsteroids::eventFilter(QObject* watched, QEvent* event) {
   }
   SelectTextOnFocus(watched, event);
   return QDialog::eventFilter(watched, event);
-}
-
-void frmAsteroids::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (centred_) return;
-  centred_ = true;
-  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
 }  // namespace tarven

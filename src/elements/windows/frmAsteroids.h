@@ -86,7 +86,6 @@ class frmAsteroids : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   // Loads the list from the file and selects `select` (from 1; the first entry when 0).
@@ -102,7 +101,6 @@ class frmAsteroids : public QDialog {
   std::string file_;
   int64_t count_ = 0;
   Mode mode_ = Mode::Browsing;
-  bool centred_ = false;
 };
 
 }  // namespace tarven

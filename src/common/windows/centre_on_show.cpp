@@ -1,0 +1,30 @@
+#include "common/windows/centre_on_show.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+
+namespace tarven {
+
+namespace {
+
+class FirstShowCentrer : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* window = static_cast<QWidget*>(watched);
+      if (QScreen* s = window->screen()) window->move(s->availableGeometry().center() - window->rect().center());
+      watched->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void CentreWhenFirstShown(QWidget* window) { window->installEventFilter(new FirstShowCentrer(window)); }
+
+}  // namespace tarven
