@@ -10,31 +10,12 @@
 #include "display/component_ephemerides.h"
 #include "display/event_plot.h"
 #include "display/event_reader.h"
+#include "support/counting_canvas.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using namespace tarven;
-
-class CountingCanvas : public Canvas {
- public:
-  double Width() const override { return 18000; }
-  double Height() const override { return 13140; }
-  void Clear(Colour) override {}
-  void SetPen(Colour, double, LineStyle) override {}
-  void Line(double, double, double, double) override { ++items; }
-  void Rectangle(double, double, double, double, bool, Colour) override { ++items; }
-  void Circle(double, double, double, bool, Colour) override { ++items; }
-  void Ellipse(double, double, double, double, bool, Colour) override { ++items; }
-  void Point(double, double) override {}
-  void SetFont(const Font&) override {}
-  void Text(double, double, std::string_view) override { ++items; }
-  double TextWidth(std::string_view t) const override { return 100.0 * t.size(); }
-  double TextHeight(std::string_view) const override { return 200; }
-  void Polyline(const std::vector<Vertex>& p) override { items += p.size(); }
-  void Polygon(const std::vector<Vertex>& p, Colour, bool) override { items += p.size(); }
-  size_t items = 0;
-};
 
 struct Folder {
   Folder() {
@@ -48,7 +29,7 @@ struct Folder {
 void BM_DrawEarth(benchmark::State& state) {
   Folder f;
   MapPlotter map;
-  CountingCanvas canvas;
+  testing::CountingCanvas canvas(18000, 13140, 100, 200);
   map.SetMapSurface(canvas, false);
   const int32_t radius = static_cast<int32_t>(0.2 * 18000 * state.range(0));
   for (auto _ : state) map.DrawEarth(radius, 10800, 7200, 48.7f, -12.0f, -93.6f, 16.9f, 49, -8, -1, state.range(0) > 1);
@@ -59,7 +40,7 @@ BENCHMARK(BM_DrawEarth)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 void BM_FinderChart(benchmark::State& state) {
   Folder f;
   MapPlotter map;
-  CountingCanvas canvas;
+  testing::CountingCanvas canvas(18000, 13140, 100, 200);
   map.SetMapSurface(canvas, false);
   // The Milky Way in Sagittarius (crowded) and a field far from it.
   const float ra = state.range(0) ? 4.848f : 2.9f, dec = state.range(0) ? -0.2098f : 0.4f;
@@ -71,7 +52,7 @@ BENCHMARK(BM_FinderChart)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 void BM_PrintedChart(benchmark::State& state) {
   Folder f;
   MapPlotter map;
-  CountingCanvas canvas;
+  testing::CountingCanvas canvas(18000, 13140, 100, 200);
   map.SetMapSurface(canvas, true);
   for (auto _ : state) map.DrawStarChart(4.848f, -0.2098f, 9000, 18000, 936, 5, 8, -1, -1, -1);
 }
@@ -103,7 +84,7 @@ void BM_PlotEvent(benchmark::State& state) {
   rq.usePlotMagnification = true;
   rq.plotMagnification = static_cast<float>(state.range(0));
   PlotMemory memory;
-  CountingCanvas canvas;
+  testing::CountingCanvas canvas(18000, 13140, 100, 200);
   for (auto _ : state) PlotEvent(canvas, rq, ev, memory);
 }
 BENCHMARK(BM_PlotEvent)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);

@@ -12,30 +12,12 @@
 #include "display/moon_orbits.h"
 #include "local/planet_contacts.h"
 #include "local/site_list.h"
+#include "support/counting_canvas.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using namespace tarven;
-
-class CountingCanvas : public Canvas {
- public:
-  double Width() const override { return 10635; }
-  double Height() const override { return 6615; }
-  void Clear(Colour) override {}
-  void SetPen(Colour, double, LineStyle) override {}
-  void Line(double, double, double, double) override { ++items; }
-  void Rectangle(double, double, double, double, bool, Colour) override { ++items; }
-  void Circle(double, double, double, bool, Colour) override { ++items; }
-  void Ellipse(double, double, double, double, bool, Colour) override { ++items; }
-  void Point(double, double) override {}
-  void SetFont(const Font&) override {}
-  void Text(double, double, std::string_view) override { ++items; }
-  double TextWidth(std::string_view t) const override { return 100.0 * t.size(); }
-  double TextHeight(std::string_view) const override { return 200; }
-  void Polyline(const std::vector<Vertex>& p) override { items += p.size(); }
-  size_t items = 0;
-};
 
 void BM_MoonsFrame(benchmark::State& state) {
   OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
@@ -50,7 +32,7 @@ void BM_MoonsFrame(benchmark::State& state) {
   rq.majorOnly = planet == 5;
   rq.palette = MoonsPaletteFor(false, true, true);
   rq.jd = JulianDayFromDate(2024, 12, 19.9f);
-  CountingCanvas canvas;
+  testing::CountingCanvas canvas(10635, 6615, 100, 200);
   for (auto _ : state) {
     rq.jd += 0.1;
     benchmark::DoNotOptimize(DrawMoonsFrame(canvas, rq));

@@ -15,6 +15,7 @@
 #include "reduction/chord_reduction.h"
 #include "reduction/ellipse_fit.h"
 #include "reduction/observation_plot.h"
+#include "support/counting_canvas.h"
 
 namespace {
 
@@ -95,23 +96,6 @@ void BM_FitStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FitStep)->Args({100, 0})->Args({100, 5})->Args({900, 0})->Unit(benchmark::kMicrosecond);
 
-class NullCanvas : public Canvas {
- public:
-  double Width() const override { return 600; }
-  double Height() const override { return 600; }
-  void Clear(Colour) override {}
-  void SetPen(Colour, double, LineStyle) override {}
-  void Line(double, double, double, double) override {}
-  void Rectangle(double, double, double, double, bool, Colour) override {}
-  void Circle(double, double, double, bool, Colour) override {}
-  void Ellipse(double, double, double, double, bool, Colour) override {}
-  void Point(double, double) override {}
-  void SetFont(const Font&) override {}
-  void Text(double, double, std::string_view) override {}
-  double TextWidth(std::string_view t) const override { return 6.0 * t.size(); }
-  double TextHeight(std::string_view) const override { return 12; }
-};
-
 void BM_PlotOnCanvas(benchmark::State& state) {
   const Chords c = MakeChords(100, 5);
   PlotInput in;
@@ -119,7 +103,7 @@ void BM_PlotOnCanvas(benchmark::State& state) {
   in.lines = &c.lines;
   in.parallax = "8.794";
   PlotState st;
-  NullCanvas canvas;
+  testing::CountingCanvas canvas(600, 600, 6, 12);
   for (auto _ : state) {
     const PlotResult r = Plot(canvas, in, st);
     benchmark::DoNotOptimize(r.GeocentricX);

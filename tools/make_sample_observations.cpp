@@ -29,7 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "common/canvas.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "observations/historical_file.h"
@@ -42,6 +41,7 @@
 #include "reduction/observation_plot.h"
 #include "reduction/synthetic_event.h"
 #include "search/event_record.h"
+#include "support/counting_canvas.h"
 #include "obs_codes.h"
 
 using namespace tarven;
@@ -274,24 +274,6 @@ void TimeFields(double t, int decimals, std::string& h, std::string& m, std::str
   s = Seconds(units / scale - static_cast<double>(whole - whole % 60), decimals);
 }
 
-// A canvas that draws nothing: the plot's values without a picture.
-class NullCanvas : public Canvas {
- public:
-  double Width() const override { return 640; }
-  double Height() const override { return 640; }
-  void Clear(Colour) override {}
-  void SetPen(Colour, double, LineStyle) override {}
-  void Line(double, double, double, double) override {}
-  void Rectangle(double, double, double, double, bool, Colour) override {}
-  void Circle(double, double, double, bool, Colour) override {}
-  void Ellipse(double, double, double, double, bool, Colour) override {}
-  void Point(double, double) override {}
-  void SetFont(const Font&) override {}
-  void Text(double, double, std::string_view) override {}
-  double TextWidth(std::string_view t) const override { return 6.0 * static_cast<double>(t.size()); }
-  double TextHeight(std::string_view) const override { return 10; }
-};
-
 std::string Block(const ChosenEvent& chosen, const EventRecord& e, const std::vector<Site>& sites) {
   synthetic::Event ev = Model(e, chosen.dEast, chosen.dNorth);
   // The event as the record window holds it; the model takes the values the texts hold.
@@ -422,7 +404,7 @@ std::string Block(const ChosenEvent& chosen, const EventRecord& e, const std::ve
   } else {
     fit.Adjust[5] = fit.Adjust[6] = false;
   }
-  NullCanvas canvas;
+  tarven::testing::CountingCanvas canvas(640, 640, 6, 10);  // the plot's values without a picture
   PlotState state;
   FitStep step;
   PlotResult drawn;

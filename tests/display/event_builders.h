@@ -1,6 +1,7 @@
 #pragma once
-// Event records for the display tests: a plain asteroid event, writing records to a file
-// of the temporary program folder, and reading one back through ReadEvent.
+// Event records for the display tests: a plain asteroid event, Saturn passing a star,
+// writing records to a file of the temporary program folder, and reading one back
+// through ReadEvent.
 #include <string>
 #include <vector>
 
@@ -58,6 +59,41 @@ inline EventRecord PlainAsteroidEvent() {
   r.logRCoefficient = " 5.0";
   r.slopeG = "0.15";
   r.rateMA = 2.1408732;
+  return r;
+}
+
+// Saturn passing 28 Sgr (HIP 92111) on 1989 July 3, as a planet search writes it.
+inline EventRecord SaturnPassing28Sgr() {
+  EventRecord r = PlainAsteroidEvent();
+  r.form = EventForm::Planet;
+  r.dateText = "1989 Jul 03";
+  r.number = "";
+  r.name = "Saturn";
+  r.utHour = 7;
+  r.utMinutes = 40.4;
+  r.starMv = 5.4;
+  r.starRAHours = 18 + 46 / 60.0 + 20.6 / 3600;
+  r.starDecDegrees = -(22 + 23 / 60.0 + 31.8 / 3600);
+  r.starID = "HIP 92111";
+  r.starMp = 0;
+  r.diameterKm = 120000;
+  r.distance = 9.0;
+  r.subStarLongitude = -116.0;
+  r.objectDec = -22.4;
+  r.subSolarLongitude = 63.5;
+  r.sunDec = 22.9;
+  r.T0 = 7.6733;
+  r.X0 = -0.15;
+  r.Y0 = 1.51;
+  r.X1 = -11.33;
+  r.Y1 = -1.13;
+  r.X2 = 0;
+  r.Y2 = 0;
+  r.planetDigit = 6;
+  r.brightLimbPA = 90;
+  r.phaseValue = 179.7;
+  r.earthLatitude = 25.4;
+  r.polePA = 6.3;
   return r;
 }
 

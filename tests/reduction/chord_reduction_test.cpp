@@ -14,31 +14,18 @@
 #include "reduction/ellipse_fit.h"
 #include "reduction/fit_controls.h"
 #include "synthetic_event.h"
+#include "synthetic_fields.h"
 
 using namespace tarven;
 using synthetic::kKm;
 
 namespace {
 
-EventFields FieldsOf(const synthetic::Event& ev) {
-  EventFields e;
+// The window's fields of the synthetic event, for (433) Eros.
+EventFields ErosFieldsOf(const synthetic::Event& ev) {
+  EventFields e = synthetic::FieldsOf(ev);
   e.AsteroidNo = "  433";
   e.Asteroid = "Eros ";
-  e.Year = std::to_string(ev.year);
-  e.Month = std::to_string(ev.month);
-  e.Day = synthetic::Fmt("%.0f", ev.day);
-  e.Hr = synthetic::Fmt("%.4f", ev.tm);
-  e.RAH = std::to_string(ev.raH);
-  e.RAM = std::to_string(ev.raM);
-  e.RAS = synthetic::Fmt("%.3f", ev.raS);
-  e.DD = (ev.decSouth ? "-" : "") + std::to_string(ev.decD);
-  e.DM = std::to_string(ev.decM);
-  e.DS = synthetic::Fmt("%.2f", ev.decS);
-  e.DRA = synthetic::Fmt("%.4f", ev.dRA);
-  e.DDec = synthetic::Fmt("%.3f", ev.dDec);
-  e.DRA2 = synthetic::Fmt("%.4f", ev.dRA2);
-  e.DDec2 = synthetic::Fmt("%.3f", ev.dDec2);
-  e.Parallax = synthetic::Fmt("%.3f", ev.parallax);
   return e;
 }
 
@@ -54,7 +41,7 @@ TEST(ChordReduction, ChordEndsOfASyntheticEventLieOnTheShadowOutline) {
     const Synthetic s = MakeSynthetic(pa, 2.5);
     ASSERT_GE(s.chords, 6);
     ASSERT_GE(s.misses, 1);
-    EventFields e = FieldsOf(s.ev);
+    EventFields e = ErosFieldsOf(s.ev);
     ReductionReference ref;
     const ChordReduction r = InitialPlot(e, "", "", s.lines, CivilDate{2024, 1, 1}, ref);
     ASSERT_EQ(r.size(), s.lines.size());
@@ -106,7 +93,7 @@ TEST(ChordReduction, ChordEndsOfASyntheticEventLieOnTheShadowOutline) {
 
 TEST(ChordReduction, FittingTheReducedChordsRecoversTheShadow) {
   const Synthetic s = MakeSynthetic(35.0);
-  EventFields e = FieldsOf(s.ev);
+  EventFields e = ErosFieldsOf(s.ev);
   ReductionReference ref;
   const ChordReduction r = InitialPlot(e, "", "", s.lines, CivilDate{2024, 1, 1}, ref);
   FitStepInput in;
@@ -145,7 +132,7 @@ std::string Line(int number, double tD, double tR, char dFlag = 'D', char plotCo
 ChordReduction Reduce(const std::vector<std::string>& lines, ReductionReference* reference = nullptr) {
   synthetic::Event ev;
   ev.Prepare();
-  EventFields e = FieldsOf(ev);
+  EventFields e = ErosFieldsOf(ev);
   ReductionReference local;
   return InitialPlot(e, "", "", lines, CivilDate{2024, 1, 1}, reference ? *reference : local);
 }
@@ -273,7 +260,7 @@ TEST(ChordReduction, DefaultsAreWrittenBackAndTheTitleNamesTheObject) {
       {"8.794", "9e99", "7", "5", "8.794", "2024", "7", "5"},  // no year a date can have
   };
   for (const Case& c : cases) {
-    EventFields e = FieldsOf(ev);
+    EventFields e = ErosFieldsOf(ev);
     e.Parallax = c.parallax;
     e.Year = c.year;
     e.Month = c.month;
@@ -285,7 +272,7 @@ TEST(ChordReduction, DefaultsAreWrittenBackAndTheTitleNamesTheObject) {
     EXPECT_EQ(e.Month, c.wantMonth);
     EXPECT_EQ(e.Day, c.wantDay);
   }
-  EventFields e = FieldsOf(ev);
+  EventFields e = ErosFieldsOf(ev);
   ReductionReference ref;
   EXPECT_EQ(InitialPlot(e, "", "", {}, CivilDate{}, ref).PlotTitle, "(433) Eros   2023 Jul 5   ");
   e.IsPlanet = true;

@@ -12,29 +12,12 @@
 #include "reduction/chord_reduction.h"
 #include "reduction/timing_tools.h"
 #include "synthetic_event.h"
+#include "synthetic_fields.h"
 
 namespace tarven {
 namespace {
 
-EventFields FieldsOf(const synthetic::Event& ev) {
-  EventFields e;
-  e.Year = std::to_string(ev.year);
-  e.Month = std::to_string(ev.month);
-  e.Day = synthetic::Fmt("%.0f", ev.day);
-  e.Hr = synthetic::Fmt("%.4f", ev.tm);
-  e.RAH = std::to_string(ev.raH);
-  e.RAM = std::to_string(ev.raM);
-  e.RAS = synthetic::Fmt("%.3f", ev.raS);
-  e.DD = (ev.decSouth ? "-" : "") + std::to_string(ev.decD);
-  e.DM = std::to_string(ev.decM);
-  e.DS = synthetic::Fmt("%.2f", ev.decS);
-  e.DRA = synthetic::Fmt("%.4f", ev.dRA);
-  e.DDec = synthetic::Fmt("%.3f", ev.dDec);
-  e.DRA2 = synthetic::Fmt("%.4f", ev.dRA2);
-  e.DDec2 = synthetic::Fmt("%.3f", ev.dDec2);
-  e.Parallax = synthetic::Fmt("%.3f", ev.parallax);
-  return e;
-}
+using synthetic::FieldsOf;
 
 // A circle of 50 km radius over sites spread across its track.
 struct Circle {

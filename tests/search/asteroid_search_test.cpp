@@ -23,6 +23,7 @@
 #include "components/ephemeris_file.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"
+#include "support/decoded_events.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -157,18 +158,7 @@ class SyntheticSearch : public ::testing::Test {
     return rq;
   }
 
-  std::vector<EventRecord> Events() const {
-    std::vector<EventRecord> out;
-    const std::string bytes = folder_.Read("PRDEVENT.TST");
-    EXPECT_EQ(bytes.size() % kEventRecordLength, 0u);
-    for (size_t i = 0; i + kEventRecordLength <= bytes.size(); i += kEventRecordLength) {
-      EventRecord r;
-      std::string problem;
-      EXPECT_TRUE(DecodeEventRecord(std::string_view(bytes).substr(i, kEventRecordLength), r, &problem)) << problem;
-      out.push_back(r);
-    }
-    return out;
-  }
+  std::vector<EventRecord> Events() const { return testing::DecodeEvents(folder_.Read("PRDEVENT.TST")); }
 
   // Every save question of the user file answered Yes.
   void AnswerYes(ScriptedPrompts& prompts, int n = 50) {

@@ -31,6 +31,7 @@
 #include "search/event_record.h"
 #include "search/planet_event.h"
 #include "search/search_helpers.h"
+#include "support/decoded_events.h"
 #include "support/de405_reference.h"
 #include "support/independent_event.h"
 #include "support/temp_folder.h"
@@ -44,16 +45,7 @@ using testing::Vec;
 constexpr double kAU = 149597870.7;
 
 std::vector<EventRecord> ReadEvents(const std::string& path) {
-  std::vector<EventRecord> out;
-  const std::string bytes = ReadFile(path).value_or("");
-  EXPECT_EQ(bytes.size() % kEventRecordLength, 0u);
-  for (size_t i = 0; i + kEventRecordLength <= bytes.size(); i += kEventRecordLength) {
-    EventRecord r;
-    std::string problem;
-    EXPECT_TRUE(DecodeEventRecord(std::string_view(bytes).substr(i, kEventRecordLength), r, &problem)) << problem;
-    out.push_back(r);
-  }
-  return out;
+  return testing::DecodeEvents(ReadFile(path).value_or(""));
 }
 
 int MoonOf(const EventRecord& r) { return r.form == EventForm::Moon ? r.moonNumber : 0; }

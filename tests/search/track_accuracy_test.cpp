@@ -23,6 +23,7 @@
 #include "search/asteroid_search.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"
+#include "support/independent_event.h"
 #include "support/reference_orbit.h"
 #include "support/temp_folder.h"
 
@@ -44,23 +45,6 @@ Vec3 Unit(const Vec3& a) {
 }
 Vec3 Cross(const Vec3& a, const Vec3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-
-// Minimum of f on [a, b] (golden section).
-template <typename F>
-double Minimise(F f, double a, double b, double& fmin) {
-  const double g = (std::sqrt(5.0) - 1) / 2;
-  double c = b - g * (b - a), d = a + g * (b - a);
-  double fc = f(c), fd = f(d);
-  for (int i = 0; i < 100; ++i) {
-    if (fc < fd) {
-      b = d, d = c, fd = fc, c = b - g * (b - a), fc = f(c);
-    } else {
-      a = c, c = d, fc = fd, d = a + g * (b - a), fd = f(d);
-    }
-  }
-  fmin = std::min(fc, fd);
-  return fc < fd ? c : d;
 }
 
 struct Placed {
@@ -166,7 +150,7 @@ TEST_P(TrackAccuracy, EveryStarOnTheTrackGivesItsEventWithinTwoSecondsAndFiveKil
     };
     const double placedAt = c.intervalStart + placed[n].days;
     double trueKm = 0;
-    const double trueTT = Minimise(axisKm, placedAt - 0.1, placedAt + 0.1, trueKm);
+    const double trueTT = testing::Minimise(axisKm, placedAt - 0.1, placedAt + 0.1, trueKm);
     // The record: its UT date and T0, Delta T of the month of its elements' date.
     const int months = static_cast<int>(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(r.dateText.substr(5, 3)) / 3);
     const double D = JulianDayFromDate(static_cast<int>(Val(r.dateText.substr(0, 4))), months + 1,

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/settings.h"
@@ -26,6 +25,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 
@@ -564,20 +564,16 @@ void frmDefaults::WatchKeys() {
 }
 
 bool frmDefaults::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      // Enter moves on as Tab does (in the folder list it first opens the folder).
-      if (auto* list = qobject_cast<QListWidget*>(watched); list == DirectoryBox && list->currentItem())
-        emit list->itemActivated(list->currentItem());
-      focusNextChild();
-      return true;
-    }
-  } else if (event->type() == QEvent::FocusIn) {
-    for (QLineEdit* e : {txtAsteroidDuration, txtAsteroidLatitude, txtAsteroidLongitude, txtAsteroidMagDrop,
-                         txtDistance, txtDrive, txtTravelBright, txtTravelFaint, txtTravelMedium})
-      if (watched == e) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  if (IsEnterKey(event)) {
+    // Enter moves on as Tab does (in the folder list it first opens the folder).
+    if (auto* list = qobject_cast<QListWidget*>(watched); list == DirectoryBox && list->currentItem())
+      emit list->itemActivated(list->currentItem());
+    focusNextChild();
+    return true;
   }
+  SelectTextOnFocus(watched, event,
+                    {txtAsteroidDuration, txtAsteroidLatitude, txtAsteroidLongitude, txtAsteroidMagDrop, txtDistance,
+                     txtDrive, txtTravelBright, txtTravelFaint, txtTravelMedium});
   return QDialog::eventFilter(watched, event);
 }
 

@@ -8,7 +8,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +26,7 @@
 #include "common/prompts.h"
 #include "common/scaled_canvas.h"
 #include "common/text.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
 #include "common/windows/qpainter_canvas.h"
@@ -85,6 +85,38 @@ EventPlotPicture::EventPlotPicture(QWidget* parent) : QWidget(parent) {
 }
 
 double EventPlotPicture::TwipsPerPixel() const { return 1440.0 / std::max(1, logicalDpiX()); }
+
+void EventPlotPicture::Draw(const std::function<void(Canvas&)>& draw) {
+  QImage drawn(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+  drawn.setDotsPerMeterX(static_cast<int>(std::lround(logicalDpiX() / 0.0254)));
+  drawn.setDotsPerMeterY(static_cast<int>(std::lround(logicalDpiY() / 0.0254)));
+  {
+    QPainter painter(&drawn);
+    QPainterCanvas inner(painter, drawn.width(), drawn.height());
+    ScaledCanvas canvas(inner, 1 / TwipsPerPixel(), 1);
+    draw(canvas);
+  }
+  image = drawn;
+  update();
+}
+
+bool DrawOnPrinter(const std::function<void(Canvas&)>& draw) {
+  QPrinter& printer = SharedPrinter();
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    Prompts().Message("The printer could not be started.", "", Icon::Warning);
+    return false;
+  }
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  const double dpi = printer.resolution();
+  {
+    QPainterCanvas inner(painter, page.width(), page.height());
+    ScaledCanvas canvas(inner, dpi / 1440, dpi / 200);
+    draw(canvas);
+  }
+  painter.end();  // the page is printed
+  return true;
+}
 
 void EventPlotPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -317,16 +349,11 @@ void frmPlot::RedrawToggle() {
 }
 
 bool frmPlot::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
-  } else if (event->type() == QEvent::FocusIn) {
-    for (QLineEdit* e : {txtPlotLongitude, txtPlotLatitude, txtErrorRA, txtErrorDec})
-      if (watched == e) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  if (IsEnterKey(event)) {
+    focusNextChild();
+    return true;
   }
+  SelectTextOnFocus(watched, event, {txtPlotLongitude, txtPlotLatitude, txtErrorRA, txtErrorDec});
   return QWidget::eventFilter(watched, event);
 }
 
@@ -493,19 +520,8 @@ void frmPlot::PlotOnScreen() {
   DisplayState& d = Display();
   show();
   QApplication::processEvents();
-  const QSize size = picPlot->size();
-  QImage image(std::max(1, size.width()), std::max(1, size.height()), QImage::Format_RGB32);
-  image.setDotsPerMeterX(static_cast<int>(std::lround(picPlot->logicalDpiX() / 0.0254)));
-  image.setDotsPerMeterY(static_cast<int>(std::lround(picPlot->logicalDpiY() / 0.0254)));
   EventPlotResult r;
-  {
-    QPainter painter(&image);
-    QPainterCanvas inner(painter, image.width(), image.height());
-    ScaledCanvas canvas(inner, 1 / picPlot->TwipsPerPixel(), 1);
-    r = PlotEvent(canvas, Request(false), d.Event, d.Plot);
-  }
-  picPlot->image = image;
-  picPlot->update();
+  picPlot->Draw([&](Canvas& canvas) { r = PlotEvent(canvas, Request(false), d.Event, d.Plot); });
   IsPlotted = r.isPlotted;
   if (r.uncertaintyWritten) {
     d.UncertaintyX = r.uncertaintyX;
@@ -519,20 +535,7 @@ void frmPlot::PlotOnScreen() {
 
 void frmPlot::PlotOnPrinter() {
   DisplayState& d = Display();
-  QPrinter& printer = SharedPrinter();
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    Prompts().Message("The printer could not be started.", "", Icon::Warning);
-    return;
-  }
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const double dpi = printer.resolution();
-  {
-    QPainterCanvas inner(painter, page.width(), page.height());
-    ScaledCanvas canvas(inner, dpi / 1440, dpi / 200);
-    PlotEvent(canvas, Request(true), d.Event, d.Plot);
-  }
-  painter.end();  // ends the print job
+  if (!DrawOnPrinter([&](Canvas& canvas) { PlotEvent(canvas, Request(true), d.Event, d.Plot); })) return;
   // The pointer read-out goes on with the picture on the screen.
   TheMapPlotter().SetMapping(screenMapping_);
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "components/map_plotter.h"
@@ -30,6 +31,8 @@ class EventPlotPicture : public QWidget {
   QImage image;
   // Twips per pixel of the picture.
   double TwipsPerPixel() const;
+  // Draws a picture laid out in twips into `image`, at the box's size and resolution, and shows it.
+  void Draw(const std::function<void(Canvas&)>& draw);
 
  signals:
   void mousePressed(QPointF twips);
@@ -40,6 +43,10 @@ class EventPlotPicture : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 };
+
+// Draws a picture laid out in twips on one page of the shared printer; false, after a
+// message, when the printer cannot be started.
+bool DrawOnPrinter(const std::function<void(Canvas&)>& draw);
 
 class frmPlot : public QWidget {
   Q_OBJECT

@@ -8,27 +8,21 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
-#include "common/scaled_canvas.h"
 #include "common/text.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
-#include "common/windows/printing.h"
-#include "common/windows/qpainter_canvas.h"
 #include "common/windows/qt_prompts.h"
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSelectEvent.h"
@@ -272,35 +266,11 @@ MoonsFrameRequest frmSatelliteOrbits::Request(bool printFlag) const {
 }
 
 void frmSatelliteOrbits::DrawOnPicture(const MoonsFrameRequest& rq) {
-  const QSize size = picOrbits->size();
-  QImage image(std::max(1, size.width()), std::max(1, size.height()), QImage::Format_RGB32);
-  image.setDotsPerMeterX(static_cast<int>(std::lround(picOrbits->logicalDpiX() / 0.0254)));
-  image.setDotsPerMeterY(static_cast<int>(std::lround(picOrbits->logicalDpiY() / 0.0254)));
-  {
-    QPainter painter(&image);
-    QPainterCanvas inner(painter, image.width(), image.height());
-    ScaledCanvas canvas(inner, 1 / picOrbits->TwipsPerPixel(), 1);
-    lastFrame_ = DrawMoonsFrame(canvas, rq);
-  }
-  picOrbits->image = image;
-  picOrbits->update();
+  picOrbits->Draw([&](Canvas& canvas) { lastFrame_ = DrawMoonsFrame(canvas, rq); });
 }
 
 void frmSatelliteOrbits::DrawOnPrinter(const MoonsFrameRequest& rq) {
-  QPrinter& printer = SharedPrinter();
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    Prompts().Message("The printer could not be started.", "", Icon::Warning);
-    return;
-  }
-  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const double dpi = printer.resolution();
-  {
-    QPainterCanvas inner(painter, page.width(), page.height());
-    ScaledCanvas canvas(inner, dpi / 1440, dpi / 200);
-    lastFrame_ = DrawMoonsFrame(canvas, rq);
-  }
-  painter.end();  // the page is printed
+  tarven::DrawOnPrinter([&](Canvas& canvas) { lastFrame_ = DrawMoonsFrame(canvas, rq); });
 }
 
 void frmSatelliteOrbits::PlotOrbits(bool printFlag) {
@@ -383,15 +353,11 @@ void frmSatelliteOrbits::mnuHelp_Click() { ShowHelp(kHelpTopic); }
 void frmSatelliteOrbits::mnuExit_Click() { close(); }
 
 bool frmSatelliteOrbits::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
-  } else if (event->type() == QEvent::FocusIn) {
-    if (auto* e = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  if (IsEnterKey(event)) {
+    focusNextChild();
+    return true;
   }
+  SelectTextOnFocus(watched, event);
   return QWidget::eventFilter(watched, event);
 }
 

@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -26,6 +25,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "display/component_ephemerides.h"
@@ -389,13 +389,11 @@ void frmSelectEvent::changeEvent(QEvent* event) {
 }
 
 bool frmSelectEvent::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !qobject_cast<QPushButton*>(watched)) {
-      focusNextChild();
-      return true;
-    }
-  } else if (event->type() == QEvent::FocusIn) {
+  if (IsEnterKey(event) && !qobject_cast<QPushButton*>(watched)) {
+    focusNextChild();
+    return true;
+  }
+  if (event->type() == QEvent::FocusIn) {
     static const char* const selecting[] = {"txtLong",   "txtLat",  "txtDistance", "txtMagDrop", "txtDuration",
                                             "txtNumber", "txtName", "txtYear",     "txtDX",      "txtDY",
                                             "txtErrorX", "txtErrorY"};

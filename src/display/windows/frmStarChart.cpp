@@ -7,9 +7,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPointer>
-#include <QPrinter>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -17,11 +15,8 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
-#include "common/scaled_canvas.h"
 #include "common/text.h"
 #include "common/windows/help.h"
-#include "common/windows/printing.h"
-#include "common/windows/qpainter_canvas.h"
 #include "common/windows/qt_prompts.h"
 #include "components/astro_utilities.h"
 #include "display/display_state.h"
@@ -274,36 +269,13 @@ StarChartRequest frmStarChart::Request(bool toPrinter) const {
 
 void frmStarChart::PlotChart() {
   SetMenuName();
+  const auto plot = [this](Canvas& canvas) { geometry_ = PlotStarChart(canvas, Request(printingChart_)); };
   if (printingChart_) {
-    QPrinter& printer = SharedPrinter();
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-      Prompts().Message("The printer could not be started.", "", Icon::Warning);
-      return;
-    }
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double dpi = printer.resolution();
-    {
-      QPainterCanvas inner(painter, page.width(), page.height());
-      ScaledCanvas canvas(inner, dpi / 1440, dpi / 200);
-      geometry_ = PlotStarChart(canvas, Request(true));
-    }
-    painter.end();
+    if (!DrawOnPrinter(plot)) return;
   } else {
     show();
     QApplication::processEvents();
-    const QSize size = picStars->size();
-    QImage image(std::max(1, size.width()), std::max(1, size.height()), QImage::Format_RGB32);
-    image.setDotsPerMeterX(static_cast<int>(std::lround(picStars->logicalDpiX() / 0.0254)));
-    image.setDotsPerMeterY(static_cast<int>(std::lround(picStars->logicalDpiY() / 0.0254)));
-    {
-      QPainter painter(&image);
-      QPainterCanvas inner(painter, image.width(), image.height());
-      ScaledCanvas canvas(inner, 1 / picStars->TwipsPerPixel(), 1);
-      geometry_ = PlotStarChart(canvas, Request(false));
-    }
-    picStars->image = image;
-    picStars->update();
+    picStars->Draw(plot);
   }
   ChartPlotted = true;
   lastDrawnOnPrinter_ = printingChart_;

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/settings.h"
@@ -19,6 +18,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 
@@ -422,19 +422,18 @@ void frmAsteroids::cmdExit_Click() { done(QDialog::Accepted); }
 // ---- Keys --------------------------------------------------------------------------------
 
 bool frmAsteroids::eventFilter(QObject* watched, QEvent* event) {
+  if (IsEnterKey(event)) {
+    focusNextChild();
+    return true;
+  }
   if (event->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(event);
-    if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
     // The name box shows number and name (21 characters) but takes at most 20 typed ones.
+    auto* k = static_cast<QKeyEvent*>(event);
     if (watched == txtName && !k->text().isEmpty() && k->text()[0].isPrint() &&
         txtName->text().size() - txtName->selectedText().size() >= kTypedNameLength)
       return true;
-  } else if (event->type() == QEvent::FocusIn) {
-    if (auto* e = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, e, [e] { e->selectAll(); });
   }
+  SelectTextOnFocus(watched, event);
   return QDialog::eventFilter(watched, event);
 }
 

@@ -6,18 +6,17 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 
@@ -307,15 +306,11 @@ void frmOneOff::closeEvent(QCloseEvent* event) {
 }
 
 bool frmOneOff::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
-  } else if (event->type() == QEvent::FocusIn) {
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, [box] { box->selectAll(); });
+  if (IsEnterKey(event)) {
+    focusNextChild();
+    return true;
   }
+  SelectTextOnFocus(watched, event);
   return QDialog::eventFilter(watched, event);
 }
 

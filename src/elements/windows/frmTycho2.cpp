@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,12 +17,12 @@
 #include <QRadioButton>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
@@ -196,15 +195,11 @@ frmTycho2::~frmTycho2() {
 }
 
 bool frmTycho2::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
-  } else if (event->type() == QEvent::FocusIn) {
-    if (auto* e = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  if (IsEnterKey(event)) {
+    focusNextChild();
+    return true;
   }
+  SelectTextOnFocus(watched, event);
   return QWidget::eventFilter(watched, event);
 }
 

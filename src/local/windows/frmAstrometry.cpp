@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -24,6 +22,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "display/display_state.h"
@@ -256,16 +255,11 @@ void frmAstrometry::Form_Load() {
 }
 
 bool frmAstrometry::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && qobject_cast<QLineEdit*>(watched)) {
-      focusNextChild();
-      return true;
-    }
-  } else if (event->type() == QEvent::FocusIn) {
-    if (auto* e = qobject_cast<QLineEdit*>(watched); e && e != txtMoveLeft)
-      QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  if (IsEnterKey(event) && qobject_cast<QLineEdit*>(watched)) {
+    focusNextChild();
+    return true;
   }
+  if (watched != txtMoveLeft) SelectTextOnFocus(watched, event);
   return QDialog::eventFilter(watched, event);
 }
 

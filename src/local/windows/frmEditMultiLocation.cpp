@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,12 +13,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
 
@@ -175,17 +174,12 @@ frmEditMultiLocation::~frmEditMultiLocation() {
 }
 
 bool frmEditMultiLocation::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-        (qobject_cast<QLineEdit*>(watched) || qobject_cast<QListWidget*>(watched) ||
-         qobject_cast<QCheckBox*>(watched))) {
-      focusNextChild();
-      return true;
-    }
-  } else if (event->type() == QEvent::FocusIn) {
-    if (auto* e = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  if (IsEnterKey(event) && (qobject_cast<QLineEdit*>(watched) || qobject_cast<QListWidget*>(watched) ||
+                            qobject_cast<QCheckBox*>(watched))) {
+    focusNextChild();
+    return true;
   }
+  SelectTextOnFocus(watched, event);
   return QWidget::eventFilter(watched, event);
 }
 

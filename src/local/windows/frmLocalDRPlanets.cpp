@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,13 +11,13 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
 #include "display/display_state.h"
@@ -205,32 +204,18 @@ void frmLocalDRPlanets::mnuCopy_Click() { CopyReport(txtPlanet, reportText_); }
 
 void frmLocalDRPlanets::mnuPrint_Click() { PrintReport(txtPlanet, reportText_, "Print local times"); }
 
-void frmLocalDRPlanets::mnuSave_Click() {
-  FileRequest fr;
-  fr.kind = FileRequest::Kind::Save;
-  fr.title = "Specify file to write multi-Location distances";
-  fr.filter = "Location file (*.Loc)|*.Loc|All files (*.*)|*.*";
-  fr.filterIndex = 1;
-  fr.initialPath = DisplayDialogFolder();
-  fr.confirmOverwrite = true;
-  fr.pathMustExist = true;
-  SaveReport(txtPlanet, reportText_, fr, "\r\n\r\n", "\r\n\r\n\r\n\r\n");
-}
+void frmLocalDRPlanets::mnuSave_Click() { SaveSiteReport(txtPlanet, reportText_); }
 
 void frmLocalDRPlanets::mnuEditMultiLocation_Click() { frmEditMultiLocation::ShowModeless(); }
 void frmLocalDRPlanets::mnuHelp_Click() { ShowHelp(kHelpTopic); }
 void frmLocalDRPlanets::mnuExit_Click() { hide(); }
 
 bool frmLocalDRPlanets::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
-  } else if (event->type() == QEvent::FocusIn) {
-    if (auto* e = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, e, [e] { e->selectAll(); });
+  if (IsEnterKey(event)) {
+    focusNextChild();
+    return true;
   }
+  SelectTextOnFocus(watched, event);
   return QWidget::eventFilter(watched, event);
 }
 

@@ -125,18 +125,7 @@ void frmMultiLocation::mnuCopy_Click() { CopyReport(txtMultiOut, reportText_); }
 
 void frmMultiLocation::mnuPrint_Click() { PrintReport(txtMultiOut, reportText_, "Print path distances"); }
 
-void frmMultiLocation::mnuSave_Click() {
-  FileRequest fr;
-  fr.kind = FileRequest::Kind::Save;
-  fr.title = "Specify file to write multi-Location distances";
-  fr.filter = "Location file (*.Loc)|*.Loc|All files (*.*)|*.*";
-  fr.filterIndex = 1;
-  fr.initialPath = DisplayDialogFolder();
-  fr.confirmOverwrite = true;
-  fr.pathMustExist = true;
-  // Each write ends with one more line end.
-  SaveReport(txtMultiOut, reportText_, fr, "\r\n\r\n", "\r\n\r\n\r\n\r\n");
-}
+void frmMultiLocation::mnuSave_Click() { SaveSiteReport(txtMultiOut, reportText_); }
 
 void frmMultiLocation::mnuEditMultiLoc_Click() { frmEditMultiLocation::ShowModeless(); }
 void frmMultiLocation::mnuHelp_Click() { ShowHelp(kHelpTopic); }

@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QMenu>
 
+#include "common/prompts.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/report_text.h"
+#include "display/event_reader.h"
 #include "local/site_list.h"
 
 namespace tarven {
@@ -22,6 +25,19 @@ std::vector<QAction*> AddSiteListItems(QMenu* menu, QObject* context, std::funct
   }
   if (items.empty()) menu->addAction("(no site lists)")->setEnabled(false);
   return items;
+}
+
+void SaveSiteReport(QPlainTextEdit* box, std::string_view report) {
+  FileRequest fr;
+  fr.kind = FileRequest::Kind::Save;
+  fr.title = "Specify file to write multi-Location distances";
+  fr.filter = "Location file (*.Loc)|*.Loc|All files (*.*)|*.*";
+  fr.filterIndex = 1;
+  fr.initialPath = DisplayDialogFolder();
+  fr.confirmOverwrite = true;
+  fr.pathMustExist = true;
+  // Each write ends with one more line end.
+  SaveReport(box, report, fr, "\r\n\r\n", "\r\n\r\n\r\n\r\n");
 }
 
 }  // namespace tarven

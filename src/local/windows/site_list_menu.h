@@ -4,11 +4,13 @@
 // line and the read-only MultiSit lists of the program folder below it.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
 class QMenu;
 class QObject;
+class QPlainTextEdit;
 
 namespace tarven {
 
@@ -16,5 +18,9 @@ namespace tarven {
 // calls `chosen` with the list's file name. Returns the items of the lists, named
 // mnuFile0, mnuFile1 ...
 std::vector<QAction*> AddSiteListItems(QMenu* menu, QObject* context, std::function<void(const std::string&)> chosen);
+
+// The Save command of those windows: asks for a location file and writes the table shown
+// in `box` to it.
+void SaveSiteReport(QPlainTextEdit* box, std::string_view report);
 
 }  // namespace tarven

@@ -29,6 +29,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/screen_fit.h"
@@ -946,12 +947,9 @@ void frmRecordObservation::mnuHelpFileFormat_Click() { ShowHelpTopic(kHelpFileFo
 void frmRecordObservation::mnuHelpFresnel_Click() { ShowHelpTopic(kHelpFresnel); }
 
 bool frmRecordObservation::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
-    auto* key = static_cast<QKeyEvent*>(e);
+  if (IsEnterKey(e)) {
     // Enter moves to the next control; the key still reaches the control.
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier &&
-        watched != lstObs)
-      focusNextChild();
+    if (static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier && watched != lstObs) focusNextChild();
   } else if (e->type() == QEvent::FocusIn) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && edit->property("selectOnFocus").toBool()) {

@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,6 +31,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "components/astro_time.h"
@@ -1038,18 +1038,11 @@ void frmSearch::closeEvent(QCloseEvent* event) {
 }
 
 bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
-  if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-    if (event->type() == QEvent::KeyPress) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return true;
-      }
-    } else if (event->type() == QEvent::FocusIn) {
-      for (QLineEdit* date : {txtY1, txtM1, txtD1, txtY2, txtM2, txtD2})
-        if (box == date) QTimer::singleShot(0, box, &QLineEdit::selectAll);
-    }
+  if (IsEnterKey(event) && qobject_cast<QLineEdit*>(watched)) {
+    focusNextChild();
+    return true;
   }
+  SelectTextOnFocus(watched, event, {txtY1, txtM1, txtD1, txtY2, txtM2, txtD2});
   return QWidget::eventFilter(watched, event);
 }
 

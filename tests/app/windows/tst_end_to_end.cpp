@@ -44,6 +44,7 @@
 #include "search/event_record.h"
 #include "search/windows/frmSearch.h"
 #include "search/windows/frmSelectAsteroid.h"
+#include "support/quiet_environment.h"
 #include "support/recording_canvas.h"
 #include "support/temp_folder.h"
 
@@ -52,15 +53,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-frmMain::Environment QuietEnvironment() {
-  frmMain::Environment env;
-  env.decimalSeparator = ".";
-  env.thousandsSeparator = ",";
-  env.screenSize = QSize(1280, 1024);
-  env.printerInstalled = true;
-  env.singleInstance = false;
-  return env;
-}
+using testing::QuietEnvironment;
 
 // Answers the asteroid picker that the next click opens.
 void PickAsteroid(const QString& entry) {

@@ -31,21 +31,14 @@
 #include "elements/windows/frmOneOff.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "search/windows/frmSearch.h"
+#include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
 
 namespace {
 
-frmMain::Environment QuietEnvironment() {
-  frmMain::Environment env;
-  env.decimalSeparator = ".";
-  env.thousandsSeparator = ",";
-  env.screenSize = QSize(1280, 1024);
-  env.printerInstalled = true;
-  env.singleInstance = false;
-  return env;
-}
+using testing::QuietEnvironment;
 
 // A window that refuses to close the first time it is asked, as a window whose user
 // cancelled a save question would.

@@ -12,6 +12,7 @@
 #include "common/windows/help.h"
 #include "components/planet_coordinates.h"
 #include "support/de405_reference.h"
+#include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -125,13 +126,7 @@ class TestPlanetCoords : public QObject {
   }
 
   void theMainMenuOpensOneModelessWindow() {
-    frmMain::Environment env;
-    env.decimalSeparator = ".";
-    env.thousandsSeparator = ",";
-    env.screenSize = QSize(1280, 1024);
-    env.printerInstalled = false;
-    env.singleInstance = false;
-    frmMain main(env);
+    frmMain main(testing::QuietEnvironment(false));
     main.mnuPlanets->trigger();
     frmPlanetCoords* w = frmPlanetCoords::Current();
     QVERIFY(w);

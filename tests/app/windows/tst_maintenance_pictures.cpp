@@ -20,17 +20,12 @@
 #include "elements/windows/frmAsteroids.h"
 #include "elements/windows/frmAstorb.h"
 #include "elements/windows/frmIAAelements.h"
+#include "support/kept_picture.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
 
 namespace {
-
-std::filesystem::path RenderFolder() {
-  auto p = std::filesystem::path(TARVEN_BIN_DIR).parent_path() / "renders";
-  std::filesystem::create_directories(p);
-  return p;
-}
 
 // Shows the window, lets it lay out, checks that its visible controls lie inside it, and
 // keeps its picture.
@@ -43,14 +38,7 @@ void Picture(QWidget& w, const std::string& name) {
     const QRect r(child->mapTo(&w, QPoint(0, 0)), child->size());
     QVERIFY2(inside.contains(r), qPrintable(w.objectName() + ": " + child->objectName() + " outside the window"));
   }
-  const QImage image = w.grab().toImage();
-  QVERIFY(!image.isNull());
-  QVERIFY(image.save(QString::fromStdString((RenderFolder() / name).string())));
-  if (qEnvironmentVariableIsSet("TARVEN_UPDATE_DOCS")) {
-    const auto docs = std::filesystem::path(TARVEN_SAMPLE_DATA).parent_path() / "docs" / "images";
-    std::filesystem::create_directories(docs);
-    QVERIFY(image.save(QString::fromStdString((docs / name).string())));
-  }
+  testing::KeepPicture(w.grab().toImage(), name);
 }
 
 }  // namespace

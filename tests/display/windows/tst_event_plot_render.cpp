@@ -23,6 +23,7 @@
 #include "display/event_plot.h"
 #include "components/fundamental_plane.h"
 #include "display/path_geometry.h"
+#include "support/kept_picture.h"
 #include "support/recording_canvas.h"
 #include "support/temp_folder.h"
 
@@ -37,21 +38,6 @@ namespace {
 
 constexpr int kWidth = 1200, kHeight = 876;
 constexpr double kDeg = 57.2957795130823;
-
-std::filesystem::path RenderFolder() {
-  auto p = std::filesystem::path(TARVEN_BIN_DIR).parent_path() / "renders";
-  std::filesystem::create_directories(p);
-  return p;
-}
-
-void Keep(const QImage& image, const std::string& name) {
-  QVERIFY(image.save(QString::fromStdString((RenderFolder() / name).string())));
-  if (qEnvironmentVariableIsSet("TARVEN_UPDATE_DOCS")) {
-    const auto docs = std::filesystem::path(TARVEN_SAMPLE_DATA).parent_path() / "docs" / "images";
-    std::filesystem::create_directories(docs);
-    QVERIFY(image.save(QString::fromStdString((docs / name).string())));
-  }
-}
 
 struct Picture {
   QImage image;
@@ -157,7 +143,7 @@ class TestEventPlotRender : public QObject {
     PlotRequest rq = request_;
     CurrentEvent ev = event_;
     const Picture p = Draw(ev, rq);
-    Keep(p.image, "plot-colour.png");
+    testing::KeepPicture(p.image, "plot-colour.png");
     QVERIFY(p.result.isPlotted);
     QVERIFY2(p.result.problem.empty(), p.result.problem.c_str());
 
@@ -228,7 +214,7 @@ class TestEventPlotRender : public QObject {
     rq.plotMagnification = 4;
     CurrentEvent ev = event_;
     const Picture p = Draw(ev, rq);
-    Keep(p.image, "plot-colour-mag4.png");
+    testing::KeepPicture(p.image, "plot-colour-mag4.png");
     QCOMPARE(p.result.checkedMagnification, 2);
     // Coasts where they are: the vertices of the outlines in the picture have a coast
     // pixel within two pixels, but for the few under the path, its marks and labels.
@@ -253,7 +239,7 @@ class TestEventPlotRender : public QObject {
     rq.plotInColour = false;
     CurrentEvent ev = event_;
     const Picture p = Draw(ev, rq);
-    Keep(p.image, "plot-bw.png");
+    testing::KeepPicture(p.image, "plot-bw.png");
     // Black, white and greys only.
     for (int y = 0; y < kHeight; y += 3)
       for (int x = 0; x < kWidth; x += 3) {
@@ -270,9 +256,9 @@ class TestEventPlotRender : public QObject {
     CurrentEvent ev = event_;
     // An A4 page at 100 dots an inch, as a picture, and as a PDF.
     const Picture p = Draw(ev, rq, 827, 1169, 100);
-    Keep(p.image, "plot-printed.png");
+    testing::KeepPicture(p.image, "plot-printed.png");
     QVERIFY(!p.result.uncertaintyWritten);
-    const QString pdf = QString::fromStdString((RenderFolder() / "plot-printed.pdf").string());
+    const QString pdf = QString::fromStdString((testing::RenderFolder() / "plot-printed.pdf").string());
     {
       QPdfWriter writer(pdf);
       writer.setResolution(600);
@@ -305,7 +291,8 @@ class TestEventPlotRender : public QObject {
       rq.plotLatitude = std::to_string(std::lround(lat));
       const Picture p = Draw(ev, rq);
       QVERIFY(p.result.isPlotted);
-      QVERIFY(p.image.save(QString::fromStdString((RenderFolder() / ("event-" + std::to_string(n) + ".png")).string())));
+      const auto file = testing::RenderFolder() / ("event-" + std::to_string(n) + ".png");
+      QVERIFY(p.image.save(QString::fromStdString(file.string())));
     }
   }
 

@@ -28,6 +28,7 @@
 #include "display/windows/frmSelectEvent.h"
 #include "search/event_record.h"
 #include "support/de405_reference.h"
+#include "support/kept_picture.h"
 #include "support/saturn_search.h"
 #include "support/temp_folder.h"
 #include "../event_builders.h"
@@ -39,58 +40,6 @@ namespace {
 void FlushDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
-}
-
-std::filesystem::path RenderFolder() {
-  auto p = std::filesystem::path(TARVEN_BIN_DIR).parent_path() / "renders";
-  std::filesystem::create_directories(p);
-  return p;
-}
-
-void KeepPicture(QWidget& w, const std::string& name) {
-  const QImage image = w.grab().toImage();
-  QVERIFY(!image.isNull());
-  QVERIFY(image.save(QString::fromStdString((RenderFolder() / name).string())));
-  if (qEnvironmentVariableIsSet("TARVEN_UPDATE_DOCS")) {
-    const auto docs = std::filesystem::path(TARVEN_SAMPLE_DATA).parent_path() / "docs" / "images";
-    std::filesystem::create_directories(docs);
-    QVERIFY(image.save(QString::fromStdString((docs / name).string())));
-  }
-}
-
-// Saturn passing 28 Sgr (HIP 92111) on 1989 July 3, as a planet search writes it.
-EventRecord SaturnEvent() {
-  EventRecord r = testing::PlainAsteroidEvent();
-  r.form = EventForm::Planet;
-  r.dateText = "1989 Jul 03";
-  r.number = "";
-  r.name = "Saturn";
-  r.utHour = 7;
-  r.utMinutes = 40.4;
-  r.starMv = 5.4;
-  r.starRAHours = 18 + 46 / 60.0 + 20.6 / 3600;
-  r.starDecDegrees = -(22 + 23 / 60.0 + 31.8 / 3600);
-  r.starID = "HIP 92111";
-  r.starMp = 0;
-  r.diameterKm = 120000;
-  r.distance = 9.0;
-  r.subStarLongitude = -116.0;
-  r.objectDec = -22.4;
-  r.subSolarLongitude = 63.5;
-  r.sunDec = 22.9;
-  r.T0 = 7.6733;
-  r.X0 = -0.15;
-  r.Y0 = 1.51;
-  r.X1 = -11.33;
-  r.Y1 = -1.13;
-  r.X2 = 0;
-  r.Y2 = 0;
-  r.planetDigit = 6;
-  r.brightLimbPA = 90;
-  r.phaseValue = 179.7;
-  r.earthLatitude = 25.4;
-  r.polePA = 6.3;
-  return r;
 }
 
 }  // namespace
@@ -148,14 +97,14 @@ class TestSatelliteOrbits : public QObject {
     select_ = new frmSelectEvent;
     select_->txtLong->setText("-104");
     select_->txtLat->setText("30.7");
-    EventRecord moon = SaturnEvent();
+    EventRecord moon = testing::SaturnPassing28Sgr();
     moon.form = EventForm::Moon;
     moon.name = "Titan";
     moon.moonNumber = 6;
     EventRecord unknown = moon;
     unknown.name = "Vulcan";
     unknown.starID = "HIP 3";
-    const auto path = testing::WriteEvents(*folder_, "asteroid/PLANETS.PLA", {SaturnEvent(), moon, unknown});
+    const auto path = testing::WriteEvents(*folder_, "asteroid/PLANETS.PLA", {testing::SaturnPassing28Sgr(), moon, unknown});
     prompts_->ChooseNext(path);
     select_->cmdPlot->click();
     frmPlot* plot = frmPlot::Instance();
@@ -180,7 +129,7 @@ class TestSatelliteOrbits : public QObject {
     w->cmdPlot->click();
     QVERIFY(w->LastFrame().starDrawn);
     QVERIFY(w->RedrawOnResize());
-    KeepPicture(*w, "moons-saturn.png");
+    testing::KeepPicture(w->grab().toImage(), "moons-saturn.png");
 
     // A moon's event: the planet found from the moon's name.
     plot->mnuNext->trigger();
@@ -276,7 +225,7 @@ class TestSatelliteOrbits : public QObject {
     QCOMPARE(w->LastFrame().dateText, std::string("2024 Dec 19  22:00"));
     QVERIFY(!w->StarTrackSet());
     w->Slider->setValue(34);  // wide enough for Callisto
-    KeepPicture(*w, "moons-jupiter.png");
+    testing::KeepPicture(w->grab().toImage(), "moons-jupiter.png");
     // The slider enlarges: twice the value, twice the scale.
     const double scale = w->LastFrame().orbitScale;
     w->Slider->setValue(68);

@@ -21,6 +21,7 @@
 #include "display/windows/frmSelectEvent.h"
 #include "local/event_summary.h"
 #include "search/event_record.h"
+#include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 #include "../event_builders.h"
 
@@ -43,13 +44,7 @@ class TestSelectEvent : public QObject {
 
   void displayButtonOpensOneModelessWindow() {
     folder_->Write("starcats/Tycho2.dat", "");
-    MainEnvironment env;
-    env.decimalSeparator = ".";
-    env.thousandsSeparator = ",";
-    env.screenSize = QSize(1280, 1024);
-    env.printerInstalled = true;
-    env.singleInstance = false;
-    frmMain main(env);
+    frmMain main(testing::QuietEnvironment());
     main.Form_Load("");
     main.cmdDisplay->click();
     frmSelectEvent* w = frmSelectEvent::Instance();

@@ -14,6 +14,7 @@
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSelectEvent.h"
 #include "display/windows/frmStarChart.h"
+#include "support/kept_picture.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -21,15 +22,6 @@ using namespace tarven;
 namespace {
 constexpr double kDeg = 57.2957795130825;
 
-void Keep(const QImage& image, const std::string& name) {
-  auto renders = std::filesystem::path(TARVEN_BIN_DIR).parent_path() / "renders";
-  std::filesystem::create_directories(renders);
-  QVERIFY(image.save(QString::fromStdString((renders / name).string())));
-  if (qEnvironmentVariableIsSet("TARVEN_UPDATE_DOCS")) {
-    const auto docs = std::filesystem::path(TARVEN_SAMPLE_DATA).parent_path() / "docs" / "images";
-    QVERIFY(image.save(QString::fromStdString((docs / name).string())));
-  }
-}
 }  // namespace
 
 class TestStarChart : public QObject {
@@ -90,7 +82,7 @@ class TestStarChart : public QObject {
     const QImage& picture = chart->picStars->image;
     QVERIFY(!picture.isNull());
     QCOMPARE(picture.width(), picture.height());
-    Keep(picture, "star-chart.png");
+    testing::KeepPicture(picture, "star-chart.png");
     int trackPixels = 0;
     for (int y = 0; y < picture.height(); ++y)
       for (int x = 0; x < picture.width(); ++x)

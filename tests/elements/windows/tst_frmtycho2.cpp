@@ -18,6 +18,7 @@
 #include "common/prompts.h"
 #include "display/windows/frmStarChart.h"
 #include "elements/windows/frmTycho2.h"
+#include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -42,13 +43,7 @@ class TestTycho2 : public QObject {
   }
 
   void mainMenuOpensOneModelessWindow() {
-    MainEnvironment env;
-    env.decimalSeparator = ".";
-    env.thousandsSeparator = ",";
-    env.screenSize = QSize(1280, 1024);
-    env.printerInstalled = true;
-    env.singleInstance = false;
-    frmMain main(env);
+    frmMain main(testing::QuietEnvironment());
     main.Form_Load("");
     QVERIFY(main.mnuTycho2->isEnabled());
     main.mnuTycho2->trigger();

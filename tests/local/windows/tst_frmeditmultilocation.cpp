@@ -16,6 +16,7 @@
 #include "common/windows/report_text.h"
 #include "local/site_list.h"
 #include "local/windows/frmEditMultiLocation.h"
+#include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -46,13 +47,7 @@ class TestEditMultiLocation : public QObject {
 
   void theMainWindowOpensTheEditorModeless() {
     folder_->Write("starcats/Tycho2.dat", "");
-    MainEnvironment env;
-    env.decimalSeparator = ".";
-    env.thousandsSeparator = ",";
-    env.screenSize = QSize(1280, 1024);
-    env.printerInstalled = true;
-    env.singleInstance = false;
-    frmMain main(env);
+    frmMain main(testing::QuietEnvironment());
     main.Form_Load("");
     main.mnuEditMultiLoc->trigger();
     frmEditMultiLocation* w = frmEditMultiLocation::Instance();

@@ -41,39 +41,6 @@ void FlushDeletes() {
   QApplication::processEvents();
 }
 
-// Saturn passing 28 Sgr on 1989 July 3, seen from the Americas.
-EventRecord SaturnEvent() {
-  EventRecord r = testing::PlainAsteroidEvent();
-  r.form = EventForm::Planet;
-  r.dateText = "1989 Jul 03";
-  r.number = "";
-  r.name = "Saturn";
-  r.utHour = 7;
-  r.utMinutes = 40.4;
-  r.starMv = 5.4;
-  r.starRAHours = 18 + 46 / 60.0 + 20.6 / 3600;
-  r.starDecDegrees = -(22 + 23 / 60.0 + 31.8 / 3600);
-  r.starID = "HIP 92111";
-  r.diameterKm = 120000;
-  r.distance = 9.0;
-  r.subStarLongitude = -116.0;
-  r.objectDec = -22.4;
-  r.subSolarLongitude = 63.5;
-  r.sunDec = 22.9;
-  r.T0 = 7.6733;
-  r.X0 = -0.15;
-  r.Y0 = 1.51;
-  r.X1 = -11.33;
-  r.Y1 = -1.13;
-  r.X2 = 0;
-  r.Y2 = 0;
-  r.planetDigit = 6;
-  r.phaseValue = 179.7;
-  r.earthLatitude = 25.4;
-  r.polePA = 6.3;
-  return r;
-}
-
 }  // namespace
 
 class TestPlanetWindows : public QObject {
@@ -88,7 +55,7 @@ class TestPlanetWindows : public QObject {
     select_->chkSite->setChecked(true);
     select_->txtLong->setText("-104");
     select_->txtLat->setText("30.7");
-    path_ = testing::WriteEvents(*folder_, "asteroid/PRDEVENT.PLA", {SaturnEvent(), testing::PlainAsteroidEvent()});
+    path_ = testing::WriteEvents(*folder_, "asteroid/PRDEVENT.PLA", {testing::SaturnPassing28Sgr(), testing::PlainAsteroidEvent()});
   }
   void cleanup() {
     delete select_;

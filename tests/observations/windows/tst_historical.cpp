@@ -94,6 +94,28 @@ std::string Block(const frmRecordObservation* w, const std::vector<std::string>&
   return Crlf(all);
 }
 
+// The names of the files in `folder`, sorted.
+std::vector<std::string> SortedFileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each picture is drawn on the black background: over 200 of every fourth pixel lit.
+// TARVEN_RENDER_DIR, when set, keeps a copy of each as PNG.
+void VerifyDrawn(const fs::path& folder, const std::vector<std::string>& names) {
+  for (const auto& n : names) {
+    const QImage img(QString::fromStdString((folder / n).string()));
+    QVERIFY(!img.isNull());
+    int lit = 0;
+    for (int y = 0; y < img.height(); y += 2)
+      for (int x = 0; x < img.width(); x += 2) lit += (img.pixel(x, y) & 0xFFFFFF) != 0;
+    QVERIFY2(lit > 200, n.c_str());
+    if (const char* dir = std::getenv("TARVEN_RENDER_DIR")) img.save(QString(dir) + "/" + QString::fromStdString(n) + ".png");
+  }
+}
+
 QStringList Items(const QComboBox* c) {
   QStringList out;
   for (int i = 0; i < c->count(); ++i) out << c->itemText(i).mid(11, 20).trimmed();
@@ -427,20 +449,10 @@ class TestHistorical : public QObject {
     w_->mnuBMPfiles->trigger();
     QVERIFY(prompts_->messages().empty());
     const fs::path folder = folder_->path() / "asteroid" / "BMP Files";
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = SortedFileNames(folder);
     QCOMPARE(names, (std::vector<std::string>{"    14 Irene - 2025 Mar 23.bmp", "    15 Eunomia - 2025 Mar 19.bmp",
                                               "    19 Fortuna - 2025 Feb 21.bmp", "    19 Fortuna - 2025 Feb 24.bmp"}));
-    for (const auto& n : names) {
-      const QImage img(QString::fromStdString((folder / n).string()));
-      QVERIFY(!img.isNull());
-      int lit = 0;
-      for (int y = 0; y < img.height(); y += 2)
-        for (int x = 0; x < img.width(); x += 2) lit += (img.pixel(x, y) & 0xFFFFFF) != 0;
-      QVERIFY2(lit > 200, n.c_str());
-      if (const char* dir = std::getenv("TARVEN_RENDER_DIR")) img.save(QString(dir) + "/" + QString::fromStdString(n) + ".png");
-    }
+    VerifyDrawn(folder, names);
   }
 
   void picturesOfTheFittedEvents() {
@@ -464,18 +476,9 @@ class TestHistorical : public QObject {
     QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
     QVERIFY(prompts_->messages().empty());
     const fs::path folder = folder_->path() / "asteroid" / "BMP Files";
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
+    const std::vector<std::string> names = SortedFileNames(folder);
     QCOMPARE(names, (std::vector<std::string>{"    41 Daphne - 2023 Jul  5.bmp", "   433 Eros - 2023 Jul  5.bmp"}));
-    for (const auto& n : names) {
-      const QImage img(QString::fromStdString((folder / n).string()));
-      QVERIFY(!img.isNull());
-      int lit = 0;
-      for (int y = 0; y < img.height(); y += 2)
-        for (int x = 0; x < img.width(); x += 2) lit += (img.pixel(x, y) & 0xFFFFFF) != 0;
-      QVERIFY2(lit > 200, n.c_str());  // drawn on the black background
-    }
+    VerifyDrawn(folder, names);
     QVERIFY(p_->StarPaths && p_->Align);  // as the nine-line double star left them
     QVERIFY(p_->mnuStarPath->isChecked() && p_->mnuAlign->isChecked());
     QCOMPARE(w_->LoadedHistoricalRecord(), 0);  // the last item was not fitted: no Update

@@ -33,7 +33,6 @@
 #include "elements/windows/frmOneOff.h"
 #include "search/event_record.h"
 #include "search/search_state.h"
-#include "elements/windows/frmOneOff.h"
 #include "search/windows/frmDia.h"
 #include "search/windows/frmSearch.h"
 #include "search/windows/frmSelectAsteroid.h"
@@ -455,15 +454,8 @@ class TestSearchWindow : public QObject {
     poll.stop();
     ResetSatelliteTables();
     QVERIFY(checked);
-    int dialogs = 0;
-    for (const auto& r : prompts_->records()) dialogs += r.kind == ScriptedPrompts::Record::Kind::File;
-    QCOMPARE(dialogs, 1);
-    const size_t bytes = ReadFile(file).value_or("").size();
-    QCOMPARE(bytes % kEventRecordLength, size_t(0));
-    const size_t events = bytes / kEventRecordLength;
-    QCOMPARE(w.lblSearchResult->text(), QString("Search aborted: %1 %2 written to ALL.PLA.")
-                                            .arg(events)
-                                            .arg(events == 1 ? "event" : "events"));
+    QCOMPARE(FileDialogs(), 1);
+    VerifyAbortedCaption(w, file, "ALL.PLA");
     QVERIFY(w.cmdAbort->isHidden());
     QVERIFY(!w.cmdExit->isHidden());
     QVERIFY(w.cmdSearchPlanets->isEnabled());
@@ -543,9 +535,7 @@ class TestSearchWindow : public QObject {
     w.cmdSearchAsteroids->click();  // starts the search on its thread
     w.WaitForSearch();
     // One dialog only, and the boxes show the grid dates.
-    int dialogs = 0;
-    for (const auto& r : prompts_->records()) dialogs += r.kind == ScriptedPrompts::Record::Kind::File;
-    QCOMPARE(dialogs, 1);
+    QCOMPARE(FileDialogs(), 1);
     QCOMPARE(w.txtD1->text() + "/" + w.txtM1->text(), QString("26/12"));
     QCOMPARE(w.lblEvents->text(), QString("Events found for : 2  Pallas"));
     QVERIFY(w.lstFound->count() >= 1);
@@ -611,15 +601,8 @@ class TestSearchWindow : public QObject {
     poll.stop();
     QVERIFY(checked);
     QVERIFY(Project().AbortRequested);
-    int dialogs = 0;
-    for (const auto& r : prompts_->records()) dialogs += r.kind == ScriptedPrompts::Record::Kind::File;
-    QCOMPARE(dialogs, 1);
-    const size_t bytes = ReadFile(file).value_or("").size();
-    QCOMPARE(bytes % kEventRecordLength, size_t(0));
-    const size_t events = bytes / kEventRecordLength;
-    QCOMPARE(w.lblSearchResult->text(), QString("Search aborted: %1 %2 written to PRDEVENT.002.")
-                                            .arg(events)
-                                            .arg(events == 1 ? "event" : "events"));
+    QCOMPARE(FileDialogs(), 1);
+    VerifyAbortedCaption(w, file, "PRDEVENT.002");
     QVERIFY(w.cmdAbort->isHidden());
     QVERIFY(w.pBarSearch->isHidden());
     QVERIFY(w.cmdSearchAsteroids->isEnabled());
@@ -742,6 +725,22 @@ class TestSearchWindow : public QObject {
   }
 
  private:
+  // The file dialogs asked so far.
+  int FileDialogs() const {
+    int dialogs = 0;
+    for (const auto& r : prompts_->records()) dialogs += r.kind == ScriptedPrompts::Record::Kind::File;
+    return dialogs;
+  }
+  // The status line of a search aborted after writing `file` (named `name`): whole records,
+  // counted.
+  static void VerifyAbortedCaption(const frmSearch& w, const std::string& file, const QString& name) {
+    const size_t bytes = ReadFile(file).value_or("").size();
+    QCOMPARE(bytes % kEventRecordLength, size_t(0));
+    const size_t events = bytes / kEventRecordLength;
+    QCOMPARE(w.lblSearchResult->text(),
+             QString("Search aborted: %1 %2 written to %3.").arg(events).arg(events == 1 ? "event" : "events").arg(name));
+  }
+
   void SetDates(frmSearch& w, const char* y1, const char* m1, const char* d1, const char* y2, const char* m2,
                 const char* d2) {
     w.txtY1->setText(y1);
