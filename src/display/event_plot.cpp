@@ -576,16 +576,8 @@ void Plot::PlanetView() {
     double h2 = h1 + 180;
     if (h2 > 360) h2 -= 360;
     auto arc = [&](double from, double to, Colour c) {
-      double span = to - from;
-      while (span < 0) span += 360;
-      const int steps = std::max(2, static_cast<int>(span / 2));
-      std::vector<Canvas::Vertex> pts;
-      for (int i = 0; i <= steps; ++i) {
-        const double a = (from + span * i / steps) / kDeg;
-        pts.push_back({cx + R * S * std::cos(a), cy - R * S * std::sin(a)});
-      }
       pen.SetColour(c);
-      cv.Polyline(pts);
+      DrawArc(cv, cx, cy, R * S, from, to);
     };
     arc(h2, h1, col.brightLimb);
     arc(h1, h2, col.planet);
@@ -799,6 +791,18 @@ int FinderStarSize(float starMv, bool toPrinter) {
   if (starMv > 5) s = toPrinter ? 10 + 8 * (10 - starMv) : 10 + 9 * (10 - starMv);
   else s = toPrinter ? 25 + 5 * (10 - starMv) : 20 + 7 * (10 - starMv);
   return std::max(4, static_cast<int>(RoundHalfEven(s)));
+}
+
+void DrawArc(Canvas& cv, double cx, double cy, double r, double from, double to) {
+  double span = to - from;
+  while (span < 0) span += 360;
+  const int steps = std::max(2, static_cast<int>(span / 2));
+  std::vector<Canvas::Vertex> pts;
+  for (int i = 0; i <= steps; ++i) {
+    const double a = (from + span * i / steps) / 57.2957795130825;
+    pts.push_back({cx + r * std::cos(a), cy - r * std::sin(a)});
+  }
+  cv.Polyline(pts);
 }
 
 const PlanetData* FindPlanet(std::string_view name) {

@@ -107,6 +107,11 @@ struct PlanetData {
 };
 const PlanetData* FindPlanet(std::string_view name);
 
+// An arc of the circle of radius r about (cx, cy) from angle `from` to `to` (degrees,
+// counter-clockwise from the +x direction as seen on the canvas), drawn with the pen in
+// hand.
+void DrawArc(Canvas& cv, double cx, double cy, double r, double from, double to);
+
 // The outlines of a planet's equator (k = 0) and rings (k = 1..n) seen with the Earth at
 // planetocentric latitude `subEarthLatitude` and the north pole at position angle
 // `polePA` (degrees): point i at the ring's own angle 2i degrees (point 180 repeats point

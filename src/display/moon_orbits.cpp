@@ -61,19 +61,6 @@ void HiddenSegment(Canvas& cv, double x1, double y1, double d1, double x2, doubl
   else cv.Line(xf, yf, x2, y2);
 }
 
-// An arc of the circle of radius r about (cx, cy) from angle `from` to `to` (degrees,
-// counter-clockwise from the +x direction, as seen on the surface).
-void Arc(Canvas& cv, double cx, double cy, double r, double from, double to) {
-  double span = to - from;
-  while (span < 0) span += 360;
-  const int steps = std::max(2, static_cast<int>(span / 2));
-  std::vector<Canvas::Vertex> pts;
-  for (int i = 0; i <= steps; ++i) {
-    const double a = (from + span * i / steps) / kDeg;
-    pts.push_back({cx + r * std::cos(a), cy - r * std::sin(a)});
-  }
-  cv.Polyline(pts);
-}
 
 Font TextFont(double size, bool bold) {
   Font f;
@@ -283,9 +270,9 @@ MoonsFrameResult DrawMoonsFrame(Canvas& cv, const MoonsFrameRequest& rq) {
     double chi2 = chi + 180;
     if (chi2 > 360) chi2 -= 360;
     cv.SetPen(col.planet, 1, LineStyle::Solid);
-    Arc(cv, cx, cy, R, chi, chi2);
+    DrawArc(cv, cx, cy, R, chi, chi2);
     cv.SetPen(col.darkLimb, 1, LineStyle::Solid);
-    Arc(cv, cx, cy, R, chi2, chi);
+    DrawArc(cv, cx, cy, R, chi2, chi);
     cv.SetPen(col.planet, 1, LineStyle::Solid);
     const double c = chi / kDeg;
     double px = 0, py = 0;

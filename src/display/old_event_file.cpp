@@ -1,5 +1,6 @@
 #include "display/old_event_file.h"
 
+#include <optional>
 #include <system_error>
 
 #include "common/files.h"
@@ -96,8 +97,9 @@ bool ConvertOldEventText(std::string_view oldText, std::string& converted, int64
   return true;
 }
 
-EventFileLayout InspectEventFileLayout(const std::filesystem::path& file) {
-  const auto text = ReadFile(file);
+namespace {
+
+EventFileLayout LayoutOf(const std::optional<std::string>& text) {
   if (!text) return EventFileLayout::Unreadable;
   if (text->empty()) return EventFileLayout::Empty;
   if (text->size() % kEventRecordLength != 0) return EventFileLayout::Other;
@@ -109,6 +111,10 @@ EventFileLayout InspectEventFileLayout(const std::filesystem::path& file) {
   return EventFileLayout::Current;
 }
 
+}  // namespace
+
+EventFileLayout InspectEventFileLayout(const std::filesystem::path& file) { return LayoutOf(ReadFile(file)); }
+
 std::filesystem::path ConversionBackupName(const std::filesystem::path& file) {
   return std::filesystem::path(file.string() + "A");
 }
@@ -116,7 +122,8 @@ std::filesystem::path ConversionBackupName(const std::filesystem::path& file) {
 OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
   OldEventConversion out;
   const std::string name = DisplayName(file);
-  switch (InspectEventFileLayout(file)) {
+  const auto text = ReadFile(file);
+  switch (LayoutOf(text)) {
     case EventFileLayout::Unreadable:
       out.message = "The file " + name + " cannot be read.";
       return out;
@@ -137,11 +144,10 @@ OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
                   "  already exists\n\nThe conversion cannot be done while this file exists.";
     return out;
   }
-  const auto text = ReadFile(file);
   std::string converted, problem;
   int64_t records = 0;
-  if (!text || !ConvertOldEventText(*text, converted, records, problem)) {
-    out.message = "The file " + name + " was not converted. " + (text ? problem : "It cannot be read.");
+  if (!ConvertOldEventText(*text, converted, records, problem)) {
+    out.message = "The file " + name + " was not converted. " + problem;
     return out;
   }
   if (records == 0) {

@@ -13,23 +13,6 @@
 
 namespace tarven {
 
-namespace {
-
-struct Place {
-  bool ok = false;
-  double ra = 0, dec = 0, dist = 0;
-  PlanetPhysical physical;
-};
-
-Place PlanetPlace(double jd, int planet, bool physical) {
-  Place p;
-  p.ok = PlanetEphemeris(jd, static_cast<float>(planet), 0.00001f, 2, physical ? -1 : 0, p.ra, p.dec, p.dist,
-                         p.physical);
-  return p;
-}
-
-}  // namespace
-
 std::string AppulseLine(std::string_view planetName, std::string_view identifier, float magnitude,
                         float separation, std::string_view dateText, float hour, float elongationDegrees,
                         std::string_view elongationText) {
@@ -58,20 +41,12 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
     result.outcome = Outcome::EndBeforeStart;
     return result;
   }
-  if (!makeStars) {
-    failed("No star catalogue was given to search.");
-    return result;
-  }
-  std::string error;
-  std::unique_ptr<StarSource> stars = makeStars(error);
-  if (!stars) {
-    failed(error);
-    return result;
-  }
   // The appulse list, appended to line by line (a line is written whole or not at all).
+  std::string error;
+  std::unique_ptr<StarSource> stars;
   EventFileWriter out;
-  if (!out.Open(rq.outputFile, true)) {
-    failed(out.error());
+  if (!OpenSearchFiles(makeStars, rq.outputFile, true, stars, out, error)) {
+    failed(error);
     return result;
   }
   std::atomic<bool> noAbort{false};
@@ -96,18 +71,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
     progress->ClearFound();
     progress->SetEventsCaption("Appulses for : " + name);
     std::vector<WrittenEvent> listed;
-    Place at0 = PlanetPlace(rq.searchStartJD, p, false);
-    for (double jd = rq.searchStartJD; jd <= rq.searchEndJD; jd += 1) {
-      Place at1 = PlanetPlace(jd + 1, p, true);
-      progress->SetDateCaption(DateTextFromJulianDay(jd, 0));
-      if (stopped()) {
-        outcome = Outcome::Aborted;
-        break;
-      }
-      if (!at0.ok || !at1.ok) {
-        at0 = at1;
-        continue;
-      }
+    auto onDay = [&](double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1) {
       path.ra[0] = at0.ra;
       path.ra[1] = at1.ra;
       path.dec[0] = at0.dec;
@@ -147,19 +111,16 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       const ScanEnd end = ScanDayPath(*stars, path, scan, stopped, *progress, onCandidate, result.starsRead, error);
       if (writeFailed) {
         outcome = Outcome::Failed;
-        break;
-      }
-      if (end == ScanEnd::Stopped) {
+      } else if (end == ScanEnd::Stopped) {
         outcome = Outcome::Aborted;
-        break;
-      }
-      if (end == ScanEnd::Failed) {
+      } else if (end == ScanEnd::Failed) {
         failed(error);
         outcome = Outcome::Failed;
-        break;
       }
-      at0 = at1;
-    }
+      return outcome == Outcome::Completed;
+    };
+    if (!ForEachPlanetDay(p, rq.searchStartJD, rq.searchEndJD, true, *progress, stopped, onDay))
+      outcome = Outcome::Aborted;
   }
   out.Close();
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
@@ -168,15 +129,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
 }
 
 AppulseResult FindAppulses(const AppulseRequest& request, SearchProgress* progress) {
-  std::string error;
-  StarSourceMaker stars = Tycho2StarSource(request.tycho2, error);
-  if (!stars) {
-    stars = [error](std::string& why) -> std::unique_ptr<StarSource> {
-      why = error;
-      return nullptr;
-    };
-  }
-  return RunAppulseSearch(request, stars, progress);
+  return RunAppulseSearch(request, Tycho2StarSource(request.tycho2), progress);
 }
 
 }  // namespace tarven

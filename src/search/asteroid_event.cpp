@@ -308,14 +308,7 @@ AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int
   rec.name = base.Name;
   rec.utHour = ut.hour;
   rec.utMinutes = ut.minutes;
-  rec.starMv = star.magV;
-  double writtenRA = star.ra;
-  if (writtenRA > kSearchTwoPi) writtenRA -= kSearchTwoPi;
-  if (writtenRA < 0) writtenRA += kSearchTwoPi;
-  rec.starRAHours = writtenRA * kDeg / 15;
-  rec.starDecDegrees = star.dec * kDeg;
-  rec.starID = star.identifier;
-  rec.starMp = star.magP;
+  SetRecordStar(rec, star);
   rec.objectMag = pm.magnitude;
   rec.diameterField = base.Diameter;
   rec.maxDuration = duration;
@@ -373,6 +366,17 @@ AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int
                             FormatFixed(d, 2) + " days.\n\nDo you want to save the prediction?";
   }
   return result;
+}
+
+void SetRecordStar(EventRecord& rec, const EventStar& star) {
+  double writtenRA = star.ra;
+  if (writtenRA > kSearchTwoPi) writtenRA -= kSearchTwoPi;
+  if (writtenRA < 0) writtenRA += kSearchTwoPi;
+  rec.starMv = star.magV;
+  rec.starRAHours = writtenRA * kDeg / 15;
+  rec.starDecDegrees = star.dec * kDeg;
+  rec.starID = star.identifier;
+  rec.starMp = star.magP;
 }
 
 bool RepeatsWrittenEvent(const std::vector<WrittenEvent>& written, const std::string& identifier, double starRA,

@@ -108,6 +108,10 @@ struct WrittenEvent {
 bool RepeatsWrittenEvent(const std::vector<WrittenEvent>& written, const std::string& identifier, double starRA,
                          double utJD);
 
+// The star's fields of an event record: its magnitudes, identifier and place (the right
+// ascension taken into 0..2 pi, in hours; the declination in degrees).
+void SetRecordStar(EventRecord& record, const EventStar& star);
+
 // An event refined by a search, ready to be written: its record, its line of the search
 // window's list of events found, and the question to ask before it is written (none when
 // empty); then what became of it.

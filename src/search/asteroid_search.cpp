@@ -253,13 +253,7 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
       // The coarse limit.
       if (!(std::fabs(miss) < 20 + rq.extraMissDistance)) return;
       // Refinement.
-      EventStar candidate;
-      candidate.ra = c.ra;
-      candidate.dec = c.dec;
-      candidate.parallax = c.star.parallax;
-      candidate.identifier = stars.Identifier(c.star);
-      candidate.magV = c.star.magV;
-      candidate.magP = c.star.magP;
+      const EventStar candidate = CandidateStar(c, stars);
       const auto refineStart = Clock::now();
       AsteroidEventResult ev = RefineAsteroidEvent(candidate, dayJD, m, asteroid);
       work.refineSeconds += Seconds(refineStart);
@@ -324,19 +318,11 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
 
   // 3. The stars (a missing or damaged catalogue is told before the event file is
   // touched), then the event file.
-  if (!makeStars) {
-    failed("No star catalogue was given to search.");
-    return result;
-  }
   std::string error;
-  std::unique_ptr<StarSource> firstSource = makeStars(error);
-  if (!firstSource) {
-    failed(error);
-    return result;
-  }
+  std::unique_ptr<StarSource> firstSource;
   EventFileWriter out;
-  if (!out.Open(rq.outputFile, rq.append)) {
-    failed(out.error());
+  if (!OpenSearchFiles(makeStars, rq.outputFile, rq.append, firstSource, out, error)) {
+    failed(error);
     return result;
   }
   std::atomic<bool> noAbort{false};
@@ -474,16 +460,8 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
 }
 
 AsteroidSearchResult SearchAsteroidsTycho2(const AsteroidSearchRequest& request, SearchProgress* progress) {
-  std::string error;
-  StarSourceMaker stars = Tycho2StarSource(request.tycho2, error);
-  if (!stars) {
-    // Told after the checks of the dates, as the search tells every missing file.
-    stars = [error](std::string& why) -> std::unique_ptr<StarSource> {
-      why = error;
-      return nullptr;
-    };
-  }
-  return RunAsteroidSearch(request, stars, progress);
+  // A missing catalogue is told after the checks of the dates, as every missing file is.
+  return RunAsteroidSearch(request, Tycho2StarSource(request.tycho2), progress);
 }
 
 AsteroidSearchResult SearchAsteroidsPPM(const AsteroidSearchRequest& request, SearchProgress* progress) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "components/astro_time.h"
 #include "search/search_helpers.h"
 
 namespace tarven {
@@ -16,6 +17,53 @@ constexpr double kTwoPi = kSearchTwoPi;
 
 void DayPath::CarryRightAscensions() {
   for (size_t i = 1; i < ra.size(); ++i) ra[i] += kTwoPi * std::round((ra[i - 1] - ra[i]) / kTwoPi);
+}
+
+EventStar CandidateStar(const ScanCandidate& c, const StarSource& stars) {
+  EventStar star;
+  star.ra = c.ra;
+  star.dec = c.dec;
+  star.parallax = c.star.parallax;
+  star.identifier = stars.Identifier(c.star);
+  star.magV = c.star.magV;
+  star.magP = c.star.magP;
+  return star;
+}
+
+PlanetDayPlace PlanetDayPlaceAt(double jd, int planet, bool physical) {
+  PlanetDayPlace p;
+  p.ok = PlanetEphemeris(jd, static_cast<float>(planet), 0.00001f, 2, physical ? -1 : 0, p.ra, p.dec, p.dist,
+                         p.physical);
+  return p;
+}
+
+bool ForEachPlanetDay(int planet, double startJD, double endJD, bool physical, SearchProgress& progress,
+                      const std::function<bool()>& stopped,
+                      const std::function<bool(double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1)>& day) {
+  PlanetDayPlace at0 = PlanetDayPlaceAt(startJD, planet, false);
+  for (double jd = startJD; jd <= endJD; jd += 1) {
+    PlanetDayPlace at1 = PlanetDayPlaceAt(jd + 1, planet, physical);
+    progress.SetDateCaption(DateTextFromJulianDay(jd, 0));
+    if (stopped()) return false;
+    if (at0.ok && at1.ok && !day(jd, at0, at1)) break;
+    at0 = at1;
+  }
+  return true;
+}
+
+bool OpenSearchFiles(const StarSourceMaker& makeStars, const std::string& outputFile, bool append,
+                     std::unique_ptr<StarSource>& stars, EventFileWriter& out, std::string& error) {
+  if (!makeStars) {
+    error = "No star catalogue was given to search.";
+    return false;
+  }
+  stars = makeStars(error);
+  if (!stars) return false;
+  if (!out.Open(outputFile, append)) {
+    error = out.error();
+    return false;
+  }
+  return true;
 }
 
 ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan, const std::function<bool()>& stopped,

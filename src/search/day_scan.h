@@ -17,9 +17,11 @@
 // in Earth radii, or angular offsets in arc-minutes) and the straight track's approach.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "components/ephemerides.h"
 #include "search/asteroid_event.h"
 #include "search/star_sources.h"
 
@@ -74,7 +76,36 @@ struct ScanCandidate {
   float along;     // pieces after the piece's start at which it passes closest (may lie outside 0..1)
 };
 
+// The candidate as the refinement takes it: its place moved to the day, and the star's
+// identifier, parallax and magnitudes.
+EventStar CandidateStar(const ScanCandidate& candidate, const StarSource& stars);
+
 enum class ScanEnd { Completed, Stopped, Failed };
+
+// A planet's geocentric place at 0h of a search day (PlanetEphemeris, mode 2, J2000:
+// radians and AU), with its physical outputs when asked for.
+struct PlanetDayPlace {
+  bool ok = false;
+  double ra = 0, dec = 0, dist = 0;
+  PlanetPhysical physical;
+};
+PlanetDayPlace PlanetDayPlaceAt(double jd, int planet, bool physical);
+
+// The day loop of the planet and appulse searches: for every whole day from startJD to
+// endJD, the planet's places at 0h of the day (at0) and of the next (at1, `physical`
+// outputs filled). Shows the day's date, then stops (false) when `stopped` says so;
+// passes over a day when either place cannot be computed; otherwise hands the day to
+// `day`, which may change at1 (carried on as the next day's at0) and returns false to end
+// the loop (true is then returned).
+bool ForEachPlanetDay(int planet, double startJD, double endJD, bool physical, SearchProgress& progress,
+                      const std::function<bool()>& stopped,
+                      const std::function<bool(double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1)>& day);
+
+// What a search opens before its first day, in this order: the stars of the calling
+// thread (a missing or damaged catalogue is told before the event file is touched), then
+// the event file. False, with the message, when either cannot be opened.
+bool OpenSearchFiles(const StarSourceMaker& makeStars, const std::string& outputFile, bool append,
+                     std::unique_ptr<StarSource>& stars, EventFileWriter& out, std::string& error);
 
 // Scans the day's window of `path` (see the top of this file). `stopped` is polled for
 // every star inside the window; a star's number goes to progress.SetCurrentStar (when the

@@ -213,14 +213,7 @@ PlanetEventResult RefinePlanetEvent(const EventStar& star, double dayJD, float h
   rec.name = moon ? pm.name : PlanetName7(body.planet);
   rec.utHour = ut.hour;
   rec.utMinutes = ut.minutes;
-  rec.starMv = star.magV;
-  double writtenRA = star.ra;
-  if (writtenRA > kSearchTwoPi) writtenRA -= kSearchTwoPi;
-  if (writtenRA < 0) writtenRA += kSearchTwoPi;
-  rec.starRAHours = writtenRA * kDeg / 15;
-  rec.starDecDegrees = star.dec * kDeg;
-  rec.starID = star.identifier;
-  rec.starMp = star.magP;
+  SetRecordStar(rec, star);
   rec.objectMag = moon && body.planet != 9 ? pm.magnitude : physical.magnitude;
   if (moon) {
     rec.diameterKm = pm.diameter;

@@ -46,17 +46,6 @@ struct Body {
   bool haveFirst = false;
 };
 
-struct PlanetPlace {
-  bool ok = false;
-  double ra = 0, dec = 0, dist = 0;
-};
-
-PlanetPlace PlanetAt(double jd, int planet) {
-  PlanetPlace p;
-  p.ok = PlanetEphemeris(jd, static_cast<float>(planet), 0.00001f, 2, 0, p.ra, p.dec, p.dist) && p.dist > 0;
-  return p;
-}
-
 bool MoonOffset(double jd, int planet, int moon, float& dRA, float& dDec) {
   std::string name;
   int16_t diameter = 0;
@@ -126,19 +115,11 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
     result.outcome = Outcome::EndBeforeStart;
     return result;
   }
-  if (!makeStars) {
-    failed("No star catalogue was given to search.");
-    return result;
-  }
   std::string error;
-  std::unique_ptr<StarSource> stars = makeStars(error);
-  if (!stars) {
-    failed(error);
-    return result;
-  }
+  std::unique_ptr<StarSource> stars;
   EventFileWriter out;
-  if (!out.Open(rq.outputFile, true)) {
-    failed(out.error());
+  if (!OpenSearchFiles(makeStars, rq.outputFile, true, stars, out, error)) {
+    failed(error);
     return result;
   }
   std::atomic<bool> noAbort{false};
@@ -188,19 +169,8 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
     progress->SetEventsCaption("Events found for : " + PlanetName7(p));
     ++result.planetsSearched;
 
-    PlanetPlace at0 = PlanetAt(rq.searchStartJD, p);
-    const double endJD = rq.searchEndJD;
-    for (double jd = rq.searchStartJD; jd <= endJD && outcome == Outcome::Completed; jd += 1) {
-      PlanetPlace at1 = PlanetAt(jd + 1, p);
-      progress->SetDateCaption(DateTextFromJulianDay(jd, 0));
-      if (stopped()) {
-        outcome = Outcome::Aborted;
-        break;
-      }
-      if (!at0.ok || !at1.ok) {
-        at0 = at1;
-        continue;
-      }
+    auto onDay = [&](double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1) {
+      if (!(at0.dist > 0) || !(at1.dist > 0)) return true;
       at1.ra += kTwoPi * std::round((at0.ra - at1.ra) / kTwoPi);
       // The offsets of the bodies at the ends of their pieces, time by time (the planet's
       // place serves every moon at one time).
@@ -255,13 +225,7 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
           if (rq.repeatMemory && b.repeat.Holds(c.star) &&
               std::fabs(jd + hours / 24 - b.repeatApproachJD) <= b.repeatTolerance)
             return;
-          EventStar candidate;
-          candidate.ra = c.ra;
-          candidate.dec = c.dec;
-          candidate.parallax = c.star.parallax;
-          candidate.identifier = stars->Identifier(c.star);
-          candidate.magV = c.star.magV;
-          candidate.magP = c.star.magP;
+          const EventStar candidate = CandidateStar(c, *stars);
           EventBody body;
           body.planet = static_cast<int16_t>(p);
           body.moon = b.moon;
@@ -296,8 +260,10 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
           break;
         }
       }
-      at0 = at1;
-    }
+      return outcome == Outcome::Completed;
+    };
+    if (!ForEachPlanetDay(p, rq.searchStartJD, rq.searchEndJD, false, *progress, stopped, onDay))
+      outcome = Outcome::Aborted;
   }
 
   out.Close();
@@ -313,16 +279,8 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
 
 PlanetSearchResult SearchPlanetsTycho2(const PlanetSearchRequest& request, bool tycho2, bool ucac2,
                                        SearchProgress* progress) {
-  std::string error;
   const StarCatalogueFiles files = tycho2 ? kTycho2Catalogue : ucac2 ? kUCAC2PlutoCatalogue : kGoffinCatalogue;
-  StarSourceMaker stars = CatalogueStarSource(files, error);
-  if (!stars) {
-    stars = [error](std::string& why) -> std::unique_ptr<StarSource> {
-      why = error;
-      return nullptr;
-    };
-  }
-  return RunPlanetSearch(request, stars, progress);
+  return RunPlanetSearch(request, CatalogueStarSource(files), progress);
 }
 
 PlanetSearchResult SearchPlanetsPPM(const PlanetSearchRequest& request, SearchProgress* progress) {

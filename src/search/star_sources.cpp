@@ -135,14 +135,17 @@ class CatalogueSource : public StarSource {
 
 }  // namespace
 
-StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files, std::string& error) {
+StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files) {
   // The zone index is looked up four times per row and day: it is read once. The stars
   // are read from the catalogue mapped into memory, once for every thread.
   auto catalogue = std::make_shared<StarCatalogue>();
   auto index = std::make_shared<std::vector<int32_t>>();
   if (!catalogue->Open(files) || !catalogue->ReadIndex(*index)) {
-    error = catalogue->error();
-    return nullptr;
+    // Told when the search asks for its stars (after its own checks).
+    return [error = catalogue->error()](std::string& why) -> std::unique_ptr<StarSource> {
+      why = error;
+      return nullptr;
+    };
   }
   std::shared_ptr<const StarCatalogue> mapped;
   if (catalogue->MapForReading()) mapped = catalogue;
@@ -154,8 +157,8 @@ StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files, std::string
   };
 }
 
-StarSourceMaker Tycho2StarSource(bool tycho2, std::string& error) {
-  return CatalogueStarSource(tycho2 ? kTycho2Catalogue : kGoffinCatalogue, error);
+StarSourceMaker Tycho2StarSource(bool tycho2) {
+  return CatalogueStarSource(tycho2 ? kTycho2Catalogue : kGoffinCatalogue);
 }
 
 // ---- PPM zone files ------------------------------------------------------------------------

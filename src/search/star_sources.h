@@ -61,11 +61,11 @@ using StarSourceMaker = std::function<std::unique_ptr<StarSource>(std::string& e
 
 // A Tycho-2-format catalogue, read by the rows of the zone index and the spans of right
 // ascension of each day (two passes when the day crosses 0h). The index is read once and
-// shared by the sources a maker makes; nullptr with a message when a file is missing or
-// damaged. The identifiers are those of StarIdentifierText.
-StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files, std::string& error);
+// shared by the sources a maker makes. When a file is missing or damaged, the maker makes
+// no source and gives the message. The identifiers are those of StarIdentifierText.
+StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files);
 // Tycho-2 (tycho2 true) or Goffin's catalogue.
-StarSourceMaker Tycho2StarSource(bool tycho2, std::string& error);
+StarSourceMaker Tycho2StarSource(bool tycho2);
 
 // The PPM zone files: for each day the zones of PPMZoneList (the day's declinations
 // widened by `marginDegrees`: 0.7 for asteroids), each read between the index records of
