@@ -348,4 +348,11 @@ float DeltaTSeconds(int year, int month, int day) {
   return static_cast<float>(DeltaTFromTables(DecimalYear(year, month, day), *CurrentDeltaTTables()));
 }
 
+float DeltaTSecondsOfMonth(double jd) {
+  int year = 0, month = 0;
+  float day = 0;
+  DateFromJulianDay(jd, year, month, day);
+  return DeltaTSeconds(year, month, 15);
+}
+
 }  // namespace tarven

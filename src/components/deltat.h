@@ -31,6 +31,9 @@ namespace tarven {
 // Without the table files (missing or empty) only 2, 4 and 5 remain. The files are read
 // again whenever they change, so an edit in the Delta T editor takes effect at once.
 float DeltaTSeconds(int year, int month, int day);
+// Delta T for the middle of the month in which a Julian date (UT) falls: DeltaTSeconds of
+// its calendar year and month, day 15.
+float DeltaTSecondsOfMonth(double jd);
 
 // Decimal year of a date: the year plus the fraction of the year elapsed at 0h of the
 // day (January 1.0 = year.0, July 1 = year + 181/365 in a common year).

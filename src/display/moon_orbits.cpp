@@ -30,12 +30,7 @@ double WrapPi(double a) {
 }
 
 // The universal time of a frame turned into dynamical time for the ephemerides.
-double DynamicalTime(double jdUT) {
-  int year = 0, month = 0;
-  float day = 0;
-  DateFromJulianDay(jdUT, year, month, day);
-  return jdUT + DeltaTSeconds(year, month, 15) / 86400.0;
-}
+double DynamicalTime(double jdUT) { return jdUT + DeltaTSecondsOfMonth(jdUT) / 86400.0; }
 
 double Polynomial(const double c[3], double t) { return c[0] + c[1] * t + c[2] * t * t; }
 

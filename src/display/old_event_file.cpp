@@ -104,10 +104,8 @@ EventFileLayout LayoutOf(const std::optional<std::string>& text) {
   if (text->empty()) return EventFileLayout::Empty;
   if (text->size() % kEventRecordLength != 0) return EventFileLayout::Other;
   for (size_t r = 0; r < text->size(); r += kEventRecordLength)
-    for (int k = 0; k < kEventLineCount; ++k) {
-      const size_t end = r + kEventLineStart[k] + kEventLineLength[k];
-      if ((*text)[end] != '\r' || (*text)[end + 1] != '\n') return EventFileLayout::WholeRecords;
-    }
+    if (FirstMisplacedLineEnd(std::string_view(*text).substr(r, kEventRecordLength)) != 0)
+      return EventFileLayout::WholeRecords;
   return EventFileLayout::Current;
 }
 

@@ -78,10 +78,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       path.dec[1] = at1.dec;
       path.CarryRightAscensions();
       scan.T = static_cast<float>((jd - 2451545) / 365.25);
-      int year = 0, month = 0;
-      float day = 0;
-      DateFromJulianDay(jd, year, month, day);
-      const float deltaT = DeltaTSeconds(year, month, 15);
+      const float deltaT = DeltaTSecondsOfMonth(jd);
       auto onCandidate = [&](const ScanCandidate& c) {
         if (writeFailed) return;
         const float separation = std::fabs(c.miss);

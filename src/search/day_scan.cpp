@@ -13,6 +13,13 @@ namespace {
 constexpr double kDeg = kSearchDegreesPerRadian;
 constexpr double kTwoPi = kSearchTwoPi;
 
+PlanetDayPlace PlanetDayPlaceAt(double jd, int planet, bool physical) {
+  PlanetDayPlace p;
+  p.ok = PlanetEphemeris(jd, static_cast<float>(planet), 0.00001f, 2, physical ? -1 : 0, p.ra, p.dec, p.dist,
+                         p.physical);
+  return p;
+}
+
 }  // namespace
 
 void DayPath::CarryRightAscensions() {
@@ -28,13 +35,6 @@ EventStar CandidateStar(const ScanCandidate& c, const StarSource& stars) {
   star.magV = c.star.magV;
   star.magP = c.star.magP;
   return star;
-}
-
-PlanetDayPlace PlanetDayPlaceAt(double jd, int planet, bool physical) {
-  PlanetDayPlace p;
-  p.ok = PlanetEphemeris(jd, static_cast<float>(planet), 0.00001f, 2, physical ? -1 : 0, p.ra, p.dec, p.dist,
-                         p.physical);
-  return p;
 }
 
 bool ForEachPlanetDay(int planet, double startJD, double endJD, bool physical, SearchProgress& progress,

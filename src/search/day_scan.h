@@ -89,7 +89,6 @@ struct PlanetDayPlace {
   double ra = 0, dec = 0, dist = 0;
   PlanetPhysical physical;
 };
-PlanetDayPlace PlanetDayPlaceAt(double jd, int planet, bool physical);
 
 // The day loop of the planet and appulse searches: for every whole day from startJD to
 // endJD, the planet's places at 0h of the day (at0) and of the next (at1, `physical`

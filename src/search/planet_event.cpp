@@ -159,10 +159,7 @@ PlanetEventResult RefinePlanetEvent(const EventStar& star, double dayJD, float h
   result.hoursTT = t3;
 
   // Universal time and the date of the event.
-  int year = 0, month = 0;
-  float day = 0;
-  DateFromJulianDay(dayJD, year, month, day);
-  const EventUT ut = EventUniversalTime(dayJD, t3, DeltaTSeconds(year, month, 15));
+  const EventUT ut = EventUniversalTime(dayJD, t3, DeltaTSecondsOfMonth(dayJD));
   const double D = ut.dateJD;
   const float T0 = ut.T0;
 
