@@ -120,6 +120,23 @@ void EventPlotPicture::SaveAsBitmap(const std::string& folder) const {
     Prompts().Message("The picture could not be saved as " + choice->path, "", Icon::Warning);
 }
 
+void ConnectColourPairs(QObject* context, QAction* plotColour, QAction* plotBW, QAction* printColour,
+                        QAction* printBW, std::function<void()> redraw) {
+  // The toolkit has already turned over the entry clicked.
+  const auto pair = [context](QAction* colour, QAction* bw, bool fromBW, std::function<void()> after) {
+    QObject::connect(fromBW ? bw : colour, &QAction::triggered, context, [colour, bw, fromBW, after] {
+      const bool colourBefore = fromBW ? colour->isChecked() : !colour->isChecked();
+      bw->setChecked(colourBefore);
+      colour->setChecked(!colourBefore);
+      if (after) after();
+    });
+  };
+  pair(plotColour, plotBW, false, redraw);
+  pair(plotColour, plotBW, true, redraw);
+  pair(printColour, printBW, false, nullptr);
+  pair(printColour, printBW, true, nullptr);
+}
+
 bool DrawOnPrinter(const std::function<void(Canvas&)>& draw) {
   QPrinter& printer = SharedPrinter();
   QPainter painter;
@@ -283,10 +300,10 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(mnuHideEllipse, &QAction::triggered, this, &frmPlot::RedrawToggle);
   connect(mnuSolidErrorPath, &QAction::triggered, this, &frmPlot::RedrawToggle);
   connect(mnuErrorEllipse, &QAction::triggered, this, &frmPlot::ErrorModeChanged);
-  connect(mnuPlotColour, &QAction::triggered, this, [this] { ColourPair(mnuPlotColour, mnuPlotBW, false, true); });
-  connect(mnuPlotBW, &QAction::triggered, this, [this] { ColourPair(mnuPlotColour, mnuPlotBW, true, true); });
-  connect(mnuPrintColour, &QAction::triggered, this, [this] { ColourPair(mnuPrintColour, mnuPrintBW, false, false); });
-  connect(mnuPrintBW, &QAction::triggered, this, [this] { ColourPair(mnuPrintColour, mnuPrintBW, true, false); });
+  ConnectColourPairs(this, mnuPlotColour, mnuPlotBW, mnuPrintColour, mnuPrintBW, [this] {
+    Display().UsePlotMagnification = true;
+    PlotOnScreen();
+  });
   connect(mnuSetUncertainty, &QAction::triggered, this, &frmPlot::mnuSetUncertainty_Click);
   connect(mnuStarChart, &QAction::triggered, this, &frmPlot::mnuStarChart_Click);
   connect(mnuPlotSatellites, &QAction::triggered, this, &frmPlot::mnuPlotSatellites_Click);
@@ -350,17 +367,6 @@ void frmPlot::ErrorModeChanged() {
     txtPA->setVisible(false);
     mnuErrorEllipse->setText("Specify errors as major/minor/PA");
   }
-}
-
-// Either entry of a pair: the B&W entry takes the colour entry's tick, the colour
-// entry's tick is turned over. (The toolkit has already turned over the entry clicked.)
-void frmPlot::ColourPair(QAction* colour, QAction* bw, bool fromBW, bool redraw) {
-  const bool colourBefore = fromBW ? colour->isChecked() : !colour->isChecked();
-  bw->setChecked(colourBefore);
-  colour->setChecked(!colourBefore);
-  if (!redraw) return;
-  Display().UsePlotMagnification = true;
-  PlotOnScreen();
 }
 
 void frmPlot::RedrawToggle() {

@@ -52,6 +52,12 @@ class EventPlotPicture : public QWidget {
 // message, when the printer cannot be started.
 bool DrawOnPrinter(const std::function<void(Canvas&)>& draw);
 
+// The Colour menu's two pairs (plot in colour or B&W, print in colour or B&W): choosing
+// either entry of a pair turns the pair's colour tick over and gives the B&W entry the
+// other tick; a change of the plot pair calls `redraw`.
+void ConnectColourPairs(QObject* context, QAction* plotColour, QAction* plotBW, QAction* printColour,
+                        QAction* printBW, std::function<void()> redraw);
+
 class frmPlot : public QWidget {
   Q_OBJECT
  public:
@@ -153,7 +159,6 @@ class frmPlot : public QWidget {
  private:
   void Form_Load();
   void ErrorModeChanged();
-  void ColourPair(QAction* colour, QAction* bw, bool fromBW, bool redraw);
   void RedrawToggle();
   void StartOfStep();
   // Reads record `n` through the criteria; true when it was accepted.

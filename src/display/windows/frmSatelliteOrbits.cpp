@@ -78,10 +78,7 @@ frmSatelliteOrbits::frmSatelliteOrbits(QWidget* parent) : QWidget(parent, Qt::Wi
   mnuColour->addSeparator();
   mnuPrintColour = tick("mnuPrintColour", "Print in C&olour");
   mnuPrintBW = tick("mnuPrintBW", "Print in B&&&W");
-  connect(mnuPlotColour, &QAction::triggered, this, [this] { ColourPair(mnuPlotColour, mnuPlotBW, false, true); });
-  connect(mnuPlotBW, &QAction::triggered, this, [this] { ColourPair(mnuPlotColour, mnuPlotBW, true, true); });
-  connect(mnuPrintColour, &QAction::triggered, this, [this] { ColourPair(mnuPrintColour, mnuPrintBW, false, false); });
-  connect(mnuPrintBW, &QAction::triggered, this, [this] { ColourPair(mnuPrintColour, mnuPrintBW, true, false); });
+  ConnectColourPairs(this, mnuPlotColour, mnuPlotBW, mnuPrintColour, mnuPrintBW, [this] { PlotOrbits(false); });
 
   mnuWith = menuBar->addMenu("&With Output...      ");
   mnuWith->setObjectName("mnuWith");
@@ -308,13 +305,6 @@ void frmSatelliteOrbits::PlotOrbits(bool printFlag) {
 void frmSatelliteOrbits::SliderChanged(int value) {
   magnification_ = static_cast<float>(value) / 20;
   PlotOrbits(false);
-}
-
-void frmSatelliteOrbits::ColourPair(QAction* colour, QAction* bw, bool fromBW, bool redraw) {
-  const bool colourBefore = fromBW ? colour->isChecked() : !colour->isChecked();
-  bw->setChecked(colourBefore);
-  colour->setChecked(!colourBefore);
-  if (redraw) PlotOrbits(false);
 }
 
 void frmSatelliteOrbits::Spin(QLineEdit* box, int step, int low, int high) {

@@ -112,7 +112,6 @@ class frmSatelliteOrbits : public QWidget {
  private:
   void Form_Load();
   void SliderChanged(int value);
-  void ColourPair(QAction* colour, QAction* bw, bool fromBW, bool redraw);
   void Spin(QLineEdit* box, int step, int low, int high);
   MoonsFrameRequest Request(bool printFlag) const;
   void DrawOnPicture(const MoonsFrameRequest& request);

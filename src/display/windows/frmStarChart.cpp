@@ -147,10 +147,7 @@ frmStarChart::frmStarChart(QWidget* parent)
   picStars->setCursor(Qt::ArrowCursor);
   outer->addWidget(picStars, 1);
 
-  connect(mnuPlotColour, &QAction::triggered, this, [this] { ColourPair(mnuPlotColour, mnuPlotBW, false, true); });
-  connect(mnuPlotBW, &QAction::triggered, this, [this] { ColourPair(mnuPlotColour, mnuPlotBW, true, true); });
-  connect(mnuPrintColour, &QAction::triggered, this, [this] { ColourPair(mnuPrintColour, mnuPrintBW, false, false); });
-  connect(mnuPrintBW, &QAction::triggered, this, [this] { ColourPair(mnuPrintColour, mnuPrintBW, true, false); });
+  ConnectColourPairs(this, mnuPlotColour, mnuPlotBW, mnuPrintColour, mnuPrintBW, [this] { PlotChart(); });
   connect(mnuVisualMag, &QAction::triggered, this, &frmStarChart::mnuVisualMag_Click);
   connect(mnuPhotographic, &QAction::triggered, this, &frmStarChart::mnuPhotographic_Click);
   connect(mnuPlotGrid, &QAction::triggered, this, &frmStarChart::PlotChart);
@@ -293,15 +290,6 @@ std::string frmStarChart::PointerText(double x, double y) const {
 }
 
 // ---- Menus -----------------------------------------------------------------------------
-
-// Either entry of a pair: the B&W entry takes the colour entry's tick, the colour entry's
-// tick is turned over. (The toolkit has already turned over the entry clicked.)
-void frmStarChart::ColourPair(QAction* colour, QAction* bw, bool fromBW, bool redraw) {
-  const bool colourBefore = fromBW ? colour->isChecked() : !colour->isChecked();
-  bw->setChecked(colourBefore);
-  colour->setChecked(!colourBefore);
-  if (redraw) PlotChart();
-}
 
 void frmStarChart::mnuSize_Click(int index) {
   if (index < 0 || index > 18) return;

@@ -110,7 +110,6 @@ class frmStarChart : public QWidget {
 
  private:
   void Form_Load();
-  void ColourPair(QAction* colour, QAction* bw, bool fromBW, bool redraw);
   void CheckMagItem(int index);
   int SizeItem() const;
   StarChartRequest Request(bool toPrinter) const;
