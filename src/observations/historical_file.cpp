@@ -53,6 +53,28 @@ bool ReplaceKeepingBackup(const std::filesystem::path& path, std::string_view co
 
 }  // namespace
 
+std::string HistoricalFileDamage(std::string_view text, const std::filesystem::path& path) {
+  if (text.empty()) return {};
+  if (text.back() != '\n')
+    return "The last line of " + DisplayName(path) + " has no line end: the file was cut short.";
+  if (text.size() % kHistoricalRecordLength != 0)
+    return "The length of " + DisplayName(path) + " (" + std::to_string(text.size()) +
+           " bytes) is not a whole number of lines of " + std::to_string(kHistoricalRecordLength) + " bytes.";
+  return {};
+}
+
+namespace {
+
+// False, with the reason in *error, for a damaged file's text.
+bool Sound(std::string_view text, const std::filesystem::path& path, std::string* error) {
+  const std::string damage = HistoricalFileDamage(text, path);
+  if (damage.empty()) return true;
+  if (error) *error = damage;
+  return false;
+}
+
+}  // namespace
+
 std::filesystem::path HistoricalFilePath() { return ResolvePath(kHistoricalFile); }
 std::filesystem::path HistoricalIndexPath() { return ResolvePath(kHistoricalIndexFile); }
 
@@ -92,15 +114,27 @@ std::vector<std::string> BuildHistoricalIndex(std::string_view observations) {
 }
 
 HistoricalList OrderHistoricalIndex(std::string_view indexText, int key) {
-  std::vector<std::string> lines;
-  for (const std::string& l : SplitLines(indexText))
-    if (!IsBlankLine(l)) lines.push_back(l);
   HistoricalList list;
-  if (!lines.empty()) {
-    const std::string& last = lines.back();
-    const int64_t n = static_cast<int64_t>(Val(Field(last, 32, 4)));
-    const int64_t L = static_cast<int64_t>(Val(Field(last, 36, 6)));
-    list.impliedLength = (n + L + 3) * static_cast<int64_t>(kHistoricalRecordLength);
+  std::vector<std::string> lines;
+  int lineNumber = 0;
+  for (const std::string& l : SplitLines(indexText)) {
+    ++lineNumber;
+    if (IsBlankLine(l)) continue;
+    const std::optional<int> count = WholeNumberIn(Field(l, 32, 4), 0, 9999);
+    const std::optional<int> record = WholeNumberIn(Field(l, 36, 6), 1, 999999);
+    if (!count || !record) {
+      const std::string where = "observations.inx, line " + std::to_string(lineNumber) + ": ";
+      list.problems.push_back(
+          where + (!count ? "the number of observer lines \"" + Trim(Field(l, 32, 4)) +
+                                "\" (columns 32-35) is not a count from 0 to 9999."
+                          : "the line number \"" + Trim(Field(l, 36, 6)) +
+                                "\" (columns 36-41) is not a line number from 1 to 999999."));
+      // The length the file must have comes from the last line as stored: none here.
+      list.impliedLength = 0;
+      continue;
+    }
+    lines.push_back(l);
+    list.impliedLength = (static_cast<int64_t>(*count) + *record + 3) * static_cast<int64_t>(kHistoricalRecordLength);
   }
   size_t column = 1;
   switch (key) {
@@ -120,7 +154,7 @@ HistoricalList OrderHistoricalIndex(std::string_view indexText, int key) {
       [&](size_t a, size_t b) { return descending ? keyOf(a) < keyOf(b) : keyOf(a) > keyOf(b); },
       [&](size_t a, size_t b) { SwapValues(lines[a], lines[b]); });
   for (const std::string& l : lines)
-    list.items.push_back(HistoricalListItem{Field(l, 1, 35), static_cast<int>(Val(Field(l, 36, 6)))});
+    list.items.push_back(HistoricalListItem{Field(l, 1, 35), WholeNumberIn(Field(l, 36, 6), 1, 999999).value_or(0)});
   return list;
 }
 
@@ -187,6 +221,16 @@ std::string HistoricalBlockText(std::string_view header1, std::string_view heade
 
 bool AppendHistoricalEvent(const std::filesystem::path& path, std::string_view header1, std::string_view header2,
                            std::string_view header3, const std::vector<std::string>& lines, std::string* error) {
+  // The whole file is read first: a block appended to a cut line would join it.
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    const std::optional<std::string> text = ReadFile(path);
+    if (!text) {
+      if (error) *error = "The file " + DisplayName(path) + " cannot be read.";
+      return false;
+    }
+    if (!Sound(*text, path, error)) return false;
+  }
   return AppendToFile(path, HistoricalBlockText(header1, header2, header3, lines), error);
 }
 
@@ -199,6 +243,7 @@ UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int recor
   };
   const std::optional<std::string> text = ReadFile(path);
   if (!text) return say(UpdateOutcome::Failed, "The file " + DisplayName(path) + " cannot be read.");
+  if (std::string damage = HistoricalFileDamage(*text, path); !damage.empty()) return say(UpdateOutcome::Failed, damage);
   const size_t R = kHistoricalRecordLength;
   const int64_t count = static_cast<int64_t>(text->size() / R);
   auto line = [&](int64_t r) { return std::string_view(*text).substr(static_cast<size_t>(r - 1) * R, kHistoricalLineLength); };
@@ -265,6 +310,7 @@ HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observa
   std::error_code ec;
   // No historical file and no index: nothing to write.
   if (!text && !std::filesystem::exists(index, ec)) return HistoricalFileOutcome::FileMissing;
+  if (text && !Sound(*text, observations, error)) return HistoricalFileOutcome::Failed;
   std::string contents;
   if (text)
     for (const std::string& l : BuildHistoricalIndex(*text)) contents += l + "\r\n";
@@ -284,6 +330,7 @@ HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observatio
     if (error) *error = "The file " + DisplayName(observations) + " cannot be read.";
     return HistoricalFileOutcome::Failed;
   }
+  if (!Sound(*text, observations, error)) return HistoricalFileOutcome::Failed;
   step(1);
   const std::string sorted = SortHistoricalBlocks(*text);
   step(2);

@@ -15,6 +15,11 @@
 // Files that replace an older version (the re-sorted file, a rebuilt index, an updated
 // event) are written through a temporary file and a rename, the older version kept
 // beside them as "<name>.bak".
+//
+// Every command that writes the file or its index (Add, Update, the re-sort, the
+// re-index) reads the whole file first and refuses a damaged one: a file whose last line
+// has no line end (cut short) or whose length is no whole number of 151-byte lines. Such
+// a file is never rewritten, and no backup is ever made from it.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -36,6 +41,11 @@ std::filesystem::path HistoricalFilePath();
 std::filesystem::path HistoricalIndexPath();
 // The copy of `path` kept when it is replaced: the same name with ".bak" added.
 std::filesystem::path BackupPath(const std::filesystem::path& path);
+
+// Why the text of Observations.dat (at `path`, for the message) cannot be rewritten: its
+// last line has no line end, or its length is no whole number of lines; "" for an empty
+// or sound text.
+std::string HistoricalFileDamage(std::string_view text, const std::filesystem::path& path);
 
 // ---- The index ---------------------------------------------------------------------
 
@@ -59,12 +69,17 @@ struct HistoricalListItem {
 struct HistoricalList {
   std::vector<HistoricalListItem> items;
   // (n + L + 3) x 151 for the last index line as stored: the length Observations.dat has
-  // when its last block is the last one indexed; 0 for an empty index.
+  // when its last block is the last one indexed; 0 for an empty index, or when the last
+  // line's numbers cannot be read.
   int64_t impliedLength = 0;
+  // One message per index line left out because its count (columns 32-35, 0 to 9999) or
+  // its record number (columns 36-41, 1 to 999999) is no whole number in range.
+  std::vector<std::string> problems;
 };
 // The index text ordered by `key` with the program's ordering procedure, comparing each
 // line's text from the key's column (1, 12, 19 or 33) to its end by character code.
-// Blank lines of the index are passed over.
+// Blank lines of the index are passed over, and so are lines whose numbers cannot be
+// read (each named in `problems`).
 HistoricalList OrderHistoricalIndex(std::string_view indexText, int key);
 
 // ---- Events --------------------------------------------------------------------------
@@ -100,7 +115,7 @@ std::string HistoricalBlockText(std::string_view header1, std::string_view heade
                                 const std::vector<std::string>& lines, bool keepNotSeen = false);
 
 // Appends the block of a report to Observations.dat (created when missing). False with a
-// reason in *error when the file cannot be written.
+// reason in *error when the file is damaged (HistoricalFileDamage) or cannot be written.
 bool AppendHistoricalEvent(const std::filesystem::path& path, std::string_view header1, std::string_view header2,
                            std::string_view header3, const std::vector<std::string>& lines, std::string* error);
 
@@ -109,7 +124,7 @@ bool AppendHistoricalEvent(const std::filesystem::path& path, std::string_view h
 // `heldHeader1` (the first header line as loaded or as last written) whole, and the block
 // there has exactly as many observer lines as `lines`, followed by a blank line or the end
 // of the file; otherwise (another event, or an index that no longer matches the file)
-// nothing is written and *error says why.
+// nothing is written and *error says why. A damaged file gives Failed.
 enum class UpdateOutcome { Written, NotTheHeldEvent, BlockChanged, Failed };
 UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int record, std::string_view heldHeader1,
                                     std::string_view header1, std::string_view header2, std::string_view header3,
@@ -127,12 +142,14 @@ std::string SortHistoricalBlocks(std::string_view observations);
 
 enum class HistoricalFileOutcome { Done, FileMissing, Failed };
 // Rebuilds the index of the file at `observations` into `index` (replacing it, the older
-// index kept as a backup). A missing Observations.dat gives FileMissing and an empty index.
+// index kept as a backup). A missing Observations.dat gives FileMissing and an empty index;
+// a damaged one Failed, the index unchanged.
 HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observations,
                                             const std::filesystem::path& index, std::string* error);
 // Sorts the file's blocks by date; the file is replaced only after all of it was read and
-// sorted, the older version kept as a backup. The index is not touched. `progress` (may be
-// empty) is told each of the three steps done: 1 read, 2 sorted, 3 written.
+// sorted, the older version kept as a backup; a damaged file gives Failed and is left as
+// it is, its backup too. The index is not touched. `progress` (may be empty) is told each
+// of the three steps done: 1 read, 2 sorted, 3 written.
 HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observations, std::string* error,
                                          const std::function<void(int)>& progress = {});
 

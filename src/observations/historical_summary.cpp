@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/files.h"
 #include "common/record_file.h"
 #include "common/shell_sort.h"
 #include "common/swap_values.h"
@@ -20,7 +21,8 @@ std::string MonthName(std::string_view header1) { return MonthAbbreviation(stati
 const std::string kPm = std::string(" ") + kPlusMinus;
 
 // A summary line's date (year, month name, day) from `text`, as yyyymmdd; 0 when it holds
-// none.
+// none. A year or day that is no whole number in range (a damaged header line, which the
+// summary reports when it is built) counts as 0.
 int64_t DateKey(std::string_view text) {
   const std::vector<std::string> words = [&] {
     std::vector<std::string> w;
@@ -41,8 +43,9 @@ int64_t DateKey(std::string_view text) {
   if (words.size() > 1)
     for (int m = 1; m <= 12; ++m)
       if (EqualsNoCase(words[1], MonthAbbreviation(m))) month = m;
-  const int64_t day = words.size() > 2 ? static_cast<int64_t>(Val(words[2])) : 0;
-  return static_cast<int64_t>(Val(words[0])) * 10000 + month * 100 + day;
+  const int64_t day = words.size() > 2 ? WholeNumberIn(words[2], 0, 99).value_or(0) : 0;
+  const int64_t year = WholeNumberIn(words[0], -9999, 9999).value_or(0);
+  return year * 10000 + month * 100 + day;
 }
 
 char Column(std::string_view line, size_t at) { return at - 1 < line.size() ? line[at - 1] : ' '; }
@@ -85,7 +88,7 @@ std::optional<std::string> SummaryLine(SummaryKind kind, std::string_view h1, st
 }
 
 std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
-                                      const std::vector<int>& records) {
+                                      const std::vector<int>& records, std::vector<std::string>* problems) {
   std::vector<std::string> lines{SummaryHeading(kind)};
   RecordFile file;
   if (file.Open(observations, kHistoricalRecordLength)) {
@@ -97,7 +100,16 @@ std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::p
     const size_t n = records.size();
     for (size_t k = 0; k < n; ++k) {
       const int r = records[kind == SummaryKind::Positions ? n - 1 - k : k];
-      if (auto line = SummaryLine(kind, read(r), read(r + 1), read(r + 2))) lines.push_back(std::move(*line));
+      const std::string h1 = read(r);
+      auto line = SummaryLine(kind, h1, read(r + 1), read(r + 2));
+      if (!line) continue;
+      lines.push_back(std::move(*line));
+      if (!problems) continue;
+      const std::string where = DisplayName(observations) + ", record " + std::to_string(r) + ": ";
+      if (!WholeNumberIn(Field(h1, 22, 4), -9999, 9999))
+        problems->push_back(where + "the year \"" + Trim(Field(h1, 22, 4)) + "\" (columns 22-25) is not a year.");
+      if (!WholeNumberIn(Field(h1, 28, 2), 0, 99))
+        problems->push_back(where + "the day \"" + Trim(Field(h1, 28, 2)) + "\" (columns 28-29) is not a day.");
     }
   }
   if (kind == SummaryKind::Diameters) SortSummary(lines, 1);

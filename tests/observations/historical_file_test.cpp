@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,44 @@ TEST(HistoricalIndex, TheListInItsFourOrders) {
   // No index at all.
   EXPECT_TRUE(OrderHistoricalIndex("", kSortByDate).items.empty());
   EXPECT_EQ(OrderHistoricalIndex("", kSortByDate).impliedLength, 0);
+}
+
+TEST(HistoricalIndex, LinesWhoseNumbersCannotBeReadAreLeftOutAndNamed) {
+  const std::string good1 = "2023  7  5    433 Eros            3     1";
+  const std::string good2 = "2022  1  9      1 Ceres           1    37";
+  auto Line = [](const std::string& count, const std::string& record) {
+    return "2021 12 25     12 Victoria     " + RightField(count, 4) + RightField(record, 6);
+  };
+  struct Case {
+    const char* what;
+    std::string line;
+    const char* message;
+  } cases[] = {
+      {"a huge line number", Line("2", "9e99"), "observations.inx, line 2: the line number \"9e99\" (columns 36-41)"},
+      {"a line number beyond an int", Line("2", "3e9"),
+       "observations.inx, line 2: the line number \"3e9\" (columns 36-41)"},
+      {"a negative line number", Line("2", "-8"), "observations.inx, line 2: the line number \"-8\" (columns 36-41)"},
+      {"a huge count", Line("9e99", "8"),
+       "observations.inx, line 2: the number of observer lines \"9e99\" (columns 32-35)"},
+      {"a negative count", Line("-1", "8"),
+       "observations.inx, line 2: the number of observer lines \"-1\" (columns 32-35)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int key : {kSortByDate, kSortByNumber, kSortByName, kSortByRecords}) {
+      // In the middle: left out, the implied length from the last line.
+      HistoricalList list = OrderHistoricalIndex(Crlf({good1, c.line, good2}), key);
+      ASSERT_EQ(list.items.size(), 2u);
+      for (const auto& item : list.items) EXPECT_TRUE(item.record == 1 || item.record == 37);
+      ASSERT_EQ(list.problems.size(), 1u);
+      EXPECT_EQ(list.problems[0].rfind(c.message, 0), 0u) << list.problems[0];
+      EXPECT_EQ(list.impliedLength, (1 + 37 + 3) * 151);
+      // Last: no length can be implied, so the opening check offers to re-index.
+      list = OrderHistoricalIndex(Crlf({good1, c.line}), key);
+      EXPECT_EQ(list.items.size(), 1u);
+      EXPECT_EQ(list.impliedLength, 0);
+    }
+  }
 }
 
 class HistoricalFileTest : public ::testing::Test {
@@ -267,6 +306,68 @@ TEST_F(HistoricalFileTest, ReIndexReplacesTheIndexKeepingABackup) {
   error.clear();
   EXPECT_EQ(ReIndexHistoricalFile(path, folder_.path() / "no folder" / "x.inx", &error), HistoricalFileOutcome::Failed);
   EXPECT_FALSE(error.empty());
+}
+
+// Two events, the second (of an earlier date, so that the re-sort would move it) cut
+// inside an observer line: 3,221 bytes, 21 whole lines and 50 bytes of the next.
+std::string CutFile() {
+  Block a{H1("433", "Eros", 2023, 7, 5), {}}, b{H1("12", "Victoria", 2021, 12, 25), {}};
+  for (int k = 1; k <= 8; ++k) a.lines.push_back(Obs(k, "Observer " + std::to_string(k)));
+  for (int k = 1; k <= 8; ++k) b.lines.push_back(Obs(k, "Site " + std::to_string(k)));
+  return (a.Text() + b.Text()).substr(0, 3221);
+}
+
+TEST_F(HistoricalFileTest, ADamagedFileIsNeverRewritten) {
+  const Block a{H1("433", "Eros", 2023, 7, 5), {Obs(1, "A"), Obs(2, "B")}};
+  const Block b{H1("12", "Victoria", 2021, 12, 25), {Obs(1, "X")}};
+  const std::string whole = a.Text() + b.Text();
+  struct Damaged {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } files[] = {
+      {"cut inside an observer line", CutFile(), "has no line end"},
+      // Whole lines by length, but the last one runs on without its line end.
+      {"the last line without its line end", whole.substr(0, whole.size() - 2) + "  ", "has no line end"},
+      {"a line too short", whole.substr(151) + Crlf({"short"}), "not a whole number of lines"},
+  };
+  ASSERT_EQ(files[0].text.size(), 3221u);
+  const fs::path index = folder_.path() / "asteroid" / "observations.inx";
+  struct Rewrite {
+    const char* what;
+    std::function<bool(const fs::path&, std::string*)> run;
+  } rewrites[] = {
+      {"re-sort", [](const fs::path& p, std::string* e) { return SortHistoricalFile(p, e) == HistoricalFileOutcome::Done; }},
+      {"re-index",
+       [&](const fs::path& p, std::string* e) { return ReIndexHistoricalFile(p, index, e) == HistoricalFileOutcome::Done; }},
+      {"add", [&](const fs::path& p, std::string* e) { return AppendHistoricalEvent(p, a.h1, H2(3), H3(), a.lines, e); }},
+      {"update",
+       [&](const fs::path& p, std::string* e) {
+         return UpdateHistoricalEvent(p, 1, a.h1, a.h1, H2(4), H3(), a.lines, e) == UpdateOutcome::Written;
+       }},
+  };
+  for (const Damaged& f : files) {
+    const fs::path path = Write(f.text);
+    folder_.Write("asteroid/Observations.dat.bak", whole);
+    folder_.Write("asteroid/observations.inx", "2023  7  5    433 Eros            2     1\r\n");
+    folder_.Write("asteroid/observations.inx.bak", "older index\r\n");
+    EXPECT_FALSE(HistoricalFileDamage(f.text, path).empty()) << f.what;
+    for (const Rewrite& r : rewrites) {
+      SCOPED_TRACE(std::string(f.what) + ", " + r.what);
+      std::string error;
+      EXPECT_FALSE(r.run(path, &error));
+      EXPECT_NE(error.find(f.reason), std::string::npos) << error;
+      EXPECT_NE(error.find("Observations.dat"), std::string::npos) << error;
+      // The file, its backup and the index, byte for byte as they were.
+      EXPECT_EQ(*ReadFile(path), f.text);
+      EXPECT_EQ(*ReadFile(BackupPath(path)), whole);
+      EXPECT_EQ(*ReadFile(index), "2023  7  5    433 Eros            2     1\r\n");
+      EXPECT_EQ(*ReadFile(BackupPath(index)), "older index\r\n");
+    }
+  }
+  // A sound file, and an empty one, are not damaged.
+  EXPECT_EQ(HistoricalFileDamage(whole, "Observations.dat"), "");
+  EXPECT_EQ(HistoricalFileDamage("", "Observations.dat"), "");
 }
 
 TEST(HistoricalPictures, NamesAreSafeAndNeverRepeat) {

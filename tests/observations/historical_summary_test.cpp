@@ -170,6 +170,42 @@ TEST(HistoricalSummary, SortsKeepTheHeadingFirst) {
   EXPECT_EQ(byDate[4].substr(69), "2021 Jan  3");
 }
 
+TEST(HistoricalSummary, DatesThatAreNoNumbersAreNamed) {
+  testing::TempProgramFolder folder;
+  // Header lines whose year or day is no whole number in range: each is listed, named with
+  // its record and field, and sorts by date with that part of its date as 0 (an event
+  // without a year last).
+  struct Case {
+    const char* what;
+    size_t column;  // of Header1
+    std::string field, message;
+  } cases[] = {
+      {"a year of 9e99", 22, "9e99", "record 1: the year \"9e99\" (columns 22-25) is not a year."},
+      {"a year of -9e9", 22, "-9e9", "record 1: the year \"-9e9\" (columns 22-25) is not a year."},
+      {"a day of 9e", 28, "9e", ""},  // "9e" reads as 9: a day
+      {"a day of -5", 28, "-5", "record 1: the day \"-5\" (columns 28-29) is not a day."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Headers bad = Fitted(Event("433", "Eros", 2023, 7, 5), 3, 4);
+    bad.h1.replace(c.column - 1, c.field.size(), c.field);
+    const Headers good = Fitted(Event("41", "Daphne", 1990, 9, 2), 3, 4);
+    const std::string text = HistoricalBlockText(bad.h1, bad.h2, bad.h3, {}) + HistoricalBlockText(good.h1, good.h2, good.h3, {});
+    const auto path = folder.Write("asteroid/Observations.dat", text);
+    std::vector<std::string> problems;
+    std::vector<std::string> lines = BuildSummary(SummaryKind::Diameters, path, {1, 5}, &problems);
+    ASSERT_EQ(lines.size(), 3u);
+    if (c.message.empty()) {
+      EXPECT_TRUE(problems.empty());
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], DisplayName(path) + ", " + c.message);
+    SortSummary(lines, 2);
+    EXPECT_EQ(lines[1].substr(0, 10), c.column == 22 ? "    41 Dap" : "   433 Ero");
+  }
+}
+
 TEST(HistoricalSummary, SelectionByQualityAndCopy) {
   auto line = [](const std::string& number, char q) { return number + std::string(60, ' ') + q + "  2020 Jan  1"; };
   const std::vector<std::string> lines{SummaryHeading(SummaryKind::Diameters), line("     1", '3'), line("     2", '2'),

@@ -221,6 +221,9 @@ class frmRecordObservation : public QMainWindow {
   // The last steps of loading: the list by date, the length of the file against its
   // record length and its index.
   void CheckHistoricalFile();
+  // True, after saying why and what to do, when the historical file failed the check at
+  // loading: then `command` (Add, Update, the re-sort, the re-index) does not run.
+  bool RefusedForDamagedFile(const std::string& command);
   void ListSummary(SummaryKind kind);
   // Shows the observer fields.
   void ShowObserverFields(const ObserverFields& f);
@@ -249,6 +252,7 @@ class frmRecordObservation : public QMainWindow {
   bool unsavedChanges_ = false;
   bool saveCancelled_ = false;
   bool historicalLengthError_ = false;
+  std::string historicalDamage_;  // what the check at loading found wrong with the file
   int loadedHistoricalRecord_ = 0;
   int64_t impliedHistoricalLength_ = 0;
   // The first header line of the held historical event as loaded or as last written.

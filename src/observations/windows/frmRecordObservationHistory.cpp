@@ -46,6 +46,12 @@ bool Exists(const std::filesystem::path& path) {
 
 void frmRecordObservation::optSort_Click(int index) {
   const HistoricalList list = OrderHistoricalIndex(ReadFile(HistoricalIndexPath()).value_or(""), index);
+  if (!list.problems.empty()) {
+    std::string text = "Some lines of the index of the historical file cannot be read; their events are not listed:";
+    for (const std::string& p : list.problems) text += "\n" + p;
+    text += "\n\nRe-index the historical file (File menu) to rebuild the index from the file.";
+    Prompts().Message(text, "", Icon::Warning);
+  }
   impliedHistoricalLength_ = list.impliedLength;
   {
     QSignalBlocker block(cmbHistorical);
@@ -108,8 +114,20 @@ void frmRecordObservation::cmbHistorical_Click() {
 
 // ---- Add and Update --------------------------------------------------------------------------
 
+bool frmRecordObservation::RefusedForDamagedFile(const std::string& command) {
+  if (!historicalLengthError_) return false;
+  Prompts().Message(command + " is not possible: the historical file " + DisplayName(HistoricalFilePath()) +
+                        " failed its check when this window opened.\n" + historicalDamage_ +
+                        "\n\nThe file and its index are left as they are. Mend the file first (complete or remove its "
+                        "last line in a text editor, or put back a whole copy such as Observations.dat.bak), then "
+                        "close this window and open it again.",
+                    "", Icon::Error);
+  return true;
+}
+
 void frmRecordObservation::mnuAdd_Click() {
   if (lstObs->count() == 0) return;
+  if (RefusedForDamagedFile("Adding the report to the historical file")) return;
   const Answer a = Prompts().Question(
       "You have asked to add the displayed event to the file of Historical Observations.\n\n"
       "You should only do this if you are sure that all observations have been received.\n\n"
@@ -145,6 +163,7 @@ void frmRecordObservation::mnuAdd_Click() {
 void frmRecordObservation::mnuUpdate_Click() {
   const int record = loadedHistoricalRecord_;
   if (record == 0) return;
+  if (RefusedForDamagedFile("Updating the historical record")) return;
   const std::string before1 = header1_, before2 = header2_, before3 = header3_;
   EncodeHeader();
   EncodeHeader2();
@@ -171,6 +190,7 @@ void frmRecordObservation::mnuUpdate_Click() {
 // ---- Re-sort, re-index and the check at loading ------------------------------------------------
 
 void frmRecordObservation::mnuSortHistorical_Click() {
+  if (RefusedForDamagedFile("Sorting the historical file")) return;
   const Answer a = Prompts().Question(
       "This option should only be used if events have been added to the\n"
       "file of historical observations, or that file manually edited",
@@ -204,7 +224,10 @@ void frmRecordObservation::mnuSortHistorical_Click() {
   Prompts().Message("Historical file as been sorted by date, and re-indexed", "", Icon::Information);
 }
 
-void frmRecordObservation::mnuReIndex_Click() { ReIndex(true); }
+void frmRecordObservation::mnuReIndex_Click() {
+  if (RefusedForDamagedFile("Re-indexing the historical file")) return;
+  ReIndex(true);
+}
 
 void frmRecordObservation::ReIndex(bool fromMenu) {
   std::string error;
@@ -222,8 +245,11 @@ void frmRecordObservation::ReIndex(bool fromMenu) {
 
 void frmRecordObservation::CheckHistoricalFile() {
   optSort_Click(0);
-  const int64_t length = static_cast<int64_t>(FileLength(HistoricalFilePath()));
-  if (length % static_cast<int64_t>(kHistoricalRecordLength) != 0) {
+  const std::filesystem::path path = HistoricalFilePath();
+  const int64_t length = static_cast<int64_t>(FileLength(path));
+  // Whole lines by length, and a line end after the last of them.
+  historicalDamage_ = Exists(path) ? HistoricalFileDamage(ReadFile(path).value_or(""), path) : "";
+  if (length % static_cast<int64_t>(kHistoricalRecordLength) != 0 || !historicalDamage_.empty()) {
     Prompts().Message("The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled.",
                       "", Icon::Error);
     historicalLengthError_ = true;
@@ -242,9 +268,17 @@ void frmRecordObservation::CheckHistoricalFile() {
 void frmRecordObservation::ListSummary(SummaryKind kind) {
   std::vector<int> records;
   for (int i = 0; i < cmbHistorical->count(); ++i) records.push_back(cmbHistorical->itemData(i).toInt());
-  const std::vector<std::string> lines = BuildSummary(kind, HistoricalFilePath(), records);
+  std::vector<std::string> problems;
+  const std::vector<std::string> lines = BuildSummary(kind, HistoricalFilePath(), records, &problems);
   if (!summary_) summary_ = new frmRecordSummary(this);
   summary_->ShowSummary(kind, lines);
+  if (!problems.empty()) {
+    std::string text =
+        "The dates of these events cannot be read; they are listed as they stand, and Sort by Date takes what "
+        "cannot be read as 0:";
+    for (const std::string& p : problems) text += "\n" + p;
+    Prompts().Message(text, "", Icon::Warning);
+  }
 }
 
 void frmRecordObservation::mnuHistoricalSummary_Click() { ListSummary(SummaryKind::Diameters); }

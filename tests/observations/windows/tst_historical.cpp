@@ -14,8 +14,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 
 #include "../../reduction/synthetic_event.h"
 #include "common/files.h"
@@ -337,6 +339,92 @@ class TestHistorical : public QObject {
     QVERIFY(!w_->mnuUpdate->isVisible());
     w_->mnuNew->trigger();
     QVERIFY(!w_->mnuAdd->isVisible());
+  }
+
+  void aFileCutShortIsNeverRewritten() {
+    // Two events, the second (of an earlier date) cut inside an observer line: 3,221
+    // bytes, 21 whole lines and 50 bytes of the next; a sound copy kept as the backup.
+    Open();
+    for (const Report& r : {Synthetic("433", "Eros", 2023, 7, 5, 3, 8), Synthetic("41", "Daphne", 2021, 9, 2, 3, 8)}) {
+      Enter(w_, p_, r);
+      prompts_->AnswerNext(Answer::OK);
+      w_->mnuAdd->trigger();
+    }
+    delete w_.data();
+    const std::string whole = folder_->Read("asteroid/Observations.dat");
+    const std::string cut = whole.substr(0, 3221);
+    const std::string index = folder_->Read("asteroid/observations.inx");
+    folder_->Write("asteroid/Observations.dat", cut);
+    folder_->Write("asteroid/Observations.dat.bak", whole);
+    folder_->Write("asteroid/observations.inx.bak", index);
+    prompts_->Clear();
+    Open();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{
+                                       "The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled."});
+    QVERIFY(w_->mnuSortHistorical->isVisible() && w_->mnuReIndex->isVisible());
+
+    // Every command that would write the file or its index says why it does not, and what
+    // to do; none asks its question first or reports success.
+    struct {
+      const char* command;
+      std::function<void()> run;
+    } commands[] = {
+        {"Sorting the historical file", [&] { w_->mnuSortHistorical->trigger(); }},
+        {"Re-indexing the historical file", [&] { w_->mnuReIndex->trigger(); }},
+        {"Adding the report to the historical file",
+         [&] {
+           Enter(w_, p_, Synthetic("7", "Iris", 2024, 1, 3, 3, 4));
+           w_->mnuAdd->trigger();
+         }},
+        {"Updating the historical record",
+         [&] {
+           Choose(w_, "433 Eros");
+           w_->mnuUpdate->trigger();
+         }},
+    };
+    for (const auto& c : commands) {
+      prompts_->Clear();
+      c.run();
+      QCOMPARE(prompts_->records().size(), size_t(1));
+      const std::string m = prompts_->messages().at(0);
+      QVERIFY2(m.rfind(std::string(c.command) + " is not possible", 0) == 0, m.c_str());
+      QVERIFY2(m.find("has no line end") != std::string::npos, m.c_str());
+      QVERIFY2(m.find("Mend the file first") != std::string::npos, m.c_str());
+      QCOMPARE(prompts_->last()->icon, Icon::Error);
+      QCOMPARE(folder_->Read("asteroid/Observations.dat"), cut);
+      QCOMPARE(folder_->Read("asteroid/Observations.dat.bak"), whole);
+      QCOMPARE(folder_->Read("asteroid/observations.inx"), index);
+      QCOMPARE(folder_->Read("asteroid/observations.inx.bak"), index);
+    }
+    // Events can still be viewed.
+    QCOMPARE(w_->cmbHistorical->count(), 2);
+    QCOMPARE(w_->LoadedHistoricalRecord(), 1);
+  }
+
+  void anIndexLineThatCannotBeReadIsNamed() {
+    Open();
+    for (const Report& r : {Synthetic("433", "Eros", 2023, 7, 5, 3, 3), Synthetic("41", "Daphne", 2022, 9, 2, 3, 2)}) {
+      Enter(w_, p_, r);
+      prompts_->AnswerNext(Answer::OK);
+      w_->mnuAdd->trigger();
+    }
+    delete w_.data();
+    const std::string index = folder_->Read("asteroid/observations.inx");
+    std::string bad = index;
+    bad.replace(43 + 35, 6, "  9e99");  // the line number of the second line
+    folder_->Write("asteroid/observations.inx", bad);
+    // Named, left out of the list; the length the index implies is then unknown, so the
+    // opening check offers to re-index, which mends it.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);
+    Open();
+    QCOMPARE(prompts_->records().size(), size_t(2));
+    QVERIFY(prompts_->records()[0].text.find("observations.inx, line 2: the line number \"9e99\" (columns 36-41)") !=
+            std::string::npos);
+    QCOMPARE(prompts_->records()[0].icon, Icon::Warning);
+    QVERIFY(prompts_->records()[1].text.rfind("The length of the Observations file does not match the index file.", 0) == 0);
+    QCOMPARE(w_->cmbHistorical->count(), 2);
+    QCOMPARE(folder_->Read("asteroid/observations.inx"), index);
   }
 
   void anIndexThatNoLongerMatchesIsReported() {
