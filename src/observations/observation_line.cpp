@@ -149,7 +149,10 @@ std::string MissingObserverDetails(const ObserverFields& f) {
                         ? given({&f.LongDDecM, &f.LongMDecM, &f.LatDDecM, &f.LatMDecM})
                     : f.SiteFormat == kSiteDecimalDegrees ? given({&f.LongDecDeg, &f.LatDecDeg})
                                                           : given({&f.LongD, &f.LongM, &f.LongS, &f.LatD, &f.LatM, &f.LatS});
-  if (site || given({&f.Name, &f.TdH, &f.TdM, &f.TdS, &f.TrH, &f.TrM, &f.TrS})) return "";
+  // A tick of "Miss" or "Not seen", or a free text, is a report too (an observer clouded
+  // out may be known by the text alone).
+  if (site || f.Miss || f.Cloudy || given({&f.Name, &f.TdH, &f.TdM, &f.TdS, &f.TrH, &f.TrM, &f.TrS, &f.Text}))
+    return "";
   return "There is no observation to add: the observer's fields are empty.\n\n"
          "Give the observer's name, the site (longitude and latitude), and the times of the disappearance and "
          "the reappearance (or tick \"Miss\" or \"Not seen\").";

@@ -87,7 +87,8 @@ struct ObserverFields {
 std::string EncodeObservation(ObserverFields& fields);
 
 // "" when the fields hold anything of an observer (a name, a site in the chosen format, a
-// time); for a form left empty, the message naming what a line needs.
+// time, a tick of "Miss" or "Not seen", a free text); for a form left empty, the message
+// naming what a line needs.
 std::string MissingObserverDetails(const ObserverFields& fields);
 
 // The site in degrees, minutes and seconds: the dms boxes, or those converted from the

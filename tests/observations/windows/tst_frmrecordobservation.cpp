@@ -20,6 +20,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
+#include "common/windows/qt_prompts.h"
 #include "observations/report_file.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "reduction/windows/frmPlotObservations.h"
@@ -176,6 +177,28 @@ class TestRecordWindow : public QObject {
     w_->cmdAdd->click();
     QCOMPARE(w_->lstObs->count(), 1);
     QCOMPARE(prompts_->messages().size(), size_t(1));
+    // A tick of "Miss" or "Not seen", or a free text, is a report of its own: the line is
+    // added with its flag and text, name, site and times left empty.
+    struct {
+      QCheckBox* tick;
+      const char* text;
+      char dFlag;
+    } cases[] = {{w_->chkCloudy, "Clouded out at the site", 'C'},
+                 {w_->chkCloudy, "", 'C'},
+                 {w_->chkMiss, "", 'M'},
+                 {nullptr, "Telescope failed", 'D'}};
+    for (const auto& c : cases) {
+      w_->mnuNew->trigger();
+      if (c.tick) c.tick->click();
+      w_->txtText->setText(c.text);
+      w_->cmdAdd->click();
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      QCOMPARE(w_->lstObs->count(), 1);
+      const std::string line = Latin1Text(w_->lstObs->item(0)->text());
+      QCOMPARE(line[83], c.dFlag);
+      QCOMPARE(Trim(line.substr(3, 37)), std::string());
+      QVERIFY(line.find(c.text) != std::string::npos);
+    }
   }
 
   void addDeleteUpdateMoveRenumber() {
