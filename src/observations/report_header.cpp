@@ -1,6 +1,7 @@
 #include "observations/report_header.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/text.h"
 #include "observations/report_text.h"
@@ -95,7 +96,24 @@ std::string EncodeHeader(const EventFields& e, bool dataEdited, std::string_view
   return h;
 }
 
-std::string EncodeHeader2(const EventFields& e, const FitControls& fit, const FitSigmaTexts& sigma) {
+void MajorAxisFirst(FitControls& fit, FitSigmaTexts& sigma) {
+  if (fit.Circular || !(Val(fit.Minor) > Val(fit.Major))) return;
+  std::swap(fit.Major, fit.Minor);
+  std::swap(sigma[2], sigma[3]);
+  const bool major = fit.Adjust[2];
+  fit.Adjust[2] = fit.Adjust[3];
+  fit.Adjust[3] = major;
+  // A quarter turn, then into -90..90 as the apply step keeps the orientation.
+  double pa = Val(fit.PA) + 90;
+  if (pa > 90) pa -= 180;
+  if (pa < -90) pa += 180;
+  fit.PA = NumberText(pa);
+}
+
+std::string EncodeHeader2(const EventFields& e, const FitControls& shown, const FitSigmaTexts& shownSigma) {
+  FitControls fit = shown;
+  FitSigmaTexts sigma = shownSigma;
+  MajorAxisFirst(fit, sigma);
   std::string h = "# " + R(e.StarMag, 5) + " " + R(e.AsterMag, 5) + " " + R(e.Dia, 4) + " ";
   h += N(Val(fit.X), 1, 6) + N(Val(fit.Y), 1, 6) + N(Val(fit.Major), 1, 6);
   if (fit.Circular)

@@ -59,6 +59,14 @@ struct FitControls {
   bool MultipleStarShown = false;                                  // fraMultipleStar visible
 };
 
+// The fit as it is reported (solution text, second header line, the plot's solution text):
+// the major axis is the longer one. When the minor axis box holds the larger value (the
+// fit can end there from some start angles), the two axes, their uncertainties in
+// `sigma` and their fit switches are exchanged and the position angle is turned by 90
+// degrees into -90..90, which describes the same ellipse. A circle, and an ellipse whose
+// major axis is the longer, are reported as they stand.
+void MajorAxisFirst(FitControls& fit, FitSigmaTexts& sigma);
+
 // What the reduction, the plot and the fit leave behind for the third line.
 struct FitResults {
   double PlotGeocentricT = 0;             // reference time, UT hours
@@ -70,7 +78,7 @@ struct FitResults {
 // The first line. `dataEdited`: the observations changed since the report was started or
 // loaded (today's date is then the last-change date, else `lastEdited`).
 std::string EncodeHeader(const EventFields& event, bool dataEdited, std::string_view lastEdited, CivilDate today);
-// The second line.
+// The second line (the fit with its major axis first).
 std::string EncodeHeader2(const EventFields& event, const FitControls& fit, const FitSigmaTexts& fitSigma);
 // The third line.
 std::string EncodeHeader3(const EventFields& event, int quality, const FitResults& results);

@@ -52,7 +52,10 @@ void ApplyCorrections(FitControls& fit, const std::array<std::string, 7>& adjust
   fit.PA = one(pa);
 }
 
-std::string MakeLabel(const FitControls& fit, bool multipleStarShown, int quality) {
+std::string MakeLabel(const FitControls& shown, bool multipleStarShown, int quality) {
+  FitControls fit = shown;
+  FitSigmaTexts sigma;
+  MajorAxisFirst(fit, sigma);
   float pa = static_cast<float>(Val(fit.PA));
   if (pa < 0) pa += 360;
   std::string label = Trim(fit.Major) + " x " + Trim(fit.Minor) + " km  PA " + SingleText(pa);

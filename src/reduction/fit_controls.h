@@ -17,7 +17,8 @@ namespace tarven {
 void ApplyCorrections(FitControls& fit, const std::array<std::string, 7>& adjustTexts);
 
 // The solution text of the record window: "150 x 120 km  PA 350; Good", with the second
-// star's separation and position angle when `multipleStarShown`. `quality` is the index
+// star's separation and position angle when `multipleStarShown`; the major axis first
+// (MajorAxisFirst). `quality` is the index
 // of the fit-quality list (-1 for none).
 std::string MakeLabel(const FitControls& fit, bool multipleStarShown, int quality);
 

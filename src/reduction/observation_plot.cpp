@@ -378,10 +378,16 @@ PlotResult Plot(Canvas& canvas, const PlotInput& in, PlotState& st) {
   result.GeocentricY = red.PlotGeocentricY + st.CentreOffsetY;
   if (fl.ShowSolution) {
     canvas.SetFont(Font{family, in.printing ? 14.0 : 10.0, true, false});
-    const FitSigmaTexts& sg = in.sigma;
+    // The ellipse as reported: its major axis first (a circle stands as it is).
+    FitControls reported = fit;
+    FitSigmaTexts sg = in.sigma;
+    MajorAxisFirst(reported, sg);
+    const double major = fit.Circular ? 2 * a : Val(reported.Major);
+    const double minor = fit.Circular ? 2 * b : Val(reported.Minor);
+    const double angle = fit.Circular ? pa : Val(reported.PA);
     std::vector<std::string> text;
-    text.push_back(" " + red.PlotTitle + One(2 * a) + " " + sg[2] + "  x  " + One(2 * b) + " " + sg[3] +
-                   " km    PA " + One(pa) + " " + sg[4]);
+    text.push_back(" " + red.PlotTitle + One(major) + " " + sg[2] + "  x  " + One(minor) + " " + sg[3] +
+                   " km    PA " + One(angle) + " " + sg[4]);
     text.push_back(" Geocentric   X " + One(result.GeocentricX) + " " + sg[0] + "   Y " + One(result.GeocentricY) +
                    " " + sg[1] + " km");
     if (fit.MultipleStarShown)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/text.h"
 #include "observations/report_header.h"
 
 namespace tarven {
@@ -214,6 +215,48 @@ TEST(ReportHeader, SecondLineVariants) {
   h = EncodeHeader2(Eros(), typed, FitSigmaTexts{});
   EXPECT_EQ(h[63], '0');
   EXPECT_EQ(Col(h, 66, 107), std::string(42, ' '));
+}
+
+TEST(ReportHeader, TheLongerAxisIsWrittenAsTheMajor) {
+  // Boxes whose minor axis is the longer: the same ellipse with the axes, their
+  // uncertainties and their switches exchanged and the orientation turned by 90 degrees
+  // into -90..90.
+  struct Case {
+    const char *major, *minor, *pa;
+    bool circular;
+    const char* columns32to49;  // major, minor, orientation
+    const char* sigmas66to77;   // their uncertainties
+    const char* switches;       // major and minor axis switches, columns 121-122
+  } cases[] = {
+      {"219.8", "250.7", "-59.6", false, " 250.7 219.8  30.4", "   1.1   0.8", "01"},
+      {"100", "120", "60", false, " 120.0 100.0 -30.0", "   1.1   0.8", "01"},
+      {"100", "120", "0", false, " 120.0 100.0  90.0", "   1.1   0.8", "01"},
+      {"100", "120", "-90", false, " 120.0 100.0   0.0", "   1.1   0.8", "01"},
+      {"120", "100", "60", false, " 120.0 100.0  60.0", "   0.8   1.1", "10"},
+      {"120", "120", "60", false, " 120.0 120.0  60.0", "   0.8   1.1", "10"},
+      // A circle is written from its major axis; the other boxes play no part.
+      {"100", "120", "60", true, " 100.0 100.0     0", "   0.8   1.1", "10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.major) + " x " + c.minor + " PA " + c.pa);
+    FitControls fit = EllipseFit();
+    fit.Major = c.major;
+    fit.Minor = c.minor;
+    fit.PA = c.pa;
+    fit.Circular = c.circular;
+    fit.Adjust[3] = false;  // the minor axis held fixed
+    const std::string h = EncodeHeader2(Eros(), fit, Sigmas());
+    EXPECT_EQ(Col(h, 32, 49), c.columns32to49);
+    EXPECT_EQ(Col(h, 66, 77), c.sigmas66to77);
+    EXPECT_EQ(Col(h, 121, 122), c.switches);
+    // Read back, the boxes hold the ellipse as written.
+    EventFields e;
+    FitControls back;
+    DecodeHeader("", h, "", e, back);
+    if (!c.circular) {
+      EXPECT_GE(Val(back.Major), Val(back.Minor));
+    }
+  }
 }
 
 TEST(ReportHeader, DecodingTheSecondLine) {

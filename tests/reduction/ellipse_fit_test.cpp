@@ -293,6 +293,35 @@ TEST(EllipseFit, NoiseFreeChordsReturnTheTrueEllipse) {
   }
 }
 
+TEST(EllipseFit, TheSameEllipseIsReportedFromEveryStartAngle) {
+  // 250 x 220 km at PA 30. From some start angles the fit ends with the boxes' minor axis
+  // the longer one; reported, the major axis comes first and the ellipse is the same.
+  const Shape truth{0.0, 0.0, 125.0, 110.0, 30.0};
+  const Chords chords = MakeChords(truth, 75, {-0.85, -0.6, -0.3, -0.05, 0.2, 0.45, 0.7, 0.9});
+  for (double startPA : {-60.0, 89.0, -89.0, -30.0, 0.0, 30.0, 60.0}) {
+    SCOPED_TRACE("start at PA " + std::to_string(startPA));
+    FitStepInput in;
+    in.fit = Start(0, 0, 240, 200, startPA);
+    const FitStep last = Iterate(in, chords);
+    ASSERT_TRUE(last.stepped);
+    FitControls reported = in.fit;
+    FitSigmaTexts sigma = last.sigma;
+    MajorAxisFirst(reported, sigma);
+    EXPECT_NEAR(Val(reported.Major), 250, 0.15);
+    EXPECT_NEAR(Val(reported.Minor), 220, 0.15);
+    EXPECT_NEAR(Val(reported.PA), 30, 0.15);
+    // The solution text and the second header line give it so.
+    const std::string label = MakeLabel(in.fit, false, 3);
+    EXPECT_NEAR(Val(label), 250, 0.15) << label;
+    EXPECT_NEAR(Val(label.substr(label.find(" x ") + 3)), 220, 0.15) << label;
+    EXPECT_NEAR(Val(label.substr(label.find("PA ") + 3)), 30, 0.15) << label;
+    const std::string h2 = EncodeHeader2(EventFields{}, in.fit, last.sigma);
+    EXPECT_NEAR(Val(h2.substr(31, 6)), 250, 0.15) << h2;
+    EXPECT_NEAR(Val(h2.substr(37, 6)), 220, 0.15) << h2;
+    EXPECT_NEAR(Val(h2.substr(43, 6)), 30, 0.15) << h2;
+  }
+}
+
 TEST(EllipseFit, NoisyChordsAgreeWithTheIndependentFitAndItsCovariance) {
   const std::vector<double> offsets = {-0.9, -0.75, -0.55, -0.35, -0.15, 0.05, 0.25, 0.45, 0.65, 0.8, 0.92};
   struct Case {

@@ -421,8 +421,11 @@ class TestEndToEnd : public QObject {
     QCOMPARE(QString::fromStdString(fields.Asteroid).trimmed(), QString("Lutetia"));
     QCOMPARE(QString::fromStdString(fields.Tycho2).trimmed(), QString("84013"));
     QCOMPARE(fit.Quality, 3);
-    QCOMPARE(QString::fromStdString(fit.Major), fittedMajor_);
-    QCOMPARE(QString::fromStdString(fit.Minor), fittedMinor_);
+    // The axes as fitted, the longer one written as the major axis.
+    const bool minorLonger = fittedMinor_.toDouble() > fittedMajor_.toDouble();
+    QCOMPARE(QString::fromStdString(fit.Major), minorLonger ? fittedMinor_ : fittedMajor_);
+    QCOMPARE(QString::fromStdString(fit.Minor), minorLonger ? fittedMajor_ : fittedMinor_);
+    QVERIFY(Val(fit.Major) >= Val(fit.Minor));
     QVERIFY(std::fabs(h.GeocentricX - fittedX_) < 0.1);
     QVERIFY(std::fabs(h.GeocentricY - fittedY_) < 0.1);
     QCOMPARE(report->Header3.substr(136, 5), std::string("N = 5"));
