@@ -38,7 +38,9 @@ struct TimeBaseOffsets {
 // Every chord with two different times takes part: the time by which its times would
 // have to move to bring its midpoint level with the fitted centre. Lines that are no
 // timings of a chord (a miss "M", a star not seen "C", a predicted point "P") stay out,
-// of the list and of the mean.
+// of the list and of the mean: their two times bound a watch or a prediction, not the
+// shadow's passage, so their "offset" measures nothing, and taken into the mean it would
+// shift the offset of every observed chord.
 TimeBaseOffsets GetOffsets(const ChordReduction& reduction, const std::vector<std::string>& lines,
                            const FittedCentre& centre);
 // The text of the window: the words of caution, then one line per chord.
