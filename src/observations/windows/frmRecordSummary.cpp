@@ -5,15 +5,20 @@
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScrollBar>
 
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/screen_fit.h"
 
 namespace tarven {
 
 namespace {
 constexpr int kTwipsPerPixel = 15;
 int Px(int twips) { return twips / kTwipsPerPixel; }
+// Lines of the list the window shows when it opens, the heading included.
+constexpr int kLinesShown = 21;
 }  // namespace
 
 frmRecordSummary::frmRecordSummary(QWidget* parent) : QMainWindow(parent, Qt::Window) {
@@ -51,6 +56,7 @@ frmRecordSummary::frmRecordSummary(QWidget* parent) : QMainWindow(parent, Qt::Wi
   connect(mnuCopy, &QAction::triggered, this, &frmRecordSummary::mnuCopy_Click);
   // The list fills the window, which is never smaller than 1000 twips either way.
   setMinimumSize(Px(1000), Px(1000));
+  CentreWhenFirstShown(this);
   AttachHelp(this, 40120);
 }
 
@@ -60,7 +66,18 @@ void frmRecordSummary::ShowSummary(SummaryKind kind, const std::vector<std::stri
   for (int i = 0; i < 3; ++i)
     mnuSort[i]->setVisible(kind == SummaryKind::Diameters || (kind == SummaryKind::Positions && i == 0));
   for (int i = 2; i <= 4; ++i) mnuSelect[i]->setVisible(kind == SummaryKind::Diameters);
-  resize(Px(kind == SummaryKind::Positions ? 11500 : 9570), height());
+  // The first list opens tall enough for its heading and 20 lines; later ones keep the
+  // height the user gave the window.
+  int h = height();
+  if (!sized_) {
+    int row = lstSummary->sizeHintForRow(0);
+    if (row <= 0) row = lstSummary->fontMetrics().height();
+    h = menuBar()->sizeHint().height() + 2 * lstSummary->frameWidth() + kLinesShown * row +
+        lstSummary->horizontalScrollBar()->sizeHint().height();
+    sized_ = true;
+  }
+  resize(Px(kind == SummaryKind::Positions ? 11500 : 9570), h);
+  KeepInsideScreen(this);
   show();
   raise();
 }

@@ -38,6 +38,7 @@ class frmRecordSummary : public QMainWindow {
  private:
   void Fill();
   std::vector<std::string> lines_;
+  bool sized_ = false;  // the height of the first list was set
 };
 
 }  // namespace tarven

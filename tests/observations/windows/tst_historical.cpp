@@ -25,11 +25,13 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
+#include "common/windows/screen_fit.h"
 #include "observations/historical_file.h"
 #include "observations/historical_summary.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "observations/windows/frmRecordSummary.h"
 #include "reduction/windows/frmPlotObservations.h"
+#include "support/kept_picture.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -483,6 +485,35 @@ class TestHistorical : public QObject {
     QCOMPARE(s->lstSummary->count(), 4);  // every event with chords, "Time only" too
     QVERIFY(s->mnuSort[0]->isVisible() && !s->mnuSort[1]->isVisible());
     QVERIFY(s->width() > 11000 / 15 - 20);
+  }
+
+  void theSummaryWindowOpensShowingItsList() {
+    // On the sample folder: as wide as its list, the heading and 20 lines high, inside the
+    // screen and centred on it.
+    folder_->CopyFromSample("asteroid");
+    Open();
+    w_->mnuHistoricalSummary->trigger();
+    frmRecordSummary* s = w_->SummaryWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    QCOMPARE(s->width(), 9570 / 15);
+    const int row = s->lstSummary->sizeHintForRow(0);
+    QVERIFY(row > 0);
+    QVERIFY2(s->lstSummary->viewport()->height() >= 21 * row,
+             qPrintable(QString("%1 pixels for rows of %2").arg(s->lstSummary->viewport()->height()).arg(row)));
+    const QRect area = AvailableArea(s);
+    QVERIFY(area.contains(s->frameGeometry()));
+    // Centred to within the width of the window's frame.
+    const QPoint off = s->frameGeometry().center() - area.center();
+    QVERIFY2(std::abs(off.x()) <= 4 && std::abs(off.y()) <= 4, qPrintable(QString("%1, %2").arg(off.x()).arg(off.y())));
+    // Every line shows whole, without scrolling sideways.
+    QCOMPARE(s->lstSummary->horizontalScrollBar()->maximum(), 0);
+    testing::KeepPicture(s->grab().toImage(), "historical-summary.png");
+    // Later lists keep the height the user gave the window; the positions are wider.
+    s->resize(s->width(), s->height() - 40);
+    const int h = s->height();
+    w_->mnuPositionSummary->trigger();
+    QCOMPARE(s->height(), h);
+    QCOMPARE(s->width(), 11500 / 15);
   }
 
   void theSampleFile() {
