@@ -24,6 +24,7 @@
 #include "common/prompts.h"
 #include "display/windows/frmStarChart.h"
 #include "elements/windows/frmTycho2.h"
+#include "support/kept_picture.h"
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 #include "support/tycho2_excerpt.h"
@@ -129,6 +130,25 @@ class TestTycho2 : public QObject {
       QVERIFY(w->CentreRA() != 0);
       QVERIFY2(prompts_->records().empty(), c.what);
     }
+  }
+
+  // The window as it opens on the sample folder, after a first lookup: its picture is kept
+  // (renders/, and docs/images/catalogue-lookup.png with TARVEN_UPDATE_DOCS set).
+  void pictureOfTheWindowAfterAFirstLookup() {
+    frmTycho2* w = frmTycho2::ShowModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(w->optCat[0]->isChecked());
+    w->txtHipparcos->setText("21421");  // Aldebaran
+    w->cmdGetCoords->click();
+    QVERIFY(w->txtTycho2->toPlainText().contains("H  21421"));
+    QApplication::processEvents();
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+      if (!child->isVisibleTo(w) || child->isWindow()) continue;
+      const QRect r(child->mapTo(w, QPoint(0, 0)), child->size());
+      QVERIFY2(w->rect().contains(r), qPrintable(child->objectName() + " outside the window"));
+    }
+    testing::KeepPicture(w->grab().toImage(), "catalogue-lookup.png");
+    QVERIFY(prompts_->records().empty());
   }
 
   // The headings above the listing stand at the first column of their fields on the screen,
