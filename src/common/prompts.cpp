@@ -137,6 +137,16 @@ void ScriptedPrompts::Message(std::string_view text, std::string_view title, Ico
 
 Answer ScriptedPrompts::Question(std::string_view text, std::string_view title, Icon icon,
                                  Buttons buttons, Answer defaultAnswer) {
+  return Ask(text, title, icon, buttons, defaultAnswer, 0);
+}
+
+Answer ScriptedPrompts::QuestionWithHelp(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
+                                         Answer defaultAnswer, int helpTopic) {
+  return Ask(text, title, icon, buttons, defaultAnswer, helpTopic);
+}
+
+Answer ScriptedPrompts::Ask(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
+                            Answer defaultAnswer, int helpTopic) {
   Record r;
   r.kind = Record::Kind::Question;
   r.text = std::string(text);
@@ -144,6 +154,7 @@ Answer ScriptedPrompts::Question(std::string_view text, std::string_view title, 
   r.icon = icon;
   r.buttons = buttons;
   r.defaultAnswer = defaultAnswer;
+  r.helpTopic = helpTopic;
   if (!answers_.empty()) {
     r.answer = answers_.front();
     answers_.pop_front();

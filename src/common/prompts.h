@@ -55,6 +55,14 @@ class UserPrompts {
   // A question; returns the button pressed (the default on Escape or close).
   virtual Answer Question(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
                           Answer defaultAnswer) = 0;
+  // A question with a Help button besides `buttons`: Help opens help topic `helpTopic` and
+  // leaves the question open; returns the other button pressed. Prompts without a window
+  // system ask it as Question does.
+  virtual Answer QuestionWithHelp(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
+                                  Answer defaultAnswer, int helpTopic) {
+    (void)helpTopic;
+    return Question(text, title, icon, buttons, defaultAnswer);
+  }
   // A file dialog; nullopt when cancelled.
   virtual std::optional<FileChoice> ChooseFile(const FileRequest& request) = 0;
   // A text prompt; nullopt when cancelled.
@@ -95,6 +103,7 @@ class ScriptedPrompts : public UserPrompts {
     Buttons buttons = Buttons::OK;
     Answer defaultAnswer = Answer::None;
     Answer answer = Answer::None;
+    int helpTopic = 0;  // a question with a Help button: the topic it opens
     FileRequest file;
     bool scripted = true;
   };
@@ -125,12 +134,17 @@ class ScriptedPrompts : public UserPrompts {
   void Message(std::string_view text, std::string_view title, Icon icon) override;
   Answer Question(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
                   Answer defaultAnswer) override;
+  Answer QuestionWithHelp(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
+                          Answer defaultAnswer, int helpTopic) override;
   std::optional<FileChoice> ChooseFile(const FileRequest& request) override;
   std::optional<std::string> InputText(std::string_view prompt, std::string_view title,
                                        std::string_view defaultText) override;
   bool ChoosePrinter(std::string_view title) override;
 
  private:
+  Answer Ask(std::string_view text, std::string_view title, Icon icon, Buttons buttons, Answer defaultAnswer,
+             int helpTopic);
+
   std::vector<Record> records_;
   std::deque<Answer> answers_;
   std::deque<std::optional<FileChoice>> files_;

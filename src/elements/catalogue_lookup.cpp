@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/files.h"
 #include "common/shell_sort.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
@@ -69,6 +70,21 @@ bool ScanRanges(const StarCatalogue& cat, const std::vector<RecordRange>& ranges
   return true;
 }
 
+// The fields of a listing line after the star column, with their widths in each format.
+constexpr size_t kStarColumnWidth = 14;
+struct ListingField {
+  const char* heading;
+  size_t sexagesimal, decimal;
+  size_t Width(ListingFormat f) const { return f == ListingFormat::Sexagesimal ? sexagesimal : decimal; }
+};
+constexpr ListingField kRAField{"R.A.", 13, 12};
+constexpr ListingField kPMRAField{"RApm", 9, 10};
+constexpr ListingField kDecField{"Dec", 14, 13};
+constexpr ListingField kPMDecField{"Decpm", 8, 9};
+constexpr ListingField kMagVField{"Mv", 7, 7};
+constexpr ListingField kMagBField{"Mb", 7, 7};
+constexpr ListingField kParallaxField{"Parallax", 8, 8};
+
 }  // namespace
 
 // ---- The listing -----------------------------------------------------------------------
@@ -102,20 +118,27 @@ std::string FormatOutLine(const StarRecord& s, ListingFormat format) {
            std::to_string((s.Flags & 7) + 1) + marker;
   }
   if (format == ListingFormat::Sexagesimal) {
-    line += RightField(FormatSexagesimal(s.RA / 10000000.0 / 15 + 12, 2, 4), 13);
-    line += FixedField(s.PMRA / 15.0, 5, 9);
-    line += RightField(FormatSexagesimal(s.DecDegrees(), 3, 3), 14);
-    line += FixedField(s.PMDec, 4, 8);
+    line += RightField(FormatSexagesimal(s.RA / 10000000.0 / 15 + 12, 2, 4), kRAField.Width(format));
+    line += FixedField(s.PMRA / 15.0, 5, kPMRAField.Width(format));
+    line += RightField(FormatSexagesimal(s.DecDegrees(), 3, 3), kDecField.Width(format));
+    line += FixedField(s.PMDec, 4, kPMDecField.Width(format));
   } else {
-    line += FixedField(s.RADegrees(), 7, 12);
-    line += FixedField(s.PMRA * 1000.0, 1, 10);
-    line += FixedField(s.DecDegrees(), 7, 13);
-    line += FixedField(s.PMDec * 1000.0, 1, 9);
+    line += FixedField(s.RADegrees(), 7, kRAField.Width(format));
+    line += FixedField(s.PMRA * 1000.0, 1, kPMRAField.Width(format));
+    line += FixedField(s.DecDegrees(), 7, kDecField.Width(format));
+    line += FixedField(s.PMDec * 1000.0, 1, kPMDecField.Width(format));
   }
-  line += FixedField(s.MagV / 100.0, 2, 7);
-  line += FixedField(s.MagB / 100.0, 2, 7);
-  if (s.Flags == 2) line += FixedField(s.Parallax / 10000.0, 4, 8);
+  line += FixedField(s.MagV / 100.0, 2, kMagVField.Width(format));
+  line += FixedField(s.MagB / 100.0, 2, kMagBField.Width(format));
+  if (s.Flags == 2) line += FixedField(s.Parallax / 10000.0, 4, kParallaxField.Width(format));
   return line + "\r\n";
+}
+
+std::string ListingColumnHeadings(ListingFormat format) {
+  std::string line = LeftField("Star number", kStarColumnWidth);
+  for (const ListingField& field : {kRAField, kPMRAField, kDecField, kPMDecField, kMagVField, kMagBField})
+    line += LeftField(field.heading, field.Width(format));
+  return line + kParallaxField.heading;
 }
 
 void SortListing(std::vector<std::string>& lines, int index) {
@@ -127,6 +150,24 @@ void SortListing(std::vector<std::string>& lines, int index) {
 }
 
 // ---- Lookups by number -----------------------------------------------------------------
+
+std::string MissingLookupFiles(LookupKind kind) {
+  std::vector<const char*> needed = {kTycho2Catalogue.Stars};
+  switch (kind) {
+    case LookupKind::Hipparcos: needed.push_back(kHipparcosIndexFile); break;
+    case LookupKind::Tycho2: needed.insert(needed.end(), {kTycho2Catalogue.Index, kGscFieldsFile}); break;
+    case LookupKind::Region: needed.push_back(kTycho2Catalogue.Index); break;
+    case LookupKind::UCAC2: needed.push_back(kUCAC2IndexFile); break;
+  }
+  std::vector<const char*> missing;
+  for (const char* file : needed)
+    if (!ProgramFileExists(file)) missing.push_back(file);
+  if (missing.empty()) return {};
+  std::string names;
+  for (size_t i = 0; i < missing.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + std::string(missing[i]);
+  return "Needs " + names + (missing.size() == 1 ? ", which is" : ", which are") + " not in the program folder.";
+}
 
 CatalogueLookup ListHipparcos(const std::string& text) {
   const double h = RoundHalfEven(Val(text));

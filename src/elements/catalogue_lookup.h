@@ -19,12 +19,22 @@ enum class ListingFormat { Sexagesimal, Decimal };
 
 // The two header lines of a listing, each ending in CR LF.
 std::string ListingHeader(ListingFormat format);
+// The column headings shown above a listing: "Star number", "R.A.", "RApm", "Dec",
+// "Decpm", "Mv", "Mb" and "Parallax", each starting at the first column of its field, as
+// FormatOutLine lays the fields out (no line end).
+std::string ListingColumnHeadings(ListingFormat format);
 // One star as a listing line ending in CR LF: the star column (14 characters), the place,
 // its proper motions, the magnitudes and, for Hipparcos stars, the parallax.
 std::string FormatOutLine(const StarRecord& star, ListingFormat format);
 // Puts listing lines in ascending order of their text from column 1 (index 0, the star
 // number) or column 15 (index 1, the right ascension), compared by character code.
 void SortListing(std::vector<std::string>& lines, int index);
+
+// The four lookups, in the order the window offers them.
+enum class LookupKind { Hipparcos, Tycho2, Region, UCAC2 };
+// Empty when the files `kind` reads are in the program folder; else a line naming the
+// missing ones ("Needs \starcats\Gsc Fields.dat, which is not in the program folder.").
+std::string MissingLookupFiles(LookupKind kind);
 
 // What a lookup found.
 struct CatalogueLookup {

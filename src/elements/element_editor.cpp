@@ -222,7 +222,7 @@ std::string ElementUpdateMessage(ElementUpdate::Outcome outcome, std::string_vie
     case ElementUpdate::Outcome::NotJ2000:
       return "Orbital elements are not on the J2000 equinox.\n\nNo elements will be entered.";
     case ElementUpdate::Outcome::WrongTimeScale:
-      return "Elements in file are on the wrong time scale\nThe must be on TDT - Terrestial Dynamical Time";
+      return "Elements in file are on the wrong time scale\nThe elements must be on TDT - Terrestrial Dynamical Time";
     case ElementUpdate::Outcome::NoEpoch:
       return "The file " + std::string(fileName) +
              " holds no epoch of the elements (a line beginning with \" MJD\").\n\nNo elements will be entered.";

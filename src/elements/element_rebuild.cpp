@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 #include "common/record_file.h"
 #include "common/text.h"
@@ -72,7 +71,8 @@ RebuildResult ReplaceMainFile(std::vector<ElementRecord> records, int minimum, i
   std::error_code ec;
   fs::create_directories(main.parent_path(), ec);
   std::string error;
-  if (fs::exists(main, ec)) {
+  const bool earlier = fs::exists(main, ec);
+  if (earlier) {
     std::optional<std::string> previous = ReadFile(main);
     if (!previous || !WriteFileAtomically(ResolvePath(kMainElementBackup), *previous, &error)) {
       result.message = "The previous element file could not be kept as Asteroid.old, so it was not replaced.\n" +
@@ -88,7 +88,8 @@ RebuildResult ReplaceMainFile(std::vector<ElementRecord> records, int minimum, i
   result.written = static_cast<int64_t>(records.size());
   result.message = std::to_string(result.written) + " objects were written to Asteroid.dat (diameter " +
                    std::to_string(minimum) + " km or more, and " + std::to_string(fromList) +
-                   " from the list of asteroids always read). The previous file is kept as Asteroid.old.";
+                   " from the list of asteroids always read). " +
+                   (earlier ? "The previous file is kept as Asteroid.old." : "There was no earlier Asteroid.dat to keep.");
   return result;
 }
 
@@ -226,13 +227,19 @@ std::set<long> AlwaysReadNumbers(const std::vector<std::string>& entries) {
 
 // ---- Shared rules --------------------------------------------------------------------------
 
-long EstimatedDiameter(double h) { return static_cast<long>(RoundHalfEven(std::pow(10.0, 3.52 - 0.2 * h))); }
+long EstimatedDiameter(double h) {
+  const double km = RoundHalfEven(std::pow(10.0, 3.52 - 0.2 * h));
+  // Checked before it becomes a whole number: beyond the largest minimum (or not a number,
+  // from a damaged magnitude) the estimate reaches every minimum.
+  if (!(km < kLargestMinimumDiameter)) return kLargestMinimumDiameter;
+  return static_cast<long>(km);
+}
 
 std::string DiameterField(long km) { return RightField(std::to_string(std::clamp(km, 0L, 999L)), 3); }
 
 std::optional<int> MinimumDiameter(std::string_view text, std::string* message) {
   const double m = RoundHalfEven(Val(text));
-  if (m <= 0 || m > std::numeric_limits<int16_t>::max()) {
+  if (m <= 0 || m > kLargestMinimumDiameter) {
     if (message) *message = "You must specify a diameter >0, and <900 km";
     return std::nullopt;
   }
@@ -492,7 +499,7 @@ RebuildResult ExtractDiameters(const fs::path& astorb, const RebuildProgress& pr
       astorb, *form, progress,
       [&](std::string_view line) {
         const double d = RoundHalfEven(Val(Cols(line, 60 - shift, 62 - shift)));
-        if (d <= 0) return;
+        if (!(d > 0)) return;
         const double n = Val(line.substr(0, form->numberWidth));
         if (n > kLargestListedNumber) {
           ++skipped;
@@ -500,7 +507,9 @@ RebuildResult ExtractDiameters(const fs::path& astorb, const RebuildProgress& pr
         }
         unsigned char record[kDiameterRecordLength];
         PutInt16LE(record, static_cast<int16_t>(n));
-        PutInt16LE(record + 2, static_cast<int16_t>(d));
+        // Three digits hold at most 999 km; a damaged field ("9e9") is held as that, as
+        // every diameter over 999 km is written.
+        PutInt16LE(record + 2, static_cast<int16_t>(std::min(d, 999.0)));
         bytes.append(reinterpret_cast<const char*>(record), kDiameterRecordLength);
         ++written;
       },
@@ -511,7 +520,8 @@ RebuildResult ExtractDiameters(const fs::path& astorb, const RebuildProgress& pr
   const fs::path path = ResolvePath(kDiametersFile);
   std::error_code ec;
   std::string error;
-  if (fs::exists(path, ec)) {
+  const bool earlier = fs::exists(path, ec);
+  if (earlier) {
     std::optional<std::string> previous = ReadFile(path);
     if (!previous || !WriteFileAtomically(ResolvePath(kDiametersBackup), *previous, &error))
       return Refused("The previous file of diameters could not be kept as diameters.old, so it was not replaced.\n" +
@@ -524,8 +534,9 @@ RebuildResult ExtractDiameters(const fs::path& astorb, const RebuildProgress& pr
   result.outcome = RebuildResult::Outcome::Written;
   result.written = written;
   result.skipped = skipped;
-  result.message = std::to_string(written) + " diameters were written to diameters.dat; the previous file is kept as "
-                   "diameters.old.";
+  result.message = std::to_string(written) + " diameters were written to diameters.dat; " +
+                   (earlier ? "the previous file is kept as diameters.old."
+                            : "there was no earlier diameters.dat to keep.");
   if (skipped > 0)
     result.message += "\n" + std::to_string(skipped) + " objects numbered above " +
                       std::to_string(kLargestListedNumber) +

@@ -61,13 +61,20 @@ std::set<long> AlwaysReadNumbers(const std::vector<std::string>& entries);
 
 // ---- Shared rules ----------------------------------------------------------------------
 
-// 10^(3.52 - 0.2 H) rounded to a whole number (half to even).
+// The largest minimum diameter a rebuild takes (16-bit), km.
+constexpr long kLargestMinimumDiameter = 32767;
+
+// 10^(3.52 - 0.2 H) rounded to a whole number (half to even). An estimate at or beyond the
+// largest minimum diameter (H below about -5, which only a damaged field gives) is that
+// largest minimum: the object reaches every minimum, and its field reads 999 as every
+// estimate over 999 km does.
 long EstimatedDiameter(double h);
 // A diameter in the 3-character field: right-aligned, at least one digit; over 999 km it
 // is written as 999.
 std::string DiameterField(long km);
 // The minimum diameter typed: rounded half to even; nullopt with the message "You must
-// specify a diameter >0, and <900 km" when it is 0 or below or beyond 16 bits.
+// specify a diameter >0, and <900 km" when it is 0 or below or beyond
+// kLargestMinimumDiameter.
 std::optional<int> MinimumDiameter(std::string_view text, std::string* message = nullptr);
 
 // Progress of a long run: `done` of `total` steps; returning false aborts the run.
@@ -134,7 +141,7 @@ std::string DiameterListLine(const DiameterRecord& record);
 
 // Rebuilds diameters.dat from the diameters of an ASTORB file (the previous file kept as
 // diameters.old). Objects numbered above 32767 cannot be held: they are left out and
-// counted in `skipped`.
+// counted in `skipped`. A diameter field over 999 km (only a damaged one) is held as 999.
 RebuildResult ExtractDiameters(const fs::path& astorb, const RebuildProgress& progress = {});
 
 }  // namespace tarven

@@ -372,6 +372,47 @@ TEST(StarListing, LinesInBothFormats) {
             "                  o           mas/yr     o          mas/yr    V      B     \"\r\n");
 }
 
+// Each heading above a listing starts at its field: the text from one heading to the next
+// is exactly that field's value in a listed line.
+TEST(StarListing, EachColumnHeadingStartsAtItsField) {
+  StarRecord hip = Star(68.980161, 16.509301, 2, 21421, 87);
+  hip.PMRA = 0.066f;
+  hip.PMDec = -0.18894f;
+  hip.Parallax = 489;
+  hip.MagB = 240;
+  const char* const headings[] = {"Star number", "R.A.", "RApm", "Dec", "Decpm", "Mv", "Mb", "Parallax"};
+  struct {
+    ListingFormat format;
+    std::vector<size_t> columns;      // first column of each field (from 0)
+    std::vector<std::string> values;  // of the fields, in heading order
+  } cases[] = {
+      {ListingFormat::Sexagesimal,
+       {0, 14, 27, 36, 50, 58, 65, 72},
+       {"H  21421", "4 35 55.2386", "0.00440", "16 30 33.484", "-0.1889", "0.87", "2.40", "0.0489"}},
+      {ListingFormat::Decimal,
+       {0, 14, 26, 36, 49, 58, 65, 72},
+       {"H  21421", "68.9801610", "66.0", "16.5093010", "-188.9", "0.87", "2.40", "0.0489"}},
+  };
+  for (const auto& c : cases) {
+    const std::string top = ListingColumnHeadings(c.format);
+    const std::string line = FormatOutLine(hip, c.format);
+    SCOPED_TRACE("\n" + top + "\n" + line);
+    std::vector<size_t> starts;
+    for (const char* h : headings) {
+      const size_t at = top.find(h, starts.empty() ? 0 : starts.back() + 1);
+      ASSERT_NE(at, std::string::npos) << h;
+      ASSERT_TRUE(at == 0 || top[at - 1] == ' ') << h;
+      starts.push_back(at);
+    }
+    EXPECT_EQ(starts, c.columns);
+    EXPECT_EQ(top.size(), line.size() - 2);  // no line end; "Parallax" fills its field
+    for (size_t k = 0; k < starts.size(); ++k) {
+      const size_t end = k + 1 < starts.size() ? starts[k + 1] : line.size() - 2;
+      EXPECT_EQ(Trim(line.substr(starts[k], end - starts[k])), c.values[k]) << headings[k];
+    }
+  }
+}
+
 TEST(StarListing, SortsByStarNumberOrRightAscension) {
   const std::vector<std::string> two = {"0012-00346-1     2 00 00.0000\r\n", "0012-00345-1     1 00 00.0000\r\n"};
   std::vector<std::string> lines = two;

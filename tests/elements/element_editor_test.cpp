@@ -233,7 +233,7 @@ TEST(ElementUpdate, ReadingStopsAtTheFirstEpoch) {
   EXPECT_EQ(ElementUpdateMessage(ElementUpdate::Outcome::NotJ2000, ""),
             "Orbital elements are not on the J2000 equinox.\n\nNo elements will be entered.");
   EXPECT_EQ(ElementUpdateMessage(ElementUpdate::Outcome::WrongTimeScale, ""),
-            "Elements in file are on the wrong time scale\nThe must be on TDT - Terrestial Dynamical Time");
+            "Elements in file are on the wrong time scale\nThe elements must be on TDT - Terrestrial Dynamical Time");
 }
 
 // The sample update files against their source rows (JPL SBDB): (704) Interamnia, held by

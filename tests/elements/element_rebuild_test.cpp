@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "common/files.h"
@@ -95,6 +96,25 @@ std::string AstorbLine(long number, const char* diameter = "   ", const char* h 
   return line + "\n";
 }
 
+// An IAA element file of one object per (number, H) pair: the ten header lines with "Name"
+// in column 9 of the sixth, then lines A, B and C of each object (G 0.15, no diameter).
+std::string IAAFile(const std::vector<std::pair<const char*, const char*>>& objects) {
+  std::string text;
+  for (int i = 1; i <= 10; ++i) text += i == 6 ? "Number  Name\r\n" : "header\r\n";
+  for (const auto& [number, h] : objects) {
+    std::string a(60, ' ');
+    a.replace(0, 7, RightField(number, 7));
+    a.replace(8, 6, "Object");                  // column c = 9
+    a.replace(9 + 19 - 1, 5, RightField(h, 5));  // H from c + 19
+    a.replace(9 + 25 - 1, 6, " 0.15 ");          // G from c + 25
+    a.replace(9 + 34 - 1, 10, "2022 08 09");     // epoch from c + 34
+    text += a + "\r\n";
+    text += "       334.32717  73.53163  80.26644  10.58680 0.0786358             2.7666190\r\n";
+    text += "c\r\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 // ---- The always-read list and the shared rules ------------------------------------------------
@@ -142,6 +162,12 @@ TEST(RebuildRules, DiameterEstimateFieldAndMinimum) {
       {2.42, 1086, "999"}, // (50000) Quaoar: over 999 km, written as 999, not "086"
       {-1.21, 5781, "999"},
       {20, 0, "  0"},
+      // An H no object has (a damaged field) gives an estimate beyond every minimum, not an
+      // out-of-range conversion: written as 999 as every estimate over 999 km.
+      {-80, 32767, "999"},
+      {-1e300, 32767, "999"},
+      {-std::numeric_limits<double>::infinity(), 32767, "999"},
+      {std::numeric_limits<double>::quiet_NaN(), 32767, "999"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EstimatedDiameter(c.h), c.estimate) << c.h;
@@ -429,4 +455,79 @@ TEST(IAA, GFieldsAndDamagedFiles) {
     EXPECT_EQ(folder.Read("asteroid/Asteroid.dat"), previous);
     EXPECT_FALSE(fs::exists(folder.path() / "asteroid/Asteroid.old"));
   }
+}
+
+// ---- What each rebuild says it kept ------------------------------------------------------------
+
+TEST(RebuildMessages, ThePreviousFileIsNamedOnlyWhenThereWasOne) {
+  std::string astorb;
+  for (int n = 1; n <= 5; ++n) astorb += AstorbLine(n, " 50");
+  struct {
+    const char* what;
+    const char* file;    // the file the rebuild replaces
+    const char* backup;  // where the previous one is kept
+    std::function<RebuildResult(const fs::path& folder)> run;
+  } rebuilds[] = {
+      {"ASTORB", "asteroid/Asteroid.dat", "asteroid/Asteroid.old",
+       [&](const fs::path& folder) { return RebuildFromAstorb(folder / "astorb.dat", 25, {}); }},
+      {"IAA", "asteroid/Asteroid.dat", "asteroid/Asteroid.old",
+       [&](const fs::path& folder) { return RebuildFromIAA(FindIAAFiles(folder / "iaa"), 1, {}); }},
+      {"diameters", "asteroid/Diameters.dat", "asteroid/diameters.old",
+       [&](const fs::path& folder) { return ExtractDiameters(folder / "astorb.dat"); }},
+  };
+  for (const auto& rebuild : rebuilds) {
+    for (const bool earlier : {true, false}) {
+      SCOPED_TRACE(std::string(rebuild.what) + (earlier ? " over an earlier file" : " with no earlier file"));
+      TempProgramFolder folder;
+      folder.Write("astorb.dat", astorb);
+      folder.Write("iaa/elem01.txt", IAAFile({{"1", "3.30"}}));
+      if (earlier) folder.Write(rebuild.file, "earlier");
+      const std::string backup = fs::path(rebuild.backup).filename().string();
+      const RebuildResult r = rebuild.run(folder.path());
+      ASSERT_TRUE(r.ok()) << r.message;
+      EXPECT_EQ(fs::exists(folder.path() / rebuild.backup), earlier);
+      EXPECT_EQ(r.message.find("kept as " + backup) != std::string::npos, earlier) << r.message;
+      EXPECT_EQ(r.message.find("no earlier") != std::string::npos, !earlier) << r.message;
+    }
+  }
+}
+
+// ---- Damaged magnitudes ----------------------------------------------------------------------
+
+// Magnitudes that no object has give an estimate beyond every minimum; the object is kept
+// with the diameter written as 999, as every estimate over 999 km is.
+TEST(DamagedFiles, AnAbsurdMagnitudeGivesTheLargestDiameterField) {
+  TempProgramFolder folder;
+  std::string astorb;
+  const char* const astorbH[] = {" 10.00", "-99.99", "-9e99 ", "-1e308"};
+  for (int n = 1; n <= 4; ++n) astorb += AstorbLine(n, "   ", astorbH[n - 1]);
+  folder.Write("astorb.dat", astorb);
+  folder.Write("iaa/elem01.txt", IAAFile({{"1", "10.0"}, {"2", "-999"}, {"3", "-9e9"}, {"4", "-1e9"}}));
+  struct {
+    const char* source;
+    std::function<RebuildResult()> run;
+  } sources[] = {
+      {"ASTORB", [&] { return RebuildFromAstorb(folder.path() / "astorb.dat", 100, {}); }},
+      {"IAA", [&] { return RebuildFromIAA(FindIAAFiles(folder.path() / "iaa"), 100, {}); }},
+  };
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.source);
+    const RebuildResult r = source.run();
+    ASSERT_TRUE(r.ok()) << r.message;
+    const std::map<long, ElementRecord> rebuilt = ByNumber(ResolvePath(kMainElementFile));
+    EXPECT_FALSE(rebuilt.count(1));  // H 10: 33 km, below the minimum of 100
+    for (long n : {2, 3, 4}) {
+      ASSERT_TRUE(rebuilt.count(n)) << n;
+      EXPECT_EQ(rebuilt.at(n).Diameter, "999") << n;
+    }
+  }
+  // The diameter field itself, read for diameters.dat: a damaged "9e9" is held as the
+  // largest diameter the field can give, not cast beyond 16 bits.
+  std::string diameters = AstorbLine(1, "9e9") + AstorbLine(2, "9e4") + AstorbLine(3, "939");
+  diameters += AstorbLine(4) + AstorbLine(5);
+  folder.Write("astorb.dat", diameters);
+  const RebuildResult r = ExtractDiameters(folder.path() / "astorb.dat");
+  ASSERT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(ReadDiametersFile(),
+            (std::vector<DiameterRecord>{{1, 999}, {2, 999}, {3, 939}}));
 }

@@ -5,8 +5,10 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QStringList>
 
+#include "common/windows/help.h"
 #include "common/windows/printing.h"
 
 namespace tarven {
@@ -96,6 +98,22 @@ Answer QtPrompts::Question(std::string_view text, std::string_view title, Icon i
   if (defaultAnswer != Answer::None) box.setDefaultButton(ToQt(defaultAnswer));
   int r = box.exec();
   Answer a = FromQt(r);
+  if (a == Answer::None) a = (buttons == Buttons::YesNo) ? Answer::No : Answer::Cancel;
+  return a;
+}
+
+Answer QtPrompts::QuestionWithHelp(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
+                                   Answer defaultAnswer, int helpTopic) {
+  QWidget* parent = ActiveParent();
+  QMessageBox box(ToQt(icon), Title(title), QStr(text), ToQt(buttons), parent);
+  if (defaultAnswer != Answer::None) box.setDefaultButton(ToQt(defaultAnswer));
+  // Help opens the topic and leaves the question open; only the window it was asked over
+  // waits, so the help can be read while the question stands.
+  QPushButton* help = box.addButton(QMessageBox::Help);
+  QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+  QObject::connect(help, &QAbstractButton::clicked, &box, [helpTopic] { ShowHelp(helpTopic); });
+  if (parent) box.setWindowModality(Qt::WindowModal);
+  Answer a = FromQt(box.exec());
   if (a == Answer::None) a = (buttons == Buttons::YesNo) ? Answer::No : Answer::Cancel;
   return a;
 }

@@ -14,6 +14,8 @@ class QtPrompts : public UserPrompts {
   void Message(std::string_view text, std::string_view title, Icon icon) override;
   Answer Question(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
                   Answer defaultAnswer) override;
+  Answer QuestionWithHelp(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
+                          Answer defaultAnswer, int helpTopic) override;
   std::optional<FileChoice> ChooseFile(const FileRequest& request) override;
   std::optional<std::string> InputText(std::string_view prompt, std::string_view title,
                                        std::string_view defaultText) override;

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -195,9 +196,11 @@ void frmAsteroids::LoadList(int64_t select) {
 }
 
 void frmAsteroids::SetMode(Mode mode) {
+  const bool wasMarking = mode_ == Mode::MarkingCopy || mode_ == Mode::MarkingDelete;
   mode_ = mode;
   const bool editing = mode == Mode::Editing || mode == Mode::Adding;
   const bool marking = mode == Mode::MarkingCopy || mode == Mode::MarkingDelete;
+  if (marking && !wasMarking) sizeBeforeMarking_ = size();
   lstAsteroids->setEnabled(!editing && !marking);
   fraEdit->setEnabled(editing);
   fraEdit->setVisible(!marking);
@@ -205,6 +208,11 @@ void frmAsteroids::SetMode(Mode mode) {
   cmdOK->setVisible(editing);
   cmdCancel->setVisible(editing);
   fraAddAsteroid->setVisible(marking);
+  if (wasMarking && !marking && sizeBeforeMarking_.isValid()) {
+    // The layout first drops the marking frame's needs, then the window takes its size again.
+    layout()->activate();
+    resize(sizeBeforeMarking_);
+  }
 }
 
 ElementBoxes frmAsteroids::Boxes() const {

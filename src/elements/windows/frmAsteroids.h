@@ -5,6 +5,7 @@
 // element update file ("*.oel"). Modal; the opener sets AsteroidFile before creating it,
 // and the window caption and the caption of fraControl after.
 #include <QDialog>
+#include <QSize>
 #include <string>
 
 #include "elements/element_editor.h"
@@ -101,6 +102,9 @@ class frmAsteroids : public QDialog {
   std::string file_;
   int64_t count_ = 0;
   Mode mode_ = Mode::Browsing;
+  // The window's size when a marking mode began: the window may grow for the marking list
+  // and takes this size again when the mode ends.
+  QSize sizeBeforeMarking_;
 };
 
 }  // namespace tarven

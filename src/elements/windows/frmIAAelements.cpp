@@ -129,7 +129,8 @@ void frmIAAelements::cmdConvert_Click() {
     Prompts().Message("No I.A.A. files were located", "", Icon::Warning);
     return;
   }
-  if (Prompts().Question(IAAFilesQuestion(IAAFiles), "", Icon::Question, Buttons::YesNo, Answer::Yes) == Answer::No)
+  if (Prompts().QuestionWithHelp(IAAFilesQuestion(IAAFiles), "", Icon::Question, Buttons::YesNo, Answer::Yes,
+                                 kHelpTopic) == Answer::No)
     return;
   convert();
 }

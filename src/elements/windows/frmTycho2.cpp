@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -22,11 +23,13 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/report_text.h"
+#include "common/windows/screen_fit.h"
 #include "elements/windows/star_chart_link.h"
 
 namespace tarven {
@@ -169,11 +172,18 @@ frmTycho2::frmTycho2(QWidget* parent) : QWidget(parent, Qt::Window) {
   QFont fixed("Courier New");
   fixed.setStyleHint(QFont::Monospace);
   fixed.setPointSizeF(9);
-  auto* labels = new QLabel(
-      "Star number    R.A.           RApm     Dec            Decpm   Mv     Mb     Parallax", this);
-  labels->setObjectName("lblColumns");
-  labels->setFont(fixed);
-  outer->addWidget(labels);
+  // The column headings, in the listing's font, each over the first column of its field;
+  // their strip cuts them where the listing is scrolled sideways.
+  auto* headings = new QWidget(this);
+  headings->setObjectName("fraColumns");
+  lblColumns = new QLabel(headings);
+  lblColumns->setObjectName("lblColumns");
+  lblColumns->setFont(fixed);
+  lblColumns->setIndent(0);
+  lblColumns->setMargin(0);
+  headings->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  headings->setFixedHeight(lblColumns->sizeHint().height());
+  outer->addWidget(headings);
   txtTycho2 = new QPlainTextEdit(this);
   txtTycho2->setObjectName("txtTycho2");
   txtTycho2->setReadOnly(true);
@@ -181,18 +191,54 @@ frmTycho2::frmTycho2(QWidget* parent) : QWidget(parent, Qt::Window) {
   txtTycho2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtTycho2->setFont(fixed);
   outer->addWidget(txtTycho2, 1);
-  resize(760, 420);
+  connect(txtTycho2->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frmTycho2::AlignColumnHeadings);
+  ShowColumnHeadings();
+  resize(QSize(760, 420).boundedTo(AvailableArea(this).size()));
+  CentreWhenFirstShown(this);
 
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
 
-  // Loading: Tycho-2 chosen, its frame shown; the Pluto subset only when it is installed.
+  // Loading: a lookup whose files are missing cannot be chosen, and its tip names them; the
+  // window starts on the Tycho-2 identifiers when their files are there, else on the first
+  // lookup that works. The Pluto subset only when it is installed.
+  int start = -1;
+  for (int i : {1, 0, 2, 3}) {
+    const std::string missing = MissingLookupFiles(static_cast<LookupKind>(i));
+    optCat[i]->setEnabled(missing.empty());
+    optCat[i]->setToolTip(QStr(missing));
+    if (missing.empty() && start < 0) start = i;
+  }
   chkPluto->setEnabled(Project().UCAC2PlutoAvailable);
-  optCat[1]->setChecked(true);
+  optCat[start < 0 ? 1 : start]->setChecked(true);
   optCat_Click();
 }
 
 frmTycho2::~frmTycho2() {
   if (g_lookup == this) g_lookup = nullptr;
+}
+
+void frmTycho2::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  AlignColumnHeadings();
+}
+
+void frmTycho2::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  AlignColumnHeadings();
+}
+
+void frmTycho2::ShowColumnHeadings() {
+  lblColumns->setText(QLatin1Text(ListingColumnHeadings(Format())));
+  AlignColumnHeadings();
+}
+
+void frmTycho2::AlignColumnHeadings() {
+  // The headings start where the text box draws the listing's first column (after its frame
+  // and margin, and less what it is scrolled to the side).
+  QWidget* strip = lblColumns->parentWidget();
+  const QRect first = txtTycho2->cursorRect(QTextCursor(txtTycho2->document()));
+  const int x = txtTycho2->viewport()->mapTo(this, first.topLeft()).x() - strip->x();
+  lblColumns->setGeometry(x, 0, lblColumns->sizeHint().width(), strip->height());
 }
 
 bool frmTycho2::eventFilter(QObject* watched, QEvent* event) {
@@ -307,6 +353,7 @@ void frmTycho2::mnuFormat_Click() {
   sexagesimal_ = !sexagesimal_;
   mnuFormat[0]->setChecked(sexagesimal_);
   mnuFormat[1]->setChecked(!sexagesimal_);
+  ShowColumnHeadings();
   if (lastKind_ != Kind::None) List(lastStars_, lastKind_ == Kind::Tycho2 || lastKind_ == Kind::Region);
 }
 

@@ -175,6 +175,26 @@ class TestElementEditor : public QObject {
     QVERIFY(prompts_->records().empty());
   }
 
+  void theMarkingModesGiveTheWindowBackItsSize() {
+    Project().AsteroidFile = kUserElementFile;
+    frmAsteroids w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QSize browsing = w.size();
+    for (QPushButton* start : {w.cmdDelete, w.cmdImport}) {
+      start->click();
+      QVERIFY(!w.fraAddAsteroid->isHidden());
+      // The marking frame may need more room while it is shown ...
+      QTRY_VERIFY(w.fraAddAsteroid->height() >= w.fraAddAsteroid->minimumSizeHint().height());
+      QVERIFY(w.width() >= browsing.width() && w.height() >= browsing.height());
+      // ... and the window is as it was once the mode ends.
+      w.cmdCopyAsteroids->click();
+      QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Browsing);
+      QCoreApplication::processEvents();
+      QTRY_COMPARE(w.size(), browsing);
+    }
+  }
+
   void importingTheSampleUpdateFiles() {
     Project().AsteroidFile = kUserElementFile;
     PutINIValue("Asteroids", "Astrometry path", "/start/here.oel");

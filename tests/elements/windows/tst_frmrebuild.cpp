@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
@@ -15,6 +16,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
+#include "common/windows/qt_prompts.h"
 #include "components/element_record.h"
 #include "elements/windows/frmAstorb.h"
 #include "elements/windows/frmIAAelements.h"
@@ -166,6 +168,46 @@ class TestRebuildWindows : public QObject {
     QTRY_VERIFY(!w.isVisible());
   }
 
+  // On the screen the rebuild's question has Yes, No and Help; Help opens the rebuild's
+  // help topic and the question stays until it is answered.
+  void theHelpButtonOfTheQuestionOpensTheRebuildsTopic() {
+    frmIAAelements w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QtPrompts screen;
+    SetPrompts(&screen);
+    bool helpPressed = false, stayedOpen = false;
+    QMessageBox::StandardButtons offered;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      if (!helpPressed) {
+        offered = box->standardButtons();
+        helpPressed = true;
+        box->button(QMessageBox::Help)->click();
+      } else if (CurrentHelpWindow() && CurrentHelpWindow()->isVisible()) {
+        stayedOpen = box->isVisible();
+        box->button(QMessageBox::No)->click();
+      }
+    });
+    watch.start();
+    const Answer answer =
+        Prompts().QuestionWithHelp(IAAFilesQuestion(FindIAAFiles(testing::SampleData("sources"))), "", Icon::Question,
+                                   Buttons::YesNo, Answer::Yes, frmIAAelements::kHelpTopic);
+    watch.stop();
+    SetPrompts(prompts_.get());
+    QCOMPARE(offered, QMessageBox::Yes | QMessageBox::No | QMessageBox::Help);
+    QVERIFY(stayedOpen);
+    QCOMPARE(answer, Answer::No);
+    QVERIFY(CurrentHelpWindow());
+    QCOMPARE(CurrentHelpWindow()->CurrentTopic(), frmIAAelements::kHelpTopic);
+    CurrentHelpWindow()->close();
+    w.close();
+  }
+
   void convertingTheSampleIAAFiles() {
     frmIAAelements* w = frmIAAelements::ShowModeless();
     QVERIFY(!w->isModal());
@@ -201,6 +243,9 @@ class TestRebuildWindows : public QObject {
     prompts_->AnswerNext(Answer::No);
     w->cmdConvert->click();
     QVERIFY(prompts_->last()->text.find("The following 8 IAA files are present:\n\n     ELEM01.TXT   ELEM02.TXT") == 0);
+    // Yes and No, and Help at the rebuild's topic.
+    QCOMPARE(prompts_->last()->buttons, Buttons::YesNo);
+    QCOMPARE(prompts_->last()->helpTopic, frmIAAelements::kHelpTopic);
     QCOMPARE(w->IAAFiles.size(), size_t(8));
     QCOMPARE(folder_->Read("asteroid/Asteroid.dat"), before);
     prompts_->ChooseNext(testing::SampleData("sources/ELEM01.TXT").string());

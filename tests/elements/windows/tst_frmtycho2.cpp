@@ -1,16 +1,22 @@
-// The catalogue lookup window driven without a person: opened from the main window, the
-// four lookups on the sample catalogue, "Not found" instead of an old listing, the format
-// and sort commands, copy and save, and the chart of the star found.
+// The catalogue lookup window driven without a person: opened from the main window, centred,
+// on a lookup that works with the files present, the four lookups on the sample catalogue,
+// "Not found" instead of an old listing, the headings over the listing's columns, the
+// format and sort commands, copy and save, and the chart of the star found.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QtTest>
+#include <functional>
 
 #include "app/windows/frmMain.h"
 #include "common/files.h"
@@ -18,8 +24,10 @@
 #include "common/prompts.h"
 #include "display/windows/frmStarChart.h"
 #include "elements/windows/frmTycho2.h"
+#include "support/kept_picture.h"
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
+#include "support/tycho2_excerpt.h"
 
 using namespace tarven;
 
@@ -54,12 +62,141 @@ class TestTycho2 : public QObject {
     QCOMPARE(w->windowTitle(), QString("Coordinates from Tycho-2 Catalogue"));
     main.mnuTycho2->trigger();
     QCOMPARE(frmTycho2::Instance(), w);
-    // Tycho-2 is chosen at the start, and each option shows its own frame.
-    QVERIFY(w->optCat[1]->isChecked());
+    // Each option that can be chosen shows its own frame.
     for (int i = 0; i < 4; ++i) {
+      if (!w->optCat[i]->isEnabled()) continue;
       w->optCat[i]->click();
       for (int j = 0; j < 4; ++j) QCOMPARE(w->fraCat[j]->isVisible(), i == j);
     }
+  }
+
+  void theWindowOpensCentredInsideTheScreen() {
+    frmTycho2* w = frmTycho2::ShowModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QRect area = w->screen()->availableGeometry();
+    QVERIFY(area.contains(w->frameGeometry()));
+    QCOMPARE(w->pos(), area.center() - w->rect().center());
+  }
+
+  // The window starts on a lookup that works with the files of the program folder; a
+  // lookup whose files are missing cannot be chosen, and its tip names them.
+  void theStartingOptionWorksWithTheFilesPresent() {
+    struct Case {
+      const char* what;
+      std::function<void()> files;
+      int start;                  // option chosen at the start
+      std::vector<bool> enabled;  // Hipparcos, Tycho-2, region, UCAC2
+      std::vector<const char*> tips;
+    };
+    const Case cases[] = {
+        // The sample folder: no region bounds for Tycho-2 identifiers, no UCAC2 index.
+        {"sample folder", [] {}, 0, {true, false, true, false},
+         {"", "Gsc Fields.dat", "", "UCAC2 Index.dat"}},
+        // A catalogue with the identifier files but without the Hipparcos index.
+        {"identifier files",
+         [this] {
+           for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "starcats/Hipparcos Index.dat"})
+             fs::remove(folder_->path() / f);
+           testing::WriteTycho2Excerpt(*folder_);
+           folder_->Write("starcats/UCAC2 Index.dat", std::string(12, '\0'));
+         },
+         1, {false, true, true, true}, {"Hipparcos Index.dat", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+      cleanup();
+      init();
+      c.files();
+      frmTycho2* w = frmTycho2::ShowModeless();
+      for (int i = 0; i < 4; ++i) {
+        QVERIFY2(w->optCat[i]->isChecked() == (i == c.start), c.what);
+        QVERIFY2(w->fraCat[i]->isVisible() == (i == c.start), c.what);
+        QVERIFY2(w->optCat[i]->isEnabled() == c.enabled[i], c.what);
+        const QString tip = w->optCat[i]->toolTip();
+        QVERIFY2(*c.tips[i] ? tip.contains(c.tips[i]) : tip.isEmpty(), qPrintable(QString(c.what) + ": " + tip));
+      }
+      // The first lookup of the option chosen finds its star, with no message.
+      if (c.start == 0) {
+        w->txtHipparcos->setText("21421");
+      } else {
+        testing::Tycho2Star star;  // a star of region 360, whose bounds the excerpt holds
+        for (const testing::Tycho2Star& s : testing::Tycho2Excerpt())
+          if (s.tyc1 == 360 && star.tyc1 == 0) star = s;
+        w->txtZone->setText(QString::number(star.tyc1));
+        w->txtNum->setText(QString::number(star.tyc2));
+      }
+      w->cmdGetCoords->click();
+      const QStringList lines = w->txtTycho2->toPlainText().split('\n', Qt::SkipEmptyParts);
+      QVERIFY2(lines.size() >= 3 && lines[0].startsWith("Star number"), qPrintable(w->txtTycho2->toPlainText()));
+      QVERIFY(w->CentreRA() != 0);
+      QVERIFY2(prompts_->records().empty(), c.what);
+    }
+  }
+
+  // The window as it opens on the sample folder, after a first lookup: its picture is kept
+  // (renders/, and docs/images/catalogue-lookup.png with TARVEN_UPDATE_DOCS set).
+  void pictureOfTheWindowAfterAFirstLookup() {
+    frmTycho2* w = frmTycho2::ShowModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(w->optCat[0]->isChecked());
+    w->txtHipparcos->setText("21421");  // Aldebaran
+    w->cmdGetCoords->click();
+    QVERIFY(w->txtTycho2->toPlainText().contains("H  21421"));
+    QApplication::processEvents();
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+      if (!child->isVisibleTo(w) || child->isWindow()) continue;
+      const QRect r(child->mapTo(w, QPoint(0, 0)), child->size());
+      QVERIFY2(w->rect().contains(r), qPrintable(child->objectName() + " outside the window"));
+    }
+    testing::KeepPicture(w->grab().toImage(), "catalogue-lookup.png");
+    QVERIFY(prompts_->records().empty());
+  }
+
+  // The headings above the listing stand at the first column of their fields on the screen,
+  // in both formats.
+  void theColumnHeadingsStandOverTheirColumns() {
+    frmTycho2* w = frmTycho2::ShowModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto* headings = w->findChild<QLabel*>("lblColumns");
+    QVERIFY(headings);
+    w->optCat[0]->click();
+    w->txtHipparcos->setText("21421");
+    w->cmdGetCoords->click();
+    const char* const names[] = {"Star number", "R.A.", "RApm", "Dec", "Decpm", "Mv", "Mb", "Parallax"};
+    auto check = [&](ListingFormat format) {
+      const std::string expected = ListingColumnHeadings(format);
+      QCOMPARE(headings->text(), QString::fromStdString(expected));
+      QCOMPARE(headings->font(), w->txtTycho2->font());
+      const QFontMetrics fm(headings->font());
+      const QTextBlock line = w->txtTycho2->document()->findBlockByNumber(2);  // the star's line
+      QVERIFY(line.isValid());
+      size_t from = 0;
+      for (const char* name : names) {
+        const size_t column = expected.find(name, from);
+        from = column + 1;
+        // Where the heading's first letter is drawn, and where the listing's column begins.
+        const int headingX =
+            headings->mapTo(w, QPoint(headings->contentsRect().left() + headings->indent() +
+                                          fm.horizontalAdvance(QString::fromStdString(expected.substr(0, column))),
+                                      0))
+                .x();
+        QTextCursor cursor(line);
+        cursor.setPosition(line.position() + static_cast<int>(column));
+        const int listingX = w->txtTycho2->viewport()->mapTo(w, w->txtTycho2->cursorRect(cursor).topLeft()).x();
+        QVERIFY2(std::abs(headingX - listingX) <= 1,
+                 qPrintable(QString("%1: heading at %2, column at %3").arg(name).arg(headingX).arg(listingX)));
+      }
+    };
+    check(ListingFormat::Sexagesimal);
+    if (QTest::currentTestFailed()) return;
+    w->mnuFormat[1]->trigger();
+    check(ListingFormat::Decimal);
+    if (QTest::currentTestFailed()) return;
+    // A window too narrow for the lines: the headings follow the listing scrolled sideways.
+    w->resize(300, w->height());
+    QScrollBar* across = w->txtTycho2->horizontalScrollBar();
+    QTRY_VERIFY(across->maximum() > 0);
+    across->setValue(across->maximum());
+    check(ListingFormat::Decimal);
   }
 
   void hipparcosLookupAndNotFound() {
@@ -88,8 +225,9 @@ class TestTycho2 : public QObject {
     w->mnuPlot->trigger();
     QCOMPARE(prompts_->messages().size(), size_t{2});
     QVERIFY(!frmStarChart::Instance());
-    // A Tycho-2 identifier without the region file: not found, and why.
-    w->optCat[1]->click();
+    // A Tycho-2 identifier lookup without the region file (which the window does not offer,
+    // so chosen here directly): not found, and why.
+    w->optCat[1]->setChecked(true);
     w->txtZone->setText("12");
     w->cmdGetCoords->click();
     QVERIFY(w->txtTycho2->toPlainText().contains("Not found"));
