@@ -118,9 +118,10 @@ constexpr WholeField kElementWholeFields[] = {
 };
 
 // Fields the readers keep as floating-point numbers, with the range they must lie in: the
-// angles, times and magnitudes within their physical range (or a few turns of it, where
-// the writers may leave an angle unfolded), the other quantities far inside what a
-// single-precision number holds. A value beyond is a damaged field, not a measurement.
+// angles and times within their physical range (or a few turns of it, where the writers
+// may leave an angle unfolded), magnitudes within +-100 (the Sun is -27), the other
+// quantities far inside what a single-precision number holds. A value beyond is a
+// damaged field, not a measurement.
 struct RangedField {
   NumericField field;
   double lo, hi;
@@ -129,15 +130,15 @@ constexpr double kLargest = 1e9;  // the widest field holds 9999999.99
 constexpr RangedField kRangedFields[] = {
     {{3, 1, 2, "UT hour"}, 0, 24},
     {{3, 4, 8, "UT minutes"}, 0, 60},
-    {{4, 1, 9, "star magnitude"}, -30, 30},
+    {{4, 1, 9, "star magnitude"}, -100, 100},
     {{4, 10, 11, "star right ascension hours"}, 0, 24},
     {{4, 13, 14, "star right ascension minutes"}, 0, 60},
     {{4, 16, 21, "star right ascension seconds"}, 0, 60},
     {{4, 23, 24, "star declination degrees"}, 0, 90},
     {{4, 26, 27, "star declination minutes"}, 0, 60},
     {{4, 29, 33, "star declination seconds"}, 0, 60},
-    {{4, 54, 59, "star second magnitude"}, -30, 100},
-    {{5, 1, 4, "object magnitude"}, -30, 100},
+    {{4, 54, 59, "star second magnitude"}, -100, 100},
+    {{5, 1, 4, "object magnitude"}, -100, 100},
     {{5, 12, 18, "maximum duration"}, 0, 1e7},
     {{5, 19, 26, "geocentric distance"}, 0, 1e6},
     {{5, 27, 36, "hourly motion in right ascension"}, -kLargest, kLargest},
@@ -163,7 +164,7 @@ constexpr RangedField kRangedElementFields[] = {
     {{8, 63, 72, "eccentricity"}, 0, 100},
     {{8, 73, 82, "semi-major axis"}, -kLargest, kLargest},
     {{8, 83, 92, "perihelion distance"}, -kLargest, kLargest},
-    {{8, 93, 96, "H"}, -30, 100},
+    {{8, 93, 96, "H"}, -100, 100},
     {{8, 97, 100, "log r coefficient"}, -100, 100},
     {{8, 101, 104, "G"}, -100, 100},
     {{9, 5, 14, "mean anomaly rate"}, -720, 720},

@@ -382,7 +382,7 @@ TEST(EventRecord, DamagedRecordsAreToldApart) {
   EXPECT_TRUE(DecodeEventRecord(blankElements, out, &problem)) << problem;
   // The ends of the ranges are values, and so is an unfolded planet longitude.
   for (const std::string& edge : {with(161, "-1080.000"), with(170, " -90.000"), with(197, " 47.9999"),
-                                  with(52, "   -30.0"), Join(kPlanetLines).replace(161, 9, "  719.999")})
+                                  with(52, " -100.0"), Join(kPlanetLines).replace(161, 9, "  719.999")})
     EXPECT_TRUE(DecodeEventRecord(edge, out, &problem)) << problem;
 }
 
