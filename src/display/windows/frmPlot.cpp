@@ -328,12 +328,18 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
   for (int i = 0; i < 5; ++i) {
     numberBoxes_[i] = boxes[i];
     goodValues_[i] = boxes[i]->text();
-    connect(numberBoxes_[i], &QLineEdit::editingFinished, this, [this, i] { CheckBox(i); });
+    // Left by the user: checked at once (not when the focus goes because the window closes).
+    connect(numberBoxes_[i], &QLineEdit::editingFinished, this, [this, i] {
+      if (isVisible() && !unloading_) CheckBox(i);
+    });
   }
 }
 
 frmPlot::~frmPlot() {
   if (g_plot == this) g_plot = nullptr;
+  // The boxes lose the focus while the window is taken down: nothing is checked then.
+  for (QLineEdit* e : numberBoxes_)
+    if (e) disconnect(e, &QLineEdit::editingFinished, this, nullptr);
 }
 
 void frmPlot::Form_Load() {
