@@ -72,7 +72,8 @@ CatalogueFlags FindCatalogues() {
   return f;
 }
 
-std::string MakeVersionTag() { return std::string("winTARVEN ") + kVersionNumbers; }
+// The one source of the tag printed at the foot of every event plot.
+std::string MakeVersionTag() { return std::string("TARVEN ") + kVersionNumbers; }
 std::string VersionText() { return std::string("Version ") + kVersionNumbers; }
 
 std::string AboutText(const std::string& programFolder, const std::string& sourceFolder) {

@@ -34,7 +34,7 @@ struct CatalogueFlags {
 // Presence of the catalogue files under the program folder.
 CatalogueFlags FindCatalogues();
 
-std::string MakeVersionTag();           // "winTARVEN 0.1.0"
+std::string MakeVersionTag();           // "TARVEN 0.1.0"
 std::string VersionText();              // "Version 0.1.0"
 
 // What start-up needs of the platform.

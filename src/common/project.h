@@ -20,7 +20,7 @@ struct ProjectState {
   bool Tycho2Available = false;   // \starcats\Tycho2.dat exists
   bool UCAC2PlutoAvailable = false;  // \starcats\UCAC2 for Pluto.dat exists
   bool DE405Available = false;    // set by OpenEphemeris
-  std::string VersionTag;         // "winTARVEN major.minor.revision"
+  std::string VersionTag;         // "TARVEN major.minor.revision" (MakeVersionTag)
 
   // The element file in use, relative to the program folder.
   std::string AsteroidFile = "\\asteroid\\Asteroid.dat";

@@ -181,6 +181,11 @@ double QuarterDayYear(double v) {
 double DecimalYear(int year, int month, double day) {
   double jd = JulianDayFromDate(year, month, 1.0f) + (day - 1.0);
   int y = year;
+  // Near the year of jd in one step (a month or day far outside the year would otherwise
+  // be stepped through one year at a time), then to that year exactly.
+  const double years = std::floor((jd - YearStartJD(y)) / 365.2425);
+  if (!(std::fabs(years) < 1e7)) return y + (jd - YearStartJD(y)) / 365.2425;  // no calendar year, or no day
+  y += static_cast<int>(years);
   while (jd >= YearStartJD(y + 1)) ++y;
   while (jd < YearStartJD(y)) --y;
   double j0 = YearStartJD(y), j1 = YearStartJD(y + 1);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/angles.h"
+
 namespace tarven {
 
 void SeaLevelSiteConstants(double latitudeDegrees, double& rhoCosPhi, double& rhoSinPhi) {
@@ -36,6 +38,8 @@ bool CentreLinePoint(const ShadowAxis& a, double T, double& latitude, double& lo
   const double y1 = (a.Y0 + a.Y1 * T + a.Y2 * T * T) / rho1;
   const double w = 1 - x * x - y1 * y1;
   if (!(w > 0)) return false;
+  const double subStar = SubStarLongitudeAt(a, T);
+  if (!std::isfinite(subStar)) return false;  // a sub-star longitude that is no number
   const double zeta = std::sqrt(w);
   const double c = -y1 * sd1 + zeta * cd1;
   // tan(beta) = sin(beta) / cos(beta) on the unit sphere of the stretched Earth; the
@@ -47,10 +51,7 @@ bool CentreLinePoint(const ShadowAxis& a, double T, double& latitude, double& lo
     h = std::atan(x / c) * kDegreesPerRadian;
     if (c < 0) h += 180;
   }
-  double lon = h + SubStarLongitudeAt(a, T);
-  while (lon < -180) lon += 360;
-  while (lon > 180) lon -= 360;
-  longitude = lon;
+  longitude = FoldLongitude180(h + subStar);
   return true;
 }
 

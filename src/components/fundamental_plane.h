@@ -37,8 +37,9 @@ struct ShadowAxis {
 };
 
 // The point of the Earth under the shadow axis at T0 + T (T in hours): geodetic latitude
-// and east longitude (-180..+180), degrees. False, with both left as they were, when the
-// axis misses the Earth. The sub-star longitude of that moment is
+// and east longitude (-180..+180, folded in constant time however large the sub-star
+// longitude), degrees. False, with both left as they were, when the axis misses the Earth
+// or the sub-star longitude is not finite. The sub-star longitude of that moment is
 // subStarLongitude - 0.2625161 T 57.2957795 degrees.
 bool CentreLinePoint(const ShadowAxis& axis, double T, double& latitude, double& longitude);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/angles.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
@@ -298,7 +299,7 @@ void Plot::CentreLine() {
   const double reach = std::min(4 * m, 1440.0);
   const double mu = (ev.T0 - std::floor(ev.T0)) * 60;
   const double phi = mu - std::floor(mu);
-  const long n0 = static_cast<long>(std::floor(mu));
+  const long n0 = std::isfinite(mu) ? static_cast<long>(std::floor(mu)) : 0;
   const float mag = mem.EffectiveMagnification;
 
   ShadowAxis axis;
@@ -739,6 +740,8 @@ std::vector<PathLimitPoint> PathLimitPoints(const std::string& pathFile, int k) 
 }
 
 std::string FormatHoursMinutes(float hours) {
+  // A time that is no number, or years away, has no hours and minutes to show.
+  if (!(std::fabs(hours) < 1e6f)) return "..h ..m";
   float h = hours + 1.0f / 120;
   std::string marker;
   if (h < 0) {
@@ -786,17 +789,41 @@ int PathQuadrant(const CurrentEvent& ev) {
   return yc > 0 ? 0 : 3;
 }
 
+std::string PlotBoxRefusal(PlotBox box, std::string_view name, std::string_view text, std::string_view previous) {
+  struct Range {
+    double lo, hi;
+    const char* what;
+  };
+  static const Range kRanges[] = {
+      {-360, 360, "a longitude lies between -360 and 360 degrees"},
+      {-90, 90, "a latitude lies between -90 and 90 degrees"},
+      {0, 648000, "an uncertainty lies between 0 and 648000 arcseconds (180 degrees)"},
+      {0, 648000, "an uncertainty lies between 0 and 648000 arcseconds (180 degrees)"},
+      {-360, 360, "a position angle lies between -360 and 360 degrees"},
+  };
+  const Range& r = kRanges[static_cast<int>(box)];
+  const double v = Val(text);
+  if (v >= r.lo && v <= r.hi) return "";
+  return "The " + std::string(name) + " box holds \"" + std::string(text) + "\", but " + r.what +
+         ".\nThe previous value \"" + std::string(previous) + "\" is kept.";
+}
+
 int FinderStarSize(float starMv, bool toPrinter) {
+  // No star is brighter than the Sun (-26.7): a brighter magnitude is drawn as the Sun's
+  // would be, and one that is no number as the faintest star.
+  if (std::isnan(starMv)) return 4;
+  starMv = std::max(starMv, -27.0f);
   double s;
   if (starMv > 5) s = toPrinter ? 10 + 8 * (10 - starMv) : 10 + 9 * (10 - starMv);
   else s = toPrinter ? 25 + 5 * (10 - starMv) : 20 + 7 * (10 - starMv);
-  return std::max(4, static_cast<int>(RoundHalfEven(s)));
+  return static_cast<int>(std::max(4.0, RoundHalfEven(s)));
 }
 
 void DrawArc(Canvas& cv, double cx, double cy, double r, double from, double to) {
-  double span = to - from;
-  while (span < 0) span += 360;
-  const int steps = std::max(2, static_cast<int>(span / 2));
+  const double span = FoldInto(to - from, 0.0, HUGE_VAL, 360.0);
+  if (!std::isfinite(span)) return;  // an end that is no angle: nothing to draw
+  // A point every 2 degrees, for at most 64 turns.
+  const int steps = static_cast<int>(std::clamp(span / 2, 2.0, 180.0 * 64));
   std::vector<Canvas::Vertex> pts;
   for (int i = 0; i <= steps; ++i) {
     const double a = (from + span * i / steps) / 57.2957795130825;

@@ -49,6 +49,16 @@ struct PlotRequest {
   EventFile* eventFile = nullptr;
 };
 
+// The plot window's boxes of numbers. Each is read with the leading-number parser (so a
+// text that is no number reads as 0), but a value outside what the box can mean is
+// refused: a view place beyond the poles or more than a turn of longitude, an
+// uncertainty below 0 or larger than the sky (180 degrees), a position angle of more
+// than a turn.
+enum class PlotBox { Longitude, Latitude, FirstError, SecondError, PositionAngle };
+// Empty when `text` may stand in `box`; otherwise the message for the user, which names
+// the box (`name`, as the window labels it), the range, and that `previous` is kept.
+std::string PlotBoxRefusal(PlotBox box, std::string_view name, std::string_view text, std::string_view previous);
+
 // What lives from one plot to the next, and what other windows read of the last plot.
 struct PlotMemory {
   float EffectiveMagnification = 1;
@@ -78,7 +88,8 @@ struct EventPlotResult {
 EventPlotResult PlotEvent(Canvas& surface, const PlotRequest& request, CurrentEvent& ev, PlotMemory& memory);
 
 // Hours and minutes for the plot's texts, rounded to the nearest minute: "13h 30m";
-// before 0h the hours of the previous day with "-" after them ("23-h 45m").
+// before 0h the hours of the previous day with "-" after them ("23-h 45m"); "..h ..m" for a
+// time that is not finite or a million hours away.
 std::string FormatHoursMinutes(float hours);
 
 // The Moon's distance from the star (degrees) and its illuminated percentage at T0.
@@ -92,7 +103,8 @@ void ClipToPlotEdge(float insideX, float insideY, float outsideX, float outsideY
 // The side of the picture the path occupies (0 to 3).
 int PathQuadrant(const CurrentEvent& ev);
 
-// Radius (twips) of the star's dot in the finder drawn from the PPM catalogue.
+// Radius (twips) of the star's dot in the finder drawn from the PPM catalogue (at least 4;
+// a magnitude brighter than the Sun's is taken as the Sun's).
 int FinderStarSize(float starMv, bool toPrinter);
 
 // The planets the planet view knows, by name.

@@ -181,8 +181,17 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
                         "", Icon::Warning);
       return result;
     }
-    std::string first = ast->substr(0, ast->find_first_of("\r\n"));
-    result.astNumber = std::to_string(static_cast<long>(RoundHalfEven(Val(first.substr(0, 4)))));
+    const std::string first = ast->substr(0, ast->find_first_of("\r\n"));
+    const std::string numberField = first.substr(0, std::min<size_t>(4, first.size()));
+    const auto number = WholeNumberIn(numberField, -999, 9999);
+    if (!number) {
+      Prompts().Message("The astrometry file " + result.astFile + " cannot be used: its first line holds \"" +
+                            Latin1ToUtf8(numberField) +
+                            "\" in the asteroid number field (columns 1-4), which is not a number from -999 to 9999.",
+                        "", Icon::Warning);
+      return result;
+    }
+    result.astNumber = std::to_string(*number);
   }
 
   if (request.withXELFile) {
@@ -207,8 +216,7 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     fr.kind = FileRequest::Kind::Open;
     fr.title = "Specify file to READ asteroidal occultation elements from.";
     fr.filter = "PRDEVENT file (PRDEVENT.*)|prdevent.*|Planet Files (*.PLA)|*.pla|All files (*.*)|*.*";
-    fr.filterIndex = static_cast<int>(RoundHalfEven(Val(GetINIValue(kSearchSection, "Last index"))));
-    if (fr.filterIndex < 1 || fr.filterIndex > 3) fr.filterIndex = 1;
+    fr.filterIndex = WholeNumberIn(GetINIValue(kSearchSection, "Last index"), 1, 3).value_or(1);
     const std::string last = GetINIValue(kSearchSection, "Last file name");
     fr.initialPath = last.empty() ? folder : last;
     fr.mustExist = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/angles.h"
 #include "common/text.h"
 #include "components/sexagesimal.h"
 #include "components/fundamental_plane.h"
@@ -16,11 +17,7 @@ constexpr double kDeg = 57.2957795130825;
 
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
 
-float FoldLongitude(float lon) {
-  while (lon < -180) lon += 360;
-  while (lon > 180) lon -= 360;
-  return lon;
-}
+float FoldLongitude(float lon) { return FoldLongitude180(lon); }
 
 // Whole degrees right-aligned in 6 characters.
 std::string Degrees6(double v) {
@@ -55,7 +52,7 @@ Solution Solve(const CurrentEvent& ev, bool solveLatitude, float fixed, float gu
     float lon = fixed;
     if (solveLatitude) {
       if (std::fabs(value) == 90.0f) value -= Sign(value) * 0.01f;
-      while (std::fabs(value) > 90.0f) value = Sign(value) * 180.0f - value;
+      value = ReflectLatitude(value);
       double drc, drs;
       SeaLevelSiteConstants(value, drc, drs);
       rc = static_cast<float>(drc);
@@ -85,9 +82,7 @@ Solution Solve(const CurrentEvent& ev, bool solveLatitude, float fixed, float gu
   SiteAltitudeSines(ev, rc, rs, h, out.sinStar, out.sinSun);
   out.accepted = std::fabs(s) < 0.0005f && c < 20 && out.sinStar > 0 && !(skipSunUp && out.sinSun >= 0) &&
                  std::fabs(D) < 0.01f;
-  if (solveLatitude) {
-    while (std::fabs(value) > 90.0f) value = Sign(value) * 180.0f - value;
-  }
+  if (solveLatitude) value = ReflectLatitude(value);
   out.value = value;
   out.T = T;
   out.h = h;

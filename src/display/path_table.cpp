@@ -27,6 +27,14 @@ std::string Heading(const CurrentEvent& ev) {
   return h;
 }
 
+// The last index of a run of steps over `span` (floor(span / step), with a hair for the
+// rounding of the division); -1, no step at all, when that is no number or more steps
+// than any table holds (a longitude that is not finite, a step too small to count).
+int LastStep(double span, double step) {
+  const double last = std::floor(span / step + 1e-6);
+  return std::isfinite(last) && last >= 0 && last <= 1e7 ? static_cast<int>(last) : -1;
+}
+
 const std::string kLatitudeSubHeader = std::string(57, ' ') + "Latitude   Latitude   Latitude   Latitude";
 const std::string kLongitudeSubHeader = std::string(56, ' ') + "Longitude  Longitude  Longitude  Longitude";
 
@@ -81,7 +89,7 @@ PathTableResult PathTable(const CurrentEvent& ev, const PathTableRequest& reques
   if (latitudeFirst) {
     const float s = decSign;
     const float start = -(90 - step) * s;
-    const int last = static_cast<int>(std::floor(180.0 / step + 1e-6));
+    const int last = LastStep(180.0, step);
     bool recorded = false;
     float recordedLon = 0;
     bool headed = false;
@@ -126,7 +134,7 @@ PathTableResult PathTable(const CurrentEvent& ev, const PathTableRequest& reques
     const bool hadData = out.dataLines > 0;
     bool headed = false;
     count = 0;
-    const int last = static_cast<int>(std::floor((lastLon - firstLon) / lonStep + 1e-6));
+    const int last = LastStep(lastLon - firstLon, lonStep);
     for (int i = 0; i <= last; ++i) {
       const float lon = static_cast<float>(firstLon + i * lonStep);
       bool found = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/angles.h"
 #include "common/shell_sort.h"
 #include "common/swap_values.h"
 #include "common/text.h"
@@ -59,8 +60,7 @@ SummaryState& Summary() {
 }
 
 std::string FormatLongitude(int16_t& degrees) {
-  while (degrees > 180) degrees = static_cast<int16_t>(degrees - 360);
-  while (degrees < -180) degrees = static_cast<int16_t>(degrees + 360);
+  degrees = static_cast<int16_t>(FoldLongitude180<double>(degrees));
   return RightField(std::to_string(std::abs(degrees)), 3) + (degrees < 0 ? "W" : "E");
 }
 

@@ -150,10 +150,15 @@ Contact PlanetContact(const CurrentEvent& ev, const PlanetFigure& figure, double
 void MomentDateAndTime(const CurrentEvent& ev, float t, std::string& dateText, double& ut) {
   ut = static_cast<double>(ev.T0) + t;
   dateText = ev.EventDateText;
+  // Back by whole days, at most 1000, in one step (the division may come out one day short).
   int daysBack = 0;
-  while (ut < 0 && daysBack < 1000) {
-    ut += 24;
-    ++daysBack;
+  if (ut < 0) {
+    daysBack = static_cast<int>(std::min(1000.0, std::ceil(-ut / 24)));
+    ut += 24.0 * daysBack;
+    if (ut < 0 && daysBack < 1000) {
+      ut += 24;
+      ++daysBack;
+    }
   }
   if (daysBack > 0) dateText = DateTextFromJulianDay(ev.EventJD - daysBack + 0.25, 0) + " ";
 }

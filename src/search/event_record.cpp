@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "common/text.h"
 #include "components/sexagesimal.h"
@@ -116,6 +117,71 @@ constexpr WholeField kElementWholeFields[] = {
     {{8, 23, 24, "epoch month"}, -99, 99},
 };
 
+// Fields the readers keep as floating-point numbers, with the range they must lie in: the
+// angles and times within their physical range (or a few turns of it, where the writers
+// may leave an angle unfolded), magnitudes within +-100 (the Sun is -27), the other
+// quantities far inside what a single-precision number holds. A value beyond is a
+// damaged field, not a measurement.
+struct RangedField {
+  NumericField field;
+  double lo, hi;
+};
+constexpr double kLargest = 1e9;  // the widest field holds 9999999.99
+constexpr RangedField kRangedFields[] = {
+    {{3, 1, 2, "UT hour"}, 0, 24},
+    {{3, 4, 8, "UT minutes"}, 0, 60},
+    {{4, 1, 9, "star magnitude"}, -100, 100},
+    {{4, 10, 11, "star right ascension hours"}, 0, 24},
+    {{4, 13, 14, "star right ascension minutes"}, 0, 60},
+    {{4, 16, 21, "star right ascension seconds"}, 0, 60},
+    {{4, 23, 24, "star declination degrees"}, 0, 90},
+    {{4, 26, 27, "star declination minutes"}, 0, 60},
+    {{4, 29, 33, "star declination seconds"}, 0, 60},
+    {{4, 54, 59, "star second magnitude"}, -100, 100},
+    {{5, 1, 4, "object magnitude"}, -100, 100},
+    {{5, 12, 18, "maximum duration"}, 0, 1e7},
+    {{5, 19, 26, "geocentric distance"}, 0, 1e6},
+    {{5, 27, 36, "hourly motion in right ascension"}, -kLargest, kLargest},
+    {{5, 37, 46, "hourly motion in declination"}, -kLargest, kLargest},
+    {{6, 1, 9, "sub-star longitude"}, -1080, 1080},
+    {{6, 10, 17, "declination"}, -90, 90},
+    {{6, 18, 26, "sub-solar longitude"}, -1080, 1080},
+    {{6, 27, 34, "Sun declination"}, -90, 90},
+    {{7, 1, 8, "T0"}, -48, 48},
+    {{7, 9, 17, "X0"}, -1e6, 1e6},
+    {{7, 18, 26, "Y0"}, -1e6, 1e6},
+    {{7, 27, 35, "X1"}, -1e6, 1e6},
+    {{7, 36, 44, "Y1"}, -1e6, 1e6},
+    {{7, 45, 53, "X2"}, -1e6, 1e6},
+    {{7, 54, 62, "Y2"}, -1e6, 1e6},
+};
+constexpr RangedField kRangedElementFields[] = {
+    {{8, 9, 18, "mean anomaly"}, -720, 720},
+    {{8, 25, 32, "epoch day"}, 0, 32},
+    {{8, 33, 42, "argument of perihelion"}, -720, 720},
+    {{8, 43, 52, "node"}, -720, 720},
+    {{8, 53, 62, "inclination"}, -180, 180},
+    {{8, 63, 72, "eccentricity"}, 0, 100},
+    {{8, 73, 82, "semi-major axis"}, -kLargest, kLargest},
+    {{8, 83, 92, "perihelion distance"}, -kLargest, kLargest},
+    {{8, 93, 96, "H"}, -100, 100},
+    {{8, 97, 100, "log r coefficient"}, -100, 100},
+    {{8, 101, 104, "G"}, -100, 100},
+    {{9, 5, 14, "mean anomaly rate"}, -720, 720},
+    {{9, 15, 23, "perihelion rate"}, -720, 720},
+    {{9, 24, 32, "node rate"}, -720, 720},
+    {{9, 33, 41, "inclination rate"}, -720, 720},
+    {{9, 42, 51, "eccentricity rate"}, -kLargest, kLargest},
+    {{9, 52, 61, "semi-major axis rate"}, -kLargest, kLargest},
+    {{9, 62, 71, "perihelion distance rate"}, -kLargest, kLargest},
+};
+constexpr RangedField kRangedPlanetFields[] = {
+    {{8, 5, 9, "bright-limb angle"}, -720, 720},
+    {{8, 12, 16, "phase"}, -720, 720},
+    {{8, 19, 23, "latitude of the Earth"}, -90, 90},
+    {{8, 24, 32, "pole angle"}, -720, 720},
+};
+
 std::string Describe(const NumericField& f, std::string_view value, const std::string& fault = "not a number") {
   std::string shown;
   for (char c : value) shown += (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) ? '?' : c;
@@ -143,6 +209,32 @@ bool CheckRanges(std::string_view rec, const WholeField (&fields)[N], std::strin
       if (problem)
         *problem = Describe(w.field, v,
                             "out of range (" + std::to_string(w.lo) + " to " + std::to_string(w.hi) + ")");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The number a field that holds one (IsNumberField) stands for, as strtod reads it: an
+// exponent too large gives infinity, where the leading-number parser gives 0.
+double FieldNumber(std::string_view text) {
+  std::string t(text);
+  for (char& c : t)
+    if (c == 'D' || c == 'd') c = 'E';
+  return std::strtod(t.c_str(), nullptr);
+}
+
+// The limits are whole numbers.
+std::string LimitText(double v) { return std::to_string(static_cast<long long>(v)); }
+
+template <size_t N>
+bool CheckRanges(std::string_view rec, const RangedField (&fields)[N], std::string* problem) {
+  for (const auto& r : fields) {
+    std::string_view v = EventField(rec, r.field.line, r.field.first, r.field.last);
+    const double value = FieldNumber(v);
+    if (!(std::isfinite(value) && value >= r.lo && value <= r.hi)) {
+      if (problem)
+        *problem = Describe(r.field, v, "out of range (" + LimitText(r.lo) + " to " + LimitText(r.hi) + ")");
       return false;
     }
   }
@@ -275,6 +367,9 @@ bool DecodeEventRecord(std::string_view rec, EventRecord& r, std::string* proble
     if (ok && hasElements) ok = CheckFields(rec, kElementFields, &p);
     if (ok) ok = CheckRanges(rec, kWholeFields, &p);
     if (ok && hasElements) ok = CheckRanges(rec, kElementWholeFields, &p);
+    if (ok) ok = CheckRanges(rec, kRangedFields, &p);
+    if (ok && r.form == EventForm::Planet) ok = CheckRanges(rec, kRangedPlanetFields, &p);
+    if (ok && hasElements) ok = CheckRanges(rec, kRangedElementFields, &p);
     if (!ok) fault = p;
   }
 

@@ -105,8 +105,11 @@ std::string_view EventField(std::string_view record, int line, int firstCol, int
 // "M" third character a moon). Always fills `out` as far as it can. Returns false, with
 // a description of the first fault in `problem`, when the text is not 440 bytes, a line
 // does not end in CR LF, a numeric field that a reader uses holds something other than a
-// number (a blank field is a valid 0), or a field kept as a whole number (the year, the
-// day, the diameter, the elements' epoch year and month) lies outside its range.
+// number (a blank field is a valid 0), a field kept as a whole number (the year, the
+// day, the diameter, the elements' epoch year and month) lies outside its range, or a
+// field kept as a floating-point number is not finite or lies far outside its physical
+// range (angles, times and magnitudes; the sub-star and sub-solar longitudes within three
+// turns either way, T0 within two days).
 bool DecodeEventRecord(std::string_view bytes, EventRecord& out, std::string* problem = nullptr);
 
 // True when `text` is blank or one number: optional blanks, an optional sign, digits with

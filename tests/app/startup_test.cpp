@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "support/temp_folder.h"
+#include "tarven/version.h"
 
 namespace tarven {
 namespace {
@@ -162,7 +163,7 @@ TEST(Startup, InteractiveRunsEveryStepInOrder) {
   EXPECT_TRUE(state.PrintInColour);
   EXPECT_TRUE(state.LargeScreen);
   EXPECT_TRUE(state.PrinterPresent);
-  EXPECT_EQ(state.VersionTag.rfind("winTARVEN ", 0), 0u);
+  EXPECT_EQ(state.VersionTag, std::string("TARVEN ") + kVersionNumbers);
 }
 
 TEST(Startup, TemporaryFilesOfInterruptedWritesAreRemoved) {

@@ -197,6 +197,13 @@ TEST(DecimalYear, QuarterDays) {
   EXPECT_DOUBLE_EQ(DecimalYear(2024, 7, 1), 2024.0 + 182.0 / 366.0);
   EXPECT_DOUBLE_EQ(DecimalYear(2024, 13, 1), 2025.0);
   EXPECT_DOUBLE_EQ(DecimalYear(2024, 1, 0), 2023.0 + 364.0 / 365.0);
+  // Days and months far outside the year reach their year in one step, not a year at a
+  // time (an infinite day never would).
+  EXPECT_DOUBLE_EQ(DecimalYear(2024, 1, 367), 2025.0);
+  EXPECT_DOUBLE_EQ(DecimalYear(2000, 12001, 1), 3000.0);
+  EXPECT_NEAR(DecimalYear(2024, 1, 1e9), 2024 + 1e9 / 365.2425, 0.01);
+  EXPECT_FALSE(std::isfinite(DecimalYear(2024, 1, HUGE_VAL)));
+  EXPECT_TRUE(std::isnan(DecimalYear(2024, 1, std::nan(""))));
 }
 
 }  // namespace

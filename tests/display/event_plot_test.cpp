@@ -36,6 +36,9 @@ TEST(FormatHoursMinutes, RoundsToTheMinuteAndMarksTheDayBefore) {
   } cases[] = {{13.5f, "13h 30m"}, {-0.25f, "23-h 45m"}, {23.999f, "24h 0m"}, {0, "0h 0m"},
                {12.991f, "12h 59m"}, {12.9925f, "13h 0m"}, {18.3219f, "18h 19m"}, {-1.99f, "22-h 1m"}};
   for (const auto& c : cases) EXPECT_EQ(FormatHoursMinutes(c.hours), c.text) << c.hours;
+  // A time that is no number or far beyond any event (a shadow at rest) has no hours.
+  for (float hours : {INFINITY, -INFINITY, NAN, 1e30f, -3e9f})
+    EXPECT_EQ(FormatHoursMinutes(hours), "..h ..m") << hours;
 }
 
 TEST(ClipToPlotEdge, EndsOnTheEdgeOfTheSquareOnTheSegment) {
@@ -78,7 +81,9 @@ TEST(FinderStarSize, FromTheMagnitudeAtLeastFour) {
   struct {
     float mv;
     int printer, screen;
-  } cases[] = {{10, 10, 10}, {0, 75, 90}, {20, 4, 4}, {5, 50, 55}, {6, 42, 46}, {11.5f, 4, 4}, {10.9f, 4, 4}, {-1.5f, 82, 100}};
+  } cases[] = {{10, 10, 10}, {0, 75, 90}, {20, 4, 4}, {5, 50, 55}, {6, 42, 46}, {11.5f, 4, 4}, {10.9f, 4, 4}, {-1.5f, 82, 100},
+               // Nothing is brighter than the Sun; no magnitude, or a faint one past any number, is the smallest dot.
+               {-20, 175, 230}, {-6.8e10f, 210, 279}, {-INFINITY, 210, 279}, {NAN, 4, 4}, {1e30f, 4, 4}};
   for (const auto& c : cases) {
     EXPECT_EQ(FinderStarSize(c.mv, true), c.printer) << c.mv;
     EXPECT_EQ(FinderStarSize(c.mv, false), c.screen) << c.mv;
@@ -207,7 +212,7 @@ PlotRequest ScreenRequest(const std::string& lon = "40", const std::string& lat 
   rq.plotLatitude = lat;
   rq.errorRA = "0.050";
   rq.errorDec = "0.040";
-  rq.versionTag = "winTARVEN 9.8.7";
+  rq.versionTag = "TARVEN 9.8.7";
   return rq;
 }
 
@@ -374,6 +379,23 @@ TEST(EventPlot, MinuteMarksStayFewWhenTheShadowHardlyMoves) {
       ASSERT_TRUE(std::isfinite(s.x1 + s.y1 + s.x2 + s.y2)) << speed;
     for (const auto& t : d.canvas.texts) EXPECT_EQ(t.text.find("nan"), std::string::npos) << t.text;
     EXPECT_EQ(d.result.eventTimeText, FormatHoursMinutes(d.ev.T0) + " UT");
+  }
+}
+
+TEST(EventPlot, SubStarLongitudeOfManyTurnsIsDrawnAtOnce) {
+  // Each of the 2881 minute marks folds its longitude, and so does every line of the path
+  // table: a longitude of many turns (1e20 has no neighbour within a turn, and a float
+  // holds 1e97 as infinity) is drawn, however wrongly, and the drawing ends.
+  testing::TempProgramFolder folder;
+  for (float turns : {1e9f, -1e11f, 1e20f, INFINITY, -INFINITY, NAN}) {
+    Drawn d;
+    d.ev = SampleEvent(1);
+    d.ev.SubStarLongitude = turns;
+    Draw(d, ScreenRequest());
+    EXPECT_NE(d.canvas.FindText(" occults "), nullptr) << turns;
+    if (std::isfinite(turns)) {
+      EXPECT_FALSE(d.canvas.SegmentsIn(kTick).empty()) << turns;
+    }
   }
 }
 
@@ -566,13 +588,13 @@ TEST(EventPlot, PanelTextsAndBold) {
                             "Dec = -12 01 18.81", "Mag = 12.7", "Dia = 138km, 0.073\"", "Parallax = 3.369\"",
                             "Hourly dRA = -1.198s", "dDec = -7.33\"", "Max Duration = 13.8 secs",
                             "Sun :   Dist = 143 deg", "Plot for Long 40.0  Lat -10.0     Uncertainties: RA = .050\", Dec = .040\"",
-                            "winTARVEN 9.8.7"};
+                            "TARVEN 9.8.7"};
   for (const char* e : expected) EXPECT_NE(d.canvas.FindText(e), nullptr) << e;
   const auto* mv = d.canvas.FindText("Mv = ");
   EXPECT_FALSE(mv->font.bold);
   EXPECT_TRUE(d.canvas.FindText(" occults ")->font.bold);
   EXPECT_TRUE(d.canvas.FindText("Star (2000):")->font.bold);
-  const auto* version = d.canvas.FindText("winTARVEN");
+  const auto* version = d.canvas.FindText("TARVEN 9.8.7");
   EXPECT_NEAR(version->y, kH - 1.5 * version->height, 1e-6);
   EXPECT_EQ(version->x, 100);
   // No two texts of the panel overlap.

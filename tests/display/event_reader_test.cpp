@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "app/settings.h"
 #include "common/prompts.h"
@@ -139,6 +140,29 @@ TEST(EventFileOpen, AstrometryPairAndExportFile) {
   EXPECT_FALSE(OpenElementFile(f2, req2).opened);
   ASSERT_EQ(p2.messages().size(), 1u);
   EXPECT_NE(p2.messages()[0].find("20240401.str"), std::string::npos);
+}
+
+TEST(EventFileOpen, AstrometryNumberThatIsNoWholeNumberOpensNothing) {
+  // The asteroid number of the first line becomes a whole number for the selection window:
+  // a number beyond what four columns hold as one is refused by name, not converted.
+  TempProgramFolder folder;
+  const std::string events = WriteEvents(folder, "asteroid/PRDEVENT.001", {PlainAsteroidEvent()});
+  for (const char* first : {"9e99 rest", "-1e9", "1e10"}) {
+    const std::string ast = folder.Write("astrometry/20240305.ast", std::string(first) + "\r").string();
+    folder.Write("astrometry/20240305.str", "star\r");
+    ScriptedPrompts prompts;
+    prompts.ChooseNext(ast);
+    prompts.ChooseNext(events);
+    EventFile file;
+    OpenElementFileRequest req;
+    req.withAstrometry = true;
+    EXPECT_FALSE(OpenElementFile(file, req).opened) << first;
+    ASSERT_EQ(prompts.messages().size(), 1u) << first;
+    const std::string m = prompts.messages()[0];
+    EXPECT_NE(m.find("20240305.ast"), std::string::npos) << m;
+    EXPECT_NE(m.find("first line"), std::string::npos) << m;
+    EXPECT_NE(m.find("asteroid number field (columns 1-4)"), std::string::npos) << m;
+  }
 }
 
 TEST(ReadEvent, DecodesTheRecordIntoTheCurrentEvent) {
@@ -423,6 +447,45 @@ TEST(ReadEvent, DamagedRecordIsReportedAndTheNextIsRead) {
   EXPECT_EQ(ev.StarID, "TYC 1234-00567-1");  // nothing of the damaged record was taken
   EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Accepted);
   EXPECT_EQ(ev.StarID, "HIP 7");
+}
+
+TEST(ReadEvent, AnglesTimesAndMagnitudesBeyondReasonAreRefusedByRecordAndField) {
+  // Each damaged record lies between two good ones: it is reported by its number and the
+  // field, and the reading goes on. A sub-star longitude of 1e20, or one that becomes
+  // infinite as a single-precision number, would otherwise be folded for ever by the plot.
+  struct {
+    size_t offset;
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {161, "     1e20", "sub-star longitude"},  {161, "     1e97", "sub-star longitude"},
+      {161, "     1e11", "sub-star longitude"},  {178, "    -1e30", "sub-solar longitude"},
+      {197, "   9e999", "T0"},                    {52, "  -6.8e10", "star magnitude"},
+      {113, "9e99", "object magnitude"},          {170, "  1.0e38", "declination"},
+  };
+  for (const auto& c : cases) {
+    TempProgramFolder folder;
+    EventRecord before = PlainAsteroidEvent(), after = PlainAsteroidEvent();
+    after.starID = "HIP 7";
+    std::string bad = EncodeEventRecord(PlainAsteroidEvent());
+    bad.replace(c.offset, std::strlen(c.text), c.text);
+    const std::string path =
+        folder.Write("e.dat", EncodeEventRecord(before) + bad + EncodeEventRecord(after)).string();
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = path;
+    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    CurrentEvent ev;
+    ASSERT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
+    const ReadEventResult r = ReadEvent(file, 2, {}, {}, ev);
+    EXPECT_EQ(r.outcome, ReadOutcome::Unreadable) << c.text;
+    EXPECT_NE(r.message.find("Record 2 of the event file"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(std::string("the ") + c.field + " field"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("out of range"), std::string::npos) << r.message;
+    EXPECT_LT(std::fabs(ev.SubStarLongitude), 360.0f);  // nothing of the damaged record was taken
+    EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Accepted) << c.text;
+    EXPECT_EQ(ev.StarID, "HIP 7");
+  }
 }
 
 // Ephemerides that record what they are asked.

@@ -106,6 +106,31 @@ TEST(FundamentalPlane, AxisOffTheEarthLeavesThePlaceAlone) {
   EXPECT_NEAR(lon, -170, 1e-12);  // folded into -180..+180
 }
 
+TEST(FundamentalPlane, CentreLinePointFoldsAnyNumberOfTurnsAtOnce) {
+  // The straight-down point of a sub-star longitude of many turns is that longitude's
+  // remainder of a turn; one that is not finite gives no point.
+  ShadowAxis axis;
+  axis.starDecOfDate = 0;
+  struct {
+    double subStar, longitude;
+  } cases[] = {{720e6 + 190, -170}, {-1e11, std::fmod(-1e11, 360.0) + 360}, {1e20, std::fmod(1e20, 360.0) - 360},
+               {1.5e308, std::fmod(1.5e308, 360.0) - 360}};
+  for (const auto& c : cases) {
+    axis.subStarLongitude = c.subStar;
+    double lat = 12, lon = 34;
+    ASSERT_TRUE(CentreLinePoint(axis, 0, lat, lon)) << c.subStar;
+    EXPECT_NEAR(lat, 0, 1e-12);
+    EXPECT_NEAR(lon, c.longitude, 1e-9) << c.subStar;
+  }
+  for (double beyond : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    axis.subStarLongitude = beyond;
+    double lat = 12, lon = 34;
+    EXPECT_FALSE(CentreLinePoint(axis, 0, lat, lon)) << beyond;
+    EXPECT_EQ(lat, 12);
+    EXPECT_EQ(lon, 34);
+  }
+}
+
 // An event for the path routines: a shadow moving east across mid-southern latitudes.
 CurrentEvent Event() {
   CurrentEvent ev;

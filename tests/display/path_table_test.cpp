@@ -275,6 +275,27 @@ TEST(PathTable, GuardsAgainstEndlessSteppingAndDivisionByZero) {
   EXPECT_EQ(lines[1][16], '-');
 }
 
+TEST(PathTable, SubStarLongitudeThatIsNoNumberOrOfManyTurnsEnds) {
+  // The longitudes of the section stepped in longitude start from the sub-star longitude:
+  // one that is not finite gives no such section (its count of steps is no number), one of
+  // many turns gives the section of its folded longitude's turn.
+  for (const CurrentEvent& base : {EastWest(), NorthSouth()}) {
+    for (float lon : {NAN, INFINITY, -INFINITY, 1e20f, -1e11f}) {
+      CurrentEvent ev = base;
+      ev.SubStarLongitude = lon;
+      PathTableRequest r;
+      r.asText = true;
+      r.textStep = 2;
+      const PathTableResult t = PathTable(ev, r);
+      EXPECT_EQ(t.body.find("nan"), std::string::npos) << lon;
+      EXPECT_EQ(t.body.find("inf"), std::string::npos) << lon;
+      if (!std::isfinite(lon)) {
+        EXPECT_EQ(t.body.find("Latitude   Latitude"), std::string::npos) << lon;
+      }
+    }
+  }
+}
+
 TEST(PathTable, WindowTextIsCutAt45000Characters) {
   PathTableRequest r;
   r.toPathForm = true;

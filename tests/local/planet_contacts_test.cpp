@@ -415,6 +415,29 @@ TEST(PlanetContacts, GrazeMissPoleAndNoRelativeMotion) {
 
 // What the planet list writes for one event: heading, line layout, the visibility rules,
 // the date of a moment before 0h.
+TEST(PlanetContacts, MomentBeforeTheDayGoesBackWholeDaysAtMostAThousand) {
+  CurrentEvent ev;
+  ev.T0 = 5;
+  ev.EventJD = 2460374.5;  // 2024 Mar 05, 0h
+  ev.EventDateText = "2024 Mar 05 ";
+  struct {
+    float t;
+    double ut;
+    const char* date;
+  } cases[] = {
+      {1, 6, "2024 Mar 05 "},       {-5, 0, "2024 Mar 05 "},      {-5.5f, 23.5, "2024 Mar 04 "},
+      {-29, 0, "2024 Mar 04 "},     {-53.25f, 23.75, "2024 Mar 02 "},
+      {-1e6f, 5 - 1e6 + 24000, "2021 Jun 09 "},  // a thousand days back, and no further
+  };
+  for (const auto& c : cases) {
+    std::string date;
+    double ut = 0;
+    MomentDateAndTime(ev, c.t, date, ut);
+    EXPECT_DOUBLE_EQ(ut, c.ut) << c.t;
+    EXPECT_EQ(date, c.date) << c.t;
+  }
+}
+
 TEST(PlanetContacts, PlanetListLinesAndHeading) {
   EXPECT_EQ(PlanetListHeading(" -104.0 ", "30.7"),
             "Occultations by Planets, from Longitude -104.0 Latitude 30.7\r\n\r\n"

@@ -353,6 +353,17 @@ TEST(EventRecord, DamagedRecordsAreToldApart) {
       {"a day of 1e9", with(9, "1e9"), "day field (line 1, columns 10-12)"},
       {"a diameter of 10^30 km", with(117, "   1e30"), "diameter field"},
       {"an epoch year of 9e99", with(279, "9e99"), "epoch year field (line 8, columns 19-22) holds \"9e99\""},
+      // Angles, times and magnitudes that are not finite or far outside their range.
+      {"a sub-star longitude of 1e20", with(161, "     1e20"),
+       "sub-star longitude field (line 6, columns 1-9) holds \"     1e20\", which is out of range (-1080 to 1080)"},
+      {"a sub-star longitude that is infinite as a float", with(161, "     1e97"), "sub-star longitude"},
+      {"a T0 beyond any number", with(197, " 1.0e999"), "T0 field (line 7, columns 1-8)"},
+      {"a star magnitude of -6.8e10", with(52, "  -6.8e10"), "star magnitude field (line 4, columns 1-9)"},
+      {"right ascension seconds of 9e99", with(67, "  9e99"), "star right ascension seconds"},
+      {"a Sun declination of 91", with(187, "   91.00"), "Sun declination field (line 6, columns 27-34)"},
+      {"a negative maximum duration", with(124, "  -12.3"), "maximum duration"},
+      {"an inclination of 1e30", with(313, "    1.0E30"), "inclination field (line 8, columns 53-62)"},
+      {"a planet's pole angle of 1D30", Join(kPlanetLines).replace(284, 7, "   1D30"), "pole angle"},
   };
   for (const auto& c : cases) {
     EventRecord out;
@@ -369,6 +380,10 @@ TEST(EventRecord, DamagedRecordsAreToldApart) {
   EXPECT_TRUE(DecodeEventRecord(with(205, "         "), out, &problem)) << problem;
   EXPECT_DOUBLE_EQ(out.X0, 0);
   EXPECT_TRUE(DecodeEventRecord(blankElements, out, &problem)) << problem;
+  // The ends of the ranges are values, and so is an unfolded planet longitude.
+  for (const std::string& edge : {with(161, "-1080.000"), with(170, " -90.000"), with(197, " 47.9999"),
+                                  with(52, " -100.0"), Join(kPlanetLines).replace(161, 9, "  719.999")})
+    EXPECT_TRUE(DecodeEventRecord(edge, out, &problem)) << problem;
 }
 
 TEST(EventRecord, NumberFieldRecogniser) {

@@ -1,12 +1,12 @@
 #pragma once
-// Dialogs that open in the middle of the screen the first time they are shown.
+// Dialogs and windows that open in the middle of the screen the first time they are shown.
 
 class QWidget;
 
 namespace tarven {
 
-// Centres `window` on the available area of its screen when it is first shown; later
-// shows keep where the user put it.
+// Centres `window` on the available area of its screen when it is first shown, within
+// that area (KeepInsideScreen); later shows keep where the user put it.
 void CentreWhenFirstShown(QWidget* window);
 
 }  // namespace tarven

@@ -16,6 +16,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/report_text.h"
@@ -100,6 +101,7 @@ frmPath::frmPath(QWidget* parent)
   txtPath->setFont(f);
   outer->addWidget(txtPath);
   resize(760, 330);
+  CentreWhenFirstShown(this);
 
   connect(chkSunUp, &QCheckBox::clicked, this, &frmPath::mnuCompute_Click);
   txtStep->installEventFilter(this);
@@ -139,10 +141,16 @@ void frmPath::mnuCompute_Click() {
   r.augment = Display().PlotAugment;
   const PathTableResult t = PathTable(Display().Event, r);
   Display().ErrorLimitFactor = t.errorLimitFactor;
+  // Every activation recomputes: the size warning is shown once for a table, and again
+  // only when an input (the step, the Sun-up box, the augment, the event) makes another
+  // one. Otherwise the click that activates the window, to reach Exit or the menu, would
+  // meet the warning instead, and the warning's own closing, which gives the window back
+  // its activation, would bring it again.
+  const bool sameTable = table_ == t.heading + t.body;
   table_ = t.heading + t.body;
   bool truncated = false;
   ShowReport(txtPath, PathWindowText(t, truncated), kPathWindowLimit);
-  if (truncated)
+  if (truncated && !sameTable)
     Prompts().Message(
         "Output to screen is too large, and has been truncated\n\nFull output is given if output is sent to file, "
         "or to the printer - See With computed path...    Print, & Save.\n\nOtherwise, increase Increment to "

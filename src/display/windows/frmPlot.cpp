@@ -324,10 +324,22 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
 
   Form_Load();
+  QLineEdit* const boxes[] = {txtPlotLongitude, txtPlotLatitude, txtErrorRA, txtErrorDec, txtPA};
+  for (int i = 0; i < 5; ++i) {
+    numberBoxes_[i] = boxes[i];
+    goodValues_[i] = boxes[i]->text();
+    // Left by the user: checked at once (not when the focus goes because the window closes).
+    connect(numberBoxes_[i], &QLineEdit::editingFinished, this, [this, i] {
+      if (isVisible() && !unloading_) CheckBox(i);
+    });
+  }
 }
 
 frmPlot::~frmPlot() {
   if (g_plot == this) g_plot = nullptr;
+  // The boxes lose the focus while the window is taken down: nothing is checked then.
+  for (QLineEdit* e : numberBoxes_)
+    if (e) disconnect(e, &QLineEdit::editingFinished, this, nullptr);
 }
 
 void frmPlot::Form_Load() {
@@ -367,6 +379,26 @@ void frmPlot::ErrorModeChanged() {
     txtPA->setVisible(false);
     mnuErrorEllipse->setText("Specify errors as major/minor/PA");
   }
+}
+
+bool frmPlot::CheckBox(int i) {
+  QLineEdit* e = numberBoxes_[i];
+  const bool ellipse = mnuErrorEllipse->isChecked();
+  const char* const names[] = {"Plot for Longitude", "Latitude", ellipse ? "Major error" : "RA error",
+                               ellipse ? "Minor error" : "Dec error", "P.A."};
+  const std::string refusal =
+      PlotBoxRefusal(static_cast<PlotBox>(i), names[i], StdStr(e->text()), StdStr(goodValues_[i]));
+  if (refusal.empty()) {
+    goodValues_[i] = e->text();
+    return true;
+  }
+  e->setText(goodValues_[i]);  // before the message, which takes the focus from the box
+  Prompts().Message(refusal, "", Icon::Warning);
+  return false;
+}
+
+void frmPlot::CheckBoxes() {
+  for (int i = 0; i < 5; ++i) CheckBox(i);
 }
 
 void frmPlot::RedrawToggle() {
@@ -544,6 +576,7 @@ void frmPlot::Apply(const EventPlotResult& r) {
 
 void frmPlot::PlotOnScreen() {
   DisplayState& d = Display();
+  CheckBoxes();
   show();
   QApplication::processEvents();
   EventPlotResult r;
@@ -561,6 +594,7 @@ void frmPlot::PlotOnScreen() {
 
 void frmPlot::PlotOnPrinter() {
   DisplayState& d = Display();
+  CheckBoxes();
   if (!DrawOnPrinter([&](Canvas& canvas) { PlotEvent(canvas, Request(true), d.Event, d.Plot); })) return;
   // The pointer read-out goes on with the picture on the screen.
   TheMapPlotter().SetMapping(screenMapping_);

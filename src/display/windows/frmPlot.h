@@ -168,8 +168,16 @@ class frmPlot : public QWidget {
   void PictureClicked(QPointF twips);
   void PointerMoved(QPointF twips);
   void TimerFired();
+  // A box of numbers whose value lies outside what it can mean gets its last good value
+  // back, after a message; false then. CheckBoxes checks all five before a drawing.
+  bool CheckBox(int box);
+  void CheckBoxes();
 
   EventPlotResult lastPlot_;
+  // The boxes of numbers (in the order of PlotBox) and the last value each held that was
+  // in its range.
+  QLineEdit* numberBoxes_[5] = {};
+  QString goodValues_[5];
   MapPlotter::EarthMapping screenMapping_;
   std::string lastProblem_;
   bool unloading_ = false;

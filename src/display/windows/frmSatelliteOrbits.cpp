@@ -20,6 +20,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
@@ -199,6 +200,7 @@ frmSatelliteOrbits::frmSatelliteOrbits(QWidget* parent) : QWidget(parent, Qt::Wi
   for (QLineEdit* e : {txtYear, txtMonth, txtDay, txtHour, txtDuration, txtInterval}) e->installEventFilter(this);
 
   resize(726, 512);  // 10890 x 7680 twips
+  CentreWhenFirstShown(this);
   Form_Load();
 }
 

@@ -25,9 +25,11 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/screen_fit.h"
 #include "display/component_ephemerides.h"
 #include "display/display_state.h"
 #include "display/old_event_file.h"
@@ -310,6 +312,7 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(chkAstrometry, &QCheckBox::toggled, this, [this](bool on) {
     Frame2->setVisible(on);
     adjustSize();
+    KeepInsideScreen(this);  // the wider window stays on the screen
   });
   connect(UpDown1, &UpDown::upClicked, this, [this] {
     magStepUp_ = true;
@@ -334,6 +337,7 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
   // Enter moves to the next control; the listed boxes select their text on focus.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
+  CentreWhenFirstShown(this);
   Form_Load();
 }
 

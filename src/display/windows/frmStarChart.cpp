@@ -15,6 +15,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "components/astro_utilities.h"
@@ -195,6 +196,7 @@ void frmStarChart::Form_Load() {
   PlotWidth = ChartHalfWidthOfSizeItem(8);
   SetStandard = false;
   resize(640, 640);  // made square by the resize
+  CentreWhenFirstShown(this);
 }
 
 // ---- Entry points ----------------------------------------------------------------------

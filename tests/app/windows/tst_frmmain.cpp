@@ -84,7 +84,7 @@ class TestMainWindow : public QObject {
     frmMain w(QuietEnvironment());
     QCOMPARE(w.Form_Load(""), StartupOutcome::ShowMainWindow);
     QVERIFY(prompts_->records().empty());
-    QCOMPARE(QString::fromStdString(Project().VersionTag), QString("winTARVEN 0.1.0"));
+    QCOMPARE(QString::fromStdString(Project().VersionTag), QString("TARVEN 0.1.0"));
     QCOMPARE(PrinterFont().family(), QString("Courier New"));
     QCOMPARE(PrinterFont().pointSize(), 9);
     QVERIFY(w.mnuTycho2->isEnabled());

@@ -134,7 +134,7 @@ class TestEventPlotRender : public QObject {
     request_.errorRA = "0.050";
     request_.errorDec = "0.040";
     request_.tycho2Available = true;
-    request_.versionTag = "winTARVEN 0.1.0";
+    request_.versionTag = "TARVEN 0.1.0";
     request_.usePlotMagnification = true;
   }
   void cleanupTestCase() { folder_.reset(); }
@@ -202,7 +202,7 @@ class TestEventPlotRender : public QObject {
     }
     std::vector<testing::RecordingCanvas::TextItem> panel;
     for (const auto& t : p.texts)
-      if (t.y < 100 * 15 && t.text.find("winTARVEN") == std::string::npos) panel.push_back(t);
+      if (t.y < 100 * 15 && t.text.find("TARVEN 0.1.0") == std::string::npos) panel.push_back(t);
     QVERIFY(panel.size() >= 16);
     for (size_t i = 0; i < panel.size(); ++i)
       for (size_t j = i + 1; j < panel.size(); ++j)

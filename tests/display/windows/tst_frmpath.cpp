@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
 #include <QtTest>
 
 #include "common/prompts.h"
@@ -110,6 +112,65 @@ class TestPath : public QObject {
     QCOMPARE(w->txtPath->toPlainText(), shown);
     QCOMPARE(prompts_->messages().size(), size_t{1});
     QVERIFY(prompts_->messages()[0].find("Output to screen is too large, and has been truncated") == 0);
+  }
+
+  void theSizeWarningComesOnceForAGivenTableAndExitStillCloses() {
+    auto* w = new frmPath;
+    QWidget other;  // where the user's clicks go in between
+    other.show();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    auto warnings = [&] {
+      size_t n = 0;
+      for (const auto& m : prompts_->messages()) n += m.find("too large") != std::string::npos;
+      return n;
+    };
+    auto activate = [](QWidget* target) {
+      target->activateWindow();
+      return QTest::qWaitForWindowActive(target);
+    };
+    QVERIFY(activate(w));
+    // Closing the box gives the window its activation back, which recomputes the table
+    // while the box is still being answered: it must not bring the box again.
+    int nested = 0;
+    prompts_->onPrompt = [&](const ScriptedPrompts::Record&) {
+      if (++nested > 3) return;  // a loop stops here, with the warnings counted
+      QEvent activation(QEvent::ActivationChange);
+      QApplication::sendEvent(w, &activation);
+    };
+    w->txtStep->setText("0.1");
+    QTest::keyClick(w->txtStep, Qt::Key_Return);
+    QCOMPARE(warnings(), size_t{1});
+    prompts_->onPrompt = nullptr;
+    // Each click into the window activates it and recomputes: no new warning.
+    for (int i = 0; i < 3; ++i) {
+      QVERIFY(activate(&other));
+      QVERIFY(activate(w));
+    }
+    w->mnuCompute->trigger();
+    QCOMPARE(warnings(), size_t{1});
+    QVERIFY(w->txtPath->toPlainText().size() > 0);
+    // Another input makes another table, which warns once again.
+    w->chkSunUp->click();
+    QCOMPARE(warnings(), size_t{2});
+    QVERIFY(activate(&other));
+    QVERIFY(activate(w));
+    QCOMPARE(warnings(), size_t{2});
+    // Exit closes the window while the inputs stand.
+    QPointer<frmPath> open(w);
+    w->mnuExit->trigger();
+    QTRY_VERIFY(open.isNull());
+  }
+
+  void opensCentredOnTheScreen() {
+    auto* w = new frmPath;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QRect area = w->screen()->availableGeometry();
+    // Centred (within the frame's border), not at the top left.
+    const QPoint off = w->frameGeometry().center() - area.center();
+    QVERIFY2(off.manhattanLength() <= 4, qPrintable(QString("%1 %2").arg(off.x()).arg(off.y())));
+    QVERIFY(area.contains(w->frameGeometry()));
   }
 
   void closingTheEventFileUnloadsTheWindow() {

@@ -192,6 +192,58 @@ class TestPlot : public QObject {
     QCOMPARE(tarven::Display().ErrorLimitFactor, 5.0f);
   }
 
+  void numberBoxesRefuseValuesOutsideTheirRangeAndKeepThePreviousOne() {
+    frmPlot* w = Start({Event("HIP 1")});
+    QVERIFY(w);
+    struct {
+      QLineEdit* box;
+      const char* good;
+      const char* typed;
+      const char* named;  // empty: the value is taken
+      const char* range;
+    } cases[] = {
+        {w->txtPlotLatitude, "-10", "1e30", "The Latitude box holds \"1e30\"", "between -90 and 90 degrees"},
+        {w->txtPlotLatitude, "-10", "-90.5", "Latitude", "between -90 and 90 degrees"},
+        {w->txtPlotLatitude, "-10", "-90", "", ""},
+        {w->txtPlotLatitude, "-10", "abc", "", ""},  // read leniently, as 0
+        {w->txtPlotLongitude, "40", "361", "The Plot for Longitude box", "between -360 and 360 degrees"},
+        {w->txtPlotLongitude, "40", "-359.5", "", ""},
+        {w->txtErrorDec, "0.7", "1e30", "The Dec error box", "between 0 and 648000 arcseconds"},
+        {w->txtErrorRA, "0.7", "-0.1", "The RA error box", "between 0 and 648000 arcseconds"},
+        {w->txtErrorRA, "0.7", "3600", "", ""},
+        {w->txtPA, "90", "-1e9", "The P.A. box", "between -360 and 360 degrees"},
+    };
+    for (const auto& c : cases) {
+      c.box->setText(c.good);
+      w->PlotOnScreen();
+      prompts_->Clear();
+      c.box->setText(c.typed);
+      w->PlotOnScreen();
+      if (*c.named) {
+        QVERIFY2(prompts_->messages().size() == 1, c.typed);
+        const std::string m = prompts_->messages()[0];
+        QVERIFY2(m.find(c.named) != std::string::npos, m.c_str());
+        QVERIFY2(m.find(c.range) != std::string::npos, m.c_str());
+        QVERIFY2(m.find(std::string("The previous value \"") + c.good + "\" is kept") != std::string::npos, m.c_str());
+        QCOMPARE(c.box->text(), QString(c.good));
+      } else {
+        QVERIFY2(prompts_->messages().empty(), c.typed);
+        QCOMPARE(c.box->text(), QString(c.typed));
+      }
+    }
+    // The box is checked also when it is left, before any drawing.
+    w->activateWindow();
+    w->txtPlotLatitude->setText("12");
+    w->PlotOnScreen();
+    prompts_->Clear();
+    w->txtPlotLatitude->setFocus();
+    w->txtPlotLatitude->selectAll();
+    QTest::keyClicks(w->txtPlotLatitude, "95");
+    QTest::keyClick(w->txtPlotLatitude, Qt::Key_Return);
+    QTRY_COMPARE(w->txtPlotLatitude->text(), QString("12"));
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+  }
+
   void opensInsideTheScreen() {
     frmPlot* w = Start({Event("HIP 1")});
     QVERIFY(w);

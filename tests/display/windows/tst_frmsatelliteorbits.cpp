@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "common/project.h"
@@ -91,6 +92,22 @@ class TestSatelliteOrbits : public QObject {
     QCOMPARE(w->LastFrames().size(), size_t{1});
     QVERIFY(std::isfinite(w->LastFrames()[0]));
     QVERIFY(!w->picOrbits->image.isNull());
+  }
+
+  void opensCentredOnTheScreen() {
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // Centred (within the frame's border); a window wider than the screen (the test's
+    // screen is 800 pixels wide) starts at its left edge.
+    const QRect area = w->screen()->availableGeometry(), frame = w->frameGeometry();
+    const QPoint off = frame.center() - area.center();
+    if (frame.width() <= area.width())
+      QVERIFY2(std::abs(off.x()) <= 2, qPrintable(QString::number(off.x())));
+    else
+      QCOMPARE(frame.left(), area.left());
+    QVERIFY2(std::abs(off.y()) <= 2, qPrintable(QString::number(off.y())));
+    QVERIFY(frame.top() >= area.top() && frame.bottom() <= area.bottom());
   }
 
   void plotWindowsCommandDrawsThePlanetWithTheStar() {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QtTest>
 
@@ -61,6 +62,32 @@ class TestSelectEvent : public QObject {
       if (qobject_cast<frmSelectEvent*>(top)) ++count;
     QCOMPARE(count, 1);
     QVERIFY(prompts_->records().empty());
+  }
+
+  void opensCentredAndStaysOnTheScreenWhenWidened() {
+    auto* w = new frmSelectEvent;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QRect area = w->screen()->availableGeometry();
+    // Centred (within the frame's border), not at the top left.
+    const QPoint off = w->frameGeometry().center() - area.center();
+    QVERIFY2(off.manhattanLength() <= 4, qPrintable(QString("%1 %2").arg(off.x()).arg(off.y())));
+    QVERIFY(area.contains(w->frameGeometry()));
+    // Moved to the right edge by the user, then widened for the astrometric updates: the
+    // wider window is moved back onto the screen (to its left edge, when it is wider
+    // than the screen).
+    w->move(area.right() + 1 - w->frameGeometry().width(), w->y());
+    const int narrow = w->frameGeometry().width();
+    w->chkAstrometry->click();
+    QVERIFY(w->Frame2->isVisible());
+    QVERIFY(w->frameGeometry().width() > narrow);
+    QCOMPARE(w->frameGeometry().left(), std::max(area.left(), area.right() + 1 - w->frameGeometry().width()));
+    QVERIFY(w->frameGeometry().top() >= area.top() && w->frameGeometry().bottom() <= area.bottom());
+    // Hidden and shown again, it stays where it was put.
+    const QPoint placed = w->pos();
+    w->hide();
+    w->show();
+    QCOMPARE(w->pos(), placed);
   }
 
   void opensEmptyWithoutSettings() {

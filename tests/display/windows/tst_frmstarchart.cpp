@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QImage>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "common/files.h"
@@ -65,6 +66,14 @@ class TestStarChart : public QObject {
     frmStarChart* chart = frmStarChart::Instance();
     QVERIFY(chart);
     QVERIFY(chart->isVisible());
+    {
+      // It opens centred on the screen (within the frame's border), inside it.
+      QVERIFY(QTest::qWaitForWindowExposed(chart));
+      const QRect area = chart->screen()->availableGeometry();
+      const QPoint off = chart->frameGeometry().center() - area.center();
+      QVERIFY2(off.manhattanLength() <= 4, qPrintable(QString("%1 %2").arg(off.x()).arg(off.y())));
+      QVERIFY(area.contains(chart->frameGeometry()));
+    }
     QVERIFY(chart->mnuNext->isVisible());
     QVERIFY(chart->mnuExit->isVisible());
     QVERIFY(chart->ChartPlotted);
