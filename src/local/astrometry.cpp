@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "common/text.h"
+#include "search/event_record.h"
 
 namespace tarven {
 
@@ -21,6 +24,29 @@ std::string Columns(std::string_view s, size_t from, size_t width) {
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+// The value of a field that is blank (0) or one finite number; nullopt for anything else
+// (letters, "9e999").
+std::optional<double> NumberIn(std::string_view field) {
+  std::string t = Trim(field);
+  if (t.empty()) return 0.0;
+  if (!IsNumberField(t)) return std::nullopt;
+  for (char& c : t)
+    if (c == 'd' || c == 'D') c = 'e';
+  const double v = std::strtod(t.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month != 2) return kDays[month - 1];
+  // The Gregorian rule from 1583, the Julian one before.
+  const bool leap = year >= 1583 ? (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 : year % 4 == 0;
+  return leap ? 29 : 28;
+}
+
+constexpr double kOffsetColumnLimit = 3;  // Earth radii: larger offsets are written blank
 
 // The position of a line without its offsets, for telling whether a save drops it.
 std::string PositionKey(std::string_view line, AstrometryKind kind) {
@@ -53,18 +79,77 @@ AstrometryRecord SplitAstrometryLine(std::string_view line, AstrometryKind kind)
   return r;
 }
 
+PositionFieldCheck CheckPositionFields(const std::array<std::string, 9>& f) {
+  static constexpr const char* kNames[9] = {"The year",       "The month",      "The day",
+                                            "The RA hours",   "The RA minutes", "The RA seconds",
+                                            "The Dec degrees", "The Dec minutes", "The Dec seconds"};
+  PositionFieldCheck c;
+  auto fail = [&](int i, const std::string& why) {
+    c.field = i;
+    c.message = std::string(kNames[i]) + " \"" + Trim(f[static_cast<size_t>(i)]) + "\" " + why;
+    return c;
+  };
+  const std::string yearText = Trim(f[0]), monthText = Trim(f[1]);
+  const std::optional<int> year = AllDigits(yearText) ? WholeNumberIn(yearText, 1000, 9999) : std::nullopt;
+  if (!year) return fail(0, "is not a year: a whole number from 1000 to 9999.");
+  const std::optional<int> month = AllDigits(monthText) ? WholeNumberIn(monthText, 1, 12) : std::nullopt;
+  if (!month) return fail(1, "is not a month: a whole number from 1 to 12.");
+  double v[9] = {};
+  for (int i = 2; i < 9; ++i) {
+    const std::optional<double> n = NumberIn(f[static_cast<size_t>(i)]);
+    if (!n) return fail(i, "is not a number.");
+    v[i] = *n;
+  }
+  const int days = DaysInMonth(*year, *month);
+  if (!(v[2] >= 1 && v[2] < days + 1))
+    return fail(2, "is not a day of month " + std::to_string(*month) + " of " + std::to_string(*year) +
+                       ": it must lie from 1 to below " + std::to_string(days + 1) + ".");
+  if (!(v[3] >= 0 && v[3] < 24)) return fail(3, "must lie from 0 to below 24.");
+  for (int i : {4, 5, 7, 8})
+    if (!(v[i] >= 0 && v[i] < 60)) return fail(i, "must lie from 0 to below 60.");
+  if (!(std::fabs(v[6]) <= 90)) return fail(6, "must lie from -90 to 90.");
+  if (std::fabs(v[6]) + v[7] / 60 + v[8] / 3600 > 90)
+    return fail(6, "with its minutes and seconds makes a declination beyond 90 degrees.");
+  return c;
+}
+
+std::string AstrometryRecordProblem(const AstrometryRecord& r) {
+  const PositionFieldCheck c = CheckPositionFields(
+      {r.year, r.month, r.day, r.raHours, r.raMinutes, r.raSeconds, r.decDegrees, r.decMinutes, r.decSeconds});
+  if (c.field >= 0) return c.message;
+  if (!WholeNumberIn(r.code, 0, 999)) return "The observatory code \"" + Trim(r.code) + "\" is not a code from 0 to 999.";
+  return "";
+}
+
+std::string AstrometryOffsetProblem(const AstrometryRecord& r) {
+  for (const auto& [name, text] : {std::pair{"dX", &r.dX}, std::pair{"dY", &r.dY}}) {
+    const std::optional<double> v = NumberIn(*text);
+    if (!v || !(std::fabs(*v) < kOffsetColumnLimit))
+      return std::string("The offset ") + name + " \"" + Trim(*text) +
+             "\" is not an offset below 3 Earth radii in size.";
+  }
+  return "";
+}
+
 AstrometryPosition ReadAstrometryPosition(const AstrometryRecord& r) {
   AstrometryPosition p;
-  p.year = static_cast<int>(RoundHalfEven(Val(r.year)));
-  p.month = static_cast<int>(RoundHalfEven(Val(r.month)));
+  if (!AstrometryRecordProblem(r).empty()) {
+    p.valid = false;
+    return p;
+  }
+  // The checks above hold every whole number within its range.
+  p.year = WholeNumberIn(r.year, 1000, 9999).value_or(0);
+  p.month = WholeNumberIn(r.month, 1, 12).value_or(0);
   p.day = Val(r.day);
   p.ra = (Val(r.raHours) + Val(r.raMinutes) / 60 + Val(r.raSeconds) / 3600) * 15 / kDeg;
   p.dec = (std::fabs(Val(r.decDegrees)) + Val(r.decMinutes) / 60 + Val(r.decSeconds) / 3600) / kDeg;
   if (r.decDegrees.find('-') != std::string::npos) p.dec = -p.dec;
-  p.code = static_cast<int>(RoundHalfEven(Val(r.code)));
-  p.weight = static_cast<int>(RoundHalfEven(Val(r.weight)));
-  p.dX = Val(r.dX);
-  p.dY = Val(r.dY);
+  p.code = WholeNumberIn(r.code, 0, 999).value_or(0);
+  p.weight = WholeNumberIn(r.weight, 0, 9).value_or(0);
+  if (AstrometryOffsetProblem(r).empty()) {
+    p.dX = Val(r.dX);
+    p.dY = Val(r.dY);
+  }
   return p;
 }
 
@@ -102,8 +187,22 @@ AstrometryEntryCheck MakeAstrometryLine(AstrometryKind kind, const AstrometryEnt
     check.title = "No IAU observatory code no.";
     return check;
   }
-  check.padded = entry.fields;
-  ValidateFields(check.padded);
+  // The position boxes as typed, then as the line will hold them (cut to their widths).
+  ObservationFields padded = entry.fields;
+  ValidateFields(padded);
+  for (const ObservationFields* boxes : {&entry.fields, static_cast<const ObservationFields*>(&padded)}) {
+    std::array<std::string, 9> position;
+    std::copy_n(boxes->begin(), 9, position.begin());
+    const PositionFieldCheck p = CheckPositionFields(position);
+    if (p.field >= 0) {
+      check.focus = Focus::Position;
+      check.field = p.field;
+      check.message = p.message;
+      check.title = "Observation details";
+      return check;
+    }
+  }
+  check.padded = padded;
   std::string line = LeftField(number, AstrometryNumberWidth(kind));
   for (size_t i = 0; i < 9; ++i) line += check.padded[i];
   line += check.padded[9] + weight;
@@ -203,6 +302,21 @@ AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKin
     c.lines.emplace_back(text);
     if (text.size() != length)
       complain("has " + std::to_string(text.size()) + " characters");
+    // The numbers of a line with a position (a star line holding more than its number).
+    const bool position = kind == AstrometryKind::Star ? !Trim(text.substr(std::min(text.size(), size_t{6}))).empty()
+                                                       : !Trim(text).empty();
+    if (position) {
+      const AstrometryRecord record = SplitAstrometryLine(text, kind);
+      const std::string where = "Line " + std::to_string(number) + " of the astrometry file " + std::string(name) + ": ";
+      if (c.problem.empty()) {
+        if (const std::string field = AstrometryRecordProblem(record); !field.empty()) {
+          c.problem = where + field;
+          c.fieldProblem = true;
+        }
+      }
+      if (c.offsetProblem.empty())
+        if (const std::string offset = AstrometryOffsetProblem(record); !offset.empty()) c.offsetProblem = where + offset;
+    }
     if (end == std::string_view::npos) break;
     if (bytes[end] == '\n') complain("ends with a line feed alone");
     start = end + 1;

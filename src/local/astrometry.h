@@ -52,8 +52,32 @@ struct AstrometryRecord {
 };
 AstrometryRecord SplitAstrometryLine(std::string_view line, AstrometryKind kind);
 
-// The numbers of a line.
+// The nine position fields (year to Dec seconds) of a line or of the entry boxes, checked
+// before they become numbers: each is blank or one number within its range. Year a whole
+// number 1000-9999 and month 1-12 (digits only); day from 1 to below one more than the
+// days of that month; RA hours from 0 to below 24; minutes and seconds from 0 to below 60;
+// Dec degrees (a sign allowed) at most 90 in size, the whole declination at most 90
+// degrees. `field` is the first field that fails (0-8, -1 when none), `message` says why,
+// naming the field ("The month \"13\" is not ...").
+struct PositionFieldCheck {
+  int field = -1;
+  std::string message;
+};
+PositionFieldCheck CheckPositionFields(const std::array<std::string, 9>& fields);
+
+// What is wrong with the position of a line, naming the field, or "" when every field
+// reads within its range: the nine position fields as above and the observatory code (a
+// value 0-999; letters read as 0, a code without a site).
+std::string AstrometryRecordProblem(const AstrometryRecord& record);
+// What is wrong with the offset columns of a line, or "": dX and dY are blank or numbers
+// below 3 Earth radii in size, as the correction writes them.
+std::string AstrometryOffsetProblem(const AstrometryRecord& record);
+
+// The numbers of a line. A line with a problem (AstrometryRecordProblem) is no position:
+// `valid` is false and every number 0. Offset columns with a problem read as no offset
+// (0, 0): the correction rewrites them.
 struct AstrometryPosition {
+  bool valid = true;
   int year = 0, month = 0;  // rounded
   double day = 0;           // day of the month with its fraction, UT
   double ra = 0, dec = 0;   // radians, J2000
@@ -84,11 +108,13 @@ struct AstrometryEntry {
 // The line of an entry, or why it is refused (the box to put the focus on, the warning
 // text and its title). Checks in order: the number (asteroid: value 0; star: not "?"
 // and value 0), the observatory code (a whole number 1 to 999), the weight (one digit
-// 1 to 5: a longer text would run into the offset columns). The line holds the padded
-// boxes, the code, the weight and blank offsets.
+// 1 to 5: a longer text would run into the offset columns), then the nine position
+// boxes (CheckPositionFields; `field` is the box, 0-8). The line holds the padded boxes,
+// the code, the weight and blank offsets.
 struct AstrometryEntryCheck {
-  enum class Focus { None, Number, Code, Weight };
+  enum class Focus { None, Number, Code, Weight, Position };
   Focus focus = Focus::None;
+  int field = -1;  // the position box (0-8) refused, with Focus::Position
   std::string message, title;
   std::string line;
   ObservationFields padded;  // the boxes after ValidateFields (when the checks passed)
@@ -140,9 +166,15 @@ struct AstrometryFileContents {
   bool exists = false;
   std::vector<std::string> lines;  // without their line ends
   // Empty when every line has the length of the kind and ends in a carriage return,
-  // alone or followed by a line feed (the last line may lack its end); otherwise what
-  // is wrong, naming the file and the line.
+  // alone or followed by a line feed (the last line may lack its end), and every line
+  // with a position reads within its ranges (AstrometryRecordProblem); otherwise the
+  // first thing wrong, naming the file and the line (and the field).
   std::string problem;
+  bool fieldProblem = false;  // the problem is a field out of range, not the layout
+  // The first line whose offset columns hold no offset (AstrometryOffsetProblem), naming
+  // the file, the line and the column; "" when there is none. Readers of the offsets
+  // refuse such a file; the correction rewrites the columns.
+  std::string offsetProblem;
 };
 AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKind kind, std::string_view name);
 // Reads `path`; a missing file is not created (exists false, no lines, no problem).

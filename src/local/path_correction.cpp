@@ -16,7 +16,7 @@ constexpr double kDeg = 57.2957795130825;
 constexpr double kArcsecPerRadian = kDeg * 3600;
 constexpr int kGeocentreCode = 500;
 
-bool Usable(const AstrometryPosition& p) { return p.dX != 0 || p.dY != 0; }
+bool Usable(const AstrometryPosition& p) { return p.valid && (p.dX != 0 || p.dY != 0); }
 
 bool SameTime(const AstrometryPosition& a, const AstrometryPosition& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day;
@@ -58,8 +58,12 @@ OffsetStatistics Statistics(const std::vector<AstrometryPosition>& positions) {
   return s;
 }
 
+// Whole kilometres; a figure no offset of the files can give (beyond 1e12 km, or
+// not finite) is not converted but named as such.
 std::string Km(double earthRadii) {
-  return std::to_string(static_cast<long long>(RoundHalfEven(earthRadii * kCorrectionEarthRadiusKm)));
+  const double km = RoundHalfEven(earthRadii * kCorrectionEarthRadiusKm);
+  if (!(std::fabs(km) <= 1e12)) return "(out of range)";
+  return std::to_string(static_cast<long long>(km));
 }
 
 std::string FileFigures(const OffsetStatistics& s, const char* between) {
@@ -150,6 +154,10 @@ OffsetUpdate UpdateObservationOffsets(const fs::path& file, const CurrentEvent& 
         const AstrometryPosition p = ReadAstrometryPosition(record);
         ++u.records;
         const std::string where = "Line " + std::to_string(number) + " (observatory code " + Trim(record.code) + ")";
+        if (!p.valid) {
+          u.warnings.push_back(where + ": " + AstrometryRecordProblem(record) + " No offsets.");
+          return std::nullopt;
+        }
         if (p.code < 0 || p.code >= kObservatoryCodes) {
           u.warnings.push_back(where + ": no such code; no offsets.");
           return std::nullopt;
@@ -173,8 +181,10 @@ OffsetUpdate UpdateStarOffsets(const fs::path& file, const CurrentEvent& ev) {
                         [&](const std::string& line, int, OffsetUpdate& u) -> std::optional<PlaneOffset> {
                           if (!IsStarPosition(line)) return std::nullopt;  // the placeholder line
                           ++u.records;
-                          return StarOffset(ReadAstrometryPosition(SplitAstrometryLine(line, AstrometryKind::Star)),
-                                            ev);
+                          const AstrometryPosition p =
+                              ReadAstrometryPosition(SplitAstrometryLine(line, AstrometryKind::Star));
+                          if (!p.valid) return std::nullopt;
+                          return StarOffset(p, ev);
                         });
 }
 

@@ -50,7 +50,8 @@ std::string OffsetColumnText(double value);
 
 // Rewrites the dX and dY columns of every record of a file, the rest of each record as
 // it stands. The file is checked first (whole records of its kind, lines ending in CR or
-// CR LF); a file that fails is left untouched. The new text replaces the file through a
+// CR LF, positions within their ranges: ParseAstrometryFile); a file that fails is left
+// untouched. Offset columns are rewritten whatever they held. The new text replaces the file through a
 // temporary file and a rename, its lines ending in a carriage return.
 struct OffsetUpdate {
   bool written = false;
@@ -93,7 +94,8 @@ struct PathCorrection {
   std::string report;        // the text shown to the user
 };
 // The shift from the lines of the two files (the star placeholder line has no offsets
-// and drops out). Records pair when their year, month and day with its fraction agree.
+// and drops out, and so do lines whose position or offsets are out of range; callers
+// report such files first). Records pair when their year, month and day with its fraction agree.
 PathCorrection SummariseOffsets(const std::vector<std::string>& asteroidLines,
                                 const std::vector<std::string>& starLines);
 

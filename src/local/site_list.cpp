@@ -1,6 +1,7 @@
 #include "local/site_list.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "common/files.h"
 #include "common/shell_sort.h"
@@ -25,10 +26,14 @@ std::string WithoutBlanks(std::string_view s) {
   return out;
 }
 
-// A text that reads as one number once its blanks are dropped ("-  5" is -5).
+// A text that reads as one finite number once its blanks are dropped ("-  5" is -5;
+// "9e999" is none).
 bool ReadsAsNumber(std::string_view s) {
-  const std::string t = WithoutBlanks(s);
-  return !t.empty() && IsNumberField(t);
+  std::string t = WithoutBlanks(s);
+  if (t.empty() || !IsNumberField(t)) return false;
+  for (char& c : t)
+    if (c == 'd' || c == 'D') c = 'e';
+  return std::isfinite(std::strtod(t.c_str(), nullptr));
 }
 
 // Degrees and minutes to a tenth of an arcminute: the degree text (with "-" for a
@@ -139,6 +144,26 @@ std::string SiteFieldsProblem(const SiteFields& f) {
   }
   if (std::fabs(Val(f.longitude)) + Val(f.longitudeMinutes) / 60 > 180) return "The longitude must lie from -180 to 180.";
   if (std::fabs(Val(f.latitude)) + Val(f.latitudeMinutes) / 60 > 90) return "The latitude must lie from -90 to 90.";
+  return "";
+}
+
+std::string SiteReformatProblem(std::string_view record) {
+  if (HasMinus(Columns(record, 37, 41)) || HasMinus(Columns(record, 46, 50)))
+    return "A minute of arc carries a sign; the sign of a coordinate belongs to its degrees.";
+  if (std::string problem = SiteFieldsProblem(SiteFieldsOf(record)); !problem.empty()) return problem;
+  const SiteValues before = DecodeSiteRecord(record), after = DecodeSiteRecord(MakeSiteRecord(SiteFieldsOf(record)));
+  constexpr double kRounding = 0.05 / 60 + 1e-9;  // half a tenth of an arcminute, in degrees
+  if (std::fabs(before.longitude - after.longitude) > kRounding || std::fabs(before.latitude - after.latitude) > kRounding)
+    return "Its degrees hold a fraction: the new form would move the site from longitude " +
+           FormatFixed(before.longitude, 4) + " latitude " + FormatFixed(before.latitude, 4) + " to " +
+           FormatFixed(after.longitude, 4) + " " + FormatFixed(after.latitude, 4) + ".";
+  return "";
+}
+
+std::string CoordinateProblem(std::string_view text, std::string_view what, double limit) {
+  const std::string bounds = FormatFixed(-limit, 0) + " to " + FormatFixed(limit, 0);
+  if (!ReadsAsNumber(text) || !(std::fabs(Val(text)) <= limit))
+    return std::string(what) + " \"" + Trim(text) + "\" is not a number of degrees from " + bounds + ".";
   return "";
 }
 

@@ -62,6 +62,15 @@ std::string MakeSiteRecord(const SiteFields& fields);
 std::string EncodeSiteRecord(const SiteValues& site);
 // What is wrong with the fields for a record, or "" when they make a valid site.
 std::string SiteFieldsProblem(const SiteFields& fields);
+// Why "Reformat all sites" leaves a record as it stands, or "" when its 63-column form
+// (MakeSiteRecord of its fields) is the same site: a "-" in the minutes of a coordinate
+// (the sign belongs to the degrees; such a minute is read one way here and another there),
+// fields the editor refuses (SiteFieldsProblem), or a form that moves the site by more
+// than the rounding of its minutes (degrees with a fraction).
+std::string SiteReformatProblem(std::string_view record);
+// What is wrong with a coordinate typed in decimal degrees, or "" when it is one number
+// from -limit to limit: `what` names it ("The longitude", 180; "The latitude", 90).
+std::string CoordinateProblem(std::string_view text, std::string_view what, double limit);
 
 // The file names (without folder) of the site lists: "MultiLoc.*" of the asteroid folder,
 // then, with `withMultiSite`, "MultiSit.*" of the program folder (names matched without

@@ -140,6 +140,137 @@ TEST(MakeAstrometryLine, RefusalsInOrder) {
             "Please specify PPM star number at the top of the form\nUse '?' if star is not a PPM star");
 }
 
+TEST(MakeAstrometryLine, PositionBoxesOutOfRangeAreRefusedByName) {
+  struct Case {
+    size_t box;  // 0 year ... 8 Dec seconds
+    const char* value;
+    const char* name;  // the box the message names
+  } cases[] = {
+      {0, "abcd", "The year"},         {0, "9e99", "The year"},          {0, "22", "The year"},
+      {0, "2022.5", "The year"},       {1, "13", "The month"},           {1, "0", "The month"},
+      {1, "", "The month"},            {2, "99.99999", "The day"},       {2, "0.5", "The day"},
+      {2, "32", "The day"},            {2, "x", "The day"},              {3, "25", "The RA hours"},
+      {3, "24", "The RA hours"},       {3, "100", "The RA hours"},       {4, "61", "The RA minutes"},
+      {4, "-1", "The RA minutes"},     {5, "-0.5", "The RA seconds"},    {5, "60", "The RA seconds"},
+      {5, "9e999", "The RA seconds"},  {6, "+95", "The Dec degrees"},    {6, "-91", "The Dec degrees"},
+      {7, "60", "The Dec minutes"},    {8, "1e99", "The Dec seconds"},   {8, "12abc", "The Dec seconds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.value);
+    AstrometryEntry e = Entry("69");
+    e.fields[c.box] = c.value;
+    const AstrometryEntryCheck r = MakeAstrometryLine(AstrometryKind::Asteroid, e);
+    EXPECT_EQ(r.focus, AstrometryEntryCheck::Focus::Position);
+    EXPECT_EQ(r.field, static_cast<int>(c.box));
+    EXPECT_EQ(r.message.rfind(std::string(c.name) + " \"" + c.value + "\"", 0), 0u) << r.message;
+    EXPECT_EQ(r.title, "Observation details");
+    EXPECT_TRUE(r.line.empty());
+  }
+  // The whole declination: 90 degrees and more minutes.
+  AstrometryEntry e = Entry("69");
+  e.fields[6] = "-90";
+  EXPECT_EQ(MakeAstrometryLine(AstrometryKind::Asteroid, e).field, 6);
+  // The day against the length of its month.
+  e = Entry("69");
+  e.fields[1] = "2";
+  e.fields[2] = "29.5";
+  EXPECT_EQ(MakeAstrometryLine(AstrometryKind::Asteroid, e).field, 2);
+  e.fields[0] = "2024";
+  EXPECT_EQ(MakeAstrometryLine(AstrometryKind::Asteroid, e).focus, AstrometryEntryCheck::Focus::None);
+
+  // The limits themselves, blank boxes (read as 0) and a sign on the degrees pass.
+  const std::array<std::string, 9> edges[] = {
+      {"2022", "8", "31.99999", "23", "59", "59.999", "-90", "00", "00.00"},
+      {"2022", "8", "1", "0", "0", "0", "+90", "", ""},
+      {"2022", "12", "04.5", "", "", "", "-0", "30", ""},
+  };
+  for (const auto& position : edges) {
+    e = Entry("69");
+    std::copy(position.begin(), position.end(), e.fields.begin());
+    const AstrometryEntryCheck r = MakeAstrometryLine(AstrometryKind::Asteroid, e);
+    EXPECT_EQ(r.focus, AstrometryEntryCheck::Focus::None) << r.message;
+    EXPECT_TRUE(ReadAstrometryPosition(SplitAstrometryLine(r.line, AstrometryKind::Asteroid)).valid);
+  }
+}
+
+// A line with `text` put over its columns from `column` (from 1).
+std::string With(std::string line, size_t column, const std::string& text) {
+  return line.replace(column - 1, text.size(), text);
+}
+
+TEST(AstrometryFiles, FieldsOutOfRangeNameTheFileTheLineAndTheField) {
+  const std::string a = MakeAstrometryLine(AstrometryKind::Asteroid, Entry("69")).line;
+  const std::string s = MakeAstrometryLine(AstrometryKind::Star, Entry("123456")).line;
+  struct Case {
+    AstrometryKind kind;
+    std::string line;
+    const char* field;
+  } cases[] = {
+      {AstrometryKind::Asteroid, With(a, 5, "9e99"), "The year \"9e99\""},
+      {AstrometryKind::Asteroid, With(a, 5, "abcd"), "The year \"abcd\""},
+      {AstrometryKind::Asteroid, With(a, 9, "13"), "The month \"13\""},
+      {AstrometryKind::Asteroid, With(a, 11, "99.99999"), "The day \"99.99999\""},
+      {AstrometryKind::Asteroid, With(With(a, 9, "2 "), 11, "30.00000"), "The day \"30.00000\""},
+      {AstrometryKind::Asteroid, With(a, 19, "25"), "The RA hours \"25\""},
+      {AstrometryKind::Asteroid, With(a, 21, "61"), "The RA minutes \"61\""},
+      {AstrometryKind::Asteroid, With(a, 23, "-1.000"), "The RA seconds \"-1.000\""},
+      {AstrometryKind::Asteroid, With(a, 29, "+95"), "The Dec degrees \"+95\""},
+      {AstrometryKind::Asteroid, With(a, 34, "1e99 "), "The Dec seconds \"1e99\""},
+      {AstrometryKind::Asteroid, With(a, 39, "9e9"), "The observatory code \"9e9\""},
+      {AstrometryKind::Asteroid, With(a, 39, "-12"), "The observatory code \"-12\""},
+      // A star line whose year is no number is no placeholder: it is checked too.
+      {AstrometryKind::Star, With(s, 7, "abcd"), "The year \"abcd\""},
+      {AstrometryKind::Star, With(s, 11, "13"), "The month \"13\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string good = c.kind == AstrometryKind::Asteroid ? a : s;
+    const char* name = c.kind == AstrometryKind::Asteroid ? "20220805.ast" : "20220805.str";
+    const AstrometryFileContents f = ParseAstrometryFile(good + "\r" + c.line + "\r", c.kind, name);
+    EXPECT_EQ(f.lines.size(), 2u);
+    EXPECT_TRUE(f.fieldProblem);
+    EXPECT_EQ(f.problem.rfind("Line 2 of the astrometry file " + std::string(name) + ": " + c.field, 0), 0u)
+        << f.problem;
+    EXPECT_FALSE(ReadAstrometryPosition(SplitAstrometryLine(c.line, c.kind)).valid);
+  }
+  // Offset columns that hold no offset the correction writes: named for the readers of
+  // the offsets, and read as no offset (the correction rewrites them).
+  const struct {
+    std::string line;
+    const char* column;
+  } offsets[] = {
+      {With(a, 43, "9e99  "), "The offset dX \"9e99\""},
+      {With(a, 49, "-1e300"), "The offset dY \"-1e300\""},
+      {With(a, 43, "3.000 "), "The offset dX \"3.000\""},
+      {With(a, 49, "0.1x  "), "The offset dY \"0.1x\""},
+  };
+  for (const auto& c : offsets) {
+    SCOPED_TRACE(c.line);
+    const AstrometryFileContents f = ParseAstrometryFile(a + "\r" + c.line + "\r", AstrometryKind::Asteroid, "x.ast");
+    EXPECT_TRUE(f.problem.empty()) << f.problem;
+    EXPECT_EQ(f.offsetProblem.rfind("Line 2 of the astrometry file x.ast: " + std::string(c.column), 0), 0u)
+        << f.offsetProblem;
+    const AstrometryPosition p = ReadAstrometryPosition(SplitAstrometryLine(c.line, AstrometryKind::Asteroid));
+    EXPECT_TRUE(p.valid);
+    EXPECT_EQ(p.dX, 0);
+    EXPECT_EQ(p.dY, 0);
+  }
+  // Sound lines: blank offsets, offsets below 3, a letter code (a code without a site, not
+  // a damaged field), the star placeholder and a blank asteroid line.
+  for (const auto& [kind, bytes] :
+       {std::pair{AstrometryKind::Asteroid, With(a, 43, "-2.9990.001 ") + "\r" + With(a, 39, "G96") + "\r" +
+                                               std::string(kAsteroidLineLength, ' ') + "\r"},
+        std::pair{AstrometryKind::Star, s + "\r" + StarPlaceholderLine("123456") + "\r"}}) {
+    const AstrometryFileContents f = ParseAstrometryFile(bytes, kind, "20220805");
+    EXPECT_TRUE(f.problem.empty()) << f.problem;
+    EXPECT_TRUE(f.offsetProblem.empty()) << f.offsetProblem;
+    EXPECT_FALSE(f.fieldProblem);
+  }
+  const AstrometryPosition p = ReadAstrometryPosition(SplitAstrometryLine(With(a, 39, "G96"), AstrometryKind::Asteroid));
+  EXPECT_TRUE(p.valid);
+  EXPECT_EQ(p.code, 0);
+}
+
 TEST(AstrometryFiles, RecordCheckAndNames) {
   const std::string a = MakeAstrometryLine(AstrometryKind::Asteroid, Entry("69")).line;
   struct Case {

@@ -262,14 +262,27 @@ TEST(UpdateOffsets, FilesThatAreNotRecordsAreLeftAlone) {
   const CurrentEvent ev = Hesperia();
   const ObservatoryTable sites = ReadObservatoryTable(testing::SampleData("asteroid/observty.iau"));
   const std::string line = AsteroidLine(69, 2022, 8, 9.01, 1, -0.2, 568, 1);
-  for (const std::string& bytes : {line + "\r" + line.substr(0, 53) + "\r",  // a short record
-                                   line + "\n" + line + "\n",                  // line feeds alone
-                                   line + "\r" + line + "  \r"}) {             // a star line
-    const fs::path file = folder.Write("asteroid/20220805.ast", bytes);
+  const struct {
+    std::string bytes;
+    const char* line;  // the line the message names
+    const char* what;  // and what it says of it
+  } cases[] = {
+      {line + "\r" + line.substr(0, 53) + "\r", "Line 2", "has 53 characters"},  // a short record
+      {line + "\n" + line + "\n", "Line 1", "line feed"},                         // line feeds alone
+      {line + "\r" + line + "  \r", "Line 2", "has 56 characters"},               // a star line
+      // Fields that do not read as numbers within their ranges.
+      {"69  9e99" + line.substr(8) + "\r", "Line 1", "20220805.ast: The year \"9e99\""},
+      {line + "\r" + line.substr(0, 38) + "9e9" + line.substr(41) + "\r", "Line 2",
+       "20220805.ast: The observatory code \"9e9\""},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = folder.Write("asteroid/20220805.ast", c.bytes);
     const OffsetUpdate u = UpdateObservationOffsets(file, ev, sites);
     EXPECT_FALSE(u.written);
+    EXPECT_EQ(u.problem.rfind(std::string(c.line) + " of the astrometry file ", 0), 0u) << u.problem;
     EXPECT_NE(u.problem.find("20220805.ast"), std::string::npos);
-    EXPECT_EQ(*ReadFile(file), bytes);
+    EXPECT_NE(u.problem.find(c.what), std::string::npos) << u.problem;
+    EXPECT_EQ(*ReadFile(file), c.bytes);
   }
   const fs::path missing = folder.path() / "asteroid" / "20220806.str";
   EXPECT_FALSE(UpdateStarOffsets(missing, ev).written);
@@ -354,6 +367,29 @@ TEST(SummariseOffsets, NinetyFivePercentLimitsOfTwelveAndThirteenRecords) {
   EXPECT_NE(c.report.find("  Asteroid         X: +/- " +
                           std::to_string(std::lround(c.asteroid.errorX * 6378)) + "km   Y: +/- 0km\n"),
             std::string::npos);
+}
+
+TEST(SummariseOffsets, OffsetsBeyondTheirColumnsDropOut) {
+  // Offset columns no correction writes (3 radii and more are written blank) read as no
+  // offset, and the figures stay those of the sound lines.
+  const std::vector<std::string> asteroids = {Offsets("05.10000", 1, "0.200", "0.000"),
+                                              Offsets("05.20000", 3, "0.600", "0.100"),
+                                              Offsets("05.30000", 5, "9e99", "1e99"),
+                                              Offsets("05.40000", 5, "-1e300", "0.100")};
+  const std::vector<std::string> stars = {StarOffsets("05.10000", 1, "9e99", "-9e99"),
+                                          StarOffsets("05.20000", 1, "0.010", "0.020")};
+  const PathCorrection c = SummariseOffsets(asteroids, stars);
+  EXPECT_EQ(c.asteroid.usable, 2);
+  EXPECT_EQ(c.star.usable, 1);
+  EXPECT_NEAR(c.asteroid.meanX, 0.5, 1e-12);
+  EXPECT_NEAR(c.asteroid.errorX, std::sqrt(0.1) / std::sqrt(2.0) * 12.7, 1e-6);
+  EXPECT_EQ(c.pairs, 1);
+  EXPECT_NE(c.report.find("X: +/- " + std::to_string(std::lround(c.asteroid.errorX * 6378)) + "km"),
+            std::string::npos);
+  EXPECT_EQ(c.report.find("out of range"), std::string::npos);
+  const AstrometryPosition p = ReadAstrometryPosition(SplitAstrometryLine(asteroids[2], AstrometryKind::Asteroid));
+  EXPECT_EQ(p.dX, 0);
+  EXPECT_EQ(p.dY, 0);
 }
 
 TEST(SummariseOffsets, MeansLimitsPairsAndReport) {

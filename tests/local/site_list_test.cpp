@@ -116,6 +116,54 @@ TEST(SiteRecord, EditorFieldsAndTheirCheck) {
   }
 }
 
+TEST(SiteRecord, ReformatLeavesLinesItWouldChange) {
+  const std::string name = LeftField("Site", 32);
+  const std::string rest = "  50 30.0   100 0  1.0";  // latitude, altitude, summer time, local time
+  struct {
+    const char* what;
+    std::string record;
+    const char* problem;  // the start of it; "" when the line may be reformatted
+  } cases[] = {
+      {"minutes in a loose form", name + "  10    5" + rest, ""},
+      {"canonical", EncodeSiteRecord({"Site", -9.9, -50.5, 100, false, 1}), ""},
+      // 9 deg 55' read here, but the sign is no part of a minute field.
+      {"signed minutes under the point", name + "  10 -5.0" + rest, "A minute of arc carries a sign"},
+      // The "-" stands in the column before the read minutes: 10 deg 15' read, -15' meant.
+      {"signed minutes in the first column", name + "  10-15.0" + rest, "A minute of arc carries a sign"},
+      {"signed minutes of latitude", name + "  10  5.0  50 -5.0   100 0  1.0", "A minute of arc carries a sign"},
+      {"degrees with a fraction", name + "10.6  5.0" + rest, "Its degrees hold a fraction"},
+      {"longitude beyond 180", name + " 190  5.0" + rest, "The degrees of longitude must lie"},
+      {"no name", std::string(32, ' ') + "  10  5.0" + rest, "Give the site a name."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string problem = SiteReformatProblem(c.record);
+    EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
+    EXPECT_EQ(problem.empty(), *c.problem == 0) << problem;
+  }
+}
+
+TEST(SiteRecord, CoordinatesTypedInDegrees) {
+  struct {
+    const char* text;
+    double limit;
+    bool ok;
+  } cases[] = {
+      {"-104", 180, true}, {" 180 ", 180, true}, {"-180", 180, true}, {"30.7", 90, true}, {"-90", 90, true},
+      {"abc", 180, false}, {"", 180, false},     {"181", 180, false}, {"999", 90, false}, {"-90.01", 90, false},
+      {"9e999", 180, false}, {"1e99", 180, false}, {"12x", 90, false},
+  };
+  for (const auto& c : cases) {
+    const std::string problem = CoordinateProblem(c.text, "The latitude", c.limit);
+    EXPECT_EQ(problem.empty(), c.ok) << c.text << ": " << problem;
+    if (!c.ok) {
+      EXPECT_EQ(problem, "The latitude \"" + Trim(c.text) + "\" is not a number of degrees from -" +
+                             std::to_string(static_cast<int>(c.limit)) + " to " +
+                             std::to_string(static_cast<int>(c.limit)) + ".");
+    }
+  }
+}
+
 TEST(SiteLists, NamesReadingSavingAndSorting) {
   TempProgramFolder folder;
   folder.Write("asteroid/multiloc.b", kPerth + "\r\n");

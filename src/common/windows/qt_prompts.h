@@ -36,5 +36,11 @@ inline QString QLatin1Text(std::string_view s) {
   return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
 }
 inline std::string Latin1Text(const QString& s) { return s.toLatin1().toStdString(); }
+// True when Latin1Text keeps every character of `s` (none becomes "?").
+inline bool FitsLatin1(const QString& s) {
+  for (const QChar c : s)
+    if (c.unicode() > 0xFF) return false;
+  return true;
+}
 
 }  // namespace tarven

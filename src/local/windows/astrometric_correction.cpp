@@ -114,8 +114,9 @@ void DisplayOffsets(frmSelectEvent& w, const std::string& fileName) {
     return;
   }
   for (const auto* c : {&ast, &str}) {
-    if (c->problem.empty()) continue;
-    Prompts().Message(c->problem + "\nThe offsets are left as they were.", "", Icon::Warning);
+    const std::string& problem = c->problem.empty() ? c->offsetProblem : c->problem;
+    if (problem.empty()) continue;
+    Prompts().Message(problem + "\nThe offsets are left as they were.", "", Icon::Warning);
     return;
   }
 

@@ -310,9 +310,10 @@ void frmAstrometry::Accept(AstrometryKind kind) {
   using Focus = AstrometryEntryCheck::Focus;
   if (check.focus != Focus::None) {
     Prompts().Message(check.message, check.title, Icon::Warning);
-    QLineEdit* box = check.focus == Focus::Number ? (kind == AstrometryKind::Asteroid ? txtAsteroid : txtPPM)
-                     : check.focus == Focus::Code ? txtRecord[10]
-                                                  : txtRecord[11];
+    QLineEdit* box = check.focus == Focus::Number     ? (kind == AstrometryKind::Asteroid ? txtAsteroid : txtPPM)
+                     : check.focus == Focus::Code     ? txtRecord[10]
+                     : check.focus == Focus::Position ? txtRecord[check.field + 1]
+                                                      : txtRecord[11];
     box->setFocus();
     return;
   }
@@ -369,11 +370,15 @@ void frmAstrometry::LoadExistingFiles() {
   for (const auto& l : str.lines)
     if (IsStarPosition(l)) lstStar->addItem(QLatin1Text(l));
   if (lstStar->count() > 0) lstStar->setCurrentRow(0);
-  for (const auto* c : {&ast, &str})
-    if (!c->problem.empty()) problems += (problems.empty() ? "" : "\n\n") + c->problem;
-  if (!problems.empty())
-    Prompts().Message(problems + "\n\nSaving writes the lists back in the proper form.", "Astrometry files",
-                      Icon::Warning);
+  bool layout = false, fields = false;
+  for (const auto* c : {&ast, &str}) {
+    if (c->problem.empty()) continue;
+    problems += (problems.empty() ? "" : "\n\n") + c->problem;
+    (c->fieldProblem ? fields : layout) = true;
+  }
+  if (layout) problems += "\n\nSaving writes the lists back in the proper form.";
+  if (fields) problems += "\n\nDelete a line with a field out of range and enter its position again.";
+  if (!problems.empty()) Prompts().Message(problems, "Astrometry files", Icon::Warning);
 }
 
 void frmAstrometry::mnuReadAstrometry_Click() {

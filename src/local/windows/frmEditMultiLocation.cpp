@@ -357,6 +357,7 @@ void frmEditMultiLocation::cmdOK_Click() {
     return;
   }
   const std::string record = MakeRecord();
+  const QString typedName = txtCityName->text().trimmed();  // before the list shows the record
   const int row = lstCities->currentRow();
   if (EditExisting && row >= 0) {
     lstCities->item(row)->setText(QLatin1Text(record));
@@ -366,6 +367,13 @@ void frmEditMultiLocation::cmdOK_Click() {
   }
   cmdCancel_Click();
   SitesChanged = true;
+  // A site list holds one byte a letter (Latin-1): letters beyond it cannot be kept.
+  if (!FitsLatin1(typedName))
+    Prompts().Message("The site name \"" + StdStr(typedName) +
+                          "\" holds letters that a site list cannot store (one byte a letter, Latin-1).\n"
+                          "They were replaced by \"?\": the site is stored as \"" +
+                          Latin1ToUtf8(Trim(record.substr(0, 32))) + "\".",
+                      "", Icon::Information);
 }
 
 void frmEditMultiLocation::cmdCancel_Click() {
@@ -393,11 +401,23 @@ void frmEditMultiLocation::cmdDelete_Click() {
 
 void frmEditMultiLocation::cmdReformatAll_Click() {
   std::vector<std::string> lines = Lines();
-  for (std::string& l : lines) {
+  std::vector<std::string> kept;  // lines left as they stand, and why
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string& l = lines[i];
+    if (Trim(l).empty()) continue;  // a blank line is no site
+    if (const std::string problem = SiteReformatProblem(l); !problem.empty()) {
+      kept.push_back("Line " + std::to_string(i + 1) + ", " + Latin1ToUtf8(Trim(l.substr(0, 32))) + ": " + problem);
+      continue;
+    }
     Decode(l);
     l = MakeRecord();
   }
   SetLines(lines, lstCities->currentRow());
+  if (kept.empty()) return;
+  std::string text = "These sites were left as they stand; edit them to correct them:";
+  for (size_t i = 0; i < kept.size() && i < 10; ++i) text += "\n" + kept[i];
+  if (kept.size() > 10) text += "\n... and " + std::to_string(kept.size() - 10) + " more";
+  Prompts().Message(text, "Reformat all sites", Icon::Warning);
 }
 
 }  // namespace tarven

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "common/files.h"
 #include "common/project.h"
@@ -153,6 +154,15 @@ const CurrentEvent& frmLocalDRPlanets::Event() const {
 }
 
 void frmLocalDRPlanets::mnuCompute_Click() {
+  // A site on the Earth: refused with a message, the box to correct in focus.
+  for (auto [box, what, limit] : {std::tuple{txtLongitude, "The longitude", 180.0},
+                                  std::tuple{txtLatitude, "The latitude", 90.0}}) {
+    const std::string problem = CoordinateProblem(Latin1Text(box->text()), what, limit);
+    if (problem.empty()) continue;
+    Prompts().Message(problem, "", Icon::Warning);
+    box->setFocus();
+    return;
+  }
   const CurrentEvent& ev = Event();
   std::string text = LocalTimesHeading(ev, Latin1Text(txtLongitude->text()), Latin1Text(txtLatitude->text()));
   LocalPlanetTimes(ev, Val(Latin1Text(txtLongitude->text())), Val(Latin1Text(txtLatitude->text())), text, false);

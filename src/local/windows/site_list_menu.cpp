@@ -34,7 +34,8 @@ void SaveSiteReport(QPlainTextEdit* box, std::string_view report) {
   fr.filter = "Location file (*.Loc)|*.Loc|All files (*.*)|*.*";
   fr.filterIndex = 1;
   fr.initialPath = DisplayDialogFolder();
-  fr.confirmOverwrite = true;
+  // The report is appended to the chosen file: nothing is replaced, so nothing is asked.
+  fr.confirmOverwrite = false;
   fr.pathMustExist = true;
   // Each write ends with one more line end.
   SaveReport(box, report, fr, "\r\n\r\n", "\r\n\r\n\r\n\r\n");

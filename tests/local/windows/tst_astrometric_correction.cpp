@@ -318,6 +318,25 @@ class TestAstrometricCorrection : public QObject {
     select_->cmdDisplayResiduals->click();
     QVERIFY(prompts_->last()->text.find("20220806.ast") != std::string::npos);
     QCOMPARE(select_->txtDX->text(), QString(".200"));
+    // So is an offset no correction writes, and a month no date has: the line and the
+    // field named, the boxes kept.
+    const struct {
+      std::string line;
+      const char* named;
+    } damaged[] = {
+        {a.substr(0, 42) + "9e99  0.200 ", "Line 2 of the astrometry file "},
+        {a.substr(0, 8) + "13" + a.substr(10), "Line 2 of the astrometry file "},
+    };
+    for (const auto& d : damaged) {
+      folder_->Write("asteroid/20220807.ast", a + "\r" + d.line + "\r");
+      prompts_->ChooseNext((folder_->path() / "asteroid" / "20220807.ast").string());
+      select_->cmdDisplayResiduals->click();
+      const std::string text = prompts_->last()->text;
+      QVERIFY2(text.rfind(d.named, 0) == 0, text.c_str());
+      QVERIFY2(text.find("20220807.ast: The ") != std::string::npos, text.c_str());
+      QCOMPARE(select_->txtDX->text(), QString(".200"));
+      QCOMPARE(select_->txtErrorX->text(), QString("1.270"));
+    }
 
     // Clear offsets.
     select_->cmdClearOffsets->click();

@@ -165,6 +165,61 @@ class TestAstrometry : public QObject {
     QVERIFY(prompts_->records().empty());
   }
 
+  void manualEntryRefusesBoxesOutOfRange() {
+    w_->optManual->setChecked(true);
+    w_->txtYr->setText("2022");
+    w_->txtMth->setText("8");
+    w_->txtDay->setText("5");
+    w_->txtAsteroid->setText("69");
+    w_->txtPPM->setText("123456");
+    const char* good[] = {"2022", "8", "04.50000", "21", "09", "31.000", "-20", "01", "02.00", "568", "1"};
+    const struct {
+      int box;
+      const char* value;
+      const char* name;
+    } cases[] = {
+        {1, "abcd", "The year"},        {1, "9e99", "The year"},         {2, "13", "The month"},
+        {3, "99.99999", "The day"},     {4, "25", "The RA hours"},       {5, "61", "The RA minutes"},
+        {6, "-1", "The RA seconds"},    {7, "+95", "The Dec degrees"},   {9, "1e99", "The Dec seconds"},
+    };
+    for (const auto& c : cases) {
+      for (QPushButton* add : {w_->cmdAcceptAsteroid, w_->cmdAcceptStar}) {
+        for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(good[i - 1]);
+        w_->txtRecord[c.box]->setText(c.value);
+        prompts_->Clear();
+        add->click();
+        QCOMPARE(prompts_->messages().size(), 1u);
+        const std::string& text = prompts_->last()->text;
+        QVERIFY2(text.rfind(std::string(c.name) + " \"" + c.value + "\"", 0) == 0, text.c_str());
+        QCOMPARE(prompts_->last()->title, std::string("Observation details"));
+        QCOMPARE(prompts_->last()->icon, Icon::Warning);
+        QCOMPARE(w_->focusWidget(), w_->txtRecord[c.box]);
+        QCOMPARE(Text(w_->txtRecord[c.box]), std::string(c.value));  // left for the user to correct
+      }
+    }
+    QCOMPARE(w_->lstAsteroid->count(), 0);
+    QCOMPARE(w_->lstStar->count(), 0);
+    // Saving writes no position: the asteroid file is not made, the star file holds only
+    // its placeholder.
+    w_->mnuSave->trigger();
+    QVERIFY(!fs::exists(folder_->path() / "asteroid" / "20220805.ast"));
+    QCOMPARE(folder_->Read("asteroid/20220805.str"), "123456" + std::string(50, ' ') + "\r");
+
+    // The same refusal on reading a file: the line, the file and the field are named.
+    const std::string sound = "69  20220803.50000210000.000-200000.005681            ";
+    std::string damaged = sound;
+    damaged.replace(8, 2, "13");
+    folder_->Write("asteroid/20220805.ast", sound + "\r" + damaged + "\r");
+    prompts_->Clear();
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "20220805.ast").string());
+    w_->mnuReadExisting->trigger();
+    QCOMPARE(prompts_->messages().size(), 1u);
+    const std::string text = prompts_->messages()[0];
+    QVERIFY2(text.find("Line 2 of the astrometry file") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("20220805.ast: The month \"13\"") != std::string::npos, text.c_str());
+    QVERIFY2(text.find("Delete a line with a field out of range") != std::string::npos, text.c_str());
+  }
+
   void savingKeepsWhatItReplaces() {
     w_->optManual->setChecked(true);
     w_->txtYr->setText("2022");

@@ -13,6 +13,7 @@
 
 #include "app/windows/frmMain.h"
 #include "common/prompts.h"
+#include "common/text.h"
 #include "common/windows/report_text.h"
 #include "local/site_list.h"
 #include "local/windows/frmEditMultiLocation.h"
@@ -148,6 +149,61 @@ class TestEditMultiLocation : public QObject {
     w->cmdDelete->click();
     QCOMPARE(w->lstCities->count(), 1);
     QCOMPARE(w->lstCities->currentRow(), 0);
+  }
+
+  void reformatLeavesLinesItWouldChangeAndSaysSo() {
+    const std::string rest = "  50 30.0   100 0  1.0";
+    const std::string loose = LeftField("Loose", 32) + "  10    5" + rest;
+    const std::string signedMinutes = LeftField("Signed", 32) + "  10 -5.0" + rest;  // 9 deg 55' as read
+    const std::string signBefore = LeftField("Sign before", 32) + "  10-15.0" + rest;
+    const std::string fraction = LeftField("Fraction", 32) + "10.6  5.0" + rest;
+    folder_->Write("asteroid/MultiLoc.Signs",
+                   loose + "\r\n" + signedMinutes + "\r\n\r\n" + signBefore + "\r\n" + fraction + "\r\n");
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->mnuFile[1]->trigger();
+    QCOMPARE(w->SiteFileName, std::string("MultiLoc.Signs"));
+    w->cmdReformatAll->click();
+    const std::string reformatted = LeftField("Loose", 32) + "  10  5.0" + rest;
+    QCOMPARE(w->Lines(), (std::vector<std::string>{reformatted, signedMinutes, "", signBefore, fraction}));
+    QCOMPARE(prompts_->messages().size(), 1u);
+    const std::string text = prompts_->messages()[0];
+    QCOMPARE(prompts_->last()->title, std::string("Reformat all sites"));
+    for (const char* named : {"Line 2, Signed: A minute of arc carries a sign",
+                              "Line 4, Sign before: A minute of arc carries a sign",
+                              "Line 5, Fraction: Its degrees hold a fraction"})
+      QVERIFY2(text.find(named) != std::string::npos, text.c_str());
+    QVERIFY(text.find("Loose") == std::string::npos);
+    QVERIFY(!w->SitesChanged);
+  }
+
+  void aNameBeyondLatin1IsStoredWithQuestionMarksAndSaysSo() {
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->mnuFile[0]->trigger();
+    const struct {
+      QString name;
+      std::string stored;  // columns 1-32, trimmed (Latin-1 bytes)
+      bool told;
+    } cases[] = {
+        {QString::fromUtf8("東京 Mitaka"), "?? Mitaka", true},
+        {QString::fromUtf8("Sétif"), "S\xE9tif", false},  // Latin-1 holds it
+        {QString::fromUtf8("Observatoire \xF0\x9F\x94\xAD"), "Observatoire ??", true},  // outside the BMP
+    };
+    for (const auto& c : cases) {
+      prompts_->Clear();
+      w->cmdAdd->click();
+      w->txtCityName->setText(c.name);
+      w->cmdOK->click();
+      const std::string line = w->Lines().back();
+      QCOMPARE(line.size(), kSiteRecordLength);
+      QCOMPARE(Trim(line.substr(0, 32)), c.stored);
+      QCOMPARE(prompts_->messages().size(), c.told ? 1u : 0u);
+      if (c.told) {
+        const std::string text = prompts_->messages()[0];
+        QVERIFY2(text.find(c.name.toStdString()) != std::string::npos, text.c_str());
+        QVERIFY2(text.find("replaced by \"?\"") != std::string::npos, text.c_str());
+        QVERIFY2(text.find("\"" + Latin1ToUtf8(c.stored) + "\"") != std::string::npos, text.c_str());
+      }
+    }
   }
 
   void unsavedChangesAreNotDroppedWithoutAQuestion() {

@@ -89,15 +89,17 @@ class TestMultiLocation : public QObject {
     }
     QVERIFY(w->SiteLines()[0].find("limit") != std::string::npos);  // by UT: the limits read as 0h
 
-    // Save appends the whole report with four line ends, a selection with two.
-    const std::string out = (folder_->path() / "asteroid" / "event.Loc").string();
+    // Save appends the whole report with four line ends, a selection with two, to what
+    // the file held; the dialog does not ask whether to replace the file.
+    const std::string out = folder_->Write("asteroid/event.Loc", "Earlier distances\r\n").string();
     prompts_->ChooseNext(out);
     w->mnuSave->trigger();
+    for (const auto& r : prompts_->records()) QVERIFY(r.kind != ScriptedPrompts::Record::Kind::Question);
     const auto& req = prompts_->records().back().file;
     QCOMPARE(req.title, std::string("Specify file to write multi-Location distances"));
     QCOMPARE(req.filter, std::string("Location file (*.Loc)|*.Loc|All files (*.*)|*.*"));
-    QVERIFY(req.confirmOverwrite);
-    const std::string whole = w->ReportText() + "\r\n\r\n\r\n\r\n";
+    QVERIFY(!req.confirmOverwrite);
+    const std::string whole = "Earlier distances\r\n" + w->ReportText() + "\r\n\r\n\r\n\r\n";
     QCOMPARE(folder_->Read("asteroid/event.Loc"), whole);
     QTextCursor c = w->txtMultiOut->textCursor();
     c.setPosition(0);

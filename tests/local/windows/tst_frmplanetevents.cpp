@@ -172,6 +172,44 @@ class TestPlanetWindows : public QObject {
     QVERIFY(prompts_->AllScripted());
   }
 
+  void localTimesRefuseASiteOffTheEarth() {
+    prompts_->ChooseNext(path_);
+    select_->cmdPlot->click();
+    QVERIFY(frmPlot::Instance());
+    frmPlot::Instance()->mnuLocalTimes->trigger();
+    frmLocalDRPlanets* w = frmLocalDRPlanets::Instance();
+    QVERIFY(w && w->isVisible());
+    w->txtPlanet->setPlainText("earlier");
+    const struct {
+      const char* lon;
+      const char* lat;
+      bool longitude;  // the box refused
+    } cases[] = {
+        {"abc", "999", true},    {"181", "30.7", true},   {"", "30.7", true},       {"9e999", "30.7", true},
+        {"-180.5", "0", true},   {"-104", "999", false},  {"-104", "-90.5", false}, {"-104", "north", false},
+    };
+    for (const auto& c : cases) {
+      prompts_->Clear();
+      w->txtLongitude->setText(c.lon);
+      w->txtLatitude->setText(c.lat);
+      w->mnuCompute->trigger();
+      QCOMPARE(prompts_->messages().size(), 1u);
+      const std::string expected = c.longitude ? "The longitude \"" + std::string(c.lon) + "\" is not a number of degrees from -180 to 180."
+                                               : "The latitude \"" + std::string(c.lat) + "\" is not a number of degrees from -90 to 90.";
+      QCOMPARE(prompts_->messages()[0], expected);
+      QCOMPARE(w->focusWidget(), c.longitude ? w->txtLongitude : w->txtLatitude);
+      QCOMPARE(w->txtPlanet->toPlainText(), QString("earlier"));
+    }
+    // The edges of the Earth are sites.
+    prompts_->Clear();
+    w->txtLongitude->setText("-180");
+    w->txtLatitude->setText("90");
+    w->mnuCompute->trigger();
+    QVERIFY(prompts_->messages().empty());
+    QVERIFY(w->txtPlanet->toPlainText().contains("from Longitude -180 Latitude 90"));
+    QVERIFY(prompts_->AllScripted());
+  }
+
   void localTimesFromThePlotWindow() {
     folder_->Write("asteroid/MultiLoc.A", EncodeSiteRecord({"Palomar", -116.86, 33.36, 1700, false, -8}) + "\r\n" +
                                               EncodeSiteRecord({"McDonald", -104.02, 30.67, 2100, false, -6}) +
@@ -223,11 +261,14 @@ class TestPlanetWindows : public QObject {
     w->txtLatitude->setText("-30.2");
     w->mnuCompute->trigger();
     QCOMPARE(w->ReportText(), report);
-    const std::string out = (folder_->path() / "asteroid" / "saturn.Loc").string();
+    // Save appends to a file that exists, without a question about replacing it.
+    const std::string out = folder_->Write("asteroid/saturn.Loc", "An earlier table\r\n").string();
     prompts_->ChooseNext(out);
     w->mnuSave->trigger();
+    QCOMPARE(prompts_->records().back().kind, ScriptedPrompts::Record::Kind::File);
     QCOMPARE(prompts_->records().back().file.title, std::string("Specify file to write multi-Location distances"));
-    QCOMPARE(folder_->Read("asteroid/saturn.Loc"), report + "\r\n\r\n\r\n\r\n");
+    QVERIFY(!prompts_->records().back().file.confirmOverwrite);
+    QCOMPARE(folder_->Read("asteroid/saturn.Loc"), "An earlier table\r\n" + report + "\r\n\r\n\r\n\r\n");
     w->mnuCopy->trigger();
     QCOMPARE(Latin1Text(QApplication::clipboard()->text()), report);
 
