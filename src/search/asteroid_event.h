@@ -160,6 +160,9 @@ struct AsteroidEventResult : RefinedEvent {
   // checks; the record holds them on the axes of the date.
   float X0J2000 = 0, Y0J2000 = 0, X1J2000 = 0, Y1J2000 = 0;
   float hoursTT = 0;           // t3: hours after 0h of the day, dynamical time
+  // The closest approach as refined, Julian date, dynamical time; the record's T0 is the
+  // nearest time of its 4 decimals of an hour, and its places are those of that time.
+  double refinedJD = 0;
   double utJD = 0;             // the event's time, Julian date UT
   // True when the final stage passed and the event is not a duplicate: it is to be
   // written (after the question, when there is one).

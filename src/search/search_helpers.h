@@ -103,6 +103,17 @@ struct EventUT {
 };
 EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds);
 
+// The event time an event record keeps: T0 rounded to the 4 decimals of an hour of its
+// field (a time that rounds to 24h is 0h of the next date), and `hoursTT`, the same
+// instant in hours after 0h of the day `dayJD` on the dynamical time scale. The places of
+// the record (the shadow elements, the sub-star and sub-solar points, the body's motion)
+// are computed at this instant, so that the record describes one geometry at its T0.
+struct RecordTime {
+  EventUT ut;
+  double hoursTT = 0;
+};
+RecordTime EventRecordTime(double dayJD, float hoursTT, float deltaTSeconds);
+
 // The line of the search window's list of events found, asteroid form: the identifier
 // in 18, "  on ", the date text, "  at ", the hour in 2, "hr ", the minutes with one
 // decimal in 4, "m UT".
