@@ -486,6 +486,17 @@ TEST(PlanetSettings, MagnitudeLimitAndMoonMaskTakeTheirDefaultsWhenEmpty) {
   }
 }
 
+TEST(PlanetSettings, AMoonIsInTheMaskWhenItsDigitIsAboveZero) {
+  const struct {
+    const char* mask;
+    int moon;
+    bool in;
+  } kCases[] = {{"1111", 1, true}, {"1111", 4, true},  {"1111", 5, false}, {"0101", 1, false}, {"0101", 2, true},
+                {"0x2", 2, false}, {"0x2", 3, true},   {"", 1, false},     {"1", 0, false},    {"-1", 2, true},
+                {" 1", 1, false},  {"9", 1, true}};
+  for (const auto& c : kCases) EXPECT_EQ(MoonInMask(c.mask, c.moon), c.in) << c.mask << " moon " << c.moon;
+}
+
 
 // ---------------------------------------------------------------------------------------
 // The refinement of one candidate.
