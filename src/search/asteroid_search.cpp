@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "components/astro_time.h"
 #include "common/files.h"
+#include "search/asteroid_range.h"
 #include "search/day_scan.h"
 #include "components/ephemeris_file.h"
 #include "search/ordered_parallel.h"
@@ -307,6 +308,12 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
     result.message = std::move(message);
     if (rq.showMessages) progress->Message(result.message, Icon::Error);
   };
+
+  // The element file first: a damaged one is not searched as if it held no records.
+  if (std::string problem = ElementFileProblem(rq.asteroidFile); !problem.empty()) {
+    failed(std::move(problem));
+    return result;
+  }
 
   // 1. Dates; 2. the planet coordinate files must cover them.
   result.outcome = CheckSearchDates(rq, result.message);

@@ -305,6 +305,93 @@ class TestSearchWindow : public QObject {
     QCOMPARE(w.lblLast->text(), QString("   426  Hippo"));
   }
 
+  // An element file damaged by bytes appended (not a whole number of records) is not
+  // taken as empty: choosing it, the pickers and the search command tell the damage, no
+  // search starts; the labels follow the file when it is repaired or damaged while the
+  // window is open. The user file, then the main file.
+  void aDamagedElementFileIsToldAndNotSearched() {
+    PrepareSampleSearch();
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+    const struct {
+      int option;
+      const char* file;
+      const char* first;
+      const char* last;
+      const char* count;
+    } kCases[] = {{1, "UserAsteroid.dat", "     1  Ceres", "   426  Hippo", "24 km   (6 Asteroids) "},
+                  {0, "Asteroid.dat", "     1  Ceres", "     4  Vesta", "24 km   (2 Asteroids) "}};
+    frmSearch w;
+    w.show();
+    for (const auto& c : kCases) {
+      const std::filesystem::path path = folder_->path() / "asteroid" / c.file;
+      const std::string good = ReadFile(path).value_or("");
+      QVERIFY(!good.empty());
+      const std::string damaged = good + std::string(50, 'x');
+      QVERIFY(WriteFileAtomically(path, damaged));
+      const std::string told = "The element file " + DisplayName(path) + " is damaged: its length (" +
+                               std::to_string(damaged.size()) +
+                               " bytes) is not a whole number of 129-byte records.";
+      auto toldOnce = [&](Icon icon) {
+        QCOMPARE(prompts_->records().size(), size_t(1));
+        QCOMPARE(QString::fromStdString(prompts_->records()[0].text), QString::fromStdString(told));
+        QCOMPARE(prompts_->records()[0].icon, icon);
+        prompts_->Clear();
+      };
+      auto showsDamage = [&] {
+        QCOMPARE(w.lblFirst->text(), QString("The element file cannot be used"));
+        QCOMPARE(w.lblLast->text(), QString("The element file cannot be used"));
+        QCOMPARE(w.lblDia->text(), QString("24 km   (element file not usable) "));
+        QCOMPARE(SearchValues().LastAsteroid, 0);
+      };
+      auto activate = [&] {
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activation);
+      };
+      prompts_->Clear();
+      // Chosen.
+      w.optElements[c.option]->click();
+      toldOnce(Icon::Warning);
+      showsDamage();
+      // The pickers.
+      QTimer::singleShot(0, [&] {
+        auto* p = frmSelectAsteroid::Instance();
+        p->txtName->setText("4");
+        p->cmdOK->click();
+        QVERIFY(p->isVisible());  // nothing found: the picker stays
+        p->cmdAbort->click();
+      });
+      w.cmdSingle->click();
+      toldOnce(Icon::Error);
+      QTimer::singleShot(0, [] { frmDia::Instance()->cmdOK->click(); });
+      w.cmdDiameter->click();
+      toldOnce(Icon::Warning);
+      showsDamage();
+      // The search: refused before the event file is asked for.
+      w.cmdSearchAsteroids->click();
+      QVERIFY(!w.SearchRunning());
+      toldOnce(Icon::Error);
+      QCOMPARE(w.lblSearchResult->text(), QString("No search: the element file cannot be used."));
+      // Repaired while the window is open: back in the window, the labels follow it.
+      QVERIFY(WriteFileAtomically(path, good));
+      activate();
+      QVERIFY(prompts_->records().empty());
+      QCOMPARE(w.lblFirst->text(), QString(c.first));
+      QCOMPARE(w.lblLast->text(), QString(c.last));
+      QCOMPARE(w.lblDia->text(), QString(c.count));
+      // Damaged again: told once, on the next activation only.
+      QVERIFY(WriteFileAtomically(path, damaged));
+      activate();
+      toldOnce(Icon::Warning);
+      showsDamage();
+      activate();
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(WriteFileAtomically(path, good));
+      activate();
+      prompts_->Clear();
+    }
+    QCOMPARE(FileDialogs(), 0);
+  }
+
   void searchesThatCannotRunSaySo() {
     SetCatalogues(true, false, true, false);
     frmSearch w;
@@ -706,6 +793,38 @@ class TestSearchWindow : public QObject {
     QVERIFY(!QFile::exists(QString::fromStdString(abortedFile)));
     QVERIFY(w.cmdSearchAsteroids->isEnabled());
     QVERIFY(w.cmdAbort->isHidden());
+  }
+
+  // A one-off list damaged by bytes appended: the picker tells it, hands no star to the
+  // search (Compute is refused), and its Abort starts nothing.
+  void aDamagedOneOffListStartsNoSearch() {
+    PrepareSampleSearch();
+    folder_->CopyFromSample("starcats");
+    const std::filesystem::path list = folder_->path() / "starcats" / "SpecialForAsteroids.dat";
+    QVERIFY(WriteFileAtomically(list, ReadFile(list).value_or("") + std::string(50, 'x')));
+    frmSearch w;
+    w.show();
+    w.optSpecial->click();
+    int refused = 0;
+    QTimer::singleShot(0, [&] {
+      auto* picker = qobject_cast<frmOneOff*>(QApplication::activeModalWidget());
+      QVERIFY(picker);
+      picker->lstSpecial->setCurrentRow(0);
+      picker->cmdCompute->click();
+      refused = picker->isVisible() ? 1 : 0;
+      picker->cmdAbort->click();
+    });
+    const std::string file = (folder_->path() / "PRDEVENT.OFF").string();
+    prompts_->ChooseNext(FileChoice{file, 1});
+    w.cmdSearchAsteroids->click();
+    QVERIFY(!w.SearchRunning());
+    QCOMPARE(refused, 1);
+    const std::vector<std::string> told = prompts_->messages();
+    QCOMPARE(told.size(), size_t(2));  // on opening, and on Compute
+    for (const std::string& t : told)
+      QVERIFY2(t.rfind("The one-off star list " + DisplayName(list) + " is damaged: its line ", 0) == 0, t.c_str());
+    QVERIFY(!QFile::exists(QString::fromStdString(file)));
+    QVERIFY(w.lblSearchResult->text().isEmpty());
   }
 
   // Impossible dates are refused with a message and start no search.
