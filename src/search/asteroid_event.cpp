@@ -86,6 +86,11 @@ Answer SearchProgress::Question(const std::string& text, Icon icon, Buttons butt
   return Prompts().Question(text, "", icon, buttons, defaultAnswer);
 }
 
+Answer SearchProgress::QuestionAboutEvent(const std::string&, const std::string& text, Icon icon, Buttons buttons,
+                                          Answer defaultAnswer) {
+  return Question(text, icon, buttons, defaultAnswer);
+}
+
 // ---- Refinement ---------------------------------------------------------------------------
 
 namespace {
@@ -400,7 +405,8 @@ void WriteEvent(RefinedEvent& event, EventFileWriter* out, SearchProgress* progr
   SearchProgress& p = progress ? *progress : none;
   // Ask before saving.
   if (!event.saveQuestion.empty() &&
-      p.Question(event.saveQuestion, Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes) {
+      p.QuestionAboutEvent(event.record.dateText, event.saveQuestion, Icon::Warning, Buttons::YesNo, Answer::No) !=
+          Answer::Yes) {
     event.declined = true;
     return;
   }

@@ -53,6 +53,11 @@ class SearchProgress {
   virtual void SetProgressValue(int) {}
   virtual void Message(const std::string& text, Icon icon);
   virtual Answer Question(const std::string& text, Icon icon, Buttons buttons, Answer defaultAnswer);
+  // A question about the event of the UT date `dateText` (the date text of its record):
+  // while it is asked, the date caption shows that date, whatever day the search has
+  // reached meanwhile (workers run ahead of the events written). By default, Question.
+  virtual Answer QuestionAboutEvent(const std::string& dateText, const std::string& text, Icon icon, Buttons buttons,
+                                    Answer defaultAnswer);
 };
 
 // The event file of a search, open for appending. A record is written whole or not at

@@ -149,6 +149,10 @@ class WorkerCaptions : public SearchProgress {
   Answer Question(const std::string& text, Icon icon, Buttons buttons, Answer defaultAnswer) override {
     return to_.Question(text, icon, buttons, defaultAnswer);
   }
+  Answer QuestionAboutEvent(const std::string& dateText, const std::string& text, Icon icon, Buttons buttons,
+                            Answer defaultAnswer) override {
+    return to_.QuestionAboutEvent(dateText, text, icon, buttons, defaultAnswer);
+  }
 
  private:
   // Per thread and caption: the clock is read at every 16th change only.

@@ -120,7 +120,10 @@ frmSearch::frmSearch(QWidget* parent)
 
 frmSearch::~frmSearch() {
   if (running_) Project().AbortRequested = true;
-  if (run_) run_->Abandon();
+  if (run_) {
+    run_->SetBeforeAsking(nullptr);
+    run_->Abandon();
+  }
   if (runThread_.joinable()) runThread_.join();
 }
 
@@ -707,6 +710,7 @@ void frmSearch::EndRun() {
 
 void frmSearch::StartRun(std::function<std::string(SearchProgress&)> search) {
   run_ = std::make_shared<SearchRun>();
+  run_->SetBeforeAsking([this] { ShowRunProgress(); });
   shownVersion_ = shownFoundVersion_ = 0;
   std::shared_ptr<SearchRun> run = run_;
   runThread_ = std::thread([this, run, search = std::move(search)] {

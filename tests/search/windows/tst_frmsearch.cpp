@@ -827,6 +827,38 @@ class TestSearchWindow : public QObject {
     QVERIFY(w.lblSearchResult->text().isEmpty());
   }
 
+  // The save question of an event of the user file (elements far from their epoch) is
+  // asked while the workers search on ahead: the date label shows the date of the event
+  // asked about, then the search's own day again.
+  void theDateLabelShowsTheEventAskedAbout() {
+    PrepareSampleSearch();
+    folder_->CopyFromSample("starcats");
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+    SetCatalogues(true, false, true, false);
+    frmSearch w;
+    w.show();
+    w.optElements[1]->click();
+    SetDates(w, "2022", "8", "1", "2023", "3", "1");
+    QStringList shown;
+    prompts_->onPrompt = [&](const ScriptedPrompts::Record& r) {
+      if (r.kind == ScriptedPrompts::Record::Kind::Question) shown << w.lblDate->text();
+    };
+    for (int i = 0; i < 100; ++i) prompts_->AnswerNext(Answer::Yes);
+    const std::string file = (folder_->path() / "PRDEVENT.USR").string();
+    prompts_->ChooseNext(FileChoice{file, 1});
+    w.cmdSearchAsteroids->click();
+    w.WaitForSearch();
+    prompts_->onPrompt = nullptr;
+    // Every event was asked about and written, in order: each question showed its date.
+    QStringList dates;
+    const std::string bytes = ReadFile(file).value_or("");
+    for (size_t i = 0; i + kEventRecordLength <= bytes.size(); i += kEventRecordLength)
+      dates << QString::fromStdString(bytes.substr(i + 1, 11));
+    QVERIFY2(dates.size() >= 3, qPrintable(w.lblSearchResult->text()));
+    QCOMPARE(shown, dates);
+    QVERIFY(w.lblDate->text().isEmpty());  // the run's display reset at its end
+  }
+
   // Impossible dates are refused with a message and start no search.
   void impossibleDatesAreRefused() {
     PrepareSampleSearch();
