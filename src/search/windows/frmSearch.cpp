@@ -642,16 +642,10 @@ bool frmSearch::GetDates(bool check10Days) {
     Prompts().Message(d.message, "", Icon::Warning);
     return false;
   }
+  // The boxes keep the dates as typed: the grid dates of the ephemeris are the search's
+  // working span (it covers the typed dates), and the same boxes give the same span again.
   SearchValues().SearchStartJD = d.startJD;
   SearchValues().SearchEndJD = d.endJD;
-  if (check10Days) {
-    txtY1->setText(QString::number(d.y1));
-    txtM1->setText(QString::number(d.m1));
-    txtD1->setText(QString::number(d.d1));
-    txtY2->setText(QString::number(d.y2));
-    txtM2->setText(QString::number(d.m2));
-    txtD2->setText(QString::number(d.d2));
-  }
   return true;
 }
 

@@ -55,8 +55,8 @@ class frmSearch : public QWidget {
 
   // GetDates: the search dates from the six date boxes into SearchStartJD and
   // SearchEndJD; with check10Days the dates go to the 10-day grid of the ephemeris file
-  // (the boxes show the grid dates) and are widened by 20 days. False, after a message,
-  // when a year or month is out of range.
+  // and are widened by 20 days (a span that holds the dates typed); the boxes keep the
+  // dates as typed. False, after a message, when a year or month is out of range.
   bool GetDates(bool check10Days);
 
   // GetOutputFile: the event file of a search, chosen in the output-file dialog and

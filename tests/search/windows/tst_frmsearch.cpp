@@ -28,6 +28,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
+#include "components/astro_time.h"
 #include "components/satellites.h"
 #include "components/element_record.h"
 #include "elements/windows/frmOneOff.h"
@@ -216,10 +217,10 @@ class TestSearchWindow : public QObject {
     w.txtM2->setText("1");
     w.txtD2->setText("10");
     QVERIFY(w.GetDates(true));
-    QCOMPARE(w.txtD1->text(), QString("1"));
-    QCOMPARE(w.txtD2->text(), QString("11"));
     QCOMPARE(SearchValues().SearchStartJD, 2460310.5 - 20);
     QCOMPARE(SearchValues().SearchEndJD, 2460320.5 + 20);
+    // The boxes keep the dates typed.
+    QCOMPARE(w.txtD1->text() + " " + w.txtD2->text(), QString("9 10"));
     w.txtY1->setText("99999");
     QVERIFY(!w.GetDates(true));
     QCOMPARE(prompts_->records().size(), size_t(1));
@@ -621,9 +622,9 @@ class TestSearchWindow : public QObject {
     prompts_->ChooseNext(FileChoice{file, 1});
     w.cmdSearchAsteroids->click();  // starts the search on its thread
     w.WaitForSearch();
-    // One dialog only, and the boxes show the grid dates.
+    // One dialog only, and the boxes keep the dates typed.
     QCOMPARE(FileDialogs(), 1);
-    QCOMPARE(w.txtD1->text() + "/" + w.txtM1->text(), QString("26/12"));
+    QCOMPARE(w.txtD1->text() + "/" + w.txtM1->text() + "/" + w.txtY1->text(), QString("1/1/2025"));
     QCOMPARE(w.lblEvents->text(), QString("Events found for : 2  Pallas"));
     QVERIFY(w.lstFound->count() >= 1);
     bool pinned = false;
@@ -644,12 +645,38 @@ class TestSearchWindow : public QObject {
     QVERIFY(w.lblDate->text().isEmpty());
     QVERIFY(w.lblCurrentStar->text().isEmpty());
     QVERIFY(!w.SearchRunning());
-    // Searching again appends the same events: the same grid dates.
+    // Searching again appends the same events: the same dates give the same grid.
     prompts_->ChooseNext(FileChoice{file, 1});
     w.cmdSearchAsteroids->click();
     w.WaitForSearch();
     QCOMPARE(ReadFile(file).value_or("").size(), 2 * bytes.size());
     QCOMPARE(ReadFile(file).value_or("").substr(bytes.size()), bytes);
+  }
+
+  // A search of a few days (2025 March 22 to 24) is made over the 10-day steps of the
+  // asteroid's ephemeris, a span that holds them; the boxes keep the dates typed (they
+  // once became March 16 for both, a range that holds neither), and the same boxes give
+  // the same search again.
+  void aShortSearchKeepsTheDatesTyped() {
+    PrepareSampleSearch();
+    frmSearch w;
+    w.show();
+    SelectPallasForTheFirstQuarterOf2025(w);
+    SetDates(w, "2025", "3", "22", "2025", "3", "24");
+    const std::string file = (folder_->path() / "PRDEVENT.MAR").string();
+    for (int run = 0; run < 2; ++run) {
+      prompts_->ChooseNext(FileChoice{file, 1});
+      w.cmdSearchAsteroids->click();
+      w.WaitForSearch();
+      QCOMPARE(w.lblSearchResult->text().left(17), QString("Search completed:"));
+      QStringList boxes;
+      for (QLineEdit* b : {w.txtY1, w.txtM1, w.txtD1, w.txtY2, w.txtM2, w.txtD2}) boxes << b->text();
+      QCOMPARE(boxes.join(" "), QString("2025 3 22 2025 3 24"));
+      QVERIFY(SearchValues().SearchStartJD <= JulianDayFromDate(2025, 3, 22.0f));
+      QVERIFY(SearchValues().SearchEndJD >= JulianDayFromDate(2025, 3, 24.0f));
+      QCOMPARE(SearchValues().SearchStartJD, 2460750.5 - 20);  // the grid date of March 16
+      QCOMPARE(SearchValues().SearchEndJD, 2460750.5 + 20);
+    }
   }
 
   void abortStopsTheSearchAndKeepsTheRecords() {
