@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "common/windows/screen_fit.h"
+
 namespace tarven {
 
 namespace {
@@ -16,6 +18,7 @@ class FirstShowCentrer : public QObject {
     if (event->type() == QEvent::Show) {
       auto* window = static_cast<QWidget*>(watched);
       if (QScreen* s = window->screen()) window->move(s->availableGeometry().center() - window->rect().center());
+      KeepInsideScreen(window);  // a window larger than the screen is not left hanging off it
       watched->removeEventFilter(this);
       deleteLater();
     }

@@ -5,7 +5,8 @@ class QWidget;
 
 namespace tarven {
 
-// Centres `window` on the available area of its screen when it is first shown; later
+// Centres `window` on the available area of its screen when it is first shown, kept
+// inside that area (a window larger than it is shrunk when its size is not fixed); later
 // shows keep where the user put it.
 void CentreWhenFirstShown(QWidget* window);
 

@@ -31,6 +31,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
@@ -114,6 +115,7 @@ frmSearch::frmSearch(QWidget* parent)
   setObjectName("frmSearch");
   setWindowTitle(kCaption);
   AttachHelp(this, kStartHelpTopic);
+  CentreWhenFirstShown(this);
   Build();
   Load();
 }

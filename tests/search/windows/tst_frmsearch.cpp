@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -124,6 +125,31 @@ class TestSearchWindow : public QObject {
     QCOMPARE(w.txtEarthDist->text(), QString("1"));
     QCOMPARE(HelpTopic(&w), 40140);
     QVERIFY(prompts_->records().empty());
+  }
+
+  // The window opens centred on the screen, inside its available area, not in a corner.
+  void opensCentredInsideTheScreen() {
+    QPointer<frmSearch> w = frmSearch::ShowModeless();
+    const QRect area = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    const QString where = QString("%1,%2 %3x%4 in %5x%6")
+                              .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                              .arg(area.width()).arg(area.height());
+    // Across and down: centred when it fits, else from the area's edge (a window cannot be
+    // made smaller than its controls need).
+    const auto centred = [](int start, int length, int areaStart, int areaLength) {
+      if (length > areaLength) return start == areaStart;
+      return start >= areaStart && start + length <= areaStart + areaLength &&
+             std::abs(2 * (start - areaStart) + length - areaLength) <= 8;  // to a few pixels
+    };
+    QVERIFY2(centred(frame.x(), frame.width(), area.x(), area.width()), qPrintable(where));
+    QVERIFY2(centred(frame.y(), frame.height(), area.y(), area.height()), qPrintable(where));
+    // Shown again after Exit: where it was.
+    w->move(area.topLeft() + QPoint(5, 7));
+    const QPoint placed = w->pos();
+    w->cmdExit->click();
+    frmSearch::ShowModeless();
+    QCOMPARE(w->pos(), placed);
   }
 
   void catalogueDefaultsFollowWhatIsPresent() {
