@@ -61,6 +61,9 @@ struct Case {
   double intervalStart;      // the date of an ephemeris record (10-day grid), TT
 };
 
+// The case by its name in test listings.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class TrackAccuracy : public ::testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() {
