@@ -89,13 +89,20 @@ bool WriteObservatoryTable(const fs::path& path, const ObservatoryTable& table, 
 
 // ---- List lines ----------------------------------------------------------------------
 
-std::string ObservatoryLongitudeText(double degrees) { return FixedField(degrees, 3, 10); }
-std::string ObservatoryConstantText(double earthRadii) { return FixedField(earthRadii, 4, 7, false); }
+std::string ObservatoryLongitudeText(double degrees) { return FixedField(degrees, 3, kObservatoryLongitudeWidth); }
+std::string ObservatoryConstantText(double earthRadii) {
+  return FixedField(earthRadii, 4, kObservatoryConstantWidth, false);
+}
 
 std::string ObservatoryListLine(int code, const ObservatoryRecord& record) {
-  return RightField(std::to_string(code), 3) + ObservatoryLongitudeText(record.Longitude / 100.0) +
+  return RightField(std::to_string(code), kObservatoryCodeWidth) + ObservatoryLongitudeText(record.Longitude / 100.0) +
          ObservatoryConstantText(record.Dxy / kObservatoryUnitsPerEarthRadius) +
          ObservatoryConstantText(record.Dz / kObservatoryUnitsPerEarthRadius);
+}
+
+std::string ObservatoryListHeading() {
+  return RightField("No.", kObservatoryCodeWidth) + RightField("Longitude", kObservatoryLongitudeWidth) +
+         RightField("Dxy", kObservatoryConstantWidth) + RightField("Dz", kObservatoryConstantWidth);
 }
 
 ObservatoryLineValues ObservatoryLineNumbers(std::string_view line) {

@@ -78,13 +78,20 @@ bool WriteObservatoryTable(const fs::path& path, const ObservatoryTable& table, 
 
 // ---- Editor list lines ---------------------------------------------------------------
 
-constexpr size_t kObservatoryLineLength = 27;
+// The fields of a list line: code, longitude, Dxy, Dz.
+constexpr size_t kObservatoryCodeWidth = 3, kObservatoryLongitudeWidth = 10, kObservatoryConstantWidth = 7;
+constexpr size_t kObservatoryLineLength =
+    kObservatoryCodeWidth + kObservatoryLongitudeWidth + 2 * kObservatoryConstantWidth;
 
 std::string ObservatoryLongitudeText(double degrees);   // 3 decimals, right-aligned in 10
 std::string ObservatoryConstantText(double earthRadii);  // 4 decimals, no leading 0, in 7
 
 // The list line of a code and its record.
 std::string ObservatoryListLine(int code, const ObservatoryRecord& record);
+// The heading over the list lines, built from the same field widths: each heading
+// right-aligned in its field, as the numbers under it are ("No." over the code, which
+// leaves no room for a longer word): "No. Longitude    Dxy     Dz".
+std::string ObservatoryListHeading();
 
 // The three numbers of a list line (columns 4-13, 14-20, 21-27, leading-number parser):
 // longitude in degrees, Dxy and Dz in Earth radii.

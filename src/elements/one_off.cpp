@@ -125,6 +125,18 @@ std::vector<std::string> LoadOneOffList(const fs::path& file) {
   return lines;
 }
 
+std::string OneOffListProblem(const fs::path& file) {
+  auto text = ReadFile(file);
+  if (!text || text->size() <= kOneOffMinimumFileLength) return "";
+  const std::vector<std::string> lines = SplitLines(*text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty() || lines[i].size() == kOneOffLineLength) continue;
+    return "The one-off star list " + DisplayName(file) + " is damaged: its line " + std::to_string(i + 1) +
+           " has " + std::to_string(lines[i].size()) + " characters, not " + std::to_string(kOneOffLineLength) + ".";
+  }
+  return "";
+}
+
 bool SaveOneOffList(const fs::path& file, const std::vector<std::string>& lines, std::string* error) {
   return WriteFileAtomically(file, JoinLines(lines, "\r\n"), error);
 }

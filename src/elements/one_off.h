@@ -61,6 +61,10 @@ size_t OneOffInsertPosition(const std::vector<std::string>& lines, std::string_v
 // The lines of the one-off file in list order: no lines when the file is missing or holds
 // 50 bytes or fewer; empty lines are passed over.
 std::vector<std::string> LoadOneOffList(const fs::path& file);
+// What is wrong with the one-off file: "" when it is missing, taken as empty (50 bytes or
+// fewer) or every line (empty lines aside) has its 80 columns; else the message naming the
+// file and the first line of another length (a file cut short or with bytes appended).
+std::string OneOffListProblem(const fs::path& file);
 // Writes the lines in the order given, each ending in CR LF, replacing the file.
 bool SaveOneOffList(const fs::path& file, const std::vector<std::string>& lines, std::string* error = nullptr);
 

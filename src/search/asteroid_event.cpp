@@ -86,6 +86,11 @@ Answer SearchProgress::Question(const std::string& text, Icon icon, Buttons butt
   return Prompts().Question(text, "", icon, buttons, defaultAnswer);
 }
 
+Answer SearchProgress::QuestionAboutEvent(const std::string&, const std::string& text, Icon icon, Buttons buttons,
+                                          Answer defaultAnswer) {
+  return Question(text, icon, buttons, defaultAnswer);
+}
+
 // ---- Refinement ---------------------------------------------------------------------------
 
 namespace {
@@ -217,6 +222,7 @@ AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int
     t3 = t3 - kHalf + 2 * kHalf * close.along;
   }
   result.hoursTT = t3;
+  result.refinedJD = dayJD + t3 / 24.0;
 
   // The record carries the base record's fields and (3) the changes of the elements over
   // the interval.
@@ -244,12 +250,16 @@ AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int
   // 9 (needed first: the date of the axes). Universal time and the UT date.
   const float deltaT = DeltaTSeconds(static_cast<int>(RoundHalfEven(Val(base.EpochYear))),
                                      static_cast<int>(RoundHalfEven(Val(base.EpochMonth))), 15);
-  const EventUT ut = EventUniversalTime(dayJD, t3, deltaT);
+  // The record keeps T0 to 4 decimals of an hour: every place below is taken at that
+  // instant, so that the shadow elements, the sub-star point and the motions all refer to
+  // the T0 written (the shadow moves up to 2 km in the 0.18 s of the rounding).
+  const RecordTime recordTime = EventRecordTime(dayJD, t3, deltaT);
+  const EventUT& ut = recordTime.ut;
   const double D = ut.dateJD;
   const float T0 = ut.T0;
 
   // 8. Final stage: places at T0' and one hour either side.
-  const double T0p = dayJD + t3 / 24.0;
+  const double T0p = dayJD + recordTime.hoursTT / 24.0;
   const Place pc = PlaceAt(T0p, path, mags, 0);
   const Place pp = PlaceAt(T0p + 1.0 / 24, path, mags, 0);
   const Place pm = PlaceAt(T0p - 1.0 / 24, path, mags, 0);
@@ -395,7 +405,8 @@ void WriteEvent(RefinedEvent& event, EventFileWriter* out, SearchProgress* progr
   SearchProgress& p = progress ? *progress : none;
   // Ask before saving.
   if (!event.saveQuestion.empty() &&
-      p.Question(event.saveQuestion, Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes) {
+      p.QuestionAboutEvent(event.record.dateText, event.saveQuestion, Icon::Warning, Buttons::YesNo, Answer::No) !=
+          Answer::Yes) {
     event.declined = true;
     return;
   }

@@ -53,6 +53,11 @@ class SearchProgress {
   virtual void SetProgressValue(int) {}
   virtual void Message(const std::string& text, Icon icon);
   virtual Answer Question(const std::string& text, Icon icon, Buttons buttons, Answer defaultAnswer);
+  // A question about the event of the UT date `dateText` (the date text of its record):
+  // while it is asked, the date caption shows that date, whatever day the search has
+  // reached meanwhile (workers run ahead of the events written). By default, Question.
+  virtual Answer QuestionAboutEvent(const std::string& dateText, const std::string& text, Icon icon, Buttons buttons,
+                                    Answer defaultAnswer);
 };
 
 // The event file of a search, open for appending. A record is written whole or not at
@@ -160,6 +165,9 @@ struct AsteroidEventResult : RefinedEvent {
   // checks; the record holds them on the axes of the date.
   float X0J2000 = 0, Y0J2000 = 0, X1J2000 = 0, Y1J2000 = 0;
   float hoursTT = 0;           // t3: hours after 0h of the day, dynamical time
+  // The closest approach as refined, Julian date, dynamical time; the record's T0 is the
+  // nearest time of its 4 decimals of an hour, and its places are those of that time.
+  double refinedJD = 0;
   double utJD = 0;             // the event's time, Julian date UT
   // True when the final stage passed and the event is not a duplicate: it is to be
   // written (after the question, when there is one).

@@ -36,7 +36,10 @@ FindAsteroidResult FindAsteroid(std::string_view entry, const std::string& aster
   const std::string prefix = ToLower(trimmed);
 
   std::vector<ElementRecord> records;
-  ReadElementFile(ResolvePath(asteroidFile), records);
+  if (!ReadElementFile(ResolvePath(asteroidFile), records, &result.message)) {
+    result.unusable = true;
+    return result;
+  }
 
   const bool byName = target <= 0;
   double preceding = 0, next = 0;
@@ -85,7 +88,12 @@ FindAsteroidResult FindAsteroid(std::string_view entry, const std::string& aster
 AsteroidRange SelectAllAsteroids(const std::string& asteroidFile) {
   AsteroidRange range;
   ElementFile file;
-  if (!file.Open(ResolvePath(asteroidFile)) || file.Count() == 0) {
+  if (!file.Open(ResolvePath(asteroidFile))) {
+    range.firstLabel = range.lastLabel = kUnusableElementFileLabel;
+    range.problem = file.error();
+    return range;
+  }
+  if (file.Count() == 0) {
     range.firstLabel = range.lastLabel = "No elements in the file";
     return range;
   }
@@ -99,17 +107,27 @@ AsteroidRange SelectAllAsteroids(const std::string& asteroidFile) {
   return range;
 }
 
-int32_t CountQualifyingAsteroids(const std::string& asteroidFile, int32_t minDiameter) {
+int32_t CountQualifyingAsteroids(const std::string& asteroidFile, int32_t minDiameter, std::string* problem) {
   std::vector<ElementRecord> records;
-  ReadElementFile(ResolvePath(asteroidFile), records);
+  std::string error;
+  if (!ReadElementFile(ResolvePath(asteroidFile), records, &error)) {
+    if (problem) *problem = error;
+    return 0;
+  }
   int32_t count = 0;
   for (const ElementRecord& r : records)
     if (Val(r.Diameter) >= minDiameter) ++count;
   return count;
 }
 
-std::string DiameterLabel(int32_t minDiameter, int32_t count) {
+std::string DiameterLabel(int32_t minDiameter, int32_t count, bool fileUsable) {
+  if (!fileUsable) return std::to_string(minDiameter) + " km   (element file not usable) ";
   return std::to_string(minDiameter) + " km   (" + std::to_string(count) + " Asteroids) ";
+}
+
+std::string ElementFileProblem(const std::string& asteroidFile) {
+  ElementFile file;
+  return file.Open(ResolvePath(asteroidFile)) ? std::string() : file.error();
 }
 
 }  // namespace tarven

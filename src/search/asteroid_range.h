@@ -2,7 +2,9 @@
 // The range of element records an asteroid search covers: the single-asteroid picker's
 // look-up by number or name, "select all", and the count of records that reach the
 // minimum diameter. Element files are read as files of 129-byte records; a missing file
-// holds no records.
+// holds no records. A file that cannot be used (its length not a whole number of records,
+// or unreadable) is not taken as empty: each operation hands back the reader's message,
+// which names the file and the damage.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,23 +25,35 @@ struct FindAsteroidResult {
   bool found = false;
   int32_t record = 0;        // AsteroidRecNum
   std::string label;         // ObjectLabel
-  std::string message;       // the information box when not found
+  std::string message;       // the information box when not found (the file's damage when it cannot be used)
+  bool unusable = false;     // the element file cannot be used
   bool replaceEntry = false; // a number not in the file: the entry becomes...
   std::string entry;         // ...the number of the record before it
 };
 FindAsteroidResult FindAsteroid(std::string_view entry, const std::string& asteroidFile);
 
 // Select all: the labels of the first and last records and the range 1..count, or "No
-// elements in the file" on both labels and the range 1..0.
+// elements in the file" on both labels and the range 1..0. A file that cannot be used
+// gives the range 1..0, kUnusableElementFileLabel on both labels and its message.
+inline constexpr const char* kUnusableElementFileLabel = "The element file cannot be used";
 struct AsteroidRange {
   int32_t first = 1, last = 0;
   std::string firstLabel, lastLabel;
+  std::string problem;  // why the file cannot be used; empty when it can
 };
 AsteroidRange SelectAllAsteroids(const std::string& asteroidFile);
 
 // Records whose diameter field (leading-number parser, blank = 0) is at least
-// `minDiameter`, and the label "24 km   (3186 Asteroids) ".
-int32_t CountQualifyingAsteroids(const std::string& asteroidFile, int32_t minDiameter);
-std::string DiameterLabel(int32_t minDiameter, int32_t count);
+// `minDiameter`; 0, with the reader's message in `problem`, when the file cannot be used.
+int32_t CountQualifyingAsteroids(const std::string& asteroidFile, int32_t minDiameter,
+                                 std::string* problem = nullptr);
+// The label of the count: "24 km   (3186 Asteroids) ", or "24 km   (element file not usable) "
+// for a file that cannot be used.
+std::string DiameterLabel(int32_t minDiameter, int32_t count, bool fileUsable = true);
+
+// Why the element file (relative to the program folder) cannot be used by a search: its
+// length is not a whole number of records, or it cannot be read; "" when it can (a
+// missing file holds no records).
+std::string ElementFileProblem(const std::string& asteroidFile);
 
 }  // namespace tarven

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "components/astro_time.h"
 #include "common/files.h"
+#include "search/asteroid_range.h"
 #include "search/day_scan.h"
 #include "components/ephemeris_file.h"
 #include "search/ordered_parallel.h"
@@ -147,6 +148,10 @@ class WorkerCaptions : public SearchProgress {
   void Message(const std::string& text, Icon icon) override { to_.Message(text, icon); }
   Answer Question(const std::string& text, Icon icon, Buttons buttons, Answer defaultAnswer) override {
     return to_.Question(text, icon, buttons, defaultAnswer);
+  }
+  Answer QuestionAboutEvent(const std::string& dateText, const std::string& text, Icon icon, Buttons buttons,
+                            Answer defaultAnswer) override {
+    return to_.QuestionAboutEvent(dateText, text, icon, buttons, defaultAnswer);
   }
 
  private:
@@ -307,6 +312,12 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
     result.message = std::move(message);
     if (rq.showMessages) progress->Message(result.message, Icon::Error);
   };
+
+  // The element file first: a damaged one is not searched as if it held no records.
+  if (std::string problem = ElementFileProblem(rq.asteroidFile); !problem.empty()) {
+    failed(std::move(problem));
+    return result;
+  }
 
   // 1. Dates; 2. the planet coordinate files must cover them.
   result.outcome = CheckSearchDates(rq, result.message);

@@ -158,13 +158,16 @@ PlanetEventResult RefinePlanetEvent(const EventStar& star, double dayJD, float h
   }
   result.hoursTT = t3;
 
-  // Universal time and the date of the event.
-  const EventUT ut = EventUniversalTime(dayJD, t3, DeltaTSecondsOfMonth(dayJD));
+  // Universal time and the date of the event. The record keeps T0 to 4 decimals of an
+  // hour: every place below is taken at that instant, so that the record describes one
+  // geometry at the T0 written.
+  const RecordTime recordTime = EventRecordTime(dayJD, t3, DeltaTSecondsOfMonth(dayJD));
+  const EventUT& ut = recordTime.ut;
   const double D = ut.dateJD;
   const float T0 = ut.T0;
 
   // Places at T0 and a quarter of an hour either side; the planet's physical data.
-  const double jd0 = dayJD + t3 / 24.0;
+  const double jd0 = dayJD + recordTime.hoursTT / 24.0;
   const BodyPlace pc = PlaceOf(jd0, body, 0);
   const BodyPlace pp = PlaceOf(jd0 + 0.25 / 24, body, 0);
   const BodyPlace pm = PlaceOf(jd0 - 0.25 / 24, body, 0);

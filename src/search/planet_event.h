@@ -50,7 +50,9 @@ struct PlanetEventResult : RefinedEvent {
   bool duplicate = false;
   int stage = 0;       // last stage passed: 0 none .. 3 final
   float miss = 0;      // the miss distance of the last stage computed, Earth radii
-  float hoursTT = 0;   // the time refined (T0 when written), hours after 0h of the day, dynamical time
+  // The time refined, hours after 0h of the day, dynamical time (the record's T0 is the
+  // nearest time of its 4 decimals of an hour, and its places are those of that time).
+  float hoursTT = 0;
   double utJD = 0;     // the event's time, Julian date UT
   bool ToWrite() const { return stage == 3 && !duplicate; }
 };

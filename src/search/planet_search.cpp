@@ -80,6 +80,11 @@ PlanetSettings ReadPlanetSettings(int planet) {
   return s;
 }
 
+bool MoonInMask(std::string_view moons, int moon) {
+  return moon >= 1 && static_cast<size_t>(moon) <= moons.size() &&
+         Val(moons.substr(static_cast<size_t>(moon) - 1, 1)) > 0;
+}
+
 int PiecesPerDay(int planet, int moon, double jd) {
   if (moon <= 0) return 1;
   double a[3], b[3];
@@ -141,10 +146,9 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
     int moonCount = SatelliteCount(static_cast<int16_t>(p));
     if (!rq.includeMoons) moonCount = 0;
     if (!rq.includePlanet && !rq.includeMoons) break;
-    const std::string mask = std::string(rq.includePlanet ? "1" : "0") + settings.moons;
     std::vector<int> searched;
     for (int k = 0; k <= moonCount && k < kBodies; ++k) {
-      if (static_cast<size_t>(k) >= mask.size() || !(Val(mask.substr(static_cast<size_t>(k), 1)) > 0)) continue;
+      if (!(k == 0 ? rq.includePlanet : MoonInMask(settings.moons, k))) continue;
       if (k > 0 && SatelliteSource(static_cast<int16_t>(p), static_cast<int16_t>(k), rq.searchStartJD) ==
                        SatelliteSourceKind::None) {
         result.passedOver.push_back(SatelliteName(static_cast<int16_t>(p), static_cast<int16_t>(k)));

@@ -33,6 +33,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "search/asteroid_search.h"
@@ -48,8 +49,12 @@ struct PlanetSettings {
   float magLimit = kDefaultPlanetMagLimit;
   std::string moons;  // the moon mask, one digit per moon
 };
-// The settings of `planet` from its section of the settings file.
+// The settings of `planet` from its section of the settings file. The one reading of
+// them: the searches and the settings editor (which shows what a search will use).
 PlanetSettings ReadPlanetSettings(int planet);
+// Whether moon `moon` (1 .. the planet's count) is in the moon mask `moons`: its digit,
+// character `moon` of the mask, is a number above 0; a mask too short leaves it out.
+bool MoonInMask(std::string_view moons, int moon);
 
 struct PlanetSearchRequest {
   int16_t firstPlanet = 1;      // 1 .. 9; planet 3 is taken as 4

@@ -213,6 +213,22 @@ EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds) {
   return ut;
 }
 
+RecordTime EventRecordTime(double dayJD, float hoursTT, float deltaTSeconds) {
+  RecordTime r;
+  EventUT& ut = r.ut;
+  ut = EventUniversalTime(dayJD, hoursTT, deltaTSeconds);
+  double T0 = std::round(static_cast<double>(ut.T0) * 10000) / 10000;
+  if (T0 >= 24) {
+    T0 -= 24;
+    ut.dateJD += 1;
+  }
+  ut.T0 = static_cast<float>(T0);
+  ut.hour = static_cast<int>(std::floor(ut.T0));
+  ut.minutes = (ut.T0 - static_cast<float>(ut.hour)) * 60.0f;
+  r.hoursTT = (ut.dateJD - dayJD) * 24 + T0 + static_cast<double>(deltaTSeconds) / 3600;
+  return r;
+}
+
 std::string AsteroidFoundLine(std::string_view starIdentifier, std::string_view dateText, int hour, double minutes) {
   return LeftField(starIdentifier, 18) + "  on " + std::string(dateText) + "  at " + FixedField(hour, 0, 2) +
          "hr " + FixedField(minutes, 1, 4) + "m UT";

@@ -72,7 +72,7 @@ struct SearchDates {
   std::string message;
   double startJD = 0;      // SearchStartJD
   double endJD = 0;        // SearchEndJD
-  // With the 10-day grid: the grid dates written back into the boxes.
+  // With the 10-day grid: the grid dates (the search window's boxes keep the typed dates).
   int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
 };
 
@@ -83,8 +83,8 @@ struct SearchDates {
 // another date. With check10Days each date
 // is moved to the grid date 10k + 0.5 at or just below its Julian day rounded half to
 // even (a day ending in 9.5 goes up to the next grid date), the grid dates are returned
-// for the boxes, and the search dates are widened by 20 days on each side; the boxes keep
-// the grid dates, so a second call gives the same result.
+// too, and the search dates are widened by 20 days on each side; a second call with the
+// grid dates gives the same result as with the dates first given.
 SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days);
 
 // The grid date 10k + 0.5 of a Julian date, as GetDates moves it.
@@ -102,6 +102,17 @@ struct EventUT {
   float minutes = 0;  // (T0 - hour) x 60, not carried into the hour
 };
 EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds);
+
+// The event time an event record keeps: T0 rounded to the 4 decimals of an hour of its
+// field (a time that rounds to 24h is 0h of the next date), and `hoursTT`, the same
+// instant in hours after 0h of the day `dayJD` on the dynamical time scale. The places of
+// the record (the shadow elements, the sub-star and sub-solar points, the body's motion)
+// are computed at this instant, so that the record describes one geometry at its T0.
+struct RecordTime {
+  EventUT ut;
+  double hoursTT = 0;
+};
+RecordTime EventRecordTime(double dayJD, float hoursTT, float deltaTSeconds);
 
 // The line of the search window's list of events found, asteroid form: the identifier
 // in 18, "  on ", the date text, "  at ", the hour in 2, "hr ", the minutes with one

@@ -173,6 +173,35 @@ TEST(OneOffList, OrderWithoutRegardToCaseAndTheFileRules) {
   EXPECT_EQ(LoadOneOffList(file), (std::vector<std::string>{lines[0], lines[3]}));
 }
 
+TEST(OneOffList, ALineOfAnotherLengthIsDamage) {
+  TempProgramFolder folder;
+  const auto file = folder.path() / "starcats" / "SpecialForAsteroids.dat";
+  std::filesystem::create_directories(file.parent_path());
+  const std::string line = EncodeOneOffLine(HD123());
+  const struct {
+    std::string text;
+    const char* says;  // "" when whole
+  } kCases[] = {
+      {"", ""},                                                       // empty: no stars
+      {std::string(38, 'x') + "\r\n", ""},                            // 50 bytes or fewer: taken as empty
+      {line + "\r\n" + line + "\r\n", ""},
+      {line + "\r\n\r\n" + line, ""},                                  // an empty line, no last line end
+      {line + "\r\n" + line + "\r\n" + std::string(50, 'x'), "its line 3 has 50 characters, not 80."},
+      {line + "\r\n" + line.substr(0, 60) + "\r\n", "its line 2 has 60 characters, not 80."},
+      {line + " \r\n", "its line 1 has 81 characters, not 80."},
+  };
+  EXPECT_EQ(OneOffListProblem(file), "");  // missing
+  for (const auto& c : kCases) {
+    folder.Write("starcats/SpecialForAsteroids.dat", c.text);
+    const std::string problem = OneOffListProblem(file);
+    if (*c.says == 0) {
+      EXPECT_EQ(problem, "") << c.text;
+    } else {
+      EXPECT_EQ(problem, "The one-off star list " + DisplayName(file) + " is damaged: " + c.says);
+    }
+  }
+}
+
 TEST(SampleOneOffList, StarsAtTheirPublishedPlaces) {
   // ICRS J2000 places of the Hipparcos new reduction.
   struct {

@@ -1,13 +1,17 @@
 // The asteroid range of a search: the single-asteroid look-up by number or by the
 // beginning of a name, select-all, and the count of records that reach the minimum
-// diameter, on a small element file numbered 1, 2, 3, 5.
+// diameter, on a small element file numbered 1, 2, 3, 5; and an element file damaged by
+// bytes appended, which every one of them and the search refuse with the reader's message
+// instead of taking it as empty.
 #include "search/asteroid_range.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "common/files.h"
 #include "components/element_record.h"
+#include "search/asteroid_search.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -98,6 +102,60 @@ TEST(AsteroidRange, SelectAllAndTheDiameterCount) {
   EXPECT_EQ(CountQualifyingAsteroids(kFile, 24), 2);  // 24 counts, 23 and blank do not
   EXPECT_EQ(CountQualifyingAsteroids(kFile, 0), 4);   // 0 counts every record
   EXPECT_EQ(DiameterLabel(24, 2), "24 km   (2 Asteroids) ");
+}
+
+TEST(AsteroidRange, ADamagedElementFileIsRefusedNotTakenAsEmpty) {
+  TempProgramFolder folder;
+  WriteRecords(folder, {{"     1", "Ceres"}, {"     2", "Pallas"}}, {"939", "513"});
+  const fs::path path = folder.path() / "asteroid" / "UserAsteroid.dat";
+  const std::string good = ReadFile(path).value_or("");
+  ASSERT_EQ(good.size(), 2 * kElementRecordLength);
+  ASSERT_TRUE(WriteFileAtomically(path, good + std::string(50, 'x')));
+  const std::string expected = "The element file " + DisplayName(path) +
+                               " is damaged: its length (308 bytes) is not a whole number of 129-byte records.";
+
+  const AsteroidRange range = SelectAllAsteroids(kFile);
+  EXPECT_EQ(range.problem, expected);
+  EXPECT_EQ(range.firstLabel, kUnusableElementFileLabel);
+  EXPECT_EQ(range.lastLabel, kUnusableElementFileLabel);
+  EXPECT_EQ(range.last, 0);
+  std::string problem;
+  EXPECT_EQ(CountQualifyingAsteroids(kFile, 0, &problem), 0);
+  EXPECT_EQ(problem, expected);
+  EXPECT_EQ(DiameterLabel(24, 0, false), "24 km   (element file not usable) ");
+  for (const char* entry : {"2", "pallas", "7"}) {
+    const FindAsteroidResult found = FindAsteroid(entry, kFile);
+    EXPECT_FALSE(found.found) << entry;
+    EXPECT_TRUE(found.unusable) << entry;
+    EXPECT_FALSE(found.replaceEntry) << entry;
+    EXPECT_EQ(found.message, expected) << entry;
+  }
+  EXPECT_EQ(ElementFileProblem(kFile), expected);
+
+  // The search stops with the message before it opens anything: no event file, no
+  // events counted as a completed search.
+  AsteroidSearchRequest rq;
+  rq.asteroidFile = kFile;
+  rq.mainAsteroidFile = false;
+  rq.firstAsteroid = 1;
+  rq.lastAsteroid = 2;
+  rq.outputFile = (folder.path() / "PRDEVENT.DMG").string();
+  rq.searchStartJD = 2460000.5;
+  rq.searchEndJD = 2460040.5;
+  rq.showMessages = false;
+  for (const auto& search : {SearchAsteroidsTycho2, SearchAsteroidsPPM}) {
+    const AsteroidSearchResult r = search(rq, nullptr);
+    EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
+    EXPECT_EQ(r.message, expected);
+    EXPECT_FALSE(fs::exists(rq.outputFile));
+  }
+
+  // Repaired, it is read again.
+  ASSERT_TRUE(WriteFileAtomically(path, good));
+  EXPECT_TRUE(SelectAllAsteroids(kFile).problem.empty());
+  EXPECT_EQ(SelectAllAsteroids(kFile).last, 2);
+  EXPECT_TRUE(FindAsteroid("2", kFile).found);
+  EXPECT_EQ(ElementFileProblem(kFile), "");
 }
 
 }  // namespace

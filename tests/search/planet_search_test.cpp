@@ -486,6 +486,17 @@ TEST(PlanetSettings, MagnitudeLimitAndMoonMaskTakeTheirDefaultsWhenEmpty) {
   }
 }
 
+TEST(PlanetSettings, AMoonIsInTheMaskWhenItsDigitIsAboveZero) {
+  const struct {
+    const char* mask;
+    int moon;
+    bool in;
+  } kCases[] = {{"1111", 1, true}, {"1111", 4, true},  {"1111", 5, false}, {"0101", 1, false}, {"0101", 2, true},
+                {"0x2", 2, false}, {"0x2", 3, true},   {"", 1, false},     {"1", 0, false},    {"-1", 2, true},
+                {" 1", 1, false},  {"9", 1, true}};
+  for (const auto& c : kCases) EXPECT_EQ(MoonInMask(c.mask, c.moon), c.in) << c.mask << " moon " << c.moon;
+}
+
 
 // ---------------------------------------------------------------------------------------
 // The refinement of one candidate.
@@ -568,6 +579,39 @@ TEST_F(Refinement, RecordsOfAMoonAndOfAPlanet) {
   EXPECT_NEAR(planet.record.phaseValue, 180 - 3.6, 0.5);
   EXPECT_NEAR(planet.record.earthLatitude, 13, 1.5);
   EXPECT_NEAR(planet.record.objectMag, 0.4, 0.3);
+}
+
+TEST_F(Refinement, TheRecordsTrackPassesClosestAtTheRefinedTime) {
+  // The record keeps T0 to 4 decimals of an hour (0.36 s); its shadow elements must be
+  // those of that T0, so that the track decoded from the written record, moved from T0,
+  // passes closest at the time the refiner found.
+  const double tt = JulianDayFromDate(2022, 7, 9) + 0.4;
+  const struct {
+    int planet, moon;
+    double at, offset;
+  } kCases[] = {{6, 0, tt, 3},           {6, 6, tt, 0.2},         {6, 6, tt + 0.1234, -0.3},
+                {6, 6, tt + 0.2345, 0.5}, {6, 0, tt + 1.3456, -2}, {6, 6, tt + 2.4567, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(SatelliteName(c.planet, c.moon) + " at " + std::to_string(c.at));
+    const PlanetEventResult r = Refine(c.planet, c.moon, c.at, c.offset);
+    ASSERT_TRUE(r.ToWrite());
+    EventRecord written;
+    ASSERT_TRUE(DecodeEventRecord(EncodeEventRecord(r.record), written));
+    auto distance = [&](double t) {
+      return std::hypot(written.X0 + written.X1 * t + written.X2 * t * t,
+                        written.Y0 + written.Y1 * t + written.Y2 * t * t);
+    };
+    double least = 0;
+    const double fromT0 = testing::Minimise(distance, -0.05, 0.05, least);
+    // The record's UT date and T0, back to TT with the refiner's Delta T.
+    const double day = std::floor(c.at - 0.5) + 0.5;
+    const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const int m = static_cast<int>(months.find(written.dateText.substr(5, 3)) / 3 + 1);
+    const double date = JulianDayFromDate(static_cast<int>(Val(written.dateText.substr(0, 4))), m,
+                                          static_cast<float>(Val(written.dateText.substr(9, 2))));
+    const double closestTT = date + (written.T0 + fromT0) / 24 + DeltaTSecondsOfMonth(day) / 86400.0;
+    EXPECT_NEAR((closestTT - (day + r.hoursTT / 24.0)) * 86400, 0, 0.05) << "T0 " << written.T0;
+  }
 }
 
 TEST_F(Refinement, PlutoIsTheCentreOfItsBodyNotTheBarycentre) {

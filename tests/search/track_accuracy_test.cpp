@@ -6,7 +6,9 @@
 // December 2023 and the near-Earth asteroid (1036) Ganymed near its closest approach in
 // October 2024 (0.37 AU). Places taken from elements moved straight along the interval
 // missed such events by up to 26 s and 270 km; every event must now be found within 2 s
-// and 5 km of the true time and distance of closest approach.
+// and 5 km of the true time and distance of closest approach. The record keeps T0 to 4
+// decimals of an hour (0.36 s): its shadow elements must describe the track at that T0,
+// so that the track decoded from the record passes closest at the time refined.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -59,6 +61,9 @@ struct Case {
   double intervalStart;      // the date of an ephemeris record (10-day grid), TT
 };
 
+// The case by its name in test listings.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class TrackAccuracy : public ::testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() {
@@ -78,19 +83,39 @@ class TrackAccuracy : public ::testing::TestWithParam<Case> {
 };
 TempProgramFolder* TrackAccuracy::folder_ = nullptr;
 
-TEST_P(TrackAccuracy, EveryStarOnTheTrackGivesItsEventWithinTwoSecondsAndFiveKilometres) {
-  const Case& c = GetParam();
-  std::vector<ElementRecord> elements;
-  ASSERT_TRUE(ReadElementFile(folder_->path() / "asteroid" / "Asteroid.dat", elements));
-  const ElementValues v = elements[static_cast<size_t>(c.record - 1)].Values();
+// The stars: each on the true track at its moment, moved across the direction of motion.
+constexpr Placed kPlaced[] = {{0.6, 0.0}, {2.3, 0.45}, {4.8, -0.8}, {5.05, 0.2}, {7.4, -0.3}, {9.3, 0.9}};
+
+// The events the search writes and, for each, the refiner's result.
+class WrittenEvents : public SearchProgress {
+ public:
+  void EventWritten(const AsteroidEventResult& r) override { results.push_back(r); }
+  std::vector<AsteroidEventResult> results;
+};
+
+// The record's UT date as a Julian date.
+double RecordDate(const EventRecord& r) {
+  const int months = static_cast<int>(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(r.dateText.substr(5, 3)) / 3);
+  return JulianDayFromDate(static_cast<int>(Val(r.dateText.substr(0, 4))), months + 1,
+                           static_cast<float>(Val(r.dateText.substr(9, 2))));
+}
+
+ReferenceOrbit OrbitOfRecord(const ElementRecord& e) {
+  const ElementValues v = e.Values();
   const double epoch = JulianDayFromDate(static_cast<int>(v.EpochYear), static_cast<int>(v.EpochMonth),
                                          static_cast<float>(v.EpochDay));
-  ReferenceOrbit orbit(epoch, v.MeanAnomaly / kDeg, v.SemiMajorAxis, v.Eccentricity, v.Inclination / kDeg,
-                       v.AscendingNode / kDeg, v.ArgOfPerihelion / kDeg);
+  return ReferenceOrbit(epoch, v.MeanAnomaly / kDeg, v.SemiMajorAxis, v.Eccentricity, v.Inclination / kDeg,
+                        v.AscendingNode / kDeg, v.ArgOfPerihelion / kDeg);
+}
 
-  // The stars: each on the true track at its moment, moved across the direction of motion.
-  const Placed placed[] = {{0.6, 0.0}, {2.3, 0.45}, {4.8, -0.8}, {5.05, 0.2}, {7.4, -0.3}, {9.3, 0.9}};
-  std::vector<StarRecord> stars;
+// Puts the stars of kPlaced on the asteroid's track as the only stars of the Tycho-2
+// catalogue and searches the case's dates; the stars, and the event file's bytes.
+std::string SearchStarsOnTheTrack(const Case& c, const fs::path& folder, std::vector<StarRecord>& stars,
+                                  SearchProgress* progress = nullptr) {
+  std::vector<ElementRecord> elements;
+  EXPECT_TRUE(ReadElementFile(folder / "asteroid" / "Asteroid.dat", elements));
+  ReferenceOrbit orbit = OrbitOfRecord(elements[static_cast<size_t>(c.record - 1)]);
+  const auto& placed = kPlaced;
   for (size_t i = 0; i < std::size(placed); ++i) {
     const double t = c.intervalStart + placed[i].days;
     const Vec3 g = orbit.Geocentric(t);
@@ -110,12 +135,12 @@ TEST_P(TrackAccuracy, EveryStarOnTheTrackGivesItsEventWithinTwoSecondsAndFiveKil
   std::vector<StarRecord> sorted = stars;
   SortStarsForCatalogue(sorted);
   std::string error;
-  ASSERT_TRUE(WriteStarCatalogue(folder_->path() / "starcats" / "Tycho2.dat",
-                                 folder_->path() / "starcats" / "Tycho2.inx", sorted, &error))
+  EXPECT_TRUE(WriteStarCatalogue(folder / "starcats" / "Tycho2.dat", folder / "starcats" / "Tycho2.inx", sorted,
+                                 &error))
       << error;
 
   AsteroidSearchRequest rq;
-  rq.outputFile = (folder_->path() / ("PRDEVENT." + std::to_string(c.record))).string();
+  rq.outputFile = (folder / ("PRDEVENT." + std::to_string(c.record))).string();
   rq.append = false;
   rq.firstAsteroid = rq.lastAsteroid = c.record;
   rq.minDiameter = 0;
@@ -123,13 +148,32 @@ TEST_P(TrackAccuracy, EveryStarOnTheTrackGivesItsEventWithinTwoSecondsAndFiveKil
   rq.asteroidFile = "\\asteroid\\Asteroid.dat";
   rq.mainAsteroidFile = true;
   const SearchDates dates = GetDates(c.dates, true);
-  ASSERT_TRUE(dates.ok) << dates.message;
+  EXPECT_TRUE(dates.ok) << dates.message;
   rq.searchStartJD = dates.startJD;
   rq.searchEndJD = dates.endJD;
-  const AsteroidSearchResult result = SearchAsteroidsTycho2(rq);
-  ASSERT_EQ(result.outcome, AsteroidSearchResult::Outcome::Completed) << result.message;
+  const AsteroidSearchResult result = SearchAsteroidsTycho2(rq, progress);
+  EXPECT_EQ(result.outcome, AsteroidSearchResult::Outcome::Completed) << result.message;
+  return ReadFile(rq.outputFile).value_or("");
+}
 
-  const std::string bytes = ReadFile(rq.outputFile).value_or("");
+// The time (hours from T0) at which the track of a record's shadow elements passes
+// closest to the Earth's centre, and its distance there (Earth radii).
+double RecordClosestHours(const EventRecord& r, double& distance) {
+  auto at = [&](double t) {
+    const double x = r.X0 + r.X1 * t + r.X2 * t * t, y = r.Y0 + r.Y1 * t + r.Y2 * t * t;
+    return std::hypot(x, y);
+  };
+  return testing::Minimise(at, -0.01, 0.01, distance);
+}
+
+TEST_P(TrackAccuracy, EveryStarOnTheTrackGivesItsEventWithinTwoSecondsAndFiveKilometres) {
+  const Case& c = GetParam();
+  std::vector<ElementRecord> elements;
+  ASSERT_TRUE(ReadElementFile(folder_->path() / "asteroid" / "Asteroid.dat", elements));
+  ReferenceOrbit orbit = OrbitOfRecord(elements[static_cast<size_t>(c.record - 1)]);
+  const auto& placed = kPlaced;
+  std::vector<StarRecord> stars;
+  const std::string bytes = SearchStarsOnTheTrack(c, folder_->path(), stars);
   ASSERT_EQ(bytes.size(), std::size(placed) * kEventRecordLength) << "every star gives one event";
   double worstSeconds = 0, worstKm = 0;
   for (size_t i = 0; i < bytes.size() / kEventRecordLength; ++i) {
@@ -152,12 +196,13 @@ TEST_P(TrackAccuracy, EveryStarOnTheTrackGivesItsEventWithinTwoSecondsAndFiveKil
     double trueKm = 0;
     const double trueTT = testing::Minimise(axisKm, placedAt - 0.1, placedAt + 0.1, trueKm);
     // The record: its UT date and T0, Delta T of the month of its elements' date.
-    const int months = static_cast<int>(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(r.dateText.substr(5, 3)) / 3);
-    const double D = JulianDayFromDate(static_cast<int>(Val(r.dateText.substr(0, 4))), months + 1,
-                                       static_cast<float>(Val(r.dateText.substr(9, 2))));
+    const double D = RecordDate(r);
     const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
-    const double recordTT = D + (r.T0 + deltaT / 3600) / 24;
-    const double recordKm = std::hypot(static_cast<double>(r.X0), static_cast<double>(r.Y0)) * kEarthRadiusKm;
+    // Where the record's track passes closest to the Earth's centre.
+    double closestEr = 0;
+    const double closest = RecordClosestHours(r, closestEr);
+    const double recordTT = D + (r.T0 + closest + deltaT / 3600) / 24;
+    const double recordKm = closestEr * kEarthRadiusKm;
     EXPECT_NEAR((recordTT - trueTT) * 86400, 0, 2.0) << r.name << r.starID;
     EXPECT_NEAR(recordKm, trueKm, 5.0) << r.name << r.starID;
     EXPECT_NEAR(trueKm, std::fabs(placed[n].offsetEr) * kEarthRadiusKm, 0.02 * kEarthRadiusKm);
@@ -166,6 +211,35 @@ TEST_P(TrackAccuracy, EveryStarOnTheTrackGivesItsEventWithinTwoSecondsAndFiveKil
   }
   std::cout << "[ measured ] " << Trim(elements[static_cast<size_t>(c.record - 1)].Name)
             << ": every event within " << worstSeconds << " s and " << worstKm << " km of the truth\n";
+}
+
+// The track decoded from each record (its shadow elements, moved from its T0) passes
+// closest to the Earth's centre at the closest approach the refiner found, to 0.05 s,
+// although T0 itself keeps only 4 decimals of an hour; the elements at T0 are not those
+// of another instant.
+TEST_P(TrackAccuracy, TheRecordsTrackPassesClosestAtTheRefinedTime) {
+  const Case& c = GetParam();
+  std::vector<StarRecord> stars;
+  WrittenEvents written;
+  const std::string bytes = SearchStarsOnTheTrack(c, folder_->path(), stars, &written);
+  ASSERT_EQ(bytes.size(), std::size(kPlaced) * kEventRecordLength);
+  ASSERT_EQ(written.results.size(), std::size(kPlaced));
+  double worst = 0;
+  for (size_t i = 0; i < written.results.size(); ++i) {
+    const AsteroidEventResult& refined = written.results[i];
+    EventRecord r;
+    ASSERT_TRUE(DecodeEventRecord(std::string_view(bytes).substr(i * kEventRecordLength, kEventRecordLength), r));
+    ASSERT_EQ(r.starID, refined.record.starID);
+    double distance = 0;
+    const double closest = RecordClosestHours(r, distance);
+    const double deltaT = DeltaTSeconds(static_cast<int>(Val(r.epochYear)), static_cast<int>(Val(r.epochMonth)), 15);
+    const double closestTT = RecordDate(r) + (r.T0 + closest + deltaT / 3600) / 24;
+    const double seconds = (closestTT - refined.refinedJD) * 86400;
+    EXPECT_NEAR(seconds, 0, 0.05) << r.name << r.starID << " T0 " << r.T0;
+    worst = std::max(worst, std::fabs(seconds));
+  }
+  std::cout << "[ measured ] " << c.name << ": the records' tracks pass closest within " << worst
+            << " s of the refined times\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(

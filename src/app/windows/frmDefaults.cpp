@@ -28,6 +28,7 @@
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "search/planet_search.h"
 
 namespace tarven {
 
@@ -416,16 +417,19 @@ void frmDefaults::Form_Load() {
   // Tabs 4-11.
   QLineEdit* limits[8] = {txtMercuryLimit, txtVenusLimit,  txtMarsLimit,    txtJupiterLimit,
                           txtSaturnLimit,  txtUranusLimit, txtNeptuneLimit, txtPlutoLimit};
+  // The moons: the boxes show the moons a search will take, an absent mask read by the
+  // searches' own rule (the main moons).
+  std::vector<QCheckBox*> pluto = {chkPluto};
   std::vector<QCheckBox*>* moons[8] = {nullptr, nullptr, &chkMars, &chkJupiter, &chkSaturn, &chkUranus, &chkNeptune,
-                                       nullptr};
+                                       &pluto};
+  constexpr int kPlanetNumbers[8] = {1, 2, 4, 5, 6, 7, 8, 9};
   for (int k = 0; k < 8; ++k) {
     text(limits[k], kPlanets[k], "MagLimit");
     if (!moons[k]) continue;
-    const std::string mask = GetINIValue(kPlanets[k], "Moons");
+    const std::string mask = ReadPlanetSettings(kPlanetNumbers[k]).moons;
     for (size_t m = 0; m < moons[k]->size(); ++m)
-      (*moons[k])[m]->setChecked(m < mask.size() && Val(mask.substr(m, 1)) != 0);
+      (*moons[k])[m]->setChecked(MoonInMask(mask, static_cast<int>(m) + 1));
   }
-  check(chkPluto, "Pluto", "Moons");
   // Tab 13: with no name in the first row, the empty rows of the first five get the
   // built-in recipients; rows the user filled stay as they are.
   for (int i = 0; i < 7; ++i) {

@@ -10,6 +10,8 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/observatory_codes.h"
@@ -63,7 +65,9 @@ frmIAU::frmIAU(QWidget* parent)
   outer->addLayout(halves);
   auto* left = new QVBoxLayout;
   halves->addLayout(left);
-  lblHeading = new QLabel("Site        Longitude        Dxy           Dz", this);
+  // The heading in the list's fixed-pitch font, built from the lines' field widths; its
+  // text starts where the lines' text does (AlignHeading).
+  lblHeading = new QLabel(QLatin1Text(ObservatoryListHeading()), this);
   lblHeading->setObjectName("lblHeading");
   lblHeading->setFont(courier);
   left->addWidget(lblHeading);
@@ -137,6 +141,18 @@ frmIAU::frmIAU(QWidget* parent)
   connect(cmdExit, &QPushButton::clicked, this, &frmIAU::cmdExit_Click);
 
   Form_Load();
+}
+
+void frmIAU::AlignHeading() {
+  // The list draws an item's text inside its frame, after the margin its style keeps
+  // around an item's text.
+  const int textMargin = lstIAU->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lstIAU) + 1;
+  lblHeading->setContentsMargins(lstIAU->frameWidth() + textMargin, 0, 0, 0);
+}
+
+void frmIAU::showEvent(QShowEvent* event) {
+  AlignHeading();
+  QDialog::showEvent(event);
 }
 
 void frmIAU::Form_Load() {

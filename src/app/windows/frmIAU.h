@@ -56,8 +56,11 @@ class frmIAU : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // Puts the heading's text where the list draws the text of its lines.
+  void AlignHeading();
   void Form_Load();
   void SetEditing(bool editing);
 

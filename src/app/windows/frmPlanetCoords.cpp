@@ -7,10 +7,12 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/planet_coordinate_files.h"
 #include "common/prompts.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "components/astro_time.h"
@@ -46,6 +48,7 @@ frmPlanetCoords::frmPlanetCoords(QWidget* parent) : QWidget(parent, Qt::Window) 
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Planetary coordinates - for numerical integration of asteroid orbits");
   AttachHelp(this, kHelpTopic);
+  CentreWhenFirstShown(this);
 
   auto* layout = new QVBoxLayout(this);
   menuBar = new QMenuBar(this);
@@ -92,7 +95,10 @@ frmPlanetCoords::frmPlanetCoords(QWidget* parent) : QWidget(parent, Qt::Window) 
 
 frmPlanetCoords* frmPlanetCoords::ShowModeless(QWidget* parent) {
   QPointer<frmPlanetCoords>& w = Instance();
-  if (!w) w = new frmPlanetCoords(parent);
+  if (!w)
+    w = new frmPlanetCoords(parent);
+  else
+    w->Refresh();  // already open: files may have come or gone meanwhile
   w->show();
   w->raise();
   w->activateWindow();
@@ -103,10 +109,18 @@ frmPlanetCoords* frmPlanetCoords::Current() { return Instance(); }
 
 QColor frmPlanetCoords::BackColour(int index) const { return colours_.at(index); }
 
+void frmPlanetCoords::showEvent(QShowEvent* event) {
+  // Every showing looks at the folder again.
+  Refresh();
+  QWidget::showEvent(event);
+}
+
 void frmPlanetCoords::Refresh() {
   double first = 0, last = 0;
   CheckXYZRange(first, last);
-  lblRange->setText(QStr(DateTextFromJulianDay(first, 0) + "    to    " + DateTextFromJulianDay(last, 0)));
+  // With no file the range holds no date (its ends are not dates to show).
+  lblRange->setText(first < last ? QStr(DateTextFromJulianDay(first, 0) + "    to    " + DateTextFromJulianDay(last, 0))
+                                 : QString(kNoFiles));
   for (int i = 0; i < kOfferedPlanetBlocks; ++i) {
     const int block = kFirstOfferedPlanetBlock + i;
     cmd241[i]->setText(QStr(BlockDates(block)));

@@ -2,7 +2,8 @@
 // The planet coordinate window: shows which blocks of planet coordinates (the files the
 // integration of asteroid orbits reads) exist, and generates a block on request. Opened
 // modelessly from the main window's menu and by the observation record window when an
-// event's date is not covered; one window at a time.
+// event's date is not covered; one window at a time, which looks at the folder again each
+// time it is shown or asked for.
 #include <QColor>
 #include <QWidget>
 #include <array>
@@ -38,12 +39,17 @@ class frmPlanetCoords : public QWidget {
   QColor BackColour(int index) const;
 
   static constexpr int kHelpTopic = 40210;
+  // The range label when no coordinate file is present.
+  static constexpr const char* kNoFiles = "No planet coordinate files are present";
 
  public slots:
   // Rescans the folder: the range and the buttons' captions and colours.
   void Refresh();
   void cmd241_Click(int index);
   void mnuHelp_Click();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   std::array<QColor, 10> colours_;

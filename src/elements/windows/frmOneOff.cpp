@@ -167,6 +167,11 @@ void frmOneOff::Form_Load() {
   if (lstSpecial->count() > 0) lstSpecial->setCurrentRow(0);
   Decode();
   saved_ = true;
+  // A damaged list is shown as it is, but the picker hands none of its stars to a search.
+  if (picker_) {
+    damage_ = OneOffListProblem(file);
+    if (!damage_.empty()) Prompts().Message(damage_, "", Icon::Error);
+  }
 }
 
 std::vector<std::string> frmOneOff::Lines() const {
@@ -272,6 +277,10 @@ void frmOneOff::mnuExit_Click() {
 void frmOneOff::cmdCompute_Click() {
   const QListWidgetItem* item = lstSpecial->currentItem();
   if (!item || !item->isSelected()) return;
+  if (!damage_.empty()) {
+    Prompts().Message(damage_ + "\nRepair the list in the one-off catalogue editor, or Abort.", "", Icon::Error);
+    return;
+  }
   DecodeToCoords();
   Finish();
 }

@@ -86,6 +86,8 @@ class frmOneOff : public QDialog {
   void Finish();
 
   bool picker_ = false;
+  // The picker's file is damaged: no star of it is handed to a search.
+  std::string damage_;
   bool saved_ = false;
   bool finishing_ = false;
   std::vector<QLineEdit*> boxes_;

@@ -31,6 +31,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
@@ -114,13 +115,17 @@ frmSearch::frmSearch(QWidget* parent)
   setObjectName("frmSearch");
   setWindowTitle(kCaption);
   AttachHelp(this, kStartHelpTopic);
+  CentreWhenFirstShown(this);
   Build();
   Load();
 }
 
 frmSearch::~frmSearch() {
   if (running_) Project().AbortRequested = true;
-  if (run_) run_->Abandon();
+  if (run_) {
+    run_->SetBeforeAsking(nullptr);
+    run_->Abandon();
+  }
   if (runThread_.joinable()) runThread_.join();
 }
 
@@ -437,8 +442,7 @@ void frmSearch::Load() {
   Project().AsteroidFile = kMainElementFile;
   SearchValues().MainAsteroidFile = true;
   SearchValues().MinDiameter = 24;
-  Recount();
-  cmdAll_Click();
+  FollowElementFile(false);  // a damaged file shows on the labels, and is told when chosen or searched
   // 3. From the first day of this month to 1 January of next year.
   cmdThisYear_Click();
   txtM1->setText(QString::number(QDate::currentDate().month()));
@@ -478,17 +482,36 @@ void frmSearch::Load() {
 
 // ---- Choices -------------------------------------------------------------------------------
 
-void frmSearch::Recount() {
+void frmSearch::Recount(bool tell) {
   const int32_t min = SearchValues().MinDiameter;
   if (min < 0) return;
-  lblDia->setText(QStr(DiameterLabel(min, CountQualifyingAsteroids(Project().AsteroidFile, min))));
+  std::string problem;
+  const int32_t count = CountQualifyingAsteroids(Project().AsteroidFile, min, &problem);
+  lblDia->setText(QStr(DiameterLabel(min, count, problem.empty())));
+  if (tell && !problem.empty()) Prompts().Message(problem, "", Icon::Warning);
+}
+
+std::string frmSearch::ElementFileState() const {
+  const fs::path path = ResolvePath(Project().AsteroidFile);
+  std::error_code ec;
+  std::string state = path.string();
+  const auto size = fs::file_size(path, ec);
+  if (ec) return state + " (none)";
+  const auto time = fs::last_write_time(path, ec);
+  return state + " " + std::to_string(size) + " " +
+         std::to_string(ec ? 0 : static_cast<long long>(time.time_since_epoch().count()));
+}
+
+void frmSearch::FollowElementFile(bool tell) {
+  elementFileSeen_ = ElementFileState();
+  Recount();
+  SelectAll(tell);
 }
 
 void frmSearch::optElements_Click(int index) {
   Project().AsteroidFile = index == 1 ? kUserElementFile : kMainElementFile;
   SearchValues().MainAsteroidFile = index != 1;
-  Recount();
-  cmdAll_Click();
+  FollowElementFile(true);
 }
 
 void frmSearch::SetAsteroidMode(bool asteroids) {
@@ -621,16 +644,10 @@ bool frmSearch::GetDates(bool check10Days) {
     Prompts().Message(d.message, "", Icon::Warning);
     return false;
   }
+  // The boxes keep the dates as typed: the grid dates of the ephemeris are the search's
+  // working span (it covers the typed dates), and the same boxes give the same span again.
   SearchValues().SearchStartJD = d.startJD;
   SearchValues().SearchEndJD = d.endJD;
-  if (check10Days) {
-    txtY1->setText(QString::number(d.y1));
-    txtM1->setText(QString::number(d.m1));
-    txtD1->setText(QString::number(d.d1));
-    txtY2->setText(QString::number(d.y2));
-    txtM2->setText(QString::number(d.m2));
-    txtD2->setText(QString::number(d.d2));
-  }
   return true;
 }
 
@@ -689,6 +706,7 @@ void frmSearch::EndRun() {
 
 void frmSearch::StartRun(std::function<std::string(SearchProgress&)> search) {
   run_ = std::make_shared<SearchRun>();
+  run_->SetBeforeAsking([this] { ShowRunProgress(); });
   shownVersion_ = shownFoundVersion_ = 0;
   std::shared_ptr<SearchRun> run = run_;
   runThread_ = std::thread([this, run, search = std::move(search)] {
@@ -742,6 +760,12 @@ void frmSearch::WaitForSearch() {
 
 void frmSearch::cmdSearchAsteroids_Click() {
   if (running_ || SearchValues().SearchRunning) return;
+  // An element file that cannot be used is not searched as if it held no records.
+  if (const std::string problem = ElementFileProblem(Project().AsteroidFile); !problem.empty()) {
+    Prompts().Message(problem, "", Icon::Error);
+    lblSearchResult->setText("No search: the element file cannot be used.");
+    return;
+  }
   BeginRun();
   SearchState& s = SearchValues();
   s.SearchMagLimit = static_cast<float>(BoxValue(txtMagLimit));
@@ -987,19 +1011,22 @@ void frmSearch::cmdSingle_Click() {
   }
 }
 
-void frmSearch::cmdAll_Click() {
+void frmSearch::cmdAll_Click() { SelectAll(true); }
+
+void frmSearch::SelectAll(bool tell) {
   const AsteroidRange range = SelectAllAsteroids(Project().AsteroidFile);
   lblFirst->setText(QLatin1Text(range.firstLabel));
   lblLast->setText(QLatin1Text(range.lastLabel));
   SearchValues().FirstAsteroid = range.first;
   SearchValues().LastAsteroid = range.last;
+  if (tell && !range.problem.empty()) Prompts().Message(range.problem, "", Icon::Warning);
 }
 
 void frmSearch::cmdDiameter_Click() {
   frmDia* picker = frmDia::Instance(this);
   picker->exec();
   picker->txtDia->setText(QString::number(SearchValues().MinDiameter));
-  Recount();
+  Recount(true);
 }
 
 // ---- Other commands ------------------------------------------------------------------------
@@ -1035,6 +1062,14 @@ void frmSearch::closeEvent(QCloseEvent* event) {
     return;
   }
   deleteLater();
+}
+
+bool frmSearch::event(QEvent* event) {
+  // Back in the window: the labels follow an element file changed meanwhile (repaired,
+  // edited, damaged or replaced), as when it is chosen again.
+  if (event->type() == QEvent::WindowActivate && !running_ && ElementFileState() != elementFileSeen_)
+    FollowElementFile(true);
+  return QWidget::event(event);
 }
 
 bool frmSearch::eventFilter(QObject* watched, QEvent* event) {

@@ -55,8 +55,8 @@ class frmSearch : public QWidget {
 
   // GetDates: the search dates from the six date boxes into SearchStartJD and
   // SearchEndJD; with check10Days the dates go to the 10-day grid of the ephemeris file
-  // (the boxes show the grid dates) and are widened by 20 days. False, after a message,
-  // when a year or month is out of range.
+  // and are widened by 20 days (a span that holds the dates typed); the boxes keep the
+  // dates as typed. False, after a message, when a year or month is out of range.
   bool GetDates(bool check10Days);
 
   // GetOutputFile: the event file of a search, chosen in the output-file dialog and
@@ -169,12 +169,22 @@ class frmSearch : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void Build();
   void Load();
-  // Count of qualifying records and the diameter label.
-  void Recount();
+  // Count of qualifying records and the diameter label; with `tell`, the message of an
+  // element file that cannot be used.
+  void Recount(bool tell = false);
+  // The element file in use, counted and all its records selected afresh (as when it is
+  // chosen); with `tell`, the message of a file that cannot be used is shown. The labels
+  // follow the file: the window looks again when it is activated and the file has changed.
+  void FollowElementFile(bool tell);
+  // Select All; with `tell`, the message of a file that cannot be used.
+  void SelectAll(bool tell);
+  // What the window last saw of the element file in use (its name, length and time).
+  std::string ElementFileState() const;
   // Before and after a run: the run display and the search commands.
   void BeginRun();
   void EndRun();
@@ -196,6 +206,7 @@ class frmSearch : public QWidget {
   void SetAsteroidMode(bool asteroids);
 
   bool running_ = false;
+  std::string elementFileSeen_;
   bool closeAfterRun_ = false;
   std::thread runThread_;
   std::shared_ptr<SearchRun> run_;

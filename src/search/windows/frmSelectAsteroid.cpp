@@ -85,7 +85,7 @@ void frmSelectAsteroid::cmdOK_Click() {
     return;
   }
   if (r.replaceEntry) txtName->setText(QLatin1Text(r.entry));
-  Prompts().Message(r.message, "", Icon::Information);
+  Prompts().Message(r.message, "", r.unusable ? Icon::Error : Icon::Information);
 }
 
 void frmSelectAsteroid::cmdAbort_Click() {

@@ -43,6 +43,8 @@ void SearchRun::SetEventsCaption(const std::string& text) {
 
 void SearchRun::SetDateCaption(const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
+  searchDate_ = text;
+  if (holdingDate_) return;
   view_.dateCaption = text;
   ++view_.version;
 }
@@ -94,7 +96,8 @@ void SearchRun::SetProgressValue(int value) {
 
 void SearchRun::Message(const std::string& text, Icon icon) {
   OnApplicationThread<bool>(
-      [text, icon] {
+      [show = beforeAsking_, text, icon] {
+        if (*show) (*show)();
         Prompts().Message(text, "", icon);
         return true;
       },
@@ -103,8 +106,29 @@ void SearchRun::Message(const std::string& text, Icon icon) {
 
 Answer SearchRun::Question(const std::string& text, Icon icon, Buttons buttons, Answer defaultAnswer) {
   return OnApplicationThread<Answer>(
-      [text, icon, buttons, defaultAnswer] { return Prompts().Question(text, "", icon, buttons, defaultAnswer); },
+      [show = beforeAsking_, text, icon, buttons, defaultAnswer] {
+        if (*show) (*show)();
+        return Prompts().Question(text, "", icon, buttons, defaultAnswer);
+      },
       Answer::No, abandoned_);
+}
+
+Answer SearchRun::QuestionAboutEvent(const std::string& dateText, const std::string& text, Icon icon, Buttons buttons,
+                                     Answer defaultAnswer) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdingDate_ = true;
+    view_.dateCaption = dateText;
+    ++view_.version;
+  }
+  const Answer answer = Question(text, icon, buttons, defaultAnswer);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdingDate_ = false;
+    view_.dateCaption = searchDate_;
+    ++view_.version;
+  }
+  return answer;
 }
 
 }  // namespace tarven

@@ -5,6 +5,8 @@
 // (through Prompts()) while the search waits for the answer.
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,6 +31,10 @@ class SearchRun : public SearchProgress {
   // No one waits for answers any more (the window goes): a message or question still to
   // come is not shown, and one waiting is given up (a question then answers No).
   void Abandon() { abandoned_ = true; }
+  // `show` is called on the window's thread just before a message or question is put, so
+  // that the window shows what the search reported up to then (the date of the event asked
+  // about). Set and cleared on the window's thread (cleared when the window goes).
+  void SetBeforeAsking(std::function<void()> show) { *beforeAsking_ = std::move(show); }
 
   void SetEventsCaption(const std::string& text) override;
   void SetDateCaption(const std::string& text) override;
@@ -41,11 +47,19 @@ class SearchRun : public SearchProgress {
   void SetProgressValue(int value) override;
   void Message(const std::string& text, Icon icon) override;
   Answer Question(const std::string& text, Icon icon, Buttons buttons, Answer defaultAnswer) override;
+  Answer QuestionAboutEvent(const std::string& dateText, const std::string& text, Icon icon, Buttons buttons,
+                            Answer defaultAnswer) override;
 
  private:
   mutable std::mutex mutex_;
   View view_;
+  // While a question about an event is asked the date caption holds its date; the day the
+  // search reports meanwhile is kept for after it.
+  bool holdingDate_ = false;
+  std::string searchDate_;
   std::atomic<bool> abandoned_{false};
+  // Shared with the questions on their way to the window's thread.
+  std::shared_ptr<std::function<void()>> beforeAsking_ = std::make_shared<std::function<void()>>();
 };
 
 }  // namespace tarven

@@ -363,8 +363,13 @@ class TestEndToEnd : public QObject {
     for (bool moving = true; moving && clicks < 300; ++clicks) {
       plot->cmdAddCorrection->click();
       moving = false;
+      // The outline is a circle: once its two axes agree to their 0.1 km, its orientation
+      // is undetermined and the orientation's correction may take any value.
+      const bool circle = std::fabs(Val(plot->txtMajor->text().toStdString()) -
+                                    Val(plot->txtMinor->text().toStdString())) < 0.15;
       for (int k = 0; k < 7; ++k)
-        moving = moving || (plot->chkAdjust[k]->isChecked() && Val(plot->txtAdjust[k]->text().toStdString()) != 0);
+        moving = moving || (plot->chkAdjust[k]->isChecked() && !(k == 4 && circle) &&
+                            Val(plot->txtAdjust[k]->text().toStdString()) != 0);
     }
     QVERIFY(clicks < 300);
     plot->cmbFitQ->setCurrentIndex(3);

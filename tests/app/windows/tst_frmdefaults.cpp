@@ -21,8 +21,11 @@
 #include "app/windows/frmMain.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/text.h"
 #include "common/windows/help.h"
 #include "search/windows/frmSearch.h"
+#include "search/planet_event.h"
+#include "search/planet_search.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -105,7 +108,8 @@ class TestSettingsEditor : public QObject {
     QVERIFY(w.optColourPlot[0]->isChecked());
     QVERIFY(w.optColourPrint[0]->isChecked());
     QVERIFY(!w.chkSites->isChecked());
-    QCOMPARE(Checks(w.chkJupiter), QString(16, '0'));
+    // No moon masks: the main moons, which a search takes then.
+    QCOMPARE(Checks(w.chkJupiter), QString("1111000000000000"));
     QCOMPARE(w.chkJupiter.size(), size_t(16));
     QCOMPARE(w.chkSaturn.size(), size_t(9));
     QCOMPARE(w.chkUranus.size(), size_t(15));
@@ -150,8 +154,8 @@ class TestSettingsEditor : public QObject {
     QCOMPARE(QString::fromStdString(folder_->Read("tarven.ini")).contains("Observer=_J. Smith\r\n"), true);
     QCOMPARE(GetINIValue("Default Report Values", "Observer"), std::string(" J. Smith"));
     QCOMPARE(GetINIValue("CD-ROM", "Drive"), std::string("f:"));
-    QCOMPARE(GetINIValue("Jupiter", "Moons"), std::string("0100000000000001"));
-    QCOMPARE(GetINIValue("Mars", "Moons"), std::string("00"));
+    QCOMPARE(GetINIValue("Jupiter", "Moons"), std::string("1111000000000001"));  // the main moons and two more
+    QCOMPARE(GetINIValue("Mars", "Moons"), std::string("11"));
     QCOMPARE(GetINIValue("Pluto", "Moons"), std::string("1"));
     QCOMPARE(GetINIValue("Mercury", "Moons"), std::string(""));
     QCOMPARE(GetINIValue("Mars   ", "MagLimit"), std::string("10.5"));  // as the planet searches ask it
@@ -179,6 +183,51 @@ class TestSettingsEditor : public QObject {
     w.mnuSave_Click();
     QCOMPARE(GetINIValue("Jupiter", "Moons"), std::string("1111000000000000"));
     QCOMPARE(GetINIValue("CD-ROM", "Drive"), std::string(""));
+  }
+
+  // The moon boxes show the moons a planet search takes: an absent or empty mask is the
+  // main moons, a digit above 0 includes its moon, a short mask leaves out the moons after
+  // it; Pluto's box follows the first digit as the search does.
+  void theMoonBoxesShowWhatTheSearchTakes_data() {
+    QTest::addColumn<int>("planet");
+    QTest::addColumn<QString>("mask");  // "-": no Moons key
+    QTest::addColumn<QString>("boxes");
+    QTest::newRow("Mars, no key") << 4 << "-" << "11";
+    QTest::newRow("Jupiter, no key") << 5 << "-" << "1111000000000000";
+    QTest::newRow("Jupiter, empty") << 5 << "" << "1111000000000000";
+    QTest::newRow("Jupiter, short") << 5 << "01" << "0100000000000000";
+    QTest::newRow("Saturn, no key") << 6 << "-" << "111111110";
+    QTest::newRow("Saturn, odd digits") << 6 << "0x2" << "001000000";
+    QTest::newRow("Uranus, no key") << 7 << "-" << "111110000000000";
+    QTest::newRow("Neptune, none") << 8 << "00" << "00";
+    QTest::newRow("Pluto, no key") << 9 << "-" << "1";
+    QTest::newRow("Pluto, first digit 0") << 9 << "01" << "0";
+  }
+  void theMoonBoxesShowWhatTheSearchTakes() {
+    QFETCH(int, planet);
+    QFETCH(QString, mask);
+    QFETCH(QString, boxes);
+    const std::string section = Trim(PlanetName7(planet));
+    if (mask != "-") PutINIValue(section, "Moons", mask.toStdString());
+    frmDefaults w;
+    const std::vector<QCheckBox*> pluto = {w.chkPluto};
+    const std::vector<QCheckBox*>& shown = planet == 4   ? w.chkMars
+                                           : planet == 5 ? w.chkJupiter
+                                           : planet == 6 ? w.chkSaturn
+                                           : planet == 7 ? w.chkUranus
+                                           : planet == 8 ? w.chkNeptune
+                                                         : pluto;
+    QCOMPARE(Checks(shown), boxes);
+    // The search's own reading of the settings takes the same moons.
+    const PlanetSettings searched = ReadPlanetSettings(planet);
+    QString taken;
+    for (size_t m = 0; m < shown.size(); ++m) taken += MoonInMask(searched.moons, static_cast<int>(m) + 1) ? '1' : '0';
+    QCOMPARE(taken, boxes);
+    // Saved, the boxes keep what the search takes.
+    w.mnuSave_Click();
+    const PlanetSettings saved = ReadPlanetSettings(planet);
+    for (size_t m = 0; m < shown.size(); ++m)
+      QCOMPARE(MoonInMask(saved.moons, static_cast<int>(m) + 1), boxes[static_cast<int>(m)] == '1');
   }
 
   void theTimeZoneComesFromTheLongitudeWhenEmpty_data() {

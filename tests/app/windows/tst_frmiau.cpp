@@ -36,7 +36,7 @@ class TestIAUEditor : public QObject {
     QCOMPARE(w.windowTitle(), QString("Edit IAU observatory sites"));
     QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(HelpTopic(&w), 40025);
-    QCOMPARE(w.lblHeading->text(), QString("Site        Longitude        Dxy           Dz"));
+    QCOMPARE(w.lblHeading->text(), QString("No. Longitude    Dxy     Dz"));
     QCOMPARE(w.lstIAU->count(), 1000);
     QCOMPARE(w.lstIAU->currentRow(), 0);
     QCOMPARE(w.lstIAU->item(0)->text(), QString("  0     0.000  .6239  .7787"));
@@ -57,6 +57,69 @@ class TestIAUEditor : public QObject {
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(folder_->Read("asteroid/observty.iau") == before);
     QVERIFY(prompts_->records().empty());
+  }
+
+  // The headings stand over their columns: built from the lines' field widths, each ends
+  // where its field ends (the numbers under it are right-aligned), and on the screen each
+  // heading starts at the pixel where its column starts in the list.
+  void eachHeadingStandsOverItsColumn() {
+    folder_->CopyFromSample("asteroid/observty.iau");
+    frmIAU w;
+    w.show();
+    const QString heading = w.lblHeading->text();
+    QCOMPARE(heading.size(), int(kObservatoryLineLength));
+    QCOMPARE(w.lblHeading->font().family(), w.lstIAU->font().family());
+    const struct {
+      int first, last;  // columns, from 1
+      const char* word;
+    } kFields[] = {{1, 3, "No."}, {4, 13, "Longitude"}, {14, 20, "Dxy"}, {21, 27, "Dz"}};
+    for (const auto& f : kFields) {
+      const QString cells = heading.mid(f.first - 1, f.last - f.first + 1);
+      QCOMPARE(cells.trimmed(), QString(f.word));
+      QVERIFY2(cells.endsWith(f.word), f.word);
+      if (f.first > 1) QVERIFY2(cells.startsWith(' ') || heading[f.first - 2] == ' ', f.word);
+    }
+
+    // On the screen: the ink of each heading word against the list's columns, which start
+    // where the ink of code 999's first digit starts.
+    auto inkRuns = [](const QImage& image, int top, int bottom) {
+      std::vector<std::pair<int, int>> runs;  // [start, end) of columns holding dark pixels
+      for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height()) && !ink; ++y)
+          ink = qGray(image.pixel(x, y)) < 128;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == x)
+          runs.back().second = x + 1;
+        else
+          runs.push_back({x, x + 1});
+      }
+      return runs;
+    };
+    QListWidgetItem* last = w.lstIAU->item(999);
+    w.lstIAU->scrollToItem(last);
+    const QRect row = w.lstIAU->visualItemRect(last);
+    const QImage list = w.lstIAU->viewport()->grab().toImage();
+    const auto listRuns = inkRuns(list, row.top(), row.bottom() + 1);
+    QVERIFY(!listRuns.empty());
+    const QFontMetricsF metrics(w.lstIAU->font());
+    // Where the lines' text starts: the ink of code 999's first digit, less its bearing.
+    const double origin =
+        w.lstIAU->viewport()->mapTo(&w, QPoint(listRuns.front().first, 0)).x() - metrics.leftBearing('9');
+    const QImage label = w.lblHeading->grab().toImage();
+    const auto labelRuns = inkRuns(label, 0, label.height());
+    for (const auto& f : kFields) {
+      const QString word(f.word);
+      const int column = int(heading.indexOf(word));  // from 0
+      const double expected = origin + metrics.horizontalAdvance(heading.left(column)) + metrics.leftBearing(word[0]);
+      double nearest = 1e9;
+      for (const auto& r : labelRuns) {
+        const double x = w.lblHeading->mapTo(&w, QPoint(r.first, 0)).x();
+        if (std::fabs(x - expected) < std::fabs(nearest - expected)) nearest = x;
+      }
+      QVERIFY2(std::fabs(nearest - expected) <= 1.5,
+               qPrintable(QString("%1 at %2, its column at %3").arg(word).arg(nearest).arg(expected)));
+    }
   }
 
   void clickShowsTheValuesAndEditUpdatesTheLine() {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "app/windows/frmMain.h"
@@ -46,9 +47,9 @@ class TestPlanetCoords : public QObject {
     QVERIFY(w.Label1->text().startsWith("The integration of orbits requires files containing the coordinates"));
     QVERIFY(w.Label1->text().endsWith("The current range of dates covered by these files is:"));
     QCOMPARE(w.Label2->text(), QString("Click to generate planet coordinates for the following dates:"));
-    // No file: JD 4000000 to 10000, a range that holds no date (calendar dates as ERFA's
-    // eraJd2cal gives them; JD 10000 in the Julian calendar).
-    QCOMPARE(w.lblRange->text(), QString("6239 Jul 12    to    -4685 May 19"));
+    // No file: the range (JD 4000000 to 10000) holds no date; the label says so rather
+    // than show those two numbers as dates.
+    QCOMPARE(w.lblRange->text(), QString("No planet coordinate files are present"));
     const QStringList captions = {
         "1831 Jul 02    to    1858 Nov 17", "1858 Nov 17    to    1886 Apr 04", "1886 Apr 04    to    1913 Aug 21",
         "1913 Aug 21    to    1941 Jan 06", "1941 Jan 06    to    1968 May 24", "1968 May 24    to    1995 Oct 10",
@@ -123,6 +124,26 @@ class TestPlanetCoords : public QObject {
     QCOMPARE(CurrentHelpWindow()->CurrentTopic(), frmPlanetCoords::kHelpTopic);
     QVERIFY(CurrentHelpWindow()->toPlainText().contains("Planet coordinates"));
     delete CurrentHelpWindow();
+  }
+
+  // A file added or removed while the window is open shows when the window is asked for
+  // again (the main menu, the record window) or shown again; it opens centred.
+  void everyShowingLooksAtTheFolderAgain() {
+    frmPlanetCoords* w = frmPlanetCoords::ShowModeless();
+    const QRect area = w->screen()->availableGeometry(), frame = w->frameGeometry();
+    QVERIFY(area.contains(frame));
+    QVERIFY(std::abs(frame.center().x() - area.center().x()) <= 4);
+    QVERIFY(std::abs(frame.center().y() - area.center().y()) <= 4);
+    QCOMPARE(w->BackColour(5), QColor(240, 150, 150));
+    folder_->Write("planets/2440000.xyz", ValidBlock(244));
+    QCOMPARE(frmPlanetCoords::ShowModeless(), w);  // the open window, asked for again
+    QCOMPARE(w->BackColour(5), QColor(150, 240, 150));
+    QCOMPARE(w->lblRange->text(), QString("1968 May 24    to    1995 Oct 10"));
+    w->hide();
+    std::filesystem::remove(folder_->path() / "planets/2440000.xyz");
+    w->show();
+    QCOMPARE(w->BackColour(5), QColor(240, 150, 150));
+    QCOMPARE(w->lblRange->text(), QString("No planet coordinate files are present"));
   }
 
   void theMainMenuOpensOneModelessWindow() {

@@ -59,6 +59,16 @@ class WindowHelpers : public QObject {
     dialog.show();
     QCOMPARE(dialog.pos(), placed);
   }
+
+  void aWindowLargerThanTheScreenIsKeptInsideIt() {
+    QWidget window(nullptr, Qt::Window);
+    const QRect area = window.screen()->availableGeometry();
+    window.resize(area.width() + 300, area.height() + 200);
+    CentreWhenFirstShown(&window);
+    window.show();
+    QVERIFY2(area.contains(window.frameGeometry()),
+             qPrintable(QString("%1,%2 %3x%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
+  }
 };
 
 QTEST_MAIN(WindowHelpers)

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -28,6 +29,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
+#include "components/astro_time.h"
 #include "components/satellites.h"
 #include "components/element_record.h"
 #include "elements/windows/frmOneOff.h"
@@ -125,6 +127,31 @@ class TestSearchWindow : public QObject {
     QVERIFY(prompts_->records().empty());
   }
 
+  // The window opens centred on the screen, inside its available area, not in a corner.
+  void opensCentredInsideTheScreen() {
+    QPointer<frmSearch> w = frmSearch::ShowModeless();
+    const QRect area = w->screen()->availableGeometry();
+    const QRect frame = w->frameGeometry();
+    const QString where = QString("%1,%2 %3x%4 in %5x%6")
+                              .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                              .arg(area.width()).arg(area.height());
+    // Across and down: centred when it fits, else from the area's edge (a window cannot be
+    // made smaller than its controls need).
+    const auto centred = [](int start, int length, int areaStart, int areaLength) {
+      if (length > areaLength) return start == areaStart;
+      return start >= areaStart && start + length <= areaStart + areaLength &&
+             std::abs(2 * (start - areaStart) + length - areaLength) <= 8;  // to a few pixels
+    };
+    QVERIFY2(centred(frame.x(), frame.width(), area.x(), area.width()), qPrintable(where));
+    QVERIFY2(centred(frame.y(), frame.height(), area.y(), area.height()), qPrintable(where));
+    // Shown again after Exit: where it was.
+    w->move(area.topLeft() + QPoint(5, 7));
+    const QPoint placed = w->pos();
+    w->cmdExit->click();
+    frmSearch::ShowModeless();
+    QCOMPARE(w->pos(), placed);
+  }
+
   void catalogueDefaultsFollowWhatIsPresent() {
     struct Case {
       bool tycho, goffin, ppm;
@@ -216,10 +243,10 @@ class TestSearchWindow : public QObject {
     w.txtM2->setText("1");
     w.txtD2->setText("10");
     QVERIFY(w.GetDates(true));
-    QCOMPARE(w.txtD1->text(), QString("1"));
-    QCOMPARE(w.txtD2->text(), QString("11"));
     QCOMPARE(SearchValues().SearchStartJD, 2460310.5 - 20);
     QCOMPARE(SearchValues().SearchEndJD, 2460320.5 + 20);
+    // The boxes keep the dates typed.
+    QCOMPARE(w.txtD1->text() + " " + w.txtD2->text(), QString("9 10"));
     w.txtY1->setText("99999");
     QVERIFY(!w.GetDates(true));
     QCOMPARE(prompts_->records().size(), size_t(1));
@@ -303,6 +330,93 @@ class TestSearchWindow : public QObject {
     QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
     QVERIFY(!SearchValues().MainAsteroidFile);
     QCOMPARE(w.lblLast->text(), QString("   426  Hippo"));
+  }
+
+  // An element file damaged by bytes appended (not a whole number of records) is not
+  // taken as empty: choosing it, the pickers and the search command tell the damage, no
+  // search starts; the labels follow the file when it is repaired or damaged while the
+  // window is open. The user file, then the main file.
+  void aDamagedElementFileIsToldAndNotSearched() {
+    PrepareSampleSearch();
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+    const struct {
+      int option;
+      const char* file;
+      const char* first;
+      const char* last;
+      const char* count;
+    } kCases[] = {{1, "UserAsteroid.dat", "     1  Ceres", "   426  Hippo", "24 km   (6 Asteroids) "},
+                  {0, "Asteroid.dat", "     1  Ceres", "     4  Vesta", "24 km   (2 Asteroids) "}};
+    frmSearch w;
+    w.show();
+    for (const auto& c : kCases) {
+      const std::filesystem::path path = folder_->path() / "asteroid" / c.file;
+      const std::string good = ReadFile(path).value_or("");
+      QVERIFY(!good.empty());
+      const std::string damaged = good + std::string(50, 'x');
+      QVERIFY(WriteFileAtomically(path, damaged));
+      const std::string told = "The element file " + DisplayName(path) + " is damaged: its length (" +
+                               std::to_string(damaged.size()) +
+                               " bytes) is not a whole number of 129-byte records.";
+      auto toldOnce = [&](Icon icon) {
+        QCOMPARE(prompts_->records().size(), size_t(1));
+        QCOMPARE(QString::fromStdString(prompts_->records()[0].text), QString::fromStdString(told));
+        QCOMPARE(prompts_->records()[0].icon, icon);
+        prompts_->Clear();
+      };
+      auto showsDamage = [&] {
+        QCOMPARE(w.lblFirst->text(), QString("The element file cannot be used"));
+        QCOMPARE(w.lblLast->text(), QString("The element file cannot be used"));
+        QCOMPARE(w.lblDia->text(), QString("24 km   (element file not usable) "));
+        QCOMPARE(SearchValues().LastAsteroid, 0);
+      };
+      auto activate = [&] {
+        QEvent activation(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activation);
+      };
+      prompts_->Clear();
+      // Chosen.
+      w.optElements[c.option]->click();
+      toldOnce(Icon::Warning);
+      showsDamage();
+      // The pickers.
+      QTimer::singleShot(0, [&] {
+        auto* p = frmSelectAsteroid::Instance();
+        p->txtName->setText("4");
+        p->cmdOK->click();
+        QVERIFY(p->isVisible());  // nothing found: the picker stays
+        p->cmdAbort->click();
+      });
+      w.cmdSingle->click();
+      toldOnce(Icon::Error);
+      QTimer::singleShot(0, [] { frmDia::Instance()->cmdOK->click(); });
+      w.cmdDiameter->click();
+      toldOnce(Icon::Warning);
+      showsDamage();
+      // The search: refused before the event file is asked for.
+      w.cmdSearchAsteroids->click();
+      QVERIFY(!w.SearchRunning());
+      toldOnce(Icon::Error);
+      QCOMPARE(w.lblSearchResult->text(), QString("No search: the element file cannot be used."));
+      // Repaired while the window is open: back in the window, the labels follow it.
+      QVERIFY(WriteFileAtomically(path, good));
+      activate();
+      QVERIFY(prompts_->records().empty());
+      QCOMPARE(w.lblFirst->text(), QString(c.first));
+      QCOMPARE(w.lblLast->text(), QString(c.last));
+      QCOMPARE(w.lblDia->text(), QString(c.count));
+      // Damaged again: told once, on the next activation only.
+      QVERIFY(WriteFileAtomically(path, damaged));
+      activate();
+      toldOnce(Icon::Warning);
+      showsDamage();
+      activate();
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(WriteFileAtomically(path, good));
+      activate();
+      prompts_->Clear();
+    }
+    QCOMPARE(FileDialogs(), 0);
   }
 
   void searchesThatCannotRunSaySo() {
@@ -534,9 +648,9 @@ class TestSearchWindow : public QObject {
     prompts_->ChooseNext(FileChoice{file, 1});
     w.cmdSearchAsteroids->click();  // starts the search on its thread
     w.WaitForSearch();
-    // One dialog only, and the boxes show the grid dates.
+    // One dialog only, and the boxes keep the dates typed.
     QCOMPARE(FileDialogs(), 1);
-    QCOMPARE(w.txtD1->text() + "/" + w.txtM1->text(), QString("26/12"));
+    QCOMPARE(w.txtD1->text() + "/" + w.txtM1->text() + "/" + w.txtY1->text(), QString("1/1/2025"));
     QCOMPARE(w.lblEvents->text(), QString("Events found for : 2  Pallas"));
     QVERIFY(w.lstFound->count() >= 1);
     bool pinned = false;
@@ -557,12 +671,38 @@ class TestSearchWindow : public QObject {
     QVERIFY(w.lblDate->text().isEmpty());
     QVERIFY(w.lblCurrentStar->text().isEmpty());
     QVERIFY(!w.SearchRunning());
-    // Searching again appends the same events: the same grid dates.
+    // Searching again appends the same events: the same dates give the same grid.
     prompts_->ChooseNext(FileChoice{file, 1});
     w.cmdSearchAsteroids->click();
     w.WaitForSearch();
     QCOMPARE(ReadFile(file).value_or("").size(), 2 * bytes.size());
     QCOMPARE(ReadFile(file).value_or("").substr(bytes.size()), bytes);
+  }
+
+  // A search of a few days (2025 March 22 to 24) is made over the 10-day steps of the
+  // asteroid's ephemeris, a span that holds them; the boxes keep the dates typed (they
+  // once became March 16 for both, a range that holds neither), and the same boxes give
+  // the same search again.
+  void aShortSearchKeepsTheDatesTyped() {
+    PrepareSampleSearch();
+    frmSearch w;
+    w.show();
+    SelectPallasForTheFirstQuarterOf2025(w);
+    SetDates(w, "2025", "3", "22", "2025", "3", "24");
+    const std::string file = (folder_->path() / "PRDEVENT.MAR").string();
+    for (int run = 0; run < 2; ++run) {
+      prompts_->ChooseNext(FileChoice{file, 1});
+      w.cmdSearchAsteroids->click();
+      w.WaitForSearch();
+      QCOMPARE(w.lblSearchResult->text().left(17), QString("Search completed:"));
+      QStringList boxes;
+      for (QLineEdit* b : {w.txtY1, w.txtM1, w.txtD1, w.txtY2, w.txtM2, w.txtD2}) boxes << b->text();
+      QCOMPARE(boxes.join(" "), QString("2025 3 22 2025 3 24"));
+      QVERIFY(SearchValues().SearchStartJD <= JulianDayFromDate(2025, 3, 22.0f));
+      QVERIFY(SearchValues().SearchEndJD >= JulianDayFromDate(2025, 3, 24.0f));
+      QCOMPARE(SearchValues().SearchStartJD, 2460750.5 - 20);  // the grid date of March 16
+      QCOMPARE(SearchValues().SearchEndJD, 2460750.5 + 20);
+    }
   }
 
   void abortStopsTheSearchAndKeepsTheRecords() {
@@ -706,6 +846,70 @@ class TestSearchWindow : public QObject {
     QVERIFY(!QFile::exists(QString::fromStdString(abortedFile)));
     QVERIFY(w.cmdSearchAsteroids->isEnabled());
     QVERIFY(w.cmdAbort->isHidden());
+  }
+
+  // A one-off list damaged by bytes appended: the picker tells it, hands no star to the
+  // search (Compute is refused), and its Abort starts nothing.
+  void aDamagedOneOffListStartsNoSearch() {
+    PrepareSampleSearch();
+    folder_->CopyFromSample("starcats");
+    const std::filesystem::path list = folder_->path() / "starcats" / "SpecialForAsteroids.dat";
+    QVERIFY(WriteFileAtomically(list, ReadFile(list).value_or("") + std::string(50, 'x')));
+    frmSearch w;
+    w.show();
+    w.optSpecial->click();
+    int refused = 0;
+    QTimer::singleShot(0, [&] {
+      auto* picker = qobject_cast<frmOneOff*>(QApplication::activeModalWidget());
+      QVERIFY(picker);
+      picker->lstSpecial->setCurrentRow(0);
+      picker->cmdCompute->click();
+      refused = picker->isVisible() ? 1 : 0;
+      picker->cmdAbort->click();
+    });
+    const std::string file = (folder_->path() / "PRDEVENT.OFF").string();
+    prompts_->ChooseNext(FileChoice{file, 1});
+    w.cmdSearchAsteroids->click();
+    QVERIFY(!w.SearchRunning());
+    QCOMPARE(refused, 1);
+    const std::vector<std::string> told = prompts_->messages();
+    QCOMPARE(told.size(), size_t(2));  // on opening, and on Compute
+    for (const std::string& t : told)
+      QVERIFY2(t.rfind("The one-off star list " + DisplayName(list) + " is damaged: its line ", 0) == 0, t.c_str());
+    QVERIFY(!QFile::exists(QString::fromStdString(file)));
+    QVERIFY(w.lblSearchResult->text().isEmpty());
+  }
+
+  // The save question of an event of the user file (elements far from their epoch) is
+  // asked while the workers search on ahead: the date label shows the date of the event
+  // asked about, then the search's own day again.
+  void theDateLabelShowsTheEventAskedAbout() {
+    PrepareSampleSearch();
+    folder_->CopyFromSample("starcats");
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+    SetCatalogues(true, false, true, false);
+    frmSearch w;
+    w.show();
+    w.optElements[1]->click();
+    SetDates(w, "2022", "8", "1", "2023", "3", "1");
+    QStringList shown;
+    prompts_->onPrompt = [&](const ScriptedPrompts::Record& r) {
+      if (r.kind == ScriptedPrompts::Record::Kind::Question) shown << w.lblDate->text();
+    };
+    for (int i = 0; i < 100; ++i) prompts_->AnswerNext(Answer::Yes);
+    const std::string file = (folder_->path() / "PRDEVENT.USR").string();
+    prompts_->ChooseNext(FileChoice{file, 1});
+    w.cmdSearchAsteroids->click();
+    w.WaitForSearch();
+    prompts_->onPrompt = nullptr;
+    // Every event was asked about and written, in order: each question showed its date.
+    QStringList dates;
+    const std::string bytes = ReadFile(file).value_or("");
+    for (size_t i = 0; i + kEventRecordLength <= bytes.size(); i += kEventRecordLength)
+      dates << QString::fromStdString(bytes.substr(i + 1, 11));
+    QVERIFY2(dates.size() >= 3, qPrintable(w.lblSearchResult->text()));
+    QCOMPARE(shown, dates);
+    QVERIFY(w.lblDate->text().isEmpty());  // the run's display reset at its end
   }
 
   // Impossible dates are refused with a message and start no search.
