@@ -78,7 +78,7 @@ run_one() {
   local start end
   start=$(date +%s)
   TARVEN_FUZZ_TMP="$tmp" "build-fuzz/fuzz/$h" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -max_total_time="$seconds" -timeout=10 -dict=tools/fuzz/parts.dict \
+    -max_total_time="$seconds" -timeout=10 -dict=tools/fuzz/readers.dict \
     -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" > "$log" 2>&1 || true
   end=$(date +%s)
   local runs found

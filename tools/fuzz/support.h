@@ -18,7 +18,7 @@
 namespace tarven::fuzz {
 
 // An input that stands for several files holds them one after the other, separated by
-// this line (tools/fuzz/parts.dict gives it to the fuzzer, the seeds hold it).
+// this line (tools/fuzz/readers.dict gives it to the fuzzer, the seeds hold it).
 inline constexpr std::string_view kPartMarker = "\n@@next-file@@\n";
 
 // The input as text, and cut at the markers into at most `most` parts (the last part
