@@ -1152,9 +1152,10 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
 
 // The geocentric astrometric place (km, ICRF) of a body at the dates: its barycentric
 // place at the light-time date (iterated) less the Earth's at the date, from swetest's
-// geometric barycentric places. (swetest 2.10.03's own light-time places of the moons,
-// geocentric, heliocentric or barycentric alike, hold the moon's offset twice: the
-// moon's place less the planet's comes out at some twice the offset.)
+// geometric barycentric places, which do not depend on swetest's planetary files.
+// (swetest 2.10.03's own light-time places of the moons hold the moon's offset twice
+// when it has no planetary files and falls back to its Moshier theory, and once with
+// them: see tests/data/components/satellites/README.md.)
 std::vector<Sample> Astrometric(const std::string& object, const std::vector<double>& jds,
                                 const std::vector<Sample>& earth) {
   constexpr double kLightKmPerDay = 299792.458 * 86400.0;

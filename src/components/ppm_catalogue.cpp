@@ -197,15 +197,18 @@ std::optional<int32_t> PPMZone::IndexRecord(int j) const {
     error_ = "The PPM zone index " + DisplayName(index_.Path()) + " cannot be read.";
     return std::nullopt;
   }
-  const double v = RoundHalfEven(Val(std::string_view(b, 6)));
+  // A record number from 0 (an entry past the end of the index) to one past the last star;
+  // any other text ("9e99", "-3") is named as it stands, never cast.
+  const std::string_view field(b, 6);
   const int64_t count = RecordCount();
-  if (v < 0 || v > count + 1) {
+  const auto v = WholeNumberIn(field, 0, static_cast<int>(std::min<int64_t>(count + 1, std::numeric_limits<int>::max())));
+  if (!v) {
     error_ = "The PPM zone index " + DisplayName(index_.Path()) + " is damaged: record " + std::to_string(j) +
-             " points to record " + std::to_string(static_cast<int64_t>(v)) + ", past the end of " +
-             DisplayName(stars_.Path()) + " (" + std::to_string(count) + " records).";
+             " points to record " + Trim(field) + ", outside " + DisplayName(stars_.Path()) + " (" +
+             std::to_string(count) + " records).";
     return std::nullopt;
   }
-  return static_cast<int32_t>(v);
+  return static_cast<int32_t>(*v);
 }
 
 bool PPMZone::ReadStars(int64_t first, int64_t last, PPMStarSpan& out) const {

@@ -63,7 +63,8 @@ bool SatelliteBarycentricOffset(double jd, int16_t planet, int16_t moon, double 
 //   name: the moon's name (first word of SatelliteName); diameter: whole km (0 unknown).
 //   dRA, dDec: radians, added to the planet's right ascension and declination give the
 //         moon's (dRA within -pi..pi).
-//   further1: distance of the moon from the planet's centre, km (3-D);
+//   further1: distance of the moon from the planet's place (its system's barycentre, from
+//         which dRA and dDec are counted), each at its light-time date, km (3-D);
 //   further2: the moon's distance towards the Earth from the plane through the planet's
 //         centre across the line of sight, km (positive: in front);
 //   magnitude: visual magnitude (V(1,0) + 5 log10(r Delta) + 0.02 mag per degree of

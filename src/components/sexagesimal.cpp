@@ -10,10 +10,12 @@
 namespace tarven {
 
 namespace {
-constexpr double kDegreesPerRadian = 57.2957795130825;
-}
 
-std::string FormatSexagesimal(double value, int width, int decimals) {
+constexpr double kDegreesPerRadian = 57.2957795130825;
+
+// The sexagesimal text with the whole part either right-aligned with its sign (the
+// component's form) or with the sign in the first character and zeros after it.
+std::string Sexagesimal(double value, int width, int decimals, bool signFirst) {
   if (!std::isfinite(value)) value = 0.0;
   const bool withSeconds = decimals >= 0;
   const int fractionDigits = withSeconds ? decimals : -decimals - 1;
@@ -38,12 +40,12 @@ std::string FormatSexagesimal(double value, int width, int decimals) {
   std::snprintf(buf, sizeof buf, "%.0f", degrees);
   std::string deg = buf;
   std::string text;
-  if (negative) {
+  if (negative && signFirst) {
     // "-" first, the degrees filled with zeros to the width.
-    int digits = width - 1;
-    while (static_cast<int>(deg.size()) < digits) deg.insert(deg.begin(), '0');
+    while (static_cast<int>(deg.size()) < width - 1) deg.insert(deg.begin(), '0');
     text = "-" + deg;
   } else {
+    if (negative) deg.insert(deg.begin(), '-');
     while (static_cast<int>(deg.size()) < width) deg.insert(deg.begin(), ' ');
     text = deg;
   }
@@ -66,6 +68,16 @@ std::string FormatSexagesimal(double value, int width, int decimals) {
     text += buf;
   }
   return text;
+}
+
+}  // namespace
+
+std::string FormatSexagesimal(double value, int width, int decimals) {
+  return Sexagesimal(value, width, decimals, false);
+}
+
+std::string FormatSexagesimalSignFirst(double value, int width, int decimals) {
+  return Sexagesimal(value, width, decimals, true);
 }
 
 std::string FormatHoursOfDay(double hours, int width, int decimals) {

@@ -6,9 +6,9 @@
 namespace tarven {
 
 // Text of `value` (degrees or hours) in fixed columns:
-// - the whole degrees (hours) right-aligned in `width` characters; a negative value has
-//   "-" in the first character and its degrees filled with zeros after it, so the sign
-//   also shows when the degrees are 0 ("-0", "-05", "-005");
+// - the whole degrees (hours) with their sign right-aligned in `width` characters
+//   (" -4" in width 3, " -71" in width 4); a negative value keeps its sign when its
+//   degrees are 0 (" -0 30 00");
 // - a blank and the minutes in two digits;
 // - decimals >= 0: a blank and the seconds in two digits with `decimals` decimals;
 //   decimals < 0: no seconds, the minutes with (-decimals - 1) decimals.
@@ -19,6 +19,12 @@ namespace tarven {
 // (2,4) 13), width + 3 + (decimals < -1 ? -decimals : 0) for decimals < 0 ((2,-2) 7,
 // (4,-1) 7). Degrees too many for the width widen the text rather than lose a digit.
 std::string FormatSexagesimal(double value, int width, int decimals);
+
+// The same text with the sign in the first character and the degrees filled with zeros
+// after it ("-04 00 50.66" where FormatSexagesimal gives " -4 00 50.66"): the form of the
+// fixed-column fields whose readers take the sign from the first character and the
+// degrees from the columns after it (the star's declination in the event record).
+std::string FormatSexagesimalSignFirst(double value, int width, int decimals);
 
 // FormatSexagesimal of a right ascension or a time of day in hours, first reduced to the
 // day and rounded to the last digit shown, so that the text always lies from 0 h up to

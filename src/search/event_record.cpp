@@ -301,7 +301,7 @@ std::string EncodeEventRecord(const EventRecord& r) {
   double ra = r.starRAHours;
   if (ra >= 24) ra -= 24;
   lines[3] = Num(r.starMv, 1, 6) + "  " + RightField(FormatSexagesimal(ra, 3, 3), 13) +
-             RightField(FormatSexagesimal(r.starDecDegrees, 3, 2), 12) + LeftField(r.starID, 20) +
+             RightField(FormatSexagesimalSignFirst(r.starDecDegrees, 3, 2), 12) + LeftField(r.starID, 20) +
              Num(r.starMp, 1, 6);
 
   lines[4] = Num(r.objectMag, 1, 4) +

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "common/text.h"
 #include "components/ppm_catalogue.h"
 #include "support/temp_folder.h"
 
@@ -188,16 +189,20 @@ TEST(PPMZone, DamagedOrMissingZoneFilesAreNamed) {
     EXPECT_FALSE(zone.Open(z.dat, z.inx));
     EXPECT_NE(zone.error().find(z.dat.string()), std::string::npos) << zone.error();
   }
-  {
-    SmallZone z;  // an index record pointing past the star file
+  // An index record pointing outside the star file, or holding a number no record has:
+  // refused with the text it holds.
+  for (const char* entry : {"    99", "  9e99", "-1e30 ", "   -3 ", "1e308 "}) {
+    SCOPED_TRACE(entry);
+    SmallZone z;
     std::fstream f(z.inx, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(8 * 11);
-    f.write("    99", 6);
+    f.write(entry, 6);
     f.close();
     PPMZone zone;
     ASSERT_TRUE(zone.Open(z.dat, z.inx));
     EXPECT_FALSE(zone.IndexRecord(12));
-    EXPECT_NE(zone.error().find("record 99"), std::string::npos) << zone.error();
+    EXPECT_NE(zone.error().find("record " + Trim(entry) + ","), std::string::npos) << zone.error();
+    EXPECT_NE(zone.error().find(z.inx.string()), std::string::npos) << zone.error();
   }
   // Headers without a usable base number: none, or one whose star numbers would not fit
   // 32 bits (once cast as it stood).

@@ -41,13 +41,13 @@ TEST(FormatSexagesimal, Texts) {
       {5 + 6 / 60.0 + 7 / 3600.0, 2, 0, " 5 06 07"},
       {2 + 46 / 60.0 + 11.331 / 3600, 3, 3, "  2 46 11.331"},
       {12.5, 2, -2, "12 30.0"},
-      {-5.5, 4, -1, "-005 30"},
+      {-5.5, 4, -1, "  -5 30"},
       {-123.5, 4, 0, "-123 30 00"},
       {151.25, 4, 1, " 151 15 00.0"},
       // Negative angles of less than a degree keep their sign in the degrees field.
-      {-0.5, 3, 0, "-00 30 00"},
+      {-0.5, 3, 0, " -0 30 00"},
       {-0.5, 2, 0, "-0 30 00"},
-      {-(1 / 3600.0), 3, 2, "-00 00 01.00"},
+      {-(1 / 3600.0), 3, 2, " -0 00 01.00"},
       // Rounding carries through seconds and minutes.
       {10 + 59 / 60.0 + 59.9999 / 3600, 3, 2, " 11 00 00.00"},
       {23 + 59 / 60.0 + 59.9999 / 3600, 2, 3, "24 00 00.000"},
@@ -67,6 +67,66 @@ TEST(FormatSexagesimal, Texts) {
         << c.value << " (" << c.width << "," << c.decimals << ")";
 }
 
+TEST(FormatSexagesimal, SignedWholePartRightAlignedInTheWidth) {
+  struct {
+    double value;
+    int width, decimals;
+    const char* text;
+  } cases[] = {
+      // The four forms and their lengths: 12, 12, 8 and 7 characters.
+      {4 + 0 / 60.0 + 50.656 / 3600, 2, 3, " 4 00 50.656"},
+      {-(4 + 0 / 60.0 + 50.656 / 3600), 2, 3, "-4 00 50.656"},
+      {4 + 0 / 60.0 + 50.656 / 3600, 3, 2, "  4 00 50.66"},
+      {-(4 + 0 / 60.0 + 50.656 / 3600), 3, 2, " -4 00 50.66"},
+      {-(4 + 0 / 60.0 + 50.656 / 3600), 3, 3, " -4 00 50.656"},
+      {-(41 + 30 / 60.0 + 4 / 3600.0), 3, 2, "-41 30 04.00"},
+      {7 + 8 / 60.0 + 9 / 3600.0, 2, 0, " 7 08 09"},
+      {-(7 + 8 / 60.0 + 9 / 3600.0), 2, 0, "-7 08 09"},
+      {-(7 + 8 / 60.0 + 9 / 3600.0), 3, 0, " -7 08 09"},
+      {-(7 + 8.25 / 60.0), 2, -2, "-7 08.3"},
+      {-(7 + 8.25 / 60.0), 3, -2, " -7 08.3"},
+      // Between -1 and 0 the sign stays, before a 0.
+      {-0.5, 2, 3, "-0 30 00.000"},
+      {-0.5, 3, 2, " -0 30 00.00"},
+      {-0.5, 3, 0, " -0 30 00"},
+      {-(0.5 / 60), 2, -2, "-0 00.5"},
+      {-(1 / 3600.0), 3, 2, " -0 00 01.00"},
+      // Rounding carries into the minutes and the degrees, with the sign kept.
+      {-(4 + 59 / 60.0 + 59.9996 / 3600), 2, 3, "-5 00 00.000"},
+      {-(4 + 59 / 60.0 + 59.996 / 3600), 3, 2, " -5 00 00.00"},
+      {-(9 + 59 / 60.0 + 59.6 / 3600), 3, 0, "-10 00 00"},
+      {-(0 + 59 / 60.0 + 59.6 / 3600), 3, 0, " -1 00 00"},
+      {-(0 + 59.97 / 60), 2, -2, "-1 00.0"},
+      {-(3 + 12 / 60.0 + 59.5 / 3600), 2, 0, "-3 13 00"},
+      {9 + 59 / 60.0 + 59.9996 / 3600, 2, 3, "10 00 00.000"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = FormatSexagesimal(c.value, c.width, c.decimals);
+    EXPECT_EQ(text, c.text) << c.value << " (" << c.width << "," << c.decimals << ")";
+    // Read back, the text gives the value to its last digit, sign included.
+    const double digit = c.decimals >= 0 ? std::pow(10.0, -c.decimals) / 3600 : std::pow(10.0, c.decimals + 1) / 60;
+    EXPECT_NEAR(ParseSexagesimal(text) * kDegreesPerRadian, c.value, digit / 2 + 1e-9) << text;
+  }
+}
+
+TEST(FormatSexagesimalSignFirst, SignInTheFirstColumnDegreesFilledWithZeros) {
+  struct {
+    double value;
+    int width, decimals;
+    const char* text;
+  } cases[] = {
+      {-(4 + 0 / 60.0 + 50.656 / 3600), 3, 2, "-04 00 50.66"},
+      {4 + 0 / 60.0 + 50.656 / 3600, 3, 2, "  4 00 50.66"},
+      {-0.5, 3, 2, "-00 30 00.00"},
+      {-(41 + 30 / 60.0 + 4 / 3600.0), 3, 2, "-41 30 04.00"},
+      {-(9 + 59 / 60.0 + 59.996 / 3600), 3, 2, "-10 00 00.00"},
+      {-5.5, 4, -1, "-005 30"},
+      {-1e-7, 3, 2, "  0 00 00.00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatSexagesimalSignFirst(c.value, c.width, c.decimals), c.text) << c.value;
+}
+
 TEST(FormatHoursOfDay, StaysWithinTheDayAtThePrecisionShown) {
   struct {
     double hours;
@@ -82,7 +142,7 @@ TEST(FormatHoursOfDay, StaysWithinTheDayAtThePrecisionShown) {
 TEST(FormatSexagesimal, ColumnsOfTheSiteConversion) {
   // Longitude with width 4 and 1 decimal: degrees 1-4, minutes 6-7, seconds from 9.
   std::string s = FormatSexagesimal(-(71 + 7 / 60.0 + 31.46 / 3600), 4, 1);
-  EXPECT_EQ(s.substr(0, 4), "-071");
+  EXPECT_EQ(s.substr(0, 4), " -71");
   EXPECT_EQ(s.substr(5, 2), "07");
   EXPECT_EQ(s.substr(8), "31.5");
   // Latitude with width 3 and 1 decimal: degrees 1-3, minutes 5-6, seconds from 8.

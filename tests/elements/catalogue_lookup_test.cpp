@@ -357,7 +357,7 @@ TEST(StarListing, LinesInBothFormats) {
       {&hip, ListingFormat::Decimal,
        "    H  21421    68.9801610      66.0   16.5093010   -188.9   0.87   2.40  0.0489\r\n"},
       {&tyc, ListingFormat::Sexagesimal,
-       "0012-00345-3u  0 00 00.0000 -0.00082 -00 30 00.000  0.0000   9.50  10.10\r\n"},
+       "0012-00345-3u  0 00 00.0000 -0.00082  -0 30 00.000  0.0000   9.50  10.10\r\n"},
       {&ucac, ListingFormat::Decimal,
        " 2U 40001001     0.2500000       0.0  -89.7500000      0.0  12.34  12.94\r\n"},
   };

@@ -136,7 +136,7 @@ TEST(SiteConversion, SitesOnED50NAD27AndTokyoAgreeWithTheExactTransformation) {
   // The first entry of the list (WGS84, datum -1) shifts nothing.
   const SiteDmsTexts same = SiteOnWGS84({"-0", "30", "0", "-12", "0", "7.25"}, -1);
   EXPECT_EQ((std::vector<std::string>{same.LongD, same.LongM, same.LongS, same.LatD, same.LatM, same.LatS}),
-            (std::vector<std::string>{"-000", "30", "00.0", "-12", "00", "07.3"}));
+            (std::vector<std::string>{"-0", "30", "00.0", "-12", "00", "07.3"}));
 }
 
 }  // namespace

@@ -303,7 +303,7 @@ TEST(StarLookup, BoxesOfThePlace) {
   };
   const Case cases[] = {
       {10.13953, 11.96721, 873, "10", "08", "22.3080", " 11", "58", "01.956", "8.73"},
-      {0.5, -0.5, 1050, " 0", "30", "00.0000", "-00", "30", "00.000", "10.5"},
+      {0.5, -0.5, 1050, " 0", "30", "00.0000", " -0", "30", "00.000", "10.5"},
       {23.99999999, -89.99, 800, "24", "00", "00.0000", "-89", "59", "24.000", "8"},
       // A star whose motion carries it past 24 hours keeps its hours; one carried below 0
       // hours is taken up by 24 hours, so that no sign is lost from the hours box.

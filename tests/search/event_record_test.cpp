@@ -137,6 +137,28 @@ TEST(EventRecord, AsteroidFormIsWrittenColumnForColumn) {
   EXPECT_EQ(written.substr(333, 10), "  2.766619");
 }
 
+TEST(EventRecord, StarDeclinationHasItsSignInTheFirstColumn) {
+  // Readers take the sign from column 22 of line 4 and the degrees from columns 23-24.
+  struct {
+    double degrees;
+    const char* field;
+  } cases[] = {
+      {-(4 + 0 / 60.0 + 50.656 / 3600), "-04 00 50.66"}, {-0.5, "-00 30 00.00"},
+      {-(41 + 30 / 60.0), "-41 30 00.00"},               {-(89 + 59.4 / 60), "-89 59 24.00"},
+      {4 + 0 / 60.0 + 50.656 / 3600, "  4 00 50.66"},    {-(9 + 59 / 60.0 + 59.996 / 3600), "-10 00 00.00"},
+  };
+  for (const auto& c : cases) {
+    EventRecord r = AsteroidFields();
+    r.starDecDegrees = c.degrees;
+    const std::string written = EncodeEventRecord(r);
+    EXPECT_EQ(written.substr(73, 12), c.field) << c.degrees;
+    EventRecord back;
+    std::string problem;
+    ASSERT_TRUE(DecodeEventRecord(written, back, &problem)) << problem;
+    EXPECT_NEAR(back.starDecDegrees, c.degrees, 0.005 / 3600 + 1e-9) << c.field;
+  }
+}
+
 TEST(EventRecord, PlanetAndMoonFormsAreWrittenColumnForColumn) {
   EventRecord p;
   p.form = EventForm::Planet;

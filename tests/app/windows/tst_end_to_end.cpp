@@ -263,7 +263,7 @@ class TestEndToEnd : public QObject {
     // The row of longitude 50 W: the centre line's latitude and time, the path limits.
     QStringList row;
     for (const QString& l : lines)
-      if (l.startsWith("   -050 00 00")) row = l.simplified().split(' ');
+      if (l.startsWith("    -50 00 00")) row = l.simplified().split(' ');
     QCOMPARE(row.size(), 24);
     pathRow_ = row;
     QVERIFY2(prompts_->messages().empty(), qPrintable(Joined(prompts_->messages())));

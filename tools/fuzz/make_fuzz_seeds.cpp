@@ -1,0 +1,294 @@
+// Writes the seed corpus of every fuzz harness into OUT/<harness>/ from the sample program
+// folder (data/) and the test fixtures (tests/data/): small but well-formed files of each
+// reader, several files of one input joined by the harnesses' marker line.
+//   make_fuzz_seeds OUT
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/files.h"
+#include "common/prompts.h"
+#include "components/element_record.h"
+#include "components/ephemeris_file.h"
+#include "components/satellite_tables.h"
+#include "components/star_catalogue.h"
+#include "display/component_ephemerides.h"
+#include "display/event_reader.h"
+#include "display/path_table.h"
+#include "elements/element_rebuild.h"
+#include "local/astrometry.h"
+
+using namespace tarven;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kMarker = "\n@@next-file@@\n";  // as tools/fuzz/support.h
+fs::path gOut;
+
+std::string Source(std::string_view relative) {
+  std::ifstream in(fs::path(TARVEN_SOURCE_DIR) / fs::path(std::string(relative)), std::ios::binary);
+  if (!in) {
+    std::cerr << "missing " << relative << "\n";
+    std::exit(2);
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void Seed(const std::string& harness, const std::string& name, std::string_view bytes) {
+  const fs::path folder = gOut / harness;
+  fs::create_directories(folder);
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Join(const std::vector<std::string>& parts) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += kMarker;
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string Int32s(const std::vector<int32_t>& values) {
+  std::string out(values.size() * 4, '\0');
+  for (size_t i = 0; i < values.size(); ++i) {
+    const uint32_t v = static_cast<uint32_t>(values[i]);
+    for (int b = 0; b < 4; ++b) out[i * 4 + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+  }
+  return out;
+}
+
+std::string Int16s(const std::vector<int16_t>& values) {
+  std::string out(values.size() * 2, '\0');
+  for (size_t i = 0; i < values.size(); ++i) {
+    const uint16_t v = static_cast<uint16_t>(values[i]);
+    out[i * 2] = static_cast<char>(v & 0xFF);
+    out[i * 2 + 1] = static_cast<char>(v >> 8);
+  }
+  return out;
+}
+
+// The first `count` outline blocks ("ring N" or "line N" and its N lines) of a map file.
+std::string FirstOutlines(const std::string& text, int count) {
+  std::istringstream in(text);
+  std::string out, line;
+  int blocks = 0, left = 0;
+  while (std::getline(in, line)) {
+    if (left == 0) {
+      if (blocks == count) break;
+      ++blocks;
+      left = std::atoi(line.c_str() + line.find(' ') + 1) + 1;
+    }
+    out += line + "\n";
+    --left;
+  }
+  return out;
+}
+
+void Components() {
+  // Element files.
+  const std::string user = Source("data/asteroid/UserAsteroid.dat");
+  Seed("fuzz_element_file", "UserAsteroid.dat", user);
+  Seed("fuzz_element_file", "Asteroid.dat", Source("data/asteroid/Asteroid.dat").substr(0, 10 * kElementRecordLength));
+
+  // The ephemeris file of the first user records, 10 days apart.
+  std::vector<EphemerisRecord> ephemeris;
+  for (size_t k = 0; k < 3 && (k + 1) * kElementRecordLength <= user.size(); ++k) {
+    EphemerisRecord r =
+        EphemerisRecord::FromElementRecord(ElementRecord::FromBytes(std::string_view(user).substr(k * kElementRecordLength, kElementRecordLength)));
+    SetRecordDate(r, 2460700.5 + 10.0 * static_cast<double>(k));
+    r.RightAscension = RightAscensionField(5.5 + 0.1 * static_cast<double>(k));
+    r.Declination = DeclinationField(-12.25);
+    r.Distance = DistanceField(2.125);
+    ephemeris.push_back(r);
+  }
+  Seed("fuzz_ephemeris_file", "asteroid.abc", EphemerisBytes(ephemeris));
+
+  // A catalogue of every 6000th star of the sample Tycho-2 file, with its zone index.
+  const std::string tycho = Source("data/starcats/Tycho2.dat");
+  std::string stars;
+  std::vector<StarRecord> records;
+  for (size_t at = 0; at + kStarRecordLength <= tycho.size(); at += 6000 * kStarRecordLength) {
+    stars += tycho.substr(at, kStarRecordLength);
+    records.push_back(StarRecord::FromBytes(reinterpret_cast<const unsigned char*>(tycho.data() + at)));
+  }
+  const std::string index = Int32s(BuildStarZoneIndex(records));
+  Seed("fuzz_star_catalogue", "stars_and_index", Join({stars, index}));
+  Seed("fuzz_star_catalogue", "stars_alone", stars);
+
+  // Catalogue indexes: Hipparcos, UCAC2 (keys with record ranges), GSC fields (regions
+  // 1 to 12 of the northern cap).
+  std::vector<GscFieldRecord> fields;
+  std::string gsc(12 * kGscFieldRecordLength, '\0');
+  for (int r = 0; r < 12; ++r) {
+    GscFieldRecord f{static_cast<float>(30 * r), static_cast<float>(30 * r + 30), 90.0f, 82.5f};
+    f.ToBytes(reinterpret_cast<unsigned char*>(gsc.data()) + r * kGscFieldRecordLength);
+  }
+  const std::string ucac = Int32s({40000000, 1, 50, 40001001, 51, 120, 48000000, 121, 200});
+  const std::string hip = Source("data/starcats/Hipparcos Index.dat").substr(0, 4 * 25000);
+  Seed("fuzz_catalogue_indexes", "indexes", Join({hip, ucac, gsc}));
+
+  // PPM zones.
+  for (const char* zone : {"ppm00", "ppm400", "ppm7-80"})
+    Seed("fuzz_ppm_zone", zone,
+         Join({Source(std::string("data/starcats/") + zone + ".dat"), Source(std::string("data/starcats/") + zone + ".inx")}));
+
+  // DE405: the two header records and three data records, the header's span rewritten.
+  {
+    constexpr size_t kRecord = 8144, kSpanAt = 2652;
+    constexpr double kFirstJD = 2444208.5;
+    const std::string de = Source("data/planets/JPL DE405.dat");
+    const size_t first = 500, count = 3;
+    std::string out = de.substr(0, 2 * kRecord) + de.substr((2 + first) * kRecord, count * kRecord);
+    const double span[2] = {kFirstJD + 32.0 * first, kFirstJD + 32.0 * (first + count)};
+    std::memcpy(out.data() + kSpanAt, span, sizeof span);
+    Seed("fuzz_jpl_ephemeris", "de405_excerpt", out);
+  }
+
+  Seed("fuzz_planet_coordinates", "2450000.xyz", Source("data/planets/2450000.xyz"));
+  Seed("fuzz_deltat_tables", "tables", Join({Source("data/DeltaT.dat"), Source("data/DeltaTA.dat")}));
+
+  // Satellite tables: three moons, two intervals each.
+  {
+    std::vector<SatelliteTable> tables, kept;
+    if (!DecodeSatelliteTables(Source("data/planets/Satellites.dat"), tables)) {
+      std::cerr << "Satellites.dat does not decode\n";
+      std::exit(2);
+    }
+    for (SatelliteTable t : tables) {
+      if (!((t.planet == 5 && t.moon == 1) || (t.planet == 6 && t.moon == 6) || (t.planet == 7 && t.moon == 5))) continue;
+      const size_t perInterval = 3 * static_cast<size_t>(t.degree + 1);
+      t.intervals = std::min<int32_t>(t.intervals, 2);
+      t.coefficients.resize(perInterval * static_cast<size_t>(t.intervals));
+      kept.push_back(t);
+    }
+    Seed("fuzz_satellite_tables", "three_moons", EncodeSatelliteTables(kept));
+  }
+
+  Seed("fuzz_world_outlines", "maps",
+       Join({FirstOutlines(Source("data/maps/land-50m.txt"), 3), FirstOutlines(Source("data/maps/borders-50m.txt"), 3)}));
+}
+
+void Frame() {
+  Seed("fuzz_settings", "tarven.ini", Source("data/tarven.ini"));
+  Seed("fuzz_observatory_codes", "observty.iau", Source("data/asteroid/observty.iau"));
+  Seed("fuzz_control_file", "ControlFile.dat", Source("data/asteroid/ControlFile.dat"));
+}
+
+void Elements() {
+  Seed("fuzz_one_off", "SpecialForAsteroids.dat", Source("data/starcats/SpecialForAsteroids.dat"));
+  Seed("fuzz_element_update", "704.oel", Source("data/sources/704.oel"));
+  Seed("fuzz_element_update", "1993_RP.oel", Source("data/sources/1993_RP.oel"));
+  // Whole lines of the sample ASTORB file.
+  const std::string astorb = Source("data/sources/astorb.dat");
+  size_t end = 0;
+  for (int lines = 0; lines < 8 && end != std::string::npos; ++lines) end = astorb.find('\n', end + 1);
+  Seed("fuzz_astorb", "astorb.dat", astorb.substr(0, end + 1));
+  const std::string diameters = Int16s({1, 939, 2, 513, 433, 17, 704, 434, 32767, 5});
+  Seed("fuzz_iaa_elements", "elem", Join({Source("data/sources/ELEM06.TXT"), Source("data/sources/ELEM08.TXT"), diameters}));
+  Seed("fuzz_element_lists", "lists", Join({diameters, "00001\r\n00433\r\n32767\r\n"}));
+}
+
+void Events() {
+  const std::string events = Source("tests/data/display/sample_events.dat");
+  for (const char* harness : {"fuzz_event_record", "fuzz_event_file", "fuzz_event_views"})
+    Seed(harness, "sample_events.dat", events);
+  Seed("fuzz_event_file", "PRDEVENT.SAMPLE", Source("tests/data/display/PRDEVENT.SAMPLE"));
+  Seed("fuzz_old_event_file", "PRDEVENT.OLD", Source("tests/data/display/PRDEVENT.OLD"));
+
+  // The path file of the first sample event, as the plot writes it.
+  const fs::path folder = gOut / ".program";
+  fs::create_directories(folder / "asteroid");
+  SetProgramFolder(folder);
+  LoggingPrompts quiet;
+  SetPrompts(&quiet);
+  {
+    std::ofstream(folder / "asteroid" / "events.dat", std::ios::binary) << events;
+    EventFile file;
+    OpenElementFileRequest open;
+    open.fileName = (folder / "asteroid" / "events.dat").string();
+    CurrentEvent ev;
+    ReadEventOptions options;
+    options.ephemerides = &DisplayEphemerides();
+    if (OpenElementFile(file, open).opened && ReadEvent(file, 1, {}, options, ev).outcome == ReadOutcome::Accepted) {
+      PathTableRequest request;
+      Seed("fuzz_path_file", "path.tmp", PathTable(ev, request).body);
+    }
+    CloseElementFile(file);
+  }
+  SetPrompts(nullptr);
+  fs::remove_all(folder);
+
+  // Astrometry of the first sample event (69 Hesperia, 2022 Aug 5, star 18 31 26 -12 01).
+  auto line = [](AstrometryKind kind, const char* number, const char* day, const char* ras, const char* decs,
+                 const char* code) {
+    AstrometryEntry e;
+    e.number = number;
+    e.fields = {"2022", "8", day, "18", "31", ras, "-12", "1", decs, code};
+    e.weight = "3";
+    return MakeAstrometryLine(kind, e).line + "\r";
+  };
+  const std::string ast = line(AstrometryKind::Asteroid, "69", "5.71", "30.512", "22.40", "568") +
+                          line(AstrometryKind::Asteroid, "69", "5.75", "28.104", "21.05", "500");
+  const std::string str = line(AstrometryKind::Star, "65353", "5.71", "26.108", "18.81", "568");
+  Seed("fuzz_astrometry", "20220805", Join({ast, str}));
+
+  // Observation lines of the 80-column format.
+  auto mpc = [](const char* date, const char* ra, const char* dec, const char* code) {
+    std::string l(80, ' ');
+    l.replace(0, 5, "00069");
+    l.replace(14, 1, "C");
+    l.replace(15, 17, date);
+    l.replace(32, 12, ra);
+    l.replace(44, 12, dec);
+    l.replace(65, 5, "12.5 ");
+    l.replace(70, 1, "V");
+    l.replace(77, 3, code);
+    return l;
+  };
+  Seed("fuzz_observation_lines", "mpc.txt",
+       mpc("2022 08 05.71000 ", "18 31 30.51 ", "-12 01 22.4  ", "568") + "\r\n" +
+           mpc("2022 08 05.75000 ", "18 31 28.10 ", "-12 01 21.1  ", "G96") + "\r\n");
+  Seed("fuzz_observation_lines", "mpc_lf.txt", mpc("2022 08 05.71000 ", "18 31 30.51 ", "-12 01 22.4  ", "568") + "\n");
+
+  Seed("fuzz_site_list", "MultiLoc.Obs", Source("data/asteroid/MultiLoc.Obs"));
+  Seed("fuzz_site_list", "MultiSit.IAU", Source("data/MultiSit.IAU"));
+}
+
+void Observations() {
+  for (const char* name : {"current.OBS", "older.OBS", "oldest.OBS"}) {
+    Seed("fuzz_report_file", name, Source(std::string("tests/data/observations/") + name));
+    Seed("fuzz_report_lines", name, Source(std::string("tests/data/observations/") + name));
+  }
+  const std::string historical = Source("data/asteroid/Observations.dat");
+  Seed("fuzz_historical_file", "Observations.dat", historical);
+  Seed("fuzz_historical_summary", "Observations.dat", historical);
+  Seed("fuzz_historical_index", "observations.inx", Source("data/asteroid/observations.inx"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: make_fuzz_seeds OUT\n";
+    return 2;
+  }
+  gOut = argv[1];
+  fs::create_directories(gOut);
+  Components();
+  Frame();
+  Elements();
+  Events();
+  Observations();
+  return 0;
+}
