@@ -170,7 +170,7 @@ void frmPath::mnuSave_Click() {
   fr.filter = "Path file (*.Pth)|*.Pth|All files (*.*)|*.*";
   fr.filterIndex = 1;
   fr.initialPath = DisplayDialogFolder();
-  fr.confirmOverwrite = true;
+  fr.confirmOverwrite = false;  // the table is appended: nothing is replaced
   fr.pathMustExist = true;
   // Each write ends with one more line end.
   SaveReport(txtPath, table_, fr, "\r\n\r\n", "\r\n\r\n\r\n\r\n");

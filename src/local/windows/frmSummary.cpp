@@ -158,7 +158,7 @@ void frmSummary::mnuSave_Click() {
           ? ResolvePath("\\asteroid\\Summary_" + FileTitle(GetINIValue("Default Asteroid Search", "Last file name")))
                 .string()
           : FileName;
-  fr.confirmOverwrite = true;
+  fr.confirmOverwrite = false;  // the summary is appended: nothing is replaced
   fr.pathMustExist = true;
   const std::string chosen = SaveReport(txtSummary, summaryText_, fr, "\r\n\r\n\r\n", "\r\n\r\n\r\n");
   if (!chosen.empty()) FileName = chosen;

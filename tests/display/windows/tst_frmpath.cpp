@@ -72,7 +72,7 @@ class TestPath : public QObject {
     const auto& req = prompts_->records().back().file;
     QCOMPARE(req.title, std::string("Specify file to write Path coordinates"));
     QCOMPARE(req.filter, std::string("Path file (*.Pth)|*.Pth|All files (*.*)|*.*"));
-    QVERIFY(req.confirmOverwrite);
+    QVERIFY(!req.confirmOverwrite);  // appended: no question about replacing the file
     const std::string whole = w->Table() + "\r\n\r\n\r\n\r\n";
     QCOMPARE(folder_->Read("asteroid/event.Pth"), whole);
     // A selection is appended with two line ends.

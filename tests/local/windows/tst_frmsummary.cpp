@@ -98,7 +98,7 @@ class TestSummary : public QObject {
     QCOMPARE(req.filter, std::string("Summary file (Summary_*.*)|Summary_*.*|All files (*.*)|*.*"));
     QVERIFY(req.initialPath.size() > 23);
     QCOMPARE(req.initialPath.substr(req.initialPath.size() - 23), std::string("Summary_PRDEVENT.SAMPLE"));
-    QVERIFY(req.confirmOverwrite);
+    QVERIFY(!req.confirmOverwrite);  // appended: no question about replacing the file
     prompts_->ChooseNext(out);
     s->mnuSave->trigger();
     QCOMPARE(prompts_->records().back().file.initialPath, out);
