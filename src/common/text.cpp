@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +66,41 @@ std::optional<int> WholeNumberIn(std::string_view text, int lo, int hi) {
   const double v = RoundHalfEven(Val(text));
   if (!(v >= lo && v <= hi)) return std::nullopt;
   return static_cast<int>(v);
+}
+
+bool IsNumberField(std::string_view t) {
+  size_t i = 0, n = t.size();
+  auto blank = [&](size_t k) { return t[k] == ' ' || t[k] == '\t'; };
+  while (i < n && blank(i)) ++i;
+  if (i == n) return true;
+  if (t[i] == '+' || t[i] == '-') ++i;
+  size_t digits = 0;
+  while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  if (i < n && t[i] == '.') {
+    ++i;
+    while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < n && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t exp = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++exp;
+    if (exp == 0) return false;
+  }
+  while (i < n && blank(i)) ++i;
+  return i == n;
+}
+
+std::optional<double> FiniteNumberField(std::string_view text) {
+  std::string t = Trim(text);
+  if (t.empty()) return 0.0;
+  if (!IsNumberField(t)) return std::nullopt;
+  for (char& c : t)
+    if (c == 'D' || c == 'd') c = 'E';
+  const double v = std::strtod(t.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 std::string TrimLeft(std::string_view s) {

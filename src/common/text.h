@@ -22,6 +22,14 @@ double RoundHalfEven(double x);
 // 16- or 32-bit integer, so that "9e99" in a year field is refused, not cast.
 std::optional<int> WholeNumberIn(std::string_view text, int lo, int hi);
 
+// True when `text` is blank or one number: optional blanks, an optional sign, digits with
+// an optional decimal point (or a point and digits), an optional exponent (E or D), blanks.
+bool IsNumberField(std::string_view text);
+// The value of a field that is blank (0) or one finite number (IsNumberField); nullopt for
+// anything else, letters or a number too large to hold ("9e999"). Where Val reads the
+// leading number leniently, this tells a damaged field from a number.
+std::optional<double> FiniteNumberField(std::string_view text);
+
 std::string Trim(std::string_view s);       // leading and trailing blanks, tabs, CR, LF
 std::string TrimLeft(std::string_view s);
 std::string TrimRight(std::string_view s);

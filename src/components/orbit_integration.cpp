@@ -16,7 +16,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
-constexpr double kDegreesPerRadian = 57.2957795130825;
 
 using Vec = std::array<double, 3>;
 

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <optional>
 
 #include "common/text.h"
-#include "search/event_record.h"
 
 namespace tarven {
 
@@ -23,19 +21,6 @@ std::string Columns(std::string_view s, size_t from, size_t width) {
 
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The value of a field that is blank (0) or one finite number; nullopt for anything else
-// (letters, "9e999").
-std::optional<double> NumberIn(std::string_view field) {
-  std::string t = Trim(field);
-  if (t.empty()) return 0.0;
-  if (!IsNumberField(t)) return std::nullopt;
-  for (char& c : t)
-    if (c == 'd' || c == 'D') c = 'e';
-  const double v = std::strtod(t.c_str(), nullptr);
-  if (!std::isfinite(v)) return std::nullopt;
-  return v;
 }
 
 int DaysInMonth(int year, int month) {
@@ -96,7 +81,7 @@ PositionFieldCheck CheckPositionFields(const std::array<std::string, 9>& f) {
   if (!month) return fail(1, "is not a month: a whole number from 1 to 12.");
   double v[9] = {};
   for (int i = 2; i < 9; ++i) {
-    const std::optional<double> n = NumberIn(f[static_cast<size_t>(i)]);
+    const std::optional<double> n = FiniteNumberField(f[static_cast<size_t>(i)]);
     if (!n) return fail(i, "is not a number.");
     v[i] = *n;
   }
@@ -123,7 +108,7 @@ std::string AstrometryRecordProblem(const AstrometryRecord& r) {
 
 std::string AstrometryOffsetProblem(const AstrometryRecord& r) {
   for (const auto& [name, text] : {std::pair{"dX", &r.dX}, std::pair{"dY", &r.dY}}) {
-    const std::optional<double> v = NumberIn(*text);
+    const std::optional<double> v = FiniteNumberField(*text);
     if (!v || !(std::fabs(*v) < kOffsetColumnLimit))
       return std::string("The offset ") + name + " \"" + Trim(*text) +
              "\" is not an offset below 3 Earth radii in size.";

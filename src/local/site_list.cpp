@@ -1,12 +1,10 @@
 #include "local/site_list.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "common/files.h"
 #include "common/shell_sort.h"
 #include "common/text.h"
-#include "search/event_record.h"
 
 namespace tarven {
 
@@ -29,11 +27,8 @@ std::string WithoutBlanks(std::string_view s) {
 // A text that reads as one finite number once its blanks are dropped ("-  5" is -5;
 // "9e999" is none).
 bool ReadsAsNumber(std::string_view s) {
-  std::string t = WithoutBlanks(s);
-  if (t.empty() || !IsNumberField(t)) return false;
-  for (char& c : t)
-    if (c == 'd' || c == 'D') c = 'e';
-  return std::isfinite(std::strtod(t.c_str(), nullptr));
+  const std::string t = WithoutBlanks(s);
+  return !t.empty() && FiniteNumberField(t).has_value();
 }
 
 // Degrees and minutes to a tenth of an arcminute: the degree text (with "-" for a

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/angles.h"
 #include "common/text.h"
 #include "observations/report_text.h"
 
@@ -104,10 +105,7 @@ void MajorAxisFirst(FitControls& fit, FitSigmaTexts& sigma) {
   fit.Adjust[2] = fit.Adjust[3];
   fit.Adjust[3] = major;
   // A quarter turn, then into -90..90 as the apply step keeps the orientation.
-  double pa = Val(fit.PA) + 90;
-  if (pa > 90) pa -= 180;
-  if (pa < -90) pa += 180;
-  fit.PA = NumberText(pa);
+  fit.PA = NumberText(FoldInto(Val(fit.PA) + 90, -90.0, 90.0, 180.0));
 }
 
 std::string EncodeHeader2(const EventFields& e, const FitControls& shown, const FitSigmaTexts& shownSigma) {

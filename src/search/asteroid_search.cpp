@@ -20,7 +20,6 @@ namespace tarven {
 
 namespace {
 
-constexpr double kDeg = kSearchDegreesPerRadian;
 constexpr double kTwoPi = kSearchTwoPi;
 
 using Clock = std::chrono::steady_clock;

@@ -1,8 +1,6 @@
 #include "search/event_record.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 
 #include "common/text.h"
 #include "components/sexagesimal.h"
@@ -215,15 +213,6 @@ bool CheckRanges(std::string_view rec, const WholeField (&fields)[N], std::strin
   return true;
 }
 
-// The number a field that holds one (IsNumberField) stands for, as strtod reads it: an
-// exponent too large gives infinity, where the leading-number parser gives 0.
-double FieldNumber(std::string_view text) {
-  std::string t(text);
-  for (char& c : t)
-    if (c == 'D' || c == 'd') c = 'E';
-  return std::strtod(t.c_str(), nullptr);
-}
-
 // The limits are whole numbers.
 std::string LimitText(double v) { return std::to_string(static_cast<long long>(v)); }
 
@@ -231,8 +220,9 @@ template <size_t N>
 bool CheckRanges(std::string_view rec, const RangedField (&fields)[N], std::string* problem) {
   for (const auto& r : fields) {
     std::string_view v = EventField(rec, r.field.line, r.field.first, r.field.last);
-    const double value = FieldNumber(v);
-    if (!(std::isfinite(value) && value >= r.lo && value <= r.hi)) {
+    // Not the leading-number parser: an exponent too large is refused, not read as 0.
+    const std::optional<double> value = FiniteNumberField(v);
+    if (!(value && *value >= r.lo && *value <= r.hi)) {
       if (problem)
         *problem = Describe(r.field, v, "out of range (" + LimitText(r.lo) + " to " + LimitText(r.hi) + ")");
       return false;
@@ -246,30 +236,6 @@ double FieldValue(std::string_view rec, int line, int first, int last) {
 }
 
 }  // namespace
-
-bool IsNumberField(std::string_view t) {
-  size_t i = 0, n = t.size();
-  auto blank = [&](size_t k) { return t[k] == ' ' || t[k] == '\t'; };
-  while (i < n && blank(i)) ++i;
-  if (i == n) return true;
-  if (t[i] == '+' || t[i] == '-') ++i;
-  size_t digits = 0;
-  while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
-  if (i < n && t[i] == '.') {
-    ++i;
-    while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < n && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
-    ++i;
-    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-    size_t exp = 0;
-    while (i < n && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++exp;
-    if (exp == 0) return false;
-  }
-  while (i < n && blank(i)) ++i;
-  return i == n;
-}
 
 int FirstMisplacedLineEnd(std::string_view rec) {
   for (int i = 0; i < kEventLineCount; ++i) {

@@ -112,8 +112,4 @@ std::string_view EventField(std::string_view record, int line, int firstCol, int
 // turns either way, T0 within two days).
 bool DecodeEventRecord(std::string_view bytes, EventRecord& out, std::string* problem = nullptr);
 
-// True when `text` is blank or one number: optional blanks, an optional sign, digits with
-// an optional decimal point (or a point and digits), an optional exponent, blanks.
-bool IsNumberField(std::string_view text);
-
 }  // namespace tarven

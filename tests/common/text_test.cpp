@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tarven {
 namespace {
 
@@ -86,6 +88,26 @@ TEST(Text, SplitLinesAcceptsEveryLineEnd) {
   EXPECT_TRUE(SplitLines("").empty());
   EXPECT_TRUE(EqualsNoCase("Asteroid.DAT", "asteroid.dat"));
   EXPECT_FALSE(EqualsNoCase("Asteroid.dat", "Asteroid.da"));
+}
+
+TEST(NumberField, Recogniser) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {{"", true},      {"     ", true}, {" 12", true},    {"-.5", true},   {"+3.", true},
+               {"1.5E-3", true}, {"2D4", true},   {" 1 2", false},  {"-", false},    {".", false},
+               {"1e", false},   {"12a", false},  {"--1", false},   {"1.2.3", false}};
+  for (const auto& c : cases) EXPECT_EQ(IsNumberField(c.text), c.ok) << "'" << c.text << "'";
+}
+
+TEST(NumberField, FiniteValue) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"", 0.0},         {"   ", 0.0},         {" -4.5 ", -4.5},          {"2D3", 2000.0},
+               {"1.5e-3", 0.0015}, {"9e99", 9e99},      {"9e999", std::nullopt},   {"-1e400", std::nullopt},
+               {"abc", std::nullopt}, {"1 2", std::nullopt}, {"nan", std::nullopt}, {"12a", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(FiniteNumberField(c.text), c.value) << "'" << c.text << "'";
 }
 
 }  // namespace

@@ -408,15 +408,5 @@ TEST(EventRecord, DamagedRecordsAreToldApart) {
     EXPECT_TRUE(DecodeEventRecord(edge, out, &problem)) << problem;
 }
 
-TEST(EventRecord, NumberFieldRecogniser) {
-  struct Case {
-    const char* text;
-    bool ok;
-  } cases[] = {{"", true},      {"     ", true}, {" 12", true},    {"-.5", true},   {"+3.", true},
-               {"1.5E-3", true}, {"2D4", true},   {" 1 2", false},  {"-", false},    {".", false},
-               {"1e", false},   {"12a", false},  {"--1", false},   {"1.2.3", false}};
-  for (const auto& c : cases) EXPECT_EQ(IsNumberField(c.text), c.ok) << "'" << c.text << "'";
-}
-
 }  // namespace
 }  // namespace tarven

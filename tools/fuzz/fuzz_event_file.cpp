@@ -10,12 +10,8 @@
 using namespace tarven;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::FreshProgramFolder();
-  const fs::path path = fuzz::WriteProgramFile("\\asteroid\\events.dat", fuzz::Text(data, size));
   EventFile file;
-  OpenElementFileRequest open;
-  open.fileName = path.string();
-  if (!OpenElementFile(file, open).opened) return 0;
+  if (!fuzz::OpenFuzzedEventFile(data, size, file)) return 0;
   ReadEventOptions full;
   full.ephemerides = &DisplayEphemerides();
   ReadEventOptions summary;

@@ -26,12 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return lines;
   }();
-  fuzz::FreshProgramFolder();
-  const fs::path path = fuzz::WriteProgramFile("\\asteroid\\events.dat", fuzz::Text(data, size));
   EventFile file;
-  OpenElementFileRequest open;
-  open.fileName = path.string();
-  if (!OpenElementFile(file, open).opened) return 0;
+  if (!fuzz::OpenFuzzedEventFile(data, size, file)) return 0;
   ReadEventOptions options;
   options.ephemerides = &DisplayEphemerides();
   for (int64_t n = 1; n <= file.NumberOfEvents && n <= 4; ++n) {

@@ -12,9 +12,8 @@ using namespace tarven;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FreshProgramFolder();
   const std::string_view text = fuzz::Text(data, size);
-  const fs::path path = fuzz::WriteProgramFile(kHistoricalFile, text);
   std::string index;
-  for (const std::string& line : BuildHistoricalIndex(text)) index += line + "\r\n";
+  const fs::path path = fuzz::WriteHistoricalFile(text, index);
   for (int key = 0; key < 4; ++key) (void)OrderHistoricalIndex(index, key);
   const HistoricalList list = OrderHistoricalIndex(index, kSortByDate);
   size_t n = 0;

@@ -11,9 +11,8 @@ using namespace tarven;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FreshProgramFolder();
   const std::string_view text = fuzz::Text(data, size);
-  const fs::path path = fuzz::WriteProgramFile(kHistoricalFile, text);
   std::string index;
-  for (const std::string& line : BuildHistoricalIndex(text)) index += line + "\r\n";
+  const fs::path path = fuzz::WriteHistoricalFile(text, index);
   std::vector<int> records;
   for (const HistoricalListItem& item : OrderHistoricalIndex(index, kSortByDate).items) records.push_back(item.record);
   if (records.size() > 100) records.resize(100);

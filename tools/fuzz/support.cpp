@@ -11,6 +11,7 @@
 #include "common/files.h"
 #include "display/component_ephemerides.h"
 #include "display/event_reader.h"
+#include "observations/historical_file.h"
 
 namespace tarven::fuzz {
 
@@ -145,6 +146,19 @@ const CurrentEvent& SampleEvent(int n) {
   }
   SetProgramFolder(previous);
   return events.emplace(n, ev).first->second;
+}
+
+bool OpenFuzzedEventFile(const uint8_t* data, size_t size, EventFile& file) {
+  FreshProgramFolder();
+  OpenElementFileRequest open;
+  open.fileName = WriteProgramFile("\\asteroid\\events.dat", Text(data, size)).string();
+  return OpenElementFile(file, open).opened;
+}
+
+fs::path WriteHistoricalFile(std::string_view text, std::string& index) {
+  index.clear();
+  for (const std::string& line : BuildHistoricalIndex(text)) index += line + "\r\n";
+  return WriteProgramFile(kHistoricalFile, text);
 }
 
 }  // namespace tarven::fuzz

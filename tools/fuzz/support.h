@@ -14,6 +14,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "display/current_event.h"
+#include "display/event_reader.h"
 
 namespace tarven::fuzz {
 
@@ -75,6 +76,14 @@ class NullCanvas : public Canvas {
   double TextWidth(std::string_view text) const override { return 110.0 * static_cast<double>(text.size()); }
   double TextHeight(std::string_view) const override { return 200; }
 };
+
+// The input written as the event file \asteroid\events.dat of a fresh program folder and
+// opened into `file` as the display opens an event file; false when it does not open.
+bool OpenFuzzedEventFile(const uint8_t* data, size_t size, EventFile& file);
+
+// `text` written as Observations.dat of the program folder (its path returned), and in
+// `index` the index the re-index builds from it, as the index file holds it.
+fs::path WriteHistoricalFile(std::string_view text, std::string& index);
 
 // Event `n` (from 1) of the sample event file tests/data/display/sample_events.dat, read
 // as the display reads it (with its track), for the harnesses whose file is read against

@@ -97,8 +97,8 @@ frmPlanetCoords* frmPlanetCoords::ShowModeless(QWidget* parent) {
   QPointer<frmPlanetCoords>& w = Instance();
   if (!w)
     w = new frmPlanetCoords(parent);
-  else
-    w->Refresh();  // already open: files may have come or gone meanwhile
+  else if (w->isVisible())
+    w->Refresh();  // already on the screen, so not shown again: files may have come or gone meanwhile
   w->show();
   w->raise();
   w->activateWindow();

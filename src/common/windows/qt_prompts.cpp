@@ -94,25 +94,27 @@ void QtPrompts::Message(std::string_view text, std::string_view title, Icon icon
 
 Answer QtPrompts::Question(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
                            Answer defaultAnswer) {
-  QMessageBox box(ToQt(icon), Title(title), QStr(text), ToQt(buttons), ActiveParent());
-  if (defaultAnswer != Answer::None) box.setDefaultButton(ToQt(defaultAnswer));
-  int r = box.exec();
-  Answer a = FromQt(r);
-  if (a == Answer::None) a = (buttons == Buttons::YesNo) ? Answer::No : Answer::Cancel;
-  return a;
+  return Ask(text, title, icon, buttons, defaultAnswer, 0);
 }
 
 Answer QtPrompts::QuestionWithHelp(std::string_view text, std::string_view title, Icon icon, Buttons buttons,
                                    Answer defaultAnswer, int helpTopic) {
+  return Ask(text, title, icon, buttons, defaultAnswer, helpTopic);
+}
+
+Answer QtPrompts::Ask(std::string_view text, std::string_view title, Icon icon, Buttons buttons, Answer defaultAnswer,
+                      int helpTopic) {
   QWidget* parent = ActiveParent();
   QMessageBox box(ToQt(icon), Title(title), QStr(text), ToQt(buttons), parent);
   if (defaultAnswer != Answer::None) box.setDefaultButton(ToQt(defaultAnswer));
-  // Help opens the topic and leaves the question open; only the window it was asked over
-  // waits, so the help can be read while the question stands.
-  QPushButton* help = box.addButton(QMessageBox::Help);
-  QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
-  QObject::connect(help, &QAbstractButton::clicked, &box, [helpTopic] { ShowHelp(helpTopic); });
-  if (parent) box.setWindowModality(Qt::WindowModal);
+  if (helpTopic != 0) {
+    // Help opens the topic and leaves the question open; only the window it was asked over
+    // waits, so the help can be read while the question stands.
+    QPushButton* help = box.addButton(QMessageBox::Help);
+    QObject::disconnect(help, &QAbstractButton::clicked, nullptr, nullptr);
+    QObject::connect(help, &QAbstractButton::clicked, &box, [helpTopic] { ShowHelp(helpTopic); });
+    if (parent) box.setWindowModality(Qt::WindowModal);
+  }
   Answer a = FromQt(box.exec());
   if (a == Answer::None) a = (buttons == Buttons::YesNo) ? Answer::No : Answer::Cancel;
   return a;

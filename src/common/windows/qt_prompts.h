@@ -20,6 +20,11 @@ class QtPrompts : public UserPrompts {
   std::optional<std::string> InputText(std::string_view prompt, std::string_view title,
                                        std::string_view defaultText) override;
   bool ChoosePrinter(std::string_view title) override;
+
+ private:
+  // A question, with a Help button opening `helpTopic` when it is not 0.
+  Answer Ask(std::string_view text, std::string_view title, Icon icon, Buttons buttons, Answer defaultAnswer,
+             int helpTopic);
 };
 
 // "Text files (*.txt)|*.txt|All files|*.*" to "Text files (*.txt);;All files (*.*)".

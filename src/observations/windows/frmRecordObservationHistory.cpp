@@ -248,7 +248,7 @@ void frmRecordObservation::CheckHistoricalFile() {
   const std::filesystem::path path = HistoricalFilePath();
   const int64_t length = static_cast<int64_t>(FileLength(path));
   // Whole lines by length, and a line end after the last of them.
-  historicalDamage_ = Exists(path) ? HistoricalFileDamage(ReadFile(path).value_or(""), path) : "";
+  historicalDamage_ = HistoricalFileDamage(ReadFile(path).value_or(""), path);  // none for a missing file
   if (length % static_cast<int64_t>(kHistoricalRecordLength) != 0 || !historicalDamage_.empty()) {
     Prompts().Message("The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled.",
                       "", Icon::Error);

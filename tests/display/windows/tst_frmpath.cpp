@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScreen>
 #include <QtTest>
 
 #include "common/prompts.h"
@@ -15,6 +14,7 @@
 #include "display/windows/frmPath.h"
 #include "display/windows/frmSelectEvent.h"
 #include "support/temp_folder.h"
+#include "support/window_placement.h"
 #include "../event_builders.h"
 
 using namespace tarven;
@@ -166,11 +166,8 @@ class TestPath : public QObject {
     auto* w = new frmPath;
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    const QRect area = w->screen()->availableGeometry();
     // Centred (within the frame's border), not at the top left.
-    const QPoint off = w->frameGeometry().center() - area.center();
-    QVERIFY2(off.manhattanLength() <= 4, qPrintable(QString("%1 %2").arg(off.x()).arg(off.y())));
-    QVERIFY(area.contains(w->frameGeometry()));
+    QVERIFY2(testing::CentringProblem(w).isEmpty(), qPrintable(testing::CentringProblem(w)));
   }
 
   void closingTheEventFileUnloadsTheWindow() {

@@ -24,6 +24,7 @@
 #include "search/event_record.h"
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
+#include "support/window_placement.h"
 #include "../event_builders.h"
 
 using namespace tarven;
@@ -68,11 +69,9 @@ class TestSelectEvent : public QObject {
     auto* w = new frmSelectEvent;
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    const QRect area = w->screen()->availableGeometry();
     // Centred (within the frame's border), not at the top left.
-    const QPoint off = w->frameGeometry().center() - area.center();
-    QVERIFY2(off.manhattanLength() <= 4, qPrintable(QString("%1 %2").arg(off.x()).arg(off.y())));
-    QVERIFY(area.contains(w->frameGeometry()));
+    QVERIFY2(testing::CentringProblem(w).isEmpty(), qPrintable(testing::CentringProblem(w)));
+    const QRect area = w->screen()->availableGeometry();
     // Moved to the right edge by the user, then widened for the astrometric updates: the
     // wider window is moved back onto the screen (to its left edge, when it is wider
     // than the screen).

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QImage>
 #include <QPushButton>
-#include <QScreen>
 #include <QtTest>
 
 #include "common/files.h"
@@ -17,6 +16,7 @@
 #include "display/windows/frmStarChart.h"
 #include "support/kept_picture.h"
 #include "support/temp_folder.h"
+#include "support/window_placement.h"
 
 using namespace tarven;
 
@@ -69,10 +69,7 @@ class TestStarChart : public QObject {
     {
       // It opens centred on the screen (within the frame's border), inside it.
       QVERIFY(QTest::qWaitForWindowExposed(chart));
-      const QRect area = chart->screen()->availableGeometry();
-      const QPoint off = chart->frameGeometry().center() - area.center();
-      QVERIFY2(off.manhattanLength() <= 4, qPrintable(QString("%1 %2").arg(off.x()).arg(off.y())));
-      QVERIFY(area.contains(chart->frameGeometry()));
+      QVERIFY2(testing::CentringProblem(chart).isEmpty(), qPrintable(testing::CentringProblem(chart)));
     }
     QVERIFY(chart->mnuNext->isVisible());
     QVERIFY(chart->mnuExit->isVisible());

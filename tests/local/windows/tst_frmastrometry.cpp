@@ -166,12 +166,7 @@ class TestAstrometry : public QObject {
   }
 
   void manualEntryRefusesBoxesOutOfRange() {
-    w_->optManual->setChecked(true);
-    w_->txtYr->setText("2022");
-    w_->txtMth->setText("8");
-    w_->txtDay->setText("5");
-    w_->txtAsteroid->setText("69");
-    w_->txtPPM->setText("123456");
+    StartManualEntry();
     const char* good[] = {"2022", "8", "04.50000", "21", "09", "31.000", "-20", "01", "02.00", "568", "1"};
     const struct {
       int box;
@@ -221,12 +216,7 @@ class TestAstrometry : public QObject {
   }
 
   void savingKeepsWhatItReplaces() {
-    w_->optManual->setChecked(true);
-    w_->txtYr->setText("2022");
-    w_->txtMth->setText("8");
-    w_->txtDay->setText("5");
-    w_->txtPPM->setText("123456");
-    w_->txtAsteroid->setText("69");
+    StartManualEntry();
     const char* values[] = {"2022", "8", "04.50000", "21", "09", "31.000", "-20", "01", "02.00", "568", "1"};
     for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(values[i - 1]);
     w_->cmdAcceptAsteroid->click();
@@ -240,12 +230,7 @@ class TestAstrometry : public QObject {
     // file: saving asks before the file's position is lost, and No leaves it.
     frmAstrometry::Unload();
     w_ = frmAstrometry::Get();
-    w_->optManual->setChecked(true);
-    w_->txtYr->setText("2022");
-    w_->txtMth->setText("8");
-    w_->txtDay->setText("5");
-    w_->txtAsteroid->setText("69");
-    w_->txtPPM->setText("123456");
+    StartManualEntry();
     values[2] = "04.60000";
     for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(values[i - 1]);
     w_->cmdAcceptAsteroid->click();
@@ -348,6 +333,16 @@ class TestAstrometry : public QObject {
   }
 
  private:
+  // Manual entry of positions of 2022 August 5: asteroid 69, star 123456.
+  void StartManualEntry() {
+    w_->optManual->setChecked(true);
+    w_->txtYr->setText("2022");
+    w_->txtMth->setText("8");
+    w_->txtDay->setText("5");
+    w_->txtAsteroid->setText("69");
+    w_->txtPPM->setText("123456");
+  }
+
   std::unique_ptr<testing::TempProgramFolder> folder_;
   std::unique_ptr<ScriptedPrompts> prompts_;
   frmAstrometry* w_ = nullptr;
