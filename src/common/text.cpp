@@ -103,6 +103,46 @@ std::optional<double> FiniteNumberField(std::string_view text) {
   return v;
 }
 
+std::optional<double> NumberFieldIn(std::string_view text, double lo, double hi, bool blankAllowed) {
+  if (!blankAllowed && Trim(text).empty()) return std::nullopt;
+  const std::optional<double> v = FiniteNumberField(text);
+  if (!v || !(*v >= lo && *v <= hi)) return std::nullopt;
+  return v;
+}
+
+std::string QuotedFieldText(std::string_view text) {
+  constexpr size_t kShown = 40;
+  const std::string_view t = text.substr(0, text.find_last_not_of(" \t\r\n") + 1);
+  std::string shown;
+  for (size_t i = 0; i < t.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(t[i]);
+    shown += (c < 32 || c > 126) ? '?' : static_cast<char>(c);
+  }
+  if (t.size() > kShown) shown += "... (" + std::to_string(t.size()) + " characters)";
+  return shown;
+}
+
+std::string DamagedFieldMessage(std::string_view where, std::string_view field, std::string_view text,
+                                std::string_view fault) {
+  return std::string(where) + ": the " + std::string(field) + " field holds \"" + QuotedFieldText(text) +
+         "\", which " + std::string(fault) + ".";
+}
+
+namespace {
+std::string LimitText(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+}  // namespace
+
+std::string NumberFieldFault(std::string_view text, double lo, double hi, bool blankAllowed) {
+  if (!blankAllowed && Trim(text).empty()) return "is not a number";
+  const std::optional<double> v = FiniteNumberField(text);
+  if (!v) return "is not a number";
+  return "lies outside " + LimitText(lo) + " to " + LimitText(hi);
+}
+
 std::string TrimLeft(std::string_view s) {
   size_t b = 0;
   while (b < s.size() && IsSpace(s[b])) ++b;

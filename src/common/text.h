@@ -29,6 +29,24 @@ bool IsNumberField(std::string_view text);
 // anything else, letters or a number too large to hold ("9e999"). Where Val reads the
 // leading number leniently, this tells a damaged field from a number.
 std::optional<double> FiniteNumberField(std::string_view text);
+// A field that must hold one number within lo..hi, checked as it is read: FiniteNumberField,
+// then the range. A blank field reads as 0 when the format lets it be blank
+// (`blankAllowed`), else it is damaged (nullopt).
+std::optional<double> NumberFieldIn(std::string_view text, double lo, double hi, bool blankAllowed = true);
+// A field's text as a message quotes it: bytes outside printable ASCII shown as "?",
+// trailing blanks dropped, and a text longer than 40 characters cut there with
+// "... (N characters)", so that a damaged line of any length makes a short message.
+std::string QuotedFieldText(std::string_view text);
+// The one wording of a damaged field for every reader: `where` names the file and the
+// record or line ("UserAsteroid.dat, record 12 (426 Hippo)"), `field` the field, `fault`
+// what is wrong with it ("is not a number", "lies outside 0 to 360"). Gives
+//   <where>: the <field> field holds "<text>", which <fault>.
+std::string DamagedFieldMessage(std::string_view where, std::string_view field, std::string_view text,
+                                std::string_view fault);
+// The fault of a field NumberFieldIn refused, for DamagedFieldMessage: "is not a number"
+// (blank where a number is needed, letters, "nan", too large to hold) or "lies outside
+// lo to hi" (with the limits in their shortest form).
+std::string NumberFieldFault(std::string_view text, double lo, double hi, bool blankAllowed = true);
 
 std::string Trim(std::string_view s);       // leading and trailing blanks, tabs, CR, LF
 std::string TrimLeft(std::string_view s);

@@ -112,3 +112,35 @@ TEST(NumberField, FiniteValue) {
 
 }  // namespace
 }  // namespace tarven
+
+namespace tarven {
+namespace {
+
+TEST(NumberFields, RangeBlankAndMessage) {
+  struct Case {
+    const char* text;
+    bool blankAllowed;
+    std::optional<double> value;
+    const char* fault;
+  } cases[] = {
+      {" 12.5", true, 12.5, ""},          {"", true, 0.0, ""},
+      {"  ", false, std::nullopt, "is not a number"},
+      {"360", true, 360.0, ""},           {"360.01", true, std::nullopt, "lies outside 0 to 360"},
+      {"-1", true, std::nullopt, "lies outside 0 to 360"},
+      {"nan", true, std::nullopt, "is not a number"}, {"inf", true, std::nullopt, "is not a number"},
+      {"9e999", true, std::nullopt, "is not a number"}, {"9e99", true, std::nullopt, "lies outside 0 to 360"},
+      {"abcd", true, std::nullopt, "is not a number"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberFieldIn(c.text, 0, 360, c.blankAllowed), c.value) << "'" << c.text << "'";
+    if (!c.value) EXPECT_EQ(NumberFieldFault(c.text, 0, 360, c.blankAllowed), c.fault) << "'" << c.text << "'";
+  }
+  EXPECT_EQ(DamagedFieldMessage("Asteroid.dat, record 3 (3 Juno)", "eccentricity", "nan  ", "is not a number"),
+            "Asteroid.dat, record 3 (3 Juno): the eccentricity field holds \"nan\", which is not a number.");
+  // Bytes that are no printable ASCII and texts of any length make a short quotation.
+  EXPECT_EQ(QuotedFieldText("\xD0\x96\x01x"), "???x");
+  EXPECT_EQ(QuotedFieldText(std::string(200000, '7')), std::string(40, '7') + "... (200000 characters)");
+}
+
+}  // namespace
+}  // namespace tarven
