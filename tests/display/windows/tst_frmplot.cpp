@@ -98,6 +98,10 @@ class TestPlot : public QObject {
     QCOMPARE(w->txtPlotLongitude->text(), QString("40"));
     QCOMPARE(w->txtErrorRA->text(), QString("0.7"));  // the default uncertainty
     QCOMPARE(w->pBarRead->value(), 1);
+    // The reading progress says what it is, so it is not taken for an entry box.
+    QVERIFY(w->pBarRead->isTextVisible());
+    QCOMPARE(w->pBarRead->text(), QString("Record 1 of 4"));
+    QCOMPARE(w->pBarRead->focusPolicy(), Qt::NoFocus);
     QVERIFY(!select_->cmdPlot->isEnabled());  // the run owns the file
     QVERIFY(!select_->cmdAbortRead->isHidden());
     QCOMPARE(tarven::Display().Events.LastStarID, std::string("HIP 1"));
@@ -108,6 +112,7 @@ class TestPlot : public QObject {
     QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{3});
     QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 3"));
     QCOMPARE(w->pBarRead->value(), 3);
+    QCOMPARE(w->pBarRead->text(), QString("Record 3 of 4"));
     // Next on the last accepted event reads the rest, finds none and ends the run.
     w->mnuNext->trigger();
     FlushDeletes();
