@@ -32,6 +32,7 @@
 #include "components/element_record.h"
 #include "components/star_catalogue.h"
 #include "search/event_record.h"
+#include "search/search_helpers.h"
 
 using namespace tarven;
 
@@ -254,16 +255,24 @@ std::string StarIdentifier(const StarRecord& s) {
   return buf;
 }
 
-EventRecord MakeEvent(const Orbit& o, const StarRecord& s, double jdDate) {
+EventRecord MakeEvent(const Orbit& o, const StarRecord& s, double searchDate) {
   // The moment of least distance of the axis from the geocentre on that UT date.
-  const Vec starNow = StarDirection(s, jdDate);
-  double best = jdDate, bestMiss = 1e300;
-  for (double t = jdDate; t <= jdDate + 1; t += 1.0 / 288) {
+  const Vec starNow = StarDirection(s, searchDate);
+  double best = searchDate, bestMiss = 1e300;
+  for (double t = searchDate; t <= searchDate + 1; t += 1.0 / 288) {
     const double m = AxisMiss(o, starNow, t);
     if (m < bestMiss) bestMiss = m, best = t;
   }
   const double tTT = GoldenMin(o, starNow, best - 1.0 / 288, best + 1.0 / 288);
-  const double T0 = std::round(((tTT - kDeltaT / 86400) - jdDate) * 24 * 10000) / 10000;  // UT hours
+  // UT hours from 0h of the event's date, kept as the search keeps them: to 4 decimals,
+  // on to the full hour when the minutes would read 60.0, the date moving at 0h and 24h.
+  double jdDate = searchDate;
+  double T0 = ((tTT - kDeltaT / 86400) - jdDate) * 24;
+  if (T0 < 0) {
+    T0 += 24;
+    jdDate -= 1;
+  }
+  RoundRecordTimeOfDay(jdDate, T0);
   auto jdTT = [&](double hours) { return jdDate + hours / 24 + kDeltaT / 86400; };
 
   double prec[3][3];

@@ -38,6 +38,33 @@ int LastStep(double span, double step) {
 const std::string kLatitudeSubHeader = std::string(57, ' ') + "Latitude   Latitude   Latitude   Latitude";
 const std::string kLongitudeSubHeader = std::string(56, ' ') + "Longitude  Longitude  Longitude  Longitude";
 
+// The table without its note.
+PathTableResult Tabulate(const CurrentEvent& ev, const PathTableRequest& request);
+
+// Why a table has no line: the straight shadow axis passes the Earth's centre farther
+// than the Earth's radius and the shadow's (as the plot tells a path that misses), or
+// the Sun is up wherever the path crosses the Earth, or the steps passed it by.
+std::string EmptyTableNote(const CurrentEvent& ev, const PathTableRequest& request) {
+  const double X0 = ev.X0, Y0 = ev.Y0, X1 = ev.X1, Y1 = ev.Y1;
+  const double speed = std::hypot(X1, Y1);
+  const double axis = speed > 0 ? std::fabs(Y1 * X0 - X1 * Y0) / speed : std::hypot(X0, Y0);
+  const double reach = 1 + ev.ObjectDiameter / 12756.0;
+  if (!(axis < reach)) {
+    const double km = (axis - 1) * 6378 - ev.ObjectDiameter / 2.0;
+    std::string note = "The path does not touch the Earth";
+    if (std::isfinite(km) && km < 1e9) note += ": the edge of the shadow passes " + FormatFixed(km, 0) + " km from it";
+    return note + ".";
+  }
+  if (request.skipSunUp) {
+    PathTableRequest withSun = request;
+    withSun.skipSunUp = false;
+    if (Tabulate(ev, withSun).dataLines > 0)
+      return "The Sun is up wherever the path crosses the Earth: tick \"Include coordinates for where the Sun is "
+             "'up'\" to list them.";
+  }
+  return "No point of the path was found at this increment: try a smaller one.";
+}
+
 }  // namespace
 
 float PathTableStep(const PathTableRequest& r) {
@@ -57,7 +84,9 @@ float ErrorLimitFactorFromAugment(std::string_view augment) {
   return f < 1 ? 1.0f : f;
 }
 
-PathTableResult PathTable(const CurrentEvent& ev, const PathTableRequest& request) {
+namespace {
+
+PathTableResult Tabulate(const CurrentEvent& ev, const PathTableRequest& request) {
   PathTableResult out;
   const float step = PathTableStep(request);
   out.step = step;
@@ -156,6 +185,14 @@ PathTableResult PathTable(const CurrentEvent& ev, const PathTableRequest& reques
   return out;
 }
 
+}  // namespace
+
+PathTableResult PathTable(const CurrentEvent& ev, const PathTableRequest& request) {
+  PathTableResult out = Tabulate(ev, request);
+  if (request.toPathForm && out.dataLines == 0) out.note = EmptyTableNote(ev, request);
+  return out;
+}
+
 bool WritePathFile(const std::string& body, std::string* error) {
   const fs::path path = ResolvePath("\\asteroid\\path.tmp");
   std::error_code ec;
@@ -165,6 +202,7 @@ bool WritePathFile(const std::string& body, std::string* error) {
 
 std::string PathWindowText(const PathTableResult& table, bool& truncated) {
   std::string all = table.heading + table.body;
+  if (!table.note.empty()) all += table.note + kCRLF;
   truncated = all.size() > kPathWindowLimit;
   if (truncated) all.resize(kPathWindowLimit);
   return all;

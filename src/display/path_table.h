@@ -24,6 +24,10 @@ struct PathTableResult {
   float step = 0;            // the step used, degrees
   float errorLimitFactor = 1;
   int dataLines = 0;
+  // For the window only (toPathForm), when the table has no line: why, in one line (the
+  // path does not touch the Earth, the Sun is up all along it, or the increment stepped
+  // over it). Never part of path.tmp.
+  std::string note;
 };
 
 // The step of a request: textStep with asText, stepOrScale with toPathForm, else from
@@ -40,8 +44,8 @@ PathTableResult PathTable(const CurrentEvent& ev, const PathTableRequest& reques
 // reason when it cannot be written.
 bool WritePathFile(const std::string& body, std::string* error = nullptr);
 
-// The text for the path window: heading + body cut to 45000 characters; `truncated` is
-// set when it was cut.
+// The text for the path window: heading + body (+ the note and CR LF) cut to 45000
+// characters; `truncated` is set when it was cut.
 std::string PathWindowText(const PathTableResult& table, bool& truncated);
 
 inline constexpr size_t kPathWindowLimit = 45000;

@@ -87,7 +87,7 @@ XELBlock WriteXELEvent(const CurrentEvent& ev) {
     Place p;
     if (!ObjectPlace(ev, jd, jd + deltaT, p, block.reason)) return block;
     lines += Num(jd, 1, 9) + "  " + FormatHoursOfDay(p.ra * kDeg / 15, 2, 3) + " " +
-             FormatSexagesimal(p.dec * kDeg, 3, 2) + Num(p.r, 7, 11) + Num(p.delta, 7, 11) + Num(p.magnitude, 2, 6) +
+             FormatSexagesimalSignFirst(p.dec * kDeg, 3, 2) + Num(p.r, 7, 11) + Num(p.delta, 7, 11) + Num(p.magnitude, 2, 6) +
              Num(p.phaseDegrees, 2, 6) + "\r\n";
   }
 

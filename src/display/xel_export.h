@@ -14,9 +14,11 @@
 // maximum duration (6, 1, s), the magnitude drop (5, 1), the Sun's and the Moon's
 // distances from the star (4 each, degrees) and the Moon's illuminated part (4, percent).
 // Lines 4-9 (70 each): the Julian day (9, 1 decimal), 2 blanks, right ascension (12,
-// hours minutes seconds to 0.001), a blank, declination (12, to 0.01"), the heliocentric
-// and geocentric distances (11, 7 decimals each, AU), the magnitude (6, 2) and the phase
-// angle (6, 2, degrees).
+// hours minutes seconds to 0.001), a blank, declination (12, to 0.01", the sign in its
+// first column and the degrees in two digits after it, "-04 11 08.90", as the star's
+// declination of line 2 and of the event record), the heliocentric and geocentric
+// distances (11, 7 decimals each, AU), the magnitude (6, 2) and the phase angle (6, 2,
+// degrees).
 //
 // Numbers are right-justified with a leading zero before the point; a number too wide
 // for its field is written as the nearest value that fits. Minutes that round to 60 carry

@@ -85,15 +85,22 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
         const float hours = c.along * 24;
         if (!(separation < rq.separationLimit) || !(-0.3f < hours && hours < 24.3f)) return;
         const EventUT ut = EventUniversalTime(jd, hours, deltaT);
-        const std::string date = DateTextFromJulianDay(ut.dateJD, 0);
+        // The hour is shown with one decimal: one that reads 24.0 is 0.0 of the next date.
+        double shownDate = ut.dateJD;
+        float shownHour = ut.T0;
+        if (Val(FormatFixed(shownHour, 1)) >= 24) {
+          shownDate += 1;
+          shownHour = 0;
+        }
+        const std::string date = DateTextFromJulianDay(shownDate, 0);
         const std::string identifier = stars->Identifier(c.star);
         const double utJD = ut.dateJD + ut.T0 / 24.0;
         if (RepeatsWrittenEvent(listed, identifier, c.ra, utJD)) {
           ++result.duplicatesDropped;
           return;
         }
-        progress->AddFound(AppulseFoundLine(identifier, separation, date, ut.T0));
-        const std::string line = AppulseLine(name, identifier, c.star.magV, separation, date, ut.T0,
+        progress->AddFound(AppulseFoundLine(identifier, separation, date, shownHour));
+        const std::string line = AppulseLine(name, identifier, c.star.magV, separation, date, shownHour,
                                              static_cast<float>(at1.physical.elongation * kSearchDegreesPerRadian),
                                              at1.physical.elongationSide);
         if (!out.Append(line + "\r\n")) {

@@ -9,7 +9,8 @@
 // appended to, lines ended by CR LF) and one to the list of the search window.
 //
 // Times are universal time: the hour of least separation on the dynamical time scale less
-// Delta T, the date moving with it when it passes 0h. The same appulse found from two
+// Delta T, the date moving with it when it passes 0h; the lines show the hour with one
+// decimal, and an hour that would read 24.0 as 0.0 of the next date. The same appulse found from two
 // neighbouring days is listed once (the duplicate check of every search); the repeat
 // memory (the last star listed) skips the star while nothing else is listed.
 #include <atomic>

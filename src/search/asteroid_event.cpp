@@ -371,8 +371,9 @@ AsteroidEventResult RefineAsteroidEvent(const EventStar& star, double dayJD, int
   if (!asteroid.mainAsteroidFile && !asteroid.nearParabolic) {
     const double d = std::fabs(utJD - asteroid.elementEpochJD);
     if (d > 0.6)
+      // One sentence to a paragraph, with no break inside: the message box wraps it.
       result.saveQuestion = "The orbital elements have not been integrated.\n\nThe time difference between the "
-                            "epoch of the elements, and the time of\nthe event is " +
+                            "epoch of the elements, and the time of the event is " +
                             FormatFixed(d, 2) + " days.\n\nDo you want to save the prediction?";
   }
   return result;

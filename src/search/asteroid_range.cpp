@@ -1,5 +1,6 @@
 #include "search/asteroid_range.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -105,6 +106,55 @@ AsteroidRange SelectAllAsteroids(const std::string& asteroidFile) {
   range.firstLabel = first ? AsteroidLabel(*first) : "";
   range.lastLabel = last ? AsteroidLabel(*last) : "";
   return range;
+}
+
+KeptAsteroidRange FindAsteroidRangeAgain(const std::string& asteroidFile, std::string_view firstLabel,
+                                         std::string_view lastLabel) {
+  KeptAsteroidRange out;
+  std::vector<ElementRecord> records;
+  std::string error;
+  if (!ReadElementFile(ResolvePath(asteroidFile), records, &error)) {
+    out.range = SelectAllAsteroids(asteroidFile);
+    if (out.range.problem.empty()) out.range.problem = error;
+    return out;
+  }
+  const size_t count = std::min<size_t>(records.size(), static_cast<size_t>(kMaxElementRecords));
+  auto find = [&](std::string_view label, size_t from) {
+    for (size_t i = from; i < count; ++i)
+      if (AsteroidLabel(records[i]) == label) return i;
+    return count;
+  };
+  const size_t first = find(firstLabel, 0);
+  const size_t last = first < count ? find(lastLabel, first) : count;
+  if (first < count && last < count) {
+    out.kept = true;
+    out.range.first = static_cast<int32_t>(first + 1);
+    out.range.last = static_cast<int32_t>(last + 1);
+    out.range.firstLabel = AsteroidLabel(records[first]);
+    out.range.lastLabel = AsteroidLabel(records[last]);
+    return out;
+  }
+  // The labels as a person reads them: number and name with one blank between.
+  auto named = [](std::string_view label) {
+    std::string text;
+    for (char c : Trim(label))
+      if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+    return text;
+  };
+  const bool firstThere = first < count, lastThere = find(lastLabel, 0) < count;
+  std::string missing;
+  if (!firstThere && !lastThere)
+    missing = named(firstLabel) + " or " + named(lastLabel) + ", the asteroids chosen";
+  else if (!firstThere)
+    missing = named(firstLabel) + ", the first asteroid chosen";
+  else if (!lastThere)
+    missing = named(lastLabel) + ", the last asteroid chosen";
+  else
+    missing = named(firstLabel) + " to " + named(lastLabel) + " in that order";
+  out.range = SelectAllAsteroids(asteroidFile);
+  out.message = "The element file has changed and no longer holds " + missing +
+                ": the search now covers all asteroids of the file.";
+  return out;
 }
 
 int32_t CountQualifyingAsteroids(const std::string& asteroidFile, int32_t minDiameter, std::string* problem) {

@@ -43,6 +43,20 @@ struct AsteroidRange {
 };
 AsteroidRange SelectAllAsteroids(const std::string& asteroidFile);
 
+// The range of a search found again after its element file changed on disk: the records
+// labelled `firstLabel` and `lastLabel` (AsteroidLabel; the first record with each label,
+// the last at or after the first). `kept` when both are still in the file in that order;
+// otherwise the range is the whole file (SelectAllAsteroids) and `message` says that the
+// selection was reset and why. A file that cannot be used gives its SelectAllAsteroids
+// range, with the reader's message in `range.problem` and no message of its own.
+struct KeptAsteroidRange {
+  AsteroidRange range;
+  bool kept = false;
+  std::string message;
+};
+KeptAsteroidRange FindAsteroidRangeAgain(const std::string& asteroidFile, std::string_view firstLabel,
+                                         std::string_view lastLabel);
+
 // Records whose diameter field (leading-number parser, blank = 0) is at least
 // `minDiameter`; 0, with the reader's message in `problem`, when the file cannot be used.
 int32_t CountQualifyingAsteroids(const std::string& asteroidFile, int32_t minDiameter,

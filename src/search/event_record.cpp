@@ -124,7 +124,7 @@ struct RangedField {
   NumericField field;
   double lo, hi;
 };
-constexpr double kLargest = 1e9;  // the widest field holds 9999999.99
+constexpr double kLargest = 1e9;  // beyond every value these fields mean (a 10-character field could hold 9999999999)
 constexpr RangedField kRangedFields[] = {
     {{3, 1, 2, "UT hour"}, 0, 24},
     {{3, 4, 8, "UT minutes"}, 0, 60},

@@ -169,15 +169,8 @@ SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days) {
   out.ok = true;
   if (!check10Days) return out;
 
-  auto snap = [](double jd, int& y, int& m, int& d) {
-    const double grid = GridDate(jd);
-    float day = 0;
-    DateFromJulianDay(grid, y, m, day);
-    d = static_cast<int>(std::floor(day));
-    return grid;
-  };
-  out.startJD = snap(out.startJD, out.y1, out.m1, out.d1) - 20;
-  out.endJD = snap(out.endJD, out.y2, out.m2, out.d2) + 20;
+  out.startJD = GridDate(out.startJD) - 20;
+  out.endJD = GridDate(out.endJD) + 20;
   return out;
 }
 
@@ -213,15 +206,24 @@ EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds) {
   return ut;
 }
 
+void RoundRecordTimeOfDay(double& dateJD, double& T0) {
+  T0 = std::round(T0 * 10000) / 10000;
+  // The minutes as the time texts write them (single precision, one decimal).
+  const float hour = std::floor(static_cast<float>(T0));
+  const float minutes = (static_cast<float>(T0) - hour) * 60.0f;
+  if (Val(FormatFixed(minutes, 1)) >= 60) T0 = static_cast<double>(hour) + 1;
+  if (T0 >= 24) {
+    T0 -= 24;
+    dateJD += 1;
+  }
+}
+
 RecordTime EventRecordTime(double dayJD, float hoursTT, float deltaTSeconds) {
   RecordTime r;
   EventUT& ut = r.ut;
   ut = EventUniversalTime(dayJD, hoursTT, deltaTSeconds);
-  double T0 = std::round(static_cast<double>(ut.T0) * 10000) / 10000;
-  if (T0 >= 24) {
-    T0 -= 24;
-    ut.dateJD += 1;
-  }
+  double T0 = static_cast<double>(ut.T0);
+  RoundRecordTimeOfDay(ut.dateJD, T0);
   ut.T0 = static_cast<float>(T0);
   ut.hour = static_cast<int>(std::floor(ut.T0));
   ut.minutes = (ut.T0 - static_cast<float>(ut.hour)) * 60.0f;

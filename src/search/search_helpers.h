@@ -72,19 +72,17 @@ struct SearchDates {
   std::string message;
   double startJD = 0;      // SearchStartJD
   double endJD = 0;        // SearchEndJD
-  // With the 10-day grid: the grid dates (the search window's boxes keep the typed dates).
-  int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
 };
 
 // GetDates: the Julian dates of the start and end boxes (the day may have a fraction; it
 // is taken as a single-precision number). A box that does not hold a date (a year that is
 // not a whole number, a month outside 1..12, a day the month does not have, an empty
 // box) is refused with a message saying which date and what is wrong, never rolled into
-// another date. With check10Days each date
-// is moved to the grid date 10k + 0.5 at or just below its Julian day rounded half to
-// even (a day ending in 9.5 goes up to the next grid date), the grid dates are returned
-// too, and the search dates are widened by 20 days on each side; a second call with the
-// grid dates gives the same result as with the dates first given.
+// another date. With check10Days each date is moved to the grid date 10k + 0.5 at or
+// just below its Julian day rounded half to even (a day ending in 9.5 goes up to the next
+// grid date, GridDate), and the search dates are widened by 20 days on each side; boxes
+// holding the grid dates give the same result as the dates first given. The search
+// window keeps the dates as typed.
 SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days);
 
 // The grid date 10k + 0.5 of a Julian date, as GetDates moves it.
@@ -103,11 +101,18 @@ struct EventUT {
 };
 EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds);
 
-// The event time an event record keeps: T0 rounded to the 4 decimals of an hour of its
-// field (a time that rounds to 24h is 0h of the next date), and `hoursTT`, the same
-// instant in hours after 0h of the day `dayJD` on the dynamical time scale. The places of
-// the record (the shadow elements, the sub-star and sub-solar points, the body's motion)
-// are computed at this instant, so that the record describes one geometry at its T0.
+// The time of day an event record keeps, in place: `T0` (UT hours from 0h of the date
+// `dateJD`) rounded to the 4 decimals of an hour of the record's field and, when its
+// minutes would read 60.0 at the one decimal of the record's and the found list's time
+// texts, moved on to the full hour (at most 3 s later); 24h is 0h of the next date. So the
+// texts never read "23h 60.0m", and the date, the text and T0 name one instant.
+void RoundRecordTimeOfDay(double& dateJD, double& T0);
+
+// The event time an event record keeps (RoundRecordTimeOfDay of the universal time), with
+// its hour and minutes, and `hoursTT`, the same instant in hours after 0h of the day
+// `dayJD` on the dynamical time scale. The places of the record (the shadow elements, the
+// sub-star and sub-solar points, the body's motion) are computed at this instant, so that
+// the record describes one geometry at its T0.
 struct RecordTime {
   EventUT ut;
   double hoursTT = 0;

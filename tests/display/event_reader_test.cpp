@@ -425,49 +425,33 @@ TEST(ReadEvent, RepeatOfTheLastAcceptedEvent) {
   EXPECT_EQ(ReadEvent(file, 2, c, {}, ev).failedTest, 6);
 }
 
-TEST(ReadEvent, DamagedRecordIsReportedAndTheNextIsRead) {
-  TempProgramFolder folder;
-  std::string bytes = EncodeEventRecord(PlainAsteroidEvent());
-  std::string bad = bytes;
-  bad.replace(205, 9, " 0.1x0000");  // X0 holds no number
-  EventRecord other = PlainAsteroidEvent();
-  other.starID = "HIP 7";
-  const std::string path =
-      folder.Write("e.dat", bytes + bad + EncodeEventRecord(other)).string();
-  EventFile file;
-  OpenElementFileRequest req;
-  req.fileName = path;
-  ASSERT_TRUE(OpenElementFile(file, req).opened);
-  CurrentEvent ev;
-  ASSERT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
-  const ReadEventResult r = ReadEvent(file, 2, {}, {}, ev);
-  EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
-  EXPECT_NE(r.message.find("Record 2 "), std::string::npos) << r.message;
-  EXPECT_NE(r.message.find("X0"), std::string::npos) << r.message;
-  EXPECT_EQ(ev.StarID, "TYC 1234-00567-1");  // nothing of the damaged record was taken
-  EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Accepted);
-  EXPECT_EQ(ev.StarID, "HIP 7");
-}
-
-TEST(ReadEvent, AnglesTimesAndMagnitudesBeyondReasonAreRefusedByRecordAndField) {
+TEST(ReadEvent, DamagedRecordsAreReportedByRecordAndFieldAndTheNextIsRead) {
   // Each damaged record lies between two good ones: it is reported by its number and the
-  // field, and the reading goes on. A sub-star longitude of 1e20, or one that becomes
-  // infinite as a single-precision number, would otherwise be folded for ever by the plot.
+  // field, nothing of it is taken, and the reading goes on. A sub-star longitude of 1e20,
+  // or one that becomes infinite as a single-precision number, would otherwise be folded
+  // for ever by the plot.
   struct {
     size_t offset;
     const char* text;
     const char* field;
+    const char* fault;
   } cases[] = {
-      {161, "     1e20", "sub-star longitude"},  {161, "     1e97", "sub-star longitude"},
-      {161, "     1e11", "sub-star longitude"},  {178, "    -1e30", "sub-solar longitude"},
-      {197, "   9e999", "T0"},                    {52, "  -6.8e10", "star magnitude"},
-      {113, "9e99", "object magnitude"},          {170, "  1.0e38", "declination"},
+      {205, " 0.1x0000", "X0", "not a number"},
+      {161, "     1e20", "sub-star longitude", "out of range"},
+      {161, "     1e97", "sub-star longitude", "out of range"},
+      {161, "     1e11", "sub-star longitude", "out of range"},
+      {178, "    -1e30", "sub-solar longitude", "out of range"},
+      {197, "   9e999", "T0", "out of range"},
+      {52, "  -6.8e10", "star magnitude", "out of range"},
+      {113, "9e99", "object magnitude", "out of range"},
+      {170, "  1.0e38", "declination", "out of range"},
   };
   for (const auto& c : cases) {
     TempProgramFolder folder;
-    EventRecord before = PlainAsteroidEvent(), after = PlainAsteroidEvent();
+    EventRecord before = PlainAsteroidEvent(), damaged = PlainAsteroidEvent(), after = PlainAsteroidEvent();
+    damaged.starID = "HIP 5";
     after.starID = "HIP 7";
-    std::string bad = EncodeEventRecord(PlainAsteroidEvent());
+    std::string bad = EncodeEventRecord(damaged);
     bad.replace(c.offset, std::strlen(c.text), c.text);
     const std::string path =
         folder.Write("e.dat", EncodeEventRecord(before) + bad + EncodeEventRecord(after)).string();
@@ -481,8 +465,10 @@ TEST(ReadEvent, AnglesTimesAndMagnitudesBeyondReasonAreRefusedByRecordAndField) 
     EXPECT_EQ(r.outcome, ReadOutcome::Unreadable) << c.text;
     EXPECT_NE(r.message.find("Record 2 of the event file"), std::string::npos) << r.message;
     EXPECT_NE(r.message.find(std::string("the ") + c.field + " field"), std::string::npos) << r.message;
-    EXPECT_NE(r.message.find("out of range"), std::string::npos) << r.message;
-    EXPECT_LT(std::fabs(ev.SubStarLongitude), 360.0f);  // nothing of the damaged record was taken
+    EXPECT_NE(r.message.find(c.fault), std::string::npos) << r.message;
+    // Nothing of the damaged record was taken.
+    EXPECT_EQ(ev.StarID, "TYC 1234-00567-1") << c.text;
+    EXPECT_LT(std::fabs(ev.SubStarLongitude), 360.0f);
     EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Accepted) << c.text;
     EXPECT_EQ(ev.StarID, "HIP 7");
   }

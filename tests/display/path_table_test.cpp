@@ -6,7 +6,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "common/files.h"
 #include "common/text.h"
+#include "display/event_reader.h"
 #include "display/path_table.h"
 #include "support/temp_folder.h"
 
@@ -320,6 +322,78 @@ TEST(PathTable, NoAcceptedLineGivesAnEmptyBody) {
   PathTableResult t = PathTable(ev, PathTableRequest{});
   EXPECT_TRUE(t.body.empty());
   EXPECT_EQ(t.dataLines, 0);
+  EXPECT_TRUE(t.note.empty());  // path.tmp holds data lines only
+}
+
+TEST(PathTable, AnEmptyTableSaysWhyInTheWindow) {
+  // (2) Pallas on 2025 Feb 2 of the sample search: its shadow passes the Earth by.
+  testing::TempProgramFolder folder;
+  const std::string sample =
+      folder.Write("PRDEVENT.SAMPLE", ReadFile(testing::TestData("display/PRDEVENT.SAMPLE")).value()).string();
+  CurrentEvent pallas;
+  EventFile file;
+  OpenElementFileRequest open;
+  open.fileName = sample;
+  ASSERT_TRUE(OpenElementFile(file, open).opened);
+  ASSERT_EQ(ReadEvent(file, 1, {}, {}, pallas).outcome, ReadOutcome::Accepted);
+  ASSERT_EQ(Trim(pallas.ObjectLabel), "2 Pallas");
+  CurrentEvent far = EastWest();
+  far.X0 = 3;
+  far.Y0 = 3;
+  // The Sun at the sub-star point: wherever the star is up, so is the Sun.
+  CurrentEvent daylight = EastWest();
+  daylight.SubSolarLongitude = daylight.SubStarLongitude;
+  daylight.SunDec = daylight.StarDecDeg;
+  struct {
+    const char* what;
+    CurrentEvent ev;
+    bool skipSunUp;
+    const char* says;  // "": a table with lines, no note
+  } cases[] = {
+      {"Pallas", pallas, true, "The path does not touch the Earth: the edge of the shadow passes "},
+      {"Pallas with the Sun up", pallas, false, "The path does not touch the Earth"},
+      {"far off", far, true, "The path does not touch the Earth"},
+      {"in daylight", daylight, true, "The Sun is up wherever the path crosses the Earth"},
+      {"in daylight, listed", daylight, false, ""},
+      {"at night", EastWest(), true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PathTableRequest r;
+    r.toPathForm = true;
+    r.stepOrScale = 2;
+    r.skipSunUp = c.skipSunUp;
+    const PathTableResult t = PathTable(c.ev, r);
+    bool truncated = false;
+    const std::string text = PathWindowText(t, truncated);
+    EXPECT_EQ(text.substr(0, t.heading.size()), t.heading);
+    if (*c.says == 0) {
+      EXPECT_GT(t.dataLines, 0);
+      EXPECT_TRUE(t.note.empty());
+      EXPECT_EQ(text, t.heading + t.body);
+      continue;
+    }
+    EXPECT_EQ(t.dataLines, 0);
+    EXPECT_TRUE(t.body.empty());
+    EXPECT_EQ(t.note.rfind(c.says, 0), 0u) << t.note;
+    EXPECT_EQ(text, t.heading + t.note + "\r\n");
+    // The plot's path.tmp gets no such line: the request without the window's flag.
+    PathTableRequest plot;
+    plot.stepOrScale = 1;
+    plot.skipSunUp = c.skipSunUp;
+    EXPECT_TRUE(PathTable(c.ev, plot).note.empty());
+  }
+  // Pallas's shadow: the distance said is the distance of the straight shadow axis from
+  // the Earth's centre, less the Earth's radius and the shadow's.
+  PathTableRequest r;
+  r.toPathForm = true;
+  r.stepOrScale = 2;
+  const std::string note = PathTable(pallas, r).note;
+  const double axis = std::fabs(pallas.Y1 * pallas.X0 - pallas.X1 * pallas.Y0) / std::hypot(pallas.X1, pallas.Y1);
+  const double km = (axis - 1) * 6378 - pallas.ObjectDiameter / 2.0;
+  ASSERT_GT(km, 0);
+  EXPECT_NE(note.find(" passes " + std::to_string(static_cast<long>(std::lround(km))) + " km "), std::string::npos)
+      << note;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 
 #include "common/files.h"
 #include "common/text.h"
@@ -302,6 +303,40 @@ TEST(XELExport, FieldsThatMustNotLoseDigitsOrMinutes) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(Lines(all[0].block.text)[1].size(), std::string(id).size() + 48);
   }
+}
+
+TEST(XELExport, DeclinationsOfTheStarAndOfTheEphemerisShareTheSignFirstForm) {
+  // The other package reads the declination columns as the event record has them: the
+  // sign in the first column and the degrees in two digits after it ("-03 42 21.30"),
+  // in the star's line and in every ephemeris line alike.
+  TempProgramFolder folder;
+  const std::string path = folder.Write("PRDEVENT.SAMPLE", ReadFile(TestData("display/PRDEVENT.SAMPLE")).value()).string();
+  const auto all = ExportAll(path);
+  ASSERT_EQ(all.size(), 36u);
+  auto signFirst = [](const std::string& field) {
+    static const std::regex form(R"((-\d\d|  \d| \d\d) \d\d \d\d\.\d\d)");
+    return std::regex_match(field, form);
+  };
+  int southern = 0;
+  for (const Exported& x : all) {
+    SCOPED_TRACE(std::string(EventField(x.record, 2, 1, 22)) + " " + std::string(EventField(x.record, 1, 1, 12)));
+    ASSERT_TRUE(x.block.written) << x.block.reason;
+    const auto l = Lines(x.block.text);
+    const std::string id = Trim(EventField(x.record, 4, 34, 53));
+    EXPECT_TRUE(signFirst(l[1].substr(id.size() + 18, 12))) << l[1];
+    for (int k = 3; k < 9; ++k) {
+      EXPECT_TRUE(signFirst(l[k].substr(24, 12))) << l[k];
+      southern += l[k][24] == '-';
+    }
+  }
+  EXPECT_GT(southern, 0);
+  // (7) Iris on 2025 Jan 1, with a star at declination -3 42 21.30: the ephemeris writes
+  // the asteroid's declination as the star's line writes the star's.
+  const Exported& iris = all[1];
+  ASSERT_EQ(Trim(EventField(iris.record, 2, 8, 22)), "Iris");
+  const auto l = Lines(iris.block.text);
+  EXPECT_EQ(l[1].substr(Trim(EventField(iris.record, 4, 34, 53)).size() + 18, 12), "-03 42 21.30");
+  EXPECT_EQ(l[5].substr(24, 4), "-03 ") << l[5];
 }
 
 TEST(XELExport, AMoonHasThePlanetsDistancesAndItsOwnPlaceAndMagnitude) {

@@ -154,14 +154,19 @@ TEST_F(SyntheticAppulses, HoursFoldPastMidnightIntoTheNeighbouringDates) {
          {24.13 + dT, 1, 300, 2},    // next date, 0.1 h
          {-0.23 + dT, 1, 300, 3},    // previous date, 23.8 h
          {24.35, 1, 300, 4},         // more than 0.3 h after the day: not listed
-         {-0.35, 1, 300, 5}});
+         {-0.35, 1, 300, 5},
+         {23.98 + dT, 1, 300, 6}});  // an hour that reads 24.0: 0.0 h of the next date
   const AppulseResult r = Run(10);
   ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
   const struct {
     const char* id;
-    double dateJD;
+    double dateJD;      // of the UT found
+    double lineDateJD;  // of the date the line shows
     const char* hour;
-  } kExpected[] = {{"HIP      1", kDay, "23.9"}, {"HIP      2", kDay + 1, " 0.1"}, {"HIP      3", kDay - 1, "23.8"}};
+  } kExpected[] = {{"HIP      1", kDay, kDay, "23.9"},
+                   {"HIP      2", kDay + 1, kDay + 1, " 0.1"},
+                   {"HIP      3", kDay - 1, kDay - 1, "23.8"},
+                   {"HIP      6", kDay, kDay + 1, " 0.0"}};
   ASSERT_EQ(r.appulses.size(), std::size(kExpected));
   const std::vector<std::string> lines = SplitLines(folder_.Read("a.txt"));
   ASSERT_EQ(lines.size(), std::size(kExpected));
@@ -171,7 +176,7 @@ TEST_F(SyntheticAppulses, HoursFoldPastMidnightIntoTheNeighbouringDates) {
       if (r.appulses[i].identifier != e.id) continue;
       found = true;
       EXPECT_EQ(r.appulses[i].dateJD, e.dateJD) << e.id;
-      EXPECT_EQ(lines[i].substr(42, 11), DateTextFromJulianDay(e.dateJD, 0)) << e.id;
+      EXPECT_EQ(lines[i].substr(42, 11), DateTextFromJulianDay(e.lineDateJD, 0)) << e.id;
       EXPECT_EQ(lines[i].substr(58, 4), e.hour) << e.id;
     }
     EXPECT_TRUE(found) << e.id;

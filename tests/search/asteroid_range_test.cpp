@@ -104,6 +104,59 @@ TEST(AsteroidRange, SelectAllAndTheDiameterCount) {
   EXPECT_EQ(DiameterLabel(24, 2), "24 km   (2 Asteroids) ");
 }
 
+TEST(AsteroidRange, AChosenRangeIsFoundAgainInAChangedFile) {
+  // The search window chose (2) Pallas to (15) Eunomia; then the editor changed the file.
+  // The range follows the two asteroids to their new records while both are still there
+  // in that order; otherwise it is the whole file, with a message saying so.
+  TempProgramFolder folder;
+  const std::string first = "     2  Pallas", last = "    15  Eunomia";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> objects;
+    bool kept;
+    int from, to;
+    const char* says;  // part of the message when the range was reset
+  } cases[] = {
+      {"unchanged", {{"     1", "Ceres"}, {"     2", "Pallas"}, {"     3", "Juno"}, {"    15", "Eunomia"}}, true, 2, 4, ""},
+      {"a record inserted before and one inside",
+       {{"     1", "Ceres"}, {"     1", "Ceres"}, {"     2", "Pallas"}, {"     4", "Vesta"}, {"     5", "Astraea"},
+        {"    15", "Eunomia"}},
+       true, 3, 6, ""},
+      {"records deleted around them", {{"     2", "Pallas"}, {"    15", "Eunomia"}}, true, 1, 2, ""},
+      {"the first deleted", {{"     1", "Ceres"}, {"     3", "Juno"}, {"    15", "Eunomia"}}, false, 1, 3,
+       "no longer holds 2 Pallas"},
+      {"the last renamed", {{"     1", "Ceres"}, {"     2", "Pallas"}, {"    15", "Eunomia II"}}, false, 1, 3,
+       "no longer holds 15 Eunomia"},
+      {"the two in the other order", {{"    15", "Eunomia"}, {"     2", "Pallas"}}, false, 1, 2,
+       "no longer holds 2 Pallas to 15 Eunomia"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRecords(folder, c.objects);
+    const KeptAsteroidRange k = FindAsteroidRangeAgain(kFile, first, last);
+    EXPECT_EQ(k.kept, c.kept);
+    EXPECT_EQ(k.range.first, c.from);
+    EXPECT_EQ(k.range.last, c.to);
+    EXPECT_TRUE(k.range.problem.empty());
+    if (c.kept) {
+      EXPECT_EQ(k.range.firstLabel, first);
+      EXPECT_EQ(k.range.lastLabel, last);
+      EXPECT_TRUE(k.message.empty());
+    } else {
+      EXPECT_EQ(k.range.firstLabel, SelectAllAsteroids(kFile).firstLabel);
+      EXPECT_NE(k.message.find(c.says), std::string::npos) << k.message;
+      EXPECT_NE(k.message.find("all asteroids"), std::string::npos) << k.message;
+    }
+  }
+  // A file that cannot be used keeps nothing and hands back the reader's message.
+  const fs::path path = folder.path() / "asteroid" / "UserAsteroid.dat";
+  ASSERT_TRUE(WriteFileAtomically(path, ReadFile(path).value_or("") + "x"));
+  const KeptAsteroidRange damaged = FindAsteroidRangeAgain(kFile, first, last);
+  EXPECT_FALSE(damaged.kept);
+  EXPECT_EQ(damaged.range.problem, ElementFileProblem(kFile));
+  EXPECT_FALSE(damaged.range.problem.empty());
+}
+
 TEST(AsteroidRange, ADamagedElementFileIsRefusedNotTakenAsEmpty) {
   TempProgramFolder folder;
   WriteRecords(folder, {{"     1", "Ceres"}, {"     2", "Pallas"}}, {"939", "513"});

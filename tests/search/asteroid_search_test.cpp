@@ -450,9 +450,13 @@ TEST_F(Refiner, SaveQuestionFarFromTheEpochOfUnintegratedElements) {
       EXPECT_EQ(q.icon, Icon::Warning);
       EXPECT_EQ(q.buttons, Buttons::YesNo);
       EXPECT_EQ(q.defaultAnswer, Answer::No);
+      // No line break inside a sentence: the message box wraps each to its own width
+      // (a break after "the time of" tore the phrase, and the box wrapped the line again).
       EXPECT_EQ(q.text,
                 "The orbital elements have not been integrated.\n\nThe time difference between the epoch of the "
-                "elements, and the time of\nthe event is 0.61 days.\n\nDo you want to save the prediction?");
+                "elements, and the time of the event is 0.61 days.\n\nDo you want to save the prediction?");
+      for (const std::string& line : SplitLines(q.text))
+        EXPECT_TRUE(line.empty() || line.back() == '.' || line.back() == '?') << line;
     }
   }
 }

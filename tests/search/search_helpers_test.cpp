@@ -12,6 +12,7 @@
 #include <random>
 
 #include "common/text.h"
+#include "components/astro_time.h"
 #include "components/element_record.h"
 #include "search/event_record.h"
 #include "support/temp_folder.h"
@@ -147,20 +148,20 @@ TEST(GetDates, SnapsToTheTenDayGridAndWidens) {
   struct Case {
     SearchDateBoxes boxes;
     bool grid;
-    double start, end;         // Julian dates expected
-    int y1, m1, d1, y2, m2, d2;  // boxes written back (grid only)
+    double start, end;    // Julian dates expected
+    SearchDateBoxes gridBoxes;  // the grid dates as boxes (grid only)
   } cases[] = {
       // A grid day stays; the dates widen by 20 days.
-      {{"2024", "1", "1", "2024", "2", "1"}, true, 2460310.5 - 20, 2460340.5 + 20, 2024, 1, 1, 2024, 1, 31},
+      {{"2024", "1", "1", "2024", "2", "1"}, true, 2460310.5 - 20, 2460340.5 + 20,
+       {"2024", "1", "1", "2024", "1", "31"}},
       // 8 days after a grid day: back to it. 9 days after: on to the next (JD 2460319.5
       // rounds to the even 2460320).
-      {{"2024", "1", "9", "2024", "1", "10"}, true, 2460310.5 - 20, 2460320.5 + 20, 2024, 1, 1, 2024, 1, 11},
+      {{"2024", "1", "9", "2024", "1", "10"}, true, 2460310.5 - 20, 2460320.5 + 20,
+       {"2024", "1", "1", "2024", "1", "11"}},
       // Without the grid the boxes are read as they stand, with a fraction of a day.
-      {{"2024", "1", "9.5", "2024", "1", "10"}, false, CalendarJD(2024, 1, 9) + 0.5, CalendarJD(2024, 1, 10), 0,
-       0, 0, 0, 0, 0},
+      {{"2024", "1", "9.5", "2024", "1", "10"}, false, CalendarJD(2024, 1, 9) + 0.5, CalendarJD(2024, 1, 10), {}},
       // The last day of a month, of February in a leap year.
-      {{"2023", "12", "31", "2024", "2", "29"}, false, CalendarJD(2023, 12, 31), CalendarJD(2024, 2, 29), 0, 0, 0,
-       0, 0, 0},
+      {{"2023", "12", "31", "2024", "2", "29"}, false, CalendarJD(2023, 12, 31), CalendarJD(2024, 2, 29), {}},
   };
   for (const Case& c : cases) {
     const SearchDates d = GetDates(c.boxes, c.grid);
@@ -168,18 +169,12 @@ TEST(GetDates, SnapsToTheTenDayGridAndWidens) {
     EXPECT_DOUBLE_EQ(d.startJD, c.start) << c.boxes.d1;
     EXPECT_DOUBLE_EQ(d.endJD, c.end) << c.boxes.d2;
     if (!c.grid) continue;
-    EXPECT_EQ(d.y1, c.y1);
-    EXPECT_EQ(d.m1, c.m1);
-    EXPECT_EQ(d.d1, c.d1);
-    EXPECT_EQ(d.y2, c.y2);
-    EXPECT_EQ(d.m2, c.m2);
-    EXPECT_EQ(d.d2, c.d2);
-    // The boxes keep the grid dates: a second call gives the same dates.
-    const SearchDates again = GetDates({std::to_string(d.y1), std::to_string(d.m1), std::to_string(d.d1),
-                                        std::to_string(d.y2), std::to_string(d.m2), std::to_string(d.d2)},
-                                       true);
+    // The grid dates themselves stay where they are: boxes holding them give the same
+    // search dates again, as the typed boxes do.
+    const SearchDates again = GetDates(c.gridBoxes, true);
     EXPECT_EQ(again.startJD, d.startJD);
     EXPECT_EQ(again.endJD, d.endJD);
+    EXPECT_EQ(GetDates(c.boxes, true).startJD, d.startJD);
   }
 }
 
@@ -238,17 +233,54 @@ TEST(EventUniversalTime, TheDateMovesPastZeroAndTwentyFourHours) {
 }
 
 TEST(EventUniversalTime, MinutesAreNotCarriedIntoTheHour) {
-  // 10h 59.97m: hour 10 and minutes that round to 60.0.
+  // 10h 59.97m: hour 10 and minutes that round to 60.0 (the record's time carries them).
   const EventUT ut = EventUniversalTime(2460400.5, 10.9995f + 69.0f / 3600, 69);
   EXPECT_EQ(ut.hour, 10);
   EXPECT_NEAR(ut.minutes, 59.97, 0.005);
-  EventRecord r;
-  r.dateText = "2024 Apr 10";
-  r.utHour = ut.hour;
-  r.utMinutes = ut.minutes;
-  EXPECT_EQ(std::string(EventField(EncodeEventRecord(r), 3, 1, 12)), "10h 60.0m UT");
-  EXPECT_EQ(AsteroidFoundLine("TYC 1234-56789-1", r.dateText, ut.hour, ut.minutes),
-            "TYC 1234-56789-1    on 2024 Apr 10  at 10hr 60.0m UT");
+}
+
+TEST(EventRecordTime, MinutesThatRoundToSixtyCarryIntoTheHourAndTheDate) {
+  // The record's time as line 3 and the found list write it, and the instant its
+  // geometry is taken at: a time whose minutes would read 60.0 moves on to the full hour
+  // (at most 3 s), and 24h to 0h of the next date, as T0 itself does.
+  const double day = 2460400.5;  // 2024 Apr 10
+  struct Case {
+    float hoursUT;
+    double date;
+    float T0;
+    const char* line3;
+    const char* found;  // the time of the found-list line
+  } cases[] = {
+      {10.9995f, day, 11.0f, "11h  0.0m UT", "11hr  0.0m UT"},                   // 10h 59.97m
+      {10.9990f, day, 10.999f, "10h 59.9m UT", "10hr 59.9m UT"},                 // 10h 59.94m stays
+      {10.99917f, day, 11.0f, "11h  0.0m UT", "11hr  0.0m UT"},                  // 10h 59.95m
+      {23.0f + 59 / 60.0f + 59.7f / 3600, day + 1, 0.0f, " 0h  0.0m UT", " 0hr  0.0m UT"},  // 23h 59m 59.7s
+      {23.99996f, day + 1, 0.0f, " 0h  0.0m UT", " 0hr  0.0m UT"},               // rounds to 24.0000
+      {23.9990f, day, 23.999f, "23h 59.9m UT", "23hr 59.9m UT"},
+      {-0.00001f, day, 0.0f, " 0h  0.0m UT", " 0hr  0.0m UT"},                   // just before 0h
+      {0.0f, day, 0.0f, " 0h  0.0m UT", " 0hr  0.0m UT"},
+  };
+  for (const Case& c : cases) {
+    for (const float deltaT : {0.0f, 69.2f}) {
+      const RecordTime t = EventRecordTime(day, c.hoursUT + deltaT / 3600, deltaT);
+      const EventUT& ut = t.ut;
+      EXPECT_EQ(ut.dateJD, c.date) << c.hoursUT;
+      EXPECT_NEAR(ut.T0, c.T0, 1e-5) << c.hoursUT;
+      EXPECT_GE(ut.T0, 0);
+      EXPECT_LT(ut.T0, 24);
+      // The instant on the dynamical scale is the record's own, and lies within 3 s of
+      // the time given.
+      EXPECT_NEAR(t.hoursTT, (ut.dateJD - day) * 24 + ut.T0 + deltaT / 3600.0, 1e-5) << c.hoursUT;
+      EXPECT_NEAR(t.hoursTT, c.hoursUT + deltaT / 3600.0, 3.0 / 3600 + 1e-5) << c.hoursUT;
+      EventRecord r;
+      r.dateText = DateTextFromJulianDay(ut.dateJD, 0);
+      r.utHour = ut.hour;
+      r.utMinutes = ut.minutes;
+      EXPECT_EQ(std::string(EventField(EncodeEventRecord(r), 3, 1, 12)), c.line3) << c.hoursUT;
+      const std::string found = AsteroidFoundLine("TYC 1234-56789-1", r.dateText, ut.hour, ut.minutes);
+      EXPECT_EQ(found.substr(found.size() - 13), c.found) << c.hoursUT;
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -271,8 +271,13 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
   txtPlotLatitude = Edit(fraSite, "txtPlotLatitude");
   pBarRead = new QProgressBar(fraSite);
   pBarRead->setObjectName("pBarRead");
-  pBarRead->setMaximumWidth(120);
-  pBarRead->setTextVisible(false);
+  // The record of the event file read last, said in words: a bare bar beside the boxes
+  // looked like one more entry box.
+  pBarRead->setMaximumWidth(160);
+  pBarRead->setFormat("Record %v of %m");
+  pBarRead->setTextVisible(true);
+  pBarRead->setFocusPolicy(Qt::NoFocus);
+  pBarRead->setToolTip("Records of the event file read so far");
   lblError1 = Label(fraSite, "lblError1", "Error in : RA");
   txtErrorRA = Edit(fraSite, "txtErrorRA");
   txtErrorRA->setToolTip("Uncertainty in RA, in arc-secs");

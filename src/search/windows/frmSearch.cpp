@@ -982,8 +982,7 @@ void frmSearch::cmdFirst_Click() {
   if (frmSelectAsteroid::Instance(this)->Pick(
           "Set First Asteroid for search",
           "Search for events Starting with the following asteroid (by Number OR Name)")) {
-    lblFirst->setText(QLatin1Text(SearchValues().ObjectLabel));
-    SearchValues().FirstAsteroid = SearchValues().AsteroidRecNum;
+    SetRange(SearchValues().AsteroidRecNum, SearchValues().LastAsteroid, SearchValues().ObjectLabel, lastLabel_);
   }
 }
 
@@ -991,8 +990,7 @@ void frmSearch::cmdLast_Click() {
   if (frmSelectAsteroid::Instance(this)->Pick(
           "Set Last Asteroid for search",
           "Search for events Ending with the following asteroid (by Number OR Name)")) {
-    lblLast->setText(QLatin1Text(SearchValues().ObjectLabel));
-    SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
+    SetRange(SearchValues().FirstAsteroid, SearchValues().AsteroidRecNum, firstLabel_, SearchValues().ObjectLabel);
   }
 }
 
@@ -1005,9 +1003,8 @@ void frmSearch::cmdSingle_Click() {
   picker->txtName->setText(QLatin1Text(entry));
   if (picker->Pick("Set Single Asteroid for search",
                    "Search for events involving the following asteroid (by Number OR Name)")) {
-    lblFirst->setText(QLatin1Text(SearchValues().ObjectLabel));
-    lblLast->setText(QLatin1Text(SearchValues().ObjectLabel));
-    SearchValues().FirstAsteroid = SearchValues().LastAsteroid = SearchValues().AsteroidRecNum;
+    SetRange(SearchValues().AsteroidRecNum, SearchValues().AsteroidRecNum, SearchValues().ObjectLabel,
+             SearchValues().ObjectLabel);
   }
 }
 
@@ -1015,11 +1012,39 @@ void frmSearch::cmdAll_Click() { SelectAll(true); }
 
 void frmSearch::SelectAll(bool tell) {
   const AsteroidRange range = SelectAllAsteroids(Project().AsteroidFile);
-  lblFirst->setText(QLatin1Text(range.firstLabel));
-  lblLast->setText(QLatin1Text(range.lastLabel));
-  SearchValues().FirstAsteroid = range.first;
-  SearchValues().LastAsteroid = range.last;
+  SetRange(range.first, range.last, range.firstLabel, range.lastLabel);
+  wholeFileChosen_ = true;
   if (tell && !range.problem.empty()) Prompts().Message(range.problem, "", Icon::Warning);
+}
+
+void frmSearch::SetRange(int32_t first, int32_t last, const std::string& firstLabel, const std::string& lastLabel) {
+  firstLabel_ = firstLabel;
+  lastLabel_ = lastLabel;
+  lblFirst->setText(QLatin1Text(firstLabel));
+  lblLast->setText(QLatin1Text(lastLabel));
+  SearchValues().FirstAsteroid = first;
+  SearchValues().LastAsteroid = last;
+  wholeFileChosen_ = false;
+}
+
+void frmSearch::ElementFileChanged() {
+  elementFileSeen_ = ElementFileState();
+  Recount();
+  // Nothing of the file was chosen (all of it, or none of a file that could not be used).
+  if (wholeFileChosen_ || SearchValues().LastAsteroid < SearchValues().FirstAsteroid) {
+    SelectAll(true);
+    return;
+  }
+  const KeptAsteroidRange k = FindAsteroidRangeAgain(Project().AsteroidFile, firstLabel_, lastLabel_);
+  if (!k.range.problem.empty()) {
+    SelectAll(true);  // the file cannot be used: its message
+    return;
+  }
+  SetRange(k.range.first, k.range.last, k.range.firstLabel, k.range.lastLabel);
+  if (!k.kept) {
+    wholeFileChosen_ = true;
+    Prompts().Message(k.message, "", Icon::Information);
+  }
 }
 
 void frmSearch::cmdDiameter_Click() {
@@ -1066,9 +1091,9 @@ void frmSearch::closeEvent(QCloseEvent* event) {
 
 bool frmSearch::event(QEvent* event) {
   // Back in the window: the labels follow an element file changed meanwhile (repaired,
-  // edited, damaged or replaced), as when it is chosen again.
+  // edited, damaged or replaced), keeping the asteroids chosen where the file still has them.
   if (event->type() == QEvent::WindowActivate && !running_ && ElementFileState() != elementFileSeen_)
-    FollowElementFile(true);
+    ElementFileChanged();
   return QWidget::event(event);
 }
 

@@ -181,8 +181,14 @@ class frmSearch : public QWidget {
   // chosen); with `tell`, the message of a file that cannot be used is shown. The labels
   // follow the file: the window looks again when it is activated and the file has changed.
   void FollowElementFile(bool tell);
+  // The element file changed on disk while the window was away (the editor saved it): the
+  // asteroids chosen keep their place where both are still in the file; otherwise all
+  // records are selected and a message says so. A whole-file choice stays the whole file.
+  void ElementFileChanged();
   // Select All; with `tell`, the message of a file that cannot be used.
   void SelectAll(bool tell);
+  // The range chosen, with its labels (as the element file holds them).
+  void SetRange(int32_t first, int32_t last, const std::string& firstLabel, const std::string& lastLabel);
   // What the window last saw of the element file in use (its name, length and time).
   std::string ElementFileState() const;
   // Before and after a run: the run display and the search commands.
@@ -207,6 +213,8 @@ class frmSearch : public QWidget {
 
   bool running_ = false;
   std::string elementFileSeen_;
+  std::string firstLabel_, lastLabel_;  // of the asteroids chosen
+  bool wholeFileChosen_ = true;         // Select All (or the file just chosen)
   bool closeAfterRun_ = false;
   std::thread runThread_;
   std::shared_ptr<SearchRun> run_;

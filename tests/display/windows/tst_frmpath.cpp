@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include "common/files.h"
 #include "common/prompts.h"
 #include "display/display_state.h"
 #include "display/windows/frmPath.h"
@@ -52,6 +54,25 @@ class TestPath : public QObject {
     QVERIFY(w->txtPath->toPlainText().contains("Latitude   Latitude"));
     // Only the small steps made a table too large for the box.
     for (const auto& m : prompts_->messages()) QVERIFY(m.find("too large") != std::string::npos);
+  }
+
+  // (2) Pallas on 2025 Feb 2 of the sample search passes the Earth by: the window says so
+  // under the heading instead of showing an empty table.
+  void aPathThatMissesTheEarthSaysSo() {
+    const std::string sample = folder_->Write("PRDEVENT.SAMPLE",
+                                              ReadFile(testing::TestData("display/PRDEVENT.SAMPLE")).value())
+                                   .string();
+    QVERIFY(testing::ReadOne(sample, 1, tarven::Display().Event).outcome == ReadOutcome::Accepted);
+    auto* w = new frmPath;
+    w->mnuCompute->trigger();
+    const QStringList lines =
+        w->txtPath->toPlainText().split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines[0].startsWith("Occultation of TYC 0000-"));
+    QVERIFY(lines[0].contains(" by 2 Pallas on 2025 Feb 02"));
+    QVERIFY2(lines[4].startsWith("The path does not touch the Earth: the edge of the shadow passes "),
+             qPrintable(lines[4]));
+    QVERIFY(prompts_->records().empty());
   }
 
   void enterInTheStepBoxRecomputes() {

@@ -12,11 +12,14 @@
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/settings.h"
+#include "common/files.h"
 #include "common/prompts.h"
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
@@ -29,6 +32,7 @@
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSatelliteOrbits.h"
 #include "display/windows/frmSelectEvent.h"
+#include "display/windows/frmStarChart.h"
 #include "search/event_record.h"
 #include "support/temp_folder.h"
 #include "../event_builders.h"
@@ -98,6 +102,10 @@ class TestPlot : public QObject {
     QCOMPARE(w->txtPlotLongitude->text(), QString("40"));
     QCOMPARE(w->txtErrorRA->text(), QString("0.7"));  // the default uncertainty
     QCOMPARE(w->pBarRead->value(), 1);
+    // The reading progress says what it is, so it is not taken for an entry box.
+    QVERIFY(w->pBarRead->isTextVisible());
+    QCOMPARE(w->pBarRead->text(), QString("Record 1 of 4"));
+    QCOMPARE(w->pBarRead->focusPolicy(), Qt::NoFocus);
     QVERIFY(!select_->cmdPlot->isEnabled());  // the run owns the file
     QVERIFY(!select_->cmdAbortRead->isHidden());
     QCOMPARE(tarven::Display().Events.LastStarID, std::string("HIP 1"));
@@ -108,6 +116,7 @@ class TestPlot : public QObject {
     QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{3});
     QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 3"));
     QCOMPARE(w->pBarRead->value(), 3);
+    QCOMPARE(w->pBarRead->text(), QString("Record 3 of 4"));
     // Next on the last accepted event reads the rest, finds none and ends the run.
     w->mnuNext->trigger();
     FlushDeletes();
@@ -176,6 +185,53 @@ class TestPlot : public QObject {
     QVERIFY(w->frameGeometry().height() <= area.height());
     QVERIFY(std::abs(w->height() - 0.73 * w->width()) <= 1);
     QVERIFY(w->height() > area.height() / 2);
+  }
+
+  // A newcomer's first start: the sample program folder, as the build stages it beside
+  // the program, holds an event file in the folder the display's dialog opens, under a
+  // name its filter shows; the plot, path table and star chart show its events.
+  void theStagedSampleFolderHoldsAnEventFileThatPlots() {
+    namespace fs = std::filesystem;
+    const fs::path staged = fs::path(TARVEN_BIN_DIR) / "asteroid" / "prdevent.sample";
+    QVERIFY2(fs::exists(staged), qPrintable(QString::fromStdString(staged.string())));
+    QCOMPARE(ReadFile(staged), ReadFile(testing::SampleData("asteroid/prdevent.sample")));
+    for (const char* f : {"tarven.ini", "starcats/Tycho2.dat", "starcats/Tycho2.inx"}) folder_->CopyFromSample(f);
+    const fs::path copy = folder_->Write("asteroid/prdevent.sample", ReadFile(staged).value());
+    prompts_->ChooseNext(copy.string());
+    select_->cmdPlot->click();
+    // The dialog starts in the asteroid folder with the event files' filter, which shows
+    // the file as it is named.
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    const FileRequest& asked = prompts_->records()[0].file;
+    QCOMPARE(fs::path(asked.initialPath), copy.parent_path());
+    QCOMPARE(asked.filterIndex, 1);
+    const QStringList filter = QString::fromStdString(asked.filter).split('|');
+    QCOMPARE(filter[0], QString("PRDEVENT file (PRDEVENT.*)"));
+    const QRegularExpression shown(QRegularExpression::wildcardToRegularExpression(filter[1]));
+    QVERIFY(shown.match(QString::fromStdString(copy.filename().string())).hasMatch());
+    // Every event of the file plots; the path table and the chart of one crossing the
+    // Earth are filled.
+    frmPlot* w = frmPlot::Instance();
+    QVERIFY(w);
+    int plotted = 0, withPath = 0;
+    while (frmPlot::Instance() && tarven::Display().Events.IsOpen()) {
+      QVERIFY(w->IsPlotted);
+      ++plotted;
+      if (withPath == 0 && tarven::Display().Event.StarID == "TYC 0000-28967-5") {
+        w->mnuPath->trigger();
+        QVERIFY(frmPath::Instance());
+        frmPath::Instance()->mnuCompute->trigger();
+        withPath = static_cast<int>(frmPath::Instance()->txtPath->toPlainText().count("\n")) - 4;
+        w->mnuStarChart->trigger();
+        QVERIFY(frmStarChart::Instance() && frmStarChart::Instance()->ChartPlotted);
+        frmStarChart::Instance()->hide();
+      }
+      w->mnuNext->trigger();
+      FlushDeletes();
+    }
+    QCOMPARE(plotted, 36);
+    QVERIFY2(withPath > 10, qPrintable(QString::number(withPath)));
+    QVERIFY(prompts_->messages().empty());
   }
 
   void thePathTableTakesTheAugmentBoxAsItStandsNow() {

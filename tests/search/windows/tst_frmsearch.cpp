@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/settings.h"
@@ -330,6 +331,75 @@ class TestSearchWindow : public QObject {
     QCOMPARE(QString::fromStdString(Project().AsteroidFile), QString("\\asteroid\\UserAsteroid.dat"));
     QVERIFY(!SearchValues().MainAsteroidFile);
     QCOMPARE(w.lblLast->text(), QString("   426  Hippo"));
+  }
+
+  // The element file saved by the editor while the search window was away: back in the
+  // window, the asteroids chosen keep their place where the file still has them (at their
+  // new records); where it does not, the selection is the whole file and a message says
+  // so; a whole-file choice follows the file silently.
+  void aChangedElementFileKeepsTheChosenAsteroids() {
+    frmSearch w;
+    w.show();
+    auto activate = [&] {
+      QEvent activation(QEvent::WindowActivate);
+      QApplication::sendEvent(&w, &activation);
+    };
+    const std::filesystem::path path = folder_->path() / "asteroid" / "Asteroid.dat";
+    std::vector<ElementRecord> sample, records;
+    ReadElementFile(testing::SampleData("asteroid/Asteroid.dat"), sample);
+    ReadElementFile(path, records);  // Ceres, Pallas, Juno, Vesta
+    auto save = [&](const std::vector<ElementRecord>& r) {
+      QVERIFY(WriteElementFile(path, r));
+      // A new time as well as a new length, whatever the clock's resolution.
+      std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+    };
+    // Pallas to Juno.
+    QTimer::singleShot(0, [] {
+      frmSelectAsteroid::Instance()->txtName->setText("2");
+      frmSelectAsteroid::Instance()->cmdOK->click();
+    });
+    w.cmdFirst->click();
+    QTimer::singleShot(0, [] {
+      frmSelectAsteroid::Instance()->txtName->setText("3");
+      frmSelectAsteroid::Instance()->cmdOK->click();
+    });
+    w.cmdLast->click();
+    QCOMPARE(SearchValues().FirstAsteroid, 2);
+    QCOMPARE(SearchValues().LastAsteroid, 3);
+    prompts_->Clear();
+
+    // A record added before them: the same asteroids, one record further on.
+    records.insert(records.begin(), sample[4]);  // (5) Astraea, out of order as a user may leave it
+    save(records);
+    activate();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w.lblFirst->text(), QString("     2  Pallas"));
+    QCOMPARE(w.lblLast->text(), QString("     3  Juno"));
+    QCOMPARE(SearchValues().FirstAsteroid, 3);
+    QCOMPARE(SearchValues().LastAsteroid, 4);
+
+    // Pallas deleted: the whole file, told once.
+    records.erase(records.begin() + 2);
+    save(records);
+    activate();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(prompts_->records()[0].text),
+             QString("The element file has changed and no longer holds 2 Pallas, the first asteroid chosen: the "
+                     "search now covers all asteroids of the file."));
+    QCOMPARE(w.lblFirst->text(), QString("     5  Astraea"));
+    QCOMPARE(w.lblLast->text(), QString("     4  Vesta"));
+    QCOMPARE(SearchValues().FirstAsteroid, 1);
+    QCOMPARE(SearchValues().LastAsteroid, 4);
+    activate();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+
+    // The whole file chosen: it stays the whole file as records are added.
+    records.push_back(sample[9]);  // (10) Hygiea
+    save(records);
+    activate();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(w.lblLast->text(), QString("    10  Hygiea"));
+    QCOMPARE(SearchValues().LastAsteroid, 5);
   }
 
   // An element file damaged by bytes appended (not a whole number of records) is not
