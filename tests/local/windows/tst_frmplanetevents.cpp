@@ -32,6 +32,7 @@
 #include "local/windows/frmPlanetEvents.h"
 #include "search/event_record.h"
 #include "support/saturn_search.h"
+#include "support/kept_picture.h"
 #include "support/temp_folder.h"
 #include "../../display/event_builders.h"
 
@@ -251,6 +252,31 @@ class TestPlanetWindows : public QObject {
     w->mnuCompute->trigger();
     QApplication::processEvents();
     QCOMPARE(w->txtPlanet->horizontalScrollBar()->maximum(), 0);
+  }
+
+  // The picture of docs/images: the local times of Saturn's occultation of 28 Sgr on 1989
+  // July 3, found by the planet search in the sample catalogue, for McDonald Observatory
+  // (the selection window's site), as the window first shows them.
+  void pictureOfTheLocalTimesOfASampleEvent() {
+    std::string problem;
+    const std::string path = testing::SearchSaturn1989(*folder_, false, &problem);
+    QVERIFY2(!path.empty(), problem.c_str());
+    select_->txtLong->setText("-104.02");
+    select_->txtLat->setText("30.67");
+    select_->chkSite->setChecked(false);
+    prompts_->ChooseNext(path);
+    select_->cmdPlot->click();
+    QVERIFY(frmPlot::Instance());
+    QCOMPARE(Trim(tarven::Display().Event.ObjectLabel), std::string("Saturn"));
+    frmPlot::Instance()->mnuLocalTimes->trigger();
+    frmLocalDRPlanets* w = frmLocalDRPlanets::Instance();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->mnuCompute->trigger();
+    QApplication::processEvents();
+    const std::string text = Latin1Text(w->txtPlanet->toPlainText());
+    QVERIFY2(text.find(" D  Saturn  Ring5  HIP  92111") != std::string::npos, text.c_str());
+    QCOMPARE(w->txtPlanet->horizontalScrollBar()->maximum(), 0);
+    testing::KeepPicture(w->grab().toImage(), "local-times-saturn.png");
   }
 
   void localTimesRefuseASiteOffTheEarth() {
