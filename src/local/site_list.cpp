@@ -200,9 +200,13 @@ bool ReadSites(const std::filesystem::path& path, SiteListSites& list, std::stri
 std::string LeftOutSitesMessage(const std::vector<std::string>& damaged, bool leftOut) {
   if (damaged.empty()) return "";
   const bool one = damaged.size() == 1;
-  std::string text = one ? "A site line holds a damaged field" : std::to_string(damaged.size()) + " site lines hold damaged fields";
-  if (leftOut) text += one ? " and is left out:" : " and are left out:";
-  else text += one ? "; it is kept as it stands: edit or delete it:" : "; they are kept as they stand: edit or delete them:";
+  std::string text =
+      one ? "A site line holds a damaged field" : std::to_string(damaged.size()) + " site lines hold damaged fields";
+  if (leftOut)
+    text += one ? " and is left out:" : " and are left out:";
+  else
+    text += one ? "; it is kept as it stands: edit or delete it:"
+                : "; they are kept as they stand: edit or delete them:";
   for (size_t i = 0; i < damaged.size() && i < 10; ++i) text += "\n" + damaged[i];
   if (damaged.size() > 10) text += "\n... and " + std::to_string(damaged.size() - 10) + " more";
   return text;

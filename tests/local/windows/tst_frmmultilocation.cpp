@@ -145,7 +145,9 @@ class TestMultiLocation : public QObject {
                                               lisbon.substr(56) + "\r\n");
     frmMultiLocation* w = frmMultiLocation::ShowFor(tarven::Display().Event);
     bool tableShownBefore = true;
-    prompts_->onPrompt = [&](const ScriptedPrompts::Record&) { tableShownBefore = !w->txtMultiOut->toPlainText().isEmpty(); };
+    prompts_->onPrompt = [&](const ScriptedPrompts::Record&) {
+      tableShownBefore = !w->txtMultiOut->toPlainText().isEmpty();
+    };
     w->mnuFile[0]->trigger();
     QCOMPARE(prompts_->messages().size(), size_t{1});
     QVERIFY(!tableShownBefore);

@@ -215,7 +215,9 @@ class TestPlanetWindows : public QObject {
     QVERIFY(w);
     w->txtPlanet->clear();
     bool tableShownBefore = true;
-    prompts_->onPrompt = [&](const ScriptedPrompts::Record&) { tableShownBefore = !w->txtPlanet->toPlainText().isEmpty(); };
+    prompts_->onPrompt = [&](const ScriptedPrompts::Record&) {
+      tableShownBefore = !w->txtPlanet->toPlainText().isEmpty();
+    };
     w->mnuFile[0]->trigger();
     QCOMPARE(prompts_->messages(),
              std::vector<std::string>{"A site line holds a damaged field and is left out:\n"
