@@ -575,6 +575,7 @@ int Sites(const std::string& source, const std::string& folder) {
     site.latitude = s.latitude;
     site.height = s.height;
     const std::string record = EncodeSiteRecord(site);
+    if (record.empty()) Die("the site of code " + s.code + " cannot be written in a site list");
     if (std::find(std::begin(kSelection), std::end(kSelection), s.code) != std::end(kSelection)) selected.push_back(record);
     // The older layout: the name in 16 columns, the fields right behind it.
     all.push_back(record.substr(0, 16) + record.substr(32));

@@ -31,8 +31,6 @@ int DaysInMonth(int year, int month) {
   return leap ? 29 : 28;
 }
 
-constexpr double kOffsetColumnLimit = 3;  // Earth radii: larger offsets are written blank
-
 // The position of a line without its offsets, for telling whether a save drops it.
 std::string PositionKey(std::string_view line, AstrometryKind kind) {
   return TrimRight(line.substr(0, std::min(line.size(), OffsetColumn(kind) - 1)));
@@ -103,15 +101,18 @@ std::string AstrometryRecordProblem(const AstrometryRecord& r) {
       {r.year, r.month, r.day, r.raHours, r.raMinutes, r.raSeconds, r.decDegrees, r.decMinutes, r.decSeconds});
   if (c.field >= 0) return c.message;
   if (!WholeNumberIn(r.code, 0, 999)) return "The observatory code \"" + Trim(r.code) + "\" is not a code from 0 to 999.";
+  // A blank weight counts in the scatter but not in the mean; any other is 1 to 5.
+  if (!NumberFieldIn(r.weight, 1, 5) && !Trim(r.weight).empty())
+    return "The weight \"" + Trim(r.weight) + "\" is not a weight from 1 to 5.";
   return "";
 }
 
 std::string AstrometryOffsetProblem(const AstrometryRecord& r) {
   for (const auto& [name, text] : {std::pair{"dX", &r.dX}, std::pair{"dY", &r.dY}}) {
     const std::optional<double> v = FiniteNumberField(*text);
-    if (!v || !(std::fabs(*v) < kOffsetColumnLimit))
-      return std::string("The offset ") + name + " \"" + Trim(*text) +
-             "\" is not an offset below 3 Earth radii in size.";
+    if (!v || !(std::fabs(*v) < kOffsetLimit))
+      return std::string("The offset ") + name + " \"" + Trim(*text) + "\" is not an offset below " +
+             FormatFixed(kOffsetLimit, 0) + " Earth radii in size.";
   }
   return "";
 }

@@ -35,6 +35,9 @@ enum class AstrometryKind { Asteroid, Star };
 
 inline constexpr size_t kAsteroidLineLength = 54;
 inline constexpr size_t kStarLineLength = 56;
+// Offsets of this size or more (Earth radii, in either component) are written blank by the
+// correction and read as no offset.
+inline constexpr double kOffsetLimit = 3;
 
 // 54 or 56 characters before the carriage return.
 size_t AstrometryLineLength(AstrometryKind kind);
@@ -66,8 +69,8 @@ struct PositionFieldCheck {
 PositionFieldCheck CheckPositionFields(const std::array<std::string, 9>& fields);
 
 // What is wrong with the position of a line, naming the field, or "" when every field
-// reads within its range: the nine position fields as above and the observatory code (a
-// value 0-999; letters read as 0, a code without a site).
+// reads within its range: the nine position fields as above, the observatory code (a
+// value 0-999; letters read as 0, a code without a site) and the weight (blank, or 1-5).
 std::string AstrometryRecordProblem(const AstrometryRecord& record);
 // What is wrong with the offset columns of a line, or "": dX and dY are blank or numbers
 // below 3 Earth radii in size, as the correction writes them.

@@ -117,7 +117,8 @@ std::string SummaryLineOf(const CurrentEvent& ev, bool global, bool apparentDist
   line += " ";
   line += FixedField(ev.MagnitudeDrop, ev.MagnitudeDrop < 0.5f ? 2 : 1, 4);
   line += FixedField(ev.SunElongation, 0, 5);
-  line += ev.IsPlanet ? FixedField(50.0 * (1.0 - std::cos(ev.PlanetPhase / kDeg)), 0, 4) : std::string(4, ' ');
+  // The lit part of the disc: PlanetPhase is the phase angle (0 full, 180 new).
+  line += ev.IsPlanet ? FixedField(50.0 * (1.0 + std::cos(ev.PlanetPhase / kDeg)), 0, 4) : std::string(4, ' ');
   line += " ";
   line += LeftField(ev.StarID, 17);
   line += " ";

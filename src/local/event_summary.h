@@ -6,7 +6,7 @@
 // Columns of a line (from 1): 1-13 date, 14-16 hour, 17-21 minutes, 22-27 diameter (km),
 // 28-33 apparent diameter ("), 34-39 maximum duration (s), 42-45 star magnitude, 47-50
 // magnitude drop, 51-55 elongation from the Sun, 56-59 illuminated percentage of a
-// planet, 61-77 star identifier, 79-99 object (number field, then the name). Global
+// planet (50 (1 + cos phase angle)), 61-77 star identifier, 79-99 object (number field, then the name). Global
 // summary: 100-109 the longitude range from which a planet event is visible. Local
 // summary: 100-104 the star's altitude at the site, then the site's distance from the
 // centre line (105-110, km rounded to tens) or the apparent distance of object and star

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 #include "common/text.h"
 #include "components/astro_utilities.h"
@@ -222,7 +223,10 @@ PathCorrection SummariseOffsets(const std::vector<std::string>& asteroidLines,
     c.errorX = c.pairErrorX;
     c.errorY = c.pairErrorY;
   } else {
-    c.errorKnown = (c.asteroid.usable != 1) && (c.star.usable != 1);
+    // The files' figures add up; a file with a single position has none to add. With no
+    // figure at all but a single position the uncertainty is unknown.
+    const bool single = c.asteroid.usable == 1 || c.star.usable == 1;
+    c.errorKnown = !single || c.asteroid.scatterKnown || c.star.scatterKnown;
     if (c.errorKnown) {
       c.errorX = c.asteroid.errorX + c.star.errorX;
       c.errorY = c.star.errorY + c.asteroid.errorY;
@@ -235,8 +239,16 @@ PathCorrection SummariseOffsets(const std::vector<std::string>& asteroidLines,
   c.report += "  Star - Asteroid   ";
   if (c.pairs < 2) {
     c.report += "No simultaneous astrometry";
-    if (!c.errorKnown)
+    if (!c.errorKnown) {
       c.report += "\n\nA single position gives no uncertainty: the plot keeps the default uncertainty.";
+    } else {
+      for (const auto& [one, other, oneName, otherName] :
+           {std::tuple{&c.star, &c.asteroid, "star", "asteroid"}, std::tuple{&c.asteroid, &c.star, "asteroid", "star"}})
+        if (one->usable == 1 && other->scatterKnown)
+          c.report += std::string("\n\nThe single ") + oneName +
+                      " position adds no estimate of its own: the uncertainty is that of the " + otherName +
+                      " positions.";
+    }
   } else {
     c.report += "X: +/- " + Km(c.pairErrorX) + "km  Y: +/- " + Km(c.pairErrorY) + "km\n";
   }

@@ -24,7 +24,6 @@ namespace tarven {
 
 inline constexpr double kEarthRadiusArcsecAt1AU = 8.794;  // one Earth radius seen from 1 AU
 inline constexpr double kCorrectionEarthRadiusKm = 6378;  // for the kilometre figures
-inline constexpr double kOffsetLimit = 3;                 // Earth radii
 
 struct PlaneOffset {
   double dX = 0, dY = 0;  // Earth radii
@@ -86,9 +85,9 @@ struct PathCorrection {
   double pairErrorX = 0, pairErrorY = 0;
   double dX = 0, dY = 0;     // the path shift, Earth radii
   // Its 95% uncertainty: of the pairs when there are two or more, else the sum of the two
-  // files' (a file without positions adds nothing). Unknown when a file holds a single
-  // position and there are fewer than two pairs: the boxes then get 0, so the plot keeps
-  // its default uncertainty.
+  // files' (a file without positions, or with a single one, adds nothing: the report says
+  // so of a single position). Unknown when no file has two or more positions and one holds
+  // a single position: the boxes then get 0, so the plot keeps its default uncertainty.
   bool errorKnown = true;
   double errorX = 0, errorY = 0;
   std::string report;        // the text shown to the user

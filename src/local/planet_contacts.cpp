@@ -143,6 +143,9 @@ Contact PlanetContact(const CurrentEvent& ev, const PlanetFigure& figure, double
     if (std::fabs(told - t) <= rules.convergence) break;
   }
   c.t = t;
+  // The altitudes at the moment given, not at the start of the last step: a ring passed
+  // by ends at the first step, whose start may lie hours before its closest approach.
+  H = ShadowOffsetFromSite(ev, lon, rc, rs, t, false).hourAngle;
   SiteAltitudeSines(ev, rc, rs, H, c.sinStarAltitude, c.sinSunAltitude);
   return c;
 }
@@ -256,6 +259,7 @@ std::string LocalTimesTableHeading(const CurrentEvent& ev, int rings) {
 }
 
 std::string LocalTimesTableLine(const CurrentEvent& ev, const std::string& siteRecord) {
+  if (!SiteRecordProblem(siteRecord, "").empty()) return "";  // a damaged line is no site
   const SiteValues site = DecodeSiteRecord(siteRecord);
   std::string line = LeftField(siteRecord.substr(0, std::min<size_t>(50, siteRecord.size())), 50) + "   ";
   LocalPlanetTimes(ev, site.longitude, site.latitude, line, true);

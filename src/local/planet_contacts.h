@@ -49,7 +49,7 @@ struct ContactRules {
 struct Contact {
   float t = 0;               // hours from T0: the contact, or the closest approach on a miss
   bool hit = false;          // the limb or the ring's edge reaches the star
-  float sinStarAltitude = 0;
+  float sinStarAltitude = 0; // the star's and the Sun's altitudes at the site at t
   float sinSunAltitude = 0;
   bool Visible() const { return sinStarAltitude > 0 && sinSunAltitude < 0; }
 };
@@ -89,7 +89,8 @@ std::string LocalTimesHeading(const CurrentEvent& ev, const std::string& longitu
                               const std::string& latitudeText);
 // The site table's heading (three lines) for a planet with `rings` rings.
 std::string LocalTimesTableHeading(const CurrentEvent& ev, int rings);
-// The table line of a site record: its columns 1-50, three blanks and the cells.
+// The table line of a site record: its columns 1-50, three blanks and the cells; "" for a
+// record with a damaged field (SiteRecordProblem), which is no site.
 std::string LocalTimesTableLine(const CurrentEvent& ev, const std::string& siteRecord);
 
 }  // namespace tarven

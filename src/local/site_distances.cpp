@@ -56,6 +56,7 @@ std::string KmDistanceField(double km) {
 }
 
 std::string SiteDistanceLine(const CurrentEvent& event, const std::string& siteRecord, std::string& title) {
+  if (!SiteRecordProblem(siteRecord, "").empty()) return "";  // a damaged line is no site
   CurrentEvent copy;
   const CurrentEvent& ev = WithUsableProjection(event, copy);
   const SiteValues site = DecodeSiteRecord(siteRecord);
@@ -81,6 +82,8 @@ std::string LimitLine(const CurrentEvent& ev, bool northern) {
 SiteDistanceTable ComputeSiteDistances(const CurrentEvent& ev, const std::vector<std::string>& siteRecords) {
   SiteDistanceTable table;
   for (const std::string& record : siteRecords) {
+    // A blank line is no site; a damaged one (which the reader of the list reports) gives
+    // no line.
     if (Trim(record).empty()) continue;
     std::string line = SiteDistanceLine(ev, record, table.title);
     if (!line.empty()) table.lines.push_back(std::move(line));

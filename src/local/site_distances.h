@@ -27,7 +27,8 @@ void SiteConstantsWithHeight(double latitudeDegrees, double heightMetres, float&
 std::string KmDistanceField(double km);
 
 // The table line of one site record (63-column layout), or "" when the event cannot be
-// seen from it (the star not above the horizon, or the Sun's altitude sine 0.02 or more).
+// seen from it (the star not above the horizon, or the Sun's altitude sine 0.02 or more)
+// or the record has a damaged field (SiteRecordProblem): such a record is no site.
 // `title` receives the event title line ("Occultation of ... on <date>" and CR LF).
 std::string SiteDistanceLine(const CurrentEvent& ev, const std::string& siteRecord, std::string& title);
 
@@ -35,7 +36,9 @@ std::string SiteDistanceLine(const CurrentEvent& ev, const std::string& siteReco
 std::string LimitLine(const CurrentEvent& ev, bool northern);
 
 // The table of a site list: a line per site that sees the event (blank lines of the list
-// are no sites), then the northern and the southern limit line, unsorted; and the title.
+// are no sites, and lines with a damaged field, SiteRecordProblem, are left out: ReadSites
+// tells the user which), then the northern and the southern limit line, unsorted; and the
+// title.
 struct SiteDistanceTable {
   std::string title;
   std::vector<std::string> lines;

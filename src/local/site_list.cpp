@@ -1,6 +1,7 @@
 #include "local/site_list.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "common/files.h"
 #include "common/shell_sort.h"
@@ -32,7 +33,8 @@ bool ReadsAsNumber(std::string_view s) {
 }
 
 // Degrees and minutes to a tenth of an arcminute: the degree text (with "-" for a
-// negative value) and the minutes.
+// negative value) and the minutes. The value lies within +-180 (checked by the caller),
+// so its tenths of an arcminute are far within the range of the rounding.
 void DegreesAndMinutes(double value, std::string& degrees, double& minutes) {
   const long long tenths = std::llround(std::fabs(value) * 600.0);
   degrees = (value < 0 && tenths > 0 ? "-" : "") + std::to_string(tenths / 600);
@@ -104,6 +106,12 @@ std::string MakeSiteRecord(const SiteFields& f) {
 }
 
 std::string EncodeSiteRecord(const SiteValues& site) {
+  // Checked before any rounding: a value outside its field is no site of the Earth, and
+  // its rounding to whole tenths or metres would not hold.
+  if (!(std::fabs(site.longitude) <= 180) || !(std::fabs(site.latitude) <= 90) ||
+      !(site.height > kSiteHeightLow - 0.5 && site.height < kSiteHeightHigh + 0.5) ||
+      !(std::fabs(site.localMinusUT) <= kSiteTimeOffsetLimit))
+    return "";
   SiteFields f;
   f.name = site.name;
   double minutes = 0;
@@ -115,6 +123,93 @@ std::string EncodeSiteRecord(const SiteValues& site) {
   f.summerTime = site.summerTime ? 1 : 0;
   f.timeZone = FormatFixed(site.localMinusUT, 1);
   return MakeSiteRecord(f);
+}
+
+namespace {
+
+// A numeric field of a site line: the columns it is written in, the first column read
+// (the columns left of it are blank in a sound line) and what its value can be.
+struct SiteNumberField {
+  const char* name;
+  size_t first, last, readFirst;
+  double lo, hi;
+};
+constexpr SiteNumberField kLongitudeDegrees{"longitude degrees", 33, 36, 33, -180, 180};
+constexpr SiteNumberField kLongitudeMinutes{"longitude minutes", 37, 41, 38, 0, 60};
+constexpr SiteNumberField kLatitudeDegrees{"latitude degrees", 42, 45, 43, -90, 90};
+constexpr SiteNumberField kLatitudeMinutes{"latitude minutes", 46, 50, 47, 0, 60};
+constexpr SiteNumberField kSiteNumberFields[] = {
+    kLongitudeDegrees,
+    kLongitudeMinutes,
+    kLatitudeDegrees,
+    kLatitudeMinutes,
+    {"height", 51, 56, 52, kSiteHeightLow, kSiteHeightHigh},
+    {"summer-time", 57, 58, 58, 0, 1},
+    {"local time minus UT", 59, 63, 59, -kSiteTimeOffsetLimit, kSiteTimeOffsetLimit},
+};
+// The last column a site line reaches at least: the end of its latitude degrees.
+constexpr size_t kShortestSiteLine = 45;
+
+}  // namespace
+
+std::string SiteRecordProblem(std::string_view record, std::string_view where) {
+  const size_t length = TrimRight(record).size();
+  if (length < kShortestSiteLine)
+    return std::string(where) + ": the line ends at column " + std::to_string(length) +
+           ", before its latitude (columns 43-45).";
+  for (const SiteNumberField& f : kSiteNumberFields) {
+    const std::string_view text = Columns(record, f.first, f.last);
+    auto damaged = [&](const std::string& fault) { return DamagedFieldMessage(where, f.name, text, fault); };
+    const std::string number = WithoutBlanks(text);
+    if (!NumberFieldIn(number, f.lo, f.hi)) return damaged(NumberFieldFault(number, f.lo, f.hi));
+    if (!Trim(Columns(record, f.first, f.readFirst - 1)).empty())
+      return damaged("runs into column " + std::to_string(f.first) + ", left of the columns " +
+                     std::to_string(f.readFirst) + "-" + std::to_string(f.last) + " it is read from");
+  }
+  // The coordinates with their minutes.
+  for (const auto& [degrees, minutes, limit, what] :
+       {std::tuple{kLongitudeDegrees, kLongitudeMinutes, 180.0, "longitude"},
+        std::tuple{kLatitudeDegrees, kLatitudeMinutes, 90.0, "latitude"}}) {
+    const std::string_view minuteText = Columns(record, minutes.first, minutes.last);
+    if (std::fabs(Val(Columns(record, degrees.readFirst, degrees.last))) + Val(minuteText) / 60 > limit)
+      return DamagedFieldMessage(where, minutes.name, minuteText,
+                                 std::string("takes the ") + what + " beyond " + FormatFixed(limit, 0) + " degrees");
+  }
+  return "";
+}
+
+std::string SiteLineWhere(std::string_view listName, size_t lineNumber, std::string_view record) {
+  return std::string(listName) + ", line " + std::to_string(lineNumber) + " (" +
+         Latin1ToUtf8(Trim(Columns(record, 1, 32))) + ")";
+}
+
+bool ReadSites(const std::filesystem::path& path, SiteListSites& list, std::string* error) {
+  std::vector<std::string> lines;
+  if (!ReadSiteList(path, lines, error)) return false;
+  list = {};
+  const std::string name = path.filename().string();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (Trim(lines[i]).empty()) continue;  // a blank line is no site
+    std::string problem = SiteRecordProblem(lines[i], SiteLineWhere(name, i + 1, lines[i]));
+    if (problem.empty()) list.sites.push_back(std::move(lines[i]));
+    else list.damaged.push_back(std::move(problem));
+  }
+  return true;
+}
+
+std::string LeftOutSitesMessage(const std::vector<std::string>& damaged, bool leftOut) {
+  if (damaged.empty()) return "";
+  const bool one = damaged.size() == 1;
+  std::string text =
+      one ? "A site line holds a damaged field" : std::to_string(damaged.size()) + " site lines hold damaged fields";
+  if (leftOut)
+    text += one ? " and is left out:" : " and are left out:";
+  else
+    text += one ? "; it is kept as it stands: edit or delete it:"
+                : "; they are kept as they stand: edit or delete them:";
+  for (size_t i = 0; i < damaged.size() && i < 10; ++i) text += "\n" + damaged[i];
+  if (damaged.size() > 10) text += "\n... and " + std::to_string(damaged.size() - 10) + " more";
+  return text;
 }
 
 std::string SiteFieldsProblem(const SiteFields& f) {

@@ -22,6 +22,9 @@ namespace tarven {
 
 inline constexpr size_t kSiteRecordLength = 63;
 inline constexpr size_t kOlderSiteRecordLength = 47;
+// What the height field (metres) and the local time minus UT (hours) of a record can hold.
+inline constexpr double kSiteHeightLow = -9999, kSiteHeightHigh = 99999;
+inline constexpr double kSiteTimeOffsetLimit = 24;
 
 // True when `line` is of the older layout: no longer than 47 columns (trailing blanks
 // aside) and its columns 17-20 hold a number (blank columns do not). A 63-column line
@@ -58,8 +61,39 @@ SiteFields SiteFieldsOf(std::string_view record);
 // The 63-column record of the fields: numbers read with the leading-number parser, the
 // degrees as absolute values, "-" in columns 33 / 43 when the degree text holds "-".
 std::string MakeSiteRecord(const SiteFields& fields);
-// The record of a site in numbers (degrees and minutes to a tenth of an arcminute).
+// The record of a site in numbers (degrees and minutes to a tenth of an arcminute); ""
+// for a site no record can hold (checked before rounding): a longitude beyond +-180 or a
+// latitude beyond +-90 degrees, a height outside -9999 to 99999 m, a local time minus UT
+// beyond +-24 hours, or a value that is no finite number.
 std::string EncodeSiteRecord(const SiteValues& site);
+
+// What is wrong with the numbers of a site line (63-column layout), or "" when every
+// numeric field is blank (0) or one number within what it can mean, checked as written
+// (blanks inside a field, as in "-  5", belong to the layout): the degrees of longitude
+// -180 to 180 and of latitude -90 to 90, their minutes 0 to below 60 (the sign belongs to
+// the degrees), the coordinates within +-180 and +-90 degrees, the height -9999 to 99999
+// metres, the summer-time mark 0 or 1, local time minus UT -24 to 24 hours. A field whose
+// text runs into the column left of the columns read is damaged too (it would be read
+// cut), and so is a line that ends before its latitude (column 50). `where` names the
+// list and the line ("MultiLoc.Obs, line 3 (Perth)"); the message is DamagedFieldMessage's.
+std::string SiteRecordProblem(std::string_view record, std::string_view where);
+
+// "<list>, line <n> (<site name>)": where a site line stands, for the messages.
+std::string SiteLineWhere(std::string_view listName, size_t lineNumber, std::string_view record);
+
+// A site list read for the numbers of its sites: the sound lines (63-column layout; blank
+// lines are no sites) and, for each damaged line left out, its message, in file order.
+struct SiteListSites {
+  std::vector<std::string> sites;
+  std::vector<std::string> damaged;
+};
+// Reads the list at `path` (named in the messages by its file name). False, with the
+// reason in `error`, when the file cannot be read.
+bool ReadSites(const std::filesystem::path& path, SiteListSites& list, std::string* error);
+// The one message that tells which damaged lines were left out (the first ten, then how
+// many more), "" when none was; with `leftOut` false, that they are kept as they stand
+// (the editor, where the user corrects them).
+std::string LeftOutSitesMessage(const std::vector<std::string>& damaged, bool leftOut = true);
 // What is wrong with the fields for a record, or "" when they make a valid site.
 std::string SiteFieldsProblem(const SiteFields& fields);
 // Why "Reformat all sites" leaves a record as it stands, or "" when its 63-column form

@@ -218,6 +218,10 @@ TEST(AstrometryFiles, FieldsOutOfRangeNameTheFileTheLineAndTheField) {
       {AstrometryKind::Asteroid, With(a, 34, "1e99 "), "The Dec seconds \"1e99\""},
       {AstrometryKind::Asteroid, With(a, 39, "9e9"), "The observatory code \"9e9\""},
       {AstrometryKind::Asteroid, With(a, 39, "-12"), "The observatory code \"-12\""},
+      // A weight other than 1 to 5 would weigh the mean wrongly, or (letters) not at all.
+      {AstrometryKind::Asteroid, With(a, 42, "7"), "The weight \"7\" is not a weight from 1 to 5"},
+      {AstrometryKind::Asteroid, With(a, 42, "x"), "The weight \"x\" is not a weight from 1 to 5"},
+      {AstrometryKind::Star, With(s, 44, "0"), "The weight \"0\" is not a weight from 1 to 5"},
       // A star line whose year is no number is no placeholder: it is checked too.
       {AstrometryKind::Star, With(s, 7, "abcd"), "The year \"abcd\""},
       {AstrometryKind::Star, With(s, 11, "13"), "The month \"13\""},
@@ -259,7 +263,7 @@ TEST(AstrometryFiles, FieldsOutOfRangeNameTheFileTheLineAndTheField) {
   // a damaged field), the star placeholder and a blank asteroid line.
   for (const auto& [kind, bytes] :
        {std::pair{AstrometryKind::Asteroid, With(a, 43, "-2.9990.001 ") + "\r" + With(a, 39, "G96") + "\r" +
-                                               std::string(kAsteroidLineLength, ' ') + "\r"},
+                                               std::string(kAsteroidLineLength, ' ') + "\r" + With(a, 42, " ") + "\r"},
         std::pair{AstrometryKind::Star, s + "\r" + StarPlaceholderLine("123456") + "\r"}}) {
     const AstrometryFileContents f = ParseAstrometryFile(bytes, kind, "20220805");
     EXPECT_TRUE(f.problem.empty()) << f.problem;

@@ -10,11 +10,14 @@
 #include <cmath>
 
 #include "common/prompts.h"
+#include "common/text.h"
 #include "display/event_reader.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
 namespace {
+
+constexpr double kDegrees = 180 / M_PI;
 
 // An asteroid event on 2024 Dec 31 at 23h 58.0m UT seen from a site (local fields set).
 CurrentEvent Event() {
@@ -119,7 +122,9 @@ TEST(SummaryLine, FieldFormats) {
        "   613"},
       {"illuminated percentage of a planet", [](CurrentEvent& e) { e.IsPlanet = true; e.PlanetPhase = 90; }, 56, 4,
        "  50"},
-      {"crescent", [](CurrentEvent& e) { e.IsPlanet = true; e.PlanetPhase = 150; }, 56, 4, "  93"},
+      // A phase angle of 150 degrees: a thin crescent, (1 + cos 150) / 2 of the disc lit.
+      {"crescent", [](CurrentEvent& e) { e.IsPlanet = true; e.PlanetPhase = 150; }, 56, 4, "   7"},
+      {"full", [](CurrentEvent& e) { e.IsPlanet = true; e.PlanetPhase = 0; }, 56, 4, " 100"},
       {"star below the horizon: altitude rounded down", [](CurrentEvent& e) { e.SiteZeta = -0.1f; }, 100, 5, "   -6"},
       {"25 km goes to the even ten", [](CurrentEvent& e) { e.SiteDistance = 25.0f / 64; }, 105, 6, "    20"},
       {"35 km goes to the even ten", [](CurrentEvent& e) { e.SiteDistance = -35.0f / 64; }, 105, 6, "    40"},
@@ -134,6 +139,27 @@ TEST(SummaryLine, FieldFormats) {
     const std::string line = SummaryLineOf(ev, false, false, jd);
     EXPECT_EQ(line.substr(c.column - 1, c.width), c.text) << c.what;
     EXPECT_EQ(line.size(), 110u) << c.what;
+  }
+}
+
+TEST(SummaryLine, IlluminatedPercentageOfJupiterFromItsElongation) {
+  // Jupiter 5.2 AU from the Sun seen at elongations from the Sun of the Earth (1 AU): the
+  // triangle Sun-Earth-Jupiter gives the phase angle i (sin i = sin E / r) and the lit
+  // fraction of the disc (1 + cos i) / 2. At 158 degrees i is 4.1 degrees: 99.9 % lit.
+  const double r = 5.2;
+  for (double elongation : {158.0, 90.0, 30.0}) {
+    const double e = elongation / kDegrees;
+    const double i = std::asin(std::sin(e) / r);
+    const double lit = 100 * (1 + std::cos(i)) / 2;
+    // The event record keeps 180 minus the phase angle; the reader gives the angle.
+    CurrentEvent ev = Event();
+    ev.IsPlanet = true;
+    ev.SunElongation = static_cast<float>(elongation);
+    ev.PlanetPhase = static_cast<float>(180 - std::round((180 - i * kDegrees) * 10) / 10);
+    double jd = 0;
+    const std::string line = SummaryLineOf(ev, true, false, jd);
+    EXPECT_NEAR(Val(line.substr(55, 4)), lit, 0.5 + 1e-9) << elongation << ": " << line.substr(50, 9);
+    EXPECT_GE(Val(line.substr(55, 4)), 99) << elongation;
   }
 }
 

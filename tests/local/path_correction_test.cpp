@@ -392,6 +392,44 @@ TEST(SummariseOffsets, OffsetsBeyondTheirColumnsDropOut) {
   EXPECT_EQ(p.dY, 0);
 }
 
+TEST(SummariseOffsets, ASinglePositionAddsNoEstimateToTheOtherFiles) {
+  // Two asteroid positions (weights 1 and 3, dX 0.2 and 0.6: 95% limit sqrt(0.1) / sqrt(2)
+  // x 12.7 = 2.84 radii) and one star position, or the other way round: the boxes hold
+  // the known figure, never less than the report shows; the single position is said to
+  // add no estimate of its own.
+  const std::vector<std::string> twoAsteroids = {Offsets("05.10000", 1, "0.200", "0.000"),
+                                                 Offsets("05.20000", 3, "0.600", "0.100")};
+  const std::vector<std::string> twoStars = {StarOffsets("05.30000", 1, "0.200", "0.000"),
+                                             StarOffsets("05.40000", 3, "0.600", "0.100")};
+  // Deviations from the weighted means 0.5 and 0.075: -0.3 and 0.1, -0.075 and 0.025.
+  const double twoFigureX = std::sqrt(0.1) / std::sqrt(2.0) * 12.7;
+  const double twoFigureY = std::sqrt(0.075 * 0.075 + 0.025 * 0.025) / std::sqrt(2.0) * 12.7;
+  struct {
+    const char* what;
+    std::vector<std::string> asteroids, stars;
+    const char* single;  // the sentence about the single position
+  } cases[] = {
+      {"one star position", twoAsteroids, {StarOffsets("05.30000", 2, "0.010", "-0.020")},
+       "The single star position adds no estimate of its own: the uncertainty is that of the asteroid positions."},
+      {"one asteroid position", {Offsets("05.10000", 2, "0.010", "-0.020")}, twoStars,
+       "The single asteroid position adds no estimate of its own: the uncertainty is that of the star positions."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PathCorrection p = SummariseOffsets(c.asteroids, c.stars);
+    EXPECT_LT(p.pairs, 2);
+    EXPECT_TRUE(p.errorKnown);
+    EXPECT_NEAR(p.errorX, twoFigureX, 1e-6);
+    EXPECT_NEAR(p.errorY, twoFigureY, 1e-6);
+    // What the report shows in km is what the boxes hold.
+    const std::string km = "X: +/- " + std::to_string(std::lround(twoFigureX * 6378)) + "km";
+    EXPECT_NE(p.report.find(km), std::string::npos) << p.report;
+    EXPECT_NE(p.report.find("a single position: no uncertainty"), std::string::npos) << p.report;
+    EXPECT_NE(p.report.find(std::string("No simultaneous astrometry\n\n") + c.single), std::string::npos) << p.report;
+    EXPECT_EQ(p.report.find("default uncertainty"), std::string::npos) << p.report;
+  }
+}
+
 TEST(SummariseOffsets, MeansLimitsPairsAndReport) {
   // Weights 1 and 3 with dX 0.2 and 0.6: mean 0.5; the scatter is not weighted.
   PathCorrection c = SummariseOffsets({Offsets("05.10000", 1, "0.200", "0.000"), Offsets("05.20000", 3, "0.600", "0.100")},

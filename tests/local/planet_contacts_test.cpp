@@ -343,6 +343,45 @@ TEST_F(RealSaturnEvent, RingContactsComeInOrder) {
   }
 }
 
+// Every line of the planet list and of the local times gives the star's and the Sun's
+// altitudes at the time it shows: a contact, or the closest approach of a disc or ring
+// passed by (which may lie an hour and more from T0). The altitudes are computed here
+// from the site's place (ERFA's rotation of the Earth) and the star's and the Sun's
+// directions.
+TEST(PlanetContacts, EveryLineGivesTheAltitudesAtItsOwnTime) {
+  auto altitude = [](Vec zenith, Vec direction) {
+    return 90 - std::acos(Dot(zenith, direction) / Norm(zenith) / Norm(direction)) * kDeg;
+  };
+  EventRecord passing = Saturn();
+  passing.Y0 += 14;  // the track passes the disc and every ring by
+  int checked = 0, farFromT0 = 0;
+  for (const EventRecord& record : {Saturn(), passing}) {
+    const CurrentEvent ev = Read(record);
+    for (const Site& s : kSites) {
+      std::string text;
+      LocalPlanetTimes(ev, s.lon, s.lat, text, false);
+      text += PlanetEventLines(ev, s.lon, s.lat);
+      for (const std::string& line : SplitLines(text)) {
+        if (line.empty()) continue;
+        SCOPED_TRACE(std::string(s.name) + ": " + line);
+        double h = HoursOf(line, 14);
+        if (line.compare(0, 11, "1989 Jul 02") == 0) h -= 24;
+        const double tt = TT(h);
+        const Vec earth = Bary(3, tt), site = testing::SiteAt(s.lon, s.lat, 0, tt, kDeltaT);
+        const double star = altitude(site - earth, Star(tt)), sun = altitude(site - earth, Bary(11, tt) - site);
+        // The line's columns: the star's altitude in 63-68 (list) or 68-73 (planet list).
+        const size_t column = line.size() == 74 ? 62 : 67;
+        EXPECT_NEAR(Val(line.substr(column, 6)), star, 1.0);
+        EXPECT_NEAR(Val(line.substr(column + 6, 6)), sun, 1.0);
+        ++checked;
+        if (std::fabs(h - ev.T0) > 0.5) ++farFromT0;
+      }
+    }
+  }
+  EXPECT_GT(checked, 30);
+  EXPECT_GT(farFromT0, 5);
+}
+
 // A graze touches the limb at one moment: the disappearance and the reappearance at the
 // same time. The site at the pole and the star at the pole make the geometry exact.
 CurrentEvent PolarEvent(const char* planet, float X1, float Y0) {

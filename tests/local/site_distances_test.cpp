@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "common/prompts.h"
+#include "common/angles.h"
 #include "common/text.h"
 #include "components/deltat.h"
 #include "components/sexagesimal.h"
@@ -87,7 +88,8 @@ TEST(SiteDistances, SitesOnTheCentreLineAndOnTheLimits) {
         // The table line of the same site, as a site list gives it (0.1' of latitude is
         // 185 m: the whole km may round either way at the limits).
         std::string t;
-        const std::string table = SiteDistanceLine(ev, EncodeSiteRecord({"Site", lon, s.latitude, 0, false, 0}), t);
+        const std::string table =
+            SiteDistanceLine(ev, EncodeSiteRecord({"Site", FoldLongitude180<double>(lon), s.latitude, 0, false, 0}), t);
         if (table.empty()) continue;  // the Sun is up there
         EXPECT_NEAR(Val(table.substr(0, 5)), s.km, s.km == 0 ? 0.0 : 1.0) << "record " << record << " " << table;
         ++checked;

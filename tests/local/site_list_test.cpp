@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "common/files.h"
 #include "common/text.h"
@@ -47,6 +48,108 @@ TEST(SiteRecord, SignsLiveInTheDegreeFields) {
   // -5 degrees of latitude: "-" in column 43, 5 in column 45, column 44 blank.
   const std::string s = EncodeSiteRecord({"S", 0, -5, 0, false, 0});
   EXPECT_EQ(s.substr(41, 4), " - 5");
+}
+
+TEST(SiteRecord, ASiteNoRecordCanHoldIsRefusedBeforeRounding) {
+  // Values whose tenths of an arcminute overflow the rounding (1.54e16 degrees and more),
+  // or that would be cut to their last digits (1e16 gave "0000").
+  const double kInf = std::numeric_limits<double>::infinity(), kNaN = std::nan("");
+  const SiteValues refused[] = {
+      {"Overflow", 1.54e16, 0, 0, false, 0}, {"Cut", 1e16, 0, 0, false, 0},  {"Far", -1e300, 0, 0, false, 0},
+      {"Beyond", 180.01, 0, 0, false, 0},    {"Pole", 0, 90.5, 0, false, 0}, {"South", 0, -1e17, 0, false, 0},
+      {"Inf", kInf, 0, 0, false, 0},         {"NaN", 0, kNaN, 0, false, 0},  {"High", 0, 0, 100000, false, 0},
+      {"Deep", 0, 0, -10000, false, 0},      {"Zone", 0, 0, 0, false, 24.5}, {"Zone", 0, 0, 0, false, kNaN},
+  };
+  for (const SiteValues& site : refused)
+    EXPECT_EQ(EncodeSiteRecord(site), "") << site.name << " " << site.longitude << " " << site.latitude;
+  // The limits themselves are sites.
+  EXPECT_EQ(EncodeSiteRecord({"Edge", -180, -90, -9999, false, -24}),
+            "Edge                            -180  0.0 -90  0.0 -9999 0-24.0");
+  EXPECT_EQ(EncodeSiteRecord({"Edge", 180, 90, 99999, true, 24}),
+            "Edge                             180  0.0  90  0.0 99999 1 24.0");
+}
+
+TEST(SiteRecord, DamagedFieldsOfASiteLine) {
+  const std::string name = LeftField("Bad", 32);
+  const std::string where = "MultiLoc.A, line 2 (Bad)";
+  struct {
+    const char* what;
+    std::string line;
+    const char* problem;  // "" for a sound line
+  } cases[] = {
+      {"sound", kPerth, ""},
+      {"sound, west and south with blanks after the signs", EncodeSiteRecord({"Bad", -0.5, -5.25, -12, true, -3}), ""},
+      {"blank fields read as 0", name + "  10  5.0  50                 ", ""},
+      {"minutes of 60", name + " 115 60.0 -32  0.5   391 0  8.0", ""},
+      {"longitude of 9e99", name + "9e99" + kPerth.substr(36),
+       "the longitude degrees field holds \"9e99\", which lies outside -180 to 180."},
+      {"longitude beyond 180", name + " 181" + kPerth.substr(36),
+       "the longitude degrees field holds \" 181\", which lies outside -180 to 180."},
+      {"letters in the longitude", name + " 1x5" + kPerth.substr(36),
+       "the longitude degrees field holds \" 1x5\", which is not a number."},
+      {"longitude minutes signed", name + " 115-49.0" + kPerth.substr(41),
+       "the longitude minutes field holds \"-49.0\", which lies outside 0 to 60."},
+      {"longitude minutes moved left", name + " 11549.0 " + kPerth.substr(41),
+       "the longitude minutes field holds \"49.0\", which runs into column 37, left of the columns 38-41 it is "
+       "read from."},
+      {"180 degrees and 30 minutes", name + "-180 30.0" + kPerth.substr(41),
+       "the longitude minutes field holds \" 30.0\", which takes the longitude beyond 180 degrees."},
+      {"latitude of 91", kPerth.substr(0, 41).replace(0, 32, name) + "  91" + kPerth.substr(45),
+       "the latitude degrees field holds \"  91\", which lies outside -90 to 90."},
+      {"height too large to hold", kPerth.substr(0, 50).replace(0, 32, name) + " 9e999" + kPerth.substr(56),
+       "the height field holds \" 9e999\", which is not a number."},
+      {"latitude of letters", kPerth.substr(0, 41).replace(0, 32, name) + " abc" + kPerth.substr(45),
+       "the latitude degrees field holds \" abc\", which is not a number."},
+      {"latitude minutes NaN", kPerth.substr(0, 45).replace(0, 32, name) + "  nan" + kPerth.substr(50),
+       "the latitude minutes field holds \"  nan\", which is not a number."},
+      {"height of a million metres", kPerth.substr(0, 50).replace(0, 32, name) + "1e+006" + kPerth.substr(56),
+       "the height field holds \"1e+006\", which lies outside -9999 to 99999."},
+      {"summer-time mark 7", kPerth.substr(0, 56).replace(0, 32, name) + " 7" + kPerth.substr(58),
+       "the summer-time field holds \" 7\", which lies outside 0 to 1."},
+      {"local time minus UT of 99", kPerth.substr(0, 58).replace(0, 32, name) + " 99.0",
+       "the local time minus UT field holds \" 99.0\", which lies outside -24 to 24."},
+      {"only a name", name, "the line ends at column 3, before its latitude (columns 43-45)."},
+      {"no latitude", name + " 115 49.0", "the line ends at column 41, before its latitude (columns 43-45)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(WidenSiteRecord(c.line), c.line);
+    const std::string problem = SiteRecordProblem(c.line, where);
+    EXPECT_EQ(problem, *c.problem ? where + ": " + c.problem : "");
+  }
+}
+
+TEST(SiteLists, DamagedLinesAreLeftOutAndNamed) {
+  TempProgramFolder folder;
+  const std::string lisbon = EncodeSiteRecord({"Lisbon", -9.1, 38.7, 50, false, 0});
+  const std::string olderPerth = "Perth Observator 115 49.0 -32  0.5   391 0  8.0";
+  folder.Write("asteroid/MultiLoc.A", lisbon + "\r\n" + LeftField("Nowhere", 32) + "9e99" + kPerth.substr(36) +
+                                          "\r\n\r\n" + olderPerth + "\r\n" + "Ghost\r\n");
+  SiteListSites list;
+  std::string error;
+  ASSERT_TRUE(ReadSites(SiteListPath("MultiLoc.A"), list, &error)) << error;
+  EXPECT_EQ(list.sites, (std::vector<std::string>{lisbon, WidenSiteRecord(olderPerth)}));
+  const std::vector<std::string> damaged = {
+      "MultiLoc.A, line 2 (Nowhere): the longitude degrees field holds \"9e99\", which lies outside -180 to 180.",
+      "MultiLoc.A, line 5 (Ghost): the line ends at column 5, before its latitude (columns 43-45)."};
+  EXPECT_EQ(list.damaged, damaged);
+  EXPECT_EQ(LeftOutSitesMessage(list.damaged),
+            "2 site lines hold damaged fields and are left out:\n" + damaged[0] + "\n" + damaged[1]);
+  EXPECT_EQ(LeftOutSitesMessage({damaged[0]}), "A site line holds a damaged field and is left out:\n" + damaged[0]);
+  EXPECT_EQ(LeftOutSitesMessage({}), "");
+  // Eleven damaged lines: ten named, then how many more.
+  std::vector<std::string> many(11, damaged[0]);
+  const std::string text = LeftOutSitesMessage(many, false);
+  EXPECT_EQ(text.rfind("11 site lines hold damaged fields; they are kept as they stand: edit or delete them:\n", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("\n... and 1 more"), std::string::npos);
+  EXPECT_FALSE(ReadSites(SiteListPath("MultiLoc.missing"), list, &error));
+  // The sample lists hold no damaged line.
+  for (const char* sample : {"asteroid/MultiLoc.Obs", "MultiSit.IAU"}) {
+    ASSERT_TRUE(ReadSites(testing::SampleData(sample), list, &error)) << error;
+    EXPECT_TRUE(list.damaged.empty()) << sample << ": " << list.damaged.front();
+    EXPECT_GT(list.sites.size(), 30u) << sample;
+  }
 }
 
 TEST(SiteRecord, OlderLayoutIsToldByLengthAndColumns) {

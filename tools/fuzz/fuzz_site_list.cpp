@@ -1,5 +1,6 @@
-// A site list (MultiLoc.*, MultiSit.*): read as the editor reads it, each record decoded,
-// and the path distances of its sites computed for a sample event.
+// A site list (MultiLoc.*, MultiSit.*): read as the editor reads it, each record checked
+// and decoded, read again as the tables read it, and the path distances of its sites
+// computed for a sample event.
 #include <algorithm>
 #include <cstdint>
 
@@ -20,11 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string& line : lines) {
     (void)IsOlderSiteLayout(line);
     line = WidenSiteRecord(line);
+    (void)SiteRecordProblem(line, "fuzz");
     const SiteValues values = DecodeSiteRecord(line);
     (void)EncodeSiteRecord(values);
     const SiteFields fields = SiteFieldsOf(line);
     if (SiteFieldsProblem(fields).empty()) (void)MakeSiteRecord(fields);
   }
+  // Read as the distance and local-time tables read it: damaged lines named and left out.
+  SiteListSites sites;
+  if (ReadSites(path, sites, &error)) (void)LeftOutSitesMessage(sites.damaged);
   std::vector<std::string> sorted = lines;
   SortSites(sorted, true);
   SortSites(sorted, false);

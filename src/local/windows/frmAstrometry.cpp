@@ -343,6 +343,7 @@ void frmAstrometry::Delete(QListWidget* list, const char* title) {
     return;
   delete list->takeItem(row);
   deleted_.push_back(line);
+  Display().AstrometryUnchanged = false;
   if (list->count() == 0) return;
   list->setCurrentRow(std::min(row, list->count() - 1));
 }
@@ -461,6 +462,8 @@ bool frmAstrometry::Save() {
   }
   AstrometryFileBase = ResolvePath(base).string();
   deleted_.clear();
+  // Saved: leaving asks about saving again only after the next change.
+  Display().AstrometryUnchanged = true;
   return true;
 }
 

@@ -144,6 +144,13 @@ frmEditMultiLocation::frmEditMultiLocation(QWidget* parent)
   for (QPushButton* b : {cmdAdd, cmdEdit, cmdSortByName, cmdSortByLongitude, cmdReformatAll, cmdDelete}) c->addWidget(b);
   right->addWidget(fraControl);
   right->addStretch();
+  // Browsing and editing show and hide these; their room stays, so that the window keeps
+  // its size from one to the other.
+  for (QWidget* w : std::initializer_list<QWidget*>{cmdOK, cmdCancel, fraControl}) {
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+  }
 
   connect(lstCities, &QListWidget::currentRowChanged, this, [this] {
     DecodeRecord();
@@ -276,6 +283,13 @@ void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
   mnuSave->setText(QLatin1Text("&Save  " + name));
   SetLines(lines, 0);
   SitesChanged = false;
+  // Lines with a damaged field stay in the list for the user to correct; they are named once.
+  std::vector<std::string> damaged;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!Trim(lines[i]).empty())
+      if (std::string problem = SiteRecordProblem(lines[i], SiteLineWhere(name, i + 1, lines[i])); !problem.empty())
+        damaged.push_back(std::move(problem));
+  if (!damaged.empty()) Prompts().Message(LeftOutSitesMessage(damaged, false), "", Icon::Warning);
 }
 
 bool frmEditMultiLocation::Save(const std::string& name) {

@@ -11,7 +11,11 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "common/files.h"
@@ -21,6 +25,7 @@
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
+#include "common/windows/screen_fit.h"
 #include "display/display_state.h"
 #include "display/event_reader.h"
 #include "display/windows/frmPlot.h"
@@ -167,16 +172,19 @@ void frmLocalDRPlanets::mnuCompute_Click() {
   std::string text = LocalTimesHeading(ev, Latin1Text(txtLongitude->text()), Latin1Text(txtLatitude->text()));
   LocalPlanetTimes(ev, Val(Latin1Text(txtLongitude->text())), Val(Latin1Text(txtLatitude->text())), text, false);
   txtPlanet->setPlainText(QLatin1Text(text));
+  WidenForLines(text);
   txtLongitude->setFocus();
 }
 
 void frmLocalDRPlanets::mnuFile_Click(const std::string& name) {
-  std::vector<std::string> sites;
+  SiteListSites list;
   std::string error;
-  if (!ReadSiteList(SiteListPath(name), sites, &error)) {
+  if (!ReadSites(SiteListPath(name), list, &error)) {
     Prompts().Message(error, "", Icon::Warning);
     return;
   }
+  // Damaged lines are named once, before the table.
+  if (!list.damaged.empty()) Prompts().Message(LeftOutSitesMessage(list.damaged), "", Icon::Warning);
   txtLongitude->clear();
   txtLatitude->clear();
   const CurrentEvent ev = Event();
@@ -189,8 +197,7 @@ void frmLocalDRPlanets::mnuFile_Click(const std::string& name) {
   pbarMulti->show();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   siteLines_.clear();
-  for (const std::string& record : sites) {
-    if (Trim(record).empty()) continue;  // a blank line is no site
+  for (const std::string& record : list.sites) {
     siteLines_.push_back(LocalTimesTableLine(ev, record));
     if (static_cast<int>(siteLines_.size()) > maximum) {
       maximum += 20;
@@ -208,6 +215,31 @@ void frmLocalDRPlanets::mnusort_Click(int index) {
   SortSiteLines(siteLines_, keys[std::clamp(index, 0, 2)], 1);
   reportText_ = SiteReport(tableHeading_, siteLines_);
   ShowReport(txtPlanet, reportText_, kShownLimit);
+  WidenForLines(reportText_);
+}
+
+int frmLocalDRPlanets::WidthForLines(std::string_view text) const {
+  size_t longest = 0;
+  for (const std::string& line : SplitLines(text)) longest = std::max(longest, line.size());
+  // The longest line in the box's fixed-pitch font, the document's margins on both sides,
+  // the cursor, the box's frame and its vertical scroll bar.
+  const QFontMetrics metrics(txtPlanet->font());
+  const int textWidth = metrics.horizontalAdvance(QString(static_cast<int>(longest), QLatin1Char('0')));
+  const int margins = static_cast<int>(std::ceil(2 * txtPlanet->document()->documentMargin())) + 2;
+  const int boxWidth = textWidth + margins + 2 * txtPlanet->frameWidth() +
+                       txtPlanet->verticalScrollBar()->sizeHint().width();
+  // The rest of the window: its margins around the box.
+  return width() - txtPlanet->width() + boxWidth;
+}
+
+void frmLocalDRPlanets::WidenForLines(std::string_view text) {
+  // Never narrower than the window was made; wider as far as the screen allows.
+  const int wanted = WidthForLines(text);
+  if (wanted <= width()) return;
+  const int frameExtra = frameGeometry().width() - width();
+  const int widest = AvailableArea(this).width() - frameExtra;
+  resize(std::max(width(), std::min(wanted, widest)), height());
+  KeepInsideScreen(this);
 }
 
 void frmLocalDRPlanets::mnuCopy_Click() { CopyReport(txtPlanet, reportText_); }

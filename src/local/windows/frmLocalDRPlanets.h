@@ -6,6 +6,7 @@
 // save (appended to *.Loc files). Opened from the plot window; Exit hides it.
 #include <QWidget>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/current_event.h"
@@ -78,6 +79,10 @@ class frmLocalDRPlanets : public QWidget {
  private:
   void Form_Load();
   const CurrentEvent& Event() const;
+  // The window width at which the box shows every line of `text` whole.
+  int WidthForLines(std::string_view text) const;
+  // Widens the window (within the screen) so that the box shows every line of `text` whole.
+  void WidenForLines(std::string_view text);
 
   CurrentEvent event_;  // the plot window's event when it last showed this window
   std::vector<std::string> siteLines_;

@@ -100,16 +100,18 @@ void frmMultiLocation::Form_Load() {
 }
 
 void frmMultiLocation::mnuFile_Click(const std::string& name) {
-  std::vector<std::string> sites;
+  SiteListSites list;
   std::string error;
-  if (!ReadSiteList(SiteListPath(name), sites, &error)) {
+  if (!ReadSites(SiteListPath(name), list, &error)) {
     Prompts().Message(error, "", Icon::Warning);
     return;
   }
+  // Damaged lines are named once, before the table.
+  if (!list.damaged.empty()) Prompts().Message(LeftOutSitesMessage(list.damaged), "", Icon::Warning);
   // While the plot window shows its event, that event; after the file has closed, the
   // event the window was opened for.
   const CurrentEvent& ev = frmPlot::Instance() ? Display().Event : event_;
-  SiteDistanceTable table = ComputeSiteDistances(ev, sites);
+  SiteDistanceTable table = ComputeSiteDistances(ev, list.sites);
   eventTitle_ = table.title;
   siteLines_ = std::move(table.lines);
   mnusort_Click(0);

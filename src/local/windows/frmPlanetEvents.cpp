@@ -12,6 +12,7 @@
 
 #include "app/settings.h"
 #include "common/files.h"
+#include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
@@ -49,6 +50,7 @@ frmPlanetEvents::frmPlanetEvents(QWidget* parent) : QWidget(parent, Qt::Window) 
   mnuPrint = mnuWith->addAction("&Print   ", this, &frmPlanetEvents::mnuPrint_Click);
   mnuPrint->setObjectName("mnuPrint");
   mnuPrint->setShortcut(QKeySequence("Ctrl+P"));
+  mnuPrint->setVisible(Project().PrinterPresent);  // as every report window: no printer, no Print
   mnuSave = mnuWith->addAction("&Save     ", this, &frmPlanetEvents::mnuSave_Click);
   mnuSave->setObjectName("mnuSave");
   mnuSave->setShortcut(QKeySequence("Ctrl+S"));

@@ -338,6 +338,18 @@ class TestAstrometricCorrection : public QObject {
       QCOMPARE(select_->txtErrorX->text(), QString("1.270"));
     }
 
+    // One star position besides the two asteroid positions: the boxes keep the asteroid
+    // positions' figure, and the report says the star position adds none of its own.
+    folder_->Write("asteroid/20220805.str", "4031  " + a.substr(4, 4) + "0804.30000" + a.substr(18, 24) +
+                                                "0.010 0.020 \r");
+    select_->DisplayOffsets(ast);
+    QCOMPARE(select_->txtDX->text(), QString(".210"));
+    QCOMPARE(select_->txtErrorX->text(), QString("1.270"));
+    QCOMPARE(select_->txtErrorY->text(), QString("1.270"));
+    const std::string report = prompts_->last()->text;
+    QVERIFY2(report.find("  Asteroid         X: +/- 8100km   Y: +/- 8100km\n") != std::string::npos, report.c_str());
+    QVERIFY2(report.find("The single star position adds no estimate of its own") != std::string::npos, report.c_str());
+
     // Clear offsets.
     select_->cmdClearOffsets->click();
     for (QLineEdit* e : {select_->txtDX, select_->txtDY, select_->txtErrorX, select_->txtErrorY})

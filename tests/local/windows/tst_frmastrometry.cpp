@@ -315,6 +315,40 @@ class TestAstrometry : public QObject {
     QCOMPARE(prompts_->records().size(), asked);
   }
 
+  void leavingRightAfterASaveDoesNotAskToSave() {
+    StartManualEntry();
+    const char* values[] = {"2022", "8", "04.50000", "21", "09", "31.000", "-20", "01", "02.00", "568", "1"};
+    for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(values[i - 1]);
+    w_->cmdAcceptAsteroid->click();
+    w_->mnuSave->trigger();
+    QVERIFY(prompts_->records().empty());
+    prompts_->AnswerNext(Answer::No);
+    w_->mnuExit->trigger();
+    QCOMPARE(prompts_->records().size(), 1u);
+    QCOMPARE(prompts_->last()->title, std::string("Exit"));
+    QVERIFY(w_->isVisible());
+    // Every change after the save asks again: a position deleted, a position added.
+    prompts_->AnswerNext(Answer::OK);
+    w_->cmdDeleteAsteroid->click();
+    prompts_->AnswerNext(Answer::Cancel);
+    w_->mnuExit->trigger();
+    QCOMPARE(prompts_->last()->title, std::string("Save on exit"));
+    w_->mnuSave->trigger();
+    for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(values[i - 1]);
+    w_->cmdAcceptStar->click();
+    prompts_->AnswerNext(Answer::Cancel);
+    w_->mnuExit->trigger();
+    QCOMPARE(prompts_->last()->title, std::string("Save on exit"));
+    // A save that is refused (no date) leaves the question for the next exit.
+    w_->txtDay->clear();
+    w_->mnuSave->trigger();
+    QCOMPARE(prompts_->last()->title, std::string("No event date"));
+    prompts_->AnswerNext(Answer::Cancel);
+    w_->mnuExit->trigger();
+    QCOMPARE(prompts_->last()->title, std::string("Save on exit"));
+    QVERIFY(prompts_->QueuesEmpty());
+  }
+
   void selectionWindowOpensItModally() {
     frmAstrometry::Unload();
     frmSelectEvent select;

@@ -2,6 +2,7 @@
 // a check of the fields, deleting, sorting, reformatting, saving (also under a new name)
 // and the questions before unsaved changes are dropped.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -125,6 +126,37 @@ class TestEditMultiLocation : public QObject {
     QVERIFY(w->SitesChanged);
   }
 
+  void addingASiteKeepsTheWindowSize() {
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->mnuFile[0]->trigger();
+    QApplication::processEvents();
+    const QSize before = w->size();
+    // Adding shows the OK and Cancel buttons in place of the commands; Cancel and OK
+    // bring the commands back. The window stays as it was each time.
+    w->cmdAdd->click();
+    QApplication::processEvents();
+    QCOMPARE(w->size(), before);
+    w->cmdCancel->click();
+    QApplication::processEvents();
+    QCOMPARE(w->size(), before);
+    for (int i = 0; i < 3; ++i) {
+      w->cmdAdd->click();
+      QApplication::processEvents();
+      w->txtCityName->setText(QString("Site %1").arg(i));
+      w->cmdOK->click();
+      QApplication::processEvents();
+      QCOMPARE(w->size(), before);
+    }
+    w->lstCities->setCurrentRow(0);
+    w->cmdEdit->click();
+    QApplication::processEvents();
+    w->cmdCancel->click();
+    QApplication::processEvents();
+    QCOMPARE(w->size(), before);
+    QCOMPARE(w->lstCities->count(), 4);
+  }
+
   void deleteSortAndReformat() {
     frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
     w->mnuFile[1]->trigger();
@@ -162,6 +194,16 @@ class TestEditMultiLocation : public QObject {
     frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
     w->mnuFile[1]->trigger();
     QCOMPARE(w->SiteFileName, std::string("MultiLoc.Signs"));
+    // Opening names the lines with a damaged field once and keeps them for correcting.
+    QCOMPARE(w->lstCities->count(), 5);
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{
+                 "2 site lines hold damaged fields; they are kept as they stand: edit or delete them:\n"
+                 "MultiLoc.Signs, line 2 (Signed): the longitude minutes field holds \" -5.0\", which lies outside 0 "
+                 "to 60.\n"
+                 "MultiLoc.Signs, line 4 (Sign before): the longitude minutes field holds \"-15.0\", which lies "
+                 "outside 0 to 60."});
+    prompts_->Clear();
     w->cmdReformatAll->click();
     const std::string reformatted = LeftField("Loose", 32) + "  10  5.0" + rest;
     QCOMPARE(w->Lines(), (std::vector<std::string>{reformatted, signedMinutes, "", signBefore, fraction}));

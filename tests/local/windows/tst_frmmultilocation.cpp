@@ -136,6 +136,34 @@ class TestMultiLocation : public QObject {
     QVERIFY(w->SiteLines().empty());
   }
 
+  void damagedLinesAreNamedOnceBeforeTheTable() {
+    // A longitude of 9e99 and letters in a height: both lines left out and named, with
+    // the list, the line, the field and its text, before the table is shown.
+    const std::string lisbon = EncodeSiteRecord({"Lisbon", -9.1, 38.7, 50, false, 0});
+    folder_->Write("asteroid/MultiLoc.A", LeftField("Nowhere", 32) + "9e99" + lisbon.substr(36) + "\r\n" + lisbon +
+                                              "\r\n" + lisbon.substr(0, 50).replace(0, 6, "Porto ") + "  12x " +
+                                              lisbon.substr(56) + "\r\n");
+    frmMultiLocation* w = frmMultiLocation::ShowFor(tarven::Display().Event);
+    bool tableShownBefore = true;
+    prompts_->onPrompt = [&](const ScriptedPrompts::Record&) {
+      tableShownBefore = !w->txtMultiOut->toPlainText().isEmpty();
+    };
+    w->mnuFile[0]->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    QVERIFY(!tableShownBefore);
+    QCOMPARE(prompts_->messages()[0],
+             std::string("2 site lines hold damaged fields and are left out:\n"
+                         "MultiLoc.A, line 1 (Nowhere): the longitude degrees field holds \"9e99\", which lies "
+                         "outside -180 to 180.\n"
+                         "MultiLoc.A, line 3 (Porto): the height field holds \"  12x\", which is not a number."));
+    QCOMPARE(prompts_->records()[0].icon, Icon::Warning);
+    // Lisbon and the two limits.
+    QCOMPARE(w->SiteLines().size(), size_t{3});
+    QCOMPARE(std::count_if(w->SiteLines().begin(), w->SiteLines().end(),
+                           [](const std::string& l) { return l.substr(8, 6) == "Lisbon"; }),
+             1);
+  }
+
   void editCommandAndExit() {
     frmMultiLocation* w = frmMultiLocation::ShowFor(tarven::Display().Event);
     w->mnuEditMultiLoc->trigger();

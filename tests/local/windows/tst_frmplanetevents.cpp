@@ -11,11 +11,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QtTest>
 
 #include "common/files.h"
+#include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/report_text.h"
@@ -29,6 +32,7 @@
 #include "local/windows/frmPlanetEvents.h"
 #include "search/event_record.h"
 #include "support/saturn_search.h"
+#include "support/kept_picture.h"
 #include "support/temp_folder.h"
 #include "../../display/event_builders.h"
 
@@ -170,6 +174,111 @@ class TestPlanetWindows : public QObject {
       }
     }
     QVERIFY(prompts_->AllScripted());
+  }
+
+  void printIsOfferedOnlyWithAPrinter() {
+    // As every report window: no printer found at start-up, no Print (nor its Ctrl+P).
+    for (bool printer : {false, true}) {
+      Project().PrinterPresent = printer;
+      delete frmPlanetEvents::Instance();
+      delete frmLocalDRPlanets::Instance();
+      FlushDeletes();
+      QCOMPARE(frmPlanetEvents::Get()->mnuPrint->isVisible(), printer);
+      QCOMPARE((new frmLocalDRPlanets)->mnuPrint->isVisible(), printer);
+    }
+    // Ctrl+P of the window that has a printer asks for it; without a printer, nothing.
+    for (bool printer : {true, false}) {
+      Project().PrinterPresent = printer;
+      delete frmPlanetEvents::Instance();
+      FlushDeletes();
+      frmPlanetEvents* w = frmPlanetEvents::Get();
+      w->show();
+      w->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(w));
+      prompts_->Clear();
+      if (printer) prompts_->PrinterNext(false);  // the printer dialog cancelled
+      QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+      QCOMPARE(prompts_->records().size(), printer ? 1u : 0u);
+    }
+    Project().PrinterPresent = false;
+  }
+
+  void localTimesNameDamagedSiteLinesBeforeTheTable() {
+    const std::string palomar = EncodeSiteRecord({"Palomar", -116.86, 33.36, 1700, false, -8});
+    folder_->Write("asteroid/MultiLoc.A", palomar + "\r\n" + LeftField("Nowhere", 32) + " 1x5" + palomar.substr(36) +
+                                              "\r\n");
+    prompts_->ChooseNext(path_);
+    select_->cmdPlot->click();
+    QVERIFY(frmPlot::Instance());
+    frmPlot::Instance()->mnuLocalTimes->trigger();
+    frmLocalDRPlanets* w = frmLocalDRPlanets::Instance();
+    QVERIFY(w);
+    w->txtPlanet->clear();
+    bool tableShownBefore = true;
+    prompts_->onPrompt = [&](const ScriptedPrompts::Record&) {
+      tableShownBefore = !w->txtPlanet->toPlainText().isEmpty();
+    };
+    w->mnuFile[0]->trigger();
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"A site line holds a damaged field and is left out:\n"
+                                      "MultiLoc.A, line 2 (Nowhere): the longitude degrees field holds \" 1x5\", "
+                                      "which is not a number."});
+    QVERIFY(!tableShownBefore);
+    QCOMPARE(w->SiteLines().size(), size_t{1});
+    QCOMPARE(w->SiteLines()[0].substr(0, 7), std::string("Palomar"));
+  }
+
+  void localTimesTableFitsItsWindow() {
+    // Saturn's table: 53 + 12 x 9 = 161 columns. The window widens until every line shows
+    // whole, or (a screen too narrow for that, as the tests' screen of 800 pixels) as far
+    // as the screen allows.
+    folder_->Write("asteroid/MultiLoc.A", EncodeSiteRecord({"McDonald", -104.02, 30.67, 2100, false, -6}) + "\r\n");
+    prompts_->ChooseNext(path_);
+    select_->cmdPlot->click();
+    QVERIFY(frmPlot::Instance());
+    frmPlot::Instance()->mnuLocalTimes->trigger();
+    frmLocalDRPlanets* w = frmLocalDRPlanets::Instance();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const int before = w->width();
+    w->mnuFile[0]->trigger();
+    QApplication::processEvents();
+    QCOMPARE(SplitLines(w->ReportText())[3].size(), size_t{161});
+    const QRect area = w->screen()->availableGeometry(), frame = w->frameGeometry();
+    QVERIFY(w->width() > before);
+    QVERIFY2(w->txtPlanet->horizontalScrollBar()->maximum() == 0 || frame.width() >= area.width() - 1,
+             qPrintable(QString("window %1 of %2 pixels").arg(frame.width()).arg(area.width())));
+    QVERIFY(area.contains(frame));
+    // A single site's lines (74 columns) show whole.
+    w->txtLongitude->setText("-104");
+    w->txtLatitude->setText("30.7");
+    w->mnuCompute->trigger();
+    QApplication::processEvents();
+    QCOMPARE(w->txtPlanet->horizontalScrollBar()->maximum(), 0);
+  }
+
+  // The picture of docs/images: the local times of Saturn's occultation of 28 Sgr on 1989
+  // July 3, found by the planet search in the sample catalogue, for McDonald Observatory
+  // (the selection window's site), as the window first shows them.
+  void pictureOfTheLocalTimesOfASampleEvent() {
+    std::string problem;
+    const std::string path = testing::SearchSaturn1989(*folder_, false, &problem);
+    QVERIFY2(!path.empty(), problem.c_str());
+    select_->txtLong->setText("-104.02");
+    select_->txtLat->setText("30.67");
+    select_->chkSite->setChecked(false);
+    prompts_->ChooseNext(path);
+    select_->cmdPlot->click();
+    QVERIFY(frmPlot::Instance());
+    QCOMPARE(Trim(tarven::Display().Event.ObjectLabel), std::string("Saturn"));
+    frmPlot::Instance()->mnuLocalTimes->trigger();
+    frmLocalDRPlanets* w = frmLocalDRPlanets::Instance();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->mnuCompute->trigger();
+    QApplication::processEvents();
+    const std::string text = Latin1Text(w->txtPlanet->toPlainText());
+    QVERIFY2(text.find(" D  Saturn  Ring5  HIP  92111") != std::string::npos, text.c_str());
+    QCOMPARE(w->txtPlanet->horizontalScrollBar()->maximum(), 0);
+    testing::KeepPicture(w->grab().toImage(), "local-times-saturn.png");
   }
 
   void localTimesRefuseASiteOffTheEarth() {

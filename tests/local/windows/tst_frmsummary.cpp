@@ -22,6 +22,7 @@
 #include "local/event_summary.h"
 #include "local/windows/frmSummary.h"
 #include "search/event_record.h"
+#include "support/kept_picture.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -42,6 +43,22 @@ class TestSummary : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     prompts_.reset();
     folder_.reset();
+  }
+
+  // The picture of docs/images: the local summary of the sample event file for a site in
+  // Germany (10 E, 50 N), as the window first shows it, in date order.
+  void pictureOfALocalSummary() {
+    frmSelectEvent w;
+    w.txtLong->setText("10");
+    w.txtLat->setText("50");
+    prompts_->ChooseNext(sample_);
+    w.cmdLocalSummary->click();
+    frmSummary* s = frmSummary::Instance();
+    QVERIFY(s);
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    QApplication::processEvents();
+    QVERIFY(s->txtSummary->toPlainText().startsWith("Event Summary for Longitude 10   Latitude 50"));
+    testing::KeepPicture(s->grab().toImage(), "summary-of-events.png");
   }
 
   void localSummaryOfTheSampleFile() {
