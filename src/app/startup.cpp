@@ -4,6 +4,8 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "components/deltat.h"
+#include "components/satellites.h"
 #include "tarven/version.h"
 
 namespace tarven {
@@ -98,6 +100,10 @@ StartupOutcome RunStartup(StartupHost& host, std::string_view commandLine, Proje
   host.ScreenSize(&width, &height);
   if (auto w = ScreenResolutionWarning(width, height)) Prompts().Message(*w, kSystemSettingTitle, Icon::Warning);
   state.LargeScreen = IsLargeScreen(width);
+  // 4b. Reference tables the computations would pass over without a word: a damaged
+  // Delta T table, moon tables that are missing or damaged. Told once, here.
+  for (const std::string& fault : {DeltaTTablesFault(), SatelliteTablesFault()})
+    if (!fault.empty()) Prompts().Message(fault, kReferenceTablesTitle, Icon::Warning);
   // 5. Colour flags: empty counts as colour.
   auto colourFlag = [](std::string v) { return v.empty() ? true : Val(v) != 0; };
   state.PlotInColour = colourFlag(GetINIValue("Colour", "Plot"));
