@@ -156,7 +156,17 @@ std::string TableTextFault(std::string_view text, std::string_view file, size_t 
 
 std::string DeltaTYearFault(std::string_view year) { return WholeYearFault(LeftField(Trim(year), 4)); }
 std::string DeltaTValueFault(std::string_view value) { return NumberFault(value, kDeltaTLimit); }
-std::string TaiMinusUtcFault(std::string_view value) { return NumberFault(value, kDeltaTLimit); }
+std::string DeltaTADateFault(std::string_view date) { return QuarterDayFault(date); }
+std::string TaiMinusUtcFault(std::string_view value) {
+  const std::string fault = NumberFault(value, kDeltaTLimit);
+  if (fault.empty() && Trim(value).size() > 4) return "is longer than the 4 characters the table keeps";
+  return fault;
+}
+bool SameTableYear(std::string_view a, std::string_view b) {
+  const std::optional<double> x = NumberFieldIn(a, -kLatestTableYear, kLatestTableYear, false);
+  const std::optional<double> y = NumberFieldIn(b, -kLatestTableYear, kLatestTableYear, false);
+  return x && y && *x == *y;
+}
 std::string DUT1Fault(std::string_view value) { return NumberFault(value, kDUT1Limit); }
 
 std::string DeltaTTextFault(std::string_view text, std::string_view file) {
@@ -171,7 +181,7 @@ std::string DeltaTATextFault(std::string_view text, std::string_view file) {
   return TableTextFault(
       text, file, 3, kNames,
       [](size_t k, std::string_view t) {
-        return k == 0 ? QuarterDayFault(t) : k == 1 ? TaiMinusUtcFault(t) : DUT1Fault(t);
+        return k == 0 ? QuarterDayFault(t) : k == 1 ? NumberFault(t, kDeltaTLimit) : DUT1Fault(t);
       },
       false);
 }

@@ -70,13 +70,17 @@ inline constexpr double kDUT1Limit = 1;
 std::string DeltaTTextFault(std::string_view text, std::string_view file);
 std::string DeltaTATextFault(std::string_view text, std::string_view file);
 
-// The checks of the editor's boxes, with the limits above; "" when the text may be stored.
-// The Delta T year is checked as the list line keeps it (its first 4 characters), the
-// TAI - UTC value as a whole (the line keeps only its last 4 characters).
+// The checks of the editor's boxes, with the limits above; "" when the text may be stored,
+// else the fault for BoxFieldMessage. The Delta T year is checked as the list line keeps
+// it (its first 4 characters); a TAI - UTC value must fit the 4 characters the line keeps.
 std::string DeltaTYearFault(std::string_view year);
 std::string DeltaTValueFault(std::string_view value);
+std::string DeltaTADateFault(std::string_view date);
 std::string TaiMinusUtcFault(std::string_view value);
 std::string DUT1Fault(std::string_view value);
+// True when two year or date texts of a table name the same year (as numbers: "800" and
+// "800.").
+bool SameTableYear(std::string_view a, std::string_view b);
 
 // The tables of the program folder; nullopt when the file is missing or unreadable.
 std::optional<std::vector<DeltaTEntry>> ReadDeltaTFile();

@@ -105,10 +105,15 @@ TEST(DeltaTBoxes, OnlyWhatTheReaderAccepts) {
       {DeltaTValueFault, "9e99", false},    {DeltaTValueFault, "1e6", false},
       {DeltaTValueFault, "", false},        {DeltaTValueFault, "1.2.3", false},
       {TaiMinusUtcFault, "37", true},       {TaiMinusUtcFault, "", false},
+      {TaiMinusUtcFault, "37.25", false},  // the line would keep "7.25"
+      {DeltaTADateFault, "2017.25", true},  {DeltaTADateFault, "12345.0", false},
       {DUT1Fault, "-0.3", true},            {DUT1Fault, "1.5", false},
       {DUT1Fault, "", false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.check(c.text).empty(), c.ok) << '"' << c.text << '"';
+  EXPECT_TRUE(SameTableYear("800", " 800."));
+  EXPECT_FALSE(SameTableYear("2023", "2024"));
+  EXPECT_FALSE(SameTableYear("", "0"));
 }
 
 TEST(SaveDeltaTTables, YearsOfEveryLengthInTimeOrder) {
