@@ -77,8 +77,9 @@ enum class StartupOutcome {
 
 // Runs the start-up steps in order. The program folder must be set before. Reads the
 // colour settings, sets the flags of `state`, and shows its messages through Prompts();
-// after the environment checks, one warning for each reference table the computations
-// would pass over without a word (DeltaTTablesFault, SatelliteTablesFault).
+// after the environment checks, a warning for a damaged Delta T table (DeltaTTablesFault),
+// and before the main window shows, one for missing or damaged moon tables
+// (SatelliteTablesFault), which the computations would pass over without a word.
 StartupOutcome RunStartup(StartupHost& host, std::string_view commandLine, ProjectState& state);
 
 // The About box's text under the description: the licence, the help pages of the program

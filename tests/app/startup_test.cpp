@@ -239,6 +239,23 @@ TEST(Startup, ColourFlagsFromTheSettings) {
   EXPECT_TRUE(state.PrintInColour);  // absent: colour
 }
 
+TEST(Startup, AColourSettingThatIsNoNumberIsToldAndMeansColour) {
+  TempProgramFolder folder;
+  folder.Write("starcats/Tycho2.dat", "");
+  WithMoonTables(folder);
+  folder.Write("tarven.ini", "[Colour]\r\nPlot=abc\r\nPrint=0\r\n");
+  ScriptedPrompts prompts;
+  FakeHost host;
+  ProjectState state;
+  RunStartup(host, "", state);
+  EXPECT_TRUE(state.PlotInColour);  // was black and white: "abc" read as 0
+  EXPECT_FALSE(state.PrintInColour);
+  EXPECT_EQ(prompts.messages(), std::vector<std::string>{
+                                    "tarven.ini, section [Colour]: the Plot field holds \"abc\", which is not a "
+                                    "number.\nThe colour setting is used until it is corrected (menu \"Edit INI "
+                                    "file\")."});
+}
+
 TEST(Startup, WithoutPrinterTheFontIsNotTouched) {
   TempProgramFolder folder;
   folder.Write("starcats/Tycho2.dat", "");
@@ -280,7 +297,6 @@ TEST(Startup, AppulsesNeedTycho2OrGoffinAndNeverOpenTheEphemeris) {
   }
   {
     TempProgramFolder folder;
-    WithMoonTables(folder);
     folder.Write("starcats/ppm00.dat", "");  // PPM cannot be used for appulses
     ScriptedPrompts prompts;
     FakeHost host;
@@ -312,9 +328,10 @@ TEST(Startup, AnyOtherCommandLineRunsOneUnattendedPrediction) {
   EXPECT_TRUE(host.Called("closeothers"));
 }
 
-// Reference tables the computations pass over without a word are told once, at start-up,
-// in every mode: a damaged Delta T table (its file and line) and missing or damaged moon
-// tables; sound ones give no message.
+// Reference tables the computations pass over without a word are told once, at start-up:
+// a damaged Delta T table (its file and line) in every mode, missing or damaged moon
+// tables when the main window is to show (the appulse search and the unattended
+// prediction take no moon); sound ones give no message.
 TEST(Startup, DamagedReferenceTablesAreToldOnce) {
   for (const char* commandLine : {"", "Appulses", "x"}) {
     SCOPED_TRACE(commandLine);
@@ -325,17 +342,19 @@ TEST(Startup, DamagedReferenceTablesAreToldOnce) {
     FakeHost host;
     ProjectState state;
     RunStartup(host, commandLine, state);
-    ASSERT_EQ(prompts.records().size(), 2u);
+    const bool interactive = *commandLine == '\0';
+    ASSERT_EQ(prompts.records().size(), interactive ? 2u : 1u);
     for (const auto& r : prompts.records()) {
       EXPECT_EQ(r.title, "Reference tables");
       EXPECT_EQ(r.icon, Icon::Warning);
     }
     EXPECT_EQ(prompts.records()[0].text.rfind("DeltaT.dat, line 3: the year field holds \"69.17\"", 0), 0u)
         << prompts.records()[0].text;
-    EXPECT_EQ(prompts.records()[1].text.rfind(
-                  "The moons' tables \\planets\\Satellites.dat cannot be used: the file is missing.", 0),
-              0u)
-        << prompts.records()[1].text;
+    if (interactive)
+      EXPECT_EQ(prompts.records()[1].text.rfind(
+                    "The moons' tables \\planets\\Satellites.dat cannot be used: the file is missing.", 0),
+                0u)
+          << prompts.records()[1].text;
   }
   TempProgramFolder folder;
   folder.Write("starcats/Tycho2.dat", "");
