@@ -1,6 +1,7 @@
 #include "app/observatory_codes.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "common/record_file.h"
@@ -21,7 +22,38 @@ std::optional<int16_t> Stored(double value, double unitsPerValue) {
   return static_cast<int16_t>(n);
 }
 
+std::string Shortest(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
+// One box that must hold a number within lo..hi: "" when it does, else the message.
+std::string BoxProblem(std::string_view name, std::string_view text, double lo, double hi, bool blankAllowed) {
+  if (NumberFieldIn(text, lo, hi, blankAllowed)) return "";
+  return BoxFieldMessage(name, text, NumberFieldFault(text, lo, hi, blankAllowed));
+}
+
 }  // namespace
+
+std::string ObservatoryRecordFault(const ObservatoryRecord& record, std::string* field, std::string* text) {
+  struct Field {
+    const char* name;
+    double value, lo, hi;
+    int decimals;
+  } fields[] = {
+      {"longitude", record.Longitude / 100.0, kObservatoryLowestLongitude, kObservatoryHighestLongitude, 2},
+      {"Dxy", record.Dxy / kObservatoryUnitsPerEarthRadius, 0, kObservatoryMaxRho, 4},
+      {"Dz", record.Dz / kObservatoryUnitsPerEarthRadius, -kObservatoryMaxRho, kObservatoryMaxRho, 4},
+  };
+  for (const Field& f : fields) {
+    if (f.value >= f.lo && f.value <= f.hi) continue;
+    if (field) *field = f.name;
+    if (text) *text = FormatFixed(f.value, f.decimals);
+    return "lies outside " + Shortest(f.lo) + " to " + Shortest(f.hi);
+  }
+  return "";
+}
 
 ObservatoryRecord ObservatoryRecord::FromBytes(const unsigned char* bytes) {
   return {GetInt16LE(bytes), GetInt16LE(bytes + 2), GetInt16LE(bytes + 4)};
@@ -52,9 +84,27 @@ ObservatoryTable ReadObservatoryTable(const fs::path& path, std::string* warning
                " bytes long instead of " + std::to_string(whole) +
                ": the codes it does not hold read as zeros, and saving writes the whole file again.";
   const size_t n = std::min(bytes->size(), whole) / kObservatoryRecordLength;
-  for (size_t k = 0; k < n; ++k)
+  std::vector<std::string> damaged;
+  for (size_t k = 0; k < n; ++k) {
     table[k] = ObservatoryRecord::FromBytes(reinterpret_cast<const unsigned char*>(bytes->data()) +
                                             k * kObservatoryRecordLength);
+    std::string field, text;
+    const std::string fault = ObservatoryRecordFault(table[k], &field, &text);
+    if (fault.empty()) continue;
+    damaged.push_back(DamagedFieldMessage(DisplayName(path) + ", record " + std::to_string(k + 1) + " (code " +
+                                              std::to_string(k) + ")",
+                                          field, text, fault));
+    table[k] = ObservatoryRecord{};  // left out: no site for the code
+  }
+  if (warning && !damaged.empty()) {
+    std::string list;
+    for (size_t i = 0; i < damaged.size() && i < 10; ++i) list += "\n" + damaged[i];
+    if (damaged.size() > 10) list += "\n... and " + std::to_string(damaged.size() - 10) + " more";
+    *warning += (warning->empty() ? "" : "\n") + std::to_string(damaged.size()) +
+                (damaged.size() == 1 ? " record" : " records") +
+                " of the observatory codes cannot be a site and " + (damaged.size() == 1 ? "is" : "are") +
+                " left out (read as no site for the code until corrected in the editor):" + list;
+  }
   return table;
 }
 
@@ -71,7 +121,9 @@ std::optional<ObservatorySite> ReadObservatorySite(int code) {
   if (!file.Open(path, kObservatoryRecordLength)) return std::nullopt;
   unsigned char bytes[kObservatoryRecordLength];
   if (!file.Read(code + 1, bytes)) return std::nullopt;
-  return SiteOfRecord(ObservatoryRecord::FromBytes(bytes));
+  const ObservatoryRecord record = ObservatoryRecord::FromBytes(bytes);
+  if (!ObservatoryRecordFault(record, nullptr, nullptr).empty()) return std::nullopt;
+  return SiteOfRecord(record);
 }
 
 std::string ObservatoryTableBytes(const ObservatoryTable& table) {
@@ -160,7 +212,67 @@ std::optional<ObservatoryRecord> ObservatoryRecordOfLine(std::string_view line, 
   return ObservatoryRecordOfValues(v.longitude, v.dxy, v.dz, message);
 }
 
+ObservatoryBoxCheck CheckObservatoryBoxes(std::string_view longitude, std::string_view dxy, std::string_view dz) {
+  ObservatoryBoxCheck check;
+  const struct {
+    const char* name;
+    std::string_view text;
+    double lo, hi;
+    double* value;
+  } boxes[] = {
+      {"Longitude", longitude, kObservatoryLowestLongitude, kObservatoryHighestLongitude, &check.longitude},
+      {"Dxy", dxy, 0, kObservatoryMaxRho, &check.dxy},
+      {"Dz", dz, -kObservatoryMaxRho, kObservatoryMaxRho, &check.dz},
+  };
+  for (int i = 0; i < 3; ++i) {
+    check.message = BoxProblem(boxes[i].name, boxes[i].text, boxes[i].lo, boxes[i].hi, false);
+    if (!check.message.empty()) {
+      check.box = i;
+      return check;
+    }
+    *boxes[i].value = *FiniteNumberField(boxes[i].text);
+  }
+  return check;
+}
+
 // ---- Conversion ------------------------------------------------------------------------
+
+ObservatoryBoxCheck CheckGeodeticBoxes(std::string_view longD, std::string_view longM, std::string_view longS,
+                                       std::string_view latD, std::string_view latM, std::string_view latS,
+                                       std::string_view elevation) {
+  ObservatoryBoxCheck check;
+  const struct {
+    const char* name;
+    std::string_view text;
+    double lo, hi;
+  } boxes[] = {
+      {"E. Longitude degrees", longD, kObservatoryLowestLongitude, kObservatoryHighestLongitude},
+      {"E. Longitude minutes", longM, 0, 60},
+      {"E. Longitude seconds", longS, 0, 60},
+      {"Latitude degrees", latD, -90, 90},
+      {"Latitude minutes", latM, 0, 60},
+      {"Latitude seconds", latS, 0, 60},
+      {"Elevation  (m)", elevation, kObservatoryLowestElevation, kObservatoryHighestElevation},
+  };
+  for (int i = 0; i < 7; ++i) {
+    check.message = BoxProblem(boxes[i].name, boxes[i].text, boxes[i].lo, boxes[i].hi, true);
+    if (!check.message.empty()) {
+      check.box = i;
+      return check;
+    }
+  }
+  // The three boxes together.
+  const double longitude = DegreesOfBoxes(longD, longM, longS), latitude = DegreesOfBoxes(latD, latM, latS);
+  if (!(longitude >= kObservatoryLowestLongitude && longitude <= kObservatoryHighestLongitude)) {
+    check.box = 0;
+    check.message = "The E. Longitude boxes give " + Shortest(longitude) + " degrees, which lies outside " +
+                    Shortest(kObservatoryLowestLongitude) + " to " + Shortest(kObservatoryHighestLongitude) + ".";
+  } else if (!(std::fabs(latitude) <= 90)) {
+    check.box = 3;
+    check.message = "The Latitude boxes give " + Shortest(latitude) + " degrees, which lies outside -90 to 90.";
+  }
+  return check;
+}
 
 double DegreesOfBoxes(std::string_view degrees, std::string_view minutes, std::string_view seconds) {
   const double value = std::fabs(Val(degrees)) + Val(minutes) / 60.0 + Val(seconds) / 3600.0;

@@ -60,15 +60,31 @@ ObservatorySite SiteOfRecord(const ObservatoryRecord& record);
 // The whole table, code k at index k.
 using ObservatoryTable = std::array<ObservatoryRecord, kObservatoryCodes>;
 
+// What a site's values can mean, in the editor's boxes and in the file's records: an east
+// longitude from -180 to 360 degrees (as typed; the file holds those above 327.67 as
+// longitude - 360), rho cos phi' from 0 and rho sin phi' from -kObservatoryMaxRho to
+// kObservatoryMaxRho Earth radii (a site on the ground: the highest mountains stand at
+// 1.0014), a geodetic latitude from -90 to 90 degrees, minutes and seconds from 0 to 60,
+// an elevation from -1000 to 10000 metres.
+constexpr double kObservatoryLowestLongitude = -180, kObservatoryHighestLongitude = 360;
+constexpr double kObservatoryMaxRho = 1.01;
+constexpr double kObservatoryLowestElevation = -1000, kObservatoryHighestElevation = 10000;
+
+// Why a record of the file cannot be a site, for DamagedFieldMessage ("" when it can):
+// `field` gets the field's name, `text` its value as the editor shows it.
+std::string ObservatoryRecordFault(const ObservatoryRecord& record, std::string* field, std::string* text);
+
 // Reads the file at `path`. A missing file reads as 1000 records of zeros, as does every
 // record beyond the end of a short file. `warning` (when given) gets a message naming the
 // file when it exists but is not exactly 6000 bytes long, or cannot be read (the records
-// that could not be read are then zeros).
+// that could not be read are then zeros). A record that cannot be a site
+// (ObservatoryRecordFault) is left out: it reads as zeros (no site for the code) and the
+// warning names it, its field and its value.
 ObservatoryTable ReadObservatoryTable(const fs::path& path, std::string* warning = nullptr);
 // The file of the program folder.
 ObservatoryTable ReadObservatoryFile(std::string* warning = nullptr);
 // The site of one code (0..999) from the program folder's file; nullopt for a code out
-// of range or a file that exists but cannot be read.
+// of range, a file that exists but cannot be read, or a record that cannot be a site.
 std::optional<ObservatorySite> ReadObservatorySite(int code);
 
 // The 6000 bytes of a table.
@@ -127,7 +143,26 @@ std::optional<ObservatoryRecord> ObservatoryRecordOfValues(double longitude, dou
 // The same for the numbers of a list line.
 std::optional<ObservatoryRecord> ObservatoryRecordOfLine(std::string_view line, std::string* message = nullptr);
 
+// The editor's three value boxes checked before Update changes a line: each must hold
+// one number within what it can mean (above); `message` names the box that does not and
+// `box` is its index (0 longitude, 1 Dxy, 2 Dz), -1 when all are sound.
+struct ObservatoryBoxCheck {
+  int box = -1;
+  std::string message;
+  double longitude = 0, dxy = 0, dz = 0;  // the values, when sound
+};
+ObservatoryBoxCheck CheckObservatoryBoxes(std::string_view longitude, std::string_view dxy, std::string_view dz);
+
 // ---- Conversion from geodetic values ------------------------------------------------
+
+// The seven boxes of the conversion (longitude degrees, minutes, seconds, latitude
+// degrees, minutes, seconds, elevation) checked before they are converted: blank reads as
+// 0, anything else must be one number within what the box can mean, and the longitude and
+// the latitude they give within their ranges (90 degrees 30 minutes is no latitude).
+// `box` is the index (0-6) of the box to correct, -1 when all are sound.
+ObservatoryBoxCheck CheckGeodeticBoxes(std::string_view longD, std::string_view longM, std::string_view longS,
+                                       std::string_view latD, std::string_view latM, std::string_view latS,
+                                       std::string_view elevation);
 
 // Degrees of a degrees, minutes and seconds given in three boxes: |degrees| + minutes / 60
 // + seconds / 3600, each read with the leading-number parser, negative when the degrees

@@ -145,6 +145,17 @@ bool WriteIniValues(const std::filesystem::path& file, const std::vector<IniEntr
 
 std::filesystem::path SettingsFilePath() { return ResolvePath("\\tarven.ini"); }
 
+ColourSetting ReadColourSetting(std::string_view value) {
+  if (Trim(value).empty()) return {};
+  const std::optional<double> v = FiniteNumberField(value);
+  if (!v) return {true, true};
+  return {*v != 0, false};
+}
+
+std::string SettingsWhere(std::string_view section) {
+  return SettingsFilePath().filename().string() + ", section [" + Trim(section) + "]";
+}
+
 std::string GetINIValue(std::string_view section, std::string_view key) {
   return ReadIniValue(SettingsFilePath(), section, key);
 }

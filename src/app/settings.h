@@ -39,6 +39,18 @@ bool WriteIniValues(const std::filesystem::path& file, const std::vector<IniEntr
 
 // The settings file of the program folder.
 std::filesystem::path SettingsFilePath();
+// A colour flag of section "Colour" (Plot, Print): empty means colour, a number other
+// than 0 colour, 0 black and white; a value that is no number is damaged (`damaged`) and
+// means colour, as an empty one does.
+struct ColourSetting {
+  bool colour = true;
+  bool damaged = false;
+};
+ColourSetting ReadColourSetting(std::string_view value);
+
+// Where a value of a section stands, for DamagedFieldMessage: "tarven.ini, section
+// [Asteroids]" (the file's name as it is on disk).
+std::string SettingsWhere(std::string_view section);
 std::string GetINIValue(std::string_view section, std::string_view key);
 std::string GetINIValue(std::string_view section, int key);
 // Returns false when the value was refused or could not be written (callers that follow

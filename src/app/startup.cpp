@@ -4,6 +4,8 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "components/deltat.h"
+#include "components/satellites.h"
 #include "tarven/version.h"
 
 namespace tarven {
@@ -98,10 +100,23 @@ StartupOutcome RunStartup(StartupHost& host, std::string_view commandLine, Proje
   host.ScreenSize(&width, &height);
   if (auto w = ScreenResolutionWarning(width, height)) Prompts().Message(*w, kSystemSettingTitle, Icon::Warning);
   state.LargeScreen = IsLargeScreen(width);
-  // 5. Colour flags: empty counts as colour.
-  auto colourFlag = [](std::string v) { return v.empty() ? true : Val(v) != 0; };
-  state.PlotInColour = colourFlag(GetINIValue("Colour", "Plot"));
-  state.PrintInColour = colourFlag(GetINIValue("Colour", "Print"));
+  // 4b. A damaged Delta T table, which the computations would pass over without a word:
+  // told once, here, in every mode.
+  if (const std::string fault = DeltaTTablesFault(); !fault.empty())
+    Prompts().Message(fault, kReferenceTablesTitle, Icon::Warning);
+  // 5. Colour flags: empty counts as colour, and so does a value that is no number, which
+  // is told.
+  auto colourFlag = [](const char* key) {
+    const std::string v = GetINIValue("Colour", key);
+    const ColourSetting c = ReadColourSetting(v);
+    if (c.damaged)
+      Prompts().Message(DamagedFieldMessage(SettingsWhere("Colour"), key, v, "is not a number") +
+                            "\nThe colour setting is used until it is corrected (menu \"Edit INI file\").",
+                        "", Icon::Warning);
+    return c.colour;
+  };
+  state.PlotInColour = colourFlag("Plot");
+  state.PrintInColour = colourFlag("Print");
   // 6. Printer.
   state.PrinterPresent = host.PrinterInstalled();
   if (state.PrinterPresent) host.SetPrinterFont();
@@ -153,7 +168,12 @@ StartupOutcome RunStartup(StartupHost& host, std::string_view commandLine, Proje
     host.CloseOtherWindows();
     return written ? StartupOutcome::EndAfterAutoPredict : StartupOutcome::EndAutoPredictFailed;
   }
-  // 13. Version tag.
+  // 13. Moon tables that are missing or damaged (the planet searches, the display and the
+  // reports of moon events fall back on the mean elements without a word): told once,
+  // here. The two modes above take no moon.
+  if (const std::string fault = SatelliteTablesFault(); !fault.empty())
+    Prompts().Message(fault, kReferenceTablesTitle, Icon::Warning);
+  // 14. Version tag.
   state.VersionTag = MakeVersionTag();
   return StartupOutcome::ShowMainWindow;
 }

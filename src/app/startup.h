@@ -12,6 +12,7 @@ namespace tarven {
 
 inline constexpr const char* kMainCaption = "Occultations by asteroids and planets";
 inline constexpr const char* kSystemSettingTitle = "Important message - system setting";
+inline constexpr const char* kReferenceTablesTitle = "Reference tables";
 
 // Text of the warning about regional number settings, or nullopt when the decimal
 // separator is "." and the thousands separator is not "." (only the first character of
@@ -75,7 +76,10 @@ enum class StartupOutcome {
 };
 
 // Runs the start-up steps in order. The program folder must be set before. Reads the
-// colour settings, sets the flags of `state`, and shows its messages through Prompts().
+// colour settings, sets the flags of `state`, and shows its messages through Prompts();
+// after the environment checks, a warning for a damaged Delta T table (DeltaTTablesFault),
+// and before the main window shows, one for missing or damaged moon tables
+// (SatelliteTablesFault), which the computations would pass over without a word.
 StartupOutcome RunStartup(StartupHost& host, std::string_view commandLine, ProjectState& state);
 
 // The About box's text under the description: the licence, the help pages of the program

@@ -128,6 +128,10 @@ std::string DamagedFieldMessage(std::string_view where, std::string_view field, 
          "\", which " + std::string(fault) + ".";
 }
 
+std::string BoxFieldMessage(std::string_view box, std::string_view text, std::string_view fault) {
+  return "The " + std::string(box) + " box holds \"" + QuotedFieldText(text) + "\", which " + std::string(fault) + ".";
+}
+
 namespace {
 std::string LimitText(double v) {
   char buf[64];

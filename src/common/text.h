@@ -43,6 +43,9 @@ std::string QuotedFieldText(std::string_view text);
 //   <where>: the <field> field holds "<text>", which <fault>.
 std::string DamagedFieldMessage(std::string_view where, std::string_view field, std::string_view text,
                                 std::string_view fault);
+// The same wording for a box of a window that must hold a number (typed by the user):
+//   The <box> box holds "<text>", which <fault>.
+std::string BoxFieldMessage(std::string_view box, std::string_view text, std::string_view fault);
 // The fault of a field NumberFieldIn refused, for DamagedFieldMessage: "is not a number"
 // (blank where a number is needed, letters, "nan", too large to hold) or "lies outside
 // lo to hi" (with the limits in their shortest form).

@@ -293,60 +293,90 @@ double DeltaTFromTables(double t, const DeltaTTableData& tables) {
   return LongTermDeltaT(t) + shift;
 }
 
-std::shared_ptr<const DeltaTTableData> CurrentDeltaTTables() {
-  static std::mutex mutex;
-  static std::filesystem::path cachedFolder, dtPath, dtaPath;
-  static FileStamp cachedDT, cachedDTA;
-  static std::shared_ptr<const DeltaTTableData> cached;
+namespace {
 
-  std::lock_guard<std::mutex> lock(mutex);
+struct TablesState {
+  std::mutex mutex;
+  std::filesystem::path folder, dtPath, dtaPath;
+  FileStamp dt, dta;
+  std::shared_ptr<const DeltaTTableData> data;
+  std::string fault;  // why a file is not used, one paragraph per file
+};
+
+TablesState& Tables() {
+  static TablesState state;
+  return state;
+}
+
+// What the model falls back on when a table is refused.
+std::string Refused(const std::filesystem::path& path, const std::string& fault, const char* instead) {
+  const std::string name = path.filename().string();
+  return fault + "\n" + name + " is not used until it is corrected (in the Delta T editor): Delta T comes from " +
+         instead + " instead.";
+}
+
+}  // namespace
+
+std::shared_ptr<const DeltaTTableData> CurrentDeltaTTables() {
+  TablesState& t = Tables();
+  std::lock_guard<std::mutex> lock(t.mutex);
   // The files' paths are found once per program folder; a file not there is looked for
   // again on every call, so that one created later (in any letter case) is found.
-  if (!cached || cachedFolder != ProgramFolder()) {
-    dtPath = ResolvePath(kDeltaTFileRead);
-    dtaPath = ResolvePath(kDeltaTAFileRead);
+  if (!t.data || t.folder != ProgramFolder()) {
+    t.dtPath = ResolvePath(kDeltaTFileRead);
+    t.dtaPath = ResolvePath(kDeltaTAFileRead);
   }
-  FileStamp dt = StampOf(dtPath), dta = StampOf(dtaPath);
-  if (!dt.exists) dt = StampOf(dtPath = ResolvePath(kDeltaTFileRead));
-  if (!dta.exists) dta = StampOf(dtaPath = ResolvePath(kDeltaTAFileRead));
-  if (cached && cachedFolder == ProgramFolder() && dt == cachedDT && dta == cachedDTA) return cached;
+  FileStamp dt = StampOf(t.dtPath), dta = StampOf(t.dtaPath);
+  if (!dt.exists) dt = StampOf(t.dtPath = ResolvePath(kDeltaTFileRead));
+  if (!dta.exists) dta = StampOf(t.dtaPath = ResolvePath(kDeltaTAFileRead));
+  if (t.data && t.folder == ProgramFolder() && dt == t.dt && dta == t.dta) return t.data;
 
+  // A table whose fields do not stand in their places is not used at all: its values
+  // would be those of other years.
   DeltaTTableData data;
+  std::vector<std::string> faults;
   if (dt.exists) {
-    if (auto entries = ReadDeltaTFile()) {
-      for (const auto& e : *entries) {
-        if (auto y = TableYear(e.year)) data.yearly.push_back({QuarterDayYear(*y), e.deltaT});
+    if (const std::optional<std::string> text = ReadFile(t.dtPath)) {
+      const std::string fault = DeltaTTextFault(*text, t.dtPath.filename().string());
+      if (fault.empty()) {
+        for (const auto& e : ParseDeltaTText(*text))
+          if (auto y = TableYear(e.year)) data.yearly.push_back({QuarterDayYear(*y), e.deltaT});
+      } else {
+        faults.push_back(Refused(t.dtPath, fault, "the built-in formula"));
       }
     }
   }
   if (dta.exists) {
-    if (auto entries = ReadDeltaTAFile()) {
-      for (const auto& e : *entries) {
-        if (auto y = TableYear(e.year)) data.leaps.push_back({QuarterDayYear(*y), e.taiMinusUtc, e.dUT1});
+    if (const std::optional<std::string> text = ReadFile(t.dtaPath)) {
+      const std::string fault = DeltaTATextFault(*text, t.dtaPath.filename().string());
+      if (fault.empty()) {
+        for (const auto& e : ParseDeltaTAText(*text))
+          if (auto y = TableYear(e.year)) data.leaps.push_back({QuarterDayYear(*y), e.taiMinusUtc, e.dUT1});
+      } else {
+        faults.push_back(Refused(t.dtaPath, fault, "the built-in leap-second table and formula"));
       }
     }
   }
-  // Sorted by time; of two entries for one date the one later in the file counts.
+  // Sorted by time (DeltaT.dat runs from the latest year to the earliest).
   std::stable_sort(data.yearly.begin(), data.yearly.end(),
                    [](const auto& a, const auto& b) { return a.year < b.year; });
   std::stable_sort(data.leaps.begin(), data.leaps.end(),
                    [](const auto& a, const auto& b) { return a.year < b.year; });
-  auto dedupe = [](auto& v) {
-    for (size_t i = 1; i < v.size();) {
-      if (v[i].year == v[i - 1].year)
-        v.erase(v.begin() + static_cast<long>(i) - 1);
-      else
-        ++i;
-    }
-  };
-  dedupe(data.yearly);
-  dedupe(data.leaps);
 
-  cached = std::make_shared<const DeltaTTableData>(std::move(data));
-  cachedFolder = ProgramFolder();
-  cachedDT = dt;
-  cachedDTA = dta;
-  return cached;
+  t.data = std::make_shared<const DeltaTTableData>(std::move(data));
+  t.fault.clear();
+  for (const auto& f : faults) t.fault += (t.fault.empty() ? "" : "\n\n") + f;
+  t.folder = ProgramFolder();
+  t.dt = dt;
+  t.dta = dta;
+  return t.data;
+}
+
+std::string DeltaTTablesFault() {
+  CurrentDeltaTTables();
+  TablesState& t = Tables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  return t.fault;
 }
 
 float DeltaTSeconds(int year, int month, int day) {

@@ -28,7 +28,7 @@ namespace tarven {
 //    on from its last value at the rate of the decade before it; the shifted long-term
 //    expression takes over gradually (its weight the square of the fraction of a century
 //    gone), wholly a century on.
-// Without the table files (missing or empty) only 2, 4 and 5 remain. The files are read
+// Without the table files (missing, empty or refused as damaged) only 2, 4 and 5 remain. The files are read
 // again whenever they change, so an edit in the Delta T editor takes effect at once.
 float DeltaTSeconds(int year, int month, int day);
 // Delta T for the middle of the month in which a Julian date (UT) falls: DeltaTSeconds of
@@ -54,8 +54,14 @@ struct DeltaTTableData {
   std::vector<Leap> leaps;     // from DeltaTA.dat
 };
 
-// The tables of the program folder (cached; re-read when a file changes).
+// The tables of the program folder (cached; re-read when a file changes). A table file
+// with a damaged field, an entry cut short or its years out of order is not used at all
+// (DeltaTTextFault, DeltaTATextFault): Delta T then comes from the other sources.
 std::shared_ptr<const DeltaTTableData> CurrentDeltaTTables();
+// Why a table file of the program folder is not used, naming the file, the line and the
+// field, and what Delta T comes from instead; "" when every table present is used. The
+// program tells the user once, at start-up; a computation never does.
+std::string DeltaTTablesFault();
 
 // Delta T (seconds) at a decimal year from the given tables, by the rules above.
 double DeltaTFromTables(double decimalYear, const DeltaTTableData& tables);

@@ -1,56 +1,75 @@
 #include "components/deltat_tables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "common/files.h"
 #include "common/text.h"
 
 namespace tarven {
 
-std::vector<std::string> ReadListFields(std::string_view text) {
-  std::vector<std::string> fields;
-  size_t i = 0, n = text.size();
+std::vector<ListField> ReadListFieldLines(std::string_view text) {
+  std::vector<ListField> fields;
+  size_t i = 0, n = text.size(), line = 1;
+  // Steps over one line end (CR LF, LF or CR) at i, counting it.
+  auto lineEnd = [&] {
+    if (i < n && text[i] == '\r') {
+      ++i;
+      if (i < n && text[i] == '\n') ++i;
+      ++line;
+    } else if (i < n && text[i] == '\n') {
+      ++i;
+      ++line;
+    }
+  };
   while (i < n) {
     // Skip blanks before a field; a line end here ends an empty line (no field).
     while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
     if (i >= n) break;
     if (text[i] == '\r' || text[i] == '\n') {
-      ++i;
+      lineEnd();
       continue;
     }
-    std::string field;
+    ListField field{"", line};
     if (text[i] == '"') {
       ++i;
-      while (i < n && text[i] != '"' && text[i] != '\r' && text[i] != '\n') field.push_back(text[i++]);
+      while (i < n && text[i] != '"' && text[i] != '\r' && text[i] != '\n') field.text.push_back(text[i++]);
       if (i < n && text[i] == '"') ++i;
       // Anything after the closing quote up to the separator is dropped.
       while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') ++i;
     } else {
-      while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') field.push_back(text[i++]);
-      field = Trim(field);
+      while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') field.text.push_back(text[i++]);
+      field.text = Trim(field.text);
     }
-    fields.push_back(field);
+    fields.push_back(std::move(field));
     if (i < n && text[i] == ',') {
       ++i;
       // A comma at the end of a line leaves an empty field before the line end.
       size_t j = i;
       while (j < n && (text[j] == ' ' || text[j] == '\t')) ++j;
-      if (j >= n || text[j] == '\r' || text[j] == '\n') fields.emplace_back();
+      if (j >= n || text[j] == '\r' || text[j] == '\n') fields.push_back({"", line});
       i = j;
     }
-    if (i < n && text[i] == '\r') ++i;
-    if (i < n && text[i] == '\n') ++i;
+    lineEnd();
   }
   return fields;
+}
+
+std::vector<std::string> ReadListFields(std::string_view text) {
+  std::vector<std::string> out;
+  for (ListField& f : ReadListFieldLines(text)) out.push_back(std::move(f.text));
+  return out;
 }
 
 std::vector<DeltaTEntry> ParseDeltaTText(std::string_view text) {
   std::vector<std::string> f = ReadListFields(text);
   std::vector<DeltaTEntry> out;
   for (size_t i = 0; i + 1 < f.size(); i += 2)
-    out.push_back({f[i], static_cast<float>(Val(f[i + 1]))});
+    out.push_back({f[i], static_cast<float>(Val(f[i + 1])), f[i + 1]});
   return out;
 }
 
@@ -58,7 +77,7 @@ std::vector<DeltaTAEntry> ParseDeltaTAText(std::string_view text) {
   std::vector<std::string> f = ReadListFields(text);
   std::vector<DeltaTAEntry> out;
   for (size_t i = 0; i + 2 < f.size(); i += 3)
-    out.push_back({f[i], static_cast<float>(Val(f[i + 1])), static_cast<float>(Val(f[i + 2]))});
+    out.push_back({f[i], static_cast<float>(Val(f[i + 1])), static_cast<float>(Val(f[i + 2])), f[i + 1], f[i + 2]});
   return out;
 }
 
@@ -72,6 +91,99 @@ std::optional<std::vector<DeltaTAEntry>> ReadDeltaTAFile() {
   std::optional<std::string> text = ReadFile(ResolvePath(kDeltaTAFileRead));
   if (!text) return std::nullopt;
   return ParseDeltaTAText(*text);
+}
+
+namespace {
+
+std::string Where(std::string_view file, size_t line) {
+  return std::string(file) + ", line " + std::to_string(line);
+}
+
+// A number field of the tables: "" when it holds a number within +-limit.
+std::string NumberFault(std::string_view text, double limit) {
+  return NumberFieldIn(text, -limit, limit, false) ? "" : NumberFieldFault(text, -limit, limit, false);
+}
+
+std::string WholeYearFault(std::string_view year) {
+  const std::optional<double> v = NumberFieldIn(year, -kLatestTableYear, kLatestTableYear, false);
+  if (!v) return NumberFieldFault(year, -kLatestTableYear, kLatestTableYear, false);
+  if (*v != std::floor(*v)) return "is not a whole year";
+  return "";
+}
+
+std::string QuarterDayFault(std::string_view date) {
+  if (!IsLeapSecondYear(date) || !NumberFieldIn(date, -kLatestTableYear, kLatestTableYear, false))
+    return "is not a date of the form yyyy.0, yyyy.25, yyyy.5 or yyyy.75";
+  return "";
+}
+
+// The fields of a table, `width` to an entry, checked in file order: `fieldFault(k, text)`
+// checks field k of an entry; the years (field 0) must run one way (`descendingToo`: the
+// way the first two set) without a repeat.
+std::string TableTextFault(std::string_view text, std::string_view file, size_t width,
+                           const char* const* names,
+                           const std::function<std::string(size_t, std::string_view)>& fieldFault,
+                           bool descendingToo) {
+  const std::vector<ListField> f = ReadListFieldLines(text);
+  const size_t whole = f.size() - f.size() % width;
+  int direction = descendingToo ? 0 : 1;  // +1 later, -1 earlier, 0 not yet known
+  double previous = 0;
+  for (size_t i = 0; i < whole; ++i) {
+    const size_t k = i % width;
+    const std::string fault = fieldFault(k, f[i].text);
+    if (!fault.empty()) return DamagedFieldMessage(Where(file, f[i].line), names[k], f[i].text, fault);
+    if (k != 0) continue;
+    const double year = Val(f[i].text);
+    if (i > 0) {
+      const int step = year > previous ? 1 : year < previous ? -1 : 0;
+      if (direction == 0 && step != 0) direction = step;
+      if (step == 0 || step != direction)
+        return DamagedFieldMessage(Where(file, f[i].line), names[0], f[i].text,
+                                   std::string(step == 0                ? "repeats the one before it, "
+                                               : direction > 0          ? "is not later than the one before it, "
+                                                                        : "is not earlier than the one before it, ") +
+                                       f[i - width].text);
+    }
+    previous = year;
+  }
+  if (whole < f.size())
+    return Where(file, f.back().line) + ": the file ends within the entry of " + names[0] + " \"" +
+           QuotedFieldText(f[whole].text) + "\", which needs " + std::to_string(width) + " fields.";
+  return "";
+}
+
+}  // namespace
+
+std::string DeltaTYearFault(std::string_view year) { return WholeYearFault(LeftField(Trim(year), 4)); }
+std::string DeltaTValueFault(std::string_view value) { return NumberFault(value, kDeltaTLimit); }
+std::string DeltaTADateFault(std::string_view date) { return QuarterDayFault(date); }
+std::string TaiMinusUtcFault(std::string_view value) {
+  const std::string fault = NumberFault(value, kDeltaTLimit);
+  if (fault.empty() && Trim(value).size() > 4) return "is longer than the 4 characters the table keeps";
+  return fault;
+}
+bool SameTableYear(std::string_view a, std::string_view b) {
+  const std::optional<double> x = NumberFieldIn(a, -kLatestTableYear, kLatestTableYear, false);
+  const std::optional<double> y = NumberFieldIn(b, -kLatestTableYear, kLatestTableYear, false);
+  return x && y && *x == *y;
+}
+std::string DUT1Fault(std::string_view value) { return NumberFault(value, kDUT1Limit); }
+
+std::string DeltaTTextFault(std::string_view text, std::string_view file) {
+  static const char* const kNames[2] = {"year", "Delta T"};
+  return TableTextFault(
+      text, file, 2, kNames,
+      [](size_t k, std::string_view t) { return k == 0 ? WholeYearFault(t) : DeltaTValueFault(t); }, true);
+}
+
+std::string DeltaTATextFault(std::string_view text, std::string_view file) {
+  static const char* const kNames[3] = {"date", "TAI-UTC", "dUT1"};
+  return TableTextFault(
+      text, file, 3, kNames,
+      [](size_t k, std::string_view t) {
+        return k == 0 ? QuarterDayFault(t) : k == 1 ? NumberFault(t, kDeltaTLimit) : DUT1Fault(t);
+      },
+      false);
 }
 
 std::string TableNumberText(float value) { return ShortestDecimal(value); }
@@ -123,23 +235,38 @@ namespace {
 std::string FieldLine(const std::string& field) { return (field.empty() ? std::string("\"\"") : field) + "\r\n"; }
 }  // namespace
 
+namespace {
+// The lines' positions in time order (a year that holds no number last), lines of one
+// year in list order.
+template <typename Fields>
+std::vector<Fields> InTimeOrder(std::vector<Fields> fields) {
+  auto key = [](const Fields& f) {
+    const std::optional<double> y = FiniteNumberField(f.year);
+    return y && !Trim(f.year).empty() ? *y : std::numeric_limits<double>::infinity();
+  };
+  std::stable_sort(fields.begin(), fields.end(), [&](const Fields& a, const Fields& b) { return key(a) < key(b); });
+  return fields;
+}
+}  // namespace
+
 std::string DeltaTFileText(const std::vector<std::string>& deltaTLines) {
+  std::vector<DeltaTLineFields> fields;
+  for (const auto& line : deltaTLines)
+    if (auto f = SplitDeltaTLine(line)) fields.push_back(*f);
+  // Latest first: the time order reversed (lines of one year, last line first).
+  fields = InTimeOrder(std::move(fields));
   std::string out;
-  for (auto it = deltaTLines.rbegin(); it != deltaTLines.rend(); ++it) {
-    auto f = SplitDeltaTLine(*it);
-    if (!f) continue;
-    out += FieldLine(f->year) + FieldLine(f->deltaT);
-  }
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it) out += FieldLine(it->year) + FieldLine(it->deltaT);
   return out;
 }
 
 std::string DeltaTAFileText(const std::vector<std::string>& deltaTALines) {
+  std::vector<DeltaTALineFields> fields;
+  for (const auto& line : deltaTALines)
+    if (auto f = SplitDeltaTALine(line)) fields.push_back(*f);
   std::string out;
-  for (const auto& line : deltaTALines) {
-    auto f = SplitDeltaTALine(line);
-    if (!f) continue;
-    out += FieldLine(f->year) + FieldLine(f->taiMinusUtc) + FieldLine(f->dUT1);
-  }
+  for (const auto& f : InTimeOrder(std::move(fields)))
+    out += FieldLine(f.year) + FieldLine(f.taiMinusUtc) + FieldLine(f.dUT1);
   return out;
 }
 

@@ -27,22 +27,60 @@ inline constexpr const char* kDeltaTAFileWrite = "\\deltata.dat";
 struct DeltaTEntry {
   std::string year;   // year text as stored
   float deltaT = 0;   // TT - UT, seconds
+  std::string deltaTText;  // the Delta T field as stored
 };
 
 struct DeltaTAEntry {
   std::string year;        // date text as stored ("1972.5")
   float taiMinusUtc = 0;   // seconds
   float dUT1 = 0;          // UT1 - UTC, seconds
+  std::string taiMinusUtcText, dUT1Text;  // the two value fields as stored
 };
 
 // The fields of a table file: split at commas and line ends, blanks around a field
 // removed, a field enclosed in double quotes taken without them (it may then hold a
 // comma). Blank lines give no field.
 std::vector<std::string> ReadListFields(std::string_view text);
+// The same with the line (from 1) each field stands on.
+struct ListField {
+  std::string text;
+  size_t line = 0;
+};
+std::vector<ListField> ReadListFieldLines(std::string_view text);
 
-// Entries of file texts, in file order. A trailing incomplete entry is ignored.
+// Entries of file texts, in file order, the values read with the leading-number parser.
+// A trailing incomplete entry is ignored. Whether the entries can be used at all is
+// DeltaTTextFault's question.
 std::vector<DeltaTEntry> ParseDeltaTText(std::string_view text);
 std::vector<DeltaTAEntry> ParseDeltaTAText(std::string_view text);
+
+// What every field of the tables must hold. Delta T and TAI - UTC: a number of seconds
+// within +-kDeltaTLimit (beyond any Delta T, past or to come); dUT1 within +-kDUT1Limit
+// (UTC is kept within 0.9 s of UT1); a DeltaT.dat year: a whole year from -9999 to 9999;
+// a DeltaTA.dat date: a quarter day (IsLeapSecondYear) of such a year.
+inline constexpr double kDeltaTLimit = 100000;
+inline constexpr double kDUT1Limit = 1;
+
+// Why a table file's text cannot be used, "" when it can. One damaged field, an entry the
+// file ends within, or a year out of order (DeltaT.dat: every year earlier than the one
+// before, as the editor writes it, or every year later; DeltaTA.dat: every date later
+// than the one before) makes the whole table unusable, since it means that the fields no
+// longer stand in their places. The message names the file (`file`), the line and the
+// field: "DeltaT.dat, line 3: the year field holds "69.17", which is not a whole year."
+std::string DeltaTTextFault(std::string_view text, std::string_view file);
+std::string DeltaTATextFault(std::string_view text, std::string_view file);
+
+// The checks of the editor's boxes, with the limits above; "" when the text may be stored,
+// else the fault for BoxFieldMessage. The Delta T year is checked as the list line keeps
+// it (its first 4 characters); a TAI - UTC value must fit the 4 characters the line keeps.
+std::string DeltaTYearFault(std::string_view year);
+std::string DeltaTValueFault(std::string_view value);
+std::string DeltaTADateFault(std::string_view date);
+std::string TaiMinusUtcFault(std::string_view value);
+std::string DUT1Fault(std::string_view value);
+// True when two year or date texts of a table name the same year (as numbers: "800" and
+// "800.").
+bool SameTableYear(std::string_view a, std::string_view b);
 
 // The tables of the program folder; nullopt when the file is missing or unreadable.
 std::optional<std::vector<DeltaTEntry>> ReadDeltaTFile();
@@ -84,10 +122,12 @@ bool IsLeapSecondYear(std::string_view year);
 // The message shown when IsLeapSecondYear refuses a date text (lines separated by "\n").
 std::string LeapSecondYearMessage();
 
-// The file texts Save writes from the editor's lines (in list order): DeltaT.dat from the
-// last line to the first, DeltaTA.dat from the first to the last; every field trimmed, one
-// per line, each ended by CR LF, an empty field written as "" so that it reads back in
-// its place. Lines that cannot be taken apart are skipped.
+// The file texts Save writes from the editor's lines: DeltaT.dat from the latest year to
+// the earliest, DeltaTA.dat from the earliest date to the latest (the lists sort their
+// lines as text, which puts "800" after "2023"; lines of equal years keep their list
+// order, DeltaT.dat's from the last line to the first); every field trimmed, one per
+// line, each ended by CR LF, an empty field written as "" so that it reads back in its
+// place. Lines that cannot be taken apart are skipped.
 std::string DeltaTFileText(const std::vector<std::string>& deltaTLines);
 std::string DeltaTAFileText(const std::vector<std::string>& deltaTALines);
 

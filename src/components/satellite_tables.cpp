@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include "common/text.h"
 
 namespace tarven {
 
@@ -67,13 +70,30 @@ std::string EncodeSatelliteTables(const std::vector<SatelliteTable>& tables) {
   return out;
 }
 
-bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables) {
+namespace {
+std::string NumberText(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+}  // namespace
+
+bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why) {
   tables.clear();
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (bytes.empty()) return fail("the file is empty");
   if (bytes.size() < sizeof kMagic + 4 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-    return false;
+    return fail("the file is not a file of moon tables of this program (it does not begin with \"TVSAT02\")");
   const int32_t count = Get<int32_t>(bytes, sizeof kMagic);
-  if (count < 0 || count > 1000 || bytes.size() < sizeof kMagic + 4 + kEntrySize * count)
-    return false;
+  if (count < 0 || count > 1000)
+    return fail(DamagedFieldMessage("the header", "table count", std::to_string(count), "lies outside 0 to 1000"));
+  const uint64_t headers = sizeof kMagic + 4 + static_cast<uint64_t>(kEntrySize) * count;
+  if (bytes.size() < headers)
+    return fail("the file is cut short: it holds " + std::to_string(bytes.size()) + " bytes, the entries of its " +
+                std::to_string(count) + " tables alone take " + std::to_string(headers));
   std::vector<SatelliteTable> read;
   for (int32_t i = 0; i < count; ++i) {
     const size_t at = sizeof kMagic + 4 + kEntrySize * i;
@@ -85,21 +105,58 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     t.start = Get<double>(bytes, at + 16);
     t.length = Get<double>(bytes, at + 24);
     const int64_t offset = Get<int64_t>(bytes, at + 32);
+    const std::string where = "table " + std::to_string(i + 1) + " (planet " + std::to_string(t.planet) +
+                              ", moon " + std::to_string(t.moon) + ")";
+    auto damaged = [&](const char* field, double value, const std::string& fault) {
+      return fail(DamagedFieldMessage(where, field, NumberText(value), fault));
+    };
+    auto within = [&](const char* field, double value, double lo, double hi) {
+      if (value >= lo && value <= hi) return true;
+      damaged(field, value,
+              std::isnan(value) ? "is not a number" : "lies outside " + NumberText(lo) + " to " + NumberText(hi));
+      return false;
+    };
+    if (!within("planet", t.planet, 4, 9) || !within("moon", t.moon, 1, SatelliteCount(t.planet)) ||
+        !within("degree", t.degree, 0, 200) || !within("interval count", t.intervals, 1, 10000000) ||
+        !within("start date", t.start, 0, kSatelliteDateLimit) ||
+        !within("interval length", t.length, 0, kSatelliteIntervalLimit) ||
+        !within("end date", t.start + t.length * t.intervals, 0, kSatelliteDateLimit))
+      return false;
+    if (!(t.length > 0)) return damaged("interval length", t.length, "is not above 0");
     size_t field = at + 40;
+    int k = 0;
     for (double* v : ElementFields(t.base)) {
       *v = Get<double>(bytes, field);
       field += 8;
-      if (!std::isfinite(*v)) return false;
+      const std::string name = "mean element " + std::to_string(++k);
+      if (!within(name.c_str(), *v, -kSatelliteElementLimit, kSatelliteElementLimit)) return false;
     }
-    if (t.degree < 0 || t.degree > 200 || t.intervals <= 0 || t.intervals > 10000000 ||
-        !std::isfinite(t.start) || !(t.length > 0) || !std::isfinite(t.length) || offset < 0)
+    if (!within("semi-major axis", t.base.a, 0, kSatelliteElementLimit) ||
+        !within("eccentricity", t.base.e, 0, std::nextafter(1.0, 0.0)))
       return false;
     const uint64_t n = static_cast<uint64_t>(t.intervals) * 3 * (t.degree + 1);
-    if (static_cast<uint64_t>(offset) > bytes.size() ||
+    if (offset < 0 || static_cast<uint64_t>(offset) > bytes.size() ||
         n > (bytes.size() - static_cast<uint64_t>(offset)) / sizeof(float))
-      return false;
+      return fail(where + ": its coefficients (" + std::to_string(n * sizeof(float)) + " bytes from byte " +
+                  std::to_string(offset) + ") lie beyond the end of the file (" + std::to_string(bytes.size()) +
+                  " bytes): the file is cut short or damaged");
     t.coefficients.resize(n);
     std::memcpy(t.coefficients.data(), bytes.data() + offset, n * sizeof(float));
+    // An interval whose first coefficient is not a number has no data; every coefficient of
+    // the others must be one of a moon's offset.
+    const size_t perInterval = 3 * (static_cast<size_t>(t.degree) + 1);
+    for (size_t j = 0; j < static_cast<size_t>(t.intervals); ++j) {
+      const float* c = t.coefficients.data() + j * perInterval;
+      if (!std::isfinite(c[0])) continue;
+      for (size_t m = 0; m < perInterval; ++m)
+        if (!(std::fabs(c[m]) <= kSatelliteCoefficientLimit)) {
+          const std::string name = "coefficient " + std::to_string(m + 1) + " of interval " + std::to_string(j + 1);
+          return damaged(name.c_str(), c[m],
+                         std::isnan(c[m]) ? "is not a number"
+                                          : "lies outside -" + NumberText(kSatelliteCoefficientLimit) + " to " +
+                                                NumberText(kSatelliteCoefficientLimit));
+        }
+    }
     read.push_back(std::move(t));
   }
   tables = std::move(read);

@@ -29,8 +29,19 @@ struct SatelliteTable {
 };
 
 std::string EncodeSatelliteTables(const std::vector<SatelliteTable>& tables);
-// False (and no tables) for a file that is short, malformed or inconsistent.
-bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables);
+// False (and no tables) for a file that is short, malformed or inconsistent, or that holds
+// a value no table can have: `why` then says what is wrong ("the file is empty", "table 3
+// (planet 5, moon 1): the start date field holds "nan", which is not a number."). The values a
+// table can have: planet 4 to 9 and one of its moons; degree 0 to 200; 1 to 10,000,000
+// intervals of at most kSatelliteIntervalLimit days; dates (start, end) within 0 to
+// kSatelliteDateLimit; mean elements within +-kSatelliteElementLimit (the semi-major axis
+// not negative, the eccentricity from 0 to below 1); the coefficients of an interval with
+// data within +-kSatelliteCoefficientLimit km.
+inline constexpr double kSatelliteDateLimit = 1e7;          // JD
+inline constexpr double kSatelliteIntervalLimit = 1e5;      // days
+inline constexpr double kSatelliteElementLimit = 1e9;       // km, JD, radians
+inline constexpr double kSatelliteCoefficientLimit = 1e8;   // km
+bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why = nullptr);
 // The offset at jd (km): the series plus the offset on the base elements; false outside the table or in an interval without data.
 bool EvaluateSatelliteTable(const SatelliteTable& table, double jd, double xyz[3]);
 

@@ -116,6 +116,7 @@ struct LoadedTables {
   bool loaded = false;
   fs::path folder;           // program folder the tables were loaded for
   std::vector<SatelliteTable> tables;
+  std::string fault;         // why the file's tables are not in use ("" when they are)
 };
 
 LoadedTables& Tables() {
@@ -123,12 +124,21 @@ LoadedTables& Tables() {
   return tables;
 }
 
-bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out) {
+bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::string& fault) {
   out.clear();
+  fault.clear();
   if (file.empty()) return false;
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    fault = "the file is missing";
+    return false;
+  }
   const std::optional<std::string> bytes = ReadFile(file);
-  if (!bytes) return false;
-  return DecodeSatelliteTables(*bytes, out);
+  if (!bytes) {
+    fault = "the file cannot be read";
+    return false;
+  }
+  return DecodeSatelliteTables(*bytes, out, &fault);
 }
 
 // The tables to use now (loaded on first use and when the program folder changed).
@@ -138,8 +148,7 @@ const std::vector<SatelliteTable>& CurrentTables() {
   if (!t.pinned && (!t.loaded || t.folder != ProgramFolder())) {
     t.folder = ProgramFolder();
     t.loaded = true;
-    if (!ProgramFileExists(kTableFile) || !LoadInto(ResolvePath(kTableFile), t.tables))
-      t.tables.clear();
+    if (!LoadInto(ResolvePath(kTableFile), t.tables, t.fault)) t.tables.clear();
   }
   return t.tables;
 }
@@ -561,7 +570,7 @@ bool OpenSatelliteTables(const fs::path& file) {
   std::lock_guard<std::mutex> lock(t.mutex);
   t.pinned = true;
   t.loaded = true;
-  return LoadInto(file, t.tables);
+  return LoadInto(file, t.tables, t.fault);
 }
 
 void ResetSatelliteTables() {
@@ -570,6 +579,18 @@ void ResetSatelliteTables() {
   t.pinned = false;
   t.loaded = false;
   t.tables.clear();
+  t.fault.clear();
+}
+
+std::string SatelliteTablesFault() {
+  CurrentTables();
+  LoadedTables& t = Tables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  if (t.fault.empty()) return "";
+  return std::string("The moons' tables ") + kTableFile + " cannot be used: " + t.fault +
+         (t.fault.back() == '.' ? "" : ".") +
+         "\nThe places of the moons come from their mean elements instead, which are off by some 100 to "
+         "1,000 km (up to 3,600 km for Hyperion), where the tables are within 10 km.";
 }
 
 bool SatelliteTableSpan(int16_t planet, int16_t moon, double& start, double& end) {

@@ -166,6 +166,12 @@ void ElementsOffset(const SatelliteElements& elements, double jd, double xyz[3])
 bool OpenSatelliteTables(const fs::path& file);
 // Returns to the program folder's file.
 void ResetSatelliteTables();
+// Why the tables are not in use, for the user: the file, what is wrong with it (missing,
+// empty, cut short, a damaged value) and the accuracy of the mean elements that serve
+// instead; "" when the tables are loaded (or when OpenSatelliteTables was given no file).
+// Loads them when not yet loaded. The program tells it once, at start-up; the
+// computations fall back on the mean elements without a word.
+std::string SatelliteTablesFault();
 // Span of the table of a moon (JD, TT); false when it has none.
 bool SatelliteTableSpan(int16_t planet, int16_t moon, double& start, double& end);
 

@@ -3,6 +3,7 @@
 // geodetic values, and the sample file against the published list of codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/observatory_codes.h"
@@ -63,6 +64,96 @@ TEST(ObservatoryFile, MissingShortAndLongFiles) {
   warning.clear();
   EXPECT_EQ(ReadObservatoryFile(&warning), ObservatoryTable{});
   EXPECT_NE(warning.find("6012 bytes"), std::string::npos);
+}
+
+// A record that cannot be a site (a negative distance from the axis, a site far off the
+// Earth, a longitude west of -180) is left out, as a code without a site, and named.
+TEST(ObservatoryFile, RecordsThatCannotBeASiteAreLeftOutAndNamed) {
+  testing::TempProgramFolder folder;
+  ObservatoryTable table{};
+  table[12] = {1000, -342, 253};      // Dxy -0.8022
+  table[13] = {1000, 342, 5000};      // Dz 11.7275 Earth radii
+  table[14] = {-20000, 342, 253};     // longitude -200
+  table[15] = {32767, 430, -430};     // 327.67 degrees, at the limits of rho: a site
+  ASSERT_TRUE(WriteObservatoryTable(ResolvePath(kObservatoryFile), table));
+  std::string warning;
+  const ObservatoryTable t = ReadObservatoryFile(&warning);
+  for (int code : {12, 13, 14}) {
+    EXPECT_EQ(t[code], ObservatoryRecord{}) << code;
+    EXPECT_FALSE(ReadObservatorySite(code)) << code;
+  }
+  EXPECT_EQ(t[15], table[15]);
+  EXPECT_TRUE(ReadObservatorySite(15));
+  const std::string file = DisplayName(ResolvePath(kObservatoryFile));
+  EXPECT_EQ(warning, "3 records of the observatory codes cannot be a site and are left out (read as no site for the "
+                     "code until corrected in the editor):\n" +
+                         file + ", record 13 (code 12): the Dxy field holds \"-0.8022\", which lies outside 0 to 1.01.\n" +
+                         file + ", record 14 (code 13): the Dz field holds \"11.7275\", which lies outside -1.01 to 1.01.\n" +
+                         file + ", record 15 (code 14): the longitude field holds \"-200.00\", which lies outside -180 to "
+                                "360.");
+  // Bytes that are no table at all: most records left out, the first ten named.
+  std::string garbage(6000, '\0');
+  uint32_t x = 12345;
+  for (char& c : garbage) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  folder.Write("asteroid/observty.iau", garbage);
+  warning.clear();
+  const ObservatoryTable g = ReadObservatoryFile(&warning);
+  int kept = 0;
+  for (const ObservatoryRecord& r : g) kept += r != ObservatoryRecord{};
+  EXPECT_LT(kept, 50);
+  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 11) << warning;
+  EXPECT_NE(warning.find(" more"), std::string::npos);
+}
+
+// The conversion's boxes: latitude 95 was converted as 85, longitude 400 as 40.
+TEST(ObservatoryBoxes, TheConversionTakesOnlyASite) {
+  struct {
+    const char *longD, *longM, *longS, *latD, *latM, *latS, *height;
+    int box;
+    const char* message;
+  } cases[] = {
+      {"243", "08", "20", "33", "21", "22", "1706", -1, ""},
+      {"", "", "", "", "", "", "", -1, ""},  // blank boxes read as 0
+      {"-170", "30", "", "-90", "", "", "-400", -1, ""},
+      {"10", "", "", "95", "", "", "", 3, "The Latitude degrees box holds \"95\", which lies outside -90 to 90."},
+      {"400", "", "", "10", "", "", "", 0, "The E. Longitude degrees box holds \"400\", which lies outside -180 to 360."},
+      {"10", "75", "", "10", "", "", "", 1, "The E. Longitude minutes box holds \"75\", which lies outside 0 to 60."},
+      {"10", "", "", "10", "-5", "", "", 4, "The Latitude minutes box holds \"-5\", which lies outside 0 to 60."},
+      {"10", "", "abc", "10", "", "", "", 2, "The E. Longitude seconds box holds \"abc\", which is not a number."},
+      {"10", "", "", "10", "", "nan", "", 5, "The Latitude seconds box holds \"nan\", which is not a number."},
+      {"10", "", "", "10", "", "", "1e5", 6, "The Elevation  (m) box holds \"1e5\", which lies outside -1000 to 10000."},
+      {"10", "", "", "90", "30", "", "", 3, "The Latitude boxes give 90.5 degrees, which lies outside -90 to 90."},
+      {"360", "0", "36", "10", "", "", "", 0, "The E. Longitude boxes give 360.01 degrees, which lies outside -180 to 360."},
+  };
+  for (const auto& c : cases) {
+    const ObservatoryBoxCheck check = CheckGeodeticBoxes(c.longD, c.longM, c.longS, c.latD, c.latM, c.latS, c.height);
+    EXPECT_EQ(check.box, c.box) << c.message;
+    EXPECT_EQ(check.message, c.message);
+  }
+}
+
+TEST(ObservatoryBoxes, UpdateTakesOnlyASite) {
+  struct {
+    const char *longitude, *dxy, *dz;
+    int box;
+    const char* message;
+  } cases[] = {
+      {"   243.139", "  .8363", "  .5469", -1, ""},
+      {"350", ".6", "-.8", -1, ""},  // folded to -10 by the record
+      {"400", ".6", ".8", 0, "The Longitude box holds \"400\", which lies outside -180 to 360."},
+      {"", ".6", ".8", 0, "The Longitude box holds \"\", which is not a number."},
+      {"10", "-.6", ".8", 1, "The Dxy box holds \"-.6\", which lies outside 0 to 1.01."},
+      {"10", ".6", "-12.5", 2, "The Dz box holds \"-12.5\", which lies outside -1.01 to 1.01."},
+      {"10", ".6", ".8x", 2, "The Dz box holds \".8x\", which is not a number."},
+  };
+  for (const auto& c : cases) {
+    const ObservatoryBoxCheck check = CheckObservatoryBoxes(c.longitude, c.dxy, c.dz);
+    EXPECT_EQ(check.box, c.box) << c.longitude;
+    EXPECT_EQ(check.message, c.message);
+  }
+  const ObservatoryBoxCheck sound = CheckObservatoryBoxes("350", ".6", "-.8");
+  EXPECT_EQ(sound.longitude, 350);
+  EXPECT_EQ(sound.dz, -0.8);
 }
 
 TEST(ObservatoryListLine, Columns) {

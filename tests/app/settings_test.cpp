@@ -126,6 +126,25 @@ TEST(Settings, ColourFlagsTreatEmptyAsColour) {
   EXPECT_TRUE(colour());
 }
 
+// The reading start-up and the settings editor share: a value that is no number is
+// damaged and means colour, as an empty one does ("abc" was black and white).
+TEST(Settings, ColourSettingOfEveryValue) {
+  struct {
+    const char* value;
+    bool colour, damaged;
+  } cases[] = {
+      {"", true, false},   {"-1", true, false},  {"1", true, false},  {"0", false, false}, {" 0 ", false, false},
+      {"abc", true, true}, {"0x", true, true},   {"nan", true, true},
+  };
+  for (const auto& c : cases) {
+    const ColourSetting s = ReadColourSetting(c.value);
+    EXPECT_EQ(s.colour, c.colour) << c.value;
+    EXPECT_EQ(s.damaged, c.damaged) << c.value;
+  }
+  TempProgramFolder folder;
+  EXPECT_EQ(SettingsWhere("Colour"), "tarven.ini, section [Colour]");
+}
+
 TEST(Settings, OtherLinesOfTheFileSurviveAWrite) {
   TempProgramFolder folder;
   folder.Write("tarven.ini", "; comment\r\n[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\nnot a key line\r\n");

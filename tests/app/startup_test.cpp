@@ -13,6 +13,9 @@ namespace {
 
 using testing::TempProgramFolder;
 
+// The moon tables a program folder holds; without them start-up tells the user.
+void WithMoonTables(const TempProgramFolder& folder) { folder.CopyFromSample("planets/Satellites.dat"); }
+
 // A host that records what start-up asked of the platform.
 struct FakeHost : StartupHost {
   bool runningCopy = false;
@@ -121,6 +124,7 @@ class StartupCatalogues : public ::testing::TestWithParam<CatalogueCase> {};
 TEST_P(StartupCatalogues, PresenceDecidesTheQuestionAndTheMenu) {
   const CatalogueCase& c = GetParam();
   TempProgramFolder folder;
+  WithMoonTables(folder);
   for (const char* f : c.files) folder.Write(f, "");
   ScriptedPrompts prompts;
   prompts.AnswerNext(Answer::Yes);
@@ -150,6 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Startup, InteractiveRunsEveryStepInOrder) {
   TempProgramFolder folder;
+  WithMoonTables(folder);
   folder.Write("starcats/Tycho2.dat", "");
   ScriptedPrompts prompts;
   FakeHost host;
@@ -202,6 +207,7 @@ TEST(Startup, SecondCopyEndsAtOnceShowingNothing) {
 
 TEST(Startup, EnvironmentWarningsComeOnceAndDoNotStopTheProgram) {
   TempProgramFolder folder;
+  WithMoonTables(folder);
   folder.Write("starcats/Tycho2.dat", "");
   ScriptedPrompts prompts;
   FakeHost host;
@@ -231,6 +237,23 @@ TEST(Startup, ColourFlagsFromTheSettings) {
   RunStartup(host, "", state);
   EXPECT_FALSE(state.PlotInColour);
   EXPECT_TRUE(state.PrintInColour);  // absent: colour
+}
+
+TEST(Startup, AColourSettingThatIsNoNumberIsToldAndMeansColour) {
+  TempProgramFolder folder;
+  folder.Write("starcats/Tycho2.dat", "");
+  WithMoonTables(folder);
+  folder.Write("tarven.ini", "[Colour]\r\nPlot=abc\r\nPrint=0\r\n");
+  ScriptedPrompts prompts;
+  FakeHost host;
+  ProjectState state;
+  RunStartup(host, "", state);
+  EXPECT_TRUE(state.PlotInColour);  // was black and white: "abc" read as 0
+  EXPECT_FALSE(state.PrintInColour);
+  EXPECT_EQ(prompts.messages(), std::vector<std::string>{
+                                    "tarven.ini, section [Colour]: the Plot field holds \"abc\", which is not a "
+                                    "number.\nThe colour setting is used until it is corrected (menu \"Edit INI "
+                                    "file\")."});
 }
 
 TEST(Startup, WithoutPrinterTheFontIsNotTouched) {
@@ -303,6 +326,46 @@ TEST(Startup, AnyOtherCommandLineRunsOneUnattendedPrediction) {
   host.autoPredictWrites = false;
   EXPECT_EQ(RunStartup(host, "x", state), StartupOutcome::EndAutoPredictFailed);
   EXPECT_TRUE(host.Called("closeothers"));
+}
+
+// Reference tables the computations pass over without a word are told once, at start-up:
+// a damaged Delta T table (its file and line) in every mode, missing or damaged moon
+// tables when the main window is to show (the appulse search and the unattended
+// prediction take no moon); sound ones give no message.
+TEST(Startup, DamagedReferenceTablesAreToldOnce) {
+  for (const char* commandLine : {"", "Appulses", "x"}) {
+    SCOPED_TRACE(commandLine);
+    TempProgramFolder folder;
+    folder.Write("starcats/Tycho2.dat", "");
+    folder.Write("DeltaT.dat", "2024\r\n2023\r\n69.17\r\n2022\r\n69.29\r\n");
+    ScriptedPrompts prompts;
+    FakeHost host;
+    ProjectState state;
+    RunStartup(host, commandLine, state);
+    const bool interactive = *commandLine == '\0';
+    ASSERT_EQ(prompts.records().size(), interactive ? 2u : 1u);
+    for (const auto& r : prompts.records()) {
+      EXPECT_EQ(r.title, "Reference tables");
+      EXPECT_EQ(r.icon, Icon::Warning);
+    }
+    EXPECT_EQ(prompts.records()[0].text.rfind("DeltaT.dat, line 3: the year field holds \"69.17\"", 0), 0u)
+        << prompts.records()[0].text;
+    if (interactive)
+      EXPECT_EQ(prompts.records()[1].text.rfind(
+                    "The moons' tables \\planets\\Satellites.dat cannot be used: the file is missing.", 0),
+                0u)
+          << prompts.records()[1].text;
+  }
+  TempProgramFolder folder;
+  folder.Write("starcats/Tycho2.dat", "");
+  folder.CopyFromSample("DeltaT.dat");
+  folder.CopyFromSample("DeltaTA.dat");
+  WithMoonTables(folder);
+  ScriptedPrompts prompts;
+  FakeHost host;
+  ProjectState state;
+  RunStartup(host, "", state);
+  EXPECT_TRUE(prompts.records().empty());
 }
 
 TEST(Shutdown, NoLeavesEverythingAsItWas) {

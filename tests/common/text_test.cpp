@@ -137,6 +137,8 @@ TEST(NumberFields, RangeBlankAndMessage) {
   }
   EXPECT_EQ(DamagedFieldMessage("Asteroid.dat, record 3 (3 Juno)", "eccentricity", "nan  ", "is not a number"),
             "Asteroid.dat, record 3 (3 Juno): the eccentricity field holds \"nan\", which is not a number.");
+  EXPECT_EQ(BoxFieldMessage("Site Longitude", "200 ", "lies outside -180 to 180"),
+            "The Site Longitude box holds \"200\", which lies outside -180 to 180.");
   // Bytes that are no printable ASCII and texts of any length make a short quotation.
   EXPECT_EQ(QuotedFieldText("\xD0\x96\x01x"), "???x");
   EXPECT_EQ(QuotedFieldText(std::string(200000, '7')), std::string(40, '7') + "... (200000 characters)");

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "components/deltat_tables.h"
+#include "common/files.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -24,6 +25,106 @@ TEST(ReadListFields, CommasLineEndsAndQuotes) {
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadListFields(c.text), c.fields) << c.text;
+}
+
+TEST(ReadListFieldLines, EachFieldKeepsItsLine) {
+  const auto f = ReadListFieldLines("2023\r\n69.2\r\n\r\n2022, 69.3\n\r2021\r");
+  std::vector<std::pair<std::string, size_t>> got;
+  for (const auto& x : f) got.emplace_back(x.text, x.line);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, size_t>>{
+                     {"2023", 1}, {"69.2", 2}, {"2022", 4}, {"69.3", 4}, {"2021", 6}}));
+}
+
+// A table whose fields no longer stand in their places gives the values of other years:
+// one damaged field refuses the whole file, with the line and the field named.
+TEST(DeltaTTextFault, DamagedTablesAreRefusedNamingLineAndField) {
+  const std::string sample = *ReadFile(testing::SampleData("DeltaT.dat"));
+  const std::string sampleA = *ReadFile(testing::SampleData("DeltaTA.dat"));
+  EXPECT_EQ(DeltaTTextFault(sample, "DeltaT.dat"), "");
+  EXPECT_EQ(DeltaTATextFault(sampleA, "DeltaTA.dat"), "");
+  struct {
+    const char* what;
+    std::string text;
+    const char* fault;
+  } dt[] = {
+      {"an extra year line at the top", "2024\r\n" + sample,
+       "DeltaT.dat, line 3: the year field holds \"69.17\", which is not a whole year."},
+      {"a line lost at the top", sample.substr(6),
+       "DeltaT.dat, line 1: the year field holds \"69.17\", which is not a whole year."},
+      {"a value line lost among whole values", "1668\r\n35\r\n1667\r\n1666\r\n36\r\n1665\r\n37\r\n1664\r\n38\r\n",
+       "DeltaT.dat, line 7: the year field holds \"37\", which is not earlier than the one before it, 36."},
+      {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+       "DeltaT.dat, line 1: the year field holds \"?PNG\", which is not a number."},
+      {"9e99", "2001\r\n9e99\r\n2000\r\n63.83\r\n",
+       "DeltaT.dat, line 2: the Delta T field holds \"9e99\", which lies outside -100000 to 100000."},
+      {"nan", "2001\r\nnan\r\n", "DeltaT.dat, line 2: the Delta T field holds \"nan\", which is not a number."},
+      {"inf", "2001\r\ninf\r\n", "DeltaT.dat, line 2: the Delta T field holds \"inf\", which is not a number."},
+      {"an empty value", "2001\r\n\"\"\r\n", "DeltaT.dat, line 2: the Delta T field holds \"\", which is not a number."},
+      {"a repeated year", "2023\r\n69.2\r\n2023\r\n69.1\r\n",
+       "DeltaT.dat, line 3: the year field holds \"2023\", which repeats the one before it, 2023."},
+      {"the file cut within an entry", "2001\r\n64.1\r\n2000\r\n",
+       "DeltaT.dat, line 3: the file ends within the entry of year \"2000\", which needs 2 fields."},
+  };
+  for (const auto& c : dt) EXPECT_EQ(DeltaTTextFault(c.text, "DeltaT.dat"), c.fault) << c.what;
+  // Years may also run from the earliest (a table typed by hand); commas separate too.
+  EXPECT_EQ(DeltaTTextFault("1800,13.7\r\n1850,7\r\n", "DeltaT.dat"), "");
+  EXPECT_EQ(DeltaTTextFault("", "DeltaT.dat"), "");
+
+  struct {
+    const char* what;
+    std::string text;
+    const char* fault;
+  } dta[] = {
+      {"an extra line at the top", "2024.0\r\n" + sampleA,
+       "DeltaTA.dat, line 3: the dUT1 field holds \"10\", which lies outside -1 to 1."},
+      {"nan", "1999.0\r\n32\r\nnan\r\n", "DeltaTA.dat, line 3: the dUT1 field holds \"nan\", which is not a number."},
+      {"9e99", "1999.0\r\n9e99\r\n0.7\r\n",
+       "DeltaTA.dat, line 2: the TAI-UTC field holds \"9e99\", which lies outside -100000 to 100000."},
+      {"no quarter day", "1999.1\r\n32\r\n0.7\r\n",
+       "DeltaTA.dat, line 1: the date field holds \"1999.1\", which is not a date of the form yyyy.0, yyyy.25, "
+       "yyyy.5 or yyyy.75."},
+      {"dates going back", "2017.0\r\n37\r\n0.59\r\n2016.5\r\n36\r\n0.3\r\n",
+       "DeltaTA.dat, line 4: the date field holds \"2016.5\", which is not later than the one before it, 2017.0."},
+      {"cut", "2017.0\r\n37\r\n", "DeltaTA.dat, line 2: the file ends within the entry of date \"2017.0\", which "
+                                 "needs 3 fields."},
+  };
+  for (const auto& c : dta) EXPECT_EQ(DeltaTATextFault(c.text, "DeltaTA.dat"), c.fault) << c.what;
+}
+
+// The editor's boxes: what a list line keeps must read back as the table reader accepts it.
+TEST(DeltaTBoxes, OnlyWhatTheReaderAccepts) {
+  struct {
+    std::string (*check)(std::string_view);
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {DeltaTYearFault, "2024", true},      {DeltaTYearFault, "2005.5", true},  // kept as "2005"
+      {DeltaTYearFault, "-500", true},      {DeltaTYearFault, "99.75", false},  // kept as "99.7"
+      {DeltaTYearFault, "", false},         {DeltaTYearFault, "+-", false},
+      {DeltaTValueFault, "69.2", true},     {DeltaTValueFault, "-2.7", true},
+      {DeltaTValueFault, "9e99", false},    {DeltaTValueFault, "1e6", false},
+      {DeltaTValueFault, "", false},        {DeltaTValueFault, "1.2.3", false},
+      {TaiMinusUtcFault, "37", true},       {TaiMinusUtcFault, "", false},
+      {TaiMinusUtcFault, "37.25", false},  // the line would keep "7.25"
+      {DeltaTADateFault, "2017.25", true},  {DeltaTADateFault, "12345.0", false},
+      {DUT1Fault, "-0.3", true},            {DUT1Fault, "1.5", false},
+      {DUT1Fault, "", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.check(c.text).empty(), c.ok) << '"' << c.text << '"';
+  EXPECT_TRUE(SameTableYear("800", " 800."));
+  EXPECT_FALSE(SameTableYear("2023", "2024"));
+  EXPECT_FALSE(SameTableYear("", "0"));
+}
+
+TEST(SaveDeltaTTables, YearsOfEveryLengthInTimeOrder) {
+  // The lists sort as text ("800" after "2023"); the files still run in time order.
+  testing::TempProgramFolder folder;
+  ASSERT_TRUE(SaveDeltaTTables({DeltaTLine("1657", "44"), DeltaTLine("2023", "69.2"), DeltaTLine("800", "1570")},
+                               {DeltaTALine("2017.0", "37", 0.59), DeltaTALine("999.5", "1", 0)}));
+  EXPECT_EQ(folder.Read("deltat.dat"), "2023\r\n69.2\r\n1657\r\n44\r\n800\r\n1570\r\n");
+  EXPECT_EQ(folder.Read("deltata.dat"), "999.5\r\n1\r\n0.00\r\n2017.0\r\n37\r\n0.59\r\n");
+  EXPECT_EQ(DeltaTTextFault(folder.Read("deltat.dat"), "deltat.dat"), "");
+  EXPECT_EQ(DeltaTATextFault(folder.Read("deltata.dat"), "deltata.dat"), "");
 }
 
 TEST(ParseTables, EntriesOfTheSampleFolder) {

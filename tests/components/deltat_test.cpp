@@ -13,6 +13,7 @@
 #include "components/deltat_tables.h"
 #include "components/astro_utilities.h"
 #include "components/deltat.h"
+#include "common/files.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -189,6 +190,54 @@ TEST(DeltaTSeconds, AnEditOfTheTablesTakesEffect) {
   std::filesystem::remove(folder.path() / "deltat.dat");
   std::filesystem::remove(folder.path() / "deltata.dat");
   EXPECT_NEAR(DeltaTSeconds(2020, 1, 1), 32.184 + 37, 1e-4);
+}
+
+// A damaged table is not used: Delta T comes from the other sources, and the fault is
+// there to be told (once, by the program), naming the file and the line. Published: 29.38 s
+// at 1950.5 (the historic table of the shared data), 63.47 s at 1999.0 (IERS).
+TEST(DeltaTSeconds, ADamagedTableGivesWayToTheFormula) {
+  const std::string sample = *ReadFile(testing::SampleData("DeltaT.dat"));
+  std::string sampleA = *ReadFile(testing::SampleData("DeltaTA.dat"));
+  struct {
+    const char* what;
+    std::string deltaT;
+    const char* line;
+  } cases[] = {
+      {"an extra year line at the top", "2024\r\n" + sample, "DeltaT.dat, line 3"},
+      {"binary garbage", std::string("\x7f\x45LF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20), "DeltaT.dat, line 1"},
+      {"9e99", "1951\r\n9e99\r\n1950\r\n29.15\r\n", "DeltaT.dat, line 2"},
+      {"nan", "1951\r\nnan\r\n1950\r\n29.15\r\n", "DeltaT.dat, line 2"},
+      {"inf", "1951\r\n29.57\r\n1950\r\ninf\r\n", "DeltaT.dat, line 4"},
+  };
+  for (const auto& c : cases) {
+    testing::TempProgramFolder folder;
+    folder.Write("DeltaT.dat", c.deltaT);
+    folder.CopyFromSample("DeltaTA.dat");
+    EXPECT_NEAR(DeltaTSeconds(1950, 7, 2), 29.38, 0.3) << c.what;
+    const std::string fault = DeltaTTablesFault();
+    EXPECT_EQ(fault.rfind(c.line, 0), 0u) << c.what << ": " << fault;
+    EXPECT_NE(fault.find("DeltaT.dat is not used until it is corrected (in the Delta T editor): Delta T comes from "
+                         "the built-in formula instead."),
+              std::string::npos)
+        << fault;
+  }
+  // A leap-second entry without its dUT1 (read as 0 it put 1999 0.72 s late).
+  const size_t at = sampleA.find("1999.0\r\n32\r\n0.72");
+  ASSERT_NE(at, std::string::npos);
+  sampleA.replace(at, 17, "1999.0\r\n32\r\nnan\r");
+  testing::TempProgramFolder folder;
+  folder.CopyFromSample("DeltaT.dat");
+  folder.Write("DeltaTA.dat", sampleA);
+  EXPECT_NEAR(DeltaTSeconds(1999, 1, 1), 63.47, 0.05);
+  EXPECT_EQ(DeltaTTablesFault().rfind("DeltaTA.dat, line 111: the dUT1 field holds \"nan\", which is not a number.\n"
+                                      "DeltaTA.dat is not used",
+                                      0),
+            0u)
+      << DeltaTTablesFault();
+  // Corrected, it is used again and nothing is to be told.
+  folder.CopyFromSample("DeltaTA.dat");
+  EXPECT_NEAR(DeltaTSeconds(1999, 1, 1), 32.184 + 32 - 0.72, 1e-4);
+  EXPECT_EQ(DeltaTTablesFault(), "");
 }
 
 TEST(DecimalYear, QuarterDays) {

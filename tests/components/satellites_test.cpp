@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -419,6 +421,54 @@ TEST(Satellites, BadTableFilesLeaveTheMeanElements) {
   folder.Write("planets/Satellites.dat", good);
   EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
   EXPECT_EQ(SatelliteSource(5, 1, 2400000.5), SatelliteSourceKind::MeanElements);
+  ResetSatelliteTables();
+}
+
+// A damaged table file leaves the mean elements in use, as before, and the component
+// says why, for the user: the file and what is wrong with it.
+TEST(Satellites, ADamagedTableFileIsToldWithItsReason) {
+  const std::string good = *ReadFile(SampleData("planets/Satellites.dat"));
+  auto put = [&](size_t at, double v) {
+    std::string bytes = good;
+    std::memcpy(bytes.data() + at, &v, sizeof v);
+    return bytes;
+  };
+  constexpr size_t kFirst = 12;  // the first table's entry: planet 5, moon 1 (Io)
+  const struct {
+    const char* what;
+    std::optional<std::string> bytes;  // nullopt: no file
+    const char* reason;
+  } kFiles[] = {
+      {"missing", std::nullopt, "the file is missing."},
+      {"empty", "", "the file is empty."},
+      {"all zeros", std::string(4096, '\0'),
+       "the file is not a file of moon tables of this program (it does not begin with \"TVSAT02\")."},
+      {"cut", good.substr(0, good.size() / 2), "table 7 (planet 6, moon 4): its coefficients"},
+      {"cut in the header", good.substr(0, 100), "the file is cut short: it holds 100 bytes"},
+      {"NaN start", put(kFirst + 16, std::nan("")),
+       "table 1 (planet 5, moon 1): the start date field holds \"nan\", which is not a number."},
+      {"9e99 interval", put(kFirst + 24, 9e99),
+       "table 1 (planet 5, moon 1): the interval length field holds \"9e+99\", which lies outside 0 to 100000."},
+      {"9e99 semi-major axis", put(kFirst + 40 + 24, 9e99),
+       "table 1 (planet 5, moon 1): the mean element 4 field holds \"9e+99\", which lies outside -1000000000 to "
+       "1000000000."},
+  };
+  for (const auto& f : kFiles) {
+    testing::TempProgramFolder folder;
+    ResetSatelliteTables();
+    if (f.bytes) folder.Write("planets/Satellites.dat", *f.bytes);
+    EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::MeanElements) << f.what;
+    const std::string fault = SatelliteTablesFault();
+    const std::string head = std::string("The moons' tables \\planets\\Satellites.dat cannot be used: ") + f.reason;
+    EXPECT_EQ(fault.substr(0, head.size()), head) << f.what;
+    EXPECT_NE(fault.find("come from their mean elements instead"), std::string::npos) << fault;
+  }
+  // Sound tables: nothing to tell.
+  testing::TempProgramFolder folder;
+  ResetSatelliteTables();
+  folder.Write("planets/Satellites.dat", good);
+  EXPECT_EQ(SatelliteTablesFault(), "");
+  EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
   ResetSatelliteTables();
 }
 

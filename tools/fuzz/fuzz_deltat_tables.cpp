@@ -35,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)TableYearProblems(years, kDeltaTAFileRead);
   }
+  // The readers' checks of the whole files, and what Save writes back.
+  (void)DeltaTTextFault(parts[0], "DeltaT.dat");
+  if (parts.size() > 1) (void)DeltaTATextFault(parts[1], "DeltaTA.dat");
+  (void)DeltaTTablesFault();
   // Delta T from the tables, across and beyond them.
   for (int year : {-3000, 1000, 1900, 1962, 1972, 1999, 2020, 2025, 2026, 2100, 3000})
     for (int month : {1, 7, 12}) (void)DeltaTSeconds(year, month, 15);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes = fuzz::Text(data, size);
   const fs::path path = fuzz::WriteProgramFile("\\planets\\Satellites.dat", bytes);
   std::vector<SatelliteTable> tables;
-  if (DecodeSatelliteTables(bytes, tables)) {
+  std::string why;
+  if (DecodeSatelliteTables(bytes, tables, &why)) {
     for (const SatelliteTable& t : tables) {
       double xyz[3];
       for (double f : {-0.1, 0.0, 0.25, 0.5, 0.999, 1.0})
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   (void)OpenSatelliteTables(path);
+  (void)SatelliteTablesFault();
   for (double jd : {2444300.5, 2460000.5, 2473000.5}) {
     for (int16_t planet = 4; planet <= 9; ++planet) {
       for (int16_t moon = 0; moon <= SatelliteCount(planet); ++moon) {

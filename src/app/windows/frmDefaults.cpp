@@ -25,6 +25,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/centre_on_show.h"
+#include "components/site_coordinates.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
@@ -411,7 +412,15 @@ void frmDefaults::Form_Load() {
   text(txtLongitude, "Ephemerides", "Longitude");
   text(txtLatitude, "Ephemerides", "Latitude");
   text(txtTimeZone, "Ephemerides", "TimeZone");
-  if (txtTimeZone->text().isEmpty())
+  // A site value that is no site is shown as it stands, for the user to correct (Save
+  // refuses it), and named; the time zone is not made from it.
+  std::string damaged;
+  for (const SiteBox& b : SiteBoxes()) {
+    const std::string value = Text(b.box);
+    const std::string fault = SiteCoordinateFault(value, b.which, true);
+    if (!fault.empty()) damaged += DamagedFieldMessage(SettingsWhere(b.section), b.key, value, fault) + "\n";
+  }
+  if (txtTimeZone->text().isEmpty() && SiteCoordinateFault(Text(txtLongitude), SiteCoordinate::Longitude, true).empty())
     txtTimeZone->setText(
         QStr(ShortestDecimal(static_cast<float>(RoundHalfEven(Val(Text(txtLongitude)) / 7.5) / 2))));
   // Tabs 4-11.
@@ -443,17 +452,38 @@ void frmDefaults::Form_Load() {
       txtEMail[i]->setText(kDefaultRecipients[i].address);
     }
   }
-  // Tab 14: empty means colour.
-  auto colour = [](std::array<QRadioButton*, 2>& opt, const char* key) {
-    std::string v = GetINIValue("Colour", key);
-    if (v.empty()) v = "-1";
-    opt[Val(v) != 0 ? 0 : 1]->setChecked(true);
+  // Tab 14: empty means colour, as does a value that is no number (named).
+  auto colour = [&](std::array<QRadioButton*, 2>& opt, const char* key) {
+    const std::string v = GetINIValue("Colour", key);
+    const ColourSetting c = ReadColourSetting(v);
+    opt[c.colour ? 0 : 1]->setChecked(true);
+    if (c.damaged) damaged += DamagedFieldMessage(SettingsWhere("Colour"), key, v, "is not a number") + "\n";
   };
   colour(optColourPlot, "Plot");
   colour(optColourPrint, "Print");
+  if (!damaged.empty())
+    Prompts().Message(damaged + "Correct these boxes, then Save.", kCaption, Icon::Warning);
+}
+
+std::vector<frmDefaults::SiteBox> frmDefaults::SiteBoxes() const {
+  return {{txtAsteroidLongitude, "Site Longitude", "Asteroids", "Site Longitude", SiteCoordinate::Longitude},
+          {txtAsteroidLatitude, "Site Latitude", "Asteroids", "Site Latitude", SiteCoordinate::Latitude},
+          {txtLongitude, "East longitude", "Ephemerides", "Longitude", SiteCoordinate::Longitude},
+          {txtLatitude, "Latitude", "Ephemerides", "Latitude", SiteCoordinate::Latitude}};
 }
 
 void frmDefaults::mnuSave_Click() {
+  // A site that is no site is not written: the box is named and shown, nothing is saved.
+  for (const SiteBox& b : SiteBoxes()) {
+    const std::string fault = SiteCoordinateFault(Text(b.box), b.which, true);
+    if (fault.empty()) continue;
+    for (int i = 0; i < SSTab1->count(); ++i)
+      if (SSTab1->widget(i)->isAncestorOf(b.box)) SSTab1->setCurrentIndex(i);
+    Prompts().Message(BoxFieldMessage(b.name, Text(b.box), fault) + "\nNothing was saved.", kCaption, Icon::Warning);
+    b.box->setFocus();
+    b.box->selectAll();
+    return;
+  }
   // Every value in the order below, written to the file at once.
   std::vector<IniEntry> entries;
   auto put = [&entries](const char* section, const std::string& key, const std::string& value) {

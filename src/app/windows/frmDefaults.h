@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+#include "components/site_coordinates.h"
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -119,6 +121,15 @@ class frmDefaults : public QDialog {
  private:
   void Form_Load();
   void WatchKeys();
+  // The four boxes of a site (asteroid predictions, ephemerides) with their keys.
+  struct SiteBox {
+    QLineEdit* box;
+    const char* name;  // as the message names the box
+    const char* section;
+    const char* key;
+    SiteCoordinate which;
+  };
+  std::vector<SiteBox> SiteBoxes() const;
 
   QString directory_;
 };

@@ -207,25 +207,33 @@ void frmDeltaT::Form_Load() {
   lstDT->clear();
   lstDTA->clear();
 
+  // A value that is no number (or beyond its limit) is shown as it stands, for the user to
+  // correct.
+  auto sound = [](const std::string& text, double limit) { return NumberFieldIn(text, -limit, limit, false).has_value(); };
+  auto shown = [&](const std::string& text, float value, double limit) {
+    return sound(text, limit) ? TableNumberText(value) : QuotedFieldText(text);
+  };
   std::vector<std::string> missing;
-  std::string unusable;  // entries whose year names no year
-  if (auto entries = ReadDeltaTFile()) {
-    std::vector<std::string> years;
-    for (const auto& e : *entries) {
-      lstDT->addItem(QStr(DeltaTLine(e.year, TableNumberText(e.deltaT))));
-      years.push_back(e.year);
-    }
-    unusable += TableYearProblems(years, "DeltaT.dat");
+  std::string damaged;  // why a table is not used
+  const fs::path dtPath = ResolvePath(kDeltaTFileRead), dtaPath = ResolvePath(kDeltaTAFileRead);
+  if (const std::optional<std::string> text = ReadFile(dtPath)) {
+    for (const auto& e : ParseDeltaTText(*text))
+      lstDT->addItem(QStr(DeltaTLine(QuotedFieldText(e.year), shown(e.deltaTText, e.deltaT, kDeltaTLimit))));
+    const std::string fault = DeltaTTextFault(*text, dtPath.filename().string());
+    if (!fault.empty()) damaged += fault + "\n";
   } else {
     missing.push_back("DeltaT.dat");
   }
-  if (auto entries = ReadDeltaTAFile()) {
-    std::vector<std::string> years;
-    for (const auto& e : *entries) {
-      lstDTA->addItem(QStr(DeltaTALine(e.year, TableNumberText(e.taiMinusUtc), e.dUT1)));
-      years.push_back(e.year);
+  if (const std::optional<std::string> text = ReadFile(dtaPath)) {
+    for (const auto& e : ParseDeltaTAText(*text)) {
+      const bool dUT1 = sound(e.dUT1Text, kDUT1Limit);
+      std::string line = DeltaTALine(QuotedFieldText(e.year), shown(e.taiMinusUtcText, e.taiMinusUtc, kDeltaTLimit),
+                                     dUT1 ? e.dUT1 : 0);
+      if (!dUT1) line = line.substr(0, line.size() - 7) + RightField(QuotedFieldText(e.dUT1Text), 7);
+      lstDTA->addItem(QStr(line));
     }
-    unusable += TableYearProblems(years, "DeltaTA.dat");
+    const std::string fault = DeltaTATextFault(*text, dtaPath.filename().string());
+    if (!fault.empty()) damaged += fault + "\n";
   } else {
     missing.push_back("DeltaTA.dat");
   }
@@ -240,8 +248,11 @@ void frmDeltaT::Form_Load() {
     Prompts().Message("The file " + name + " was not found in the program folder " +
                           DisplayName(ProgramFolder()) + ".\nIts table starts empty; Save creates the file.",
                       "", Icon::Warning);
-  if (!unusable.empty())
-    Prompts().Message(unusable + "\nCorrect or delete these entries, then Save.", "", Icon::Warning);
+  if (!damaged.empty())
+    Prompts().Message(damaged +
+                          "Until it is corrected the program takes Delta T from its built-in formula and leap-second "
+                          "table instead of this table.\nCorrect or delete the entry, then Save.",
+                      "", Icon::Warning);
 }
 
 void frmDeltaT::SelectLine(QListWidget* list, int row) {
@@ -352,6 +363,33 @@ void frmDeltaT::cmdEditDTA_Click() {
 void frmDeltaT::cmdCancelDT_Click() { FinishEditing(Side::DT); }
 void frmDeltaT::cmdCancelDTA_Click() { FinishEditing(Side::DTA); }
 
+bool frmDeltaT::CheckBox(QLineEdit* box, const char* name, const std::string& fault) {
+  if (fault.empty()) return true;
+  Prompts().Message(BoxFieldMessage(name, StdStr(box->text()), fault), "", Icon::Error);
+  box->setFocus();
+  return false;  // still editing
+}
+
+bool frmDeltaT::YearIsNew(QListWidget* list, const std::string& year, const char* side) {
+  if (mode_ != Mode::Add) return true;  // Edit keeps the year of its line
+  for (int i = 0; i < list->count(); ++i) {
+    const std::string line = StdStr(list->item(i)->text());
+    std::string other;
+    if (list == lstDT) {
+      if (auto f = SplitDeltaTLine(line)) other = f->year;
+    } else if (auto f = SplitDeltaTALine(line)) {
+      other = f->year;
+    }
+    if (!SameTableYear(other, year)) continue;
+    Prompts().Message("The " + std::string(side) + " " + Trim(year) + " is already in the table:\n" + line +
+                          "\nTo change its values, select it and choose \"Edit selected\".",
+                      "", Icon::Error);
+    (list == lstDT ? txtYearDT : txtYearDTA)->setFocus();
+    return false;
+  }
+  return true;
+}
+
 void frmDeltaT::cmdOKDT_Click() {
   // An entry needs both of its values: a missing one would shift every later value of
   // the file by one place.
@@ -360,6 +398,11 @@ void frmDeltaT::cmdOKDT_Click() {
     (Trim(StdStr(txtYearDT->text())).empty() ? txtYearDT : txtDT)->setFocus();
     return;  // still editing
   }
+  // What the line keeps must read back as the table reader accepts it, once per year.
+  const std::string year = Trim(LeftField(Trim(StdStr(txtYearDT->text())), 4));
+  if (!CheckBox(txtYearDT, "Year", DeltaTYearFault(StdStr(txtYearDT->text()))) ||
+      !CheckBox(txtDT, "deltaT", DeltaTValueFault(StdStr(txtDT->text()))) || !YearIsNew(lstDT, year, "year"))
+    return;
   QString line = QStr(DeltaTLine(StdStr(txtYearDT->text()), StdStr(txtDT->text())));
   if (mode_ == Mode::Edit && lstDT->currentItem()) {
     delete lstDT->takeItem(lstDT->currentRow());
@@ -384,6 +427,10 @@ void frmDeltaT::cmdOKDTA_Click() {
     txtDTA->setFocus();
     return;
   }
+  if (!CheckBox(txtYearDTA, "Year", DeltaTADateFault(year)) ||
+      !CheckBox(txtDTA, "TAI-UTC", TaiMinusUtcFault(StdStr(txtDTA->text()))) ||
+      !CheckBox(txtdUT1, "dUT1", DUT1Fault(StdStr(txtdUT1->text()))) || !YearIsNew(lstDTA, year, "date"))
+    return;
   QString line = QStr(DeltaTALine(year, StdStr(txtDTA->text()), Val(StdStr(txtdUT1->text()))));
   if (mode_ == Mode::Edit && lstDTA->currentItem()) {
     delete lstDTA->takeItem(lstDTA->currentRow());
@@ -411,6 +458,15 @@ void frmDeltaT::cmdDeleteDT_Click() { DeleteSelected(Side::DT); }
 void frmDeltaT::cmdDeleteDTA_Click() { DeleteSelected(Side::DTA); }
 
 void frmDeltaT::mnuSave_Click() {
+  // A table the program would refuse to read is not written: it would silently give way
+  // to the formula.
+  std::string fault = DeltaTTextFault(DeltaTFileText(Lines(lstDT)), "DeltaT.dat");
+  if (fault.empty()) fault = DeltaTATextFault(DeltaTAFileText(Lines(lstDTA)), "DeltaTA.dat");
+  if (!fault.empty()) {
+    Prompts().Message("The Delta T tables were not saved:\n" + fault + "\nCorrect or delete that entry first.", "",
+                      Icon::Error);
+    return;
+  }
   std::string error;
   if (!SaveDeltaTTables(Lines(lstDT), Lines(lstDTA), &error)) {
     Prompts().Message("The Delta T tables could not be saved.\n" + error, "", Icon::Error);

@@ -86,6 +86,10 @@ class frmDeltaT : public QDialog {
   void ShowSelectedDTA();
   void SelectLine(QListWidget* list, int row);
   void FilterKeys();
+  // False, with a message naming the box (which gets the focus), when `fault` is not "".
+  bool CheckBox(QLineEdit* box, const char* name, const std::string& fault);
+  // False, with a message, when Add would give the list a second line of `year`.
+  bool YearIsNew(QListWidget* list, const std::string& year, const char* side);
 
   bool saved_ = true;
   Mode mode_ = Mode::None;

@@ -191,6 +191,18 @@ void frmIAU::lstIAU_DblClick() {
 }
 
 void frmIAU::cmdConvert_Click() {
+  // Each box a number within what it can mean: latitude 95 is no latitude, and longitude
+  // 400 is not 40.
+  QLineEdit* boxes[7] = {txtLongD, txtLongM, txtLongS, txtLatD, txtLatM, txtLatS, txtH};
+  const ObservatoryBoxCheck check =
+      CheckGeodeticBoxes(Latin1Text(txtLongD->text()), Latin1Text(txtLongM->text()), Latin1Text(txtLongS->text()),
+                         Latin1Text(txtLatD->text()), Latin1Text(txtLatM->text()), Latin1Text(txtLatS->text()),
+                         Latin1Text(txtH->text()));
+  if (check.box >= 0) {
+    Prompts().Message(check.message, "Edit IAU observatory sites", Icon::Warning);
+    boxes[check.box]->setFocus();
+    return;
+  }
   const GeocentricSite site =
       ConvertToGeocentric(Latin1Text(txtLongD->text()), Latin1Text(txtLongM->text()), Latin1Text(txtLongS->text()),
                           Latin1Text(txtLatD->text()), Latin1Text(txtLatM->text()), Latin1Text(txtLatS->text()),
@@ -203,10 +215,18 @@ void frmIAU::cmdConvert_Click() {
 void frmIAU::cmdUpdate_Click() {
   QListWidgetItem* item = lstIAU->currentItem();
   if (!item) return;
-  const double dxy = Val(Latin1Text(txtDxy->text())), dz = Val(Latin1Text(txtDz->text()));
-  // A longitude beyond the field is folded by a turn; values that cannot be stored are
-  // refused and the line stays in edit mode.
-  const ObservatoryValueCheck check = CheckObservatoryValues(Val(Latin1Text(txtLong->text())), dxy, dz);
+  // Each box a number within what it can mean; a longitude beyond the field is folded by
+  // a turn. Refused values leave the line as it was, in edit mode.
+  QLineEdit* boxes[3] = {txtLong, txtDxy, txtDz};
+  const ObservatoryBoxCheck typed =
+      CheckObservatoryBoxes(Latin1Text(txtLong->text()), Latin1Text(txtDxy->text()), Latin1Text(txtDz->text()));
+  if (typed.box >= 0) {
+    Prompts().Message(typed.message, "Edit IAU observatory sites", Icon::Warning);
+    boxes[typed.box]->setFocus();
+    return;
+  }
+  const double dxy = typed.dxy, dz = typed.dz;
+  const ObservatoryValueCheck check = CheckObservatoryValues(typed.longitude, dxy, dz);
   if (!check.ok) {
     Prompts().Message(check.message, "Edit IAU observatory sites", Icon::Warning);
     return;

@@ -30,6 +30,7 @@
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/screen_fit.h"
+#include "components/site_coordinates.h"
 #include "display/component_ephemerides.h"
 #include "display/display_state.h"
 #include "display/old_event_file.h"
@@ -357,8 +358,21 @@ void frmSelectEvent::Form_Load() {
   auto check = [](QCheckBox* c, const char* key) {
     c->setChecked(RoundHalfEven(Val(GetINIValue(kSection, key))) == 1);
   };
-  text(txtLong, "Site Longitude");
-  text(txtLat, "Site Latitude");
+  // A site the settings file holds that is no site is not taken: its box stays empty, and
+  // the user is told.
+  std::string damagedSite;
+  auto site = [&](QLineEdit* e, const char* key, SiteCoordinate which) {
+    const std::string value = GetINIValue(kSection, key);
+    const std::string fault = SiteCoordinateFault(value, which, true);
+    if (fault.empty()) {
+      e->setText(QStr(value));
+      return;
+    }
+    e->clear();
+    damagedSite += DamagedFieldMessage(SettingsWhere(kSection), key, value, fault) + "\n";
+  };
+  site(txtLong, "Site Longitude", SiteCoordinate::Longitude);
+  site(txtLat, "Site Latitude", SiteCoordinate::Latitude);
   text(txtDuration, "Duration");
   text(txtKM, "TravelDistance");
   text(txtDistance, "Distance");
@@ -375,6 +389,27 @@ void frmSelectEvent::Form_Load() {
   Display().RequestedMagnification = static_cast<float>(Val(Text(txtMagAsteroids)));
   formLoading_ = false;
   Form_Activate();
+  if (!damagedSite.empty())
+    Prompts().Message(damagedSite + "The site box is left empty: type the site, and \"Save criteria\" keeps it.", "",
+                      Icon::Warning);
+}
+
+bool frmSelectEvent::SiteBoxesSound() {
+  const struct {
+    QLineEdit* box;
+    const char* name;
+    SiteCoordinate which;
+  } boxes[] = {{txtLong, "E.Longitude", SiteCoordinate::Longitude}, {txtLat, "Latitude", SiteCoordinate::Latitude}};
+  for (const auto& b : boxes) {
+    const std::string text = Text(b.box);
+    const std::string fault = SiteCoordinateFault(text, b.which, true);
+    if (fault.empty()) continue;
+    Prompts().Message(BoxFieldMessage(b.name, text, fault), "", Icon::Warning);
+    b.box->setFocus();
+    b.box->selectAll();
+    return false;
+  }
+  return true;
 }
 
 void frmSelectEvent::Form_Activate() {
@@ -498,7 +533,7 @@ void frmSelectEvent::CloseElementFile() {
 }
 
 bool frmSelectEvent::RunOverEventFile(const Run& run) {
-  if (RunInProgress()) return false;
+  if (RunInProgress() || !SiteBoxesSound()) return false;
   BeginRun();
   Project().AbortRequested = false;
   DisplayState& d = Display();
@@ -539,7 +574,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
 // ---- Handlers ---------------------------------------------------------------------------
 
 void frmSelectEvent::cmdPlot_Click() {
-  if (RunInProgress()) return;
+  if (RunInProgress() || !SiteBoxesSound()) return;
   BeginRun();
   Summary().SummaryCount = 0;
   Display().RequestedMagnification = static_cast<float>(Val(Text(txtMagAsteroids)));
@@ -678,6 +713,7 @@ void frmSelectEvent::cmdClearOffsets_Click() {
 void frmSelectEvent::cmdAbortRead_Click() { Project().AbortRequested = true; }
 
 void frmSelectEvent::cmdSaveAsDefaults_Click() {
+  if (!SiteBoxesSound()) return;
   if (Prompts().Question("Do you want to save the current criteria as default values?", "", Icon::Question,
                          Buttons::YesNo, Answer::Yes) != Answer::Yes)
     return;

@@ -108,7 +108,8 @@ class frmSelectEvent : public QWidget {
   // to end; every record is read through the criteria; a damaged record is reported and
   // skipped; `onAccepted` sees each accepted event (false stops the run); pending window
   // events are processed between records and Cancel reading stops the run. Returns false
-  // when no file was opened or a run is already going.
+  // when no file was opened or a run is already going, or when a site box holds no site
+  // (SiteBoxesSound).
   struct Run {
     OpenElementFileRequest open;
     bool summaryOnly = false;
@@ -116,6 +117,11 @@ class frmSelectEvent : public QWidget {
   };
   bool RunOverEventFile(const Run& run);
   bool RunInProgress() const;
+
+  // The site boxes checked before they are used (a run, the plot, Save criteria): each
+  // blank or one number within -180 to 180 (longitude) or -90 to 90 (latitude) degrees.
+  // False, with a message naming the box, which gets the focus, when one is not.
+  bool SiteBoxesSound();
 
   // Closes the event file and what belongs to it (the path window), hides the progress
   // bar and "Cancel reading".

@@ -177,7 +177,10 @@ class TestSettingsEditor : public QObject {
     QCOMPARE(Checks(w.chkJupiter), QString("1111000000000000"));
     QCOMPARE(Checks(w.chkSaturn), QString("001000000"));
     QCOMPARE(w.cmbDrive->currentIndex(), 0);
-    QVERIFY(w.optColourPlot[1]->isChecked());  // no number: 0, black on white
+    // No number: damaged, so colour (the value of an empty one), and named.
+    QVERIFY(w.optColourPlot[0]->isChecked());
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"tarven.ini, section [Colour]: the Plot field holds \"abc\", "
+                                                            "which is not a number.\nCorrect these boxes, then Save."});
     QVERIFY(w.chkSites->isChecked());
     QVERIFY(!w.chkErrorEllipse->isChecked());
     w.mnuSave_Click();
@@ -245,6 +248,62 @@ class TestSettingsEditor : public QObject {
     PutINIValue("Ephemerides", "Longitude", longitude.toStdString());
     frmDefaults w;
     QCOMPARE(w.txtTimeZone->text(), zone);
+  }
+
+  // Site Longitude "200" and Latitude "abc" were saved, and the display took them. A site
+  // box that holds no site is named on Save, shown on its tab, and nothing is written;
+  // blank stays allowed.
+  void saveRefusesASiteThatIsNoSite_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("site longitude 200") << "txtAsteroidLongitude" << "200" << 3
+                                        << "The Site Longitude box holds \"200\", which lies outside -180 to 180.";
+    QTest::newRow("site latitude abc") << "txtAsteroidLatitude" << "abc" << 3
+                                       << "The Site Latitude box holds \"abc\", which is not a number.";
+    QTest::newRow("observer's longitude") << "txtLongitude" << "-181" << 12
+                                          << "The East longitude box holds \"-181\", which lies outside -180 to 180.";
+    QTest::newRow("observer's latitude") << "txtLatitude" << "91" << 12
+                                         << "The Latitude box holds \"91\", which lies outside -90 to 90.";
+  }
+  void saveRefusesASiteThatIsNoSite() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, tab);
+    QFETCH(QString, message);
+    folder_->Write("tarven.ini", "[Asteroids]\r\nDuration=2\r\n");
+    frmDefaults w;
+    w.show();
+    w.SSTab1->setCurrentIndex(0);
+    QLineEdit* e = w.findChild<QLineEdit*>(box);
+    e->setText(text);
+    w.txtAsteroidDuration->setText("5");
+    w.mnuSave_Click();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{message.toStdString() + "\nNothing was saved."});
+    QCOMPARE(w.SSTab1->currentIndex(), tab);
+    QCOMPARE(w.focusWidget(), e);
+    QCOMPARE(folder_->Read("tarven.ini"), std::string("[Asteroids]\r\nDuration=2\r\n"));
+    // Put right (or emptied), it is saved.
+    e->setText("");
+    w.mnuSave_Click();
+    QCOMPARE(GetINIValue("Asteroids", "Duration"), std::string("5"));
+  }
+
+  // A site the file holds that is no site is shown as it stands, named on opening, and the
+  // time zone is not made from it.
+  void aSavedSiteThatIsNoSiteIsNamedOnOpening() {
+    folder_->Write("tarven.ini", "[Asteroids]\r\nSite Longitude=200\r\nSite Latitude=-35.3\r\n"
+                                 "[Ephemerides]\r\nLongitude=abc\r\nLatitude=-35.3\r\n");
+    frmDefaults w;
+    QCOMPARE(w.txtAsteroidLongitude->text(), QString("200"));
+    QCOMPARE(w.txtLongitude->text(), QString("abc"));
+    QVERIFY(w.txtTimeZone->text().isEmpty());
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{
+                 "tarven.ini, section [Asteroids]: the Site Longitude field holds \"200\", which lies outside -180 to "
+                 "180.\ntarven.ini, section [Ephemerides]: the Longitude field holds \"abc\", which is not a number.\n"
+                 "Correct these boxes, then Save."});
   }
 
   void onlyEmptyEmailRowsGetTheBuiltInRecipients() {

@@ -214,8 +214,106 @@ class TestDeltaTEditor : public QObject {
     QCOMPARE(w.lstDT->count(), 2);  // kept, for the user to correct
     const auto messages = prompts_->messages();
     QCOMPARE(messages.size(), size_t(1));
-    QVERIFY(messages[0].find("Entry 2 of DeltaT.dat gives the year \"9e99\"") != std::string::npos);
+    QVERIFY2(messages[0].rfind("DeltaT.dat, line 3: the year field holds \"9e99\", which lies outside -9999 to 9999.\n",
+                               0) == 0,
+             messages[0].c_str());
     QCOMPARE(prompts_->records()[0].icon, Icon::Warning);
+  }
+
+  // A table whose fields stand out of place (here one year line too many at the top, which
+  // gave 2022.85 s for 1950.5) is shown as it reads, with the line named and what Delta T
+  // comes from meanwhile; Save writes nothing until it is put right.
+  void aDamagedTableIsToldOnOpeningAndNotSavedAsItIs() {
+    const std::string table = "2024\r\n2023\r\n69.17\r\n2022\r\n69.29\r\n";
+    folder_->Write("DeltaT.dat", table);
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\nnan\r\n");
+    frmDeltaT w;
+    QCOMPARE(Items(w.lstDT), (QStringList{"2024  :  2023", "69.1  :  2022"}));
+    QCOMPARE(Items(w.lstDTA), (QStringList{"2017.0  :  37    nan"}));
+    const auto messages = prompts_->messages();
+    QCOMPARE(messages.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(messages[0]),
+             QString("DeltaT.dat, line 3: the year field holds \"69.17\", which is not a whole year.\n"
+                     "DeltaTA.dat, line 3: the dUT1 field holds \"nan\", which is not a number.\n"
+                     "Until it is corrected the program takes Delta T from its built-in formula and leap-second table "
+                     "instead of this table.\nCorrect or delete the entry, then Save."));
+    prompts_->Clear();
+    w.mnuSave->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].rfind("The Delta T tables were not saved:\nDeltaT.dat, line ", 0) == 0);
+    QCOMPARE(folder_->Read("DeltaT.dat"), table);
+  }
+
+  // Add starts from the selected entry's values: OK without a new year once added a second
+  // 2023, which Save wrote.
+  void aYearAlreadyInTheTableIsRefused() {
+    folder_->Write("DeltaT.dat", "2023\r\n69.2\r\n2022\r\n69.3\r\n");
+    folder_->Write("DeltaTA.dat", "2016.0\r\n36\r\n0.1\r\n2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.cmdAddDT->click();
+    QCOMPARE(w.txtYearDT->text(), QString("2023"));  // the prefilled year, kept
+    Type(w.txtDT, "69.1");
+    w.cmdOKDT->click();
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The year 2023 is already in the table:\n2023  :  69.2\n"
+                                      "To change its values, select it and choose \"Edit selected\"."});
+    QCOMPARE(w.lstDT->count(), 2);
+    QVERIFY(!w.cmdOKDT->isHidden());  // still editing
+    Type(w.txtYearDT, "2024");
+    w.cmdOKDT->click();
+    QCOMPARE(w.lstDT->count(), 3);
+    w.cmdAddDTA->click();
+    QCOMPARE(w.txtYearDTA->text(), QString("2017.0"));
+    w.cmdOKDTA->click();
+    QCOMPARE(prompts_->messages().back().substr(0, 40), std::string("The date 2017.0 is already in the table:"));
+    QCOMPARE(w.lstDTA->count(), 2);
+    w.cmdCancelDTA->click();
+    // Edit keeps its year and replaces its line.
+    w.cmdEditDT->click();
+    Type(w.txtDT, "69.3");
+    w.cmdOKDT->click();
+    QCOMPARE(w.lstDT->count(), 3);
+    w.mnuSave->trigger();
+    QVERIFY(w.Saved());
+    QCOMPARE(QString::fromStdString(folder_->Read("DeltaT.dat")),
+             QString("2024\r\n69.3\r\n2023\r\n69.2\r\n2022\r\n69.3\r\n"));
+  }
+
+  // The value boxes hold what the table reader accepts, or the entry is refused naming the
+  // box (only "+-.0123456789" can be typed).
+  void valueBoxesHoldWhatTheReaderAccepts_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Delta T beyond any") << "txtDT" << "250000"
+                                        << "The deltaT box holds \"250000\", which lies outside -100000 to 100000.";
+    QTest::newRow("Delta T two points") << "txtDT" << "69.1.2"
+                                        << "The deltaT box holds \"69.1.2\", which is not a number.";
+    QTest::newRow("Delta T a sign") << "txtDT" << "-" << "The deltaT box holds \"-\", which is not a number.";
+    QTest::newRow("year with a fraction cut") << "txtYearDT" << "99.75"
+                                              << "The Year box holds \"99.75\", which is not a whole year.";
+    QTest::newRow("TAI-UTC too long") << "txtDTA" << "37.25"
+                                      << "The TAI-UTC box holds \"37.25\", which is longer than the 4 characters the "
+                                         "table keeps.";
+    QTest::newRow("dUT1 beyond 1 s") << "txtdUT1" << "1.5" << "The dUT1 box holds \"1.5\", which lies outside -1 to 1.";
+    QTest::newRow("dUT1 empty") << "txtdUT1" << "" << "The dUT1 box holds \"\", which is not a number.";
+  }
+  void valueBoxesHoldWhatTheReaderAccepts() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    folder_->Write("DeltaT.dat", "2023\r\n69.2\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    const bool dt = box == "txtDT" || box == "txtYearDT";
+    (dt ? w.cmdAddDT : w.cmdAddDTA)->click();
+    Type(dt ? w.txtYearDT : w.txtYearDTA, dt ? "2024" : "2018.0");
+    Type(w.findChild<QLineEdit*>(box), text);
+    (dt ? w.cmdOKDT : w.cmdOKDTA)->click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(prompts_->messages()[0]), message);
+    QCOMPARE((dt ? w.lstDT : w.lstDTA)->count(), 1);
+    QVERIFY(!(dt ? w.cmdOKDT : w.cmdOKDTA)->isHidden());
   }
 
   void deleteAsksAndSelectsTheLineBefore() {

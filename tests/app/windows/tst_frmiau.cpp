@@ -192,13 +192,50 @@ class TestIAUEditor : public QObject {
     QVERIFY(w.Editing());  // refused: still editing, the line unchanged
     QCOMPARE(w.lstIAU->item(5)->text(), QString("  5   -10.000  .6000  .8000"));
     QCOMPARE(prompts_->messages().size(), size_t(1));
-    QVERIFY(prompts_->messages()[0].find("The longitude 1000.000 cannot be stored") == 0);
+    QCOMPARE(prompts_->messages()[0], std::string("The Longitude box holds \"1000\", which lies outside -180 to 360."));
     w.txtLong->setText("10");
     w.txtDz->setText("-12.5");
     w.cmdUpdate->click();
     QVERIFY(w.Editing());
-    QVERIFY(prompts_->messages()[1].find("The value -12.5000 of Dz cannot be stored") == 0);
+    QCOMPARE(prompts_->messages()[1], std::string("The Dz box holds \"-12.5\", which lies outside -1.01 to 1.01."));
     w.cmdCancel->click();
+  }
+
+  // Latitude 95 was converted as if it were 85 and longitude 400 as 40: now the box is
+  // named, gets the focus, and nothing changes.
+  void theConversionRefusesWhatIsNoSite_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("latitude 95") << "txtLatD" << "95"
+                                 << "The Latitude degrees box holds \"95\", which lies outside -90 to 90.";
+    QTest::newRow("longitude 400") << "txtLongD" << "400"
+                                   << "The E. Longitude degrees box holds \"400\", which lies outside -180 to 360.";
+    QTest::newRow("elevation in letters") << "txtH" << "high"
+                                          << "The Elevation  (m) box holds \"high\", which is not a number.";
+  }
+  void theConversionRefusesWhatIsNoSite() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    folder_->CopyFromSample("asteroid/observty.iau");
+    frmIAU w;
+    w.show();
+    w.lstIAU->setCurrentRow(675);
+    w.lstIAU_DblClick();
+    w.txtLongD->setText("243");
+    w.txtLatD->setText("33");
+    w.txtH->setText("1706");
+    w.findChild<QLineEdit*>(box)->setText(text);
+    const QString dxy = w.txtDxy->text(), dz = w.txtDz->text(), longitude = w.txtLong->text();
+    w.cmdConvert->click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(prompts_->messages()[0]), message);
+    QCOMPARE(w.txtDxy->text(), dxy);
+    QCOMPARE(w.txtDz->text(), dz);
+    QCOMPARE(w.txtLong->text(), longitude);
+    QCOMPARE(w.focusWidget(), w.findChild<QLineEdit*>(box));
+    QVERIFY(w.Editing());
   }
 
   void exitDropsTheChangesAndAMissingFileReadsAsZeros() {

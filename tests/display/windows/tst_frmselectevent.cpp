@@ -46,6 +46,7 @@ class TestSelectEvent : public QObject {
 
   void displayButtonOpensOneModelessWindow() {
     folder_->Write("starcats/Tycho2.dat", "");
+    folder_->CopyFromSample("planets/Satellites.dat");  // without it start-up tells the user
     frmMain main(testing::QuietEnvironment());
     main.Form_Load("");
     main.cmdDisplay->click();
@@ -144,6 +145,72 @@ class TestSelectEvent : public QObject {
     QCOMPARE(GetINIValue("Asteroids", "Check Sites"), std::string("0"));
     QCOMPARE(GetINIValue("Asteroids", "Check TransNeptune"), std::string("0"));
     QCOMPARE(GetINIValue("Asteroids", "Site Longitude"), std::string("-71.5"));
+  }
+
+  // A saved site that is no site (longitude 200, latitude "abc") was taken as it stood: the
+  // plot was made "for Long 200.0" and the local summary headed "Longitude abc" but made
+  // for longitude 0. It is not taken, and the user is told once, as the window opens.
+  void aSavedSiteThatIsNoSiteIsNotTaken() {
+    PutINIValue("Asteroids", "Site Longitude", "200");
+    PutINIValue("Asteroids", "Site Latitude", "abc");
+    PutINIValue("Asteroids", "Duration", "2");
+    frmSelectEvent w;
+    QVERIFY(w.txtLong->text().isEmpty());
+    QVERIFY(w.txtLat->text().isEmpty());
+    QCOMPARE(w.txtDuration->text(), QString("2"));
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{
+                 "tarven.ini, section [Asteroids]: the Site Longitude field holds \"200\", which lies outside -180 to "
+                 "180.\ntarven.ini, section [Asteroids]: the Site Latitude field holds \"abc\", which is not a number.\n"
+                 "The site box is left empty: type the site, and \"Save criteria\" keeps it."});
+  }
+
+  // A site typed that is no site stops every use of the boxes before anything is asked or
+  // read: the box is named and gets the focus. Blank boxes stay allowed (they read as 0).
+  void aTypedSiteThatIsNoSiteIsRefused_data() {
+    QTest::addColumn<QString>("longitude");
+    QTest::addColumn<QString>("latitude");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("longitude 200") << "200" << "10"
+                                   << "The E.Longitude box holds \"200\", which lies outside -180 to 180.";
+    QTest::newRow("latitude abc") << "10" << "abc" << "The Latitude box holds \"abc\", which is not a number.";
+    QTest::newRow("latitude -90.5") << "" << "-90.5"
+                                    << "The Latitude box holds \"-90.5\", which lies outside -90 to 90.";
+    QTest::newRow("longitude 1e999") << "1e999" << "" << "The E.Longitude box holds \"1e999\", which is not a number.";
+  }
+  void aTypedSiteThatIsNoSiteIsRefused() {
+    QFETCH(QString, longitude);
+    QFETCH(QString, latitude);
+    QFETCH(QString, message);
+    const auto events = testing::WriteEvents(*folder_, "asteroid/PRDEVENT.001", {testing::PlainAsteroidEvent()});
+    PutINIValue("Asteroids", "Site Longitude", "-71.5");
+    const std::string settings = folder_->Read("tarven.ini");
+    frmSelectEvent w;
+    w.show();
+    w.txtLong->setText(longitude);
+    w.txtLat->setText(latitude);
+    QLineEdit* box = message.contains("E.Longitude") ? w.txtLong : w.txtLat;
+    for (QPushButton* b : {w.cmdPlot, w.cmdLocalSummary, w.cmdGlobalSummary, w.cmdCnvrtXEL, w.cmdSaveAsDefaults}) {
+      prompts_->Clear();
+      b->click();
+      QCOMPARE(prompts_->records().size(), size_t(1));  // no file dialog, no question
+      QCOMPARE(QString::fromStdString(prompts_->records()[0].text), message);
+      QCOMPARE(w.focusWidget(), box);
+      QVERIFY(!tarven::Display().Events.IsOpen());
+      QVERIFY(!frmPlot::Instance());
+      QVERIFY(w.cmdAbortRead->isHidden());
+      QVERIFY(b->isEnabled());
+    }
+    QCOMPARE(folder_->Read("tarven.ini"), settings);
+    // Put right, the plot runs.
+    w.txtLong->setText("-71.5");
+    w.txtLat->setText("");
+    prompts_->Clear();
+    prompts_->ChooseNext(events);
+    w.cmdPlot->click();
+    QVERIFY(frmPlot::Instance());
+    for (const std::string& m : prompts_->messages()) QVERIFY2(m.find(" box holds ") == std::string::npos, m.c_str());
+    frmPlot::Instance()->mnuExit->trigger();
   }
 
   void tickingMovesToTheValueBox() {

@@ -49,6 +49,7 @@ class TestEditMultiLocation : public QObject {
 
   void theMainWindowOpensTheEditorModeless() {
     folder_->Write("starcats/Tycho2.dat", "");
+    folder_->CopyFromSample("planets/Satellites.dat");  // without it start-up tells the user
     frmMain main(testing::QuietEnvironment());
     main.Form_Load("");
     main.mnuEditMultiLoc->trigger();
