@@ -164,6 +164,19 @@ std::vector<WindowCase> OtherStates() {
        [](QWidget* w) { static_cast<frmEditMultiLocation*>(w)->cmdAdd->click(); }},
       {"frmAstrometry entering by hand", Place::Centred, window("frmAstrometry"),
        [](QWidget* w) { static_cast<frmAstrometry*>(w)->optManual->click(); }},
+      {"frmSearch for planets and their appulses", Place::Centred, window("frmSearch"),
+       [](QWidget* w) {
+         auto* search = static_cast<frmSearch*>(w);
+         search->optPlanets->click();
+         search->optAppulses[1]->click();
+       }},
+      {"frmOneOff picking a star", Place::Centred,
+       [](Surroundings& s) {
+         Project().OneOffPickMode = 1;
+         auto* w = new frmOneOff(s.owner);
+         Project().OneOffPickMode = 0;
+         return w;
+       }},
   };
 }
 
