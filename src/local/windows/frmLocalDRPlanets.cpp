@@ -216,7 +216,9 @@ void frmLocalDRPlanets::mnuCopy_Click() { CopyReport(txtPlanet, reportText_); }
 
 void frmLocalDRPlanets::mnuPrint_Click() { PrintReport(txtPlanet, reportText_, "Print local times"); }
 
-void frmLocalDRPlanets::mnuSave_Click() { SaveSiteReport(txtPlanet, reportText_, "Specify file to write local times of the planet event"); }
+void frmLocalDRPlanets::mnuSave_Click() {
+  SaveSiteReport(txtPlanet, reportText_, "Specify file to write local times of the planet event");
+}
 
 void frmLocalDRPlanets::mnuEditMultiLocation_Click() { frmEditMultiLocation::ShowModeless(); }
 void frmLocalDRPlanets::mnuHelp_Click() { ShowHelp(kHelpTopic); }

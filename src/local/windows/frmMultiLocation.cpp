@@ -127,7 +127,9 @@ void frmMultiLocation::mnuCopy_Click() { CopyReport(txtMultiOut, reportText_); }
 
 void frmMultiLocation::mnuPrint_Click() { PrintReport(txtMultiOut, reportText_, "Print path distances"); }
 
-void frmMultiLocation::mnuSave_Click() { SaveSiteReport(txtMultiOut, reportText_, "Specify file to write multi-Location distances"); }
+void frmMultiLocation::mnuSave_Click() {
+  SaveSiteReport(txtMultiOut, reportText_, "Specify file to write multi-Location distances");
+}
 
 void frmMultiLocation::mnuEditMultiLoc_Click() { frmEditMultiLocation::ShowModeless(); }
 void frmMultiLocation::mnuHelp_Click() { ShowHelp(kHelpTopic); }

@@ -267,7 +267,8 @@ class TestPlanetWindows : public QObject {
     prompts_->ChooseNext(out);
     w->mnuSave->trigger();
     QCOMPARE(prompts_->records().back().kind, ScriptedPrompts::Record::Kind::File);
-    QCOMPARE(prompts_->records().back().file.title, std::string("Specify file to write local times of the planet event"));
+    QCOMPARE(prompts_->records().back().file.title,
+             std::string("Specify file to write local times of the planet event"));
     QVERIFY(!prompts_->records().back().file.confirmOverwrite);
     QCOMPARE(folder_->Read("asteroid/saturn.Loc"), "An earlier table\r\n" + report + "\r\n\r\n\r\n\r\n");
     w->mnuCopy->trigger();
