@@ -56,7 +56,7 @@ double TodayJD() {
 
 PlanetFileState PlanetBlockFileState(int block, std::string* reason) {
   if (!ProgramFileExists(PlanetCoordinateFileName(block))) {
-    if (reason) *reason = "The file " + PlanetCoordinateFileName(block) + " does not exist.";
+    if (reason) *reason = "The file " + ProgramPathName(PlanetCoordinateFileName(block)) + " does not exist.";
     return PlanetFileState::Missing;
   }
   return PlanetCoordinateFileValid(block, reason) ? PlanetFileState::Valid : PlanetFileState::Invalid;

@@ -36,7 +36,7 @@ std::optional<std::string> DecimalSeparatorWarning(std::string_view decimalSepar
   s += "\n";
   s += "All input into TARVEN assumes that the decimal separator is '.'\n";
   s += "\n";
-  s += "You may procede, making sure that you use the '.' as the decimal separator in all input fields - even if\n";
+  s += "You may proceed, making sure that you use the '.' as the decimal separator in all input fields - even if\n";
   s += "   a default entry displays the '" + d + "' character.\n";
   s += "\n";
   s += "However, to ensure no problems are experienced it is preferable that you change your system settings.\n";
@@ -54,7 +54,7 @@ std::optional<std::string> ScreenResolutionWarning(int width, int height) {
   s += "\n";
   s += "At this resolution, some screens may extend beyond the screen borders.\n";
   s += "\n";
-  s += "When running TARVEN, it is recomended that you use\n";
+  s += "When running TARVEN, it is recommended that you use\n";
   s += "a higher screen resolution.";
   return s;
 }

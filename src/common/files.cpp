@@ -208,4 +208,8 @@ bool AppendToFile(const fs::path& path, std::string_view contents, std::string* 
 
 std::string DisplayName(const fs::path& path) { return path.string(); }
 
+std::string ProgramPathName(std::string_view relative) {
+  return ResolvePath(relative).lexically_relative(ProgramFolder()).generic_string();
+}
+
 }  // namespace tarven

@@ -62,5 +62,9 @@ bool AppendToFile(const fs::path& path, std::string_view contents, std::string* 
 
 // Name of a file for messages: the path as the user knows it.
 std::string DisplayName(const fs::path& path);
+// Name of a file of the program folder for messages, tips and labels: `relative`
+// ("\starcats\Gsc Fields.dat") as a path under the program folder written as this
+// system writes paths ("starcats/Gsc Fields.dat"), each existing component as it is named.
+std::string ProgramPathName(std::string_view relative);
 
 }  // namespace tarven

@@ -566,7 +566,7 @@ std::shared_ptr<const PlanetCoordinateBlock> LoadBlock(int block, std::string* r
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   if (ec || !fs::is_regular_file(path, ec)) {
-    if (reason) *reason = "The planet coordinate file " + name + " is missing.";
+    if (reason) *reason = "The planet coordinate file " + ProgramPathName(name) + " is missing.";
     return nullptr;
   }
   const auto modified = fs::last_write_time(path, ec);
@@ -582,7 +582,7 @@ std::shared_ptr<const PlanetCoordinateBlock> LoadBlock(int block, std::string* r
   auto parsed = bytes ? PlanetCoordinateBlock::Parse(*bytes, block, &why) : nullptr;
   if (!bytes) why = "it cannot be read";
   if (!parsed) {
-    if (reason) *reason = "The planet coordinate file " + name + " is not valid: " + why + ".";
+    if (reason) *reason = "The planet coordinate file " + ProgramPathName(name) + " is not valid: " + why + ".";
     return nullptr;
   }
   std::lock_guard lock(CacheMutex());

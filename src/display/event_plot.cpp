@@ -411,7 +411,7 @@ void Plot::Limits() {
   const auto text = ReadFile(ResolvePath("\\asteroid\\path.tmp"));
   if (!text) {
     out.pathFileProblem = true;
-    out.problem = "The path limits cannot be drawn: \\asteroid\\path.tmp cannot be read.";
+    out.problem = "The path limits cannot be drawn: " + ProgramPathName("\\asteroid\\path.tmp") + " cannot be read.";
     return;
   }
   for (int k = 0; k <= 3; ++k) {

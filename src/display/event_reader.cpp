@@ -158,7 +158,7 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
   if (request.withAstrometry) {
     FileRequest fr;
     fr.kind = FileRequest::Kind::Open;
-    fr.title = "Specify Astrometry file for asteriod updates";
+    fr.title = "Specify Astrometry file for asteroid updates";
     fr.filter = "Astrometric update file (*.ast; *.str)|*.ast; *.str|All files (*.*)|*.*";
     fr.filterIndex = 1;
     fr.initialPath = folder;

@@ -22,7 +22,7 @@ CatalogueLookup Result(CatalogueLookup::Outcome o, std::string message = {}) {
 }
 
 std::string MissingFile(const char* relative) {
-  return std::string("The file ") + relative + " is not in the program folder.";
+  return "The file " + ProgramPathName(relative) + " is not in the program folder.";
 }
 
 // Opens the main catalogue; on failure the result says why.
@@ -165,7 +165,7 @@ std::string MissingLookupFiles(LookupKind kind) {
   if (missing.empty()) return {};
   std::string names;
   for (size_t i = 0; i < missing.size(); ++i)
-    names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + std::string(missing[i]);
+    names += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + ProgramPathName(missing[i]);
   return "Needs " + names + (missing.size() == 1 ? ", which is" : ", which are") + " not in the program folder.";
 }
 

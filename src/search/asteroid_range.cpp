@@ -81,7 +81,7 @@ FindAsteroidResult FindAsteroid(std::string_view entry, const std::string& aster
   const ElementRecord& before = records[stoppedAt - 1];
   result.replaceEntry = true;
   result.entry = WithoutBlanks(before.Number);
-  result.message = "Asteroid no." + PlainNumber(target) + " not in file.\n\nPreceeding asteroid number is no. " +
+  result.message = "Asteroid no." + PlainNumber(target) + " not in file.\n\nPreceding asteroid number is no. " +
                    PlainNumber(preceding) + "\nNext asteroid number is no. " + PlainNumber(next);
   return result;
 }

@@ -125,7 +125,8 @@ TEST(PlanetBlockFileState, MissingValidOrInvalid) {
   folder.Write("planets/2460000.xyz", bytes.substr(0, 119999));
   folder.Write("planets/2470000.xyz", std::string(120000, '\0'));
   folder.Write("planets/2480000.xyz", bytes);  // block 245's contents under block 248's name
-  EXPECT_EQ(PlanetBlockFileState(244), PlanetFileState::Missing);
+  EXPECT_EQ(PlanetBlockFileState(244, &why), PlanetFileState::Missing);
+  EXPECT_EQ(why, "The file planets/2440000.xyz does not exist.");
   EXPECT_EQ(PlanetBlockFileState(245), PlanetFileState::Valid);
   EXPECT_EQ(PlanetBlockFileState(246, &why), PlanetFileState::Invalid);
   EXPECT_NE(why.find("119999 bytes"), std::string::npos) << why;

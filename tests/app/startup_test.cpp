@@ -76,6 +76,7 @@ TEST(StartupChecks, DecimalSeparatorWarning) {
   std::string text = *DecimalSeparatorWarning(",", ".");
   EXPECT_NE(text.find("    Decimal separator - ','   Thousands separator - '.'\n"), std::string::npos);
   EXPECT_NE(text.find("   a default entry displays the ',' character.\n"), std::string::npos);
+  EXPECT_NE(text.find("You may proceed, making sure"), std::string::npos);
   EXPECT_EQ(text.substr(0, 88),
             "TARVEN has detected that Regional settings of your system use the following characters :");
   // A separator of several bytes (the narrow no-break space of French settings, the
@@ -99,6 +100,7 @@ TEST(StartupChecks, ScreenResolution) {
   }
   EXPECT_EQ(ScreenResolutionWarning(640, 480)->substr(0, 65),
             "TARVEN has detected your screen resolution is set at  640 x 480\n\n");
+  EXPECT_NE(ScreenResolutionWarning(640, 480)->find("it is recommended that you use\n"), std::string::npos);
 }
 
 TEST(StartupChecks, CommandLineForms) {

@@ -35,6 +35,23 @@ TEST(ProgramPaths, NewFilesKeepTheNameAsWritten) {
   EXPECT_EQ(ResolvePath("\\planets\\24600000.xyz"), folder.path() / "planets" / "24600000.xyz");
 }
 
+TEST(ProgramPaths, AreShownWithTheSeparatorsOfThisSystem) {
+  TempProgramFolder folder;
+  folder.Write("asteroid/Asteroid.dat", "x");
+  const struct {
+    const char* relative;
+    const char* shown;
+  } cases[] = {
+      {"\\starcats\\Gsc Fields.dat", "starcats/Gsc Fields.dat"},  // missing: as written
+      {"\\asteroid\\asteroid.dat", "asteroid/Asteroid.dat"},      // present: as it is named
+      {"\\planets\\2460000.xyz", "planets/2460000.xyz"},
+      {"/asteroid/path.tmp", "asteroid/path.tmp"},
+      {"\\DeltaT.dat", "DeltaT.dat"},
+      {"DeltaTA.dat", "DeltaTA.dat"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgramPathName(c.relative), c.shown) << c.relative;
+}
+
 TEST(ProgramPaths, TarvenHomeNamesTheProgramFolder) {
   ::setenv("TARVEN_HOME", "/some/where", 1);
   EXPECT_EQ(DefaultProgramFolder("/opt/tarven/bin/tarven"), fs::path("/some/where"));

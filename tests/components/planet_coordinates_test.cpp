@@ -268,9 +268,11 @@ TEST(PlanetCoordinates, NamesTheFileThatIsMissingOrInvalid) {
   PlanetPlaces places;
   EXPECT_TRUE(planets.Heliocentric(2455000.5, places));
   EXPECT_FALSE(planets.Heliocentric(2465000.5, places));
-  EXPECT_NE(planets.error().find("\\planets\\2460000.xyz is missing"), std::string::npos) << planets.error();
+  EXPECT_NE(planets.error().find("The planet coordinate file planets/2460000.xyz is missing"), std::string::npos)
+      << planets.error();
   EXPECT_FALSE(planets.Heliocentric(2475000.5, places));
-  EXPECT_NE(planets.error().find("\\planets\\2470000.xyz is not valid"), std::string::npos) << planets.error();
+  EXPECT_NE(planets.error().find("The planet coordinate file planets/2470000.xyz is not valid"), std::string::npos)
+      << planets.error();
   EXPECT_FALSE(planets.Heliocentric(std::nan(""), places));
 
   // The file is replaced by a good one: a new reader of the folder takes it.

@@ -120,7 +120,7 @@ TEST(EventFileOpen, AstrometryPairAndExportFile) {
   req.withAstrometry = req.withXELFile = true;
   auto r = OpenElementFile(file, req);
   EXPECT_TRUE(r.opened);
-  EXPECT_EQ(prompts.records().at(0).file.title, "Specify Astrometry file for asteriod updates");
+  EXPECT_EQ(prompts.records().at(0).file.title, "Specify Astrometry file for asteroid updates");
   EXPECT_EQ(prompts.records().at(1).file.title, "Specify file to Write XEL elements");
   EXPECT_EQ(r.astYear, "2024");
   EXPECT_EQ(r.astMonthIndex, 3);

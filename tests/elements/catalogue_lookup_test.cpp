@@ -439,3 +439,26 @@ TEST(StarListing, SortsByStarNumberOrRightAscension) {
     }
   }
 }
+
+TEST(CatalogueLookup, MissingFilesAreNamedAsPathsOfThisSystem) {
+  TempProgramFolder empty;
+  const struct {
+    LookupKind kind;
+    const char* names;
+  } cases[] = {
+      {LookupKind::Hipparcos, "Needs starcats/Tycho2.dat and starcats/Hipparcos Index.dat, which are"},
+      {LookupKind::Tycho2, "Needs starcats/Tycho2.dat, starcats/Tycho2.inx and starcats/Gsc Fields.dat, which are"},
+      {LookupKind::Region, "Needs starcats/Tycho2.dat and starcats/Tycho2.inx, which are"},
+      {LookupKind::UCAC2, "Needs starcats/Tycho2.dat and starcats/UCAC2 Index.dat, which are"},
+  };
+  for (const auto& c : cases) {
+    const std::string tip = MissingLookupFiles(c.kind);
+    EXPECT_EQ(tip.rfind(c.names, 0), 0u) << tip;
+    EXPECT_EQ(tip.find('\\'), std::string::npos) << tip;
+  }
+  // The lookups themselves say the same of a missing index.
+  empty.Write("starcats/Tycho2.dat", std::string(27, '\0'));
+  const CatalogueLookup r = ListHipparcos("5");
+  EXPECT_NE(r.message.find("starcats/Hipparcos Index.dat"), std::string::npos) << r.message;
+  EXPECT_EQ(r.message.find('\\'), std::string::npos) << r.message;
+}

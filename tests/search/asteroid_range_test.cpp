@@ -69,12 +69,12 @@ TEST(FindAsteroid, ANumberNotInTheFileNamesItsNeighbours) {
   EXPECT_TRUE(four.replaceEntry);
   EXPECT_EQ(four.entry, "3");
   EXPECT_EQ(four.message,
-            "Asteroid no.4 not in file.\n\nPreceeding asteroid number is no. 3\nNext asteroid number is no. 5");
+            "Asteroid no.4 not in file.\n\nPreceding asteroid number is no. 3\nNext asteroid number is no. 5");
   // Past the end: both numbers are the last record's, and the entry becomes it.
   const FindAsteroidResult nine = FindAsteroid("9", kFile);
   EXPECT_EQ(nine.entry, "5");
   EXPECT_EQ(nine.message,
-            "Asteroid no.9 not in file.\n\nPreceeding asteroid number is no. 5\nNext asteroid number is no. 5");
+            "Asteroid no.9 not in file.\n\nPreceding asteroid number is no. 5\nNext asteroid number is no. 5");
   // A file whose first number is already larger: the name message.
   WriteRecords(folder, {{"    10", "Hygiea"}, {"    11", "Parthenope"}});
   const FindAsteroidResult one = FindAsteroid("1", kFile);

@@ -7,6 +7,7 @@
 
 #include "app/startup.h"
 #include "common/files.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/qt_prompts.h"
 #include "tarven/version.h"
 
@@ -14,6 +15,7 @@ namespace tarven {
 
 frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   setObjectName("frmAbout");
+  CentreWhenFirstShown(this);
   setWindowTitle("About TARVEN Asteroidal Occultation Predictions");
   auto* lay = new QVBoxLayout(this);
   lblTitle = new QLabel("TARVEN  Asteroidal Occultations", this);

@@ -85,7 +85,7 @@ frmMain::frmMain(Environment env, QWidget* parent)
   connect(cmdDisplay, &QPushButton::clicked, this, &frmMain::cmdDisplay_Click);
   connect(cmdRecord, &QPushButton::clicked, this, &frmMain::cmdRecord_Click);
 
-  mnuMaintenance = menuBar()->addMenu("&Support files...   ");
+  mnuMaintenance = menuBar()->addMenu("Support &files...   ");
   mnuMaintenance->setObjectName("mnuMaintenance");
   mnuEditMultiLoc = AddItem(mnuMaintenance, "mnuEditMultiLoc", "&1  Edit Multi-Location files",
                             &frmMain::mnuEditMultiLoc_Click);
@@ -119,7 +119,7 @@ frmMain::frmMain(Environment env, QWidget* parent)
   mnuFirstTime = mnuHelp0->addAction("&First time user", this, [] { ShowHelp(40060); });
   mnuFirstTime->setObjectName("mnuFirstTime");
   mnuHelp0->addSeparator()->setObjectName("mnuSpace2");
-  mnuAutoUpdate = mnuHelp0->addAction("&Auto updates", this, [] { ShowHelp(40320); });
+  mnuAutoUpdate = mnuHelp0->addAction("Auto &updates", this, [] { ShowHelp(40320); });
   mnuAutoUpdate->setObjectName("mnuAutoUpdate");
   mnuHelpTechnical = mnuHelp0->addAction("&Technical Details", this, [] { ShowHelp(40200); });
   mnuHelpTechnical->setObjectName("mnuHelpTechnical");

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "common/files.h"
+#include "common/windows/centre_on_show.h"
 
 namespace tarven {
 
@@ -31,6 +32,7 @@ QString PageTitle(const QString& file) {
 
 HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent) {
   setObjectName("frmHelp");
+  CentreWhenFirstShown(this);
   setWindowTitle("TARVEN Help");
   setOpenLinks(true);
   setOpenExternalLinks(false);

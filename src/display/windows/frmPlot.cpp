@@ -236,12 +236,12 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
       PlotOnScreen();
     });
   }
-  mnuStarChart = act(mnuCurrent, "mnuStarChart", "&Show detailed star chart", "F7", false);
+  mnuStarChart = act(mnuCurrent, "mnuStarChart", "Show detailed s&tar chart", "F7", false);
   mnuPlotSatellites = act(mnuCurrent, "mnuPlotSatellites", "&Draw satellite configuration", "F9", false);
   mnuCurrent->addSeparator();
-  mnuPath = act(mnuCurrent, "mnuPath", "Path &coordinates       ", "F11", false);
+  mnuPath = act(mnuCurrent, "mnuPath", "P&ath coordinates       ", "F11", false);
   mnuLocalTimes = act(mnuCurrent, "mnuLocalTimes", "&Local event times", "Ctrl+L", false);
-  mnuMultiLoc = act(mnuCurrent, "mnuMultiLoc", "&Path distances for Multi-Locations", "", false);
+  mnuMultiLoc = act(mnuCurrent, "mnuMultiLoc", "Path distances for &Multi-Locations", "", false);
   mnuCurrent->addSeparator();
   mnuCopy = act(mnuCurrent, "mnuCopy", "&Copy", "Ctrl+C", false);
   mnuPrint = act(mnuCurrent, "mnuPrint", "&Print", "Ctrl+P", false);
@@ -251,7 +251,7 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
   mnuNext1 = menuBar->addMenu("&Next event...          ");
   mnuNext1->setObjectName("mnuNext1");
   mnuNext = act(mnuNext1, "mnuNext", "&Display next event      ", "F8", false);
-  mnuPrevious = act(mnuNext1, "mnuPrevious", "&Display previous event      ", "Shift+F8", false);
+  mnuPrevious = act(mnuNext1, "mnuPrevious", "Display &previous event      ", "Shift+F8", false);
   mnuHelp0 = menuBar->addMenu("&Help...          ");
   mnuHelp0->setObjectName("mnuHelp0");
   mnuHelp = act(mnuHelp0, "mnuHelp", "&Help", "Ctrl+H", false);

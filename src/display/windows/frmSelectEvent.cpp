@@ -111,7 +111,7 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
   mnuHelp->setObjectName("mnuHelp");
   mnuExit = menuBar->addAction("E&xit                   ", this, &frmSelectEvent::mnuExit_Click);
   mnuExit->setObjectName("mnuExit");
-  mnuConvert = menuBar->addAction("( &Convert old PRDEVENT file )", this, &frmSelectEvent::mnuConvert_Click);
+  mnuConvert = menuBar->addAction("( Convert &old PRDEVENT file )", this, &frmSelectEvent::mnuConvert_Click);
   mnuConvert->setObjectName("mnuConvert");
   outer->setMenuBar(menuBar);
 
@@ -161,7 +161,7 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
   addRow(chkNum, txtNumber, nullptr);
   chkName = Check(Frame1, "chkName", "Asteroid name contains");
   txtName = Edit(Frame1, "txtName");
-  txtName->setToolTip("There selection is not sensitive to upper/lower case.");
+  txtName->setToolTip("The selection is not sensitive to upper/lower case.");
   addRow(chkName, txtName, nullptr);
   chkDate = Check(Frame1, "chkDate", "Date of event contains");
   txtYear = Edit(Frame1, "txtYear");
@@ -229,8 +229,8 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmdCnvrtXEL = Button(this, "cmdCnvrtXEL", "Convert to XEL format");
     cmdCnvrtXEL->setToolTip("Converts a file of events found by TARVEN into the XEL element format of another "
                             "prediction package");
-    cmdExit = Button(this, "cmdExit", "E&xit");
-    cmdAbortRead = Button(this, "cmdAbortRead", "&Cancel reading");
+    cmdExit = Button(this, "cmdExit", "Ex&it");
+    cmdAbortRead = Button(this, "cmdAbortRead", "Cancel &reading");
     cmdAbortRead->hide();
     runs->addWidget(cmdPlot, 0, 0);
     runs->addWidget(cmdLocalSummary, 0, 1);

@@ -30,7 +30,7 @@ frmIAAelements::frmIAAelements(QWidget* parent) : ConversionWindow(parent) {
   menuBar->setObjectName("menuBar");
   mnuViewDiams = menuBar->addAction("&View asteroid diameters       ", this, &frmIAAelements::mnuViewDiams_Click);
   mnuViewDiams->setObjectName("mnuViewDiams");
-  mnuHelpDia = menuBar->addAction("Help on &Diameters     ", this, &frmIAAelements::mnuHelpDia_Click);
+  mnuHelpDia = menuBar->addAction("Help on D&iameters     ", this, &frmIAAelements::mnuHelpDia_Click);
   mnuHelpDia->setObjectName("mnuHelpDia");
   mnuHelp = menuBar->addAction("&Help       ", this, [this] { ShowHelp(kHelpTopic); });
   mnuHelp->setObjectName("mnuHelp");

@@ -16,6 +16,7 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
@@ -40,6 +41,7 @@ QLabel* Label(QWidget* parent, const QString& text) { return new QLabel(text, pa
 frmOneOff::frmOneOff(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("frmOneOff");
+  CentreWhenFirstShown(this);
   setWindowTitle("Edit 'One-off' catalogue");
   // Modal to its opener, so that the help window stays usable beside it.
   setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
@@ -70,7 +72,7 @@ frmOneOff::frmOneOff(QWidget* parent)
   fraEdit = new QGroupBox("Edit", this);
   fraEdit->setObjectName("fraEdit");
   auto* grid = new QGridLayout(fraEdit);
-  txtIdentifier = Box(fraEdit, "txtIdentifier", 20, "Format: alpha-numeric, uo to 15 characters");
+  txtIdentifier = Box(fraEdit, "txtIdentifier", 20, "Format: alpha-numeric, up to 15 characters");
   txtIdentifier->setMaxLength(20);
   txtRH = Box(fraEdit, "txtRH", 2);
   txtRM = Box(fraEdit, "txtRM", 2);

@@ -18,6 +18,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
@@ -60,6 +61,7 @@ frmEditMultiLocation::frmEditMultiLocation(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   g_editor = this;
   setObjectName("frmEditMultiLocation");
+  CentreWhenFirstShown(this);
   setWindowTitle("Edit sites for  Multi-Location predictions ");
   setAttribute(Qt::WA_DeleteOnClose);
   AttachHelp(this, kHelpTopic);
@@ -67,7 +69,7 @@ frmEditMultiLocation::frmEditMultiLocation(QWidget* parent)
   auto* outer = new QVBoxLayout(this);
   menuBar = new QMenuBar(this);
   menuBar->setObjectName("menuBar");
-  mnuMultiLoc = menuBar->addMenu("&Open MultiLoc file....    ");
+  mnuMultiLoc = menuBar->addMenu("O&pen MultiLoc file....    ");
   mnuMultiLoc->setObjectName("mnuMultiLoc");
   mnuMainSave = menuBar->addMenu("&Save...    ");
   mnuMainSave->setObjectName("mnuMainSave");

@@ -22,6 +22,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
@@ -57,6 +58,7 @@ frmLocalDRPlanets* frmLocalDRPlanets::ShowFor(const CurrentEvent& event) {
 frmLocalDRPlanets::frmLocalDRPlanets(QWidget* parent) : QWidget(parent, Qt::Window) {
   g_local = this;
   setObjectName("frmLocalDRPlanets");
+  CentreWhenFirstShown(this);
   setWindowTitle("Local times for occultation by a planet");
   AttachHelp(this, kHelpTopic);
 
@@ -246,7 +248,9 @@ void frmLocalDRPlanets::mnuCopy_Click() { CopyReport(txtPlanet, reportText_); }
 
 void frmLocalDRPlanets::mnuPrint_Click() { PrintReport(txtPlanet, reportText_, "Print local times"); }
 
-void frmLocalDRPlanets::mnuSave_Click() { SaveSiteReport(txtPlanet, reportText_); }
+void frmLocalDRPlanets::mnuSave_Click() {
+  SaveSiteReport(txtPlanet, reportText_, "Specify file to write local times of the planet event");
+}
 
 void frmLocalDRPlanets::mnuEditMultiLocation_Click() { frmEditMultiLocation::ShowModeless(); }
 void frmLocalDRPlanets::mnuHelp_Click() { ShowHelp(kHelpTopic); }

@@ -10,6 +10,7 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
 #include "display/display_state.h"
@@ -40,6 +41,7 @@ frmMultiLocation* frmMultiLocation::ShowFor(const CurrentEvent& event) {
 frmMultiLocation::frmMultiLocation(QWidget* parent) : QWidget(parent, Qt::Window) {
   g_multi = this;
   setObjectName("frmMultiLocation");
+  CentreWhenFirstShown(this);
   setWindowTitle("Path distances for Multi-locations");
   setAttribute(Qt::WA_DeleteOnClose);
   AttachHelp(this, kHelpTopic);
@@ -51,7 +53,7 @@ frmMultiLocation::frmMultiLocation(QWidget* parent) : QWidget(parent, Qt::Window
   mnuCompute->setObjectName("mnuCompute");
   mnuWith = menuBar->addMenu("&With predictions...     ");
   mnuWith->setObjectName("mnuWith");
-  mnuSortMain = mnuWith->addMenu("&Sort");
+  mnuSortMain = mnuWith->addMenu("S&ort");
   mnuSortMain->setObjectName("mnuSortMain");
   const char* sorts[5] = {"by Distance", "by Name", "by Longitude", "by Latitude", "by UT"};
   for (int i = 0; i < 5; ++i) {
@@ -127,7 +129,9 @@ void frmMultiLocation::mnuCopy_Click() { CopyReport(txtMultiOut, reportText_); }
 
 void frmMultiLocation::mnuPrint_Click() { PrintReport(txtMultiOut, reportText_, "Print path distances"); }
 
-void frmMultiLocation::mnuSave_Click() { SaveSiteReport(txtMultiOut, reportText_); }
+void frmMultiLocation::mnuSave_Click() {
+  SaveSiteReport(txtMultiOut, reportText_, "Specify file to write multi-Location distances");
+}
 
 void frmMultiLocation::mnuEditMultiLoc_Click() { frmEditMultiLocation::ShowModeless(); }
 void frmMultiLocation::mnuHelp_Click() { ShowHelp(kHelpTopic); }

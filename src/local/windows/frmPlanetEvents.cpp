@@ -15,6 +15,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
 #include "display/windows/frmSelectEvent.h"
@@ -37,12 +38,13 @@ frmPlanetEvents* frmPlanetEvents::Get() {
 frmPlanetEvents::frmPlanetEvents(QWidget* parent) : QWidget(parent, Qt::Window) {
   g_planets = this;
   setObjectName("frmPlanetEvents");
+  CentreWhenFirstShown(this);
   setWindowTitle("Planetary occultations");
   AttachHelp(this, kHelpTopic);
   auto* outer = new QVBoxLayout(this);
   menuBar = new QMenuBar(this);
   menuBar->setObjectName("menuBar");
-  mnuWith = menuBar->addMenu("&With pedictions...    ");
+  mnuWith = menuBar->addMenu("&With predictions...    ");
   mnuWith->setObjectName("mnuWith");
   mnuCopy = mnuWith->addAction("&Copy", this, &frmPlanetEvents::mnuCopy_Click);
   mnuCopy->setObjectName("mnuCopy");

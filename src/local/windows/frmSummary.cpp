@@ -15,6 +15,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/report_text.h"
@@ -50,6 +51,7 @@ frmSummary* frmSummary::Get() {
 frmSummary::frmSummary(QWidget* parent) : QWidget(parent, Qt::Window) {
   g_summary = this;
   setObjectName("frmSummary");
+  CentreWhenFirstShown(this);
   setWindowTitle("Summary of events");
   setAttribute(Qt::WA_DeleteOnClose, false);  // closing only hides it
   AttachHelp(this, kHelpTopic);
@@ -59,7 +61,7 @@ frmSummary::frmSummary(QWidget* parent) : QWidget(parent, Qt::Window) {
   menuBar->setObjectName("menuBar");
   mnuWith = menuBar->addMenu("&With predictions...    ");
   mnuWith->setObjectName("mnuWith");
-  mnuSort = mnuWith->addMenu("&Sort     ");
+  mnuSort = mnuWith->addMenu("S&ort     ");
   mnuSort->setObjectName("mnuSort");
   auto sortItem = [this](const char* name, const char* caption, SummarySort key) {
     QAction* a = mnuSort->addAction(caption, this, [this, key] { SortBy(key); });

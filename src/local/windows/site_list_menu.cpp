@@ -27,10 +27,10 @@ std::vector<QAction*> AddSiteListItems(QMenu* menu, QObject* context, std::funct
   return items;
 }
 
-void SaveSiteReport(QPlainTextEdit* box, std::string_view report) {
+void SaveSiteReport(QPlainTextEdit* box, std::string_view report, std::string_view title) {
   FileRequest fr;
   fr.kind = FileRequest::Kind::Save;
-  fr.title = "Specify file to write multi-Location distances";
+  fr.title = title;
   fr.filter = "Location file (*.Loc)|*.Loc|All files (*.*)|*.*";
   fr.filterIndex = 1;
   fr.initialPath = DisplayDialogFolder();

@@ -19,8 +19,9 @@ namespace tarven {
 // mnuFile0, mnuFile1 ...
 std::vector<QAction*> AddSiteListItems(QMenu* menu, QObject* context, std::function<void(const std::string&)> chosen);
 
-// The Save command of those windows: asks for a location file and appends the table shown
-// in `box` to it (the dialog asks nothing about replacing the file: nothing is replaced).
-void SaveSiteReport(QPlainTextEdit* box, std::string_view report);
+// The Save command of those windows: asks for a location file under the dialog title
+// `title` and appends the table shown in `box` to it (the dialog asks nothing about
+// replacing the file: nothing is replaced).
+void SaveSiteReport(QPlainTextEdit* box, std::string_view report, std::string_view title);
 
 }  // namespace tarven

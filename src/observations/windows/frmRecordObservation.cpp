@@ -599,7 +599,7 @@ void frmRecordObservation::BuildMenus() {
   mnuFile->addSeparator();
   mnuUpdate = item(mnuFile, "mnuUpdate", "&Update current Historical record", &frmRecordObservation::mnuUpdate_Click);
   mnuUpdate->setShortcut(QKeySequence("Ctrl+U"));
-  mnuAdd = item(mnuFile, "mnuAdd", "&Add to Historical file", &frmRecordObservation::mnuAdd_Click);
+  mnuAdd = item(mnuFile, "mnuAdd", "A&dd to Historical file", &frmRecordObservation::mnuAdd_Click);
   mnuFile->addSeparator();
   mnuHistoricalSummary = item(mnuFile, "mnuHistoricalSummary", "List diameters from historical observations",
                               &frmRecordObservation::mnuHistoricalSummary_Click);
@@ -610,7 +610,7 @@ void frmRecordObservation::BuildMenus() {
   mnuFile->addSeparator();
   mnuReIndex = item(mnuFile, "mnuReIndex", "&Re-index historical file", &frmRecordObservation::mnuReIndex_Click);
   mnuSortHistorical =
-      item(mnuFile, "mnuSortHistorical", "re-&Sort historical file", &frmRecordObservation::mnuSortHistorical_Click);
+      item(mnuFile, "mnuSortHistorical", "re-Sort &historical file", &frmRecordObservation::mnuSortHistorical_Click);
   mnuFile->addSeparator();
   mnuBMPfiles = item(mnuFile, "mnuBMPfiles", "Generate .BMP files from historical observations",
                      &frmRecordObservation::mnuBMPfiles_Click);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "observations/site_conversion.h"
@@ -44,6 +45,7 @@ frmWGS84::frmWGS84(frmRecordObservation& record)
                            Qt::MSWindowsFixedSizeDialogHint),
       record_(record) {
   setObjectName("frmWGS84");
+  CentreWhenFirstShown(this);
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Convert to WGS84 datum");
   AttachHelp(this, kHelpRecord);

@@ -6,12 +6,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 
 namespace tarven {
 
 frmListPredictOffsets::frmListPredictOffsets(QWidget* parent) : QMainWindow(parent, Qt::Window) {
   setObjectName("frmListPredictOffsets");
+  CentreWhenFirstShown(this);
   setWindowTitle("O-C's for predicted points");
   setAttribute(Qt::WA_DeleteOnClose);
   txtOffset = new QPlainTextEdit(this);

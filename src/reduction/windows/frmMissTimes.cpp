@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/prompts.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "observations/windows/frmRecordObservation.h"
@@ -14,6 +15,7 @@ namespace tarven {
 frmMissTimes::frmMissTimes(frmRecordObservation& record, QWidget* parent)
     : QWidget(parent, Qt::Window), record_(record) {
   setObjectName("frmMissTimes");
+  CentreWhenFirstShown(this);
   setWindowTitle("Time correction for Miss and clouded reports");
   setAttribute(Qt::WA_DeleteOnClose);
   lstMiss = new QListWidget(this);

@@ -3,12 +3,14 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 
 namespace tarven {
 
 frmRecordTimeOffsets::frmRecordTimeOffsets(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("frmRecordTimeOffsets");
+  CentreWhenFirstShown(this);
   setWindowTitle("Time base offsets for each site");
   setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   txtTimeOffset = new QPlainTextEdit(this);

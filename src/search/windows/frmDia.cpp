@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "common/text.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/qt_prompts.h"
 #include "search/search_state.h"
 
@@ -18,6 +19,7 @@ namespace tarven {
 frmDia::frmDia(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("frmDia");
+  CentreWhenFirstShown(this);
   setWindowTitle("Asteroid Diameter");
   setModal(true);
   auto* layout = new QVBoxLayout(this);

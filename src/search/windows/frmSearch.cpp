@@ -372,7 +372,7 @@ void frmSearch::Build() {
   runRow->addWidget(pBarSearch, 1);
   cmdAbort = Button(this, "cmdAbort", "A&bort Search", "Cancel the current search during its execution");
   cmdAbort->setVisible(false);
-  cmdExit = Button(this, "cmdExit", "E&xit");
+  cmdExit = Button(this, "cmdExit", "Ex&it");
   runRow->addWidget(cmdAbort);
   runRow->addWidget(cmdExit);
   outer->addLayout(runRow);
@@ -391,7 +391,7 @@ void frmSearch::Build() {
   lblCurrentStar = Label(this, "lblCurrentStar", "");
   lblCurrentStar->setToolTip("Star ID of last star which came close to being occulted");
   lblCurrentFile = Label(this, "lblCurrentFile", "");
-  lblCurrentFile->setToolTip("PPM filess being used in the current search on the above date");
+  lblCurrentFile->setToolTip("PPM files being used in the current search on the above date");
   for (QLabel* l : {lblDate, lblCurrentStar, lblCurrentFile}) progressRow->addWidget(l, 1);
   outer->addLayout(progressRow);
   lblSearchResult = Label(this, "lblSearchResult", "");

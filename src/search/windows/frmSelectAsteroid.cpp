@@ -12,6 +12,7 @@
 
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/centre_on_show.h"
 #include "common/windows/qt_prompts.h"
 #include "search/asteroid_range.h"
 #include "search/search_state.h"
@@ -21,6 +22,7 @@ namespace tarven {
 frmSelectAsteroid::frmSelectAsteroid(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
   setObjectName("frmSelectAsteroid");
+  CentreWhenFirstShown(this);
   setWindowTitle("Single Asteroid");
   setModal(true);
   auto* layout = new QVBoxLayout(this);

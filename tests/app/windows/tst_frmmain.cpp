@@ -107,7 +107,7 @@ class TestMainWindow : public QObject {
 
     QStringList top;
     for (QAction* a : w.menuBar()->actions()) top << a->text();
-    QCOMPARE(top, (QStringList{"&Support files...   ", "&Elements of asteroids...    ", "&Help   ", "E&xit"}));
+    QCOMPARE(top, (QStringList{"Support &files...   ", "&Elements of asteroids...    ", "&Help   ", "E&xit"}));
     QCOMPARE(MenuTexts(w.mnuMaintenance),
              (QStringList{"&1  Edit Multi-Location files", "&2  Edit 'One-off' catalogue", "&3  Edit DeltaT file", "-",
                           "&4  Edit INI file", "&5  Edit IAU observatories", "&6  Planet Coordinates", "-",
@@ -116,7 +116,7 @@ class TestMainWindow : public QObject {
              (QStringList{"&1  Edit  Main  file of asteroid elements", "&2  Edit  User  file of asteroid elements", "-",
                           "&3  ASTORB file - convert to TARVEN format", "&4  IAA files - convert to TARVEN format"}));
     QCOMPARE(MenuTexts(w.mnuHelp0), (QStringList{"&Help - overview", "Help &contents", "-", "&First time user", "-",
-                                                 "&Auto updates", "&Technical Details", "&About"}));
+                                                 "Auto &updates", "&Technical Details", "&About"}));
   }
 
   void withoutTycho2TheLookupMenuIsGreyed() {

@@ -92,6 +92,7 @@ class TestSelectEvent : public QObject {
 
   void opensEmptyWithoutSettings() {
     frmSelectEvent w;
+    QCOMPARE(w.txtName->toolTip(), QString("The selection is not sensitive to upper/lower case."));
     for (QLineEdit* e : {w.txtLong, w.txtLat, w.txtDuration, w.txtKM, w.txtDistance, w.txtDia, w.txtMagDrop})
       QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
     for (QCheckBox* c : {w.chkDia, w.chkDistanceKM, w.chkDistance, w.chkDuration, w.chkMag, w.chkSite, w.chkPlanet,

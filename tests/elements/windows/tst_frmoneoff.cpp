@@ -73,6 +73,7 @@ class TestOneOff : public QObject {
   void editorLoadsTheListSortedAndShowsTheFirstStar() {
     frmOneOff w;
     QCOMPARE(w.windowTitle(), QString("Edit 'One-off' catalogue"));
+    QCOMPARE(w.txtIdentifier->toolTip(), QString("Format: alpha-numeric, up to 15 characters"));
     QVERIFY(!w.fraEdit->isHidden());
     QVERIFY(w.fraCompute->isHidden());
     QVERIFY(w.mnuSave->isVisible() && w.mnuExit->isVisible());

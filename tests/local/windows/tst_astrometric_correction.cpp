@@ -168,7 +168,7 @@ class TestAstrometricCorrection : public QObject {
     Project().AbortRequested = true;  // left over from an earlier cancelled run
     select_->cmdComputeResiduals->click();
     QVERIFY(prompts_->QueuesEmpty());
-    QCOMPARE(prompts_->records()[0].file.title, std::string("Specify Astrometry file for asteriod updates"));
+    QCOMPARE(prompts_->records()[0].file.title, std::string("Specify Astrometry file for asteroid updates"));
     QCOMPARE(prompts_->messages().size(), 1u);
     const std::string report = prompts_->messages()[0];
     QVERIFY2(report.find("Uncertainty of path location - at level of 95% confidence.") == 0, report.c_str());

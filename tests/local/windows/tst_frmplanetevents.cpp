@@ -78,6 +78,7 @@ class TestPlanetWindows : public QObject {
     frmPlanetEvents* w = frmPlanetEvents::Instance();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->windowTitle(), QString("Planetary occultations"));
+    QCOMPARE(w->mnuWith->title(), QString("&With predictions...    "));
     QVERIFY(!tarven::Display().Events.IsOpen());
     QVERIFY(select_->cmdAbortRead->isHidden());
     QVERIFY(select_->cmdDRPlanets->isEnabled());
@@ -375,7 +376,8 @@ class TestPlanetWindows : public QObject {
     prompts_->ChooseNext(out);
     w->mnuSave->trigger();
     QCOMPARE(prompts_->records().back().kind, ScriptedPrompts::Record::Kind::File);
-    QCOMPARE(prompts_->records().back().file.title, std::string("Specify file to write multi-Location distances"));
+    QCOMPARE(prompts_->records().back().file.title,
+             std::string("Specify file to write local times of the planet event"));
     QVERIFY(!prompts_->records().back().file.confirmOverwrite);
     QCOMPARE(folder_->Read("asteroid/saturn.Loc"), "An earlier table\r\n" + report + "\r\n\r\n\r\n\r\n");
     w->mnuCopy->trigger();

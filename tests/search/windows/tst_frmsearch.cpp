@@ -88,6 +88,7 @@ class TestSearchWindow : public QObject {
   void opensWithTheDefaults() {
     frmSearch w;
     QCOMPARE(w.windowTitle(), QString("Find occultations    [and planetary appulses]"));
+    QCOMPARE(w.lblCurrentFile->toolTip(), QString("PPM files being used in the current search on the above date"));
     QVERIFY(w.optAsteroids->isChecked());
     QVERIFY(!w.fraCriteria->isHidden());
     QVERIFY(w.fraPlanets->isHidden());

@@ -1,0 +1,416 @@
+// Every top-level window of the program as a user first meets it: where it opens on the
+// screen, and the access letters ("&x") of its menus and controls, each of which must
+// lead to one command only.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/windows/frmAbout.h"
+#include "app/windows/frmDefaults.h"
+#include "app/windows/frmDeltaT.h"
+#include "app/windows/frmIAU.h"
+#include "app/windows/frmMain.h"
+#include "app/windows/frmPlanetCoords.h"
+#include "app/windows/frmSplash.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "common/windows/help.h"
+#include "common/windows/qt_prompts.h"
+#include "display/windows/frmPath.h"
+#include "display/windows/frmPlot.h"
+#include "display/windows/frmSatelliteOrbits.h"
+#include "display/windows/frmSelectEvent.h"
+#include "display/windows/frmStarChart.h"
+#include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
+#include "elements/windows/frmOneOff.h"
+#include "elements/windows/frmTycho2.h"
+#include "local/windows/frmAstrometry.h"
+#include "local/windows/frmEditMultiLocation.h"
+#include "local/windows/frmLocalDRPlanets.h"
+#include "local/windows/frmMultiLocation.h"
+#include "local/windows/frmPlanetEvents.h"
+#include "local/windows/frmSummary.h"
+#include "observations/windows/frmRecordObservation.h"
+#include "observations/windows/frmRecordSummary.h"
+#include "observations/windows/frmWGS84.h"
+#include "reduction/windows/frmListPredictOffsets.h"
+#include "reduction/windows/frmMissTimes.h"
+#include "reduction/windows/frmPlotObservations.h"
+#include "reduction/windows/frmRecordTimeOffsets.h"
+#include "search/windows/frmDia.h"
+#include "search/windows/frmSearch.h"
+#include "search/windows/frmSelectAsteroid.h"
+#include "support/quiet_environment.h"
+#include "support/temp_folder.h"
+#include "support/window_placement.h"
+
+using namespace tarven;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where a window opens. Most open centred on the screen; a few have a place of their own.
+enum class Place {
+  Centred,    // centred on the screen's available area, inside it
+  Maximised,  // fills the available area
+  TopLeft,    // the record window on a screen no wider than 900 pixels: its top left corner
+};
+
+// What a window needs from around it: the record window for the windows that work on
+// its report, and an owner for the windows the program opens over another window.
+struct Surroundings {
+  QWidget* owner = nullptr;  // a small window in the screen's top left corner
+  std::function<frmRecordObservation&()> record;
+};
+
+struct WindowCase {
+  const char* name;
+  Place place;
+  std::function<QWidget*(Surroundings&)> make;
+  // Brings the window into a state in which other controls show (for the access letters).
+  std::function<void(QWidget*)> prepare = {};
+};
+
+frmPlotObservations* PlotWindowOf(frmRecordObservation& record) {
+  return dynamic_cast<frmPlotObservations*>(&record.PlotWindow());
+}
+
+// Every top-level window class of the program, made as the program makes it.
+std::vector<WindowCase> TopLevelWindows() {
+  return {
+      {"frmMain", Place::Centred, [](Surroundings&) { return new frmMain(testing::QuietEnvironment()); }},
+      {"frmAbout", Place::Centred, [](Surroundings& s) { return new frmAbout(s.owner); }},
+      {"frmDefaults", Place::Centred, [](Surroundings& s) { return new frmDefaults(s.owner); }},
+      {"frmDeltaT", Place::Centred, [](Surroundings& s) { return new frmDeltaT(s.owner); }},
+      {"frmIAU", Place::Centred, [](Surroundings& s) { return new frmIAU(s.owner); }},
+      {"frmPlanetCoords", Place::Centred, [](Surroundings& s) { return new frmPlanetCoords(s.owner); }},
+      {"frmSplash", Place::Centred, [](Surroundings&) { return new frmSplash; }},
+      {"HelpWindow", Place::Centred, [](Surroundings&) { return new HelpWindow; }},
+      {"frmSearch", Place::Centred, [](Surroundings& s) { return new frmSearch(s.owner); }},
+      {"frmDia", Place::Centred, [](Surroundings& s) { return new frmDia(s.owner); }},
+      {"frmSelectAsteroid", Place::Centred, [](Surroundings& s) { return new frmSelectAsteroid(s.owner); }},
+      {"frmAsteroids", Place::Centred, [](Surroundings& s) { return new frmAsteroids(s.owner); }},
+      {"frmAstorb", Place::Centred, [](Surroundings& s) { return new frmAstorb(s.owner); }},
+      {"frmIAAelements", Place::Centred, [](Surroundings& s) { return new frmIAAelements(s.owner); }},
+      {"frmOneOff", Place::Centred, [](Surroundings& s) { return new frmOneOff(s.owner); }},
+      {"frmTycho2", Place::Centred, [](Surroundings&) { return new frmTycho2(nullptr); }},
+      {"frmSelectEvent", Place::Centred, [](Surroundings&) { return new frmSelectEvent(nullptr); }},
+      {"frmPlot", Place::Maximised, [](Surroundings&) { return new frmPlot; }},
+      {"frmPath", Place::Centred, [](Surroundings&) { return new frmPath; }},
+      {"frmStarChart", Place::Centred, [](Surroundings&) { return new frmStarChart; }},
+      {"frmSatelliteOrbits", Place::Centred, [](Surroundings&) { return new frmSatelliteOrbits; }},
+      {"frmSummary", Place::Centred, [](Surroundings&) { return new frmSummary; }},
+      {"frmPlanetEvents", Place::Centred, [](Surroundings&) { return new frmPlanetEvents; }},
+      {"frmLocalDRPlanets", Place::Centred, [](Surroundings&) { return new frmLocalDRPlanets; }},
+      {"frmMultiLocation", Place::Centred, [](Surroundings&) { return new frmMultiLocation; }},
+      {"frmEditMultiLocation", Place::Centred, [](Surroundings&) { return new frmEditMultiLocation; }},
+      {"frmAstrometry", Place::Centred, [](Surroundings&) { return frmAstrometry::Get(); }},
+      {"frmRecordObservation", Place::TopLeft, [](Surroundings& s) { return &s.record(); }},
+      {"frmPlotObservations", Place::Maximised, [](Surroundings& s) { return PlotWindowOf(s.record()); }},
+      {"frmRecordSummary", Place::Centred, [](Surroundings& s) { return new frmRecordSummary(&s.record()); }},
+      {"frmWGS84", Place::Centred, [](Surroundings& s) { return new frmWGS84(s.record()); }},
+      {"frmRecordTimeOffsets", Place::Centred,
+       [](Surroundings& s) { return new frmRecordTimeOffsets(PlotWindowOf(s.record())); }},
+      {"frmMissTimes", Place::Centred,
+       [](Surroundings& s) { return new frmMissTimes(s.record(), PlotWindowOf(s.record())); }},
+      {"frmListPredictOffsets", Place::Centred,
+       [](Surroundings& s) { return new frmListPredictOffsets(PlotWindowOf(s.record())); }},
+  };
+}
+
+// Windows again, in the states in which they show controls or menu items hidden as they
+// open: each state's letters are checked as the window's own.
+std::vector<WindowCase> OtherStates() {
+  auto all = TopLevelWindows();
+  auto window = [&](const char* name) {
+    for (const WindowCase& c : all)
+      if (QString(c.name) == name) return c.make;
+    return std::function<QWidget*(Surroundings&)>{};
+  };
+  return {
+      {"frmSelectEvent reading, with astrometric updates", Place::Centred, window("frmSelectEvent"),
+       [](QWidget* w) {
+         auto* select = static_cast<frmSelectEvent*>(w);
+         select->chkAstrometry->setChecked(true);
+         select->cmdAbortRead->show();
+       }},
+      {"frmPlot showing a Pluto event", Place::Maximised, window("frmPlot"),
+       [](QWidget* w) {
+         auto* plot = static_cast<frmPlot*>(w);
+         for (QAction* a : {plot->mnuPath, plot->mnuMultiLoc, plot->mnuLocalTimes}) a->setVisible(true);
+       }},
+      {"frmEditMultiLocation adding a site", Place::Centred, window("frmEditMultiLocation"),
+       [](QWidget* w) { static_cast<frmEditMultiLocation*>(w)->cmdAdd->click(); }},
+      {"frmAstrometry entering by hand", Place::Centred, window("frmAstrometry"),
+       [](QWidget* w) { static_cast<frmAstrometry*>(w)->optManual->click(); }},
+      {"frmSearch for planets and their appulses", Place::Centred, window("frmSearch"),
+       [](QWidget* w) {
+         auto* search = static_cast<frmSearch*>(w);
+         search->optPlanets->click();
+         search->optAppulses[1]->click();
+       }},
+      {"frmOneOff picking a star", Place::Centred,
+       [](Surroundings& s) {
+         Project().OneOffPickMode = 1;
+         auto* w = new frmOneOff(s.owner);
+         Project().OneOffPickMode = 0;
+         return w;
+       }},
+  };
+}
+
+// The letter that "&" marks in a caption ("&&" shows an ampersand), lower case; none when
+// the caption has no access letter.
+QChar AccessLetter(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return caption[i + 1].toLower();
+  }
+  return {};
+}
+
+// Captions sharing one scope, by the letter they are reached with.
+using Scope = QMap<QChar, QStringList>;
+
+void Add(Scope& scope, const QString& what, const QString& caption) {
+  const QChar letter = AccessLetter(caption);
+  if (!letter.isNull()) scope[letter] << what + " \"" + caption + "\"";
+}
+
+// "letter: item, item" for every letter of `scope` that leads to more than one item.
+void Clashes(const QString& where, const Scope& scope, QStringList& out) {
+  for (auto it = scope.begin(); it != scope.end(); ++it)
+    if (it->size() > 1) out << where + ": " + QString(it.key()) + " for " + it->join(", ");
+}
+
+// The items of a menu share its letters; each submenu is a scope of its own.
+void MenuClashes(const QString& where, QMenu* menu, QStringList& out) {
+  Scope scope;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator() || !a->isVisible()) continue;
+    Add(scope, a->objectName().isEmpty() ? QString("item") : a->objectName(), a->text());
+    if (a->menu()) MenuClashes(where + " > " + a->text().trimmed(), a->menu(), out);
+  }
+  Clashes(where, scope, out);
+}
+
+bool InWindow(const QWidget* w, const QWidget* window) { return w->window() == window && w->isVisibleTo(window); }
+
+QString Name(const QObject* o) {
+  return o->objectName().isEmpty() ? QString(o->metaObject()->className()) : o->objectName();
+}
+
+// The letters of a window as it stands: the titles of its menu bar, its buttons, check
+// boxes and option buttons, the labels that lead to a control, group titles and tabs.
+Scope WindowScope(QWidget* window) {
+  Scope scope;
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+    if (!InWindow(bar, window)) continue;
+    for (QAction* a : bar->actions())
+      if (a->isVisible() && !a->isSeparator()) Add(scope, Name(a), a->text());
+  }
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+    if (InWindow(b, window)) Add(scope, Name(b), b->text());
+  for (QLabel* l : window->findChildren<QLabel*>())
+    if (InWindow(l, window) && l->buddy()) Add(scope, Name(l), l->text());
+  for (QGroupBox* g : window->findChildren<QGroupBox*>())
+    if (InWindow(g, window)) Add(scope, Name(g), g->title());
+  for (QTabWidget* t : window->findChildren<QTabWidget*>()) {
+    if (!InWindow(t, window)) continue;
+    for (int i = 0; i < t->count(); ++i) Add(scope, Name(t) + " tab", t->tabText(i));
+  }
+  return scope;
+}
+
+// Every clash of access letters in `window`: in each of its menus, and among its
+// controls with each page of each of its tabbed controls in front in turn.
+QStringList AccessLetterClashes(QWidget* window) {
+  QStringList out;
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+    if (bar->window() != window) continue;
+    for (QAction* a : bar->actions())
+      if (a->menu() && a->isVisible()) MenuClashes(a->text().trimmed(), a->menu(), out);
+  }
+  Clashes("window", WindowScope(window), out);
+  for (QTabWidget* t : window->findChildren<QTabWidget*>()) {
+    if (!InWindow(t, window)) continue;
+    const int shown = t->currentIndex();
+    for (int i = 0; i < t->count(); ++i) {
+      t->setCurrentIndex(i);
+      Clashes("window with tab \"" + t->tabText(i) + "\"", WindowScope(window), out);
+    }
+    t->setCurrentIndex(shown);
+  }
+  out.removeDuplicates();
+  return out;
+}
+
+QString Where(const QWidget* w) {
+  const QRect f = w->frameGeometry(), a = w->screen()->availableGeometry();
+  return QString("frame %1,%2 %3x%4 in %5,%6 %7x%8")
+      .arg(f.x()).arg(f.y()).arg(f.width()).arg(f.height())
+      .arg(a.x()).arg(a.y()).arg(a.width()).arg(a.height());
+}
+
+// "" when `window` stands where it should.
+QString PlacementProblem(QWidget* window, Place place) {
+  const QRect area = window->screen()->availableGeometry(), frame = window->frameGeometry();
+  switch (place) {
+    case Place::Centred:
+      return testing::CentringProblem(window);
+    case Place::Maximised:
+      if (window->isMaximized() && area.contains(frame)) return {};
+      return "not maximised inside the screen: " + Where(window);
+    case Place::TopLeft:
+      // From the corner, inside the area as far as the window can be made to fit.
+      if (frame.topLeft() == area.topLeft() &&
+          (area.contains(frame) || window->minimumSizeHint().width() > area.width() ||
+           window->minimumSizeHint().height() > area.height()))
+        return {};
+      return "not in the top left corner, inside the screen: " + Where(window);
+  }
+  return {};
+}
+
+}  // namespace
+
+class EveryWindow : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+  QPointer<QWidget> owner_;
+  QPointer<frmRecordObservation> record_;
+  QPointer<QWidget> made_;
+  Surroundings surroundings_;
+
+  // The window of the row, made afresh.
+  QWidget* Make(const WindowCase& c) {
+    made_ = c.make(surroundings_);
+    return made_;
+  }
+
+  // Rows of the windows as they open, and with `states` of the windows in other states.
+  static std::vector<WindowCase> Cases(bool states) {
+    auto cases = TopLevelWindows();
+    if (states)
+      for (WindowCase& c : OtherStates()) cases.push_back(std::move(c));
+    return cases;
+  }
+  void table(bool states) {
+    QTest::addColumn<int>("index");
+    const auto windows = Cases(states);
+    for (size_t i = 0; i < windows.size(); ++i) QTest::newRow(windows[i].name) << static_cast<int>(i);
+  }
+
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    fs::create_directories(folder_->path() / "asteroid");
+    prompts_ = std::make_unique<ScriptedPrompts>();
+    Project().LargeScreen = false;
+    Project().PrinterPresent = true;  // the Print items show
+    // The window a dialog is opened over, small and in the corner, where a dialog placed
+    // over it would open.
+    owner_ = new QWidget;
+    owner_->setGeometry(QRect(owner_->screen()->availableGeometry().topLeft(), QSize(160, 90)));
+    owner_->show();
+    surroundings_.owner = owner_;
+    surroundings_.record = [this]() -> frmRecordObservation& {
+      if (!record_) record_ = new frmRecordObservation;
+      return *record_;
+    };
+  }
+
+  void cleanup() {
+    // The record window owns its plot window; the owner the dialogs made over it.
+    if (made_ && made_ != record_ && !(record_ && made_ == PlotWindowOf(*record_))) delete made_.data();
+    delete record_.data();
+    delete owner_.data();
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  void opensInItsPlaceOnTheScreen_data() { table(false); }
+  void opensInItsPlaceOnTheScreen() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(false)[static_cast<size_t>(index)];
+    QWidget* w = Make(c);
+    QVERIFY(w);
+    QVERIFY(w->isWindow());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const QString problem = PlacementProblem(w, c.place);
+    QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
+    // Nothing but a maximised window stands in the screen's top left corner, unless its
+    // own place is there.
+    if (c.place == Place::Centred)
+      QVERIFY(w->frameGeometry().topLeft() != w->screen()->availableGeometry().topLeft());
+  }
+
+  void accessLettersLeadToOneCommand_data() { table(true); }
+  void accessLettersLeadToOneCommand() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = Make(c);
+    QVERIFY(w);
+    if (c.prepare) c.prepare(w);
+    const QStringList clashes = AccessLetterClashes(w);
+    QVERIFY2(clashes.isEmpty(), qPrintable(QString(c.name) + ":\n  " + clashes.join("\n  ")));
+  }
+
+  // A file dialog opens over the window it was asked from, centred and on the screen:
+  // the Save of the path-distance table, through the program's own prompts.
+  void aSaveDialogOpensCentredOverItsWindow() {
+    QtPrompts real;
+    UserPrompts* scripted = &Prompts();
+    SetPrompts(&real);
+    auto* w = new frmMultiLocation;
+    made_ = w;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QString problem = "no dialog opened";
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      const QRect area = dialog->screen()->availableGeometry(), frame = dialog->frameGeometry();
+      const QPoint off = frame.center() - w->frameGeometry().center();
+      problem = off.manhattanLength() <= 4 && area.contains(frame) && frame.topLeft() != area.topLeft()
+                    ? QString()
+                    : "dialog " + Where(dialog) + ", window " + Where(w);
+      dialog->reject();
+    });
+    w->mnuSave->trigger();
+    SetPrompts(scripted);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  }
+};
+
+QTEST_MAIN(EveryWindow)
+#include "tst_every_window.moc"
