@@ -78,6 +78,11 @@ extern const std::array<OneOffFieldRule, 11> kOneOffFieldRules;
 // message names the file, the line (line `lineNumber` of `file`), the field and what it
 // holds.
 std::string OneOffLineProblem(std::string_view line, const fs::path& file, size_t lineNumber);
+// What keeps the editor's boxes from being added or replaced, "" when nothing does: a
+// number box that is not a number, not whole where the field is, or outside its field's
+// range, by the readers' rules, checked on the boxes as typed and on the line they make.
+// The message names the field and what it holds.
+std::string OneOffBoxesProblem(const OneOffBoxes& boxes);
 // What is wrong with the one-off file: "" when it is missing, taken as empty (50 bytes or
 // fewer) or every line (empty lines aside) is sound (OneOffLineProblem); else the message
 // of the first damaged line: a line of another length (a file cut short or with bytes

@@ -257,6 +257,40 @@ TEST(OneOffList, ALineWithADamagedFieldIsNamed) {
   EXPECT_EQ(OneOffListProblem(SampleData("starcats/SpecialForAsteroids.dat")), "");
 }
 
+// The editor's boxes by the same ranges: as typed, and as the line they make holds them.
+TEST(OneOffBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
+  EXPECT_EQ(OneOffBoxesProblem(HD123()), "");
+  const struct {
+    std::string OneOffBoxes::*box;
+    const char* text;
+    const char* says;  // "" when the star can be added
+  } kCases[] = {
+      {&OneOffBoxes::DD, "+95", "the declination degrees field holds \"95\", which lies outside 0 to 90."},
+      {&OneOffBoxes::DD, "- 5", ""},   // as a shown star holds it
+      {&OneOffBoxes::DD, "-90", "the declination field holds \"-90 7 9.500\", which lies beyond the pole (90 degrees)."},
+      {&OneOffBoxes::RH, "25", "the right ascension hours field holds \"25\", which lies outside 0 to 23."},
+      {&OneOffBoxes::RH, "5.5", "the right ascension hours field holds \"5.5\", which is not a whole number."},
+      {&OneOffBoxes::RM, "75", "the right ascension minutes field holds \"75\", which lies outside 0 to 59."},
+      {&OneOffBoxes::RS, "59.99996", ""},  // written as 60.0000, which the readers take
+      {&OneOffBoxes::MuRA, "nan", "the proper motion in right ascension field holds \"nan\", which is not a number."},
+      {&OneOffBoxes::MuDec, "9e99", "the proper motion in declination field holds \"9e99\", which lies outside -20 to 20."},
+      {&OneOffBoxes::Parallax, "inf", "the parallax field holds \"inf\", which is not a number."},
+      {&OneOffBoxes::Parallax, "", ""},
+      {&OneOffBoxes::Mv, "-40", "the magnitude v field holds \"-40\", which lies outside -5 to 30."},
+  };
+  for (const auto& c : kCases) {
+    OneOffBoxes b = HD123();
+    b.*c.box = c.text;
+    const std::string problem = OneOffBoxesProblem(b);
+    if (*c.says == 0) {
+      EXPECT_EQ(problem, "") << c.text;
+      EXPECT_EQ(OneOffLineProblem(EncodeOneOffLine(b), "list.dat", 1), "") << c.text;  // the readers take it
+    } else {
+      EXPECT_EQ(problem, "The star typed: " + std::string(c.says) + "\n\nThe list is unchanged.") << c.text;
+    }
+  }
+}
+
 TEST(SampleOneOffList, StarsAtTheirPublishedPlaces) {
   // ICRS J2000 places of the Hipparcos new reduction.
   struct {
