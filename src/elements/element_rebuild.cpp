@@ -315,7 +315,9 @@ ElementRecord AstorbElementRecord(std::string_view line, const AstorbForm& form,
   r.Inclination = col(148, 157);
   r.Eccentricity = col(159, 168);
   r.SemiMajorAxis = TrimLeft(col(170, 182)).substr(0, ElementRecord::kSemiMajorAxis);
-  r.PerihelionDistance = QFromAE(r.Eccentricity, r.SemiMajorAxis);
+  // q from the values of the whole eccentricity and semi-major-axis fields: the record's
+  // e keeps only the first 10 of the 11 characters (a right-aligned e loses its last digit).
+  r.PerihelionDistance = QFromAE(col(159, 169), col(170, 182));
   const std::string h = col(43, 48);
   r.MagnitudeH = h[0] == ' ' ? h.substr(1, 4) : h.substr(0, 4);
   r.LogRCoefficient = "5   ";

@@ -19,27 +19,29 @@ using tarven::testing::TempProgramFolder;
 
 namespace {
 
-// Source rows (number, name, H, G, diameter km, epoch year month day, e, a, i, node, peri, M).
+// Source rows (number, name, H, G, diameter km, epoch year month day, e, a, i, node, peri, M,
+// and q, the perihelion distance the source gives).
 struct Source {
   long number;
   const char* name;
   double h, g, diameter;  // g or diameter -1: none given
   const char *year, *month, *day;
-  double e, a, i, node, peri, m;
+  double e, a, i, node, peri, m, q;
 };
 const Source kCeres = {1, "Ceres", 3.33, 0.12, 939.4, "2022", "08", "09", 0.07863575691875528, 2.766619044655007,
-                       10.58679512153367, 80.2664361119415, 73.53162522557164, 334.3271698971151};
+                       10.58679512153367, 80.2664361119415, 73.53162522557164, 334.3271698971151, 2.549063861972717};
 const Source kThetis = {17, "Thetis", 7.82, -1, 84.899, "2022", "08", "09", 0.1326848290321555, 2.471027660528762,
-                        5.592453038989824, 125.5431485437077, 135.7703274542415, 248.3584145830045};
+                        5.592453038989824, 125.5431485437077, 135.7703274542415, 248.3584145830045,
+                        2.143159777857776};
 const Source kInteramnia = {704, "Interamnia", 6.28, -0.02, 306.313, "2022", "08", "09", 0.1557926326560873,
                             3.057893896240924, 17.30506733981838, 280.2748805888231, 94.66350948383779,
-                            322.2978509909431};
+                            322.2978509909431, 2.581496555762571};
 const Source kHela = {699, "Hela", 11.44, -1, -1, "2022", "08", "09", 0.4100429710970246, 2.61298070674427,
-                      15.29107214172005, 242.5220776619802, 91.42380255481248, 157.7612182006702};
+                      15.29107214172005, 242.5220776619802, 91.42380255481248, 157.7612182006702, 1.541546334331646};
 const Source kQuaoar = {50000, "Quaoar", 2.42, -1, -1, "2022", "08", "09", 0.04098702510897952, 43.47200381956696,
-                        7.991232171849933, 189.0902949942479, 155.214428533145, 296.22300217209};
+                        7.991232171849933, 189.0902949942479, 155.214428533145, 296.22300217209, 41.69021570747672};
 const Source kPluto = {134340, "Pluto", -0.44, -1, -1, "2006", "09", "22", 0.250248713478499, 39.4450697257358,
-                       17.089000919562, 110.3769579554089, 112.5971416774872, 25.24718971218841};
+                       17.089000919562, 110.3769579554089, 112.5971416774872, 25.24718971218841, 29.5739917738007};
 
 std::map<long, ElementRecord> ByNumber(const fs::path& path) {
   std::vector<ElementRecord> records;
@@ -51,8 +53,10 @@ std::map<long, ElementRecord> ByNumber(const fs::path& path) {
 
 // The fields of a rebuilt record against the source row: the texts the rules fix, and the
 // numbers to the digits the source files keep (tolerance).
+// `qTolerance`: how far the perihelion distance may lie from the source's, from the decimals
+// of e and a the source file keeps and the 8-decimal form (AU).
 void ExpectSource(const ElementRecord& r, const Source& s, const char* h, const char* g, const char* diameter,
-                  double tolerance) {
+                  double tolerance, double qTolerance) {
   SCOPED_TRACE(s.name);
   EXPECT_EQ(r.Number, RightField(std::to_string(s.number), 6));
   EXPECT_EQ(Trim(r.Name), s.name);
@@ -72,7 +76,7 @@ void ExpectSource(const ElementRecord& r, const Source& s, const char* h, const 
   EXPECT_NEAR(v.AscendingNode, s.node, 1e-5);
   EXPECT_NEAR(v.ArgOfPerihelion, s.peri, 1e-5);
   EXPECT_NEAR(v.MeanAnomaly, s.m, 1e-5);
-  EXPECT_NEAR(v.PerihelionDistance, (1 - s.e) * s.a, 2e-7 * std::max(1.0, s.a));
+  EXPECT_NEAR(v.PerihelionDistance, s.q, qTolerance * std::max(1.0, s.a));
 }
 
 // An ASTORB line of the six-character form (268 bytes with its line feed) from a record
@@ -256,13 +260,17 @@ TEST(Astorb, TheSampleRebuildHoldsTheSourceValues) {
   EXPECT_EQ(static_cast<int64_t>(rebuilt.size()), result.written);
   EXPECT_EQ(result.message.find(std::to_string(result.written) + " objects were written to Asteroid.dat"), 0u);
 
-  // ASTORB keeps 8 decimals of e (first 10 characters of an 11-character field).
-  ExpectSource(rebuilt.at(1), kCeres, "3.33", "0.12", "939", 1e-7);
-  ExpectSource(rebuilt.at(17), kThetis, "7.82", "0.15", " 85", 1e-7);
-  ExpectSource(rebuilt.at(704), kInteramnia, "6.28", "-.02", "306", 1e-7);  // negative G
-  ExpectSource(rebuilt.at(699), kHela, "11.4", "0.15", " 17", 1e-7);        // on the always-read list
-  ExpectSource(rebuilt.at(50000), kQuaoar, "2.42", "0.15", "999", 1e-7);    // estimate 1086 km
-  ExpectSource(rebuilt.at(134340), kPluto, "-0.4", "0.15", "999", 1e-7);
+  // ASTORB keeps 8 decimals of e in an 11-character field, of which the record's field
+  // takes the first 10; q comes from the whole fields: 8 decimals of e and of a, so within
+  // 1e-8 of the source's q per AU of a: for Ceres (1 - 0.07863576) x 2.76661904 =
+  // 2.5490638492, against JPL's 2.5490638620 (2.54906402 from the cut e, some 24 km further out).
+  ExpectSource(rebuilt.at(1), kCeres, "3.33", "0.12", "939", 1e-7, 1e-8);
+  ExpectSource(rebuilt.at(17), kThetis, "7.82", "0.15", " 85", 1e-7, 1e-8);
+  ExpectSource(rebuilt.at(704), kInteramnia, "6.28", "-.02", "306", 1e-7, 1e-8);  // negative G
+  ExpectSource(rebuilt.at(699), kHela, "11.4", "0.15", " 17", 1e-7, 1e-8);        // on the always-read list
+  ExpectSource(rebuilt.at(50000), kQuaoar, "2.42", "0.15", "999", 1e-7, 1e-8);    // estimate 1086 km
+  ExpectSource(rebuilt.at(134340), kPluto, "-0.4", "0.15", "999", 1e-7, 1e-8);
+  EXPECT_EQ(rebuilt.at(1).PerihelionDistance, "2.54906385");
   // Below the minimum and not on the list: (962) Aslog (H 11.39, 17 km), (434) Hungaria (9 km).
   EXPECT_FALSE(rebuilt.count(962));
   EXPECT_FALSE(rebuilt.count(434));
@@ -389,10 +397,11 @@ TEST(IAA, TheSampleRebuildHoldsTheSourceValues) {
 
   // Diameters from diameters.dat are left-aligned; estimates right-aligned. The IAA files
   // keep 7 decimals of e.
-  ExpectSource(rebuilt.at(1), kCeres, "3.33", "0.12", "939", 1e-7);
-  ExpectSource(rebuilt.at(17), kThetis, "7.82", "0.15", "85 ", 1e-7);
-  ExpectSource(rebuilt.at(704), kInteramnia, "6.28", "-.02", "306", 1e-7);
-  ExpectSource(rebuilt.at(699), kHela, "11.4", "0.15", " 17", 1e-7);
+  // q from 7 decimals of e and a: within 6e-8 of the source's q per AU of a.
+  ExpectSource(rebuilt.at(1), kCeres, "3.33", "0.12", "939", 1e-7, 6e-8);
+  ExpectSource(rebuilt.at(17), kThetis, "7.82", "0.15", "85 ", 1e-7, 6e-8);
+  ExpectSource(rebuilt.at(704), kInteramnia, "6.28", "-.02", "306", 1e-7, 6e-8);
+  ExpectSource(rebuilt.at(699), kHela, "11.4", "0.15", " 17", 1e-7, 6e-8);
   // (32811) Apisaon has a diameter of 28 km, but diameters.dat cannot hold its number: the
   // estimate from H 11.39 (17 km) leaves it out.
   EXPECT_FALSE(rebuilt.count(32811));
