@@ -32,7 +32,7 @@ frmIAAelements::frmIAAelements(QWidget* parent) : ConversionWindow(parent) {
   mnuViewDiams->setObjectName("mnuViewDiams");
   mnuHelpDia = menuBar->addAction("Help on &Diameters     ", this, &frmIAAelements::mnuHelpDia_Click);
   mnuHelpDia->setObjectName("mnuHelpDia");
-  mnuHelp = menuBar->addAction("&Help       ", this, [this] { ShowHelp(kHelpTopic); });
+  mnuHelp = menuBar->addAction("&Help       ", this, [] { ShowHelp(kHelpTopic); });
   mnuHelp->setObjectName("mnuHelp");
   outer->setMenuBar(menuBar);
 
