@@ -131,7 +131,9 @@ TEST(AlwaysReadList, EntriesAndNumbersThatDoNotFit) {
   } cases[] = {
       {"433", "00433", false},     {"1", "00001", false},     {" 32767 ", "32767", false},
       {"32768", std::nullopt, true}, {"123456", std::nullopt, true},  // never cut to 23456
-      {"0", std::nullopt, false},  {"-5", std::nullopt, false}, {"abc", std::nullopt, false},
+      {"0", std::nullopt, false},  {"-5", std::nullopt, false}, {"", std::nullopt, false},
+      // Not a number: told, never cut to its leading digits.
+      {"abc", std::nullopt, true}, {"12x", std::nullopt, true}, {"1.5", std::nullopt, true},
   };
   for (const auto& c : cases) {
     std::string message;
@@ -141,11 +143,14 @@ TEST(AlwaysReadList, EntriesAndNumbersThatDoNotFit) {
 
   TempProgramFolder folder;
   EXPECT_TRUE(ReadAlwaysReadList().empty());
-  folder.Write("asteroid/AsteroidsAlwaysRead.dat", "00433\r\n1\r\n40000\r\nabc\r\n00704,12\r\n");
+  folder.Write("asteroid/AsteroidsAlwaysRead.dat", "00433\r\n1\r\n40000\r\nabc\r\n00704,12\r\n12x\r\n\r\n0\r\n");
   std::string message;
   const std::vector<std::string> list = ReadAlwaysReadList(&message);
   EXPECT_EQ(list, (std::vector<std::string>{"00001", "00012", "00433", "00704"}));
   EXPECT_NE(message.find("40000"), std::string::npos) << message;
+  EXPECT_NE(message.find("holds items that are not asteroid numbers: \"abc\", \"12x\". They were left out."),
+            std::string::npos)
+      << message;
   EXPECT_EQ(AlwaysReadNumbers(list), (std::set<long>{1, 12, 433, 704}));
   ASSERT_TRUE(WriteAlwaysReadList(list));
   EXPECT_EQ(folder.Read("asteroid/AsteroidsAlwaysRead.dat"), "00001\r\n00012\r\n00433\r\n00704\r\n");
@@ -501,42 +506,91 @@ TEST(RebuildMessages, ThePreviousFileIsNamedOnlyWhenThereWasOne) {
   }
 }
 
-// ---- Damaged magnitudes ----------------------------------------------------------------------
+// ---- Damaged fields ----------------------------------------------------------------------------
 
-// Magnitudes that no object has give an estimate beyond every minimum; the object is kept
-// with the diameter written as 999, as every estimate over 999 km is.
-TEST(DamagedFiles, AnAbsurdMagnitudeGivesTheLargestDiameterField) {
-  TempProgramFolder folder;
-  std::string astorb;
-  const char* const astorbH[] = {" 10.00", "-99.99", "-9e99 ", "-1e308"};
-  for (int n = 1; n <= 4; ++n) astorb += AstorbLine(n, "   ", astorbH[n - 1]);
-  folder.Write("astorb.dat", astorb);
-  folder.Write("iaa/elem01.txt", IAAFile({{"1", "10.0"}, {"2", "-999"}, {"3", "-9e9"}, {"4", "-1e9"}}));
-  struct {
-    const char* source;
-    std::function<RebuildResult()> run;
-  } sources[] = {
-      {"ASTORB", [&] { return RebuildFromAstorb(folder.path() / "astorb.dat", 100, {}); }},
-      {"IAA", [&] { return RebuildFromIAA(FindIAAFiles(folder.path() / "iaa"), 100, {}); }},
+// A field that is no number or lies outside what the record's field can mean is named with
+// its file, line and object, and the rebuild writes nothing: no absurd magnitude becomes a
+// 999 km estimate, no "9e9" a diameter of 999 km, no "nan" an eccentricity of 0.
+TEST(DamagedFiles, ADamagedFieldIsNamedAndNothingIsWritten) {
+  // An ASTORB line (2 "Object") with columns from..(from + size - 1) replaced, the six-
+  // character form.
+  auto astorbWith = [](size_t from, const std::string& text, const char* diameter = "   ") {
+    std::string line = AstorbLine(2, diameter, " 10.00");
+    line.replace(from - 1, text.size(), text);
+    return AstorbLine(1, " 50") + line + AstorbLine(3, " 50") + AstorbLine(4, " 50");
   };
-  for (const auto& source : sources) {
-    SCOPED_TRACE(source.source);
-    const RebuildResult r = source.run();
-    ASSERT_TRUE(r.ok()) << r.message;
-    const std::map<long, ElementRecord> rebuilt = ByNumber(ResolvePath(kMainElementFile));
-    EXPECT_FALSE(rebuilt.count(1));  // H 10: 33 km, below the minimum of 100
-    for (long n : {2, 3, 4}) {
-      ASSERT_TRUE(rebuilt.count(n)) << n;
-      EXPECT_EQ(rebuilt.at(n).Diameter, "999") << n;
-    }
+  // An IAA file of objects 1 and 2, the second's line B with columns from.. replaced.
+  auto iaaWith = [](size_t from, const std::string& text) {
+    std::string file = IAAFile({{"1", "3.30"}, {"2", "3.30"}});
+    const size_t b = file.find("\r\n", file.find("      2 Object")) + 2;
+    file.replace(b + from - 1, text.size(), text);
+    return file;
+  };
+  const std::string diametersBefore = std::string("\x01\x00\x02\x00", 4);
+  struct Case {
+    const char* what;
+    std::function<RebuildResult(const fs::path&)> run;
+    std::string source;   // the ASTORB file, or the first IAA file
+    std::string diameters;  // diameters.dat before the run
+    std::string says;
+  } cases[] = {
+      {"ASTORB, H beyond every object's", nullptr, astorbWith(43, "-99.99"), diametersBefore,
+       "astorb.dat, line 2 (2 Object): the magnitude H field holds \"-99.99\", which lies outside -10 to 40."},
+      {"ASTORB, H too large to hold", nullptr, astorbWith(43, "-9e99 "), diametersBefore,
+       "astorb.dat, line 2 (2 Object): the magnitude H field holds \"-9e99\", which lies outside -10 to 40."},
+      {"ASTORB, a diameter of letters", nullptr, astorbWith(60, "abc"), diametersBefore,
+       "astorb.dat, line 2 (2 Object): the diameter field holds \"abc\", which is not a number."},
+      {"ASTORB, e no number in a kept object", nullptr, astorbWith(159, "        nan", " 60"), diametersBefore,
+       "astorb.dat, line 2 (2 Object): the eccentricity field holds \"        nan\", which is not a number."},
+      {"ASTORB, a month of 13", nullptr, astorbWith(111, "13", " 60"), diametersBefore,
+       "astorb.dat, line 2 (2 Object): the epoch month field holds \"13\", which lies outside 1 to 12."},
+      {"IAA, e no number", nullptr, iaaWith(47, "       nan"), diametersBefore,
+       "elem01.txt, line 14 (2 Object): the eccentricity field holds \"       nan\", which is not a number."},
+      {"IAA, an inclination of 200", nullptr, iaaWith(37, " 200.0000 "), diametersBefore,
+       "elem01.txt, line 14 (2 Object): the inclination field holds \" 200.0000\", which lies outside 0 to 180."},
+      {"IAA, a diameters.dat record of -3 km", nullptr, IAAFile({{"1", "3.30"}}), std::string("\x01\x00\xfd\xff", 4),
+       "Diameters.dat, record 1: the diameter field holds \"-3\", which lies outside 1 to 999."},
+      {"IAA, a diameters.dat out of order", nullptr, IAAFile({{"1", "3.30"}}),
+       std::string("\x05\x00\x10\x00\x02\x00\x10\x00", 8),
+       "Diameters.dat, record 2: the number field holds \"2\", which is not above the number of the record "
+       "before it (5)."},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempProgramFolder folder;
+    folder.CopyFromSample("asteroid/Asteroid.dat");
+    const std::string previous = folder.Read("asteroid/Asteroid.dat");
+    folder.Write("asteroid/Diameters.dat", c.diameters);
+    const bool iaa = std::string(c.what).rfind("IAA", 0) == 0;
+    folder.Write(iaa ? "iaa/elem01.txt" : "astorb.dat", c.source);
+    const RebuildResult r = iaa ? RebuildFromIAA(FindIAAFiles(folder.path() / "iaa"), 25, {})
+                                : RebuildFromAstorb(folder.path() / "astorb.dat", 25, {});
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("Asteroid.dat is unchanged."), std::string::npos) << r.message;
+    EXPECT_EQ(folder.Read("asteroid/Asteroid.dat"), previous);
+    EXPECT_FALSE(fs::exists(folder.path() / "asteroid/Asteroid.old"));
   }
-  // The diameter field itself, read for diameters.dat: a damaged "9e9" is held as the
-  // largest diameter the field can give, not cast beyond 16 bits.
-  std::string diameters = AstorbLine(1, "9e9") + AstorbLine(2, "9e4") + AstorbLine(3, "939");
-  diameters += AstorbLine(4) + AstorbLine(5);
-  folder.Write("astorb.dat", diameters);
-  const RebuildResult r = ExtractDiameters(folder.path() / "astorb.dat");
-  ASSERT_TRUE(r.ok()) << r.message;
-  EXPECT_EQ(ReadDiametersFile(),
-            (std::vector<DiameterRecord>{{1, 999}, {2, 999}, {3, 939}}));
+
+  // The diameter field read for diameters.dat: a damaged "9e9" or "-5" is named, and the
+  // file of diameters stays as it was.
+  for (const char* field : {"9e9", "9e4", " -5", "x  "}) {
+    SCOPED_TRACE(field);
+    TempProgramFolder folder;
+    folder.Write("asteroid/Diameters.dat", diametersBefore);
+    folder.Write("astorb.dat", AstorbLine(1, "939") + AstorbLine(2, field) + AstorbLine(3) + AstorbLine(4));
+    const RebuildResult r = ExtractDiameters(folder.path() / "astorb.dat");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message.find("astorb.dat, line 2 (2 Object): the diameter field holds \"" + TrimRight(field) + "\""),
+              std::string::npos)
+        << r.message;
+    EXPECT_EQ(folder.Read("asteroid/Diameters.dat"), diametersBefore);
+    EXPECT_FALSE(fs::exists(folder.path() / "asteroid/diameters.old"));
+  }
+  // The view of diameters.dat names its damage too.
+  TempProgramFolder folder;
+  folder.Write("asteroid/Diameters.dat", std::string("\x01\x00\x00\x00", 4));
+  EXPECT_NE(DiametersFileDamage(ReadDiametersFile()).find("record 1: the diameter field holds \"0\""),
+            std::string::npos);
+  EXPECT_EQ(DiametersFileDamage({{1, 939}, {2, 513}}), "");
 }
