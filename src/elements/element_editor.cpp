@@ -286,11 +286,46 @@ std::string ElementUpdateMessage(const ElementUpdate& update, std::string_view f
          "\n\nNo elements will be entered.";
 }
 
-std::string ImportedRecordProblem(const ElementRecord& record, std::string_view fileName) {
+namespace {
+
+// The columns of the " KEP" line and the record's fields they fill.
+struct KeplerColumn {
+  size_t first, last;
+  std::string ElementRecord::*field;
+};
+constexpr KeplerColumn kKeplerColumns[] = {
+    {7, 20, &ElementRecord::SemiMajorAxis}, {28, 41, &ElementRecord::Eccentricity},
+    {46, 59, &ElementRecord::Inclination},  {64, 77, &ElementRecord::AscendingNode},
+    {82, 95, &ElementRecord::ArgOfPerihelion}, {100, 113, &ElementRecord::MeanAnomaly}};
+
+// A column range of the " KEP" line without surrounding blanks, whole.
+std::string KeplerText(const ElementUpdate& update, std::string ElementRecord::*field) {
+  for (const KeplerColumn& c : kKeplerColumns)
+    if (c.field == field) return Columns(update.elementLine, c.first, c.last, c.last - c.first + 1);
+  return "";
+}
+
+}  // namespace
+
+std::string ImportedRecordProblem(const ElementUpdate& update, const ElementRecord& record,
+                                  std::string_view fileName) {
+  const std::string where = "The elements read from " + std::string(fileName);
+  const std::string end = "\n\nNo elements will be entered.";
+  // The whole columns of the elements first (the record keeps 10 characters of each, and q
+  // is computed from the whole ones), by the ranges of the fields they fill.
+  for (const KeplerColumn& c : kKeplerColumns) {
+    const std::string text = KeplerText(update, c.field);
+    for (const ElementFieldRule& rule : kElementFieldRules) {
+      if (rule.field != c.field) continue;
+      const std::optional<double> v = NumberFieldIn(text, rule.lo, rule.hi, rule.blankAllowed);
+      if (!v) return DamagedFieldMessage(where, rule.name, text, NumberFieldFault(text, rule.lo, rule.hi, rule.blankAllowed)) + end;
+      if (rule.aboveLow && !Trim(text).empty() && !(*v > rule.lo))
+        return DamagedFieldMessage(where, rule.name, text, "is not above 0") + end;
+    }
+  }
   const std::optional<ElementFieldDamage> d = ElementRecordDamage(record);
   if (!d) return "";
-  return DamagedFieldMessage("The elements read from " + std::string(fileName), d->field, d->text, d->fault) +
-         "\n\nNo elements will be entered.";
+  return DamagedFieldMessage(where, d->field, d->text, d->fault) + end;
 }
 
 ElementRecord ImportedElementRecord(const ElementUpdate& update, const std::vector<ElementRecord>& mainFile,
@@ -327,7 +362,10 @@ ElementRecord ImportedElementRecord(const ElementUpdate& update, const std::vect
   r.EpochYear = RightField(std::to_string(year), ElementRecord::kEpochYear);
   r.EpochMonth = RightField(std::to_string(month), ElementRecord::kEpochMonth);
   r.EpochDay = RightField(ShortestDecimal(day), ElementRecord::kEpochDay);
-  r.PerihelionDistance = EightDecimalForm((1 - Val(r.Eccentricity)) * Val(r.SemiMajorAxis))
+  // q from the whole columns of e and a, not from the 10 characters the fields keep
+  // (Ceres: 2.54906386 AU, not 2.54906388).
+  r.PerihelionDistance = EightDecimalForm((1 - Val(KeplerText(update, &ElementRecord::Eccentricity))) *
+                                          Val(KeplerText(update, &ElementRecord::SemiMajorAxis)))
                              .substr(0, ElementRecord::kPerihelionDistance);
   if (!start) {
     r.Number = RightField(std::to_string(number), ElementRecord::kNumber);

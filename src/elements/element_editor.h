@@ -94,10 +94,11 @@ ElementUpdate ReadElementUpdate(std::string_view text);
 std::string ElementUpdateMessage(ElementUpdate::Outcome outcome, std::string_view fileName);
 std::string ElementUpdateMessage(const ElementUpdate& update, std::string_view fileName);
 // What keeps the record made from an update file from being entered, "" when nothing
-// does: a field of the record that is damaged (ElementRecordDamage), a number of the " KEP"
-// or " MAG" line that is no number or lies outside its range. The message names the file
-// and the field.
-std::string ImportedRecordProblem(const ElementRecord& record, std::string_view fileName);
+// does: a number of the " KEP" line (whole, as it stands) or a field of the record
+// (ElementRecordDamage; H and G from the " MAG" line) that is no number or lies outside
+// its field's range. The message names the file and the field.
+std::string ImportedRecordProblem(const ElementUpdate& update, const ElementRecord& record,
+                                  std::string_view fileName);
 
 // The record of the object of an update: the object is numbered when the designation
 // line holds a whole number above 0 and nothing else, else known by its designation
@@ -106,6 +107,7 @@ std::string ImportedRecordProblem(const ElementRecord& record, std::string_view 
 // in lower case) or from a blank record, and takes the update's elements and epoch; an
 // object not in the main file also gets its number, designation, equinox "2000", H and G
 // from the magnitude line (12.0 and 0.15 when absent), log R coefficient 5 and diameter 10.
+// q is computed from the whole columns of e and a of the " KEP" line.
 ElementRecord ImportedElementRecord(const ElementUpdate& update, const std::vector<ElementRecord>& mainFile,
                                     bool* foundInMain = nullptr);
 

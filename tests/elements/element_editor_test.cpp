@@ -295,6 +295,7 @@ TEST(ElementUpdate, DamagedNumbersAreNamed) {
     std::string text;
     const char* says;  // "" when the record can be entered
   } cases[] = {
+      {"", ""},  // set below
       {"! Orbital elements of\n704\n" + kep + "\n MJD 59800 TDT\n", ""},
       {"! Orbital elements of\n704\n" + std::string(kep).replace(27, 14, "           nan") + "\n MJD 59800 TDT\n",
        "the eccentricity field holds \"nan\", which is not a number."},
@@ -306,15 +307,43 @@ TEST(ElementUpdate, DamagedNumbersAreNamed) {
        "the magnitude H field holds \"abc\", which is not a number."},
       {"! Orbital elements of\n99942\n" + kep + "\n MAG       0.000    0.000\n MJD 59800 TDT\n", ""},
   };
+  // The whole columns, not the ten characters the fields keep: letters after them.
+  cases[0].text = "! Orbital elements of\n704\n" + std::string(kep).replace(27, 14, "0.15579263xyz ") +
+                  "\n MJD 59800 TDT\n";
+  cases[0].says = "the eccentricity field holds \"0.15579263xyz\", which is not a number.";
   for (const auto& c : cases) {
     const ElementUpdate u = ReadElementUpdate(c.text);
     ASSERT_EQ(u.outcome, ElementUpdate::Outcome::Read) << c.text;
-    const std::string problem = ImportedRecordProblem(ImportedElementRecord(u, main), "x.oel");
+    const std::string problem = ImportedRecordProblem(u, ImportedElementRecord(u, main), "x.oel");
     if (*c.says == 0)
       EXPECT_EQ(problem, "") << c.text;
     else
       EXPECT_EQ(problem, "The elements read from x.oel: " + std::string(c.says) + "\n\nNo elements will be entered.");
   }
+}
+
+// The perihelion distance of an import is computed from the whole columns of e and a,
+// not from the ten characters the record's fields keep: Ceres with the JPL elements to
+// 10 and 12 decimals gives JPL's q, 2.549063862 AU, as 2.54906386 (2.54906388 from the
+// cut fields, some 3 km further out).
+TEST(ElementUpdate, ThePerihelionDistanceComesFromTheWholeColumns) {
+  std::string kep(113, ' ');
+  kep.replace(0, 4, " KEP");
+  auto put = [&](size_t lastColumn, const std::string& text) { kep.replace(lastColumn - text.size(), text.size(), text); };
+  put(20, "2.7666190447");      // a  2.766619044655007
+  put(41, "0.078635756919");    // e  0.07863575691875528
+  put(59, "10.586795122");      // i
+  put(77, "80.266436112");      // node
+  put(95, "73.531625226");      // peri
+  put(113, "334.327169897");    // M
+  const ElementUpdate u = ReadElementUpdate("! Orbital elements of\n1\n" + kep + "\n MJD 59800 TDT\n");
+  ASSERT_EQ(u.outcome, ElementUpdate::Outcome::Read);
+  const ElementRecord r = ImportedElementRecord(u, SampleRecords("asteroid/Asteroid.dat"));
+  EXPECT_EQ(r.SemiMajorAxis, "2.76661904");
+  EXPECT_EQ(r.Eccentricity, "0.07863575");
+  EXPECT_EQ(r.PerihelionDistance, "2.54906386");
+  EXPECT_NEAR(Val(r.PerihelionDistance), 2.549063861972717, 5e-9);
+  EXPECT_EQ(ImportedRecordProblem(u, r, "ceres.oel"), "");
 }
 
 // The sample update files against their source rows (JPL SBDB): (704) Interamnia, held by

@@ -411,7 +411,7 @@ void frmAsteroids::cmdImportUpdate_Click() {
     return;
   }
   const ElementRecord record = ImportedElementRecord(update, main);
-  if (const std::string problem = ImportedRecordProblem(record, DisplayName(updatePath)); !problem.empty()) {
+  if (const std::string problem = ImportedRecordProblem(update, record, DisplayName(updatePath)); !problem.empty()) {
     Prompts().Message(problem, "", Icon::Error);
     return;
   }
