@@ -1,6 +1,7 @@
 #include "components/element_record.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "common/text.h"
@@ -85,14 +86,39 @@ const std::array<ElementFieldRule, 14> kElementFieldRules = {{
     {"diameter", &ElementRecord::Diameter, 0, 999, true, true, false},
 }};
 
+std::string ElementFieldFault(const ElementFieldRule& rule, std::string_view text) {
+  // The common form first, read without a copy (a rebuild checks fields of every line of a
+  // file of a million lines): blanks, an optional minus, digits with an optional decimal
+  // part, blanks. Anything else, and every value it refuses, takes the full check below.
+  const size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+  if (b == std::string_view::npos) {
+    if (rule.blankAllowed) return "";
+  } else if (text.substr(b, e - b + 1).find_first_not_of("-.0123456789") == std::string_view::npos) {
+    const std::string_view t = text.substr(b, e - b + 1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
+    if (ec == std::errc() && end == t.data() + t.size() && v >= rule.lo && v <= rule.hi &&
+        (!rule.whole || v == std::floor(v)) && (!rule.aboveLow || v > rule.lo))
+      return "";
+  }
+  const std::optional<double> v = NumberFieldIn(text, rule.lo, rule.hi, rule.blankAllowed);
+  if (!v) return NumberFieldFault(text, rule.lo, rule.hi, rule.blankAllowed);
+  if (rule.whole && *v != std::floor(*v)) return "is not a whole number";
+  if (rule.aboveLow && !Trim(text).empty() && !(*v > rule.lo)) return "is not above 0";
+  return "";
+}
+
+const ElementFieldRule& ElementFieldRuleOf(std::string ElementRecord::*field) {
+  for (const ElementFieldRule& rule : kElementFieldRules)
+    if (rule.field == field) return rule;
+  return kElementFieldRules.front();  // every numeric field has a rule
+}
+
 std::optional<ElementFieldDamage> ElementRecordDamage(const ElementRecord& record) {
   for (const ElementFieldRule& rule : kElementFieldRules) {
     const std::string& text = record.*rule.field;
-    const std::optional<double> v = NumberFieldIn(text, rule.lo, rule.hi, rule.blankAllowed);
-    if (!v) return ElementFieldDamage{rule.name, text, NumberFieldFault(text, rule.lo, rule.hi, rule.blankAllowed)};
-    if (rule.whole && *v != std::floor(*v)) return ElementFieldDamage{rule.name, text, "is not a whole number"};
-    if (rule.aboveLow && !Trim(text).empty() && !(*v > rule.lo))
-      return ElementFieldDamage{rule.name, text, "is not above 0"};
+    if (std::string fault = ElementFieldFault(rule, text); !fault.empty())
+      return ElementFieldDamage{rule.name, text, std::move(fault)};
   }
   if (Trim(record.SemiMajorAxis).empty() && Trim(record.PerihelionDistance).empty())
     return ElementFieldDamage{"semi-major axis", record.SemiMajorAxis,

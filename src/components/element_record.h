@@ -148,6 +148,13 @@ struct ElementFieldRule {
 };
 extern const std::array<ElementFieldRule, 14> kElementFieldRules;
 
+// What is wrong with a text for the field of `rule` ("is not a number", "lies outside 0 to
+// 360", "is not a whole number", "is not above 0"), "" when the field takes it. Also for the
+// source fields a rebuild or an import copies into the record's field.
+std::string ElementFieldFault(const ElementFieldRule& rule, std::string_view text);
+// The rule of the record's field `field`.
+const ElementFieldRule& ElementFieldRuleOf(std::string ElementRecord::*field);
+
 // A damaged field of a record: its name, its text and what is wrong with it, as
 // DamagedFieldMessage words it.
 struct ElementFieldDamage {

@@ -315,13 +315,9 @@ std::string ImportedRecordProblem(const ElementUpdate& update, const ElementReco
   // is computed from the whole ones), by the ranges of the fields they fill.
   for (const KeplerColumn& c : kKeplerColumns) {
     const std::string text = KeplerText(update, c.field);
-    for (const ElementFieldRule& rule : kElementFieldRules) {
-      if (rule.field != c.field) continue;
-      const std::optional<double> v = NumberFieldIn(text, rule.lo, rule.hi, rule.blankAllowed);
-      if (!v) return DamagedFieldMessage(where, rule.name, text, NumberFieldFault(text, rule.lo, rule.hi, rule.blankAllowed)) + end;
-      if (rule.aboveLow && !Trim(text).empty() && !(*v > rule.lo))
-        return DamagedFieldMessage(where, rule.name, text, "is not above 0") + end;
-    }
+    const ElementFieldRule& rule = ElementFieldRuleOf(c.field);
+    if (const std::string fault = ElementFieldFault(rule, text); !fault.empty())
+      return DamagedFieldMessage(where, rule.name, text, fault) + end;
   }
   const std::optional<ElementFieldDamage> d = ElementRecordDamage(record);
   if (!d) return "";

@@ -1,7 +1,6 @@
 #include "elements/element_rebuild.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -51,36 +50,10 @@ std::string Cols(std::string_view line, size_t first, size_t last) {
   return out;
 }
 
-// The rule of the element record's field `field` (kElementFieldRules).
-const ElementFieldRule& RuleOf(std::string ElementRecord::*field) {
-  for (const ElementFieldRule& rule : kElementFieldRules)
-    if (rule.field == field) return rule;
-  return kElementFieldRules.front();  // every field asked for has a rule
-}
-
 // What is wrong with a source field that fills the element record's field `field`, by the
-// same range as the record's (kElementFieldRules); "" when nothing is.
+// same range as the record's; "" when nothing is.
 std::string SourceFieldFault(std::string ElementRecord::*field, std::string_view text) {
-  const ElementFieldRule& rule = RuleOf(field);
-  // The common form first, read without a copy (a rebuild reads a field of every line of a
-  // file of a million lines): blanks, an optional minus, digits with an optional decimal
-  // part, blanks. Anything else, and every value it refuses, takes the full check below.
-  const size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
-  if (b == std::string_view::npos) {
-    if (rule.blankAllowed) return "";
-  } else if (text.substr(b, e - b + 1).find_first_not_of("-.0123456789") == std::string_view::npos) {
-    const std::string_view t = text.substr(b, e - b + 1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
-    if (ec == std::errc() && end == t.data() + t.size() && v >= rule.lo && v <= rule.hi &&
-        (!rule.whole || v == std::floor(v)) && (!rule.aboveLow || v > rule.lo))
-      return "";
-  }
-  const std::optional<double> v = NumberFieldIn(text, rule.lo, rule.hi, rule.blankAllowed);
-  if (!v) return NumberFieldFault(text, rule.lo, rule.hi, rule.blankAllowed);
-  if (rule.whole && *v != std::floor(*v)) return "is not a whole number";
-  if (rule.aboveLow && !Trim(text).empty() && !(*v > rule.lo)) return "is not above 0";
-  return "";
+  return ElementFieldFault(ElementFieldRuleOf(field), text);
 }
 
 // The message for a record a rebuild made from a source line with a damaged field, "".
@@ -428,7 +401,7 @@ RebuildResult RebuildFromAstorb(const fs::path& source, int minimum, const std::
           if (fault.empty()) return fault;
           return DamagedFieldMessage(
               SourcePlace(source, number, line.substr(0, form->numberWidth), Cols(line, 8 - shift, 22 - shift)),
-              RuleOf(field).name, text, fault);
+              ElementFieldRuleOf(field).name, text, fault);
         };
         // Most objects are small: the selection needs only the number and the diameter (or
         // H, when no diameter is given), each checked before it decides.
@@ -523,7 +496,7 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
       const std::string where = SourcePlace(file, static_cast<int64_t>(i + 1), numberText, Cols(a, c, c + 14));
       // H decides the estimated diameter: checked before it does.
       if (const std::string fault = SourceFieldFault(&ElementRecord::MagnitudeH, r.MagnitudeH); !fault.empty())
-        return Refused(DamagedFieldMessage(where, RuleOf(&ElementRecord::MagnitudeH).name, r.MagnitudeH, fault) +
+        return Refused(DamagedFieldMessage(where, ElementFieldRuleOf(&ElementRecord::MagnitudeH).name, r.MagnitudeH, fault) +
                        "\nAsteroid.dat is unchanged.");
       while (!diameters.empty() && n > diameters[held].AsteroidNumber && held + 1 < diameters.size()) ++held;
       if (!diameters.empty() && n == diameters[held].AsteroidNumber)
@@ -561,7 +534,7 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
       // Every field of a kept object checked, the whole semi-major-axis text too.
       const std::string wholeA = Trim(b.size() >= 68 ? b.substr(67) : "");
       if (const std::string fault = SourceFieldFault(&ElementRecord::SemiMajorAxis, wholeA); !fault.empty())
-        return Refused(DamagedFieldMessage(where, RuleOf(&ElementRecord::SemiMajorAxis).name, wholeA, fault) +
+        return Refused(DamagedFieldMessage(where, ElementFieldRuleOf(&ElementRecord::SemiMajorAxis).name, wholeA, fault) +
                        "\nAsteroid.dat is unchanged.");
       if (std::string p = RecordProblem(where, r); !p.empty()) return Refused(p + "\nAsteroid.dat is unchanged.");
       kept.push_back(std::move(r));
@@ -630,7 +603,7 @@ RebuildResult ExtractDiameters(const fs::path& astorb, const RebuildProgress& pr
         if (const std::string fault = SourceFieldFault(&ElementRecord::Diameter, field); !fault.empty())
           return DamagedFieldMessage(
               SourcePlace(astorb, number, line.substr(0, form->numberWidth), Cols(line, 8 - shift, 22 - shift)),
-              RuleOf(&ElementRecord::Diameter).name, field, fault);
+              ElementFieldRuleOf(&ElementRecord::Diameter).name, field, fault);
         const double d = RoundHalfEven(Val(field));
         if (!(d > 0)) return "";
         const double n = Val(line.substr(0, form->numberWidth));
