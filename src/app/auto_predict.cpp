@@ -286,8 +286,10 @@ AutoPredictResult AutoPredict(PictureMaker& pictures, const std::function<void(c
 
   // 5. The asteroid in the user element file.
   std::vector<ElementRecord> elements;
-  if (!ReadElementFile(ResolvePath(kUserElementFile), elements, &error))
-    return fail("The user element file cannot be read.\n" + error);
+  // A damaged record is named here, as the search window names it: never searched as if
+  // its field read 0.
+  if (!ReadSoundElementFile(ResolvePath(kUserElementFile), elements, &error))
+    return fail("The user element file cannot be used.\n" + error);
   int32_t record = 0;
   for (size_t i = 0; i < elements.size() && record == 0; ++i)
     if (Val(elements[i].Number) == control.asteroidNumber) record = static_cast<int32_t>(i + 1);
@@ -298,13 +300,21 @@ AutoPredictResult AutoPredict(PictureMaker& pictures, const std::function<void(c
   // 6. The star: the first line of the one-off list.
   const fs::path oneOffPath = ResolvePath(kOneOffFile);
   std::string starLine;
-  if (const auto text = ReadFile(oneOffPath))
-    for (const std::string& l : SplitLines(*text))
-      if (!Trim(l).empty()) {
-        starLine = l;
+  size_t starLineNumber = 0;
+  if (const auto text = ReadFile(oneOffPath)) {
+    const std::vector<std::string> lines = SplitLines(*text);
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (!Trim(lines[i]).empty()) {
+        starLine = lines[i];
+        starLineNumber = i + 1;
         break;
       }
+  }
   if (starLine.empty()) return fail("The one-off star list " + DisplayName(oneOffPath) + " holds no star.");
+  // Every field of the star checked as it is read, as the picker checks the list.
+  if (std::string problem = OneOffListProblem(oneOffPath); !problem.empty()) return fail(problem);
+  if (std::string problem = OneOffLineProblem(starLine, oneOffPath, starLineNumber); !problem.empty())
+    return fail(problem);
   if (!ValidateOneOffBoxes(DecodeOneOffLine(starLine)))
     return fail("The first star of the one-off list " + DisplayName(oneOffPath) +
                 " does not hold valid coordinates:\n" + starLine);

@@ -1,6 +1,8 @@
 #include "components/element_record.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 
 #include "common/text.h"
 
@@ -62,6 +64,90 @@ std::string ElementEpochProblem(std::string_view year, std::string_view month) {
   if (!WholeNumberIn(year, -9999, 9999)) return "the epoch year \"" + Trim(year) + "\" is not a year";
   if (!WholeNumberIn(month, -99, 99)) return "the epoch month \"" + Trim(month) + "\" is not a month";
   return "";
+}
+
+// Lengths (a, q) up to a million AU, a field of 10 characters holding any orbit of the
+// Sun; angles in degrees; the day of the month with its fraction; H of the brightest to
+// the faintest object; diameter of the 3-character field.
+const std::array<ElementFieldRule, 14> kElementFieldRules = {{
+    {"mean anomaly", &ElementRecord::MeanAnomaly, 0, 360, true, false, false},
+    {"epoch year", &ElementRecord::EpochYear, -999, 9999, false, true, false},
+    {"epoch month", &ElementRecord::EpochMonth, 1, 12, false, true, false},
+    {"epoch day", &ElementRecord::EpochDay, 0, 32, false, false, false},
+    {"argument of perihelion", &ElementRecord::ArgOfPerihelion, 0, 360, true, false, false},
+    {"ascending node", &ElementRecord::AscendingNode, 0, 360, true, false, false},
+    {"inclination", &ElementRecord::Inclination, 0, 180, true, false, false},
+    {"eccentricity", &ElementRecord::Eccentricity, 0, 10, false, false, false},
+    {"semi-major axis", &ElementRecord::SemiMajorAxis, 0, 1e6, true, false, true},
+    {"perihelion distance", &ElementRecord::PerihelionDistance, 0, 1e6, true, false, true},
+    {"magnitude H", &ElementRecord::MagnitudeH, -10, 40, true, false, false},
+    {"log R coefficient", &ElementRecord::LogRCoefficient, 0, 50, true, false, false},
+    {"slope G", &ElementRecord::SlopeG, -1, 2, true, false, false},
+    {"diameter", &ElementRecord::Diameter, 0, 999, true, true, false},
+}};
+
+std::string ElementFieldFault(const ElementFieldRule& rule, std::string_view text) {
+  // The common form first, read without a copy (a rebuild checks fields of every line of a
+  // file of a million lines): blanks, an optional minus, digits with an optional decimal
+  // part, blanks. Anything else, and every value it refuses, takes the full check below.
+  const size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+  if (b == std::string_view::npos) {
+    if (rule.blankAllowed) return "";
+  } else if (text.substr(b, e - b + 1).find_first_not_of("-.0123456789") == std::string_view::npos) {
+    const std::string_view t = text.substr(b, e - b + 1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::fixed);
+    if (ec == std::errc() && end == t.data() + t.size() && v >= rule.lo && v <= rule.hi &&
+        (!rule.whole || v == std::floor(v)) && (!rule.aboveLow || v > rule.lo))
+      return "";
+  }
+  const std::optional<double> v = NumberFieldIn(text, rule.lo, rule.hi, rule.blankAllowed);
+  if (!v) return NumberFieldFault(text, rule.lo, rule.hi, rule.blankAllowed);
+  if (rule.whole && *v != std::floor(*v)) return "is not a whole number";
+  if (rule.aboveLow && !Trim(text).empty() && !(*v > rule.lo)) return "is not above 0";
+  return "";
+}
+
+const ElementFieldRule& ElementFieldRuleOf(std::string ElementRecord::*field) {
+  for (const ElementFieldRule& rule : kElementFieldRules)
+    if (rule.field == field) return rule;
+  return kElementFieldRules.front();  // every numeric field has a rule
+}
+
+std::optional<ElementFieldDamage> ElementRecordDamage(const ElementRecord& record) {
+  for (const ElementFieldRule& rule : kElementFieldRules) {
+    const std::string& text = record.*rule.field;
+    if (std::string fault = ElementFieldFault(rule, text); !fault.empty())
+      return ElementFieldDamage{rule.name, text, std::move(fault)};
+  }
+  if (Trim(record.SemiMajorAxis).empty() && Trim(record.PerihelionDistance).empty())
+    return ElementFieldDamage{"semi-major axis", record.SemiMajorAxis,
+                              "is blank, as is the perihelion distance: one of them must give the orbit's size"};
+  return std::nullopt;
+}
+
+std::string ElementRecordPlace(const fs::path& file, int64_t n, const ElementRecord& record) {
+  std::string who = Trim(Trim(record.Number) + " " + Trim(record.Name));
+  return "The element file " + DisplayName(file) + ", record " + std::to_string(n) +
+         (who.empty() ? std::string() : " (" + QuotedFieldText(who) + ")");
+}
+
+std::string ElementRecordProblem(const fs::path& file, int64_t n, const ElementRecord& record) {
+  const std::optional<ElementFieldDamage> damage = ElementRecordDamage(record);
+  if (!damage) return "";
+  return DamagedFieldMessage(ElementRecordPlace(file, n, record), damage->field, damage->text, damage->fault);
+}
+
+std::string ElementRecordsProblem(const fs::path& file, const std::vector<ElementRecord>& records) {
+  std::string first;
+  size_t damaged = 0;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!ElementRecordDamage(records[i])) continue;
+    if (++damaged == 1) first = ElementRecordProblem(file, static_cast<int64_t>(i + 1), records[i]);
+  }
+  if (damaged > 1)
+    first += "\n" + std::to_string(damaged) + " records of the file are damaged; the first is named above.";
+  return first;
 }
 
 std::string EightDecimalForm(double value) { return FormatFixed(value, 8); }
@@ -162,6 +248,16 @@ bool ReadElementFile(const fs::path& path, std::vector<ElementRecord>& out, std:
   for (int64_t i = 0; i < n; ++i)
     out.push_back(ElementRecord::FromBytes(
         std::string_view(bytes).substr(static_cast<size_t>(i) * kElementRecordLength, kElementRecordLength)));
+  return true;
+}
+
+bool ReadSoundElementFile(const fs::path& path, std::vector<ElementRecord>& out, std::string* error) {
+  if (!ReadElementFile(path, out, error)) return false;
+  if (std::string problem = ElementRecordsProblem(path, out); !problem.empty()) {
+    out.clear();
+    if (error) *error = std::move(problem);
+    return false;
+  }
   return true;
 }
 

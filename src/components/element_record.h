@@ -6,6 +6,8 @@
 //
 // Numeric fields are read with the leading-number parser (Val): blanks before the number
 // are skipped and a blank field reads as 0, so left- and right-aligned texts read alike.
+// Whatever searches or counts records first checks every numeric field of them
+// (ElementRecordDamage): a field that is no number or lies outside its range is damage.
 // The last byte is a line end (10 from the converters, 13 from the editor) that no reader
 // interprets.
 #include <array>
@@ -133,6 +135,43 @@ std::string JoinElementFields(const Record& r) {
 // record rather than cast a number of any size into a date.
 std::string ElementEpochProblem(std::string_view year, std::string_view month);
 
+// The range each numeric field of an element record must lie in, one table for every
+// reader and for the editor, so that what the editor writes is what the readers take.
+// `Number` (an identifier, read leniently) and `Equinox` (text) are not in it.
+struct ElementFieldRule {
+  const char* name;                  // as messages name the field: "epoch year"
+  std::string ElementRecord::*field;
+  double lo, hi;
+  bool blankAllowed;                 // a blank field reads as 0
+  bool whole;                        // a whole number
+  bool aboveLow;                     // strictly above lo (a or q: a length, never 0)
+};
+extern const std::array<ElementFieldRule, 14> kElementFieldRules;
+
+// What is wrong with a text for the field of `rule` ("is not a number", "lies outside 0 to
+// 360", "is not a whole number", "is not above 0"), "" when the field takes it. Also for the
+// source fields a rebuild or an import copies into the record's field.
+std::string ElementFieldFault(const ElementFieldRule& rule, std::string_view text);
+// The rule of the record's field `field`.
+const ElementFieldRule& ElementFieldRuleOf(std::string ElementRecord::*field);
+
+// A damaged field of a record: its name, its text and what is wrong with it, as
+// DamagedFieldMessage words it.
+struct ElementFieldDamage {
+  std::string field, text, fault;
+};
+// The first numeric field of a record that is not a number, not finite or outside its
+// range (kElementFieldRules), or the semi-major axis when it and the perihelion distance
+// are both blank; nullopt for a sound record.
+std::optional<ElementFieldDamage> ElementRecordDamage(const ElementRecord& record);
+// Where a record stands, for messages: "The element file <file>, record 12 (426 Hippo)".
+std::string ElementRecordPlace(const fs::path& file, int64_t n, const ElementRecord& record);
+// The message for record n of `file` when it is damaged, "" when it is sound.
+std::string ElementRecordProblem(const fs::path& file, int64_t n, const ElementRecord& record);
+// The message for the first damaged record of `records` (read from `file`), with the count
+// of damaged records when there are more; "" when every record is sound.
+std::string ElementRecordsProblem(const fs::path& file, const std::vector<ElementRecord>& records);
+
 // The 8-decimal form: fixed point, exactly 8 decimals, a digit before the point, a minus
 // sign before negative values ("0.50000000").
 std::string EightDecimalForm(double value);
@@ -177,6 +216,10 @@ std::string CheckElementFile(const fs::path& path);
 // Reads every record of an element file (at most 32767 records x 129 bytes) in one read.
 // A missing file gives no records. False with a message when the file is damaged.
 bool ReadElementFile(const fs::path& path, std::vector<ElementRecord>& out, std::string* error = nullptr);
+// ReadElementFile for a search, a picker or a count: the records are read only when the
+// file is whole and every record is sound (ElementRecordsProblem); false with the message
+// otherwise, so that no damaged record is searched or counted as if it were sound.
+bool ReadSoundElementFile(const fs::path& path, std::vector<ElementRecord>& out, std::string* error = nullptr);
 // Replaces the whole file with `records` through a temporary file (the old file stays
 // intact when the write fails).
 bool WriteElementFile(const fs::path& path, const std::vector<ElementRecord>& records,

@@ -194,9 +194,10 @@ EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& aster
   if (!record) return fail("Record " + std::to_string(recordNumber) + " is not in the element file " +
                            DisplayName(ResolvePath(asteroidFile)) + ".");
   const std::string who = "Asteroid " + Trim(record->Number) + " " + Trim(record->Name) + ": ";
-  if (const std::string problem = ElementEpochProblem(record->EpochYear, record->EpochMonth); !problem.empty())
-    return fail(who + problem + " (record " + std::to_string(recordNumber) + " of the element file " +
-                DisplayName(ResolvePath(asteroidFile)) + ").");
+  // Every numeric field checked as it is read: a damaged one is named, never taken as 0.
+  if (std::string problem = ElementRecordProblem(ResolvePath(asteroidFile), recordNumber, *record);
+      !problem.empty())
+    return fail(std::move(problem));
 
   // 2. Epoch, angles, numbers and texts.
   ElementRecord completed = *record;

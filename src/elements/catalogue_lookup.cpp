@@ -135,10 +135,14 @@ std::string FormatOutLine(const StarRecord& s, ListingFormat format) {
 }
 
 std::string ListingColumnHeadings(ListingFormat format) {
+  // As the lines lay the fields out: right-aligned in the widths FormatOutLine writes, so
+  // each heading ends where its values do (the star column is written from its left).
+  // "Parallax" is as wide as its field: it stands a blank after "Mb", as in the listing's
+  // own heading, one column past its values.
   std::string line = LeftField("Star number", kStarColumnWidth);
   for (const ListingField& field : {kRAField, kPMRAField, kDecField, kPMDecField, kMagVField, kMagBField})
-    line += LeftField(field.heading, field.Width(format));
-  return line + kParallaxField.heading;
+    line += RightField(field.heading, field.Width(format));
+  return line + " " + kParallaxField.heading;
 }
 
 void SortListing(std::vector<std::string>& lines, int index) {

@@ -19,9 +19,11 @@ enum class ListingFormat { Sexagesimal, Decimal };
 
 // The two header lines of a listing, each ending in CR LF.
 std::string ListingHeader(ListingFormat format);
-// The column headings shown above a listing: "Star number", "R.A.", "RApm", "Dec",
-// "Decpm", "Mv", "Mb" and "Parallax", each starting at the first column of its field, as
-// FormatOutLine lays the fields out (no line end).
+// The column headings shown above a listing: "Star number" over the star column, then
+// "R.A.", "RApm", "Dec", "Decpm", "Mv", "Mb" and "Parallax" right-aligned in the widths of
+// their fields, as FormatOutLine writes the values, so each ends where its values end
+// ("Parallax", as wide as its field, a blank after "Mb" as in the listing's own heading,
+// one column past its values); no line end.
 std::string ListingColumnHeadings(ListingFormat format);
 // One star as a listing line ending in CR LF: the star column (14 characters), the place,
 // its proper motions, the magnitudes and, for Hipparcos stars, the parallax.

@@ -114,6 +114,35 @@ ElementRecord RecordOfBoxes(ElementBoxes& b) {
   return r;
 }
 
+std::string ElementBoxesProblem(const ElementBoxes& b) {
+  auto problem = [](const ElementRecord& r) {
+    const std::optional<ElementFieldDamage> d = ElementRecordDamage(r);
+    return d ? DamagedFieldMessage("The elements typed", d->field, d->text, d->fault) + "\n\nNothing was written."
+             : std::string();
+  };
+  // The boxes as typed: a text that the field's width would cut to a sound number is still
+  // named as typed.
+  ElementRecord typed;
+  typed.EpochYear = Trim(b.Year);
+  typed.EpochMonth = Trim(b.Month);
+  typed.EpochDay = Trim(b.Day);
+  typed.MeanAnomaly = Trim(b.MA);
+  typed.ArgOfPerihelion = Trim(b.Peri);
+  typed.AscendingNode = Trim(b.Node);
+  typed.Inclination = Trim(b.I);
+  typed.Eccentricity = Trim(b.E);
+  typed.SemiMajorAxis = Trim(b.A);
+  typed.PerihelionDistance = Trim(b.Q);
+  typed.MagnitudeH = Trim(b.H);
+  typed.LogRCoefficient = Trim(b.LogR);
+  typed.SlopeG = Trim(b.G);
+  typed.Diameter = Trim(b.Dia);
+  if (std::string p = problem(typed); !p.empty()) return p;
+  // The record they make: completed, cut to the fields' widths.
+  ElementBoxes copy = b;
+  return problem(RecordOfBoxes(copy));
+}
+
 std::string ElementListEntry(const ElementRecord& r) {
   return LeftField(r.Number, ElementRecord::kNumber) + " " + LeftField(r.Name, ElementRecord::kName);
 }
@@ -197,6 +226,16 @@ ElementUpdate ReadElementUpdate(std::string_view text) {
         u.outcome = ElementUpdate::Outcome::WrongTimeScale;
         return u;
       }
+      // The number after " MJD", up to the next blank, checked as it is read.
+      const std::string rest = TrimLeft(std::string_view(line).substr(4));
+      u.epochText = rest.substr(0, rest.find_first_of(" \t"));
+      u.epochLine = i + 1;
+      if (const std::optional<double> mjd = NumberFieldIn(u.epochText, -1e6, 3e6, false)) {
+        u.epochJD = *mjd + 2400000.5;
+      } else {
+        u.outcome = ElementUpdate::Outcome::DamagedEpoch;
+        return u;
+      }
       u.outcome = haveElements ? ElementUpdate::Outcome::Read : ElementUpdate::Outcome::NoElements;
       if (u.outcome == ElementUpdate::Outcome::Read && NumberTooLong(u.designationLine))
         u.outcome = ElementUpdate::Outcome::NumberTooLong;
@@ -229,12 +268,60 @@ std::string ElementUpdateMessage(ElementUpdate::Outcome outcome, std::string_vie
     case ElementUpdate::Outcome::NumberTooLong:
       return "The object number in " + std::string(fileName) +
              " has more digits than the six of the element file's number field.\n\nNo elements will be entered.";
+    case ElementUpdate::Outcome::DamagedEpoch:
+      return "The epoch of the elements in " + std::string(fileName) +
+             " is not a number.\n\nNo elements will be entered.";
     case ElementUpdate::Outcome::NoElements:
       return "The file " + std::string(fileName) +
              " holds no elements (a line beginning with \" KEP\") before their epoch.\n\nNo elements will be "
              "entered.";
   }
   return "";
+}
+
+std::string ElementUpdateMessage(const ElementUpdate& update, std::string_view fileName) {
+  if (update.outcome != ElementUpdate::Outcome::DamagedEpoch) return ElementUpdateMessage(update.outcome, fileName);
+  return DamagedFieldMessage(std::string(fileName) + ", line " + std::to_string(update.epochLine), "MJD epoch",
+                             update.epochText, NumberFieldFault(update.epochText, -1e6, 3e6, false)) +
+         "\n\nNo elements will be entered.";
+}
+
+namespace {
+
+// The columns of the " KEP" line and the record's fields they fill.
+struct KeplerColumn {
+  size_t first, last;
+  std::string ElementRecord::*field;
+};
+constexpr KeplerColumn kKeplerColumns[] = {
+    {7, 20, &ElementRecord::SemiMajorAxis}, {28, 41, &ElementRecord::Eccentricity},
+    {46, 59, &ElementRecord::Inclination},  {64, 77, &ElementRecord::AscendingNode},
+    {82, 95, &ElementRecord::ArgOfPerihelion}, {100, 113, &ElementRecord::MeanAnomaly}};
+
+// A column range of the " KEP" line without surrounding blanks, whole.
+std::string KeplerText(const ElementUpdate& update, std::string ElementRecord::*field) {
+  for (const KeplerColumn& c : kKeplerColumns)
+    if (c.field == field) return Columns(update.elementLine, c.first, c.last, c.last - c.first + 1);
+  return "";
+}
+
+}  // namespace
+
+std::string ImportedRecordProblem(const ElementUpdate& update, const ElementRecord& record,
+                                  std::string_view fileName) {
+  const std::string where = "The elements read from " + std::string(fileName);
+  const std::string end = "\n\nNo elements will be entered.";
+  // The whole columns of the elements first (the record keeps 10 characters of each, and q
+  // is computed from the whole ones), by the ranges of the fields they fill.
+  for (const KeplerColumn& c : kKeplerColumns) {
+    const std::string text = KeplerText(update, c.field);
+    const ElementFieldRule& rule = ElementFieldRuleOf(c.field);
+    if (const std::string fault = ElementFieldFault(rule, text); !fault.empty())
+      return DamagedFieldMessage(where, rule.name, text, fault) + end;
+  }
+  const std::optional<ElementFieldDamage> d = ElementRecordDamage(record);
+  if (!d) return "";
+  return DamagedFieldMessage(where, d->field, d->text, d->fault) + end;
 }
 
 ElementRecord ImportedElementRecord(const ElementUpdate& update, const std::vector<ElementRecord>& mainFile,
@@ -271,7 +358,10 @@ ElementRecord ImportedElementRecord(const ElementUpdate& update, const std::vect
   r.EpochYear = RightField(std::to_string(year), ElementRecord::kEpochYear);
   r.EpochMonth = RightField(std::to_string(month), ElementRecord::kEpochMonth);
   r.EpochDay = RightField(ShortestDecimal(day), ElementRecord::kEpochDay);
-  r.PerihelionDistance = EightDecimalForm((1 - Val(r.Eccentricity)) * Val(r.SemiMajorAxis))
+  // q from the whole columns of e and a, not from the 10 characters the fields keep
+  // (Ceres: 2.54906386 AU, not 2.54906388).
+  r.PerihelionDistance = EightDecimalForm((1 - Val(KeplerText(update, &ElementRecord::Eccentricity))) *
+                                          Val(KeplerText(update, &ElementRecord::SemiMajorAxis)))
                              .substr(0, ElementRecord::kPerihelionDistance);
   if (!start) {
     r.Number = RightField(std::to_string(number), ElementRecord::kNumber);
@@ -279,10 +369,11 @@ ElementRecord ImportedElementRecord(const ElementUpdate& update, const std::vect
     r.Equinox = "2000    ";
     const std::string& m = update.magnitudeLine;
     r.MagnitudeH = Columns(m, 9, 16, 4);
-    if (Val(r.MagnitudeH) == 0) r.MagnitudeH = "12.0";
+    // Blank or 0 gives the default; a field that is no number stays, to be named.
+    if (FiniteNumberField(r.MagnitudeH) == 0.0) r.MagnitudeH = "12.0";
     r.LogRCoefficient = "5   ";
     r.SlopeG = Columns(m, 18, 25, 4);
-    if (Val(r.SlopeG) == 0) r.SlopeG = "0.15";
+    if (FiniteNumberField(r.SlopeG) == 0.0) r.SlopeG = "0.15";
     r.Diameter = " 10";
   }
   return r;

@@ -36,6 +36,12 @@ ElementBoxes BoxesOfRecord(const ElementRecord& record);
 // to their widths; the diameter without blanks right-aligned in 3 characters; line end CR.
 ElementRecord RecordOfBoxes(ElementBoxes& boxes);
 
+// What keeps the boxes from being saved, "" when nothing does: a numeric box that is not a
+// number or lies outside its field's range, by the rules every reader of the element
+// files applies (kElementFieldRules), checked on the boxes as typed and on the record
+// they make; the message names the field and what it holds. Nothing is written then.
+std::string ElementBoxesProblem(const ElementBoxes& boxes);
+
 // The list entry of a record: Number, a blank, Name (22 characters).
 std::string ElementListEntry(const ElementRecord& record);
 
@@ -66,22 +72,33 @@ ElementFileChange AppendElementRecords(const fs::path& path, const std::vector<E
 // ---- Element update files --------------------------------------------------------------
 
 struct ElementUpdate {
-  enum class Outcome { Read, NotJ2000, WrongTimeScale, NoEpoch, NoElements, NumberTooLong };
+  enum class Outcome { Read, NotJ2000, WrongTimeScale, NoEpoch, NoElements, NumberTooLong, DamagedEpoch };
   Outcome outcome = Outcome::NoEpoch;
   std::string elementLine;      // the " KEP" line
   std::string magnitudeLine;    // the " MAG" line, or empty
   std::string designationLine;  // the line after "! Orbital elements of"
   double epochJD = 0;           // the " MJD" number + 2400000.5
+  std::string epochText;        // the " MJD" number as it stands (DamagedEpoch)
+  size_t epochLine = 0;         // the line of the " MJD" number, from 1
 };
 
 // Reads the lines of an update file up to its first " MJD" line (only the first object of
 // a file is read; a " KEP" or " MAG" line after the " MJD" line is not seen). An object
-// number of more than six digits, which the number field cannot hold, is refused.
+// number of more than six digits, which the number field cannot hold, is refused; so is an
+// epoch that is not a finite number (DamagedEpoch), never read as MJD 0.
 ElementUpdate ReadElementUpdate(std::string_view text);
 
 // The message of an outcome other than Read (lines separated by "\n"), and its icon is an
-// error for every outcome but WrongTimeScale.
+// error for every outcome but WrongTimeScale. The second form also names the line and the
+// text of a damaged epoch.
 std::string ElementUpdateMessage(ElementUpdate::Outcome outcome, std::string_view fileName);
+std::string ElementUpdateMessage(const ElementUpdate& update, std::string_view fileName);
+// What keeps the record made from an update file from being entered, "" when nothing
+// does: a number of the " KEP" line (whole, as it stands) or a field of the record
+// (ElementRecordDamage; H and G from the " MAG" line) that is no number or lies outside
+// its field's range. The message names the file and the field.
+std::string ImportedRecordProblem(const ElementUpdate& update, const ElementRecord& record,
+                                  std::string_view fileName);
 
 // The record of the object of an update: the object is numbered when the designation
 // line holds a whole number above 0 and nothing else, else known by its designation
@@ -90,6 +107,7 @@ std::string ElementUpdateMessage(ElementUpdate::Outcome outcome, std::string_vie
 // in lower case) or from a blank record, and takes the update's elements and epoch; an
 // object not in the main file also gets its number, designation, equinox "2000", H and G
 // from the magnitude line (12.0 and 0.15 when absent), log R coefficient 5 and diameter 10.
+// q is computed from the whole columns of e and a of the " KEP" line.
 ElementRecord ImportedElementRecord(const ElementUpdate& update, const std::vector<ElementRecord>& mainFile,
                                     bool* foundInMain = nullptr);
 

@@ -50,6 +50,24 @@ std::string Cols(std::string_view line, size_t first, size_t last) {
   return out;
 }
 
+// What is wrong with a source field that fills the element record's field `field`, by the
+// same range as the record's; "" when nothing is.
+std::string SourceFieldFault(std::string ElementRecord::*field, std::string_view text) {
+  return ElementFieldFault(ElementFieldRuleOf(field), text);
+}
+
+// The message for a record a rebuild made from a source line with a damaged field, "".
+std::string RecordProblem(std::string_view where, const ElementRecord& record) {
+  const std::optional<ElementFieldDamage> d = ElementRecordDamage(record);
+  return d ? DamagedFieldMessage(where, d->field, d->text, d->fault) : std::string();
+}
+
+// Where a source line stands: "<file>, line 12 (426 Hippo)".
+std::string SourcePlace(const fs::path& file, int64_t line, std::string_view number, std::string_view name) {
+  const std::string who = Trim(Trim(number) + " " + Trim(name));
+  return NameOf(file) + ", line " + std::to_string(line) + (who.empty() ? "" : " (" + QuotedFieldText(who) + ")");
+}
+
 std::string QFromAE(std::string_view e, std::string_view a) {
   return EightDecimalForm((1 - Val(e)) * Val(a)).substr(0, ElementRecord::kPerihelionDistance);
 }
@@ -108,9 +126,11 @@ RebuildResult Refused(std::string message) {
 
 // Reads the numbered objects of an ASTORB file, line by line, in spans. Stops at the
 // first line whose number field is blank. False (with the message) when a line is not an
-// ASTORB line or the file cannot be read; *aborted when the progress asked to stop.
+// ASTORB line, `onLine` names a damaged field of it (returns a message) or the file cannot
+// be read; *aborted when the progress asked to stop.
 bool ScanAstorb(const fs::path& path, const AstorbForm& form, const RebuildProgress& progress,
-                const std::function<void(std::string_view line)>& onLine, std::string* message, bool* aborted) {
+                const std::function<std::string(std::string_view line, int64_t number)>& onLine,
+                std::string* message, bool* aborted) {
   *aborted = false;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
@@ -140,7 +160,12 @@ bool ScanAstorb(const fs::path& path, const AstorbForm& form, const RebuildProgr
         done = true;
         break;
       }
-      onLine(line);
+      if (std::string problem = onLine(line, r); !problem.empty()) {
+        *message = std::move(problem);
+        ok = false;
+        done = true;
+        break;
+      }
       if (progress && r % 1024 == 0 && !progress(r, form.records)) {
         *aborted = true;
         ok = false;
@@ -172,7 +197,7 @@ std::vector<std::string> ReadAlwaysReadList(std::string* message) {
   std::vector<std::string> entries;
   const std::optional<std::string> text = ReadFile(ResolvePath(kAlwaysReadFile));
   if (!text) return entries;
-  std::string refused;
+  std::string refused, damaged;
   for (const std::string& line : SplitLines(*text)) {
     size_t start = 0;
     while (start <= line.size()) {
@@ -180,8 +205,15 @@ std::vector<std::string> ReadAlwaysReadList(std::string* message) {
       if (comma == std::string::npos) comma = line.size();
       const std::string item = Trim(std::string_view(line).substr(start, comma - start));
       start = comma + 1;
-      const double v = Val(item);
-      if (v <= 0) continue;
+      if (item.empty()) continue;
+      // An item that is not a whole number is damage, named, never read as its leading
+      // digits or as nothing.
+      const std::optional<double> v = FiniteNumberField(item);
+      if (!v || *v != std::floor(*v)) {
+        damaged += (damaged.empty() ? "" : ", ") + ("\"" + QuotedFieldText(item) + "\"");
+        continue;
+      }
+      if (*v <= 0) continue;
       std::string why;
       if (auto entry = AlwaysReadEntry(item, &why))
         entries.push_back(*entry);
@@ -190,10 +222,13 @@ std::vector<std::string> ReadAlwaysReadList(std::string* message) {
     }
   }
   std::sort(entries.begin(), entries.end());
+  const std::string list = "The list of asteroids always read (" + NameOf(ResolvePath(kAlwaysReadFile)) + ")";
   if (message && !refused.empty())
-    *message = "The list of asteroids always read (" + NameOf(ResolvePath(kAlwaysReadFile)) +
-               ") holds numbers above " + std::to_string(kLargestListedNumber) +
+    *message = list + " holds numbers above " + std::to_string(kLargestListedNumber) +
                ", which the list cannot hold: " + refused + ". They were left out.";
+  if (message && !damaged.empty())
+    *message += (message->empty() ? "" : "\n") + list + " holds items that are not asteroid numbers: " + damaged +
+                ". They were left out.";
   return entries;
 }
 
@@ -208,7 +243,14 @@ bool WriteAlwaysReadList(const std::vector<std::string>& entries, std::string* e
 }
 
 std::optional<std::string> AlwaysReadEntry(std::string_view typed, std::string* message) {
-  const double n = RoundHalfEven(Val(typed));
+  const std::optional<double> number = FiniteNumberField(typed);
+  if (!number || *number != std::floor(*number)) {
+    if (message)
+      *message = "\"" + QuotedFieldText(Trim(typed)) + "\" is not an asteroid number: type its number, from 1 to " +
+                 std::to_string(kLargestListedNumber) + ".";
+    return std::nullopt;
+  }
+  const double n = *number;
   if (n <= 0) return std::nullopt;
   if (n > kLargestListedNumber) {
     if (message)
@@ -315,7 +357,9 @@ ElementRecord AstorbElementRecord(std::string_view line, const AstorbForm& form,
   r.Inclination = col(148, 157);
   r.Eccentricity = col(159, 168);
   r.SemiMajorAxis = TrimLeft(col(170, 182)).substr(0, ElementRecord::kSemiMajorAxis);
-  r.PerihelionDistance = QFromAE(r.Eccentricity, r.SemiMajorAxis);
+  // q from the values of the whole eccentricity and semi-major-axis fields: the record's
+  // e keeps only the first 10 of the 11 characters (a right-aligned e loses its last digit).
+  r.PerihelionDistance = QFromAE(col(159, 169), col(170, 182));
   const std::string h = col(43, 48);
   r.MagnitudeH = h[0] == ' ' ? h.substr(1, 4) : h.substr(0, 4);
   r.LogRCoefficient = "5   ";
@@ -347,13 +391,35 @@ RebuildResult RebuildFromAstorb(const fs::path& source, int minimum, const std::
   bool aborted = false;
   const bool ok = ScanAstorb(
       source, *form, progress,
-      [&](std::string_view line) {
-        // Most objects are small: the selection needs only the number and the diameter.
+      [&](std::string_view line, int64_t number) -> std::string {
+        const size_t shift = 6 - form->numberWidth;
+        // A source field checked by the range of the record's field it fills.
+        // (Every line holds the columns read: the form check measured its first line.)
+        auto damaged = [&](std::string ElementRecord::*field, size_t first, size_t last) {
+          const std::string_view text = line.substr(first - shift - 1, last - first + 1);
+          const std::string fault = SourceFieldFault(field, text);
+          if (fault.empty()) return fault;
+          return DamagedFieldMessage(
+              SourcePlace(source, number, line.substr(0, form->numberWidth), Cols(line, 8 - shift, 22 - shift)),
+              ElementFieldRuleOf(field).name, text, fault);
+        };
+        // Most objects are small: the selection needs only the number and the diameter (or
+        // H, when no diameter is given), each checked before it decides.
+        if (std::string p = damaged(&ElementRecord::Diameter, 60, 62); !p.empty()) return p;
+        if (RoundHalfEven(Val(line.substr(59 - shift, 3))) == 0)
+          if (std::string p = damaged(&ElementRecord::MagnitudeH, 43, 48); !p.empty()) return p;
         const long d = AstorbDiameter(line, *form);
         const bool listed = alwaysRead.count(static_cast<long>(Val(line.substr(0, form->numberWidth)))) > 0;
-        if (d < minimum && !listed) return;
+        if (d < minimum && !listed) return "";
+        // A kept object: the whole e and a fields (q is computed from them), then the record.
+        if (std::string p = damaged(&ElementRecord::Eccentricity, 159, 169); !p.empty()) return p;
+        if (std::string p = damaged(&ElementRecord::SemiMajorAxis, 170, 182); !p.empty()) return p;
+        ElementRecord record = AstorbElementRecord(line, *form);
+        if (std::string p = RecordProblem(SourcePlace(source, number, record.Number, record.Name), record); !p.empty())
+          return p;
         if (d < minimum) ++fromList;
-        kept.push_back(AstorbElementRecord(line, *form));
+        kept.push_back(std::move(record));
+        return "";
       },
       &message, &aborted);
   if (aborted) return Aborted("Asteroid.dat");
@@ -387,6 +453,11 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
                              const RebuildProgress& progress) {
   std::string diametersMessage;
   const std::vector<DiameterRecord> diameters = ReadDiametersFile(&diametersMessage);
+  // Its records are merged in order of number: a damaged one would give objects wrong
+  // diameters without a word.
+  if (std::string damage = DiametersFileDamage(diameters); !damage.empty())
+    return Refused(damage + "\nUpdate the file of diameters from ASTORB (or remove it: every diameter is then "
+                            "estimated from H).\nAsteroid.dat is unchanged.");
   size_t held = 0;  // the diameters record in hand
   std::vector<ElementRecord> kept;
   int64_t fromList = 0, objects = 0;
@@ -422,6 +493,11 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
       r.Number = RightField(numberText, ElementRecord::kNumber);
       const long n = static_cast<long>(Val(r.Number));
       r.MagnitudeH = Cols(a, c + 19, c + 19) == " " ? Cols(a, c + 20, c + 23) : Cols(a, c + 19, c + 22);
+      const std::string where = SourcePlace(file, static_cast<int64_t>(i + 1), numberText, Cols(a, c, c + 14));
+      // H decides the estimated diameter: checked before it does.
+      if (const std::string fault = SourceFieldFault(&ElementRecord::MagnitudeH, r.MagnitudeH); !fault.empty())
+        return Refused(DamagedFieldMessage(where, ElementFieldRuleOf(&ElementRecord::MagnitudeH).name, r.MagnitudeH, fault) +
+                       "\nAsteroid.dat is unchanged.");
       while (!diameters.empty() && n > diameters[held].AsteroidNumber && held + 1 < diameters.size()) ++held;
       if (!diameters.empty() && n == diameters[held].AsteroidNumber)
         r.Diameter = LeftField(std::to_string(std::clamp<int>(diameters[held].DiameterKm, 0, 999)), 3);
@@ -455,6 +531,12 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
       r.LogRCoefficient = "5   ";
       r.LineEnd = '\n';
       r.PerihelionDistance = QFromAE(r.Eccentricity, r.SemiMajorAxis);
+      // Every field of a kept object checked, the whole semi-major-axis text too.
+      const std::string wholeA = Trim(b.size() >= 68 ? b.substr(67) : "");
+      if (const std::string fault = SourceFieldFault(&ElementRecord::SemiMajorAxis, wholeA); !fault.empty())
+        return Refused(DamagedFieldMessage(where, ElementFieldRuleOf(&ElementRecord::SemiMajorAxis).name, wholeA, fault) +
+                       "\nAsteroid.dat is unchanged.");
+      if (std::string p = RecordProblem(where, r); !p.empty()) return Refused(p + "\nAsteroid.dat is unchanged.");
       kept.push_back(std::move(r));
     }
   }
@@ -465,6 +547,23 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
 }
 
 // ---- diameters.dat -----------------------------------------------------------------------------
+
+std::string DiametersFileDamage(const std::vector<DiameterRecord>& records) {
+  const std::string file = "The file of diameters " + NameOf(ResolvePath(kDiametersFile));
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string where = file + ", record " + std::to_string(i + 1);
+    const DiameterRecord& d = records[i];
+    if (d.AsteroidNumber < 1)
+      return DamagedFieldMessage(where, "number", std::to_string(d.AsteroidNumber), "is not an asteroid number");
+    if (i > 0 && d.AsteroidNumber <= records[i - 1].AsteroidNumber)
+      return DamagedFieldMessage(where, "number", std::to_string(d.AsteroidNumber),
+                                 "is not above the number of the record before it (" +
+                                     std::to_string(records[i - 1].AsteroidNumber) + ")");
+    if (d.DiameterKm < 1 || d.DiameterKm > 999)
+      return DamagedFieldMessage(where, "diameter", std::to_string(d.DiameterKm), "lies outside 1 to 999");
+  }
+  return "";
+}
 
 std::vector<DiameterRecord> ReadDiametersFile(std::string* message) {
   std::vector<DiameterRecord> out;
@@ -497,21 +596,27 @@ RebuildResult ExtractDiameters(const fs::path& astorb, const RebuildProgress& pr
   const size_t shift = 6 - form->numberWidth;
   const bool ok = ScanAstorb(
       astorb, *form, progress,
-      [&](std::string_view line) {
-        const double d = RoundHalfEven(Val(Cols(line, 60 - shift, 62 - shift)));
-        if (!(d > 0)) return;
+      [&](std::string_view line, int64_t number) -> std::string {
+        // The diameter field checked as it is read: a damaged one ("9e9", "-5", "x") is
+        // named, never held as some other diameter.
+        const std::string field = Cols(line, 60 - shift, 62 - shift);
+        if (const std::string fault = SourceFieldFault(&ElementRecord::Diameter, field); !fault.empty())
+          return DamagedFieldMessage(
+              SourcePlace(astorb, number, line.substr(0, form->numberWidth), Cols(line, 8 - shift, 22 - shift)),
+              ElementFieldRuleOf(&ElementRecord::Diameter).name, field, fault);
+        const double d = RoundHalfEven(Val(field));
+        if (!(d > 0)) return "";
         const double n = Val(line.substr(0, form->numberWidth));
         if (n > kLargestListedNumber) {
           ++skipped;
-          return;
+          return "";
         }
         unsigned char record[kDiameterRecordLength];
         PutInt16LE(record, static_cast<int16_t>(n));
-        // Three digits hold at most 999 km; a damaged field ("9e9") is held as that, as
-        // every diameter over 999 km is written.
-        PutInt16LE(record + 2, static_cast<int16_t>(std::min(d, 999.0)));
+        PutInt16LE(record + 2, static_cast<int16_t>(d));
         bytes.append(reinterpret_cast<const char*>(record), kDiameterRecordLength);
         ++written;
+        return "";
       },
       &message, &aborted);
   if (aborted) return Aborted("diameters.dat");

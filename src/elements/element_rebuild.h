@@ -45,16 +45,16 @@ constexpr long kLargestListedNumber = 32767;
 
 // ---- The always-read list --------------------------------------------------------------
 
-// The list of the program folder: five-digit texts ("00433") in number order. Items that
-// are not numbers above 0 are passed over; numbers above 32767 are left out and named in
-// `message`.
+// The list of the program folder: five-digit texts ("00433") in number order. Empty items
+// and numbers of 0 or below are passed over; items that are not whole numbers ("abc",
+// "12x") and numbers above 32767 are left out and named in `message`.
 std::vector<std::string> ReadAlwaysReadList(std::string* message = nullptr);
 // Writes the entries one per line (CR LF) through a temporary file; an empty list leaves
 // the file as it is (true).
 bool WriteAlwaysReadList(const std::vector<std::string>& entries, std::string* error = nullptr);
 // The entry for a typed number: its five digits ("433" gives "00433"); nullopt when the
-// number is 0 or below, or above 32767 (then with a message: such a number cannot be held
-// and is never cut to another asteroid's number).
+// number is 0 or below (or nothing is typed), or above 32767 or not a whole number ("abc",
+// "12x"; then with a message: such a text is never cut to another asteroid's number).
 std::optional<std::string> AlwaysReadEntry(std::string_view typed, std::string* message = nullptr);
 // The numbers of the entries.
 std::set<long> AlwaysReadNumbers(const std::vector<std::string>& entries);
@@ -108,7 +108,10 @@ std::optional<AstorbForm> CheckAstorbFile(const fs::path& path, std::string* mes
 ElementRecord AstorbElementRecord(std::string_view line, const AstorbForm& form, long* diameter = nullptr);
 long AstorbDiameter(std::string_view line, const AstorbForm& form);
 
-// Rebuilds Asteroid.dat from an ASTORB file.
+// Rebuilds Asteroid.dat from an ASTORB file. A numeric field the rebuild reads (the
+// diameter and H of every object; every element of a kept one) is checked by the range of
+// the record's field it fills: a damaged one is named with its line and the file is
+// refused, Asteroid.dat unchanged.
 RebuildResult RebuildFromAstorb(const fs::path& source, int minimum, const std::set<long>& alwaysRead,
                                 const RebuildProgress& progress = {});
 
@@ -120,7 +123,9 @@ std::vector<fs::path> FindIAAFiles(const fs::path& folder);
 // The question before the IAA rebuild (lines separated by "\n").
 std::string IAAFilesQuestion(const std::vector<fs::path>& files);
 
-// Rebuilds Asteroid.dat from IAA files, with the diameters of diameters.dat.
+// Rebuilds Asteroid.dat from IAA files, with the diameters of diameters.dat. A damaged
+// field (H of every object, every element of a kept one) or a damaged diameters.dat
+// (DiametersFileDamage) refuses the rebuild with a message naming it.
 RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, const std::set<long>& alwaysRead,
                              const RebuildProgress& progress = {});
 
@@ -136,12 +141,17 @@ constexpr size_t kDiameterRecordLength = 4;
 // The records of the program folder's file (none when it is missing); a file whose length
 // is not a whole number of records gives its whole records and a message.
 std::vector<DiameterRecord> ReadDiametersFile(std::string* message = nullptr);
+// What is wrong with the records of diameters.dat, "" when nothing is: a number below 1 or
+// not above the number before it (the IAA rebuild merges them in order of number), or a
+// diameter outside 1..999 km. The message names the file, the record and the field.
+std::string DiametersFileDamage(const std::vector<DiameterRecord>& records);
 // The view's line of a record: the number right-aligned in 5, the diameter in 4.
 std::string DiameterListLine(const DiameterRecord& record);
 
 // Rebuilds diameters.dat from the diameters of an ASTORB file (the previous file kept as
 // diameters.old). Objects numbered above 32767 cannot be held: they are left out and
-// counted in `skipped`. A diameter field over 999 km (only a damaged one) is held as 999.
+// counted in `skipped`. A diameter field that is no whole number from 0 to 999 km is
+// damage: it is named with its line and nothing is written.
 RebuildResult ExtractDiameters(const fs::path& astorb, const RebuildProgress& progress = {});
 
 }  // namespace tarven

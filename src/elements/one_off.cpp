@@ -1,6 +1,8 @@
 #include "elements/one_off.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cctype>
 #include <cmath>
 
@@ -125,14 +127,75 @@ std::vector<std::string> LoadOneOffList(const fs::path& file) {
   return lines;
 }
 
+const std::array<OneOffFieldRule, 11> kOneOffFieldRules = {{
+    {"right ascension hours", 22, 23, 0, 23, false, true},
+    {"right ascension minutes", 24, 25, 0, 59, false, true},
+    {"right ascension seconds", 26, 32, 0, 60, false, false},
+    {"proper motion in right ascension", 34, 41, -100, 100, true, false},
+    {"declination degrees", 44, 45, 0, 90, false, true},
+    {"declination arcminutes", 46, 47, 0, 59, false, true},
+    {"declination arcseconds", 48, 53, 0, 60, false, false},
+    {"proper motion in declination", 55, 61, -20, 20, true, false},
+    {"parallax", 63, 68, -1, 1, true, false},
+    {"magnitude v", 70, 74, -5, 30, true, false},
+    {"magnitude p", 76, 80, -5, 30, true, false},
+}};
+
+namespace {
+
+// The message for a field's text that the rule refuses, "" when it takes it.
+std::string FieldProblem(std::string_view where, const OneOffFieldRule& rule, std::string_view text) {
+  const std::optional<double> v = NumberFieldIn(text, rule.lo, rule.hi, rule.blankAllowed);
+  if (!v) return DamagedFieldMessage(where, rule.name, text, NumberFieldFault(text, rule.lo, rule.hi, rule.blankAllowed));
+  if (rule.whole && *v != std::floor(*v)) return DamagedFieldMessage(where, rule.name, text, "is not a whole number");
+  return "";
+}
+
+// The fields of an 80-column line.
+std::string FieldsProblem(std::string_view line, std::string_view where) {
+  for (const OneOffFieldRule& rule : kOneOffFieldRules)
+    if (std::string p = FieldProblem(where, rule, Columns(line, rule.from, rule.to)); !p.empty()) return p;
+  const std::string sign = Columns(line, 43, 43);
+  if (sign != "+" && sign != "-" && sign != " ")
+    return DamagedFieldMessage(where, "declination sign", sign, "is neither + nor -");
+  const double dec = Val(Columns(line, 44, 45)) + Val(Columns(line, 46, 47)) / 60 + Val(Columns(line, 48, 53)) / 3600;
+  if (dec > 90)
+    return DamagedFieldMessage(where, "declination", Columns(line, 43, 53), "lies beyond the pole (90 degrees)");
+  return "";
+}
+
+}  // namespace
+
+std::string OneOffLineProblem(std::string_view line, const fs::path& file, size_t lineNumber) {
+  if (line.size() != kOneOffLineLength)
+    return "The one-off star list " + DisplayName(file) + " is damaged: its line " + std::to_string(lineNumber) +
+           " has " + std::to_string(line.size()) + " characters, not " + std::to_string(kOneOffLineLength) + ".";
+  return FieldsProblem(line, "The one-off star list " + DisplayName(file) + ", line " + std::to_string(lineNumber));
+}
+
+std::string OneOffBoxesProblem(const OneOffBoxes& b) {
+  const std::string where = "The star typed";
+  // The degrees box holds the sign too: the degrees are what follows it.
+  std::string degrees = Trim(b.DD);
+  if (!degrees.empty() && (degrees[0] == '+' || degrees[0] == '-')) degrees = Trim(degrees.substr(1));
+  const std::string* boxes[] = {&b.RH, &b.RM, &b.RS, &b.MuRA, &degrees, &b.DM, &b.DS, &b.MuDec, &b.Parallax, &b.Mv, &b.Mp};
+  static_assert(std::size(boxes) == kOneOffFieldRules.size());
+  std::string problem;
+  for (size_t i = 0; i < kOneOffFieldRules.size() && problem.empty(); ++i)
+    problem = FieldProblem(where, kOneOffFieldRules[i], Trim(*boxes[i]));
+  // The line they make: rounded and cut to the columns as the file holds it.
+  if (problem.empty()) problem = FieldsProblem(EncodeOneOffLine(b), where);
+  return problem.empty() ? problem : problem + "\n\nThe list is unchanged.";
+}
+
 std::string OneOffListProblem(const fs::path& file) {
   auto text = ReadFile(file);
   if (!text || text->size() <= kOneOffMinimumFileLength) return "";
   const std::vector<std::string> lines = SplitLines(*text);
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty() || lines[i].size() == kOneOffLineLength) continue;
-    return "The one-off star list " + DisplayName(file) + " is damaged: its line " + std::to_string(i + 1) +
-           " has " + std::to_string(lines[i].size()) + " characters, not " + std::to_string(kOneOffLineLength) + ".";
+    if (lines[i].empty()) continue;
+    if (std::string problem = OneOffLineProblem(lines[i], file, i + 1); !problem.empty())
+      return problem;
   }
   return "";
 }

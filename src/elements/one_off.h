@@ -8,6 +8,7 @@
 //
 // The editor keeps the lines in a list ordered by their text without regard to letter
 // case; the picker hands the chosen star to the searches as the OneOff values.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,9 +62,31 @@ size_t OneOffInsertPosition(const std::vector<std::string>& lines, std::string_v
 // The lines of the one-off file in list order: no lines when the file is missing or holds
 // 50 bytes or fewer; empty lines are passed over.
 std::vector<std::string> LoadOneOffList(const fs::path& file);
+// The range of each number field of a line (columns from 1, both included), one table for
+// the readers and the editor: what the editor adds is what the readers take.
+struct OneOffFieldRule {
+  const char* name;  // as messages name the field: "right ascension hours"
+  size_t from, to;
+  double lo, hi;
+  bool blankAllowed;  // a blank field reads as 0 (proper motions, parallax, magnitudes)
+  bool whole;
+};
+extern const std::array<OneOffFieldRule, 11> kOneOffFieldRules;
+// What is wrong with one line, "" when it is sound: a length other than 80 characters, a
+// number field that is not a number, not finite or outside its range (kOneOffFieldRules),
+// a declination sign other than "+", "-" or blank, or a declination beyond the pole. The
+// message names the file, the line (line `lineNumber` of `file`), the field and what it
+// holds.
+std::string OneOffLineProblem(std::string_view line, const fs::path& file, size_t lineNumber);
+// What keeps the editor's boxes from being added or replaced, "" when nothing does: a
+// number box that is not a number, not whole where the field is, or outside its field's
+// range, by the readers' rules, checked on the boxes as typed and on the line they make.
+// The message names the field and what it holds.
+std::string OneOffBoxesProblem(const OneOffBoxes& boxes);
 // What is wrong with the one-off file: "" when it is missing, taken as empty (50 bytes or
-// fewer) or every line (empty lines aside) has its 80 columns; else the message naming the
-// file and the first line of another length (a file cut short or with bytes appended).
+// fewer) or every line (empty lines aside) is sound (OneOffLineProblem); else the message
+// of the first damaged line: a line of another length (a file cut short or with bytes
+// appended) or a damaged field.
 std::string OneOffListProblem(const fs::path& file);
 // Writes the lines in the order given, each ending in CR LF, replacing the file.
 bool SaveOneOffList(const fs::path& file, const std::vector<std::string>& lines, std::string* error = nullptr);

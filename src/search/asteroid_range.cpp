@@ -37,7 +37,7 @@ FindAsteroidResult FindAsteroid(std::string_view entry, const std::string& aster
   const std::string prefix = ToLower(trimmed);
 
   std::vector<ElementRecord> records;
-  if (!ReadElementFile(ResolvePath(asteroidFile), records, &result.message)) {
+  if (!ReadSoundElementFile(ResolvePath(asteroidFile), records, &result.message)) {
     result.unusable = true;
     return result;
   }
@@ -88,23 +88,20 @@ FindAsteroidResult FindAsteroid(std::string_view entry, const std::string& aster
 
 AsteroidRange SelectAllAsteroids(const std::string& asteroidFile) {
   AsteroidRange range;
-  ElementFile file;
-  if (!file.Open(ResolvePath(asteroidFile))) {
+  std::vector<ElementRecord> records;
+  if (!ReadSoundElementFile(ResolvePath(asteroidFile), records, &range.problem)) {
     range.firstLabel = range.lastLabel = kUnusableElementFileLabel;
-    range.problem = file.error();
     return range;
   }
-  if (file.Count() == 0) {
+  if (records.empty()) {
     range.firstLabel = range.lastLabel = "No elements in the file";
     return range;
   }
-  const int64_t count = std::min<int64_t>(file.Count(), kMaxElementRecords);
-  const auto first = file.Read(1);
-  const auto last = file.Read(count);
+  const int64_t count = std::min<int64_t>(static_cast<int64_t>(records.size()), kMaxElementRecords);
   range.first = 1;
   range.last = static_cast<int32_t>(count);
-  range.firstLabel = first ? AsteroidLabel(*first) : "";
-  range.lastLabel = last ? AsteroidLabel(*last) : "";
+  range.firstLabel = AsteroidLabel(records.front());
+  range.lastLabel = AsteroidLabel(records[static_cast<size_t>(count - 1)]);
   return range;
 }
 
@@ -160,7 +157,7 @@ KeptAsteroidRange FindAsteroidRangeAgain(const std::string& asteroidFile, std::s
 int32_t CountQualifyingAsteroids(const std::string& asteroidFile, int32_t minDiameter, std::string* problem) {
   std::vector<ElementRecord> records;
   std::string error;
-  if (!ReadElementFile(ResolvePath(asteroidFile), records, &error)) {
+  if (!ReadSoundElementFile(ResolvePath(asteroidFile), records, &error)) {
     if (problem) *problem = error;
     return 0;
   }
@@ -176,8 +173,9 @@ std::string DiameterLabel(int32_t minDiameter, int32_t count, bool fileUsable) {
 }
 
 std::string ElementFileProblem(const std::string& asteroidFile) {
-  ElementFile file;
-  return file.Open(ResolvePath(asteroidFile)) ? std::string() : file.error();
+  std::vector<ElementRecord> records;
+  std::string error;
+  return ReadSoundElementFile(ResolvePath(asteroidFile), records, &error) ? std::string() : error;
 }
 
 }  // namespace tarven

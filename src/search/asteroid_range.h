@@ -3,8 +3,9 @@
 // look-up by number or name, "select all", and the count of records that reach the
 // minimum diameter. Element files are read as files of 129-byte records; a missing file
 // holds no records. A file that cannot be used (its length not a whole number of records,
-// or unreadable) is not taken as empty: each operation hands back the reader's message,
-// which names the file and the damage.
+// unreadable, or a record with a damaged numeric field: ReadSoundElementFile) is not taken
+// as empty: each operation hands back the reader's message, which names the file and the
+// damage (the record and its field).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -66,8 +67,8 @@ int32_t CountQualifyingAsteroids(const std::string& asteroidFile, int32_t minDia
 std::string DiameterLabel(int32_t minDiameter, int32_t count, bool fileUsable = true);
 
 // Why the element file (relative to the program folder) cannot be used by a search: its
-// length is not a whole number of records, or it cannot be read; "" when it can (a
-// missing file holds no records).
+// length is not a whole number of records, it cannot be read, or a record holds a damaged
+// numeric field; "" when it can (a missing file holds no records).
 std::string ElementFileProblem(const std::string& asteroidFile);
 
 }  // namespace tarven

@@ -385,5 +385,77 @@ TEST_F(AutoPredictRun, OutputsReplaceOlderOnesWhole) {
                                                  "HippoC.bmp"}));
 }
 
+// A damaged field of the asteroid's elements or of the star's line stops the run before
+// it searches, naming the file, the record or line and the field: none is read as 0, so
+// no "No occultation ... was found" for the wrong reason and no event at a wrong place.
+TEST_F(AutoPredictRun, ADamagedFieldOfTheElementsOrTheStarIsNamed) {
+  const fs::path userFile = folder_->path() / "asteroid" / "UserAsteroid.dat";
+  const fs::path starFile = folder_->path() / "starcats" / "SpecialForAsteroids.dat";
+  const std::string sampleStars = ReadFile(testing::SampleData("starcats/SpecialForAsteroids.dat")).value_or("");
+  const std::string hd44901 = sampleStars.substr(0, sampleStars.find("\r\n"));
+  ASSERT_EQ(hd44901.size(), 80u);
+  // The first star with columns from..to (from 1) replaced by `text`.
+  auto star = [&](size_t from, std::string text) {
+    std::string line = hd44901;
+    line.replace(from - 1, text.size(), text);
+    return line;
+  };
+  struct Case {
+    const char* what;
+    std::string ElementRecord::*field;  // of Hippo's record, or nullptr
+    const char* fieldText;
+    std::string starLine;  // the first star, or empty
+    std::string says;
+  } cases[] = {
+      {"an epoch year of letters", &ElementRecord::EpochYear, "abcd", "",
+       ", record 6 (426 Hippo): the epoch year field holds \"abcd\", which is not a number."},
+      {"an eccentricity that is no number", &ElementRecord::Eccentricity, "nan", "",
+       ", record 6 (426 Hippo): the eccentricity field holds \"nan\", which is not a number."},
+      {"a proper motion that is no number", nullptr, "", star(34, "nan     "),
+       ", line 1: the proper motion in right ascension field holds \"nan\", which is not a number."},
+      {"an infinite parallax", nullptr, "", star(63, "   inf"),
+       ", line 1: the parallax field holds \"   inf\", which is not a number."},
+      {"25 hours", nullptr, "", star(22, "25"),
+       ", line 1: the right ascension hours field holds \"25\", which lies outside 0 to 23."},
+      {"75 minutes of right ascension", nullptr, "", star(24, "75"),
+       ", line 1: the right ascension minutes field holds \"75\", which lies outside 0 to 59."},
+      {"77 arcminutes", nullptr, "", star(46, "77"),
+       ", line 1: the declination arcminutes field holds \"77\", which lies outside 0 to 59."},
+      {"a declination of +95", nullptr, "", star(43, "+95"),
+       ", line 1: the declination degrees field holds \"95\", which lies outside 0 to 90."},
+      {"a declination beyond the pole", nullptr, "", star(43, "+9030"),
+       ", line 1: the declination field holds \"+903034.243\", which lies beyond the pole (90 degrees)."},
+      {"a proper motion of 9e99", nullptr, "", star(55, "9e99   "),
+       ", line 1: the proper motion in declination field holds \"9e99\", which lies outside -20 to 20."},
+      {"a line of 200,000 characters", nullptr, "", std::string(200000, '7'),
+       " is damaged: its line 1 has 200000 characters, not 80."},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    folder_->CopyFromSample("starcats/SpecialForAsteroids.dat");
+    if (c.field) {
+      std::vector<ElementRecord> user;
+      ASSERT_TRUE(ReadElementFile(userFile, user));
+      ASSERT_EQ(Trim(user.back().Name), "Hippo");
+      user.back().*c.field = c.fieldText;
+      ASSERT_TRUE(WriteElementFile(userFile, user));
+    }
+    if (!c.starLine.empty()) folder_->Write("starcats/SpecialForAsteroids.dat", c.starLine + "\r\n");
+    ScriptedPrompts prompts;
+    RecordedPictures pictures;
+    AutoPredictResult r;
+    const std::string log = Run(pictures, r);
+    EXPECT_FALSE(r.ok) << c.what;
+    const std::string file = DisplayName(c.field ? userFile : starFile);
+    EXPECT_NE(r.message.find((c.field ? "The element file " : "The one-off star list ") + file + c.says),
+              std::string::npos)
+        << c.what << ": " << r.message;
+    EXPECT_EQ(r.message.find("No occultation"), std::string::npos) << c.what;
+    EXPECT_EQ(log.find("Searching"), std::string::npos) << c.what << ": " << log;
+    EXPECT_TRUE(Outputs().empty()) << c.what;
+  }
+  folder_->CopyFromSample("starcats/SpecialForAsteroids.dat");
+}
+
 }  // namespace
 }  // namespace tarven

@@ -137,6 +137,94 @@ TEST(ElementRecord, CompletionOfSemiMajorAxisAndPerihelionDistance) {
   EXPECT_EQ(EightDecimalForm(-0.25), "-0.25000000");
 }
 
+// Every numeric field checked as it is read: a field that is no number, not finite or
+// outside what it can mean is named with its text, never read as 0.
+TEST(ElementRecord, DamagedFieldsAreNamed) {
+  const ElementRecord ceres = ElementRecord::FromBytes(CeresLine());
+  EXPECT_FALSE(ElementRecordDamage(ceres));
+  struct Case {
+    std::string ElementRecord::*field;
+    const char* text;
+    const char* name;   // the field named; nullptr: the record is sound
+    const char* fault;
+  } cases[] = {
+      {&ElementRecord::EpochYear, "abcd", "epoch year", "is not a number"},
+      {&ElementRecord::EpochYear, "    ", "epoch year", "is not a number"},  // an epoch must be given
+      {&ElementRecord::EpochMonth, "13", "epoch month", "lies outside 1 to 12"},
+      {&ElementRecord::EpochMonth, " 0", "epoch month", "lies outside 1 to 12"},
+      {&ElementRecord::EpochMonth, " 8", nullptr, nullptr},  // right-aligned reads as left-aligned
+      {&ElementRecord::EpochDay, "9e99    ", "epoch day", "lies outside 0 to 32"},
+      {&ElementRecord::MeanAnomaly, "inf", "mean anomaly", "is not a number"},
+      {&ElementRecord::MeanAnomaly, "", nullptr, nullptr},  // blank: 0, the perihelion date
+      {&ElementRecord::ArgOfPerihelion, "361", "argument of perihelion", "lies outside 0 to 360"},
+      {&ElementRecord::AscendingNode, "-1", "ascending node", "lies outside 0 to 360"},
+      {&ElementRecord::Inclination, "190", "inclination", "lies outside 0 to 180"},
+      {&ElementRecord::Eccentricity, "nan", "eccentricity", "is not a number"},
+      {&ElementRecord::Eccentricity, "-0.1", "eccentricity", "lies outside 0 to 10"},
+      {&ElementRecord::Eccentricity, "1.0004", nullptr, nullptr},  // a hyperbolic comet
+      {&ElementRecord::SemiMajorAxis, "0.0", "semi-major axis", "is not above 0"},
+      {&ElementRecord::SemiMajorAxis, "2.7e", "semi-major axis", "is not a number"},
+      {&ElementRecord::SemiMajorAxis, "", nullptr, nullptr},  // q gives the size
+      {&ElementRecord::PerihelionDistance, "-2.5", "perihelion distance", "lies outside 0 to 1000000"},
+      {&ElementRecord::MagnitudeH, "9e9", "magnitude H", "lies outside -10 to 40"},
+      {&ElementRecord::SlopeG, "x.15", "slope G", "is not a number"},
+      {&ElementRecord::LogRCoefficient, "-5", "log R coefficient", "lies outside 0 to 50"},
+      {&ElementRecord::Diameter, " -5", "diameter", "lies outside 0 to 999"},
+      {&ElementRecord::Diameter, "1.5", "diameter", "is not a whole number"},
+      {&ElementRecord::Diameter, "   ", nullptr, nullptr},  // no diameter given
+  };
+  for (const Case& c : cases) {
+    ElementRecord r = ceres;
+    r.*c.field = c.text;
+    const auto damage = ElementRecordDamage(r);
+    ASSERT_EQ(damage.has_value(), c.name != nullptr) << c.text;
+    if (!damage) continue;
+    EXPECT_EQ(damage->field, c.name) << c.text;
+    EXPECT_EQ(damage->text, c.text);
+    EXPECT_EQ(damage->fault, c.fault) << c.text;
+  }
+  // The orbit needs its size: a and q both blank.
+  ElementRecord sizeless = ceres;
+  sizeless.SemiMajorAxis = sizeless.PerihelionDistance = "          ";
+  ASSERT_TRUE(ElementRecordDamage(sizeless));
+  EXPECT_EQ(ElementRecordDamage(sizeless)->field, "semi-major axis");
+
+  // The message names the file, the record with its number and name, the field and its text.
+  ElementRecord hippo = ceres;
+  hippo.Number = "   426";
+  hippo.Name = "Hippo          ";
+  hippo.EpochYear = "abcd";
+  const fs::path file = "/p/asteroid/UserAsteroid.dat";
+  EXPECT_EQ(ElementRecordProblem(file, 6, hippo),
+            "The element file " + DisplayName(file) +
+                ", record 6 (426 Hippo): the epoch year field holds \"abcd\", which is not a number.");
+  EXPECT_EQ(ElementRecordProblem(file, 1, ceres), "");
+  EXPECT_EQ(ElementRecordsProblem(file, {ceres, hippo, ceres, hippo}),
+            ElementRecordProblem(file, 2, hippo) + "\n2 records of the file are damaged; the first is named above.");
+
+  // A file with a damaged record is not read for a search; the editor's reader still reads it.
+  TempProgramFolder folder;
+  const fs::path path = folder.path() / "UserAsteroid.dat";
+  ASSERT_TRUE(WriteElementFile(path, {ceres, hippo}));
+  std::vector<ElementRecord> records;
+  std::string error;
+  EXPECT_FALSE(ReadSoundElementFile(path, records, &error));
+  EXPECT_TRUE(records.empty());
+  EXPECT_EQ(error, ElementRecordProblem(path, 2, hippo));
+  EXPECT_TRUE(ReadElementFile(path, records));
+  EXPECT_EQ(records.size(), 2u);
+}
+
+// The bundled element files are sound, so that the range rules refuse nothing real.
+TEST(SampleElementFiles, EveryRecordIsSound) {
+  for (const char* file : {"asteroid/Asteroid.dat", "asteroid/UserAsteroid.dat"}) {
+    std::vector<ElementRecord> records;
+    std::string error;
+    EXPECT_TRUE(ReadSoundElementFile(SampleData(file), records, &error)) << error;
+    EXPECT_FALSE(records.empty()) << file;
+  }
+}
+
 TEST(ElementFile, EmptyFileAppendReplaceAndReadBack) {
   TempProgramFolder folder;
   const auto path = folder.Write("asteroid/UserAsteroid.dat", "");

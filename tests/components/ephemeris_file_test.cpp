@@ -505,13 +505,13 @@ TEST(MakeEphemerisFile, BadInputGivesAReasonAndNoRecords) {
   hugeYear.EpochYear = "9e99";  // once cast to an integer as it stood
   const double inBlocks = epoch + 100;
   const std::vector<Case> cases = {
-      {"epoch year 9e99", hugeYear, false, inBlocks, 1, "the epoch year \"9e99\" is not a year (record 1 of"},
-      {"epoch year 9e99, main file", hugeYear, true, inBlocks, 1, "the epoch year \"9e99\" is not a year"},
+      {"epoch year 9e99", hugeYear, false, inBlocks, 1, "record 1 (999009 huge year): the epoch year field holds \"9e99\", which lies outside -999 to 9999."},
+      {"epoch year 9e99, main file", hugeYear, true, inBlocks, 1, "the epoch year field holds \"9e99\", which lies outside -999 to 9999."},
       {"hyperbolic, main file", Record("999001", "hyperbolic", hyperbolic, 0.5), true, inBlocks, 1, "not an ellipse"},
       {"parabolic, main file", Record("999002", "parabolic", parabolic, 0.5), true, inBlocks, 1, "not an ellipse"},
-      {"no epoch", noEpoch, false, inBlocks, 1, "no epoch"},
-      {"blank a and q", blankAQ, false, inBlocks, 1, "neither the semi-major axis nor the perihelion distance"},
-      {"zero a and q, main file", zeroAQ, true, inBlocks, 1, "neither the semi-major axis nor the perihelion distance"},
+      {"no epoch", noEpoch, false, inBlocks, 1, "the epoch year field holds \"\", which is not a number."},
+      {"blank a and q", blankAQ, false, inBlocks, 1, "is blank, as is the perihelion distance"},
+      {"zero a and q, main file", zeroAQ, true, inBlocks, 1, "the semi-major axis field holds \"0.00000000\", which is not above 0."},
       {"before the planet files", Record("999006", "early", good, 2.25), true, JD(1960, 1, 1), 1, "2440000.xyz is missing"},
       {"after the planet files", Record("999007", "late", good, 2.25), true, JD(2080, 1, 1), 1, "2480000.xyz is missing"},
       {"no such record", Record("999008", "one", good, 2.25), false, inBlocks, 2, "Record 2 is not in"},

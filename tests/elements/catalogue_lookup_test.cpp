@@ -372,9 +372,12 @@ TEST(StarListing, LinesInBothFormats) {
             "                  o           mas/yr     o          mas/yr    V      B     \"\r\n");
 }
 
-// Each heading above a listing starts at its field: the text from one heading to the next
-// is exactly that field's value in a listed line.
-TEST(StarListing, EachColumnHeadingStartsAtItsField) {
+// The headings above a listing stand as the listing's own values do: right-aligned in
+// their fields, each ending over the last character of its field's value (the star number
+// heading at the first column, over the star column; "Parallax", as wide as its field, a
+// blank after "Mb" as in the listing's own heading); the text from one heading's end to the
+// next is exactly that field's value in a listed line.
+TEST(StarListing, EachColumnHeadingEndsWhereItsValuesEnd) {
   StarRecord hip = Star(68.980161, 16.509301, 2, 21421, 87);
   hip.PMRA = 0.066f;
   hip.PMDec = -0.18894f;
@@ -383,32 +386,39 @@ TEST(StarListing, EachColumnHeadingStartsAtItsField) {
   const char* const headings[] = {"Star number", "R.A.", "RApm", "Dec", "Decpm", "Mv", "Mb", "Parallax"};
   struct {
     ListingFormat format;
-    std::vector<size_t> columns;      // first column of each field (from 0)
-    std::vector<std::string> values;  // of the fields, in heading order
+    std::vector<size_t> ends;         // one past the last column of each field (from 0)
+    std::vector<std::string> values;  // of the fields after the star column, in heading order
   } cases[] = {
       {ListingFormat::Sexagesimal,
-       {0, 14, 27, 36, 50, 58, 65, 72},
-       {"H  21421", "4 35 55.2386", "0.00440", "16 30 33.484", "-0.1889", "0.87", "2.40", "0.0489"}},
+       {27, 36, 50, 58, 65, 72, 81},
+       {"4 35 55.2386", "0.00440", "16 30 33.484", "-0.1889", "0.87", "2.40", "0.0489"}},
       {ListingFormat::Decimal,
-       {0, 14, 26, 36, 49, 58, 65, 72},
-       {"H  21421", "68.9801610", "66.0", "16.5093010", "-188.9", "0.87", "2.40", "0.0489"}},
+       {26, 36, 49, 58, 65, 72, 81},
+       {"68.9801610", "66.0", "16.5093010", "-188.9", "0.87", "2.40", "0.0489"}},
   };
   for (const auto& c : cases) {
     const std::string top = ListingColumnHeadings(c.format);
     const std::string line = FormatOutLine(hip, c.format);
     SCOPED_TRACE("\n" + top + "\n" + line);
-    std::vector<size_t> starts;
-    for (const char* h : headings) {
-      const size_t at = top.find(h, starts.empty() ? 0 : starts.back() + 1);
-      ASSERT_NE(at, std::string::npos) << h;
-      ASSERT_TRUE(at == 0 || top[at - 1] == ' ') << h;
-      starts.push_back(at);
+    EXPECT_EQ(top.rfind("Star number", 0), 0u);
+    std::vector<size_t> ends;
+    size_t from = 1;
+    for (size_t k = 1; k < std::size(headings); ++k) {
+      const size_t at = top.find(headings[k], from);
+      ASSERT_NE(at, std::string::npos) << headings[k];
+      ASSERT_EQ(top[at - 1], ' ') << headings[k];
+      from = at + 1;
+      ends.push_back(at + std::strlen(headings[k]));
     }
-    EXPECT_EQ(starts, c.columns);
-    EXPECT_EQ(top.size(), line.size() - 2);  // no line end; "Parallax" fills its field
-    for (size_t k = 0; k < starts.size(); ++k) {
-      const size_t end = k + 1 < starts.size() ? starts[k + 1] : line.size() - 2;
-      EXPECT_EQ(Trim(line.substr(starts[k], end - starts[k])), c.values[k]) << headings[k];
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_EQ(top.size(), line.size() - 1);  // no line end; "Parallax" one past the values
+    const size_t values = line.size() - 2;
+    size_t start = 14;  // after the star column
+    for (size_t k = 0; k < ends.size(); ++k) {
+      const size_t end = std::min(ends[k], values);
+      EXPECT_EQ(Trim(line.substr(start, end - start)), c.values[k]) << headings[k + 1];
+      EXPECT_NE(line[end - 1], ' ') << headings[k + 1];  // the value's last character
+      start = end;
     }
   }
 }

@@ -94,6 +94,47 @@ TEST(ElementBoxes, SavingBuildsTheRecordFromTheBoxes) {
   }
 }
 
+// A box that is no number or lies outside its field's range keeps the record from being
+// saved: the readers' rules, so that the editor writes nothing a search would refuse.
+TEST(ElementBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
+  const ElementBoxes ceres = BoxesOfRecord(MainRecords({1})[0]);
+  EXPECT_EQ(ElementBoxesProblem(ceres), "");
+  struct {
+    std::string ElementBoxes::*box;
+    const char* text;
+    const char* says;  // "" when the boxes can be saved
+  } cases[] = {
+      {&ElementBoxes::Month, "13", "the epoch month field holds \"13\", which lies outside 1 to 12."},
+      {&ElementBoxes::Dia, "-5", "the diameter field holds \"-5\", which lies outside 0 to 999."},
+      {&ElementBoxes::Year, "abcd", "the epoch year field holds \"abcd\", which is not a number."},
+      {&ElementBoxes::Day, "", "the epoch day field holds \"\", which is not a number."},
+      {&ElementBoxes::Node, "360.5", "the ascending node field holds \"360.5\", which lies outside 0 to 360."},
+      {&ElementBoxes::I, "-3", "the inclination field holds \"-3\", which lies outside 0 to 180."},
+      // The e box would be rewritten as 0 in the 8-decimal form.
+      {&ElementBoxes::E, "nan", "the eccentricity field holds \"nan\", which is not a number."},
+      {&ElementBoxes::A, "0", "the semi-major axis field holds \"0\", which is not above 0."},
+      {&ElementBoxes::H, "x", "the magnitude H field holds \"x\", which is not a number."},
+      {&ElementBoxes::G, "0.15a", "the slope G field holds \"0.15a\", which is not a number."},
+      // A text the field's width would cut to a sound number is named as typed.
+      {&ElementBoxes::MA, "123.4567890nan", "the mean anomaly field holds \"123.4567890nan\", which is not a number."},
+      {&ElementBoxes::Dia, " 939 ", ""},
+      {&ElementBoxes::Q, "", ""},  // completed from e and a
+  };
+  for (const auto& c : cases) {
+    ElementBoxes b = ceres;
+    b.*c.box = c.text;
+    const std::string problem = ElementBoxesProblem(b);
+    if (*c.says == 0)
+      EXPECT_EQ(problem, "") << c.text;
+    else
+      EXPECT_EQ(problem, "The elements typed: " + std::string(c.says) + "\n\nNothing was written.") << c.text;
+  }
+  // Neither a nor q: the orbit has no size.
+  ElementBoxes sizeless = ceres;
+  sizeless.A = sizeless.Q = " ";
+  EXPECT_NE(ElementBoxesProblem(sizeless).find("is blank, as is the perihelion distance"), std::string::npos);
+}
+
 TEST(ElementEdits, TheMainFileStaysInOrderOfNumber) {
   TempProgramFolder folder;
   fs::create_directories(folder.path() / "asteroid");
@@ -234,6 +275,75 @@ TEST(ElementUpdate, ReadingStopsAtTheFirstEpoch) {
             "Orbital elements are not on the J2000 equinox.\n\nNo elements will be entered.");
   EXPECT_EQ(ElementUpdateMessage(ElementUpdate::Outcome::WrongTimeScale, ""),
             "Elements in file are on the wrong time scale\nThe elements must be on TDT - Terrestrial Dynamical Time");
+}
+
+// An epoch or an element of an update file that is no number is named, never read as 0
+// (an epoch of MJD 0 would be entered as 1858 November 17).
+TEST(ElementUpdate, DamagedNumbersAreNamed) {
+  const std::string kep =
+      " KEP    3.0578938962       0.155792632656      17.305067340     280.274880589      94.663509484     "
+      "322.297850991";
+  const ElementUpdate epoch = ReadElementUpdate(kep + "\n MJD nan TDT\n");
+  EXPECT_EQ(epoch.outcome, ElementUpdate::Outcome::DamagedEpoch);
+  EXPECT_EQ(ElementUpdateMessage(epoch, "x.oel"),
+            "x.oel, line 2: the MJD epoch field holds \"nan\", which is not a number.\n\nNo elements will be entered.");
+  EXPECT_EQ(ReadElementUpdate(kep + "\n MJD 9e99 TDT\n").outcome, ElementUpdate::Outcome::DamagedEpoch);
+  EXPECT_EQ(ReadElementUpdate(kep + "\n MJD 59800 TDT\n").outcome, ElementUpdate::Outcome::Read);
+
+  const std::vector<ElementRecord> main = SampleRecords("asteroid/Asteroid.dat");
+  struct {
+    std::string text;
+    const char* says;  // "" when the record can be entered
+  } cases[] = {
+      {"", ""},  // set below
+      {"! Orbital elements of\n704\n" + kep + "\n MJD 59800 TDT\n", ""},
+      {"! Orbital elements of\n704\n" + std::string(kep).replace(27, 14, "           nan") + "\n MJD 59800 TDT\n",
+       "the eccentricity field holds \"nan\", which is not a number."},
+      {"! Orbital elements of\n704\n" + std::string(kep).replace(45, 14, "        1000.0") + "\n MJD 59800 TDT\n",
+       "the inclination field holds \"1000.0\", which lies outside 0 to 180."},
+      // An object the main file lacks takes H and G from the magnitude line: blank or 0
+      // gives the defaults, a field of letters is named.
+      {"! Orbital elements of\n99942\n" + kep + "\n MAG       abc    0.150\n MJD 59800 TDT\n",
+       "the magnitude H field holds \"abc\", which is not a number."},
+      {"! Orbital elements of\n99942\n" + kep + "\n MAG       0.000    0.000\n MJD 59800 TDT\n", ""},
+  };
+  // The whole columns, not the ten characters the fields keep: letters after them.
+  cases[0].text = "! Orbital elements of\n704\n" + std::string(kep).replace(27, 14, "0.15579263xyz ") +
+                  "\n MJD 59800 TDT\n";
+  cases[0].says = "the eccentricity field holds \"0.15579263xyz\", which is not a number.";
+  for (const auto& c : cases) {
+    const ElementUpdate u = ReadElementUpdate(c.text);
+    ASSERT_EQ(u.outcome, ElementUpdate::Outcome::Read) << c.text;
+    const std::string problem = ImportedRecordProblem(u, ImportedElementRecord(u, main), "x.oel");
+    if (*c.says == 0)
+      EXPECT_EQ(problem, "") << c.text;
+    else
+      EXPECT_EQ(problem, "The elements read from x.oel: " + std::string(c.says) + "\n\nNo elements will be entered.");
+  }
+}
+
+// The perihelion distance of an import is computed from the whole columns of e and a,
+// not from the ten characters the record's fields keep: Ceres with the JPL elements to
+// 10 and 12 decimals gives JPL's q, 2.549063862 AU, as 2.54906386 (2.54906388 from the
+// cut fields, some 3 km further out).
+TEST(ElementUpdate, ThePerihelionDistanceComesFromTheWholeColumns) {
+  std::string kep(113, ' ');
+  kep.replace(0, 4, " KEP");
+  auto put = [&](size_t lastColumn, const std::string& text) { kep.replace(lastColumn - text.size(), text.size(), text); };
+  put(20, "2.7666190447");      // a  2.766619044655007
+  put(41, "0.078635756919");    // e  0.07863575691875528
+  put(59, "10.586795122");      // i
+  put(77, "80.266436112");      // node
+  put(95, "73.531625226");      // peri
+  put(113, "334.327169897");    // M
+  const ElementUpdate u = ReadElementUpdate("! Orbital elements of\n1\n" + kep + "\n MJD 59800 TDT\n");
+  ASSERT_EQ(u.outcome, ElementUpdate::Outcome::Read);
+  const ElementRecord r = ImportedElementRecord(u, SampleRecords("asteroid/Asteroid.dat"));
+  EXPECT_EQ(r.SemiMajorAxis, "2.76661904");
+  EXPECT_EQ(r.Eccentricity, "0.07863575");
+  EXPECT_EQ(r.PerihelionDistance, "2.54906386");
+  EXPECT_NEAR(Val(r.PerihelionDistance), 2.549063861972717, 5e-9);
+  EXPECT_EQ(ImportedRecordProblem(u, r, "ceres.oel"), "");
 }
 
 // The sample update files against their source rows (JPL SBDB): (704) Interamnia, held by

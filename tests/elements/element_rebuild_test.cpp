@@ -19,27 +19,29 @@ using tarven::testing::TempProgramFolder;
 
 namespace {
 
-// Source rows (number, name, H, G, diameter km, epoch year month day, e, a, i, node, peri, M).
+// Source rows (number, name, H, G, diameter km, epoch year month day, e, a, i, node, peri, M,
+// and q, the perihelion distance the source gives).
 struct Source {
   long number;
   const char* name;
   double h, g, diameter;  // g or diameter -1: none given
   const char *year, *month, *day;
-  double e, a, i, node, peri, m;
+  double e, a, i, node, peri, m, q;
 };
 const Source kCeres = {1, "Ceres", 3.33, 0.12, 939.4, "2022", "08", "09", 0.07863575691875528, 2.766619044655007,
-                       10.58679512153367, 80.2664361119415, 73.53162522557164, 334.3271698971151};
+                       10.58679512153367, 80.2664361119415, 73.53162522557164, 334.3271698971151, 2.549063861972717};
 const Source kThetis = {17, "Thetis", 7.82, -1, 84.899, "2022", "08", "09", 0.1326848290321555, 2.471027660528762,
-                        5.592453038989824, 125.5431485437077, 135.7703274542415, 248.3584145830045};
+                        5.592453038989824, 125.5431485437077, 135.7703274542415, 248.3584145830045,
+                        2.143159777857776};
 const Source kInteramnia = {704, "Interamnia", 6.28, -0.02, 306.313, "2022", "08", "09", 0.1557926326560873,
                             3.057893896240924, 17.30506733981838, 280.2748805888231, 94.66350948383779,
-                            322.2978509909431};
+                            322.2978509909431, 2.581496555762571};
 const Source kHela = {699, "Hela", 11.44, -1, -1, "2022", "08", "09", 0.4100429710970246, 2.61298070674427,
-                      15.29107214172005, 242.5220776619802, 91.42380255481248, 157.7612182006702};
+                      15.29107214172005, 242.5220776619802, 91.42380255481248, 157.7612182006702, 1.541546334331646};
 const Source kQuaoar = {50000, "Quaoar", 2.42, -1, -1, "2022", "08", "09", 0.04098702510897952, 43.47200381956696,
-                        7.991232171849933, 189.0902949942479, 155.214428533145, 296.22300217209};
+                        7.991232171849933, 189.0902949942479, 155.214428533145, 296.22300217209, 41.69021570747672};
 const Source kPluto = {134340, "Pluto", -0.44, -1, -1, "2006", "09", "22", 0.250248713478499, 39.4450697257358,
-                       17.089000919562, 110.3769579554089, 112.5971416774872, 25.24718971218841};
+                       17.089000919562, 110.3769579554089, 112.5971416774872, 25.24718971218841, 29.5739917738007};
 
 std::map<long, ElementRecord> ByNumber(const fs::path& path) {
   std::vector<ElementRecord> records;
@@ -51,8 +53,10 @@ std::map<long, ElementRecord> ByNumber(const fs::path& path) {
 
 // The fields of a rebuilt record against the source row: the texts the rules fix, and the
 // numbers to the digits the source files keep (tolerance).
+// `qTolerance`: how far the perihelion distance may lie from the source's, from the decimals
+// of e and a the source file keeps and the 8-decimal form (AU).
 void ExpectSource(const ElementRecord& r, const Source& s, const char* h, const char* g, const char* diameter,
-                  double tolerance) {
+                  double tolerance, double qTolerance) {
   SCOPED_TRACE(s.name);
   EXPECT_EQ(r.Number, RightField(std::to_string(s.number), 6));
   EXPECT_EQ(Trim(r.Name), s.name);
@@ -72,7 +76,7 @@ void ExpectSource(const ElementRecord& r, const Source& s, const char* h, const 
   EXPECT_NEAR(v.AscendingNode, s.node, 1e-5);
   EXPECT_NEAR(v.ArgOfPerihelion, s.peri, 1e-5);
   EXPECT_NEAR(v.MeanAnomaly, s.m, 1e-5);
-  EXPECT_NEAR(v.PerihelionDistance, (1 - s.e) * s.a, 2e-7 * std::max(1.0, s.a));
+  EXPECT_NEAR(v.PerihelionDistance, s.q, qTolerance * std::max(1.0, s.a));
 }
 
 // An ASTORB line of the six-character form (268 bytes with its line feed) from a record
@@ -127,7 +131,9 @@ TEST(AlwaysReadList, EntriesAndNumbersThatDoNotFit) {
   } cases[] = {
       {"433", "00433", false},     {"1", "00001", false},     {" 32767 ", "32767", false},
       {"32768", std::nullopt, true}, {"123456", std::nullopt, true},  // never cut to 23456
-      {"0", std::nullopt, false},  {"-5", std::nullopt, false}, {"abc", std::nullopt, false},
+      {"0", std::nullopt, false},  {"-5", std::nullopt, false}, {"", std::nullopt, false},
+      // Not a number: told, never cut to its leading digits.
+      {"abc", std::nullopt, true}, {"12x", std::nullopt, true}, {"1.5", std::nullopt, true},
   };
   for (const auto& c : cases) {
     std::string message;
@@ -137,11 +143,14 @@ TEST(AlwaysReadList, EntriesAndNumbersThatDoNotFit) {
 
   TempProgramFolder folder;
   EXPECT_TRUE(ReadAlwaysReadList().empty());
-  folder.Write("asteroid/AsteroidsAlwaysRead.dat", "00433\r\n1\r\n40000\r\nabc\r\n00704,12\r\n");
+  folder.Write("asteroid/AsteroidsAlwaysRead.dat", "00433\r\n1\r\n40000\r\nabc\r\n00704,12\r\n12x\r\n\r\n0\r\n");
   std::string message;
   const std::vector<std::string> list = ReadAlwaysReadList(&message);
   EXPECT_EQ(list, (std::vector<std::string>{"00001", "00012", "00433", "00704"}));
   EXPECT_NE(message.find("40000"), std::string::npos) << message;
+  EXPECT_NE(message.find("holds items that are not asteroid numbers: \"abc\", \"12x\". They were left out."),
+            std::string::npos)
+      << message;
   EXPECT_EQ(AlwaysReadNumbers(list), (std::set<long>{1, 12, 433, 704}));
   ASSERT_TRUE(WriteAlwaysReadList(list));
   EXPECT_EQ(folder.Read("asteroid/AsteroidsAlwaysRead.dat"), "00001\r\n00012\r\n00433\r\n00704\r\n");
@@ -256,13 +265,17 @@ TEST(Astorb, TheSampleRebuildHoldsTheSourceValues) {
   EXPECT_EQ(static_cast<int64_t>(rebuilt.size()), result.written);
   EXPECT_EQ(result.message.find(std::to_string(result.written) + " objects were written to Asteroid.dat"), 0u);
 
-  // ASTORB keeps 8 decimals of e (first 10 characters of an 11-character field).
-  ExpectSource(rebuilt.at(1), kCeres, "3.33", "0.12", "939", 1e-7);
-  ExpectSource(rebuilt.at(17), kThetis, "7.82", "0.15", " 85", 1e-7);
-  ExpectSource(rebuilt.at(704), kInteramnia, "6.28", "-.02", "306", 1e-7);  // negative G
-  ExpectSource(rebuilt.at(699), kHela, "11.4", "0.15", " 17", 1e-7);        // on the always-read list
-  ExpectSource(rebuilt.at(50000), kQuaoar, "2.42", "0.15", "999", 1e-7);    // estimate 1086 km
-  ExpectSource(rebuilt.at(134340), kPluto, "-0.4", "0.15", "999", 1e-7);
+  // ASTORB keeps 8 decimals of e in an 11-character field, of which the record's field
+  // takes the first 10; q comes from the whole fields: 8 decimals of e and of a, so within
+  // 1e-8 of the source's q per AU of a: for Ceres (1 - 0.07863576) x 2.76661904 =
+  // 2.5490638492, against JPL's 2.5490638620 (2.54906402 from the cut e, some 24 km further out).
+  ExpectSource(rebuilt.at(1), kCeres, "3.33", "0.12", "939", 1e-7, 1e-8);
+  ExpectSource(rebuilt.at(17), kThetis, "7.82", "0.15", " 85", 1e-7, 1e-8);
+  ExpectSource(rebuilt.at(704), kInteramnia, "6.28", "-.02", "306", 1e-7, 1e-8);  // negative G
+  ExpectSource(rebuilt.at(699), kHela, "11.4", "0.15", " 17", 1e-7, 1e-8);        // on the always-read list
+  ExpectSource(rebuilt.at(50000), kQuaoar, "2.42", "0.15", "999", 1e-7, 1e-8);    // estimate 1086 km
+  ExpectSource(rebuilt.at(134340), kPluto, "-0.4", "0.15", "999", 1e-7, 1e-8);
+  EXPECT_EQ(rebuilt.at(1).PerihelionDistance, "2.54906385");
   // Below the minimum and not on the list: (962) Aslog (H 11.39, 17 km), (434) Hungaria (9 km).
   EXPECT_FALSE(rebuilt.count(962));
   EXPECT_FALSE(rebuilt.count(434));
@@ -389,10 +402,11 @@ TEST(IAA, TheSampleRebuildHoldsTheSourceValues) {
 
   // Diameters from diameters.dat are left-aligned; estimates right-aligned. The IAA files
   // keep 7 decimals of e.
-  ExpectSource(rebuilt.at(1), kCeres, "3.33", "0.12", "939", 1e-7);
-  ExpectSource(rebuilt.at(17), kThetis, "7.82", "0.15", "85 ", 1e-7);
-  ExpectSource(rebuilt.at(704), kInteramnia, "6.28", "-.02", "306", 1e-7);
-  ExpectSource(rebuilt.at(699), kHela, "11.4", "0.15", " 17", 1e-7);
+  // q from 7 decimals of e and a: within 6e-8 of the source's q per AU of a.
+  ExpectSource(rebuilt.at(1), kCeres, "3.33", "0.12", "939", 1e-7, 6e-8);
+  ExpectSource(rebuilt.at(17), kThetis, "7.82", "0.15", "85 ", 1e-7, 6e-8);
+  ExpectSource(rebuilt.at(704), kInteramnia, "6.28", "-.02", "306", 1e-7, 6e-8);
+  ExpectSource(rebuilt.at(699), kHela, "11.4", "0.15", " 17", 1e-7, 6e-8);
   // (32811) Apisaon has a diameter of 28 km, but diameters.dat cannot hold its number: the
   // estimate from H 11.39 (17 km) leaves it out.
   EXPECT_FALSE(rebuilt.count(32811));
@@ -492,42 +506,91 @@ TEST(RebuildMessages, ThePreviousFileIsNamedOnlyWhenThereWasOne) {
   }
 }
 
-// ---- Damaged magnitudes ----------------------------------------------------------------------
+// ---- Damaged fields ----------------------------------------------------------------------------
 
-// Magnitudes that no object has give an estimate beyond every minimum; the object is kept
-// with the diameter written as 999, as every estimate over 999 km is.
-TEST(DamagedFiles, AnAbsurdMagnitudeGivesTheLargestDiameterField) {
-  TempProgramFolder folder;
-  std::string astorb;
-  const char* const astorbH[] = {" 10.00", "-99.99", "-9e99 ", "-1e308"};
-  for (int n = 1; n <= 4; ++n) astorb += AstorbLine(n, "   ", astorbH[n - 1]);
-  folder.Write("astorb.dat", astorb);
-  folder.Write("iaa/elem01.txt", IAAFile({{"1", "10.0"}, {"2", "-999"}, {"3", "-9e9"}, {"4", "-1e9"}}));
-  struct {
-    const char* source;
-    std::function<RebuildResult()> run;
-  } sources[] = {
-      {"ASTORB", [&] { return RebuildFromAstorb(folder.path() / "astorb.dat", 100, {}); }},
-      {"IAA", [&] { return RebuildFromIAA(FindIAAFiles(folder.path() / "iaa"), 100, {}); }},
+// A field that is no number or lies outside what the record's field can mean is named with
+// its file, line and object, and the rebuild writes nothing: no absurd magnitude becomes a
+// 999 km estimate, no "9e9" a diameter of 999 km, no "nan" an eccentricity of 0.
+TEST(DamagedFiles, ADamagedFieldIsNamedAndNothingIsWritten) {
+  // An ASTORB line (2 "Object") with columns from..(from + size - 1) replaced, the six-
+  // character form.
+  auto astorbWith = [](size_t from, const std::string& text, const char* diameter = "   ") {
+    std::string line = AstorbLine(2, diameter, " 10.00");
+    line.replace(from - 1, text.size(), text);
+    return AstorbLine(1, " 50") + line + AstorbLine(3, " 50") + AstorbLine(4, " 50");
   };
-  for (const auto& source : sources) {
-    SCOPED_TRACE(source.source);
-    const RebuildResult r = source.run();
-    ASSERT_TRUE(r.ok()) << r.message;
-    const std::map<long, ElementRecord> rebuilt = ByNumber(ResolvePath(kMainElementFile));
-    EXPECT_FALSE(rebuilt.count(1));  // H 10: 33 km, below the minimum of 100
-    for (long n : {2, 3, 4}) {
-      ASSERT_TRUE(rebuilt.count(n)) << n;
-      EXPECT_EQ(rebuilt.at(n).Diameter, "999") << n;
-    }
+  // An IAA file of objects 1 and 2, the second's line B with columns from.. replaced.
+  auto iaaWith = [](size_t from, const std::string& text) {
+    std::string file = IAAFile({{"1", "3.30"}, {"2", "3.30"}});
+    const size_t b = file.find("\r\n", file.find("      2 Object")) + 2;
+    file.replace(b + from - 1, text.size(), text);
+    return file;
+  };
+  const std::string diametersBefore = std::string("\x01\x00\x02\x00", 4);
+  struct Case {
+    const char* what;
+    std::function<RebuildResult(const fs::path&)> run;
+    std::string source;   // the ASTORB file, or the first IAA file
+    std::string diameters;  // diameters.dat before the run
+    std::string says;
+  } cases[] = {
+      {"ASTORB, H beyond every object's", nullptr, astorbWith(43, "-99.99"), diametersBefore,
+       "astorb.dat, line 2 (2 Object): the magnitude H field holds \"-99.99\", which lies outside -10 to 40."},
+      {"ASTORB, H too large to hold", nullptr, astorbWith(43, "-9e99 "), diametersBefore,
+       "astorb.dat, line 2 (2 Object): the magnitude H field holds \"-9e99\", which lies outside -10 to 40."},
+      {"ASTORB, a diameter of letters", nullptr, astorbWith(60, "abc"), diametersBefore,
+       "astorb.dat, line 2 (2 Object): the diameter field holds \"abc\", which is not a number."},
+      {"ASTORB, e no number in a kept object", nullptr, astorbWith(159, "        nan", " 60"), diametersBefore,
+       "astorb.dat, line 2 (2 Object): the eccentricity field holds \"        nan\", which is not a number."},
+      {"ASTORB, a month of 13", nullptr, astorbWith(111, "13", " 60"), diametersBefore,
+       "astorb.dat, line 2 (2 Object): the epoch month field holds \"13\", which lies outside 1 to 12."},
+      {"IAA, e no number", nullptr, iaaWith(47, "       nan"), diametersBefore,
+       "elem01.txt, line 14 (2 Object): the eccentricity field holds \"       nan\", which is not a number."},
+      {"IAA, an inclination of 200", nullptr, iaaWith(37, " 200.0000 "), diametersBefore,
+       "elem01.txt, line 14 (2 Object): the inclination field holds \" 200.0000\", which lies outside 0 to 180."},
+      {"IAA, a diameters.dat record of -3 km", nullptr, IAAFile({{"1", "3.30"}}), std::string("\x01\x00\xfd\xff", 4),
+       "Diameters.dat, record 1: the diameter field holds \"-3\", which lies outside 1 to 999."},
+      {"IAA, a diameters.dat out of order", nullptr, IAAFile({{"1", "3.30"}}),
+       std::string("\x05\x00\x10\x00\x02\x00\x10\x00", 8),
+       "Diameters.dat, record 2: the number field holds \"2\", which is not above the number of the record "
+       "before it (5)."},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempProgramFolder folder;
+    folder.CopyFromSample("asteroid/Asteroid.dat");
+    const std::string previous = folder.Read("asteroid/Asteroid.dat");
+    folder.Write("asteroid/Diameters.dat", c.diameters);
+    const bool iaa = std::string(c.what).rfind("IAA", 0) == 0;
+    folder.Write(iaa ? "iaa/elem01.txt" : "astorb.dat", c.source);
+    const RebuildResult r = iaa ? RebuildFromIAA(FindIAAFiles(folder.path() / "iaa"), 25, {})
+                                : RebuildFromAstorb(folder.path() / "astorb.dat", 25, {});
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("Asteroid.dat is unchanged."), std::string::npos) << r.message;
+    EXPECT_EQ(folder.Read("asteroid/Asteroid.dat"), previous);
+    EXPECT_FALSE(fs::exists(folder.path() / "asteroid/Asteroid.old"));
   }
-  // The diameter field itself, read for diameters.dat: a damaged "9e9" is held as the
-  // largest diameter the field can give, not cast beyond 16 bits.
-  std::string diameters = AstorbLine(1, "9e9") + AstorbLine(2, "9e4") + AstorbLine(3, "939");
-  diameters += AstorbLine(4) + AstorbLine(5);
-  folder.Write("astorb.dat", diameters);
-  const RebuildResult r = ExtractDiameters(folder.path() / "astorb.dat");
-  ASSERT_TRUE(r.ok()) << r.message;
-  EXPECT_EQ(ReadDiametersFile(),
-            (std::vector<DiameterRecord>{{1, 999}, {2, 999}, {3, 939}}));
+
+  // The diameter field read for diameters.dat: a damaged "9e9" or "-5" is named, and the
+  // file of diameters stays as it was.
+  for (const char* field : {"9e9", "9e4", " -5", "x  "}) {
+    SCOPED_TRACE(field);
+    TempProgramFolder folder;
+    folder.Write("asteroid/Diameters.dat", diametersBefore);
+    folder.Write("astorb.dat", AstorbLine(1, "939") + AstorbLine(2, field) + AstorbLine(3) + AstorbLine(4));
+    const RebuildResult r = ExtractDiameters(folder.path() / "astorb.dat");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.message.find("astorb.dat, line 2 (2 Object): the diameter field holds \"" + TrimRight(field) + "\""),
+              std::string::npos)
+        << r.message;
+    EXPECT_EQ(folder.Read("asteroid/Diameters.dat"), diametersBefore);
+    EXPECT_FALSE(fs::exists(folder.path() / "asteroid/diameters.old"));
+  }
+  // The view of diameters.dat names its damage too.
+  TempProgramFolder folder;
+  folder.Write("asteroid/Diameters.dat", std::string("\x01\x00\x00\x00", 4));
+  EXPECT_NE(DiametersFileDamage(ReadDiametersFile()).find("record 1: the diameter field holds \"0\""),
+            std::string::npos);
+  EXPECT_EQ(DiametersFileDamage({{1, 939}, {2, 513}}), "");
 }

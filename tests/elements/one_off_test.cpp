@@ -202,6 +202,95 @@ TEST(OneOffList, ALineOfAnotherLengthIsDamage) {
   }
 }
 
+// Every number field of a line checked as it is read: what is no number, not finite or
+// outside what the field can mean is named with the line and the field, never read as 0.
+TEST(OneOffList, ALineWithADamagedFieldIsNamed) {
+  const std::string good = EncodeOneOffLine(HD123());
+  EXPECT_EQ(OneOffLineProblem(good, "list.dat", 1), "");
+  // The line with columns from..(from + size - 1) replaced.
+  auto with = [&](size_t from, std::string text) {
+    std::string line = good;
+    line.replace(from - 1, text.size(), text);
+    return line;
+  };
+  const struct {
+    std::string line;
+    const char* says;  // "" when sound
+  } kCases[] = {
+      {with(22, "24"), "the right ascension hours field holds \"24\", which lies outside 0 to 23."},
+      {with(22, "  "), "the right ascension hours field holds \"\", which is not a number."},
+      {with(22, "23"), ""},
+      {with(24, "60"), "the right ascension minutes field holds \"60\", which lies outside 0 to 59."},
+      {with(26, "    nan"), "the right ascension seconds field holds \"    nan\", which is not a number."},
+      {with(26, "60.0000"), ""},  // 59.99996 s rounded to four decimals
+      {with(34, "nan     "), "the proper motion in right ascension field holds \"nan\", which is not a number."},
+      {with(34, "        "), ""},   // no proper motion given
+      {with(43, "x"), "the declination sign field holds \"x\", which is neither + nor -."},
+      {with(43, "+95"), "the declination degrees field holds \"95\", which lies outside 0 to 90."},
+      {with(43, "-90 0 0.000"), ""},
+      {with(43, "-90 1"), "the declination field holds \"-90 1 9.500\", which lies beyond the pole (90 degrees)."},
+      {with(46, "77"), "the declination arcminutes field holds \"77\", which lies outside 0 to 59."},
+      {with(48, " 1.5.1"), "the declination arcseconds field holds \" 1.5.1\", which is not a number."},
+      {with(55, "9e99   "), "the proper motion in declination field holds \"9e99\", which lies outside -20 to 20."},
+      {with(63, "   inf"), "the parallax field holds \"   inf\", which is not a number."},
+      {with(63, "-.0010"), ""},  // a measured parallax may be negative
+      {with(70, "99.00"), "the magnitude v field holds \"99.00\", which lies outside -5 to 30."},
+      {with(76, "     "), ""},
+  };
+  for (const auto& c : kCases) {
+    const std::string problem = OneOffLineProblem(c.line, "list.dat", 3);
+    if (*c.says == 0)
+      EXPECT_EQ(problem, "") << c.line;
+    else
+      EXPECT_EQ(problem, "The one-off star list list.dat, line 3: " + std::string(c.says)) << c.line;
+  }
+  EXPECT_EQ(OneOffLineProblem(std::string(200000, '7'), "list.dat", 1),
+            "The one-off star list list.dat is damaged: its line 1 has 200000 characters, not 80.");
+
+  // The list names its first damaged line; the editor's lines and the sample list are sound.
+  TempProgramFolder folder;
+  const auto file = folder.path() / "starcats" / "SpecialForAsteroids.dat";
+  folder.Write("starcats/SpecialForAsteroids.dat", good + "\r\n" + with(22, "25") + "\r\n");
+  EXPECT_EQ(OneOffListProblem(file), "The one-off star list " + DisplayName(file) +
+                                         ", line 2: the right ascension hours field holds \"25\", which lies "
+                                         "outside 0 to 23.");
+  EXPECT_EQ(OneOffListProblem(SampleData("starcats/SpecialForAsteroids.dat")), "");
+}
+
+// The editor's boxes by the same ranges: as typed, and as the line they make holds them.
+TEST(OneOffBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
+  EXPECT_EQ(OneOffBoxesProblem(HD123()), "");
+  const struct {
+    std::string OneOffBoxes::*box;
+    const char* text;
+    const char* says;  // "" when the star can be added
+  } kCases[] = {
+      {&OneOffBoxes::DD, "+95", "the declination degrees field holds \"95\", which lies outside 0 to 90."},
+      {&OneOffBoxes::DD, "- 5", ""},   // as a shown star holds it
+      {&OneOffBoxes::DD, "-90", "the declination field holds \"-90 7 9.500\", which lies beyond the pole (90 degrees)."},
+      {&OneOffBoxes::RH, "25", "the right ascension hours field holds \"25\", which lies outside 0 to 23."},
+      {&OneOffBoxes::RH, "5.5", "the right ascension hours field holds \"5.5\", which is not a whole number."},
+      {&OneOffBoxes::RM, "75", "the right ascension minutes field holds \"75\", which lies outside 0 to 59."},
+      {&OneOffBoxes::RS, "59.99996", ""},  // written as 60.0000, which the readers take
+      {&OneOffBoxes::MuRA, "nan", "the proper motion in right ascension field holds \"nan\", which is not a number."},
+      {&OneOffBoxes::MuDec, "9e99", "the proper motion in declination field holds \"9e99\", which lies outside -20 to 20."},
+      {&OneOffBoxes::Parallax, "inf", "the parallax field holds \"inf\", which is not a number."},
+      {&OneOffBoxes::Parallax, "", ""},
+      {&OneOffBoxes::Mv, "-40", "the magnitude v field holds \"-40\", which lies outside -5 to 30."},
+  };
+  for (const auto& c : kCases) {
+    OneOffBoxes b = HD123();
+    b.*c.box = c.text;
+    const std::string problem = OneOffBoxesProblem(b);
+    if (*c.says == 0) {
+      EXPECT_EQ(problem, "") << c.text;
+      EXPECT_EQ(OneOffLineProblem(EncodeOneOffLine(b), "list.dat", 1), "") << c.text;  // the readers take it
+    } else {
+      EXPECT_EQ(problem, "The star typed: " + std::string(c.says) + "\n\nThe list is unchanged.") << c.text;
+    }
+  }
+}
+
 TEST(SampleOneOffList, StarsAtTheirPublishedPlaces) {
   // ICRS J2000 places of the Hipparcos new reduction.
   struct {

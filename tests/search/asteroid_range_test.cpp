@@ -2,7 +2,8 @@
 // beginning of a name, select-all, and the count of records that reach the minimum
 // diameter, on a small element file numbered 1, 2, 3, 5; and an element file damaged by
 // bytes appended, which every one of them and the search refuse with the reader's message
-// instead of taking it as empty.
+// instead of taking it as empty; and an element file one record of which holds a damaged
+// field, refused the same way with the record and the field named.
 #include "search/asteroid_range.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,19 @@ using testing::TempProgramFolder;
 
 const char* const kFile = "\\asteroid\\UserAsteroid.dat";
 
+// Elements every field of which is sound (those of (1) Ceres); the tests set the number,
+// the name and the diameter.
+ElementRecord SoundElements() {
+  return ElementRecord::FromBytes(
+      "     1Ceres          2000    334.32717020220809.00000 73.531625 80.266436 10.5867950.078635762.766619042."
+      "549063863.335   0.12939\n");
+}
+
 void WriteRecords(const TempProgramFolder& folder, std::vector<std::pair<std::string, std::string>> objects,
                   std::vector<std::string> diameters = {}) {
   std::vector<ElementRecord> records;
   for (size_t i = 0; i < objects.size(); ++i) {
-    ElementRecord r;
+    ElementRecord r = SoundElements();
     r.Number = objects[i].first;
     r.Name = objects[i].second;
     r.Diameter = i < diameters.size() ? diameters[i] : "";
@@ -209,6 +218,60 @@ TEST(AsteroidRange, ADamagedElementFileIsRefusedNotTakenAsEmpty) {
   EXPECT_EQ(SelectAllAsteroids(kFile).last, 2);
   EXPECT_TRUE(FindAsteroid("2", kFile).found);
   EXPECT_EQ(ElementFileProblem(kFile), "");
+}
+
+// A record whose field is no number or lies outside its range is named, with its field,
+// by every look-up, count and search of the file: none takes the field as 0 or leaves the
+// record out without a word.
+TEST(AsteroidRange, ARecordWithADamagedFieldIsNamedByEveryUseOfTheFile) {
+  TempProgramFolder folder;
+  const fs::path path = folder.path() / "asteroid" / "UserAsteroid.dat";
+  struct Case {
+    std::string ElementRecord::*field;
+    const char* text;
+    const char* says;
+  } cases[] = {
+      {&ElementRecord::EpochYear, "abcd", "the epoch year field holds \"abcd\", which is not a number."},
+      {&ElementRecord::Eccentricity, "nan", "the eccentricity field holds \"nan\", which is not a number."},
+      {&ElementRecord::AscendingNode, "400", "the ascending node field holds \"400\", which lies outside 0 to 360."},
+      {&ElementRecord::Diameter, "-5", "the diameter field holds \"-5\", which lies outside 0 to 999."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteRecords(folder, {{"     1", "Ceres"}, {"   426", "Hippo"}, {"   704", "Interamnia"}}, {"939", "127", "306"});
+    std::vector<ElementRecord> records;
+    ASSERT_TRUE(ReadElementFile(path, records));
+    records[1].*c.field = c.text;
+    ASSERT_TRUE(WriteElementFile(path, records));
+    const std::string expected = "The element file " + DisplayName(path) + ", record 2 (426 Hippo): " + c.says;
+
+    EXPECT_EQ(ElementFileProblem(kFile), expected);
+    const AsteroidRange range = SelectAllAsteroids(kFile);
+    EXPECT_EQ(range.problem, expected);
+    EXPECT_EQ(range.last, 0);
+    std::string problem;
+    EXPECT_EQ(CountQualifyingAsteroids(kFile, 0, &problem), 0);
+    EXPECT_EQ(problem, expected);
+    for (const char* entry : {"426", "1", "interamnia"}) {
+      const FindAsteroidResult found = FindAsteroid(entry, kFile);
+      EXPECT_FALSE(found.found) << entry;
+      EXPECT_TRUE(found.unusable) << entry;
+      EXPECT_EQ(found.message, expected) << entry;
+    }
+    AsteroidSearchRequest rq;
+    rq.asteroidFile = kFile;
+    rq.mainAsteroidFile = false;
+    rq.firstAsteroid = 1;
+    rq.lastAsteroid = 3;
+    rq.outputFile = (folder.path() / "PRDEVENT.DMG").string();
+    rq.searchStartJD = 2460000.5;
+    rq.searchEndJD = 2460040.5;
+    rq.showMessages = false;
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq, nullptr);
+    EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
+    EXPECT_EQ(r.message, expected);
+    EXPECT_FALSE(fs::exists(rq.outputFile));
+  }
 }
 
 }  // namespace

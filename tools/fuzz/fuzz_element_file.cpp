@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<ElementRecord> records;
   std::string error;
   (void)ReadElementFile(path, records, &error);
+  (void)ElementRecordsProblem(path, records);
+  (void)ReadSoundElementFile(path, records, &error);
   ElementFile file;
   if (file.Open(path)) {
     for (int64_t n = 1; n <= file.Count() && n <= 200; ++n) {

@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteProgramFile(kDiametersFile, parts[0]);
   if (parts.size() > 1) fuzz::WriteProgramFile(kAlwaysReadFile, parts[1]);
   std::string message;
-  for (const DiameterRecord& r : ReadDiametersFile(&message)) (void)DiameterListLine(r);
+  const std::vector<DiameterRecord> diameters = ReadDiametersFile(&message);
+  for (const DiameterRecord& r : diameters) (void)DiameterListLine(r);
+  (void)DiametersFileDamage(diameters);
   const std::vector<std::string> entries = ReadAlwaysReadList(&message);
   (void)AlwaysReadNumbers(entries);
   for (const std::string& e : entries) (void)AlwaysReadEntry(e, &message);

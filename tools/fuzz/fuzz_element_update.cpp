@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return records;
   }();
   const ElementUpdate update = ReadElementUpdate(fuzz::Text(data, size));
-  (void)ElementUpdateMessage(update.outcome, "update.oel");
+  (void)ElementUpdateMessage(update, "update.oel");
   if (update.outcome != ElementUpdate::Outcome::Read) return 0;
   bool found = false;
   const ElementRecord record = ImportedElementRecord(update, mainFile, &found);
+  (void)ImportedRecordProblem(update, record, "update.oel");
+  (void)ElementBoxesProblem(BoxesOfRecord(record));
   (void)record.ToBytes();
   (void)record.Values();
   (void)SameObjectRecords(mainFile, record);

@@ -12,10 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FreshProgramFolder();
   const fs::path path = fuzz::WriteProgramFile(kOneOffFile, fuzz::Text(data, size));
   const std::vector<std::string> lines = LoadOneOffList(path);
+  (void)OneOffListProblem(path);
   size_t n = 0;
   for (const std::string& line : lines) {
     if (++n > 200) break;
+    (void)OneOffLineProblem(line, path, n);
     OneOffBoxes boxes = DecodeOneOffLine(line);
+    (void)OneOffBoxesProblem(boxes);
     if (ValidateOneOffBoxes(boxes)) (void)EncodeOneOffLine(boxes);
     const OneOffStar star = DecodeOneOffStar(line);
     (void)OneOffInsertPosition(lines, line);

@@ -269,6 +269,11 @@ void frmAsteroids::DecodeRecord(int64_t RecNum) {
 
 bool frmAsteroids::EncodeRecord(int64_t RecNum) {
   ElementBoxes boxes = Boxes();
+  // Every numeric box checked by the readers' rules before anything is written.
+  if (const std::string problem = ElementBoxesProblem(boxes); !problem.empty()) {
+    Prompts().Message(problem, "", Icon::Error);
+    return false;
+  }
   const ElementRecord record = RecordOfBoxes(boxes);
   ShowBoxes(boxes);
   const ElementFileChange change = WriteElementRecord(FilePath(), RecNum, record, IsMainFile());
@@ -394,7 +399,7 @@ void frmAsteroids::cmdImportUpdate_Click() {
   }
   const ElementUpdate update = ReadElementUpdate(*text);
   if (update.outcome != ElementUpdate::Outcome::Read) {
-    Prompts().Message(ElementUpdateMessage(update.outcome, DisplayName(updatePath)), "",
+    Prompts().Message(ElementUpdateMessage(update, DisplayName(updatePath)), "",
                       update.outcome == ElementUpdate::Outcome::WrongTimeScale ? Icon::None : Icon::Error);
     return;
   }
@@ -406,6 +411,10 @@ void frmAsteroids::cmdImportUpdate_Click() {
     return;
   }
   const ElementRecord record = ImportedElementRecord(update, main);
+  if (const std::string problem = ImportedRecordProblem(update, record, DisplayName(updatePath)); !problem.empty()) {
+    Prompts().Message(problem, "", Icon::Error);
+    return;
+  }
 
   ElementFileChange change;
   bool replaced = false;

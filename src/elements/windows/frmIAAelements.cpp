@@ -32,7 +32,7 @@ frmIAAelements::frmIAAelements(QWidget* parent) : ConversionWindow(parent) {
   mnuViewDiams->setObjectName("mnuViewDiams");
   mnuHelpDia = menuBar->addAction("Help on D&iameters     ", this, &frmIAAelements::mnuHelpDia_Click);
   mnuHelpDia->setObjectName("mnuHelpDia");
-  mnuHelp = menuBar->addAction("&Help       ", this, [this] { ShowHelp(kHelpTopic); });
+  mnuHelp = menuBar->addAction("&Help       ", this, [] { ShowHelp(kHelpTopic); });
   mnuHelp->setObjectName("mnuHelp");
   outer->setMenuBar(menuBar);
 
@@ -165,7 +165,11 @@ void frmIAAelements::mnuViewDiams_Click() {
   mnuHelp->setVisible(false);
   lstDiameters->clear();
   std::string message;
-  for (const DiameterRecord& d : ReadDiametersFile(&message)) lstDiameters->addItem(QStr(DiameterListLine(d)));
+  const std::vector<DiameterRecord> records = ReadDiametersFile(&message);
+  for (const DiameterRecord& d : records) lstDiameters->addItem(QStr(DiameterListLine(d)));
+  // Shown as the file holds them; a damaged record is named too.
+  if (std::string damage = DiametersFileDamage(records); !damage.empty())
+    message += (message.empty() ? "" : "\n") + damage;
   lstDiameters->setVisible(true);
   cmdQuitList->setVisible(true);
   if (!message.empty()) Prompts().Message(message, "", Icon::Warning);

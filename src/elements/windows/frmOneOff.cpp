@@ -225,6 +225,10 @@ void frmOneOff::cmdOK_Click() {
     Prompts().Message("Invalid star coordinates are specified.", "", Icon::Error);
     return;
   }
+  if (const std::string problem = OneOffBoxesProblem(Boxes()); !problem.empty()) {
+    Prompts().Message(problem, "", Icon::Error);
+    return;
+  }
   const std::string line = Encode();
   const auto pos = OneOffInsertPosition(Lines(), line);
   lstSpecial->insertItem(static_cast<int>(pos), QLatin1Text(line));
@@ -236,6 +240,10 @@ void frmOneOff::cmdReplace_Click() {
   if (!item || !item->isSelected()) return;
   if (!Validate()) {
     Prompts().Message("Invalid star coordinates are specified.", "", Icon::Error);
+    return;
+  }
+  if (const std::string problem = OneOffBoxesProblem(Boxes()); !problem.empty()) {
+    Prompts().Message(problem, "", Icon::Error);
     return;
   }
   item->setText(QLatin1Text(Encode()));

@@ -252,6 +252,61 @@ class TestElementEditor : public QObject {
     QCOMPARE(Records(kUserElementFile)[0].LineEnd, '\r');
   }
 
+  // Edit Ceres, Month 13, Dia -5, OK: nothing written, the field named, the boxes kept
+  // for a correction.
+  void aBoxOutsideItsRangeIsNamedAndNothingIsWritten() {
+    for (const char* file : {kMainElementFile, kUserElementFile}) {
+      Project().AsteroidFile = file;
+      const std::string name = fs::path(ResolvePath(file)).filename().string();
+      const std::string before = folder_->Read("asteroid/" + name);
+      frmAsteroids w;
+      w.lstAsteroids->setCurrentRow(0);  // (1) Ceres
+      w.cmdEdit->click();
+      w.txtMonth->setText("13");
+      w.txtDia->setText("-5");
+      prompts_->Clear();
+      w.cmdOK->click();
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      QCOMPARE(QString::fromStdString(prompts_->messages()[0]),
+               QString("The elements typed: the epoch month field holds \"13\", which lies outside 1 to 12.\n\n"
+                       "Nothing was written."));
+      QCOMPARE(prompts_->last()->icon, Icon::Error);
+      QCOMPARE(folder_->Read("asteroid/" + name), before);
+      QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Editing);
+      QCOMPARE(w.txtDia->text(), QString("-5"));
+      // Month mended: the diameter is named next; both mended, the record is written.
+      w.txtMonth->setText("8");
+      w.cmdOK->click();
+      QCOMPARE(QString::fromStdString(prompts_->messages().back()),
+               QString("The elements typed: the diameter field holds \"-5\", which lies outside 0 to 999.\n\n"
+                       "Nothing was written."));
+      QCOMPARE(folder_->Read("asteroid/" + name), before);
+      w.txtDia->setText("939");
+      w.cmdOK->click();
+      QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Browsing);
+      QCOMPARE(Records(file)[0].EpochMonth, std::string("8 "));
+    }
+  }
+
+  void anUpdateWithADamagedElementIsRefused() {
+    Project().AsteroidFile = kUserElementFile;
+    const std::string before = folder_->Read("asteroid/UserAsteroid.dat");
+    std::string text = *ReadFile(testing::SampleData("sources/704.oel"));
+    const size_t kep = text.find(" KEP");
+    QVERIFY(kep != std::string::npos);
+    text.replace(kep + 27, 14, "           nan");  // the eccentricity, columns 28-41
+    const fs::path update = folder_->Write("nan.oel", text);
+    frmAsteroids w;
+    prompts_->ChooseNext(update.string());
+    w.cmdImportUpdate->click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(prompts_->messages()[0]),
+             QString::fromStdString("The elements read from " + DisplayName(update) +
+                                    ": the eccentricity field holds \"nan\", which is not a number.\n\nNo elements "
+                                    "will be entered."));
+    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+  }
+
   void anUpdateOnAnotherEquinoxIsRefused() {
     Project().AsteroidFile = kUserElementFile;
     const std::string before = folder_->Read("asteroid/UserAsteroid.dat");

@@ -115,6 +115,45 @@ class TestOneOff : public QObject {
     QCOMPARE(saved.size(), size_t{4 * 82});  // 80 columns and CR LF a line
   }
 
+  // Dec +95 and RA 25h 75m are not added, nor put in place of a star: the field is named,
+  // by the readers' ranges, and the list stays as it was.
+  void addAndReplaceRefuseAFieldOutsideItsRange() {
+    frmOneOff w;
+    const struct {
+      const char* rh;
+      const char* rm;
+      const char* dd;
+      const char* says;
+    } kCases[] = {
+        {"4", "10", "+95", "the declination degrees field holds \"95\", which lies outside 0 to 90."},
+        {"25", "75", "12", "the right ascension hours field holds \"25\", which lies outside 0 to 23."},
+        {"4", "75", "12", "the right ascension minutes field holds \"75\", which lies outside 0 to 59."},
+    };
+    for (const auto& c : kCases) {
+      for (QPushButton* button : {w.cmdOK, w.cmdReplace}) {
+        w.lstSpecial->setCurrentRow(1);
+        Fill(w, "Gamma", c.rh, c.dd);
+        w.txtRM->setText(c.rm);
+        prompts_->Clear();
+        button->click();
+        QCOMPARE(prompts_->messages(),
+                 std::vector<std::string>{"The star typed: " + std::string(c.says) + "\n\nThe list is unchanged."});
+        QCOMPARE(prompts_->last()->icon, Icon::Error);
+        QCOMPARE(Items(w.lstSpecial), QStringList({"alpha", "Beta", "zeta"}));
+        QVERIFY(w.IsSaved());
+      }
+    }
+    // A proper motion that is no number is named too, not written as 0.
+    Fill(w, "Gamma", "4", "12");
+    w.txtMuRA->setText("nan");
+    prompts_->Clear();
+    w.cmdOK->click();
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The star typed: the proper motion in right ascension field holds \"nan\", "
+                                      "which is not a number.\n\nThe list is unchanged."});
+    QCOMPARE(w.lstSpecial->count(), 3);
+  }
+
   void eightBitLinesKeepEveryColumn() {
     // A Latin-1 identifier in the file (one byte) and an accent typed into the box: once
     // each went through UTF-8 and moved the columns after it (RA 10.14 h read as 0.40 h).

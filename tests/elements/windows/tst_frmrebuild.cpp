@@ -144,6 +144,14 @@ class TestRebuildWindows : public QObject {
     std::string line(267, ' ');
     line.replace(42, 6, " 10.00");
     line.replace(59, 3, " 50");
+    // Sound elements: every field of a kept object is checked.
+    line.replace(106, 8, "20220809");
+    line.replace(115, 11, " 100.000000");
+    line.replace(126, 11, "  10.000000");
+    line.replace(137, 10, " 20.000000");
+    line.replace(147, 11, "   5.000000");
+    line.replace(158, 11, " 0.10000000");
+    line.replace(169, 13, "   2.50000000");
     for (int n = 1; n <= 20000; ++n) {
       line.replace(0, 6, RightField(std::to_string(n), 6));
       lines += line + "\n";

@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
+
+#include <cstring>
 #include <functional>
 
 #include "app/windows/frmMain.h"
@@ -151,8 +153,8 @@ class TestTycho2 : public QObject {
     QVERIFY(prompts_->records().empty());
   }
 
-  // The headings above the listing stand at the first column of their fields on the screen,
-  // in both formats.
+  // The headings above the listing stand as its values do on the screen: each heading's
+  // last letter over the last character of its field's value, in both formats.
   void theColumnHeadingsStandOverTheirColumns() {
     frmTycho2* w = frmTycho2::ShowModeless();
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -170,17 +172,24 @@ class TestTycho2 : public QObject {
       const QTextBlock line = w->txtTycho2->document()->findBlockByNumber(2);  // the star's line
       QVERIFY(line.isValid());
       size_t from = 0;
+      const std::string star = line.text().toStdString();
       for (const char* name : names) {
         const size_t column = expected.find(name, from);
         from = column + 1;
-        // Where the heading's first letter is drawn, and where the listing's column begins.
+        const size_t end = column + std::strlen(name);
+        // The star's value ends under the heading's last letter (the star number's heading
+        // stands over the star column; "Parallax" reaches one column past its values).
+        if (column > 0) QVERIFY2(star[std::min(end, star.size()) - 1] != ' ', name);
+        // Where the heading's last letter ends, and where the listing's character there does
+        // (for "Parallax", where the line ends, under its last letter).
+        const size_t at = std::min(end, star.size());
         const int headingX =
             headings->mapTo(w, QPoint(headings->contentsRect().left() + headings->indent() +
-                                          fm.horizontalAdvance(QString::fromStdString(expected.substr(0, column))),
+                                          fm.horizontalAdvance(QString::fromStdString(expected.substr(0, at))),
                                       0))
                 .x();
         QTextCursor cursor(line);
-        cursor.setPosition(line.position() + static_cast<int>(column));
+        cursor.setPosition(line.position() + static_cast<int>(at));
         const int listingX = w->txtTycho2->viewport()->mapTo(w, w->txtTycho2->cursorRect(cursor).topLeft()).x();
         QVERIFY2(std::abs(headingX - listingX) <= 1,
                  qPrintable(QString("%1: heading at %2, column at %3").arg(name).arg(headingX).arg(listingX)));

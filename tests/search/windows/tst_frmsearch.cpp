@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "app/settings.h"
@@ -403,10 +404,11 @@ class TestSearchWindow : public QObject {
     QCOMPARE(SearchValues().LastAsteroid, 5);
   }
 
-  // An element file damaged by bytes appended (not a whole number of records) is not
-  // taken as empty: choosing it, the pickers and the search command tell the damage, no
-  // search starts; the labels follow the file when it is repaired or damaged while the
-  // window is open. The user file, then the main file.
+  // An element file damaged by bytes appended (not a whole number of records), or one
+  // record of which holds a damaged field, is not taken as empty nor searched without the
+  // record: choosing it, the pickers and the search command tell the damage, no search
+  // starts; the labels follow the file when it is repaired or damaged while the window is
+  // open. The user file, then the main file.
   void aDamagedElementFileIsToldAndNotSearched() {
     PrepareSampleSearch();
     folder_->CopyFromSample("asteroid/UserAsteroid.dat");
@@ -416,19 +418,29 @@ class TestSearchWindow : public QObject {
       const char* first;
       const char* last;
       const char* count;
-    } kCases[] = {{1, "UserAsteroid.dat", "     1  Ceres", "   426  Hippo", "24 km   (6 Asteroids) "},
-                  {0, "Asteroid.dat", "     1  Ceres", "     4  Vesta", "24 km   (2 Asteroids) "}};
+      size_t at;             // a damaged field: its offset in the file, else 0 (bytes appended)
+      const char* field;     // the bytes written there
+      const char* says;      // the record and field named
+    } kCases[] = {{1, "UserAsteroid.dat", "     1  Ceres", "   426  Hippo", "24 km   (6 Asteroids) ", 0, "", ""},
+                  {0, "Asteroid.dat", "     1  Ceres", "     4  Vesta", "24 km   (2 Asteroids) ", 0, "", ""},
+                  {1, "UserAsteroid.dat", "     1  Ceres", "   426  Hippo", "24 km   (6 Asteroids) ", 5 * 129 + 39,
+                   "abcd", ", record 6 (426 Hippo): the epoch year field holds \"abcd\", which is not a number."},
+                  {0, "Asteroid.dat", "     1  Ceres", "     4  Vesta", "24 km   (2 Asteroids) ", 1 * 129 + 83,
+                   "nan       ", ", record 2 (2 Pallas): the eccentricity field holds \"nan\", which is not a number."}};
     frmSearch w;
     w.show();
     for (const auto& c : kCases) {
       const std::filesystem::path path = folder_->path() / "asteroid" / c.file;
       const std::string good = ReadFile(path).value_or("");
       QVERIFY(!good.empty());
-      const std::string damaged = good + std::string(50, 'x');
+      std::string damaged = good + std::string(50, 'x');
+      std::string told = "The element file " + DisplayName(path) + " is damaged: its length (" +
+                         std::to_string(damaged.size()) + " bytes) is not a whole number of 129-byte records.";
+      if (c.at != 0) {
+        damaged = std::string(good).replace(c.at, std::strlen(c.field), c.field);
+        told = "The element file " + DisplayName(path) + c.says;
+      }
       QVERIFY(WriteFileAtomically(path, damaged));
-      const std::string told = "The element file " + DisplayName(path) + " is damaged: its length (" +
-                               std::to_string(damaged.size()) +
-                               " bytes) is not a whole number of 129-byte records.";
       auto toldOnce = [&](Icon icon) {
         QCOMPARE(prompts_->records().size(), size_t(1));
         QCOMPARE(QString::fromStdString(prompts_->records()[0].text), QString::fromStdString(told));

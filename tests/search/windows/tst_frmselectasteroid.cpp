@@ -46,6 +46,9 @@ class TestSelectAsteroid : public QObject {
     r.Number = "  9999";
     r.Name = "Mu\xF1oz";  // "Muñoz" in Latin-1, as the element files hold names
     r.EpochYear = "2024";
+    r.EpochMonth = "1";
+    r.EpochDay = "1.0";
+    r.Eccentricity = "0.1";
     r.SemiMajorAxis = "2.5";
     folder.Write("asteroid/UserAsteroid.dat", r.ToBytes());
     Project().AsteroidFile = "\\asteroid\\UserAsteroid.dat";
