@@ -18,8 +18,11 @@
 //
 // Every command that writes the file or its index (Add, Update, the re-sort, the
 // re-index) reads the whole file first and refuses a damaged one: a file whose last line
-// has no line end (cut short) or whose length is no whole number of 151-byte lines. Such
-// a file is never rewritten, and no backup is ever made from it.
+// has no line end (cut short), whose length is no whole number of 151-byte lines, whose
+// lines are out of step (a line whose bytes 150-151 are not CR LF), or whose last event is
+// not closed by its blank line (a block written after it would join it). Such a file is
+// never rewritten, and no backup is ever made from it; an unclosed last event can be
+// closed (CloseLastHistoricalEvent).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -43,9 +46,12 @@ std::filesystem::path HistoricalIndexPath();
 std::filesystem::path BackupPath(const std::filesystem::path& path);
 
 // Why the text of Observations.dat (at `path`, for the message) cannot be rewritten: its
-// last line has no line end, or its length is no whole number of lines; "" for an empty
-// or sound text.
+// last line has no line end, its length is no whole number of lines, a line is not 149
+// characters and CR LF (the first such line named), or its last line is not blank; "" for
+// an empty or sound text.
 std::string HistoricalFileDamage(std::string_view text, const std::filesystem::path& path);
+// True when the text is sound but for its last event, which is not closed by a blank line.
+bool LastEventUnclosed(std::string_view text);
 
 // ---- The index ---------------------------------------------------------------------
 
@@ -146,6 +152,11 @@ enum class HistoricalFileOutcome { Done, FileMissing, Failed };
 // a damaged one Failed, the index unchanged.
 HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observations,
                                             const std::filesystem::path& index, std::string* error);
+// Closes an unclosed last event (LastEventUnclosed) of the file at `path` with a line of
+// 149 blanks, the older version kept as a backup. Done also when there was nothing to
+// close; Failed, nothing written and *error saying why, for a file damaged otherwise or
+// one that cannot be written; FileMissing when there is no file.
+HistoricalFileOutcome CloseLastHistoricalEvent(const std::filesystem::path& path, std::string* error);
 // Sorts the file's blocks by date; the file is replaced only after all of it was read and
 // sorted, the older version kept as a backup; a damaged file gives Failed and is left as
 // it is, its backup too. The index is not touched. `progress` (may be empty) is told each

@@ -29,6 +29,12 @@ const char* const kNoFileYet =
     "There is no file of historical observations yet (\\asteroid\\Observations.dat).\n"
     "It is created when the first report is added to it (File menu, Add to Historical file).";
 
+// What to do about a damaged historical file.
+const char* const kMendAdvice =
+    "Mend the file first: in a text editor, make every line 149 characters long (complete or remove a line cut "
+    "short) and end the last event with a line of 149 blanks, or put back a whole copy such as "
+    "Observations.dat.bak; then close this window and open it again.";
+
 uint64_t FileLength(const std::filesystem::path& path) {
   std::error_code ec;
   const uint64_t n = std::filesystem::file_size(path, ec);
@@ -118,9 +124,7 @@ bool frmRecordObservation::RefusedForDamagedFile(const std::string& command) {
   if (!historicalLengthError_) return false;
   Prompts().Message(command + " is not possible: the historical file " + DisplayName(HistoricalFilePath()) +
                         " failed its check when this window opened.\n" + historicalDamage_ +
-                        "\n\nThe file and its index are left as they are. Mend the file first (complete or remove its "
-                        "last line in a text editor, or put back a whole copy such as Observations.dat.bak), then "
-                        "close this window and open it again.",
+                        "\n\nThe file and its index are left as they are. " + kMendAdvice,
                     "", Icon::Error);
   return true;
 }
@@ -246,11 +250,25 @@ void frmRecordObservation::ReIndex(bool fromMenu) {
 void frmRecordObservation::CheckHistoricalFile() {
   optSort_Click(0);
   const std::filesystem::path path = HistoricalFilePath();
+  // A last event without its blank line is closed first, so that nothing added or sorted
+  // after it joins it.
+  if (LastEventUnclosed(ReadFile(path).value_or(""))) {
+    std::string error;
+    if (CloseLastHistoricalEvent(path, &error) == HistoricalFileOutcome::Done)
+      Prompts().Message("The last event of the historical file " + DisplayName(path) +
+                            " was not closed by its blank line.\n\nA line of 149 blanks has been added after it, so "
+                            "that an event added or sorted after it stays apart. The file as it was is kept as " +
+                            DisplayName(BackupPath(path)) + ".",
+                        "", Icon::Information);
+  }
   const int64_t length = static_cast<int64_t>(FileLength(path));
-  // Whole lines by length, and a line end after the last of them.
+  // Whole lines of 149 characters and CR LF, in step, the last event closed.
   historicalDamage_ = HistoricalFileDamage(ReadFile(path).value_or(""), path);  // none for a missing file
   if (length % static_cast<int64_t>(kHistoricalRecordLength) != 0 || !historicalDamage_.empty()) {
-    Prompts().Message("The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled.",
+    const bool lengthWrong = length % static_cast<int64_t>(kHistoricalRecordLength) != 0;
+    Prompts().Message(std::string(lengthWrong ? "The length of the Observations.dat file is in error."
+                                              : "The Observations.dat file is in error.") +
+                          "\n" + historicalDamage_ + "\n\nUpdates to the file have been disabled. " + kMendAdvice,
                       "", Icon::Error);
     historicalLengthError_ = true;
     mnuUpdate->setVisible(false);

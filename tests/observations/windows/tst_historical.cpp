@@ -332,8 +332,7 @@ class TestHistorical : public QObject {
     folder_->Write("asteroid/Observations.dat", file + "x");
     prompts_->Clear();
     Open();
-    QCOMPARE(prompts_->messages(), std::vector<std::string>{
-                                       "The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled."});
+    ExpectDamageReported("The length of the Observations.dat file is in error.\n", "has no line end");
     QVERIFY(w_->HistoricalLengthError());
     QVERIFY(!w_->mnuAdd->isVisible() && !w_->mnuUpdate->isVisible());
     Choose(w_, "433 Eros");  // events can still be viewed
@@ -361,8 +360,7 @@ class TestHistorical : public QObject {
     folder_->Write("asteroid/observations.inx.bak", index);
     prompts_->Clear();
     Open();
-    QCOMPARE(prompts_->messages(), std::vector<std::string>{
-                                       "The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled."});
+    ExpectDamageReported("The length of the Observations.dat file is in error.\n", "has no line end: the file was cut short");
     QVERIFY(w_->mnuSortHistorical->isVisible() && w_->mnuReIndex->isVisible());
 
     // Every command that would write the file or its index says why it does not, and what
@@ -401,6 +399,65 @@ class TestHistorical : public QObject {
     // Events can still be viewed.
     QCOMPARE(w_->cmbHistorical->count(), 2);
     QCOMPARE(w_->LoadedHistoricalRecord(), 1);
+  }
+
+  void anUnclosedLastEventIsClosedWhenTheWindowOpens() {
+    // The sample file with its earliest event moved to the end without its blank line
+    // (8,305 bytes, whole lines), and the index that file gives.
+    folder_->CopyFromSample("asteroid");
+    const std::string unclosed = ReadFile(testing::TestData("observations/unclosed_Observations.dat")).value_or("");
+    QCOMPARE(unclosed.size(), size_t(8305));
+    folder_->Write("asteroid/Observations.dat", unclosed);
+    std::string index;
+    for (const std::string& l : BuildHistoricalIndex(unclosed)) index += l + "\r\n";
+    folder_->Write("asteroid/observations.inx", index);
+    Open();
+    // Closed, and said so; nothing disabled, no question of re-indexing.
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    const std::string m = prompts_->messages().at(0);
+    QVERIFY2(m.find("was not closed by its blank line") != std::string::npos, m.c_str());
+    QVERIFY2(m.find("Observations.dat.bak") != std::string::npos, m.c_str());
+    QCOMPARE(prompts_->last()->icon, Icon::Information);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), unclosed + std::string(149, ' ') + "\r\n");
+    QCOMPARE(folder_->Read("asteroid/Observations.dat.bak"), unclosed);
+    QVERIFY(!w_->HistoricalLengthError() && w_->mnuAdd->isVisible());
+
+    // Re-sorted, then a report added: every event its own block, the new one listed.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuSortHistorical->trigger();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Historical file as been sorted by date, and re-indexed"});
+    Enter(w_, p_, Synthetic("7", "Iris", 2025, 4, 1, 3, 5));
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    QCOMPARE(folder_->Read("asteroid/observations.inx"),
+             "2024 12 22     11 Parthenope      2     1\r\n"
+             "2025  2 21     19 Fortuna        15     7\r\n"
+             "2025  2 24     19 Fortuna         2    26\r\n"
+             "2025  3 19     15 Eunomia         4    32\r\n"
+             "2025  3 23     14 Irene          13    40\r\n"
+             "2025  4  1      7 Iris            5    57\r\n");
+    QCOMPARE(Items(w_->cmbHistorical),
+             (QStringList{"7 Iris", "14 Irene", "15 Eunomia", "19 Fortuna", "19 Fortuna", "11 Parthenope"}));
+    Choose(w_, "11 Parthenope");
+    QCOMPARE(w_->lstObs->count(), 2);
+  }
+
+  void linesOutOfStepAreFoundWhenTheWindowOpens() {
+    // 56 whole lines by length, but line 10 one character short and line 12 one long.
+    folder_->CopyFromSample("asteroid");
+    const std::string damaged = ReadFile(testing::TestData("observations/out_of_step_Observations.dat")).value_or("");
+    folder_->Write("asteroid/Observations.dat", damaged);
+    Open();
+    ExpectDamageReported("The Observations.dat file is in error.\n",
+                         "(bytes 1360 to 1510) does not end in CR LF at bytes 150-151");
+    QVERIFY(w_->HistoricalLengthError());
+    QVERIFY(!w_->mnuAdd->isVisible());
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuSortHistorical->trigger();
+    QVERIFY(prompts_->messages().at(0).rfind("Sorting the historical file is not possible", 0) == 0);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), damaged);
   }
 
   void anIndexLineThatCannotBeReadIsNamed() {
@@ -627,6 +684,18 @@ class TestHistorical : public QObject {
   }
 
  private:
+  // The one message of the check at opening: what is wrong, that updates are disabled, and
+  // what to do.
+  void ExpectDamageReported(const std::string& first, const std::string& reason) {
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    const std::string m = prompts_->messages()[0];
+    QVERIFY2(m.rfind(first, 0) == 0, m.c_str());
+    QVERIFY2(m.find(reason) != std::string::npos, m.c_str());
+    QVERIFY2(m.find("Updates to the file have been disabled.") != std::string::npos, m.c_str());
+    QVERIFY2(m.find("Mend the file first") != std::string::npos, m.c_str());
+    QCOMPARE(prompts_->last()->icon, Icon::Error);
+  }
+
   void Open() {
     w_ = new frmRecordObservation;
     w_->Today = [] { return CivilDate{2024, 2, 29}; };
