@@ -225,7 +225,7 @@ void frmRecordObservation::mnuSortHistorical_Click() {
   ReIndex(false);
   optSort_Click(0);
   progress.setValue(4);
-  Prompts().Message("Historical file as been sorted by date, and re-indexed", "", Icon::Information);
+  Prompts().Message("Historical file has been sorted by date, and re-indexed", "", Icon::Information);
 }
 
 void frmRecordObservation::mnuReIndex_Click() {

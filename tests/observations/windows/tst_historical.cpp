@@ -265,7 +265,7 @@ class TestHistorical : public QObject {
     const std::string before = folder_->Read("asteroid/Observations.dat");
     prompts_->AnswerNext(Answer::OK);
     w_->mnuSortHistorical->trigger();
-    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Historical file as been sorted by date, and re-indexed"});
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Historical file has been sorted by date, and re-indexed"});
     const std::string sorted = folder_->Read("asteroid/Observations.dat");
     QCOMPARE(sorted, before.substr(10 * 151, 7 * 151) + before.substr(0, 10 * 151) + before.substr(17 * 151));
     QCOMPARE(folder_->Read("asteroid/Observations.dat.bak"), before);
@@ -426,7 +426,7 @@ class TestHistorical : public QObject {
     prompts_->Clear();
     prompts_->AnswerNext(Answer::OK);
     w_->mnuSortHistorical->trigger();
-    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Historical file as been sorted by date, and re-indexed"});
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Historical file has been sorted by date, and re-indexed"});
     Enter(w_, p_, Synthetic("7", "Iris", 2025, 4, 1, 3, 5));
     prompts_->AnswerNext(Answer::OK);
     w_->mnuAdd->trigger();
