@@ -207,7 +207,7 @@ class TestPlotWindow : public QObject {
     QCOMPARE(p_->txtPA->text(), QString("-89.5"));
     QCOMPARE(p_->txtMajor->text(), QString("150.0"));
     // The record window's solution text follows.
-    QCOMPARE(w_->txtAxes->text(), QString("150.0 x 120.0 km  PA 270.5; Not fitted"));
+    QCOMPARE(w_->txtAxes->text(), QString("150.0 x 120.0 km  PA -89.5; Not fitted"));
   }
 
   void applySaysWhyItHasNothingToApply() {
