@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "observations/report_text.h"
 #include "observations/observation_line.h"
+#include "observations/report_header.h"
 
 namespace tarven {
 
@@ -222,9 +223,16 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& 
   if (ev.header1[0] != '*' || ev.header2[0] != '#' || ev.header3[0] != '^')
     return fail("Line " + std::to_string(record) + " of " + DisplayName(path) +
                 " is not the start of an event: the index does not match the file.");
+  // The fields that must hold numbers, as for a report file: a damaged event is not used.
+  auto where = [&](int64_t r) { return path.filename().string() + ", line " + std::to_string(r); };
+  for (int k = 0; k < 3; ++k) {
+    const std::string& h = k == 0 ? ev.header1 : k == 1 ? ev.header2 : ev.header3;
+    if (std::string d = ReportHeaderDamage(k + 1, h, where(record + k)); !d.empty()) return fail(d);
+  }
   for (int64_t r = record + 3; r <= count; ++r) {
     std::string line = file.ReadString(r).substr(0, kHistoricalLineLength);
     if (IsBlankLine(line)) break;
+    if (std::string d = ObservationLineDamage(line, where(r)); !d.empty()) return fail(d);
     ev.secondStar = ev.secondStar || HasSecondStarEvent(line);
     ev.lines.push_back(std::move(line));
   }

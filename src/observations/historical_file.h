@@ -99,8 +99,10 @@ struct HistoricalEvent {
 
 // Reads the event whose Header1 is record `record` of Observations.dat (at `path`): the
 // three header lines and the records after them up to the first blank one or the end of
-// the file. Nothing (and a reason in *error) when the file cannot be read or the record
-// holds no event's header lines (an index that no longer matches the file).
+// the file. Nothing (and a reason in *error) when the file cannot be read, the record
+// holds no event's header lines (an index that no longer matches the file), or a field of
+// the event that must hold a number does not (ReportHeaderDamage, ObservationLineDamage:
+// the message names the line, the field and its text).
 std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& path, int record,
                                                    std::string* error);
 

@@ -31,7 +31,10 @@ std::string H1(const std::string& number, const std::string& name, int y, int m,
   return Pad("*" + RightField(number, 6) + " " + LeftField(name, 13) + std::to_string(y) +
              RightField(std::to_string(m), 2) + RightField(std::to_string(d), 2) + " HIP12345");
 }
-std::string H2(int quality) { return Pad("# 12.3  14.1  100   0.0   0.0 100.0  90.0  10.0" + std::string(14, ' ') + " " + std::to_string(quality)); }
+// A second header line: magnitudes, diameter, the fit, the quality in column 64.
+std::string H2(int quality) {
+  return Pad("#  12.3  14.1  100    0.0   0.0 100.0  90.0  10.0" + std::string(14, ' ') + std::to_string(quality));
+}
 std::string H3() { return Pad("^"); }
 std::string Obs(int number, const std::string& name, char dFlag = ' ', char rFlag = ' ') {
   std::string l = Pad(RightField(std::to_string(number), 3) + name);
@@ -188,6 +191,35 @@ TEST_F(HistoricalFileTest, EventsAreReadByRecordNumber) {
   const HistoricalHeaders h = ReadHistoricalHeaders(path, 12);
   EXPECT_EQ(h.header1, c.h1);
   EXPECT_EQ(ReadHistoricalHeaders(path, 16).header2, "");
+}
+
+TEST_F(HistoricalFileTest, AnEventWithADamagedFieldIsNotUsed) {
+  // Every event of the sample file is sound.
+  const std::string sample = ReadFile(testing::SampleData("asteroid/Observations.dat")).value_or("");
+  fs::path path = Write(sample);
+  std::string error;
+  for (int record : {1, 7, 26, 32, 40}) EXPECT_TRUE(ReadHistoricalEvent(path, record, &error)) << error;
+  struct Case {
+    size_t line, column;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {12, 79, "2x.08", "Observations.dat, line 12: the D seconds (columns 79-83) field holds \"2x.08\", which is not a number."},
+      {12, 46, "75", "Observations.dat, line 12: the longitude minutes (columns 46-47) field holds \"75\", which lies outside 0 to 59."},
+      {8, 64, "Q", "Observations.dat, line 8: the fit quality (column 64) field holds \"Q\", which is not a number."},
+      {7, 102, "   -inf", "Observations.dat, line 7: the parallax (columns 102-108) field holds \"   -inf\", which is not a number."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string damaged = sample;
+    damaged.replace((c.line - 1) * 151 + c.column - 1, std::string_view(c.text).size(), c.text);
+    path = Write(damaged);
+    error.clear();
+    EXPECT_FALSE(ReadHistoricalEvent(path, 7, &error));
+    EXPECT_EQ(error, c.message);
+    // The other events are read as before.
+    EXPECT_TRUE(ReadHistoricalEvent(path, 26, &error)) << error;
+  }
 }
 
 TEST_F(HistoricalFileTest, AddAppendsTheBlockWithoutNotSeenLines) {

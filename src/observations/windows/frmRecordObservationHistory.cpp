@@ -90,7 +90,8 @@ void frmRecordObservation::cmbHistorical_Click() {
   const auto ev = ReadHistoricalEvent(HistoricalFilePath(), record, &error);
   if (!ev) {
     Prompts().Message("The event cannot be read from the historical file.\n" + error +
-                          "\n\nRe-index the historical file (File menu) and choose the event again.",
+                          "\n\nWhen the index no longer matches the file, Re-index the historical file (File menu) "
+                          "and choose the event again; a damaged line must be mended in a text editor first.",
                       "", Icon::Error);
     return;
   }

@@ -546,6 +546,29 @@ class TestRecordWindow : public QObject {
       QVERIFY(w_->ReportFileName().empty());
       QVERIFY(w_->UnsavedChanges());
     }
+    // Damaged reports: junk before the first header line, a file cut short, a field that
+    // holds no number. Refused before anything changes, the message naming the line.
+    std::string field = Fixture("current.OBS");
+    field.replace(3 * 151 + 78, 5, "2x.78");
+    const struct {
+      std::string text;
+      std::string named;
+    } damaged[] = {
+        {Fixture("junk_before_header.OBS"), "Line 1 is no header line of any report layout"},
+        {Fixture("cut.OBS"), "Line 4, the last, has no line end"},
+        {field, "bad.OBS, line 4: the D seconds (columns 79-83) field holds \"2x.78\", which is not a number."},
+    };
+    for (const auto& d : damaged) {
+      const fs::path bad = folder_->Write("asteroid/bad.OBS", d.text);
+      prompts_->Clear();
+      prompts_->ChooseNext(bad.string());
+      w_->mnuOpen->trigger();
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      QVERIFY2(prompts_->last()->text.find(d.named) != std::string::npos, prompts_->last()->text.c_str());
+      QCOMPARE(w_->lstObs->count(), 1);
+      QCOMPARE(w_->txtName->text(), QString("Kept"));
+      QVERIFY(w_->ReportFileName().empty());
+    }
     // A cancelled dialog changes nothing either.
     prompts_->ChooseNext(std::nullopt);
     w_->mnuOpen->trigger();
