@@ -590,7 +590,7 @@ void frmRecordObservation::BuildMenus() {
   };
   mnuFile = menuBar()->addMenu("&File...      ");
   mnuFile->setObjectName("mnuFile");
-  mnuNew = item(mnuFile, "mnuNew", "&New", &frmRecordObservation::mnuNew_Click);
+  mnuNew = item(mnuFile, "mnuNew", "&New", &frmRecordObservation::NewAfterAsking);
   mnuOpen = item(mnuFile, "mnuOpen", "&Open", &frmRecordObservation::mnuOpen_Click);
   mnuOpen->setShortcut(QKeySequence("Ctrl+O"));
   mnuSave = item(mnuFile, "mnuSave", "&Save", &frmRecordObservation::mnuSave_Click);
@@ -691,6 +691,7 @@ void frmRecordObservation::mnuNew_Click() {
   txtMonth->setText(QString::number(today.Month));
   txtDay->setText(QString::number(today.Day));
   SetComboIndex(cmbHistorical, -1);
+  shownHistoricalItem_ = -1;
   SetComboIndex(cmbPlanet, -1);
   cmbPlanet_Click();
   SetComboIndex(cmbMoon, -1);
@@ -705,25 +706,43 @@ void frmRecordObservation::mnuNew_Click() {
   txtSlide->clear();
   txtText->clear();
   DataEdited = false;
+  MarkKept();
+}
+
+void frmRecordObservation::NewAfterAsking() {
+  if (!MayDiscardReport()) return;
+  unsavedChanges_ = false;  // the user chose what becomes of the report
+  mnuNew_Click();
+}
+
+std::string frmRecordObservation::ReportState() const {
+  const EventFields e = GatherEventFields();
+  return tarven::EncodeHeader(e, false, "", CivilDate{}) + tarven::EncodeHeader2(e, plot_->Fit(), FitSigmaTexts{});
+}
+
+void frmRecordObservation::MarkKept() { keptState_ = ReportState(); }
+
+bool frmRecordObservation::ReportChanged() const { return unsavedChanges_ || ReportState() != keptState_; }
+
+bool frmRecordObservation::MayDiscardReport() {
+  if (!ReportChanged()) return true;
+  const Answer a =
+      Prompts().Question("Do you want to save the data", "", Icon::Question, Buttons::YesNoCancel, Answer::Yes);
+  if (a == Answer::Cancel) return false;
+  if (a == Answer::Yes) {
+    mnuSaveAs_Click();
+    if (saveCancelled_) return false;
+  }
+  return true;
 }
 
 void frmRecordObservation::mnuExit_Click() { close(); }
 
 void frmRecordObservation::closeEvent(QCloseEvent* e) {
-  if (unsavedChanges_) {
-    const Answer a =
-        Prompts().Question("Do you want to save the data", "", Icon::Question, Buttons::YesNoCancel, Answer::Yes);
-    if (a == Answer::Cancel) {
-      e->ignore();
-      return;
-    }
-    if (a == Answer::Yes) {
-      mnuSaveAs_Click();
-      if (saveCancelled_) {
-        e->ignore();
-        return;
-      }
-    }
+  // Changes of the observer list, the event details or the fit are not dropped unasked.
+  if (!MayDiscardReport()) {
+    e->ignore();
+    return;
   }
   plot_->Unload();
   unloaded_ = true;
@@ -1381,6 +1400,7 @@ void frmRecordObservation::SetCaptionFromFile(const std::string& path) {
 }
 
 void frmRecordObservation::mnuOpen_Click() {
+  if (!MayDiscardReport()) return;
   const std::string path = ChooseReportFile(false);
   if (path.empty()) return;
   // The file is read and checked before anything of the current report changes.
@@ -1414,6 +1434,7 @@ void frmRecordObservation::mnuOpen_Click() {
   DataEdited = false;
   SetCaptionFromFile(path);
   plot_->Show();
+  MarkKept();
   raise();
   activateWindow();
 }
@@ -1437,6 +1458,7 @@ bool frmRecordObservation::Save() {
     return false;
   }
   unsavedChanges_ = false;
+  MarkKept();
   return true;
 }
 

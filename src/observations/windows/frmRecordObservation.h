@@ -162,6 +162,8 @@ class frmRecordObservation : public QMainWindow {
   void Form_Load();
   void Form_Activate();
   void mnuNew_Click();
+  // The menu's New: first asks to save a changed report (as closing does), then New.
+  void NewAfterAsking();
   void mnuOpen_Click();
   void mnuSave_Click();
   void mnuSaveAs_Click();
@@ -225,6 +227,16 @@ class frmRecordObservation : public QMainWindow {
   // loading: then `command` (Add, Update, the re-sort, the re-index) does not run.
   bool RefusedForDamagedFile(const std::string& command);
   void ListSummary(SummaryKind kind);
+  // The event details and the fit as the report's first two header lines store them (the
+  // dates written and changed aside).
+  std::string ReportState() const;
+  // The report as it stands was started, opened, saved or chosen: nothing of it is unsaved.
+  void MarkKept();
+  // The observer list, the event details or the fit changed since the report was kept.
+  bool ReportChanged() const;
+  // Asks "Do you want to save the data" when the report changed; Yes runs Save As. False
+  // when the report must stay: Cancel, or Save As cancelled.
+  bool MayDiscardReport();
   // Shows the observer fields.
   void ShowObserverFields(const ObserverFields& f);
   void ShowSiteFields(const ObserverFields& f);
@@ -250,10 +262,12 @@ class frmRecordObservation : public QMainWindow {
   std::string header1_, header2_, header3_;
   std::string reportFileName_;
   bool unsavedChanges_ = false;
+  std::string keptState_;  // ReportState() when the report was last kept
   bool saveCancelled_ = false;
   bool historicalLengthError_ = false;
   std::string historicalDamage_;  // what the check at loading found wrong with the file
   int loadedHistoricalRecord_ = 0;
+  int shownHistoricalItem_ = -1;  // the historical list's item last loaded
   int64_t impliedHistoricalLength_ = 0;
   // The first header line of the held historical event as loaded or as last written.
   std::string heldHeader1_;

@@ -66,6 +66,7 @@ void frmRecordObservation::optSort_Click(int index) {
     cmbHistorical->setCurrentIndex(-1);
     cmbHistorical->setEditText(QString());
   }
+  shownHistoricalItem_ = -1;
   QString label = "Historical Observations : " + QString::number(list.items.size()) + " events";
   // On first use there is no file yet: that is normal, and the label says so.
   if (!Exists(HistoricalFilePath())) label += "  (no file yet)";
@@ -88,6 +89,13 @@ void frmRecordObservation::cmbHistorical_Click() {
   // The event is read and checked before anything of the window changes.
   std::string error;
   const auto ev = ReadHistoricalEvent(HistoricalFilePath(), record, &error);
+  if (ev && !MayDiscardReport()) {
+    // The report shown stays, and so does the list's choice of it.
+    QSignalBlocker block(cmbHistorical);
+    cmbHistorical->setCurrentIndex(shownHistoricalItem_);
+    if (shownHistoricalItem_ < 0) cmbHistorical->setEditText(QString());
+    return;
+  }
   if (!ev) {
     Prompts().Message("The event cannot be read from the historical file.\n" + error +
                           "\n\nWhen the index no longer matches the file, Re-index the historical file (File menu) "
@@ -98,6 +106,7 @@ void frmRecordObservation::cmbHistorical_Click() {
   SetHistoricalMode();
   DataEdited = false;
   loadedHistoricalRecord_ = record;
+  shownHistoricalItem_ = index;
   heldHeader1_ = ev->header1;
   lstObs->clear();
   header1_ = ev->header1;
@@ -115,6 +124,7 @@ void frmRecordObservation::cmbHistorical_Click() {
   unsavedChanges_ = false;
   setWindowTitle("Record of observations of " + QLatin1Text(Trim(PaddedColumns(Latin1Text(cmbHistorical->itemText(index)), 11, 21))));
   plot_->Show();
+  MarkKept();
   raise();
   activateWindow();
 }
@@ -178,6 +188,9 @@ void frmRecordObservation::mnuUpdate_Click() {
       UpdateHistoricalEvent(HistoricalFilePath(), record, heldHeader1_, header1_, header2_, header3_, Lines(), &error);
   if (outcome == UpdateOutcome::Written) {
     heldHeader1_ = header1_;
+    // The changes are kept in the file the event came from.
+    unsavedChanges_ = false;
+    MarkKept();
     return;
   }
   header1_ = before1;
@@ -201,6 +214,8 @@ void frmRecordObservation::mnuSortHistorical_Click() {
       "file of historical observations, or that file manually edited",
       "", Icon::Information, Buttons::OKCancel, Answer::Cancel);
   if (a != Answer::OK) return;
+  // The re-index that follows clears the window.
+  if (!MayDiscardReport()) return;
   QProgressDialog progress("Sorting the historical file by date...", QString(), 0, 4, this);
   progress.setWindowTitle("re-Sort historical file");
   progress.setWindowModality(Qt::WindowModal);
@@ -231,6 +246,8 @@ void frmRecordObservation::mnuSortHistorical_Click() {
 
 void frmRecordObservation::mnuReIndex_Click() {
   if (RefusedForDamagedFile("Re-indexing the historical file")) return;
+  // Re-indexing clears the window.
+  if (!MayDiscardReport()) return;
   ReIndex(true);
 }
 
@@ -317,6 +334,8 @@ void frmRecordObservation::mnuBMPfiles_Click() {
       "Have you set the plot settings?",
       "", Icon::Warning, Buttons::YesNo, Answer::No);
   if (a != Answer::Yes) return;
+  // The run puts the events into the window in turn.
+  if (!MayDiscardReport()) return;
   const std::filesystem::path folder = ResolvePath(kHistoricalPictureFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);  // an existing folder is fine
@@ -359,6 +378,8 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   }
   progress.setValue(count);
   plot_->HistoricalPicturesDone();
+  // The run leaves the last event's details in the window: they are the file's, not a change.
+  MarkKept();
   show();
   raise();
   activateWindow();

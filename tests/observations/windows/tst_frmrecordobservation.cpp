@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 
 #include "common/files.h"
 #include "common/project.h"
@@ -119,9 +120,11 @@ class TestRecordWindow : public QObject {
     w_->chkMiss->setChecked(true);
     w_->setWindowTitle("Record of observations of old.OBS");
     w_->Today = [] { return CivilDate{2024, 3, 9}; };
+    // The event's details changed: New asks first, as closing does; No discards them.
+    prompts_->AnswerNext(Answer::No);
     w_->mnuNew->trigger();
-
-    QVERIFY(prompts_->records().empty());  // New asks nothing
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data"));
     QCOMPARE(w_->txtYear->text(), QString("2024"));
     QCOMPARE(w_->txtMonth->text(), QString("3"));
     QCOMPARE(w_->txtDay->text(), QString("9"));
@@ -149,14 +152,12 @@ class TestRecordWindow : public QObject {
     QCOMPARE(w_->windowTitle(), QString("Record of observations of old.OBS"));
     QVERIFY(w_->txtHipparcos->isVisibleTo(w_) && !w_->txtStar->isVisibleTo(w_));
     QVERIFY(!w_->DataEdited);
-    QVERIFY(w_->UnsavedChanges());
-    // Closing afterwards still asks.
-    prompts_->AnswerNext(Answer::No);
+    QVERIFY(!w_->UnsavedChanges());
+    // Nothing is left to save: closing afterwards asks nothing.
+    prompts_->Clear();
     w_->show();
     QVERIFY(w_->close());
-    QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data"));
-    QCOMPARE(prompts_->last()->buttons, Buttons::YesNoCancel);
-    QCOMPARE(prompts_->last()->defaultAnswer, Answer::Yes);
+    QVERIFY(prompts_->records().empty());
   }
 
   void addOnAnEmptyFormSaysWhatIsMissing() {
@@ -171,6 +172,7 @@ class TestRecordWindow : public QObject {
     w_->txtName->setText("A. Observer");
     w_->cmdAdd->click();
     QCOMPARE(w_->lstObs->count(), 1);
+    prompts_->AnswerNext(Answer::No);  // not saved
     w_->mnuNew->trigger();
     w_->optFormat[2]->click();
     w_->txtLongDecDeg->setText("143.5");
@@ -188,6 +190,7 @@ class TestRecordWindow : public QObject {
                  {w_->chkMiss, "", 'M'},
                  {nullptr, "Telescope failed", 'D'}};
     for (const auto& c : cases) {
+      prompts_->AnswerNext(Answer::No);
       w_->mnuNew->trigger();
       if (c.tick) c.tick->click();
       w_->txtText->setText(c.text);
@@ -448,6 +451,71 @@ class TestRecordWindow : public QObject {
     QVERIFY(prompts_->AllScripted());
   }
 
+  void changesOfTheEventOrTheFitAreNotDroppedSilently() {
+    // An event detail or a fit value changed, the observer list untouched: quitting, New
+    // and Open ask first, as for a changed list; Cancel keeps the report as it is.
+    const fs::path report = folder_->Write("asteroid/current.OBS", Fixture("current.OBS"));
+    struct {
+      const char* what;
+      std::function<void()> change;
+    } changes[] = {
+        {"an event detail", [&] { w_->txtAsteroid->setText("Changed"); }},
+        {"the parallax", [&] { w_->txtParallax->setText("9.5"); }},
+        {"a fit value",
+         [&] {
+           FitControls fit = w_->PlotWindow().Fit();
+           fit.Major = "171.5";
+           w_->PlotWindow().SetFit(fit);
+         }},
+        {"the fit quality",
+         [&] {
+           FitControls fit = w_->PlotWindow().Fit();
+           fit.Quality = 4;
+           w_->PlotWindow().SetFit(fit);
+         }},
+    };
+    struct {
+      const char* what;
+      std::function<bool()> run;  // true when the window still holds the report
+    } commands[] = {
+        {"quit", [&] { return !w_->close(); }},
+        {"New", [&] { w_->mnuNew->trigger(); return w_->ReportFileName() == report.string(); }},
+        {"Open", [&] { w_->mnuOpen->trigger(); return w_->ReportFileName() == report.string(); }},
+    };
+    w_->show();
+    for (const auto& change : changes) {
+      for (const auto& command : commands) {
+        const QByteArray trace = QByteArray(change.what) + ", " + command.what;
+        w_->mnuNew_Click();  // New as the window itself runs it: the changes go unasked
+        prompts_->ChooseNext(report.string());
+        w_->mnuOpen->trigger();
+        QCOMPARE(w_->ReportFileName(), report.string());
+        change.change();
+        prompts_->Clear();
+        prompts_->AnswerNext(Answer::Cancel);
+        QVERIFY2(command.run(), trace.constData());
+        QVERIFY2(prompts_->records().size() == 1, trace.constData());
+        QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data"));
+        QCOMPARE(prompts_->last()->buttons, Buttons::YesNoCancel);
+        QCOMPARE(w_->lstObs->count(), 4);
+        QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
+      }
+    }
+    // No discards the changes; the report just opened, or just saved, asks nothing.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);
+    w_->mnuNew->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(w_->lstObs->count(), 0);
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    w_->txtAsteroid->setText("Saved");
+    w_->mnuSave->trigger();
+    prompts_->Clear();
+    QVERIFY(w_->close());
+    QVERIFY(prompts_->records().empty());
+  }
+
   void closingWithoutChangesAsksNothing() {
     w_->show();
     QVERIFY(w_->close());
@@ -534,6 +602,7 @@ class TestRecordWindow : public QObject {
          {std::string(), std::string("\x7f\x45\x4c\x46\x02\x01", 6), h1 + "\r\n" + h1 + "\r\n" + h1 + "\r\n"}) {
       const fs::path bad = folder_->Write("asteroid/bad.OBS", text);
       prompts_->Clear();
+      prompts_->AnswerNext(Answer::No);  // the report's changes need not be saved first
       prompts_->ChooseNext(bad.string());
       w_->mnuOpen->trigger();
       QCOMPARE(prompts_->messages().size(), size_t(1));
@@ -561,6 +630,7 @@ class TestRecordWindow : public QObject {
     for (const auto& d : damaged) {
       const fs::path bad = folder_->Write("asteroid/bad.OBS", d.text);
       prompts_->Clear();
+      prompts_->AnswerNext(Answer::No);
       prompts_->ChooseNext(bad.string());
       w_->mnuOpen->trigger();
       QCOMPARE(prompts_->messages().size(), size_t(1));
@@ -570,9 +640,11 @@ class TestRecordWindow : public QObject {
       QVERIFY(w_->ReportFileName().empty());
     }
     // A cancelled dialog changes nothing either.
+    prompts_->AnswerNext(Answer::No);
     prompts_->ChooseNext(std::nullopt);
     w_->mnuOpen->trigger();
     QCOMPARE(w_->lstObs->count(), 1);
+    QVERIFY(w_->UnsavedChanges());
   }
 
   void olderLayoutIsConvertedWithoutAMessage() {

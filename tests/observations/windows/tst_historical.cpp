@@ -280,6 +280,65 @@ class TestHistorical : public QObject {
     QCOMPARE(folder_->Read("asteroid/Observations.dat"), sorted);
   }
 
+  void changesAreNotDroppedByTheHistoricalCommands() {
+    Open();
+    for (const Report& r : {Synthetic("433", "Eros", 2023, 7, 5, 3, 4), Synthetic("41", "Daphne", 2022, 9, 2, 3, 3)}) {
+      Enter(w_, p_, r);
+      prompts_->AnswerNext(Answer::OK);
+      w_->mnuAdd->trigger();
+    }
+    // Choosing an event, re-indexing, re-sorting and drawing the pictures all replace the
+    // report shown: a changed one is not dropped unasked, and Cancel keeps it.
+    Choose(w_, "41 Daphne");
+    struct {
+      const char* what;
+      std::function<void()> run;
+    } commands[] = {
+        {"choosing another event",
+         [&] {
+           prompts_->AnswerNext(Answer::Cancel);
+           Choose(w_, "433 Eros");
+         }},
+        {"re-indexing",
+         [&] {
+           prompts_->AnswerNext(Answer::Cancel);
+           w_->mnuReIndex->trigger();
+         }},
+        {"re-sorting",
+         [&] {
+           prompts_->AnswerNext(Answer::OK);
+           prompts_->AnswerNext(Answer::Cancel);
+           w_->mnuSortHistorical->trigger();
+         }},
+        {"the pictures",
+         [&] {
+           prompts_->AnswerNext(Answer::Yes);
+           prompts_->AnswerNext(Answer::Yes);
+           prompts_->AnswerNext(Answer::Cancel);
+           w_->mnuBMPfiles->trigger();
+         }},
+    };
+    const std::string file = folder_->Read("asteroid/Observations.dat");
+    for (const auto& c : commands) {
+      w_->txtAsteroid->setText("Changed");
+      prompts_->Clear();
+      c.run();
+      QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
+      QVERIFY2(prompts_->last()->text == "Do you want to save the data", c.what);
+      QCOMPARE(w_->txtAsteroid->text(), QString("Changed"));
+      QCOMPARE(w_->LoadedHistoricalRecord(), 9);
+      QCOMPARE(w_->cmbHistorical->currentText().mid(11, 20).trimmed(), QString("41 Daphne"));
+      QCOMPARE(folder_->Read("asteroid/Observations.dat"), file);
+      QVERIFY(!fs::exists(folder_->path() / "asteroid" / "BMP Files"));
+    }
+    // Update keeps the changes in the file: nothing is left to ask about.
+    w_->mnuUpdate->trigger();
+    prompts_->Clear();
+    Choose(w_, "433 Eros");
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w_->LoadedHistoricalRecord(), 1);
+  }
+
   void addRefusals() {
     Open();
     w_->mnuAdd->trigger();  // an empty list: nothing happens
@@ -378,7 +437,9 @@ class TestHistorical : public QObject {
          }},
         {"Updating the historical record",
          [&] {
+           prompts_->AnswerNext(Answer::No);  // the report entered for Add need not be saved
            Choose(w_, "433 Eros");
+           prompts_->Clear();
            w_->mnuUpdate->trigger();
          }},
     };

@@ -239,8 +239,10 @@ class TestPlotWindow : public QObject {
     Iterate(p_, 5);
     p_->cmbFitQ->setCurrentIndex(3);
     QVERIFY(p_->lstObservers->count() > 0 && !w_->txtAxes->text().isEmpty());
+    // The fitted report was never saved: New asks first; No lets it go.
+    prompts_->AnswerNext(Answer::No);
     w_->mnuNew->trigger();
-    QVERIFY(prompts_->records().empty());
+    QCOMPARE(prompts_->records().size(), size_t(1));
     QVERIFY(p_->NotReduced());
     QCOMPARE(p_->lstObservers->count(), 0);
     QVERIFY(p_->picPlot->Image().isNull());
