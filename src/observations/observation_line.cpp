@@ -145,13 +145,20 @@ std::string MissingObserverDetails(const ObserverFields& f) {
       if (!Trim(*t).empty()) return true;
     return false;
   };
+  // A site or time box holding only what an empty line decodes to ("+  0", "  . ",
+  // "  .  ") gives nothing: a number other than 0 is needed.
+  auto number = [](std::initializer_list<const std::string*> texts) {
+    for (const std::string* t : texts)
+      if (t->find_first_not_of(" +-0.") != std::string::npos) return true;
+    return false;
+  };
   const bool site = f.SiteFormat == kSiteDegreesDecimalMinutes
-                        ? given({&f.LongDDecM, &f.LongMDecM, &f.LatDDecM, &f.LatMDecM})
-                    : f.SiteFormat == kSiteDecimalDegrees ? given({&f.LongDecDeg, &f.LatDecDeg})
-                                                          : given({&f.LongD, &f.LongM, &f.LongS, &f.LatD, &f.LatM, &f.LatS});
+                        ? number({&f.LongDDecM, &f.LongMDecM, &f.LatDDecM, &f.LatMDecM})
+                    : f.SiteFormat == kSiteDecimalDegrees ? number({&f.LongDecDeg, &f.LatDecDeg})
+                                                          : number({&f.LongD, &f.LongM, &f.LongS, &f.LatD, &f.LatM, &f.LatS});
   // A tick of "Miss" or "Not seen", or a free text, is a report too (an observer clouded
   // out may be known by the text alone).
-  if (site || f.Miss || f.Cloudy || given({&f.Name, &f.TdH, &f.TdM, &f.TdS, &f.TrH, &f.TrM, &f.TrS, &f.Text}))
+  if (site || f.Miss || f.Cloudy || given({&f.Name, &f.Text}) || number({&f.TdH, &f.TdM, &f.TdS, &f.TrH, &f.TrM, &f.TrS}))
     return "";
   return "There is no observation to add: the observer's fields are empty.\n\n"
          "Give the observer's name, the site (longitude and latitude), and the times of the disappearance and "

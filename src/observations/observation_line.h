@@ -88,7 +88,8 @@ std::string EncodeObservation(ObserverFields& fields);
 
 // "" when the fields hold anything of an observer (a name, a site in the chosen format, a
 // time, a tick of "Miss" or "Not seen", a free text); for a form left empty, the message
-// naming what a line needs.
+// naming what a line needs. Site and time boxes count only with a number other than 0 in
+// them: the "+  0" and "  . " of an empty line decoded are nothing.
 std::string MissingObserverDetails(const ObserverFields& fields);
 
 // The site in degrees, minutes and seconds: the dms boxes, or those converted from the

@@ -1274,9 +1274,35 @@ void frmRecordObservation::cmdAdd_Click() {
   }
   const std::string line = RecordNumber(lstObs->count() + 1) + EncodeObservation();
   AppendLine(line);
-  SelectLine(lstObs->count() - 1);
+  // The form is cleared for the next observer, so that a second Add does not add this one
+  // again; no line stays selected, so that Replace cannot write the empty form over it.
+  {
+    QSignalBlocker block(lstObs);
+    lstObs->setCurrentRow(-1);
+  }
+  lstObs->scrollToBottom();
+  ClearObserverFields();
+  cmdAdd->setText("Add as Record #" + QString::number(lstObs->count() + 1));
+  cmdEdit->setText("Update selected record");
+  cmdDelete->setText("Delete selected record");
   txtName->setFocus();
   MarkChanged();
+}
+
+void frmRecordObservation::ClearObserverFields() {
+  for (QLineEdit* e : {txtName, txtLongD, txtLongM, txtLongS, txtLatD, txtLatM, txtLatS, txtLongDDecM, txtLongMDecM,
+                       txtLatDDecM, txtLatMDecM, txtLongDecDeg, txtLatDecDeg, txtAlt, txtAltFeet, txtAperture, txtTdH,
+                       txtTdM, txtTdS, txtErrorD, txtPEd, txtTrH, txtTrM, txtTrS, txtErrorR, txtPEr, txtSlide, txtText})
+    e->clear();
+  // The lists as New leaves them; the weights on their empty entry.
+  SetComboIndex(cmbDatum, 5);
+  SetComboIndex(cmbTelescope, 0);
+  SetComboIndex(cmbTime, 3);
+  SetComboIndex(cmbStability, 1);
+  SetComboIndex(cmbTransparency, 1);
+  SetComboIndex(cmbWeightD, 0);
+  SetComboIndex(cmbWeightR, 0);
+  for (QCheckBox* c : {chk2nd, chkMiss, chkCloudy, chkPredicted}) c->setChecked(false);
 }
 
 void frmRecordObservation::cmdEdit_Click() {

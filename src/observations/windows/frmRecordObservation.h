@@ -239,6 +239,8 @@ class frmRecordObservation : public QMainWindow {
   bool MayDiscardReport();
   // Shows the observer fields.
   void ShowObserverFields(const ObserverFields& f);
+  // Empties the observer fields for the next observer (after Add).
+  void ClearObserverFields();
   void ShowSiteFields(const ObserverFields& f);
   void ShowEventFields(const EventFields& e);
   // Selects list line `index` as a click would (decodes it and sets the captions).

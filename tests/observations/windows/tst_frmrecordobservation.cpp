@@ -206,18 +206,34 @@ class TestRecordWindow : public QObject {
 
   void addDeleteUpdateMoveRenumber() {
     FillObserver(w_, "A");
+    w_->chkMiss->click();
+    w_->cmbWeightD->setCurrentIndex(3);
     w_->cmdAdd->click();
     QCOMPARE(w_->lstObs->count(), 1);
     QCOMPARE(Row(w_, 0).size(), 149);
     QVERIFY(Row(w_, 0).startsWith("  1A "));
-    QCOMPARE(w_->lstObs->currentRow(), 0);
-    QCOMPARE(w_->cmdEdit->text(), QString("Replace Record #1"));
-    QCOMPARE(w_->cmdDelete->text(), QString("Delete Record #1"));
+    // The form is cleared for the next observer, and no line is selected (Replace would
+    // write the empty form over it).
+    QCOMPARE(w_->lstObs->currentRow(), -1);
+    QCOMPARE(w_->cmdEdit->text(), QString("Update selected record"));
+    QCOMPARE(w_->cmdDelete->text(), QString("Delete selected record"));
     QCOMPARE(w_->cmdAdd->text(), QString("Add as Record #2"));
-    // The line was decoded again: the seconds show as written.
+    for (QLineEdit* e : {w_->txtName, w_->txtLongD, w_->txtLongS, w_->txtLatD, w_->txtTdH, w_->txtTdS, w_->txtTrS})
+      QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+    QVERIFY(!w_->chkMiss->isChecked());
+    QCOMPARE(w_->cmbWeightD->currentIndex(), 0);
+    QVERIFY(w_->UnsavedChanges() && w_->DataEdited);
+    // A second Add finds nothing to add: the observer is not added twice.
+    w_->cmdAdd->click();
+    QCOMPARE(w_->lstObs->count(), 1);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("the observer's fields are empty") != std::string::npos);
+    // Selecting the line shows it again, as written.
+    w_->lstObs->setCurrentRow(0);
     QCOMPARE(w_->txtLongS->text(), QString("12.3"));
     QCOMPARE(w_->txtLongD->text(), QString("+143"));
-    QVERIFY(w_->UnsavedChanges() && w_->DataEdited);
+    QCOMPARE(w_->cmdEdit->text(), QString("Replace Record #1"));
+    QCOMPARE(w_->cmdDelete->text(), QString("Delete Record #1"));
 
     FillObserver(w_, "B");
     w_->cmdAdd->click();
@@ -394,6 +410,7 @@ class TestRecordWindow : public QObject {
     w_->cmdAdd->click();
     QCOMPARE(Row(w_, 0).mid(41, 20), QString("+1511230.  -333045. "));
     QCOMPARE(Row(w_, 0).mid(62, 4), QString(" 305"));
+    w_->lstObs->setCurrentRow(0);  // the line shown again, in all three formats
     QCOMPARE(w_->txtLongD->text(), QString("+151"));
     QCOMPARE(w_->txtLongMDecM->text(), QString("12.500"));
     QCOMPARE(w_->txtAlt->text(), QString(" 305"));
@@ -596,6 +613,7 @@ class TestRecordWindow : public QObject {
   void openingAFileThatIsNoReportChangesNothing() {
     FillObserver(w_, "Kept");
     w_->cmdAdd->click();
+    w_->lstObs->setCurrentRow(0);
     w_->setWindowTitle("Record of observations of kept.OBS");
     const std::string h1 = SplitLines(Fixture("current.OBS"))[0];
     for (const std::string& text :
