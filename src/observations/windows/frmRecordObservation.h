@@ -227,6 +227,8 @@ class frmRecordObservation : public QMainWindow {
   // loading: then `command` (Add, Update, the re-sort, the re-index) does not run.
   bool RefusedForDamagedFile(const std::string& command);
   void ListSummary(SummaryKind kind);
+  // Sizes the historical list's popup to its lines.
+  void FitHistoricalPopup();
   // The event details and the fit as the report's first two header lines store them (the
   // dates written and changed aside).
   std::string ReportState() const;

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -67,10 +69,26 @@ void frmRecordObservation::optSort_Click(int index) {
     cmbHistorical->setEditText(QString());
   }
   shownHistoricalItem_ = -1;
+  FitHistoricalPopup();
   QString label = "Historical Observations : " + QString::number(list.items.size()) + " events";
   // On first use there is no file yet: that is normal, and the label says so.
   if (!Exists(HistoricalFilePath())) label += "  (no file yet)";
   lblHistorical->setText(label);
+}
+
+void frmRecordObservation::FitHistoricalPopup() {
+  // The popup as wide as its widest line beside its scroll bar, rows with room around the
+  // text, and its visible rows whole.
+  auto* view = qobject_cast<QListView*>(cmbHistorical->view());
+  if (!view) return;
+  view->setSpacing(1);
+  const QFontMetrics fm(view->font());
+  int widest = 0;
+  for (int i = 0; i < cmbHistorical->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(cmbHistorical->itemText(i)));
+  const int frame = 2 * view->frameWidth();
+  view->setMinimumWidth(widest + frame + view->verticalScrollBar()->sizeHint().width() + 2 * fm.averageCharWidth());
+  const int rows = std::min(cmbHistorical->count(), cmbHistorical->maxVisibleItems());
+  view->setMinimumHeight(rows > 0 ? rows * (view->sizeHintForRow(0) + 2 * view->spacing()) + frame : 0);
 }
 
 void frmRecordObservation::SetHistoricalMode() {

@@ -3,6 +3,7 @@
 // updated in place (and refused when the file no longer holds it), the re-sort and the
 // re-index, the length check when the window opens, the summary window, and the pictures
 // of the fitted events.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -634,6 +635,35 @@ class TestHistorical : public QObject {
     QCOMPARE(s->width(), 11500 / 15);
   }
 
+  void theHistoricalListShowsItsLinesWhole() {
+    // The list's popup, on the sample file: as wide as its widest line, every line whole
+    // and no sideways scrolling, each row high enough for its text.
+    folder_->CopyFromSample("asteroid");
+    Open();
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_));
+    QComboBox* c = w_->cmbHistorical;
+    c->showPopup();
+    QAbstractItemView* view = c->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QFontMetrics fm(view->font());
+    QCOMPARE(view->font().family(), c->font().family());
+    int widest = 0;
+    for (int i = 0; i < c->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(c->itemText(i)));
+    QVERIFY2(view->viewport()->width() >= widest,
+             qPrintable(QString("%1 pixels for lines of %2").arg(view->viewport()->width()).arg(widest)));
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < c->count(); ++i) QVERIFY(view->sizeHintForRow(i) >= fm.height());
+    testing::KeepPicture(view->window()->grab().toImage(), "historical-list.png");
+    // All five events show without scrolling.
+    QVERIFY2(view->viewport()->height() >= c->count() * view->sizeHintForRow(0),
+             qPrintable(QString("%1 pixels for %2 rows of %3")
+                            .arg(view->viewport()->height())
+                            .arg(c->count())
+                            .arg(view->sizeHintForRow(0))));
+    c->hidePopup();
+  }
+
   void theSampleFile() {
     // The sample program folder's historical file: its index agrees with it.
     folder_->CopyFromSample("asteroid");
@@ -656,8 +686,8 @@ class TestHistorical : public QObject {
                                        " 5.3   4  2025 Mar 23",
                                    "    19 Fortuna          213.8" + pm + " 2.4    188.1" + pm + " 3.1   38.9" + pm +
                                        " 5.8   3  2025 Feb 21",
-                                   "    15 Eunomia          239.5" + pm + " 1.0    239.5" + pm + "          0" + pm +
-                                       "       2  2025 Mar 19"}));
+                                   "    15 Eunomia          239.5" + pm + " 1.0    239.5            0" +
+                                       "         2  2025 Mar 19"}));
     s->mnuSelect[3]->trigger();
     QCOMPARE(s->lstSummary->selectedItems().size(), 1);
     QVERIFY(s->lstSummary->selectedItems()[0]->text().contains("Fortuna"));
