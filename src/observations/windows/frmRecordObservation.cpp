@@ -674,6 +674,7 @@ void frmRecordObservation::SetFileMode() {
 
 void frmRecordObservation::mnuNew_Click() {
   reportFileName_.clear();
+  SetReportTitle(QString());  // no report is named any more
   loadedHistoricalRecord_ = 0;
   SetFileMode();
   cmdAdd->setText("Add as new record");
@@ -1417,12 +1418,11 @@ std::string frmRecordObservation::ChooseReportFile(bool forSaving) {
   return choice->path;
 }
 
-std::string frmRecordObservation::DialogFileTitle() const {
-  return dialogFile_.empty() ? std::string() : std::filesystem::path(dialogFile_).filename().string();
-}
+void frmRecordObservation::SetCaptionFromFile(const std::string& path) { SetReportTitle(FileTitle(path)); }
 
-void frmRecordObservation::SetCaptionFromFile(const std::string& path) {
-  setWindowTitle("Record of observations of " + FileTitle(path));
+void frmRecordObservation::SetReportTitle(const QString& title) {
+  reportTitle_ = title;
+  setWindowTitle(title.isEmpty() ? QString("Record Observations") : "Record of observations of " + title);
 }
 
 void frmRecordObservation::mnuOpen_Click() {

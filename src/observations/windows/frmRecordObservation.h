@@ -4,6 +4,7 @@
 // plot window opens and closes with it.
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -95,9 +96,10 @@ class frmRecordObservation : public QMainWindow {
   // The summary window once a summary was listed.
   frmRecordSummary* SummaryWindow() const { return summary_; }
   bool IsUnloaded() const { return unloaded_; }
-  // The name without its folder of the report file last chosen in the report file
-  // dialog (the plot window's caption shows it); empty before any.
-  std::string DialogFileTitle() const;
+  // What the report shown is called, as the captions of both windows show it: the name
+  // without its folder of its report file, or the historical event ("433 Eros"); empty
+  // after New.
+  const QString& ReportTitle() const { return reportTitle_; }
   // The observer lines in list order.
   std::vector<std::string> Lines() const;
 
@@ -256,6 +258,8 @@ class frmRecordObservation : public QMainWindow {
   bool Save();
   std::string ChooseReportFile(bool forSaving);
   void SetCaptionFromFile(const std::string& path);
+  // The captions name `title` (ReportTitle); an empty one gives the window's own caption.
+  void SetReportTitle(const QString& title);
   void ShowHelpTopic(int topic);
   void getHipparcos();
   EventDateTexts EventDate() const;
@@ -267,6 +271,7 @@ class frmRecordObservation : public QMainWindow {
   std::string reportFileName_;
   bool unsavedChanges_ = false;
   std::string keptState_;  // ReportState() when the report was last kept
+  QString reportTitle_;
   bool saveCancelled_ = false;
   bool historicalLengthError_ = false;
   std::string historicalDamage_;  // what the check at loading found wrong with the file

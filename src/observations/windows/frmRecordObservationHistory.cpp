@@ -140,7 +140,7 @@ void frmRecordObservation::cmbHistorical_Click() {
   if (lstObs->count() > 0) SelectLine(0);
   lstObs->setFocus();
   unsavedChanges_ = false;
-  setWindowTitle("Record of observations of " + QLatin1Text(Trim(PaddedColumns(Latin1Text(cmbHistorical->itemText(index)), 11, 21))));
+  SetReportTitle(QLatin1Text(Trim(PaddedColumns(Latin1Text(cmbHistorical->itemText(index)), 11, 21))));
   plot_->Show();
   MarkKept();
   raise();

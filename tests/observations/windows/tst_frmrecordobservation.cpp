@@ -144,12 +144,12 @@ class TestRecordWindow : public QObject {
       if (qobject_cast<QComboBox*>(e->parentWidget()) || kept.contains(e->objectName())) continue;
       QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
     }
-    // New leaves the method, plot code and caption; the report stays unsaved. The previous
-    // report's solution text goes.
+    // New leaves the method and plot code. The previous report's solution text goes, and
+    // so does its name in the caption.
     QCOMPARE(w_->cmbEvent->currentIndex(), 3);
     QCOMPARE(w_->cmbPlotCode->currentIndex(), 2);
     QCOMPARE(w_->txtAxes->text(), QString());
-    QCOMPARE(w_->windowTitle(), QString("Record of observations of old.OBS"));
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
     QVERIFY(w_->txtHipparcos->isVisibleTo(w_) && !w_->txtStar->isVisibleTo(w_));
     QVERIFY(!w_->DataEdited);
     QVERIFY(!w_->UnsavedChanges());

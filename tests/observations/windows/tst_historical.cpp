@@ -340,6 +340,31 @@ class TestHistorical : public QObject {
     QCOMPARE(w_->LoadedHistoricalRecord(), 1);
   }
 
+  void captionsFollowTheReportShown() {
+    Open();
+    Enter(w_, p_, Synthetic("433", "Eros", 2023, 7, 5, 3, 4));
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    // A report file opened: both windows name it.
+    const fs::path report = folder_->Write("asteroid/current.OBS",
+                                           ReadFile(testing::TestData("observations/current.OBS")).value_or(""));
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of current.OBS"));
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - current.OBS"));
+    // An event of the historical file chosen: both name the event, not the file.
+    Choose(w_, "433 Eros");
+    QVERIFY(prompts_->AllScripted());
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of 433 Eros"));
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - 433 Eros"));
+    // Re-indexing clears the window: neither names the event any more.
+    w_->mnuReIndex->trigger();
+    QCOMPARE(w_->lstObs->count(), 0);
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
+    p_->Show();
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - "));
+  }
+
   void addRefusals() {
     Open();
     w_->mnuAdd->trigger();  // an empty list: nothing happens
