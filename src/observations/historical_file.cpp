@@ -411,7 +411,8 @@ HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observatio
 // ---- Pictures ------------------------------------------------------------------------------
 
 std::string HistoricalPictureName(std::string_view header1) {
-  const std::string object = TrimRight(Field(header1, 2, 20));
+  // Without the blanks that right-align the object's number.
+  const std::string object = Trim(Field(header1, 2, 20));
   const std::string name = object + " - " + Field(header1, 22, 4) + " " +
                            MonthAbbreviation(static_cast<int>(Val(Field(header1, 26, 2)))) + " " +
                            Field(header1, 28, 2) + ".bmp";

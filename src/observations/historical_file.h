@@ -171,7 +171,8 @@ HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observatio
 inline constexpr const char* kHistoricalPictureFolder = "\\asteroid\\BMP Files";
 
 // The name of the picture of an event: "<object> - <year> <month name> <day>.bmp", the
-// object Header1 columns 2-21 without trailing blanks, the year columns 22-25, the month
+// object Header1 columns 2-21 without leading and trailing blanks ("433 Eros", not
+// "   433 Eros"), the year columns 22-25, the month
 // name of the number in columns 26-27 and the day columns 28-29 as stored. Characters a
 // file name cannot hold (path separators, control characters and : * ? " < > |) become
 // "_", so the name never leads out of the pictures folder.

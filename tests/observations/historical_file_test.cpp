@@ -459,11 +459,13 @@ TEST(HistoricalPictures, NamesAreSafeAndNeverRepeat) {
   struct Case {
     std::string header1, name;
   } cases[] = {
-      {H1("433", "Eros", 2023, 7, 5), "   433 Eros - 2023 Jul  5.bmp"},
+      // The object's number without the blanks that right-align it.
+      {H1("433", "Eros", 2023, 7, 5), "433 Eros - 2023 Jul  5.bmp"},
+      {H1("19", "Fortuna", 2025, 2, 21), "19 Fortuna - 2025 Feb 21.bmp"},
       {H1("123456", "Long-name-asteroid", 2021, 12, 25), "123456 Long-name-ast - 2021 Dec 25.bmp"},
-      {H1("", "2004 MN4/ab:c", 2029, 4, 13), "       2004 MN4_ab_c - 2029 Apr 13.bmp"},
-      {Pad("* P5M03 Io           2024 1 2"), " P5M03 Io - 2024 Jan  2.bmp"},
-      {Pad("*  ../..\\x"), "  .._.._x -         .bmp"},
+      {H1("", "2004 MN4/ab:c", 2029, 4, 13), "2004 MN4_ab_c - 2029 Apr 13.bmp"},
+      {Pad("* P5M03 Io           2024 1 2"), "P5M03 Io - 2024 Jan  2.bmp"},
+      {Pad("*  ../..\\x"), ".._.._x -         .bmp"},
   };
   for (const Case& c : cases) EXPECT_EQ(HistoricalPictureName(c.header1), c.name);
   std::vector<std::string> given;

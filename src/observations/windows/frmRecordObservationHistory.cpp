@@ -342,9 +342,11 @@ void frmRecordObservation::mnuPositionSummary_Click() { ListSummary(SummaryKind:
 // ---- Pictures of the fitted events ---------------------------------------------------------------
 
 void frmRecordObservation::mnuBMPfiles_Click() {
+  const std::filesystem::path folder = ResolvePath(kHistoricalPictureFolder);
   Answer a = Prompts().Question(
       "This creates .BMP files from the file of historical observations\n\n"
-      "The files are created for those events where a fit has been obtained\n\nDo you want to continue",
+      "The files are created for those events where a fit has been obtained, in the folder\n" +
+          folder.string() + "\n\nDo you want to continue",
       "", Icon::Information, Buttons::YesNo, Answer::No);
   if (a != Answer::Yes) return;
   a = Prompts().Question(
@@ -354,11 +356,13 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   if (a != Answer::Yes) return;
   // The run puts the events into the window in turn.
   if (!MayDiscardReport()) return;
-  const std::filesystem::path folder = ResolvePath(kHistoricalPictureFolder);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);  // an existing folder is fine
   const int count = cmbHistorical->count();
-  if (count == 0) return;
+  if (count == 0) {
+    Prompts().Message("No picture has been written: the list of historical events is empty.", "", Icon::Information);
+    return;
+  }
   SetHistoricalMode();
   const std::filesystem::path file = HistoricalFilePath();
   QProgressDialog progress("Drawing the pictures of the historical events...", "Abort", 0, count, this);
@@ -366,6 +370,7 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   std::vector<std::string> given, problems;
+  int written = 0;
   for (int i = 0; i < count && !progress.wasCanceled(); ++i) {
     progress.setValue(i);
     const int record = cmbHistorical->itemData(i).toInt();
@@ -392,7 +397,10 @@ void frmRecordObservation::mnuBMPfiles_Click() {
       problems.push_back(name + ": the observations give nothing to draw");
       continue;
     }
-    if (!plot_->SavePicture((folder / name).string(), &error)) problems.push_back(name + ": " + error);
+    if (!plot_->SavePicture((folder / name).string(), &error))
+      problems.push_back(name + ": " + error);
+    else
+      ++written;
   }
   progress.setValue(count);
   plot_->HistoricalPicturesDone();
@@ -401,11 +409,15 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   show();
   raise();
   activateWindow();
+  // How many, and where; and which events have none.
+  std::string text = (written == 1 ? std::string("1 picture has") : std::to_string(written) + " pictures have") +
+                     " been written to the folder\n" + folder.string();
+  if (progress.wasCanceled()) text += "\n\nThe run was stopped before the end of the list.";
   if (!problems.empty()) {
-    std::string text = "No picture was saved for these events:";
+    text += "\n\nNo picture was saved for these events:";
     for (const std::string& p : problems) text += "\n" + p;
-    Prompts().Message(text, "", Icon::Warning);
   }
+  Prompts().Message(text, "", problems.empty() ? Icon::Information : Icon::Warning);
 }
 
 // ---- Corrections from other windows ---------------------------------------------------------------

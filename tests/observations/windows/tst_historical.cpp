@@ -735,15 +735,21 @@ class TestHistorical : public QObject {
                                    "    14  2025  3 23.1223083" + pm + "0.0000001     1.0269" + pm +
                                        "  0.3     3.743   6 40  56.331   29 45  21.68  12"}));
 
-    // The pictures: one for each fitted event, none for the event that was not fitted.
+    // The pictures: one for each fitted event, none for the event that was not fitted. The
+    // question says where they go, and the end how many were written there.
+    prompts_->Clear();
     prompts_->AnswerNext(Answer::Yes);
     prompts_->AnswerNext(Answer::Yes);
     w_->mnuBMPfiles->trigger();
-    QVERIFY(prompts_->messages().empty());
     const fs::path folder = folder_->path() / "asteroid" / "BMP Files";
+    QVERIFY2(prompts_->records().at(0).text.find("\n" + folder.string() + "\n") != std::string::npos,
+             prompts_->records().at(0).text.c_str());
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"4 pictures have been written to the folder\n" +
+                                                            folder.string()});
+    QCOMPARE(prompts_->last()->icon, Icon::Information);
     const std::vector<std::string> names = SortedFileNames(folder);
-    QCOMPARE(names, (std::vector<std::string>{"    14 Irene - 2025 Mar 23.bmp", "    15 Eunomia - 2025 Mar 19.bmp",
-                                              "    19 Fortuna - 2025 Feb 21.bmp", "    19 Fortuna - 2025 Feb 24.bmp"}));
+    QCOMPARE(names, (std::vector<std::string>{"14 Irene - 2025 Mar 23.bmp", "15 Eunomia - 2025 Mar 19.bmp",
+                                              "19 Fortuna - 2025 Feb 21.bmp", "19 Fortuna - 2025 Feb 24.bmp"}));
     VerifyDrawn(folder, names);
   }
 
@@ -766,10 +772,11 @@ class TestHistorical : public QObject {
     prompts_->AnswerNext(Answer::Yes);
     w_->mnuBMPfiles->trigger();
     QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
-    QVERIFY(prompts_->messages().empty());
     const fs::path folder = folder_->path() / "asteroid" / "BMP Files";
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"2 pictures have been written to the folder\n" +
+                                                            folder.string()});
     const std::vector<std::string> names = SortedFileNames(folder);
-    QCOMPARE(names, (std::vector<std::string>{"    41 Daphne - 2023 Jul  5.bmp", "   433 Eros - 2023 Jul  5.bmp"}));
+    QCOMPARE(names, (std::vector<std::string>{"41 Daphne - 2023 Jul  5.bmp", "433 Eros - 2023 Jul  5.bmp"}));
     VerifyDrawn(folder, names);
     QVERIFY(p_->StarPaths && p_->Align);  // as the nine-line double star left them
     QVERIFY(p_->mnuStarPath->isChecked() && p_->mnuAlign->isChecked());
