@@ -144,6 +144,9 @@ std::string NumberFieldFault(std::string_view text, double lo, double hi, bool b
   if (!blankAllowed && Trim(text).empty()) return "is not a number";
   const std::optional<double> v = FiniteNumberField(text);
   if (!v) return "is not a number";
+  // A range open on one side names the limit on the other.
+  if (std::isinf(hi) && !std::isinf(lo)) return "is below " + LimitText(lo);
+  if (std::isinf(lo) && !std::isinf(hi)) return "is above " + LimitText(hi);
   return "lies outside " + LimitText(lo) + " to " + LimitText(hi);
 }
 

@@ -48,7 +48,8 @@ std::string DamagedFieldMessage(std::string_view where, std::string_view field, 
 std::string BoxFieldMessage(std::string_view box, std::string_view text, std::string_view fault);
 // The fault of a field NumberFieldIn refused, for DamagedFieldMessage: "is not a number"
 // (blank where a number is needed, letters, "nan", too large to hold) or "lies outside
-// lo to hi" (with the limits in their shortest form).
+// lo to hi" (with the limits in their shortest form); for a range open on one side (an
+// infinite limit) "is below lo" or "is above hi".
 std::string NumberFieldFault(std::string_view text, double lo, double hi, bool blankAllowed = true);
 
 std::string Trim(std::string_view s);       // leading and trailing blanks, tabs, CR, LF

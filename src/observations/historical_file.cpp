@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "observations/report_text.h"
 #include "observations/observation_line.h"
+#include "observations/report_header.h"
 
 namespace tarven {
 
@@ -53,14 +54,57 @@ bool ReplaceKeepingBackup(const std::filesystem::path& path, std::string_view co
 
 }  // namespace
 
-std::string HistoricalFileDamage(std::string_view text, const std::filesystem::path& path) {
-  if (text.empty()) return {};
+namespace {
+
+// The first line (from 1) that is not 149 characters followed by CR LF, in a text whose
+// length is a whole number of lines; 0 when every line is.
+size_t FirstLineOutOfStep(std::string_view text) {
+  const size_t R = kHistoricalRecordLength, L = kHistoricalLineLength;
+  for (size_t start = 0; start + R <= text.size(); start += R) {
+    const std::string_view line = text.substr(start, L);
+    if (line.find_first_of("\r\n") != std::string_view::npos || text.substr(start + L, 2) != "\r\n")
+      return start / R + 1;
+  }
+  return 0;
+}
+
+// Whole lines of 149 characters and CR LF, in step: what every other check needs.
+std::string LinesDamage(std::string_view text, const std::filesystem::path& path) {
+  const size_t R = kHistoricalRecordLength;
   if (text.back() != '\n')
     return "The last line of " + DisplayName(path) + " has no line end: the file was cut short.";
-  if (text.size() % kHistoricalRecordLength != 0)
+  if (text.size() % R != 0)
     return "The length of " + DisplayName(path) + " (" + std::to_string(text.size()) +
-           " bytes) is not a whole number of lines of " + std::to_string(kHistoricalRecordLength) + " bytes.";
+           " bytes) is not a whole number of lines of " + std::to_string(R) + " bytes.";
+  if (const size_t n = FirstLineOutOfStep(text)) {
+    const size_t first = (n - 1) * R + 1;
+    return "Line " + std::to_string(n) + " of " + DisplayName(path) + " (bytes " + std::to_string(first) + " to " +
+           std::to_string(first + R - 1) +
+           ") does not end in CR LF at bytes 150-151: a line before it or this line is not 149 characters long, so "
+           "the lines are out of step from there on, although the length is a whole number of lines.";
+  }
   return {};
+}
+
+bool LastLineBlank(std::string_view text) {
+  return IsBlankLine(text.substr(text.size() - kHistoricalRecordLength, kHistoricalLineLength));
+}
+
+}  // namespace
+
+std::string HistoricalFileDamage(std::string_view text, const std::filesystem::path& path) {
+  if (text.empty()) return {};
+  if (std::string damage = LinesDamage(text, path); !damage.empty()) return damage;
+  if (!LastLineBlank(text))
+    return "The last event of " + DisplayName(path) + " is not closed: line " +
+           std::to_string(text.size() / kHistoricalRecordLength) +
+           ", the last, is not blank (a line of 149 blanks ends every event), so an event written after it would "
+           "join it.";
+  return {};
+}
+
+bool LastEventUnclosed(std::string_view text) {
+  return !text.empty() && LinesDamage(text, "").empty() && !LastLineBlank(text);
 }
 
 namespace {
@@ -179,9 +223,16 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& 
   if (ev.header1[0] != '*' || ev.header2[0] != '#' || ev.header3[0] != '^')
     return fail("Line " + std::to_string(record) + " of " + DisplayName(path) +
                 " is not the start of an event: the index does not match the file.");
+  // The fields that must hold numbers, as for a report file: a damaged event is not used.
+  auto where = [&](int64_t r) { return path.filename().string() + ", line " + std::to_string(r); };
+  for (int k = 0; k < 3; ++k) {
+    const std::string& h = k == 0 ? ev.header1 : k == 1 ? ev.header2 : ev.header3;
+    if (std::string d = ReportHeaderDamage(k + 1, h, where(record + k)); !d.empty()) return fail(d);
+  }
   for (int64_t r = record + 3; r <= count; ++r) {
     std::string line = file.ReadString(r).substr(0, kHistoricalLineLength);
     if (IsBlankLine(line)) break;
+    if (std::string d = ObservationLineDamage(line, where(r)); !d.empty()) return fail(d);
     ev.secondStar = ev.secondStar || HasSecondStarEvent(line);
     ev.lines.push_back(std::move(line));
   }
@@ -318,6 +369,20 @@ HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observa
   return text ? HistoricalFileOutcome::Done : HistoricalFileOutcome::FileMissing;
 }
 
+HistoricalFileOutcome CloseLastHistoricalEvent(const std::filesystem::path& path, std::string* error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return HistoricalFileOutcome::FileMissing;
+  const std::optional<std::string> text = ReadFile(path);
+  if (!text) {
+    if (error) *error = "The file " + DisplayName(path) + " cannot be read.";
+    return HistoricalFileOutcome::Failed;
+  }
+  if (!LastEventUnclosed(*text)) return Sound(*text, path, error) ? HistoricalFileOutcome::Done : HistoricalFileOutcome::Failed;
+  if (!ReplaceKeepingBackup(path, *text + std::string(kHistoricalLineLength, ' ') + "\r\n", error))
+    return HistoricalFileOutcome::Failed;
+  return HistoricalFileOutcome::Done;
+}
+
 HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observations, std::string* error,
                                          const std::function<void(int)>& progress) {
   auto step = [&](int done) {
@@ -346,7 +411,8 @@ HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observatio
 // ---- Pictures ------------------------------------------------------------------------------
 
 std::string HistoricalPictureName(std::string_view header1) {
-  const std::string object = TrimRight(Field(header1, 2, 20));
+  // Without the blanks that right-align the object's number.
+  const std::string object = Trim(Field(header1, 2, 20));
   const std::string name = object + " - " + Field(header1, 22, 4) + " " +
                            MonthAbbreviation(static_cast<int>(Val(Field(header1, 26, 2)))) + " " +
                            Field(header1, 28, 2) + ".bmp";

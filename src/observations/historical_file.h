@@ -18,8 +18,11 @@
 //
 // Every command that writes the file or its index (Add, Update, the re-sort, the
 // re-index) reads the whole file first and refuses a damaged one: a file whose last line
-// has no line end (cut short) or whose length is no whole number of 151-byte lines. Such
-// a file is never rewritten, and no backup is ever made from it.
+// has no line end (cut short), whose length is no whole number of 151-byte lines, whose
+// lines are out of step (a line whose bytes 150-151 are not CR LF), or whose last event is
+// not closed by its blank line (a block written after it would join it). Such a file is
+// never rewritten, and no backup is ever made from it; an unclosed last event can be
+// closed (CloseLastHistoricalEvent).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -43,9 +46,12 @@ std::filesystem::path HistoricalIndexPath();
 std::filesystem::path BackupPath(const std::filesystem::path& path);
 
 // Why the text of Observations.dat (at `path`, for the message) cannot be rewritten: its
-// last line has no line end, or its length is no whole number of lines; "" for an empty
-// or sound text.
+// last line has no line end, its length is no whole number of lines, a line is not 149
+// characters and CR LF (the first such line named), or its last line is not blank; "" for
+// an empty or sound text.
 std::string HistoricalFileDamage(std::string_view text, const std::filesystem::path& path);
+// True when the text is sound but for its last event, which is not closed by a blank line.
+bool LastEventUnclosed(std::string_view text);
 
 // ---- The index ---------------------------------------------------------------------
 
@@ -93,8 +99,10 @@ struct HistoricalEvent {
 
 // Reads the event whose Header1 is record `record` of Observations.dat (at `path`): the
 // three header lines and the records after them up to the first blank one or the end of
-// the file. Nothing (and a reason in *error) when the file cannot be read or the record
-// holds no event's header lines (an index that no longer matches the file).
+// the file. Nothing (and a reason in *error) when the file cannot be read, the record
+// holds no event's header lines (an index that no longer matches the file), or a field of
+// the event that must hold a number does not (ReportHeaderDamage, ObservationLineDamage:
+// the message names the line, the field and its text).
 std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& path, int record,
                                                    std::string* error);
 
@@ -146,6 +154,11 @@ enum class HistoricalFileOutcome { Done, FileMissing, Failed };
 // a damaged one Failed, the index unchanged.
 HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observations,
                                             const std::filesystem::path& index, std::string* error);
+// Closes an unclosed last event (LastEventUnclosed) of the file at `path` with a line of
+// 149 blanks, the older version kept as a backup. Done also when there was nothing to
+// close; Failed, nothing written and *error saying why, for a file damaged otherwise or
+// one that cannot be written; FileMissing when there is no file.
+HistoricalFileOutcome CloseLastHistoricalEvent(const std::filesystem::path& path, std::string* error);
 // Sorts the file's blocks by date; the file is replaced only after all of it was read and
 // sorted, the older version kept as a backup; a damaged file gives Failed and is left as
 // it is, its backup too. The index is not touched. `progress` (may be empty) is told each
@@ -158,7 +171,8 @@ HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observatio
 inline constexpr const char* kHistoricalPictureFolder = "\\asteroid\\BMP Files";
 
 // The name of the picture of an event: "<object> - <year> <month name> <day>.bmp", the
-// object Header1 columns 2-21 without trailing blanks, the year columns 22-25, the month
+// object Header1 columns 2-21 without leading and trailing blanks ("433 Eros", not
+// "   433 Eros"), the year columns 22-25, the month
 // name of the number in columns 26-27 and the day columns 28-29 as stored. Characters a
 // file name cannot hold (path separators, control characters and : * ? " < > |) become
 // "_", so the name never leads out of the pictures folder.

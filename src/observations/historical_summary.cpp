@@ -48,6 +48,12 @@ int64_t DateKey(std::string_view text) {
   return year * 10000 + month * 100 + day;
 }
 
+// " ±" and the uncertainty text where one is known; blanks as wide where none is (a value
+// not fitted, a circle's minor axis and orientation), so the columns stay in place.
+std::string Uncertainty(const std::string& text) {
+  return IsBlankText(text) ? std::string(kPm.size() + text.size(), ' ') : kPm + text;
+}
+
 char Column(std::string_view line, size_t at) { return at - 1 < line.size() ? line[at - 1] : ' '; }
 
 }  // namespace
@@ -69,18 +75,18 @@ std::optional<std::string> SummaryLine(SummaryKind kind, std::string_view h1, st
   switch (kind) {
     case SummaryKind::Diameters:
       if (!(Val(Field(h2, 64, 1)) > 1)) return std::nullopt;
-      return Field(h1, 2, 20) + "   " + Field(h2, 32, 6) + kPm + Field(h2, 68, 4) + "   " + Field(h2, 38, 6) + kPm +
-             Field(h2, 74, 4) + " " + Field(h2, 44, 6) + kPm + Field(h2, 80, 4) + "   " + Field(h2, 64, 1) + "  " +
-             Field(h1, 22, 4) + " " + MonthName(h1) + " " + Field(h1, 28, 2);
+      return Field(h1, 2, 20) + "   " + Field(h2, 32, 6) + Uncertainty(Field(h2, 68, 4)) + "   " + Field(h2, 38, 6) +
+             Uncertainty(Field(h2, 74, 4)) + " " + Field(h2, 44, 6) + Uncertainty(Field(h2, 80, 4)) + "   " +
+             Field(h2, 64, 1) + "  " + Field(h1, 22, 4) + " " + MonthName(h1) + " " + Field(h1, 28, 2);
     case SummaryKind::DoubleStars:
       if (Val(Field(h2, 50, 6)) == 0) return std::nullopt;
-      return Field(h1, 30, 14) + Field(h2, 56, 6) + kPm + Field(h2, 86, 4) + "   " + Field(h2, 50, 6) + kPm +
-             Field(h2, 92, 4) + "  " + Field(h1, 22, 4) + " " + MonthName(h1) + " " + Field(h1, 28, 2) + " " +
+      return Field(h1, 30, 14) + Field(h2, 56, 6) + Uncertainty(Field(h2, 86, 4)) + "   " + Field(h2, 50, 6) +
+             Uncertainty(Field(h2, 92, 4)) + "  " + Field(h1, 22, 4) + " " + MonthName(h1) + " " + Field(h1, 28, 2) + " " +
              Field(h1, 2, 20);
     case SummaryKind::Positions:
       if (Val(Field(h3, 141, 9)) == 0) return std::nullopt;
-      return Field(h1, 2, 6) + "  " + Field(h3, 62, 18) + kPm + Field(h3, 127, 9) + "   " + Field(h3, 86, 8) + kPm +
-             Field(h3, 115, 5) + "  " + Field(h3, 99, 8) + "  " + Field(h1, 44, 2) + " " + Field(h1, 46, 2) + " " +
+      return Field(h1, 2, 6) + "  " + Field(h3, 62, 18) + Uncertainty(Field(h3, 127, 9)) + "   " + Field(h3, 86, 8) +
+             Uncertainty(Field(h3, 115, 5)) + "  " + Field(h3, 99, 8) + "  " + Field(h1, 44, 2) + " " + Field(h1, 46, 2) + " " +
              Field(h1, 48, 7) + "  " + Field(h1, 55, 3) + " " + Field(h1, 58, 2) + " " + Field(h1, 60, 6) +
              RightField(Trim(Field(h3, 141, 4)), 4);
   }

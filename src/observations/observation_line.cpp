@@ -145,17 +145,57 @@ std::string MissingObserverDetails(const ObserverFields& f) {
       if (!Trim(*t).empty()) return true;
     return false;
   };
+  // A site or time box holding only what an empty line decodes to ("+  0", "  . ",
+  // "  .  ") gives nothing: a number other than 0 is needed.
+  auto number = [](std::initializer_list<const std::string*> texts) {
+    for (const std::string* t : texts)
+      if (t->find_first_not_of(" +-0.") != std::string::npos) return true;
+    return false;
+  };
   const bool site = f.SiteFormat == kSiteDegreesDecimalMinutes
-                        ? given({&f.LongDDecM, &f.LongMDecM, &f.LatDDecM, &f.LatMDecM})
-                    : f.SiteFormat == kSiteDecimalDegrees ? given({&f.LongDecDeg, &f.LatDecDeg})
-                                                          : given({&f.LongD, &f.LongM, &f.LongS, &f.LatD, &f.LatM, &f.LatS});
+                        ? number({&f.LongDDecM, &f.LongMDecM, &f.LatDDecM, &f.LatMDecM})
+                    : f.SiteFormat == kSiteDecimalDegrees ? number({&f.LongDecDeg, &f.LatDecDeg})
+                                                          : number({&f.LongD, &f.LongM, &f.LongS, &f.LatD, &f.LatM, &f.LatS});
   // A tick of "Miss" or "Not seen", or a free text, is a report too (an observer clouded
   // out may be known by the text alone).
-  if (site || f.Miss || f.Cloudy || given({&f.Name, &f.TdH, &f.TdM, &f.TdS, &f.TrH, &f.TrM, &f.TrS, &f.Text}))
+  if (site || f.Miss || f.Cloudy || given({&f.Name, &f.Text}) || number({&f.TdH, &f.TdM, &f.TdS, &f.TrH, &f.TrM, &f.TrS}))
     return "";
   return "There is no observation to add: the observer's fields are empty.\n\n"
          "Give the observer's name, the site (longitude and latitude), and the times of the disappearance and "
          "the reappearance (or tick \"Miss\" or \"Not seen\").";
+}
+
+std::string ObservationLineDamage(std::string_view line, std::string_view where, bool older) {
+  static constexpr NumberColumns kFields[] = {
+      {1, 3, "record number", 0, 999},
+      {42, 4, "longitude degrees", -360, 360, true},
+      {46, 2, "longitude minutes", 0, 59},
+      {48, 4, "longitude seconds", 0, 60},
+      {53, 3, "latitude degrees", -90, 90, true},
+      {56, 2, "latitude minutes", 0, 59},
+      {58, 4, "latitude seconds", 0, 60},
+      {63, 4, "altitude", -999, 9999},
+      {68, 3, "aperture", 0, 999},
+      {75, 2, "D hour", 0, 48},
+      {77, 2, "D minute", 0, 59},
+      {79, 5, "D seconds", 0, 60},
+      {85, 4, "D accuracy", 0, kNoLimit},
+      {89, 4, "D personal equation"},
+      {93, 1, "D weight", 0, 5},
+      {94, 2, "R hour", 0, 48},
+      {96, 2, "R minute", 0, 59},
+      {98, 5, "R seconds", 0, 60},
+      {104, 4, "R accuracy", 0, kNoLimit},
+      {108, 4, "R personal equation"},
+      {112, 1, "R weight", 0, 5},
+      {115, 5, "time shift"},
+  };
+  // The older layout has no aperture (nor the codes of columns 71-74).
+  const std::span<const NumberColumns> fields(kFields);
+  if (!older) return NumberColumnsDamage(line, where, fields);
+  std::string damage = NumberColumnsDamage(line, where, fields.first(8));
+  if (damage.empty()) damage = NumberColumnsDamage(line, where, fields.subspan(9), 68, 7);
+  return damage;
 }
 
 std::string RecordNumber(int number) { return RightField(std::to_string(number), 3); }

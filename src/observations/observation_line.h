@@ -88,7 +88,8 @@ std::string EncodeObservation(ObserverFields& fields);
 
 // "" when the fields hold anything of an observer (a name, a site in the chosen format, a
 // time, a tick of "Miss" or "Not seen", a free text); for a form left empty, the message
-// naming what a line needs.
+// naming what a line needs. Site and time boxes count only with a number other than 0 in
+// them: the "+  0" and "  . " of an empty line decoded are nothing.
 std::string MissingObserverDetails(const ObserverFields& fields);
 
 // The site in degrees, minutes and seconds: the dms boxes, or those converted from the
@@ -102,6 +103,15 @@ SiteDmsTexts SiteInDms(const ObserverFields& fields);
 // format, the height unit and (when column 114 holds no plot code) the plot list keep
 // their values.
 void DecodeObservation(std::string_view line, ObserverFields& fields);
+
+// Why `line` is no sound observation line, in the one wording of a damaged field, `where`
+// naming the file and the line: the first field that must hold a number (the record
+// number, the site, the altitude, the aperture, the times with their accuracies, personal
+// equations and weights, the time shift) and does not, or holds one outside what it can
+// mean; "" for a sound line. Blank fields (and the "  .  " of empty seconds) are sound.
+// `older`: a line of the older layout, without columns 68-74 (its later fields stand 7
+// columns earlier).
+std::string ObservationLineDamage(std::string_view line, std::string_view where, bool older = false);
 
 // The record number of columns 1-3: right-justified, the last three digits kept.
 std::string RecordNumber(int number);

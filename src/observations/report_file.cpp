@@ -64,7 +64,50 @@ std::string ConvertOlderLine(std::string_view line) {
   return l;
 }
 
-std::optional<ReportFile> ParseReport(std::string_view contents, std::string* error) {
+namespace {
+
+constexpr size_t kOldestEventLineLength = 76;
+
+// The oldest layout's event line and observer lines.
+constexpr NumberColumns kOldestEvent[] = {
+    {21, 4, "year", -9999, 9999, false, false},
+    {25, 2, "month", 1, 12, false, false},
+    {27, 2, "day", 1, 31, false, false},
+    {39, 2, "star RA hours", 0, 24},
+    {41, 2, "star RA minutes", 0, 59},
+    {43, 6, "star RA seconds", 0, 60},
+    {49, 3, "star Dec degrees", -90, 90},
+    {52, 2, "star Dec minutes", 0, 59},
+    {54, 5, "star Dec seconds", 0, 60},
+    {59, 6, "RA motion"},
+    {65, 6, "Dec motion"},
+    {71, 6, "parallax", 0, 99999},
+};
+constexpr NumberColumns kOldestObserver[] = {
+    {17, 4, "longitude degrees", -360, 360, true},
+    {21, 2, "longitude minutes", 0, 59},
+    {23, 4, "longitude seconds", 0, 60},
+    {27, 3, "latitude degrees", -90, 90, true},
+    {30, 2, "latitude minutes", 0, 59},
+    {32, 4, "latitude seconds", 0, 60},
+    {36, 4, "altitude", -999, 9999},
+    {40, 2, "D hour", 0, 48},
+    {42, 2, "D minute", 0, 59},
+    {44, 5, "D seconds", 0, 60},
+    {49, 2, "R hour", 0, 48},
+    {51, 2, "R minute", 0, 59},
+    {53, 5, "R seconds", 0, 60},
+};
+
+// An observation line of the current layout runs at least to its R flag (column 103),
+// which is never blank; an older layout's line to column 96. A last line that ends before
+// was cut, not stripped of its trailing blanks.
+constexpr size_t kLastFieldCurrent = 103;
+constexpr size_t kLastFieldOlder = 96;
+
+}  // namespace
+
+std::optional<ReportFile> ParseReport(std::string_view contents, std::string* error, std::string_view name) {
   auto fail = [&](const std::string& why) -> std::optional<ReportFile> {
     if (error) *error = why;
     return std::nullopt;
@@ -72,46 +115,72 @@ std::optional<ReportFile> ParseReport(std::string_view contents, std::string* er
   if (LooksBinary(contents)) return fail("It holds characters that no observation report holds.");
   const std::vector<std::string> all = SplitLines(contents);
   if (all.empty() || IsBlankText(all[0])) return fail("It is empty.");
+  auto where = [&](size_t line) { return std::string(name) + ", line " + std::to_string(line); };
 
   ReportFile r;
   r.Layout = LayoutOf(all[0]);
   r.Header1 = all[0];
-  // The year becomes a whole number in the reduction: it must be one of a date.
-  const size_t yearColumn = r.Layout == ReportLayout::Oldest ? 21 : 22;
-  const std::string year = Columns(all[0], yearColumn, 4);
-  if (!IsBlankText(year) && !WholeNumberIn(year, -9999, 9999))
-    return fail("Its first line gives the year \"" + year + "\" (columns " + std::to_string(yearColumn) + "-" +
-                std::to_string(yearColumn + 3) + "), which is no year.");
   if (r.Layout == ReportLayout::Oldest) {
     // A report of the later layouts whose first line lost characters would be misread
     // as the oldest layout, whose first line never starts with a header mark.
     if (all[0][0] == '*')
       return fail("Its first line is a header line of " + std::to_string(all[0].size()) +
                   " characters; a report header line has 149 (or 112 in older files).");
+    // Nor is it longer than the oldest layout's event line: junk before a header line.
+    if (TrimRight(all[0]).size() > kOldestEventLineLength)
+      return fail("Line 1 is no header line of any report layout: it holds " + std::to_string(all[0].size()) +
+                  " characters, where a report starts with a header line of 149 characters (112 in older files) "
+                  "beginning with \"*\", or with an event line of at most " +
+                  std::to_string(kOldestEventLineLength) + " characters in the oldest layout.");
+  }
+
+  // The last line: a line end after it, and (an observer line) at least its fields.
+  size_t last = all.size();
+  while (last > 1 && IsBlankText(all[last - 1])) --last;
+  const char end = contents.back();
+  if (end != '\n' && end != '\r' && last == all.size())
+    return fail("Line " + std::to_string(last) + ", the last, has no line end (" +
+                std::to_string(all[last - 1].size()) + " characters): the file was cut short.");
+  const size_t headerLines = r.Layout == ReportLayout::Current ? 3 : r.Layout == ReportLayout::Older ? 2 : 1;
+  if (r.Layout != ReportLayout::Oldest && last > headerLines) {
+    const size_t needed = r.Layout == ReportLayout::Current ? kLastFieldCurrent : kLastFieldOlder;
+    if (all[last - 1].size() < needed)
+      return fail("Line " + std::to_string(last) + ", the last, is cut short: it holds " +
+                  std::to_string(all[last - 1].size()) + " characters, and an observation line runs at least to its "
+                  "R flag in column " + std::to_string(needed) + ".");
+  }
+
+  if (r.Layout == ReportLayout::Oldest) {
+    if (std::string d = NumberColumnsDamage(all[0], where(1), kOldestEvent); !d.empty()) return fail(d);
+    for (size_t i = 1; i < all.size(); ++i) {
+      if (IsBlankText(all[i])) continue;
+      if (std::string d = NumberColumnsDamage(all[i], where(i + 1), kOldestObserver); !d.empty()) return fail(d);
+    }
     r.Lines.assign(all.begin() + 1, all.end());
     return r;
   }
 
-  const size_t headerLines = r.Layout == ReportLayout::Current ? 3 : 2;
   if (r.Header1[0] != '*') return fail("Its first line is not the first header line of a report.");
   if (all.size() < headerLines) return fail("It ends before its header lines are complete.");
   if (all[1].empty() || all[1][0] != '#') return fail("Its second line is not the second header line of a report.");
   if (r.Layout == ReportLayout::Current) {
     if (all[2].empty() || all[2][0] != '^') return fail("Its third line is not the third header line of a report.");
-    const std::string chords = Columns(all[2], 141, 6);
-    if (Columns(all[2], 137, 4) == "N = " && !WholeNumberIn(chords, 0, 999999))
-      return fail("Its third header line gives the number of chords \"" + chords +
-                  "\" (columns 141-146), which is out of range.");
     r.Header2 = all[1];
     r.Header3 = all[2];
   } else {
     r.Header2 = ConvertOlderHeader2(all[1]);
     r.Header3 = std::string(kHeaderLength, ' ');
   }
+  for (int k = 1; k <= 3; ++k) {
+    const std::string& h = k == 1 ? r.Header1 : k == 2 ? r.Header2 : r.Header3;
+    if (std::string d = ReportHeaderDamage(k, h, where(static_cast<size_t>(k))); !d.empty()) return fail(d);
+  }
   for (size_t i = headerLines; i < all.size(); ++i) {
     // A blank line is no observer (and would end a report in the historical file).
     if (IsBlankText(all[i])) continue;
-    std::string line = r.Layout == ReportLayout::Current ? NormalisedLine(all[i]) : ConvertOlderLine(all[i]);
+    const bool older = r.Layout == ReportLayout::Older;
+    if (std::string d = ObservationLineDamage(all[i], where(i + 1), older); !d.empty()) return fail(d);
+    std::string line = older ? ConvertOlderLine(all[i]) : NormalisedLine(all[i]);
     if (HasSecondStarEvent(line)) r.SecondStar = true;
     r.Lines.push_back(std::move(line));
   }
@@ -124,7 +193,7 @@ std::optional<ReportFile> ReadReportFile(const std::filesystem::path& path, std:
     if (error) *error = "The file cannot be read.";
     return std::nullopt;
   }
-  return ParseReport(*contents, error);
+  return ParseReport(*contents, error, path.filename().string());
 }
 
 std::string DecodeOldMessage(std::string_view eventLine) {

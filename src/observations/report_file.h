@@ -33,9 +33,15 @@ struct ReportFile {
   bool SecondStar = false;
 };
 
-// Reads a report from the text of a file. A text that is no report (empty, binary, a
-// header line missing or not marked as one) gives nullopt and a reason in *error.
-std::optional<ReportFile> ParseReport(std::string_view contents, std::string* error);
+// Reads a report from the text of a file (called `name` in messages). A text that is no
+// report gives nullopt and a reason in *error: empty or binary; a first line that is no
+// header line of any layout (junk before it); a header line missing or not marked as one;
+// a last line without its line end, or an observation line ending before its R flag
+// (the file was cut); a field that must hold a number and does not, or holds one outside
+// what it can mean, in a header line or an observer line (the message names the line,
+// the field and its text).
+std::optional<ReportFile> ParseReport(std::string_view contents, std::string* error,
+                                      std::string_view name = "The report");
 // Reads the file at `path`; nullopt with a reason in *error when it cannot be read or is
 // no report.
 std::optional<ReportFile> ReadReportFile(const std::filesystem::path& path, std::string* error);

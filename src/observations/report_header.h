@@ -99,6 +99,15 @@ DecodedHeader DecodeHeader(std::string_view header1, std::string_view header2, s
 // a fresh reduction and fit while none is available.
 FitResults StoredFitResults(std::string_view header2, std::string_view header3);
 
+// Why a header line is not sound, in the one wording of a damaged field, `where` naming the
+// file and the line: the first of its fields that must hold a number (`which` 1, 2 or 3:
+// the first line's date, star place, mid-time, motions, parallax and the dates written
+// and changed; the second line's magnitudes, diameter, fit values, quality, uncertainties
+// and switches; the third line's values) and does not, or holds one outside what it can
+// mean; "" for a sound line. Blank fields are sound. (An older layout's second line is
+// checked as converted, ConvertOlderHeader2.)
+std::string ReportHeaderDamage(int which, std::string_view line, std::string_view where);
+
 // `text` without its first character (a UTF-8 character may be several bytes).
 std::string WithoutMarker(std::string_view text);
 

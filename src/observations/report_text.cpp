@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/text.h"
+
 namespace tarven {
 
 std::string Columns(std::string_view line, size_t first, size_t width) {
@@ -41,6 +43,46 @@ bool IsBlankText(std::string_view text) {
   for (char c : text)
     if (c != ' ') return false;
   return true;
+}
+
+namespace {
+
+// The fault of one field's text, "" when it holds what it must.
+std::string FieldFault(std::string_view text, const NumberColumns& f) {
+  std::string t = Trim(text);
+  if (t == ".") t.clear();
+  // A blank field the format allows stays allowed, whatever the range of a number there.
+  if (t.empty() && f.blankAllowed) return {};
+  if (!f.sign) {
+    if (NumberFieldIn(t, f.lo, f.hi, f.blankAllowed)) return {};
+    return NumberFieldFault(t, f.lo, f.hi, f.blankAllowed);
+  }
+  const char s = text.empty() ? ' ' : text[0];
+  if (s != '+' && s != '-' && s != ' ') return "is not a number";
+  const std::string digits = Trim(text.substr(text.empty() ? 0 : 1));
+  if (digits.empty()) return f.blankAllowed || s != ' ' ? std::string() : "is not a number";
+  const std::optional<double> v = FiniteNumberField(digits);
+  if (!v || *v < 0 || digits[0] == '+' || digits[0] == '-') return "is not a number";
+  const double value = s == '-' ? -*v : *v;
+  if (value >= f.lo && value <= f.hi) return {};
+  return "lies outside " + NumberText(f.lo) + " to " + NumberText(f.hi);
+}
+
+}  // namespace
+
+std::string NumberColumnsDamage(std::string_view line, std::string_view where, std::span<const NumberColumns> fields,
+                                size_t shiftFrom, size_t shift) {
+  for (const NumberColumns& f : fields) {
+    const size_t first = shiftFrom > 0 && f.first >= shiftFrom ? f.first - shift : f.first;
+    const std::string text = PaddedColumns(line, first, f.width);
+    const std::string fault = FieldFault(text, f);
+    if (fault.empty()) continue;
+    const std::string columns = f.width == 1 ? "column " + std::to_string(first)
+                                             : "columns " + std::to_string(first) + "-" +
+                                                   std::to_string(first + f.width - 1);
+    return DamagedFieldMessage(where, std::string(f.name) + " (" + columns + ")", text, fault);
+  }
+  return {};
 }
 
 }  // namespace tarven

@@ -1,10 +1,34 @@
 #pragma once
 // Small text helpers of the observation report formats: columns counted from 1, the
 // general number form, and writing a text into fixed columns of a line.
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tarven {
+
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+// A field of a report line that must hold a number: columns `first`..`first + width - 1`,
+// called `name` in messages, holding a number within lo..hi (kNoLimit for no limit), or
+// nothing when `blankAllowed`. A "." alone (the empty seconds of a time) counts as blank.
+// With `sign`, the first column holds "+", "-" or a blank and the others the number
+// without its sign (the degrees of a site, "+ 12"); lo..hi then bound the signed value.
+struct NumberColumns {
+  size_t first, width;
+  const char* name;
+  double lo = -kNoLimit, hi = kNoLimit;
+  bool sign = false;
+  bool blankAllowed = true;
+};
+// The message of the first of `fields` that `line` (a short line reads as padded with
+// blanks) does not hold as it must, in the one wording of a damaged field
+// (DamagedFieldMessage, `where` naming the file and the line, the field named with its
+// columns); "" when every field holds what it must. `shiftFrom` and `shift`: fields from
+// column `shiftFrom` on stand `shift` columns earlier (an older layout's line).
+std::string NumberColumnsDamage(std::string_view line, std::string_view where, std::span<const NumberColumns> fields,
+                                size_t shiftFrom = 0, size_t shift = 0);
 
 // Characters `first`..`first + width - 1` (columns from 1) of `line`; columns past the end
 // of the line are left out, so a short line gives a short (or empty) text.

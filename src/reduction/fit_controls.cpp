@@ -56,8 +56,9 @@ std::string MakeLabel(const FitControls& shown, bool multipleStarShown, int qual
   FitControls fit = shown;
   FitSigmaTexts sigma;
   MajorAxisFirst(fit, sigma);
-  float pa = static_cast<float>(Val(fit.PA));
-  if (pa < 0) pa += 360;
+  // The angle as the report's second header line and the plot's solution give it (-90..90),
+  // not turned into 0..360: one convention wherever the fit is reported.
+  const float pa = static_cast<float>(Val(fit.PA));
   std::string label = Trim(fit.Major) + " x " + Trim(fit.Minor) + " km  PA " + SingleText(pa);
   if (multipleStarShown) label += "; 2nd star  " + Trim(fit.StarSep) + " masec  PA " + Trim(fit.StarPA);
   label += "; ";

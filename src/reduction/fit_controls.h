@@ -16,10 +16,10 @@ namespace tarven {
 // (one half turn) whether or not it was corrected.
 void ApplyCorrections(FitControls& fit, const std::array<std::string, 7>& adjustTexts);
 
-// The solution text of the record window: "150 x 120 km  PA 350; Good", with the second
+// The solution text of the record window: "150 x 120 km  PA -10; Good", with the second
 // star's separation and position angle when `multipleStarShown`; the major axis first
-// (MajorAxisFirst). `quality` is the index
-// of the fit-quality list (-1 for none).
+// (MajorAxisFirst), its position angle as the second header line stores it (-90..90).
+// `quality` is the index of the fit-quality list (-1 for none).
 std::string MakeLabel(const FitControls& fit, bool multipleStarShown, int quality);
 
 // Zoom of the plot from the slider's value and maximum: 0.5 at 0, 1 at max / 2.25, 2.25 at

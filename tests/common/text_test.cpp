@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <optional>
 
 namespace tarven {
@@ -135,6 +137,13 @@ TEST(NumberFields, RangeBlankAndMessage) {
     EXPECT_EQ(NumberFieldIn(c.text, 0, 360, c.blankAllowed), c.value) << "'" << c.text << "'";
     if (!c.value) EXPECT_EQ(NumberFieldFault(c.text, 0, 360, c.blankAllowed), c.fault) << "'" << c.text << "'";
   }
+  // A range open on one side names the side that holds.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(NumberFieldIn("-0.5", 0, kInf), std::nullopt);
+  EXPECT_EQ(NumberFieldIn("1e300", 0, kInf), 1e300);
+  EXPECT_EQ(NumberFieldFault("-0.5", 0, kInf), "is below 0");
+  EXPECT_EQ(NumberFieldFault("12", -kInf, 10), "is above 10");
+  EXPECT_EQ(NumberFieldFault("x", -kInf, kInf), "is not a number");
   EXPECT_EQ(DamagedFieldMessage("Asteroid.dat, record 3 (3 Juno)", "eccentricity", "nan  ", "is not a number"),
             "Asteroid.dat, record 3 (3 Juno): the eccentricity field holds \"nan\", which is not a number.");
   EXPECT_EQ(BoxFieldMessage("Site Longitude", "200 ", "lies outside -180 to 180"),

@@ -19,6 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string Fixture(const char* name) { return ReadFile(testing::TestData(std::string("observations/") + name)).value_or(""); }
+
 std::string Pad(std::string s) {
   s.resize(149, ' ');
   return s;
@@ -29,7 +31,10 @@ std::string H1(const std::string& number, const std::string& name, int y, int m,
   return Pad("*" + RightField(number, 6) + " " + LeftField(name, 13) + std::to_string(y) +
              RightField(std::to_string(m), 2) + RightField(std::to_string(d), 2) + " HIP12345");
 }
-std::string H2(int quality) { return Pad("# 12.3  14.1  100   0.0   0.0 100.0  90.0  10.0" + std::string(14, ' ') + " " + std::to_string(quality)); }
+// A second header line: magnitudes, diameter, the fit, the quality in column 64.
+std::string H2(int quality) {
+  return Pad("#  12.3  14.1  100    0.0   0.0 100.0  90.0  10.0" + std::string(14, ' ') + std::to_string(quality));
+}
 std::string H3() { return Pad("^"); }
 std::string Obs(int number, const std::string& name, char dFlag = ' ', char rFlag = ' ') {
   std::string l = Pad(RightField(std::to_string(number), 3) + name);
@@ -188,6 +193,35 @@ TEST_F(HistoricalFileTest, EventsAreReadByRecordNumber) {
   EXPECT_EQ(ReadHistoricalHeaders(path, 16).header2, "");
 }
 
+TEST_F(HistoricalFileTest, AnEventWithADamagedFieldIsNotUsed) {
+  // Every event of the sample file is sound.
+  const std::string sample = ReadFile(testing::SampleData("asteroid/Observations.dat")).value_or("");
+  fs::path path = Write(sample);
+  std::string error;
+  for (int record : {1, 7, 26, 32, 40}) EXPECT_TRUE(ReadHistoricalEvent(path, record, &error)) << error;
+  struct Case {
+    size_t line, column;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {12, 79, "2x.08", "Observations.dat, line 12: the D seconds (columns 79-83) field holds \"2x.08\", which is not a number."},
+      {12, 46, "75", "Observations.dat, line 12: the longitude minutes (columns 46-47) field holds \"75\", which lies outside 0 to 59."},
+      {8, 64, "Q", "Observations.dat, line 8: the fit quality (column 64) field holds \"Q\", which is not a number."},
+      {7, 102, "   -inf", "Observations.dat, line 7: the parallax (columns 102-108) field holds \"   -inf\", which is not a number."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string damaged = sample;
+    damaged.replace((c.line - 1) * 151 + c.column - 1, std::string_view(c.text).size(), c.text);
+    path = Write(damaged);
+    error.clear();
+    EXPECT_FALSE(ReadHistoricalEvent(path, 7, &error));
+    EXPECT_EQ(error, c.message);
+    // The other events are read as before.
+    EXPECT_TRUE(ReadHistoricalEvent(path, 26, &error)) << error;
+  }
+}
+
 TEST_F(HistoricalFileTest, AddAppendsTheBlockWithoutNotSeenLines) {
   std::vector<std::string> lines{Obs(1, "A"), Obs(2, "B", 'C'), "  3Short line", Obs(4, "D", 'M')};
   std::string error;
@@ -245,12 +279,8 @@ TEST_F(HistoricalFileTest, UpdateRewritesOnlyTheHeldEvent) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(*ReadFile(path), before);
   }
-  // The last event, and one whose file ends without the blank line.
+  // The last event; a file that ends without its blank line is refused (see below).
   EXPECT_EQ(UpdateHistoricalEvent(path, 7, b.h1, b.h1, H2(2), H3(), b.lines, &error), UpdateOutcome::Written);
-  const std::string cut = before.substr(0, before.size() - 151);
-  Write(cut);
-  EXPECT_EQ(UpdateHistoricalEvent(path, 7, b.h1, b.h1, H2(1), H3(), b.lines, &error), UpdateOutcome::Written);
-  EXPECT_EQ(ReadFile(path)->size(), cut.size());
   EXPECT_EQ(UpdateHistoricalEvent(folder_.path() / "none.dat", 1, h1, h1, H2(1), H3(), lines, &error),
             UpdateOutcome::Failed);
 }
@@ -330,8 +360,18 @@ TEST_F(HistoricalFileTest, ADamagedFileIsNeverRewritten) {
       // Whole lines by length, but the last one runs on without its line end.
       {"the last line without its line end", whole.substr(0, whole.size() - 2) + "  ", "has no line end"},
       {"a line too short", whole.substr(151) + Crlf({"short"}), "not a whole number of lines"},
+      // Whole lines by length, but the last event is not closed: a block written after it
+      // would join it.
+      {"the last event not closed", whole.substr(0, whole.size() - 151), "line 10, the last, is not blank"},
+      {"the sample file, its first event moved last unclosed", Fixture("unclosed_Observations.dat"),
+       "line 55, the last, is not blank"},
+      // 56 whole lines by length, but line 10 one character short and line 12 one long.
+      {"lines out of step", Fixture("out_of_step_Observations.dat"),
+       "(bytes 1360 to 1510) does not end in CR LF at bytes 150-151"},
   };
   ASSERT_EQ(files[0].text.size(), 3221u);
+  ASSERT_EQ(files[4].text.size(), 8305u);
+  ASSERT_EQ(files[5].text.size(), 8456u);
   const fs::path index = folder_.path() / "asteroid" / "observations.inx";
   struct Rewrite {
     const char* what;
@@ -370,15 +410,62 @@ TEST_F(HistoricalFileTest, ADamagedFileIsNeverRewritten) {
   EXPECT_EQ(HistoricalFileDamage("", "Observations.dat"), "");
 }
 
+TEST_F(HistoricalFileTest, AnUnclosedLastEventIsClosedAndEveryEventStaysApart) {
+  // The sample file with its first (earliest) event moved to the end without its blank line.
+  const std::string unclosed = Fixture("unclosed_Observations.dat");
+  const fs::path path = Write(unclosed);
+  EXPECT_TRUE(LastEventUnclosed(unclosed));
+  std::string error;
+  EXPECT_EQ(CloseLastHistoricalEvent(path, &error), HistoricalFileOutcome::Done) << error;
+  const std::string closed = *ReadFile(path);
+  EXPECT_EQ(closed, unclosed + kBlank + "\r\n");
+  EXPECT_EQ(*ReadFile(BackupPath(path)), unclosed);
+  EXPECT_FALSE(LastEventUnclosed(closed));
+  EXPECT_EQ(HistoricalFileDamage(closed, path), "");
+  // Closing a sound file writes nothing.
+  EXPECT_EQ(CloseLastHistoricalEvent(path, &error), HistoricalFileOutcome::Done);
+  EXPECT_EQ(*ReadFile(path), closed);
+
+  // Re-sorted and an event added: five events and then six, each its own block with its own
+  // observers (Fortuna's 15 stay Fortuna's).
+  ASSERT_EQ(SortHistoricalFile(path, &error), HistoricalFileOutcome::Done) << error;
+  const Block iris{H1("7", "Iris", 2025, 4, 1), {Obs(1, "A"), Obs(2, "B")}};
+  ASSERT_TRUE(AppendHistoricalEvent(path, iris.h1, H2(3), H3(), iris.lines, &error)) << error;
+  const std::vector<std::string> index = BuildHistoricalIndex(*ReadFile(path));
+  std::vector<std::string> events;
+  for (const std::string& l : index) events.push_back(l.substr(0, 35));
+  EXPECT_EQ(events, (std::vector<std::string>{"2024 12 22     11 Parthenope      2",
+                                              "2025  2 21     19 Fortuna        15",
+                                              "2025  2 24     19 Fortuna         2",
+                                              "2025  3 19     15 Eunomia         4",
+                                              "2025  3 23     14 Irene          13",
+                                              "2025  4  1      7 Iris            2"}));
+  EXPECT_EQ(ReadFile(path)->size(), 8456u + iris.Text().size());
+
+  // A file damaged otherwise is not touched.
+  const std::string cut = unclosed.substr(0, 8300);
+  Write(cut);
+  EXPECT_FALSE(LastEventUnclosed(cut));
+  error.clear();
+  EXPECT_EQ(CloseLastHistoricalEvent(path, &error), HistoricalFileOutcome::Failed);
+  EXPECT_NE(error.find("has no line end"), std::string::npos) << error;
+  EXPECT_EQ(*ReadFile(path), cut);
+  EXPECT_FALSE(LastEventUnclosed(Fixture("out_of_step_Observations.dat")));
+  EXPECT_FALSE(LastEventUnclosed(""));
+  EXPECT_EQ(CloseLastHistoricalEvent(folder_.path() / "asteroid" / "none.dat", &error), HistoricalFileOutcome::FileMissing);
+}
+
 TEST(HistoricalPictures, NamesAreSafeAndNeverRepeat) {
   struct Case {
     std::string header1, name;
   } cases[] = {
-      {H1("433", "Eros", 2023, 7, 5), "   433 Eros - 2023 Jul  5.bmp"},
+      // The object's number without the blanks that right-align it.
+      {H1("433", "Eros", 2023, 7, 5), "433 Eros - 2023 Jul  5.bmp"},
+      {H1("19", "Fortuna", 2025, 2, 21), "19 Fortuna - 2025 Feb 21.bmp"},
       {H1("123456", "Long-name-asteroid", 2021, 12, 25), "123456 Long-name-ast - 2021 Dec 25.bmp"},
-      {H1("", "2004 MN4/ab:c", 2029, 4, 13), "       2004 MN4_ab_c - 2029 Apr 13.bmp"},
-      {Pad("* P5M03 Io           2024 1 2"), " P5M03 Io - 2024 Jan  2.bmp"},
-      {Pad("*  ../..\\x"), "  .._.._x -         .bmp"},
+      {H1("", "2004 MN4/ab:c", 2029, 4, 13), "2004 MN4_ab_c - 2029 Apr 13.bmp"},
+      {Pad("* P5M03 Io           2024 1 2"), "P5M03 Io - 2024 Jan  2.bmp"},
+      {Pad("*  ../..\\x"), ".._.._x -         .bmp"},
   };
   for (const Case& c : cases) EXPECT_EQ(HistoricalPictureName(c.header1), c.name);
   std::vector<std::string> given;

@@ -83,6 +83,25 @@ TEST(HistoricalSummary, LinesAreCopiedFromTheHeaderColumns) {
   EXPECT_EQ(SummaryHeading(SummaryKind::Diameters).find('Q'), 66u);  // column 67
 }
 
+TEST(HistoricalSummary, OnlyKnownUncertaintiesGetAPlusMinus) {
+  // A circular fit: the minor axis is the major again and the position angle 0, neither
+  // with an uncertainty; no second-star uncertainties; no chords' time uncertainty.
+  Headers h = Fitted(Event("15", "Eunomia", 2025, 3, 19), 2, 3, "5.5");
+  for (size_t column : {72, 78, 84, 90, 127}) {
+    std::string& line = column == 127 ? h.h3 : h.h2;
+    line.replace(column - 1, column == 127 ? 9 : 6, column == 127 ? 9 : 6, ' ');
+  }
+  const std::string diameters = *SummaryLine(SummaryKind::Diameters, h.h1, h.h2, h.h3);
+  EXPECT_EQ(diameters, "    15 Eunomia         " "  31.2" + PM + " 1.5" "   " "  15.6" "      " " " "  17.3" "      "
+                       "   2  2025 Mar 19");
+  const std::string doubles = *SummaryLine(SummaryKind::DoubleStars, h.h1, h.h2, h.h3);
+  EXPECT_EQ(doubles, " HIP12345        5.5" "      " "   " " 123.4" "      " "  2025 Mar 19     15 Eunomia      ");
+  const std::string positions = *SummaryLine(SummaryKind::Positions, h.h1, h.h2, h.h3);
+  EXPECT_EQ(positions.substr(26, 11), std::string(11, ' '));
+  EXPECT_EQ(positions.substr(48, 2), PM);  // the separation's uncertainty is known
+  EXPECT_EQ(positions.size(), 99u);
+}
+
 TEST(HistoricalSummary, FiltersOfTheThreeLists) {
   struct Case {
     int quality, chords;

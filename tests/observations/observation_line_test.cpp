@@ -389,6 +389,35 @@ TEST(ObservationLine, DecodeThenEncodeGivesTheSameColumns) {
   }
 }
 
+TEST(ObservationLine, AFormHoldingOnlyWhatAnEmptyLineDecodesToIsEmpty) {
+  // A line of an empty form decoded back: "+  0", "  . ", "  .  " in the site and time
+  // boxes are no observation.
+  ObserverFields empty;
+  const std::string line = Encode(empty);
+  ObserverFields decoded;
+  DecodeObservation(line, decoded);
+  EXPECT_EQ(decoded.LongD, "+  0");
+  EXPECT_EQ(decoded.TdS, "  .  ");
+  EXPECT_NE(MissingObserverDetails(decoded), "");
+  struct Case {
+    const char* what;
+    std::function<void(ObserverFields&)> give;
+  } given[] = {
+      {"a name", [](ObserverFields& f) { f.Name = "A"; }},
+      {"longitude degrees", [](ObserverFields& f) { f.LongD = "+ 12"; }},
+      {"latitude seconds", [](ObserverFields& f) { f.LatS = " 0.5"; }},
+      {"a D minute", [](ObserverFields& f) { f.TdM = "10"; }},
+      {"R seconds", [](ObserverFields& f) { f.TrS = "  .5 "; }},
+      {"a miss", [](ObserverFields& f) { f.Miss = true; }},
+      {"a free text", [](ObserverFields& f) { f.Text = "Clouded out"; }},
+  };
+  for (const Case& c : given) {
+    ObserverFields f = decoded;
+    c.give(f);
+    EXPECT_EQ(MissingObserverDetails(f), "") << c.what;
+  }
+}
+
 TEST(ObservationLine, RecordNumbersAndSecondStar) {
   EXPECT_EQ(RecordNumber(1), "  1");
   EXPECT_EQ(RecordNumber(42), " 42");

@@ -258,9 +258,9 @@ TEST(ReportFile, FilesThatAreNoReportAreRefused) {
       {"current length, not a header", std::string(149, 'a') + "\r\n" + h2 + "\r\n" + h3 + "\r\n", "first line"},
       {"older, no second line", h1.substr(0, 112) + "\r\n", "ends before"},
       {"header line of another length", h1.substr(0, 137) + "\r\n" + h2 + "\r\n" + h3 + "\r\n", "137 characters"},
-      {"current, year 9e99", hugeYear, "year \"9e99\" (columns 22-25), which is no year"},
-      {"current, chord count 1e+300", hugeCount, "number of chords \"1e+300\""},
-      {"oldest, year 1e30", oldestHugeYear, "year \"1e30\" (columns 21-24)"},
+      {"current, year 9e99", hugeYear, "the year (columns 22-25) field holds \"9e99\", which lies outside"},
+      {"current, chord count 1e+300", hugeCount, "the number of chords (columns 141-146) field holds \"1e+300\""},
+      {"oldest, year 1e30", oldestHugeYear, "the year (columns 21-24) field holds \"1e30\""},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -270,6 +270,95 @@ TEST(ReportFile, FilesThatAreNoReportAreRefused) {
   std::string error;
   EXPECT_FALSE(ReadReportFile(TestData("observations/no such file.OBS"), &error).has_value());
   EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+TEST(ReportFile, DamagedFilesAreRefusedNamingTheLine) {
+  const std::string report = Fixture("current.OBS");
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      // Junk before the first header line: no layout's first line.
+      {"junk before the header mark", Fixture("junk_before_header.OBS"),
+       "Line 1 is no header line of any report layout"},
+      {"a junk line of 200,000 characters", std::string(200000, 'j') + "\r\n" + report,
+       "Line 1 is no header line of any report layout"},
+      // Cut after 531 of 1,057 bytes: 78 characters of the first observer line, no line end.
+      {"cut inside an observer line", Fixture("cut.OBS"), "Line 4, the last, has no line end"},
+      {"cut, a line end added", Fixture("cut.OBS") + "\r\n", "Line 4, the last, is cut short: it holds 78 characters"},
+      {"the last line without its line end", report.substr(0, report.size() - 2), "Line 7, the last, has no line end"},
+      {"cut inside the third header line", report.substr(0, 151 * 2 + 60), "Line 3, the last, has no line end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(ParseReport(c.text, &error, "test.OBS").has_value());
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_LT(error.size(), 400u);
+  }
+  ASSERT_EQ(Fixture("cut.OBS").size(), 531u);
+}
+
+TEST(ReportFile, NumberFieldsAreCheckedAsTheyAreRead) {
+  const auto current = SplitLines(Fixture("current.OBS"));
+  auto replaced = [&](size_t line, size_t column, const std::string& text) {
+    std::vector<std::string> lines = current;
+    lines[line - 1].replace(column - 1, text.size(), text);
+    return JoinLines(lines) + "\r\n";
+  };
+  struct Case {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {replaced(1, 44, "ab"), "test.OBS, line 1: the star RA hours (columns 44-45) field holds \"ab\", which is not a number."},
+      {replaced(1, 55, "-95"), "test.OBS, line 1: the star Dec degrees (columns 55-57) field holds \"-95\", which lies outside -90 to 90."},
+      {replaced(1, 102, "    nan"), "test.OBS, line 1: the parallax (columns 102-108) field holds \"    nan\", which is not a number."},
+      {replaced(1, 26, "13"), "test.OBS, line 1: the month (columns 26-27) field holds \"13\", which lies outside 0 to 12."},
+      {replaced(2, 32, " 1e999"), "test.OBS, line 2: the major axis (columns 32-37) field holds \" 1e999\", which is not a number."},
+      {replaced(2, 64, "7"), "test.OBS, line 2: the fit quality (column 64) field holds \"7\", which lies outside 0 to 4."},
+      {replaced(2, 66, "  -0.8"), "test.OBS, line 2: the major axis uncertainty (columns 66-71) field holds \"  -0.8\", which is below 0."},
+      {replaced(3, 14, "  1234.x"), "test.OBS, line 3: the geocentric X (columns 14-21) field holds \"  1234.x\", which is not a number."},
+      {replaced(4, 46, "5x"), "test.OBS, line 4: the longitude minutes (columns 46-47) field holds \"5x\", which is not a number."},
+      {replaced(4, 42, "x143"), "test.OBS, line 4: the longitude degrees (columns 42-45) field holds \"x143\", which is not a number."},
+      {replaced(4, 53, "-95"), "test.OBS, line 4: the latitude degrees (columns 53-55) field holds \"-95\", which lies outside"},
+      {replaced(4, 79, "99.00"), "test.OBS, line 4: the D seconds (columns 79-83) field holds \"99.00\", which lies outside 0 to 60."},
+      {replaced(5, 112, "x"), "test.OBS, line 5: the R weight (column 112) field holds \"x\", which is not a number."},
+      {replaced(5, 115, "1e400"), "test.OBS, line 5: the time shift (columns 115-119) field holds \"1e400\", which is not a number."},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseReport(c.text, &error, "test.OBS").has_value()) << c.message;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+  }
+  // Blank fields stay allowed: a miss and a clouded-out observer have no times ("  .  ").
+  std::string error;
+  EXPECT_TRUE(ParseReport(JoinLines(current) + "\r\n", &error, "test.OBS").has_value()) << error;
+
+  // The oldest layout: its event line and its observer lines.
+  const auto oldest = SplitLines(Fixture("oldest.OBS"));
+  auto replacedOldest = [&](size_t line, size_t column, const std::string& text) {
+    std::vector<std::string> lines = oldest;
+    lines[line - 1].replace(column - 1, text.size(), text);
+    return JoinLines(lines) + "\r\n";
+  };
+  struct Case oldestCases[] = {
+      {replacedOldest(1, 71, "  abc "), "test.OBS, line 1: the parallax (columns 71-76) field holds \"  abc\", which is not a number."},
+      {replacedOldest(1, 25, "  "), "test.OBS, line 1: the month (columns 25-26) field holds \"\", which is not a number."},
+      {replacedOldest(2, 44, "4x.78"), "test.OBS, line 2: the D seconds"},
+  };
+  for (const Case& c : oldestCases) {
+    error.clear();
+    EXPECT_FALSE(ParseReport(c.text, &error, "test.OBS").has_value()) << c.message;
+    EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+  }
+}
+
+TEST(ReportFile, TheFixturesOfEveryLayoutAreSound) {
+  for (const char* name : {"current.OBS", "older.OBS", "oldest.OBS"}) {
+    std::string error;
+    EXPECT_TRUE(ReadReportFile(TestData(std::string("observations/") + name), &error).has_value()) << name << ": " << error;
+  }
 }
 
 TEST(ReportFile, LayoutByFirstLineLength) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/text.h"
+#include "observations/report_header.h"
 #include "reduction/fit_controls.h"
 
 using namespace tarven;
@@ -80,16 +82,39 @@ TEST(FitControls, SolutionText) {
     int quality;
     const char* want;
   } cases[] = {
-      {"150", "120", "-10", false, 3, "150 x 120 km  PA 350; Good"},
+      {"150", "120", "-10", false, 3, "150 x 120 km  PA -10; Good"},
       {" 150.0", "120.0 ", "0", false, 0, "150.0 x 120.0 km  PA 0; Not fitted"},
       {"80", "60", "12.5", false, 4, "80 x 60 km  PA 12.5; Excellent"},
-      {"80", "60", "-0.1", false, 2, "80 x 60 km  PA 359.9; Poor"},
+      {"80", "60", "-0.1", false, 2, "80 x 60 km  PA -0.1; Poor"},
       {"80", "60", "45", true, 1, "80 x 60 km  PA 45; 2nd star  10 masec  PA 350; Time only"},
       {"80", "60", "45", false, -1, "80 x 60 km  PA 45; "},
   };
   for (const Case& c : cases) {
     FitControls f = Boxes("0", "0", c.major, c.minor, c.pa);
     EXPECT_EQ(MakeLabel(f, c.multiple, c.quality), c.want);
+  }
+}
+
+TEST(FitControls, TheSolutionTextAndTheReportGiveOneAngle) {
+  // The position angle of the major axis as the second header line stores it (-90..90)
+  // and as the solution text shows it: one value, also when the minor axis box holds the
+  // longer axis and the angle is turned by a quarter.
+  struct Case {
+    const char *major, *minor, *pa;
+    const char* shown;
+  } cases[] = {
+      {"150", "120", "-75", "-75"}, {"150", "120", "-0.1", "-0.1"}, {"150", "120", "0", "0"},
+      {"150", "120", "89.9", "89.9"}, {"120", "150", "-75", "15"},  {"120", "150", "30", "-60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pa);
+    const FitControls f = Boxes("0", "0", c.major, c.minor, c.pa);
+    const std::string label = MakeLabel(f, false, 3);
+    const std::string header2 = EncodeHeader2(EventFields{}, f, FitSigmaTexts{});
+    const size_t at = label.find("km  PA ") + 7;
+    const std::string shown = label.substr(at, label.find(';') - at);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(Val(shown), Val(header2.substr(43, 6))) << header2.substr(43, 6);
   }
 }
 

@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const HistoricalListItem& item : OrderHistoricalIndex(index, kSortByDate).items) records.push_back(item.record);
   if (records.size() > 100) records.resize(100);
   for (SummaryKind kind : {SummaryKind::Diameters, SummaryKind::DoubleStars, SummaryKind::Positions}) {
-    std::vector<std::string> lines = BuildSummary(kind, path, records);
+    // With `problems`, so that the messages of events whose dates cannot be read are built too.
+    std::vector<std::string> problems;
+    std::vector<std::string> lines = BuildSummary(kind, path, records, &problems);
     for (int sort = 0; sort < 3; ++sort) SortSummary(lines, sort);
     for (int select : {0, 2, 3, 4}) {
       const std::vector<bool> selected = SelectSummary(lines, select);

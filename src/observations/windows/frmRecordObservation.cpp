@@ -590,7 +590,7 @@ void frmRecordObservation::BuildMenus() {
   };
   mnuFile = menuBar()->addMenu("&File...      ");
   mnuFile->setObjectName("mnuFile");
-  mnuNew = item(mnuFile, "mnuNew", "&New", &frmRecordObservation::mnuNew_Click);
+  mnuNew = item(mnuFile, "mnuNew", "&New", &frmRecordObservation::NewAfterAsking);
   mnuOpen = item(mnuFile, "mnuOpen", "&Open", &frmRecordObservation::mnuOpen_Click);
   mnuOpen->setShortcut(QKeySequence("Ctrl+O"));
   mnuSave = item(mnuFile, "mnuSave", "&Save", &frmRecordObservation::mnuSave_Click);
@@ -674,6 +674,7 @@ void frmRecordObservation::SetFileMode() {
 
 void frmRecordObservation::mnuNew_Click() {
   reportFileName_.clear();
+  SetReportTitle(QString());  // no report is named any more
   loadedHistoricalRecord_ = 0;
   SetFileMode();
   cmdAdd->setText("Add as new record");
@@ -691,6 +692,7 @@ void frmRecordObservation::mnuNew_Click() {
   txtMonth->setText(QString::number(today.Month));
   txtDay->setText(QString::number(today.Day));
   SetComboIndex(cmbHistorical, -1);
+  shownHistoricalItem_ = -1;
   SetComboIndex(cmbPlanet, -1);
   cmbPlanet_Click();
   SetComboIndex(cmbMoon, -1);
@@ -705,25 +707,43 @@ void frmRecordObservation::mnuNew_Click() {
   txtSlide->clear();
   txtText->clear();
   DataEdited = false;
+  MarkKept();
+}
+
+void frmRecordObservation::NewAfterAsking() {
+  if (!MayDiscardReport()) return;
+  unsavedChanges_ = false;  // the user chose what becomes of the report
+  mnuNew_Click();
+}
+
+std::string frmRecordObservation::ReportState() const {
+  const EventFields e = GatherEventFields();
+  return tarven::EncodeHeader(e, false, "", CivilDate{}) + tarven::EncodeHeader2(e, plot_->Fit(), FitSigmaTexts{});
+}
+
+void frmRecordObservation::MarkKept() { keptState_ = ReportState(); }
+
+bool frmRecordObservation::ReportChanged() const { return unsavedChanges_ || ReportState() != keptState_; }
+
+bool frmRecordObservation::MayDiscardReport() {
+  if (!ReportChanged()) return true;
+  const Answer a =
+      Prompts().Question("Do you want to save the data", "", Icon::Question, Buttons::YesNoCancel, Answer::Yes);
+  if (a == Answer::Cancel) return false;
+  if (a == Answer::Yes) {
+    mnuSaveAs_Click();
+    if (saveCancelled_) return false;
+  }
+  return true;
 }
 
 void frmRecordObservation::mnuExit_Click() { close(); }
 
 void frmRecordObservation::closeEvent(QCloseEvent* e) {
-  if (unsavedChanges_) {
-    const Answer a =
-        Prompts().Question("Do you want to save the data", "", Icon::Question, Buttons::YesNoCancel, Answer::Yes);
-    if (a == Answer::Cancel) {
-      e->ignore();
-      return;
-    }
-    if (a == Answer::Yes) {
-      mnuSaveAs_Click();
-      if (saveCancelled_) {
-        e->ignore();
-        return;
-      }
-    }
+  // Changes of the observer list, the event details or the fit are not dropped unasked.
+  if (!MayDiscardReport()) {
+    e->ignore();
+    return;
   }
   plot_->Unload();
   unloaded_ = true;
@@ -1255,9 +1275,35 @@ void frmRecordObservation::cmdAdd_Click() {
   }
   const std::string line = RecordNumber(lstObs->count() + 1) + EncodeObservation();
   AppendLine(line);
-  SelectLine(lstObs->count() - 1);
+  // The form is cleared for the next observer, so that a second Add does not add this one
+  // again; no line stays selected, so that Replace cannot write the empty form over it.
+  {
+    QSignalBlocker block(lstObs);
+    lstObs->setCurrentRow(-1);
+  }
+  lstObs->scrollToBottom();
+  ClearObserverFields();
+  cmdAdd->setText("Add as Record #" + QString::number(lstObs->count() + 1));
+  cmdEdit->setText("Update selected record");
+  cmdDelete->setText("Delete selected record");
   txtName->setFocus();
   MarkChanged();
+}
+
+void frmRecordObservation::ClearObserverFields() {
+  for (QLineEdit* e : {txtName, txtLongD, txtLongM, txtLongS, txtLatD, txtLatM, txtLatS, txtLongDDecM, txtLongMDecM,
+                       txtLatDDecM, txtLatMDecM, txtLongDecDeg, txtLatDecDeg, txtAlt, txtAltFeet, txtAperture, txtTdH,
+                       txtTdM, txtTdS, txtErrorD, txtPEd, txtTrH, txtTrM, txtTrS, txtErrorR, txtPEr, txtSlide, txtText})
+    e->clear();
+  // The lists as New leaves them; the weights on their empty entry.
+  SetComboIndex(cmbDatum, 5);
+  SetComboIndex(cmbTelescope, 0);
+  SetComboIndex(cmbTime, 3);
+  SetComboIndex(cmbStability, 1);
+  SetComboIndex(cmbTransparency, 1);
+  SetComboIndex(cmbWeightD, 0);
+  SetComboIndex(cmbWeightR, 0);
+  for (QCheckBox* c : {chk2nd, chkMiss, chkCloudy, chkPredicted}) c->setChecked(false);
 }
 
 void frmRecordObservation::cmdEdit_Click() {
@@ -1372,15 +1418,15 @@ std::string frmRecordObservation::ChooseReportFile(bool forSaving) {
   return choice->path;
 }
 
-std::string frmRecordObservation::DialogFileTitle() const {
-  return dialogFile_.empty() ? std::string() : std::filesystem::path(dialogFile_).filename().string();
-}
+void frmRecordObservation::SetCaptionFromFile(const std::string& path) { SetReportTitle(FileTitle(path)); }
 
-void frmRecordObservation::SetCaptionFromFile(const std::string& path) {
-  setWindowTitle("Record of observations of " + FileTitle(path));
+void frmRecordObservation::SetReportTitle(const QString& title) {
+  reportTitle_ = title;
+  setWindowTitle(title.isEmpty() ? QString("Record Observations") : "Record of observations of " + title);
 }
 
 void frmRecordObservation::mnuOpen_Click() {
+  if (!MayDiscardReport()) return;
   const std::string path = ChooseReportFile(false);
   if (path.empty()) return;
   // The file is read and checked before anything of the current report changes.
@@ -1414,6 +1460,7 @@ void frmRecordObservation::mnuOpen_Click() {
   DataEdited = false;
   SetCaptionFromFile(path);
   plot_->Show();
+  MarkKept();
   raise();
   activateWindow();
 }
@@ -1437,6 +1484,7 @@ bool frmRecordObservation::Save() {
     return false;
   }
   unsavedChanges_ = false;
+  MarkKept();
   return true;
 }
 

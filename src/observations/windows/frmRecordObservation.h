@@ -4,6 +4,7 @@
 // plot window opens and closes with it.
 #include <QMainWindow>
 #include <QPointer>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -95,9 +96,10 @@ class frmRecordObservation : public QMainWindow {
   // The summary window once a summary was listed.
   frmRecordSummary* SummaryWindow() const { return summary_; }
   bool IsUnloaded() const { return unloaded_; }
-  // The name without its folder of the report file last chosen in the report file
-  // dialog (the plot window's caption shows it); empty before any.
-  std::string DialogFileTitle() const;
+  // What the report shown is called, as the captions of both windows show it: the name
+  // without its folder of its report file, or the historical event ("433 Eros"); empty
+  // after New.
+  const QString& ReportTitle() const { return reportTitle_; }
   // The observer lines in list order.
   std::vector<std::string> Lines() const;
 
@@ -162,6 +164,8 @@ class frmRecordObservation : public QMainWindow {
   void Form_Load();
   void Form_Activate();
   void mnuNew_Click();
+  // The menu's New: first asks to save a changed report (as closing does), then New.
+  void NewAfterAsking();
   void mnuOpen_Click();
   void mnuSave_Click();
   void mnuSaveAs_Click();
@@ -225,8 +229,22 @@ class frmRecordObservation : public QMainWindow {
   // loading: then `command` (Add, Update, the re-sort, the re-index) does not run.
   bool RefusedForDamagedFile(const std::string& command);
   void ListSummary(SummaryKind kind);
+  // Sizes the historical list's popup to its lines.
+  void FitHistoricalPopup();
+  // The event details and the fit as the report's first two header lines store them (the
+  // dates written and changed aside).
+  std::string ReportState() const;
+  // The report as it stands was started, opened, saved or chosen: nothing of it is unsaved.
+  void MarkKept();
+  // The observer list, the event details or the fit changed since the report was kept.
+  bool ReportChanged() const;
+  // Asks "Do you want to save the data" when the report changed; Yes runs Save As. False
+  // when the report must stay: Cancel, or Save As cancelled.
+  bool MayDiscardReport();
   // Shows the observer fields.
   void ShowObserverFields(const ObserverFields& f);
+  // Empties the observer fields for the next observer (after Add).
+  void ClearObserverFields();
   void ShowSiteFields(const ObserverFields& f);
   void ShowEventFields(const EventFields& e);
   // Selects list line `index` as a click would (decodes it and sets the captions).
@@ -240,6 +258,8 @@ class frmRecordObservation : public QMainWindow {
   bool Save();
   std::string ChooseReportFile(bool forSaving);
   void SetCaptionFromFile(const std::string& path);
+  // The captions name `title` (ReportTitle); an empty one gives the window's own caption.
+  void SetReportTitle(const QString& title);
   void ShowHelpTopic(int topic);
   void getHipparcos();
   EventDateTexts EventDate() const;
@@ -250,10 +270,13 @@ class frmRecordObservation : public QMainWindow {
   std::string header1_, header2_, header3_;
   std::string reportFileName_;
   bool unsavedChanges_ = false;
+  std::string keptState_;  // ReportState() when the report was last kept
+  QString reportTitle_;
   bool saveCancelled_ = false;
   bool historicalLengthError_ = false;
   std::string historicalDamage_;  // what the check at loading found wrong with the file
   int loadedHistoricalRecord_ = 0;
+  int shownHistoricalItem_ = -1;  // the historical list's item last loaded
   int64_t impliedHistoricalLength_ = 0;
   // The first header line of the held historical event as loaded or as last written.
   std::string heldHeader1_;

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +30,12 @@ namespace {
 const char* const kNoFileYet =
     "There is no file of historical observations yet (\\asteroid\\Observations.dat).\n"
     "It is created when the first report is added to it (File menu, Add to Historical file).";
+
+// What to do about a damaged historical file.
+const char* const kMendAdvice =
+    "Mend the file first: in a text editor, make every line 149 characters long (complete or remove a line cut "
+    "short) and end the last event with a line of 149 blanks, or put back a whole copy such as "
+    "Observations.dat.bak; then close this window and open it again.";
 
 uint64_t FileLength(const std::filesystem::path& path) {
   std::error_code ec;
@@ -60,10 +68,27 @@ void frmRecordObservation::optSort_Click(int index) {
     cmbHistorical->setCurrentIndex(-1);
     cmbHistorical->setEditText(QString());
   }
+  shownHistoricalItem_ = -1;
+  FitHistoricalPopup();
   QString label = "Historical Observations : " + QString::number(list.items.size()) + " events";
   // On first use there is no file yet: that is normal, and the label says so.
   if (!Exists(HistoricalFilePath())) label += "  (no file yet)";
   lblHistorical->setText(label);
+}
+
+void frmRecordObservation::FitHistoricalPopup() {
+  // The popup as wide as its widest line beside its scroll bar, rows with room around the
+  // text, and its visible rows whole.
+  auto* view = qobject_cast<QListView*>(cmbHistorical->view());
+  if (!view) return;
+  view->setSpacing(1);
+  const QFontMetrics fm(view->font());
+  int widest = 0;
+  for (int i = 0; i < cmbHistorical->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(cmbHistorical->itemText(i)));
+  const int frame = 2 * view->frameWidth();
+  view->setMinimumWidth(widest + frame + view->verticalScrollBar()->sizeHint().width() + 2 * fm.averageCharWidth());
+  const int rows = std::min(cmbHistorical->count(), cmbHistorical->maxVisibleItems());
+  view->setMinimumHeight(rows > 0 ? rows * (view->sizeHintForRow(0) + 2 * view->spacing()) + frame : 0);
 }
 
 void frmRecordObservation::SetHistoricalMode() {
@@ -82,15 +107,24 @@ void frmRecordObservation::cmbHistorical_Click() {
   // The event is read and checked before anything of the window changes.
   std::string error;
   const auto ev = ReadHistoricalEvent(HistoricalFilePath(), record, &error);
+  if (ev && !MayDiscardReport()) {
+    // The report shown stays, and so does the list's choice of it.
+    QSignalBlocker block(cmbHistorical);
+    cmbHistorical->setCurrentIndex(shownHistoricalItem_);
+    if (shownHistoricalItem_ < 0) cmbHistorical->setEditText(QString());
+    return;
+  }
   if (!ev) {
     Prompts().Message("The event cannot be read from the historical file.\n" + error +
-                          "\n\nRe-index the historical file (File menu) and choose the event again.",
+                          "\n\nWhen the index no longer matches the file, Re-index the historical file (File menu) "
+                          "and choose the event again; a damaged line must be mended in a text editor first.",
                       "", Icon::Error);
     return;
   }
   SetHistoricalMode();
   DataEdited = false;
   loadedHistoricalRecord_ = record;
+  shownHistoricalItem_ = index;
   heldHeader1_ = ev->header1;
   lstObs->clear();
   header1_ = ev->header1;
@@ -106,8 +140,9 @@ void frmRecordObservation::cmbHistorical_Click() {
   if (lstObs->count() > 0) SelectLine(0);
   lstObs->setFocus();
   unsavedChanges_ = false;
-  setWindowTitle("Record of observations of " + QLatin1Text(Trim(PaddedColumns(Latin1Text(cmbHistorical->itemText(index)), 11, 21))));
+  SetReportTitle(QLatin1Text(Trim(PaddedColumns(Latin1Text(cmbHistorical->itemText(index)), 11, 21))));
   plot_->Show();
+  MarkKept();
   raise();
   activateWindow();
 }
@@ -118,9 +153,7 @@ bool frmRecordObservation::RefusedForDamagedFile(const std::string& command) {
   if (!historicalLengthError_) return false;
   Prompts().Message(command + " is not possible: the historical file " + DisplayName(HistoricalFilePath()) +
                         " failed its check when this window opened.\n" + historicalDamage_ +
-                        "\n\nThe file and its index are left as they are. Mend the file first (complete or remove its "
-                        "last line in a text editor, or put back a whole copy such as Observations.dat.bak), then "
-                        "close this window and open it again.",
+                        "\n\nThe file and its index are left as they are. " + kMendAdvice,
                     "", Icon::Error);
   return true;
 }
@@ -173,6 +206,9 @@ void frmRecordObservation::mnuUpdate_Click() {
       UpdateHistoricalEvent(HistoricalFilePath(), record, heldHeader1_, header1_, header2_, header3_, Lines(), &error);
   if (outcome == UpdateOutcome::Written) {
     heldHeader1_ = header1_;
+    // The changes are kept in the file the event came from.
+    unsavedChanges_ = false;
+    MarkKept();
     return;
   }
   header1_ = before1;
@@ -196,6 +232,8 @@ void frmRecordObservation::mnuSortHistorical_Click() {
       "file of historical observations, or that file manually edited",
       "", Icon::Information, Buttons::OKCancel, Answer::Cancel);
   if (a != Answer::OK) return;
+  // The re-index that follows clears the window.
+  if (!MayDiscardReport()) return;
   QProgressDialog progress("Sorting the historical file by date...", QString(), 0, 4, this);
   progress.setWindowTitle("re-Sort historical file");
   progress.setWindowModality(Qt::WindowModal);
@@ -221,11 +259,13 @@ void frmRecordObservation::mnuSortHistorical_Click() {
   ReIndex(false);
   optSort_Click(0);
   progress.setValue(4);
-  Prompts().Message("Historical file as been sorted by date, and re-indexed", "", Icon::Information);
+  Prompts().Message("Historical file has been sorted by date, and re-indexed", "", Icon::Information);
 }
 
 void frmRecordObservation::mnuReIndex_Click() {
   if (RefusedForDamagedFile("Re-indexing the historical file")) return;
+  // Re-indexing clears the window.
+  if (!MayDiscardReport()) return;
   ReIndex(true);
 }
 
@@ -246,11 +286,25 @@ void frmRecordObservation::ReIndex(bool fromMenu) {
 void frmRecordObservation::CheckHistoricalFile() {
   optSort_Click(0);
   const std::filesystem::path path = HistoricalFilePath();
+  // A last event without its blank line is closed first, so that nothing added or sorted
+  // after it joins it.
+  if (LastEventUnclosed(ReadFile(path).value_or(""))) {
+    std::string error;
+    if (CloseLastHistoricalEvent(path, &error) == HistoricalFileOutcome::Done)
+      Prompts().Message("The last event of the historical file " + DisplayName(path) +
+                            " was not closed by its blank line.\n\nA line of 149 blanks has been added after it, so "
+                            "that an event added or sorted after it stays apart. The file as it was is kept as " +
+                            DisplayName(BackupPath(path)) + ".",
+                        "", Icon::Information);
+  }
   const int64_t length = static_cast<int64_t>(FileLength(path));
-  // Whole lines by length, and a line end after the last of them.
+  // Whole lines of 149 characters and CR LF, in step, the last event closed.
   historicalDamage_ = HistoricalFileDamage(ReadFile(path).value_or(""), path);  // none for a missing file
   if (length % static_cast<int64_t>(kHistoricalRecordLength) != 0 || !historicalDamage_.empty()) {
-    Prompts().Message("The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled.",
+    const bool lengthWrong = length % static_cast<int64_t>(kHistoricalRecordLength) != 0;
+    Prompts().Message(std::string(lengthWrong ? "The length of the Observations.dat file is in error."
+                                              : "The Observations.dat file is in error.") +
+                          "\n" + historicalDamage_ + "\n\nUpdates to the file have been disabled. " + kMendAdvice,
                       "", Icon::Error);
     historicalLengthError_ = true;
     mnuUpdate->setVisible(false);
@@ -288,9 +342,11 @@ void frmRecordObservation::mnuPositionSummary_Click() { ListSummary(SummaryKind:
 // ---- Pictures of the fitted events ---------------------------------------------------------------
 
 void frmRecordObservation::mnuBMPfiles_Click() {
+  const std::filesystem::path folder = ResolvePath(kHistoricalPictureFolder);
   Answer a = Prompts().Question(
       "This creates .BMP files from the file of historical observations\n\n"
-      "The files are created for those events where a fit has been obtained\n\nDo you want to continue",
+      "The files are created for those events where a fit has been obtained, in the folder\n" +
+          folder.string() + "\n\nDo you want to continue",
       "", Icon::Information, Buttons::YesNo, Answer::No);
   if (a != Answer::Yes) return;
   a = Prompts().Question(
@@ -298,11 +354,15 @@ void frmRecordObservation::mnuBMPfiles_Click() {
       "Have you set the plot settings?",
       "", Icon::Warning, Buttons::YesNo, Answer::No);
   if (a != Answer::Yes) return;
-  const std::filesystem::path folder = ResolvePath(kHistoricalPictureFolder);
+  // The run puts the events into the window in turn.
+  if (!MayDiscardReport()) return;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);  // an existing folder is fine
   const int count = cmbHistorical->count();
-  if (count == 0) return;
+  if (count == 0) {
+    Prompts().Message("No picture has been written: the list of historical events is empty.", "", Icon::Information);
+    return;
+  }
   SetHistoricalMode();
   const std::filesystem::path file = HistoricalFilePath();
   QProgressDialog progress("Drawing the pictures of the historical events...", "Abort", 0, count, this);
@@ -310,6 +370,7 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   std::vector<std::string> given, problems;
+  int written = 0;
   for (int i = 0; i < count && !progress.wasCanceled(); ++i) {
     progress.setValue(i);
     const int record = cmbHistorical->itemData(i).toInt();
@@ -336,18 +397,27 @@ void frmRecordObservation::mnuBMPfiles_Click() {
       problems.push_back(name + ": the observations give nothing to draw");
       continue;
     }
-    if (!plot_->SavePicture((folder / name).string(), &error)) problems.push_back(name + ": " + error);
+    if (!plot_->SavePicture((folder / name).string(), &error))
+      problems.push_back(name + ": " + error);
+    else
+      ++written;
   }
   progress.setValue(count);
   plot_->HistoricalPicturesDone();
+  // The run leaves the last event's details in the window: they are the file's, not a change.
+  MarkKept();
   show();
   raise();
   activateWindow();
+  // How many, and where; and which events have none.
+  std::string text = (written == 1 ? std::string("1 picture has") : std::to_string(written) + " pictures have") +
+                     " been written to the folder\n" + folder.string();
+  if (progress.wasCanceled()) text += "\n\nThe run was stopped before the end of the list.";
   if (!problems.empty()) {
-    std::string text = "No picture was saved for these events:";
+    text += "\n\nNo picture was saved for these events:";
     for (const std::string& p : problems) text += "\n" + p;
-    Prompts().Message(text, "", Icon::Warning);
   }
+  Prompts().Message(text, "", problems.empty() ? Icon::Information : Icon::Warning);
 }
 
 // ---- Corrections from other windows ---------------------------------------------------------------

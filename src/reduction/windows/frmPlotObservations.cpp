@@ -573,7 +573,8 @@ bool frmPlotObservations::event(QEvent* e) {
 }
 
 void frmPlotObservations::Form_Activate() {
-  setWindowTitle("Plot Observations - " + QString::fromStdString(record_.DialogFileTitle()));
+  // The report the record window shows: its file, or its historical event.
+  setWindowTitle("Plot Observations - " + record_.ReportTitle());
   Align = mnuAlign->isChecked();
   InitialPlot(false);
 }

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 
 #include "common/files.h"
 #include "common/project.h"
@@ -119,9 +120,11 @@ class TestRecordWindow : public QObject {
     w_->chkMiss->setChecked(true);
     w_->setWindowTitle("Record of observations of old.OBS");
     w_->Today = [] { return CivilDate{2024, 3, 9}; };
+    // The event's details changed: New asks first, as closing does; No discards them.
+    prompts_->AnswerNext(Answer::No);
     w_->mnuNew->trigger();
-
-    QVERIFY(prompts_->records().empty());  // New asks nothing
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data"));
     QCOMPARE(w_->txtYear->text(), QString("2024"));
     QCOMPARE(w_->txtMonth->text(), QString("3"));
     QCOMPARE(w_->txtDay->text(), QString("9"));
@@ -141,22 +144,20 @@ class TestRecordWindow : public QObject {
       if (qobject_cast<QComboBox*>(e->parentWidget()) || kept.contains(e->objectName())) continue;
       QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
     }
-    // New leaves the method, plot code and caption; the report stays unsaved. The previous
-    // report's solution text goes.
+    // New leaves the method and plot code. The previous report's solution text goes, and
+    // so does its name in the caption.
     QCOMPARE(w_->cmbEvent->currentIndex(), 3);
     QCOMPARE(w_->cmbPlotCode->currentIndex(), 2);
     QCOMPARE(w_->txtAxes->text(), QString());
-    QCOMPARE(w_->windowTitle(), QString("Record of observations of old.OBS"));
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
     QVERIFY(w_->txtHipparcos->isVisibleTo(w_) && !w_->txtStar->isVisibleTo(w_));
     QVERIFY(!w_->DataEdited);
-    QVERIFY(w_->UnsavedChanges());
-    // Closing afterwards still asks.
-    prompts_->AnswerNext(Answer::No);
+    QVERIFY(!w_->UnsavedChanges());
+    // Nothing is left to save: closing afterwards asks nothing.
+    prompts_->Clear();
     w_->show();
     QVERIFY(w_->close());
-    QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data"));
-    QCOMPARE(prompts_->last()->buttons, Buttons::YesNoCancel);
-    QCOMPARE(prompts_->last()->defaultAnswer, Answer::Yes);
+    QVERIFY(prompts_->records().empty());
   }
 
   void addOnAnEmptyFormSaysWhatIsMissing() {
@@ -171,6 +172,7 @@ class TestRecordWindow : public QObject {
     w_->txtName->setText("A. Observer");
     w_->cmdAdd->click();
     QCOMPARE(w_->lstObs->count(), 1);
+    prompts_->AnswerNext(Answer::No);  // not saved
     w_->mnuNew->trigger();
     w_->optFormat[2]->click();
     w_->txtLongDecDeg->setText("143.5");
@@ -188,6 +190,7 @@ class TestRecordWindow : public QObject {
                  {w_->chkMiss, "", 'M'},
                  {nullptr, "Telescope failed", 'D'}};
     for (const auto& c : cases) {
+      prompts_->AnswerNext(Answer::No);
       w_->mnuNew->trigger();
       if (c.tick) c.tick->click();
       w_->txtText->setText(c.text);
@@ -203,18 +206,34 @@ class TestRecordWindow : public QObject {
 
   void addDeleteUpdateMoveRenumber() {
     FillObserver(w_, "A");
+    w_->chkMiss->click();
+    w_->cmbWeightD->setCurrentIndex(3);
     w_->cmdAdd->click();
     QCOMPARE(w_->lstObs->count(), 1);
     QCOMPARE(Row(w_, 0).size(), 149);
     QVERIFY(Row(w_, 0).startsWith("  1A "));
-    QCOMPARE(w_->lstObs->currentRow(), 0);
-    QCOMPARE(w_->cmdEdit->text(), QString("Replace Record #1"));
-    QCOMPARE(w_->cmdDelete->text(), QString("Delete Record #1"));
+    // The form is cleared for the next observer, and no line is selected (Replace would
+    // write the empty form over it).
+    QCOMPARE(w_->lstObs->currentRow(), -1);
+    QCOMPARE(w_->cmdEdit->text(), QString("Update selected record"));
+    QCOMPARE(w_->cmdDelete->text(), QString("Delete selected record"));
     QCOMPARE(w_->cmdAdd->text(), QString("Add as Record #2"));
-    // The line was decoded again: the seconds show as written.
+    for (QLineEdit* e : {w_->txtName, w_->txtLongD, w_->txtLongS, w_->txtLatD, w_->txtTdH, w_->txtTdS, w_->txtTrS})
+      QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+    QVERIFY(!w_->chkMiss->isChecked());
+    QCOMPARE(w_->cmbWeightD->currentIndex(), 0);
+    QVERIFY(w_->UnsavedChanges() && w_->DataEdited);
+    // A second Add finds nothing to add: the observer is not added twice.
+    w_->cmdAdd->click();
+    QCOMPARE(w_->lstObs->count(), 1);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("the observer's fields are empty") != std::string::npos);
+    // Selecting the line shows it again, as written.
+    w_->lstObs->setCurrentRow(0);
     QCOMPARE(w_->txtLongS->text(), QString("12.3"));
     QCOMPARE(w_->txtLongD->text(), QString("+143"));
-    QVERIFY(w_->UnsavedChanges() && w_->DataEdited);
+    QCOMPARE(w_->cmdEdit->text(), QString("Replace Record #1"));
+    QCOMPARE(w_->cmdDelete->text(), QString("Delete Record #1"));
 
     FillObserver(w_, "B");
     w_->cmdAdd->click();
@@ -391,6 +410,7 @@ class TestRecordWindow : public QObject {
     w_->cmdAdd->click();
     QCOMPARE(Row(w_, 0).mid(41, 20), QString("+1511230.  -333045. "));
     QCOMPARE(Row(w_, 0).mid(62, 4), QString(" 305"));
+    w_->lstObs->setCurrentRow(0);  // the line shown again, in all three formats
     QCOMPARE(w_->txtLongD->text(), QString("+151"));
     QCOMPARE(w_->txtLongMDecM->text(), QString("12.500"));
     QCOMPARE(w_->txtAlt->text(), QString(" 305"));
@@ -446,6 +466,71 @@ class TestRecordWindow : public QObject {
     QVERIFY(w_->close());
     QVERIFY(fs::exists(file));
     QVERIFY(prompts_->AllScripted());
+  }
+
+  void changesOfTheEventOrTheFitAreNotDroppedSilently() {
+    // An event detail or a fit value changed, the observer list untouched: quitting, New
+    // and Open ask first, as for a changed list; Cancel keeps the report as it is.
+    const fs::path report = folder_->Write("asteroid/current.OBS", Fixture("current.OBS"));
+    struct {
+      const char* what;
+      std::function<void()> change;
+    } changes[] = {
+        {"an event detail", [&] { w_->txtAsteroid->setText("Changed"); }},
+        {"the parallax", [&] { w_->txtParallax->setText("9.5"); }},
+        {"a fit value",
+         [&] {
+           FitControls fit = w_->PlotWindow().Fit();
+           fit.Major = "171.5";
+           w_->PlotWindow().SetFit(fit);
+         }},
+        {"the fit quality",
+         [&] {
+           FitControls fit = w_->PlotWindow().Fit();
+           fit.Quality = 4;
+           w_->PlotWindow().SetFit(fit);
+         }},
+    };
+    struct {
+      const char* what;
+      std::function<bool()> run;  // true when the window still holds the report
+    } commands[] = {
+        {"quit", [&] { return !w_->close(); }},
+        {"New", [&] { w_->mnuNew->trigger(); return w_->ReportFileName() == report.string(); }},
+        {"Open", [&] { w_->mnuOpen->trigger(); return w_->ReportFileName() == report.string(); }},
+    };
+    w_->show();
+    for (const auto& change : changes) {
+      for (const auto& command : commands) {
+        const QByteArray trace = QByteArray(change.what) + ", " + command.what;
+        w_->mnuNew_Click();  // New as the window itself runs it: the changes go unasked
+        prompts_->ChooseNext(report.string());
+        w_->mnuOpen->trigger();
+        QCOMPARE(w_->ReportFileName(), report.string());
+        change.change();
+        prompts_->Clear();
+        prompts_->AnswerNext(Answer::Cancel);
+        QVERIFY2(command.run(), trace.constData());
+        QVERIFY2(prompts_->records().size() == 1, trace.constData());
+        QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data"));
+        QCOMPARE(prompts_->last()->buttons, Buttons::YesNoCancel);
+        QCOMPARE(w_->lstObs->count(), 4);
+        QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
+      }
+    }
+    // No discards the changes; the report just opened, or just saved, asks nothing.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);
+    w_->mnuNew->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(w_->lstObs->count(), 0);
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    w_->txtAsteroid->setText("Saved");
+    w_->mnuSave->trigger();
+    prompts_->Clear();
+    QVERIFY(w_->close());
+    QVERIFY(prompts_->records().empty());
   }
 
   void closingWithoutChangesAsksNothing() {
@@ -528,12 +613,14 @@ class TestRecordWindow : public QObject {
   void openingAFileThatIsNoReportChangesNothing() {
     FillObserver(w_, "Kept");
     w_->cmdAdd->click();
+    w_->lstObs->setCurrentRow(0);
     w_->setWindowTitle("Record of observations of kept.OBS");
     const std::string h1 = SplitLines(Fixture("current.OBS"))[0];
     for (const std::string& text :
          {std::string(), std::string("\x7f\x45\x4c\x46\x02\x01", 6), h1 + "\r\n" + h1 + "\r\n" + h1 + "\r\n"}) {
       const fs::path bad = folder_->Write("asteroid/bad.OBS", text);
       prompts_->Clear();
+      prompts_->AnswerNext(Answer::No);  // the report's changes need not be saved first
       prompts_->ChooseNext(bad.string());
       w_->mnuOpen->trigger();
       QCOMPARE(prompts_->messages().size(), size_t(1));
@@ -546,10 +633,36 @@ class TestRecordWindow : public QObject {
       QVERIFY(w_->ReportFileName().empty());
       QVERIFY(w_->UnsavedChanges());
     }
+    // Damaged reports: junk before the first header line, a file cut short, a field that
+    // holds no number. Refused before anything changes, the message naming the line.
+    std::string field = Fixture("current.OBS");
+    field.replace(3 * 151 + 78, 5, "2x.78");
+    const struct {
+      std::string text;
+      std::string named;
+    } damaged[] = {
+        {Fixture("junk_before_header.OBS"), "Line 1 is no header line of any report layout"},
+        {Fixture("cut.OBS"), "Line 4, the last, has no line end"},
+        {field, "bad.OBS, line 4: the D seconds (columns 79-83) field holds \"2x.78\", which is not a number."},
+    };
+    for (const auto& d : damaged) {
+      const fs::path bad = folder_->Write("asteroid/bad.OBS", d.text);
+      prompts_->Clear();
+      prompts_->AnswerNext(Answer::No);
+      prompts_->ChooseNext(bad.string());
+      w_->mnuOpen->trigger();
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      QVERIFY2(prompts_->last()->text.find(d.named) != std::string::npos, prompts_->last()->text.c_str());
+      QCOMPARE(w_->lstObs->count(), 1);
+      QCOMPARE(w_->txtName->text(), QString("Kept"));
+      QVERIFY(w_->ReportFileName().empty());
+    }
     // A cancelled dialog changes nothing either.
+    prompts_->AnswerNext(Answer::No);
     prompts_->ChooseNext(std::nullopt);
     w_->mnuOpen->trigger();
     QCOMPARE(w_->lstObs->count(), 1);
+    QVERIFY(w_->UnsavedChanges());
   }
 
   void olderLayoutIsConvertedWithoutAMessage() {

@@ -3,6 +3,7 @@
 // updated in place (and refused when the file no longer holds it), the re-sort and the
 // re-index, the length check when the window opens, the summary window, and the pictures
 // of the fitted events.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -265,7 +266,7 @@ class TestHistorical : public QObject {
     const std::string before = folder_->Read("asteroid/Observations.dat");
     prompts_->AnswerNext(Answer::OK);
     w_->mnuSortHistorical->trigger();
-    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Historical file as been sorted by date, and re-indexed"});
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Historical file has been sorted by date, and re-indexed"});
     const std::string sorted = folder_->Read("asteroid/Observations.dat");
     QCOMPARE(sorted, before.substr(10 * 151, 7 * 151) + before.substr(0, 10 * 151) + before.substr(17 * 151));
     QCOMPARE(folder_->Read("asteroid/Observations.dat.bak"), before);
@@ -278,6 +279,90 @@ class TestHistorical : public QObject {
     prompts_->AnswerNext(Answer::Cancel);
     w_->mnuSortHistorical->trigger();
     QCOMPARE(folder_->Read("asteroid/Observations.dat"), sorted);
+  }
+
+  void changesAreNotDroppedByTheHistoricalCommands() {
+    Open();
+    for (const Report& r : {Synthetic("433", "Eros", 2023, 7, 5, 3, 4), Synthetic("41", "Daphne", 2022, 9, 2, 3, 3)}) {
+      Enter(w_, p_, r);
+      prompts_->AnswerNext(Answer::OK);
+      w_->mnuAdd->trigger();
+    }
+    // Choosing an event, re-indexing, re-sorting and drawing the pictures all replace the
+    // report shown: a changed one is not dropped unasked, and Cancel keeps it.
+    Choose(w_, "41 Daphne");
+    struct {
+      const char* what;
+      std::function<void()> run;
+    } commands[] = {
+        {"choosing another event",
+         [&] {
+           prompts_->AnswerNext(Answer::Cancel);
+           Choose(w_, "433 Eros");
+         }},
+        {"re-indexing",
+         [&] {
+           prompts_->AnswerNext(Answer::Cancel);
+           w_->mnuReIndex->trigger();
+         }},
+        {"re-sorting",
+         [&] {
+           prompts_->AnswerNext(Answer::OK);
+           prompts_->AnswerNext(Answer::Cancel);
+           w_->mnuSortHistorical->trigger();
+         }},
+        {"the pictures",
+         [&] {
+           prompts_->AnswerNext(Answer::Yes);
+           prompts_->AnswerNext(Answer::Yes);
+           prompts_->AnswerNext(Answer::Cancel);
+           w_->mnuBMPfiles->trigger();
+         }},
+    };
+    const std::string file = folder_->Read("asteroid/Observations.dat");
+    for (const auto& c : commands) {
+      w_->txtAsteroid->setText("Changed");
+      prompts_->Clear();
+      c.run();
+      QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
+      QVERIFY2(prompts_->last()->text == "Do you want to save the data", c.what);
+      QCOMPARE(w_->txtAsteroid->text(), QString("Changed"));
+      QCOMPARE(w_->LoadedHistoricalRecord(), 9);
+      QCOMPARE(w_->cmbHistorical->currentText().mid(11, 20).trimmed(), QString("41 Daphne"));
+      QCOMPARE(folder_->Read("asteroid/Observations.dat"), file);
+      QVERIFY(!fs::exists(folder_->path() / "asteroid" / "BMP Files"));
+    }
+    // Update keeps the changes in the file: nothing is left to ask about.
+    w_->mnuUpdate->trigger();
+    prompts_->Clear();
+    Choose(w_, "433 Eros");
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w_->LoadedHistoricalRecord(), 1);
+  }
+
+  void captionsFollowTheReportShown() {
+    Open();
+    Enter(w_, p_, Synthetic("433", "Eros", 2023, 7, 5, 3, 4));
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    // A report file opened: both windows name it.
+    const fs::path report = folder_->Write("asteroid/current.OBS",
+                                           ReadFile(testing::TestData("observations/current.OBS")).value_or(""));
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of current.OBS"));
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - current.OBS"));
+    // An event of the historical file chosen: both name the event, not the file.
+    Choose(w_, "433 Eros");
+    QVERIFY(prompts_->AllScripted());
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of 433 Eros"));
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - 433 Eros"));
+    // Re-indexing clears the window: neither names the event any more.
+    w_->mnuReIndex->trigger();
+    QCOMPARE(w_->lstObs->count(), 0);
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
+    p_->Show();
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - "));
   }
 
   void addRefusals() {
@@ -332,8 +417,7 @@ class TestHistorical : public QObject {
     folder_->Write("asteroid/Observations.dat", file + "x");
     prompts_->Clear();
     Open();
-    QCOMPARE(prompts_->messages(), std::vector<std::string>{
-                                       "The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled."});
+    ExpectDamageReported("The length of the Observations.dat file is in error.\n", "has no line end");
     QVERIFY(w_->HistoricalLengthError());
     QVERIFY(!w_->mnuAdd->isVisible() && !w_->mnuUpdate->isVisible());
     Choose(w_, "433 Eros");  // events can still be viewed
@@ -361,8 +445,7 @@ class TestHistorical : public QObject {
     folder_->Write("asteroid/observations.inx.bak", index);
     prompts_->Clear();
     Open();
-    QCOMPARE(prompts_->messages(), std::vector<std::string>{
-                                       "The length of the Observations.dat file is in error.\n\nUpdates to the file have been disabled."});
+    ExpectDamageReported("The length of the Observations.dat file is in error.\n", "has no line end: the file was cut short");
     QVERIFY(w_->mnuSortHistorical->isVisible() && w_->mnuReIndex->isVisible());
 
     // Every command that would write the file or its index says why it does not, and what
@@ -380,7 +463,9 @@ class TestHistorical : public QObject {
          }},
         {"Updating the historical record",
          [&] {
+           prompts_->AnswerNext(Answer::No);  // the report entered for Add need not be saved
            Choose(w_, "433 Eros");
+           prompts_->Clear();
            w_->mnuUpdate->trigger();
          }},
     };
@@ -401,6 +486,65 @@ class TestHistorical : public QObject {
     // Events can still be viewed.
     QCOMPARE(w_->cmbHistorical->count(), 2);
     QCOMPARE(w_->LoadedHistoricalRecord(), 1);
+  }
+
+  void anUnclosedLastEventIsClosedWhenTheWindowOpens() {
+    // The sample file with its earliest event moved to the end without its blank line
+    // (8,305 bytes, whole lines), and the index that file gives.
+    folder_->CopyFromSample("asteroid");
+    const std::string unclosed = ReadFile(testing::TestData("observations/unclosed_Observations.dat")).value_or("");
+    QCOMPARE(unclosed.size(), size_t(8305));
+    folder_->Write("asteroid/Observations.dat", unclosed);
+    std::string index;
+    for (const std::string& l : BuildHistoricalIndex(unclosed)) index += l + "\r\n";
+    folder_->Write("asteroid/observations.inx", index);
+    Open();
+    // Closed, and said so; nothing disabled, no question of re-indexing.
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    const std::string m = prompts_->messages().at(0);
+    QVERIFY2(m.find("was not closed by its blank line") != std::string::npos, m.c_str());
+    QVERIFY2(m.find("Observations.dat.bak") != std::string::npos, m.c_str());
+    QCOMPARE(prompts_->last()->icon, Icon::Information);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), unclosed + std::string(149, ' ') + "\r\n");
+    QCOMPARE(folder_->Read("asteroid/Observations.dat.bak"), unclosed);
+    QVERIFY(!w_->HistoricalLengthError() && w_->mnuAdd->isVisible());
+
+    // Re-sorted, then a report added: every event its own block, the new one listed.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuSortHistorical->trigger();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Historical file has been sorted by date, and re-indexed"});
+    Enter(w_, p_, Synthetic("7", "Iris", 2025, 4, 1, 3, 5));
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    QCOMPARE(folder_->Read("asteroid/observations.inx"),
+             "2024 12 22     11 Parthenope      2     1\r\n"
+             "2025  2 21     19 Fortuna        15     7\r\n"
+             "2025  2 24     19 Fortuna         2    26\r\n"
+             "2025  3 19     15 Eunomia         4    32\r\n"
+             "2025  3 23     14 Irene          13    40\r\n"
+             "2025  4  1      7 Iris            5    57\r\n");
+    QCOMPARE(Items(w_->cmbHistorical),
+             (QStringList{"7 Iris", "14 Irene", "15 Eunomia", "19 Fortuna", "19 Fortuna", "11 Parthenope"}));
+    Choose(w_, "11 Parthenope");
+    QCOMPARE(w_->lstObs->count(), 2);
+  }
+
+  void linesOutOfStepAreFoundWhenTheWindowOpens() {
+    // 56 whole lines by length, but line 10 one character short and line 12 one long.
+    folder_->CopyFromSample("asteroid");
+    const std::string damaged = ReadFile(testing::TestData("observations/out_of_step_Observations.dat")).value_or("");
+    folder_->Write("asteroid/Observations.dat", damaged);
+    Open();
+    ExpectDamageReported("The Observations.dat file is in error.\n",
+                         "(bytes 1360 to 1510) does not end in CR LF at bytes 150-151");
+    QVERIFY(w_->HistoricalLengthError());
+    QVERIFY(!w_->mnuAdd->isVisible());
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuSortHistorical->trigger();
+    QVERIFY(prompts_->messages().at(0).rfind("Sorting the historical file is not possible", 0) == 0);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), damaged);
   }
 
   void anIndexLineThatCannotBeReadIsNamed() {
@@ -516,6 +660,35 @@ class TestHistorical : public QObject {
     QCOMPARE(s->width(), 11500 / 15);
   }
 
+  void theHistoricalListShowsItsLinesWhole() {
+    // The list's popup, on the sample file: as wide as its widest line, every line whole
+    // and no sideways scrolling, each row high enough for its text.
+    folder_->CopyFromSample("asteroid");
+    Open();
+    w_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w_));
+    QComboBox* c = w_->cmbHistorical;
+    c->showPopup();
+    QAbstractItemView* view = c->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QFontMetrics fm(view->font());
+    QCOMPARE(view->font().family(), c->font().family());
+    int widest = 0;
+    for (int i = 0; i < c->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(c->itemText(i)));
+    QVERIFY2(view->viewport()->width() >= widest,
+             qPrintable(QString("%1 pixels for lines of %2").arg(view->viewport()->width()).arg(widest)));
+    QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < c->count(); ++i) QVERIFY(view->sizeHintForRow(i) >= fm.height());
+    testing::KeepPicture(view->window()->grab().toImage(), "historical-list.png");
+    // All five events show without scrolling.
+    QVERIFY2(view->viewport()->height() >= c->count() * view->sizeHintForRow(0),
+             qPrintable(QString("%1 pixels for %2 rows of %3")
+                            .arg(view->viewport()->height())
+                            .arg(c->count())
+                            .arg(view->sizeHintForRow(0))));
+    c->hidePopup();
+  }
+
   void theSampleFile() {
     // The sample program folder's historical file: its index agrees with it.
     folder_->CopyFromSample("asteroid");
@@ -538,8 +711,8 @@ class TestHistorical : public QObject {
                                        " 5.3   4  2025 Mar 23",
                                    "    19 Fortuna          213.8" + pm + " 2.4    188.1" + pm + " 3.1   38.9" + pm +
                                        " 5.8   3  2025 Feb 21",
-                                   "    15 Eunomia          239.5" + pm + " 1.0    239.5" + pm + "          0" + pm +
-                                       "       2  2025 Mar 19"}));
+                                   "    15 Eunomia          239.5" + pm + " 1.0    239.5            0" +
+                                       "         2  2025 Mar 19"}));
     s->mnuSelect[3]->trigger();
     QCOMPARE(s->lstSummary->selectedItems().size(), 1);
     QVERIFY(s->lstSummary->selectedItems()[0]->text().contains("Fortuna"));
@@ -562,15 +735,21 @@ class TestHistorical : public QObject {
                                    "    14  2025  3 23.1223083" + pm + "0.0000001     1.0269" + pm +
                                        "  0.3     3.743   6 40  56.331   29 45  21.68  12"}));
 
-    // The pictures: one for each fitted event, none for the event that was not fitted.
+    // The pictures: one for each fitted event, none for the event that was not fitted. The
+    // question says where they go, and the end how many were written there.
+    prompts_->Clear();
     prompts_->AnswerNext(Answer::Yes);
     prompts_->AnswerNext(Answer::Yes);
     w_->mnuBMPfiles->trigger();
-    QVERIFY(prompts_->messages().empty());
     const fs::path folder = folder_->path() / "asteroid" / "BMP Files";
+    QVERIFY2(prompts_->records().at(0).text.find("\n" + folder.string() + "\n") != std::string::npos,
+             prompts_->records().at(0).text.c_str());
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"4 pictures have been written to the folder\n" +
+                                                            folder.string()});
+    QCOMPARE(prompts_->last()->icon, Icon::Information);
     const std::vector<std::string> names = SortedFileNames(folder);
-    QCOMPARE(names, (std::vector<std::string>{"    14 Irene - 2025 Mar 23.bmp", "    15 Eunomia - 2025 Mar 19.bmp",
-                                              "    19 Fortuna - 2025 Feb 21.bmp", "    19 Fortuna - 2025 Feb 24.bmp"}));
+    QCOMPARE(names, (std::vector<std::string>{"14 Irene - 2025 Mar 23.bmp", "15 Eunomia - 2025 Mar 19.bmp",
+                                              "19 Fortuna - 2025 Feb 21.bmp", "19 Fortuna - 2025 Feb 24.bmp"}));
     VerifyDrawn(folder, names);
   }
 
@@ -593,10 +772,11 @@ class TestHistorical : public QObject {
     prompts_->AnswerNext(Answer::Yes);
     w_->mnuBMPfiles->trigger();
     QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
-    QVERIFY(prompts_->messages().empty());
     const fs::path folder = folder_->path() / "asteroid" / "BMP Files";
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"2 pictures have been written to the folder\n" +
+                                                            folder.string()});
     const std::vector<std::string> names = SortedFileNames(folder);
-    QCOMPARE(names, (std::vector<std::string>{"    41 Daphne - 2023 Jul  5.bmp", "   433 Eros - 2023 Jul  5.bmp"}));
+    QCOMPARE(names, (std::vector<std::string>{"41 Daphne - 2023 Jul  5.bmp", "433 Eros - 2023 Jul  5.bmp"}));
     VerifyDrawn(folder, names);
     QVERIFY(p_->StarPaths && p_->Align);  // as the nine-line double star left them
     QVERIFY(p_->mnuStarPath->isChecked() && p_->mnuAlign->isChecked());
@@ -627,6 +807,18 @@ class TestHistorical : public QObject {
   }
 
  private:
+  // The one message of the check at opening: what is wrong, that updates are disabled, and
+  // what to do.
+  void ExpectDamageReported(const std::string& first, const std::string& reason) {
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    const std::string m = prompts_->messages()[0];
+    QVERIFY2(m.rfind(first, 0) == 0, m.c_str());
+    QVERIFY2(m.find(reason) != std::string::npos, m.c_str());
+    QVERIFY2(m.find("Updates to the file have been disabled.") != std::string::npos, m.c_str());
+    QVERIFY2(m.find("Mend the file first") != std::string::npos, m.c_str());
+    QCOMPARE(prompts_->last()->icon, Icon::Error);
+  }
+
   void Open() {
     w_ = new frmRecordObservation;
     w_->Today = [] { return CivilDate{2024, 2, 29}; };

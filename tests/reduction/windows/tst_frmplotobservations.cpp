@@ -207,7 +207,7 @@ class TestPlotWindow : public QObject {
     QCOMPARE(p_->txtPA->text(), QString("-89.5"));
     QCOMPARE(p_->txtMajor->text(), QString("150.0"));
     // The record window's solution text follows.
-    QCOMPARE(w_->txtAxes->text(), QString("150.0 x 120.0 km  PA 270.5; Not fitted"));
+    QCOMPARE(w_->txtAxes->text(), QString("150.0 x 120.0 km  PA -89.5; Not fitted"));
   }
 
   void applySaysWhyItHasNothingToApply() {
@@ -239,8 +239,10 @@ class TestPlotWindow : public QObject {
     Iterate(p_, 5);
     p_->cmbFitQ->setCurrentIndex(3);
     QVERIFY(p_->lstObservers->count() > 0 && !w_->txtAxes->text().isEmpty());
+    // The fitted report was never saved: New asks first; No lets it go.
+    prompts_->AnswerNext(Answer::No);
     w_->mnuNew->trigger();
-    QVERIFY(prompts_->records().empty());
+    QCOMPARE(prompts_->records().size(), size_t(1));
     QVERIFY(p_->NotReduced());
     QCOMPARE(p_->lstObservers->count(), 0);
     QVERIFY(p_->picPlot->Image().isNull());
