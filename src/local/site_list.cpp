@@ -250,11 +250,12 @@ std::string SiteReformatProblem(std::string_view record) {
   return "";
 }
 
-std::string CoordinateProblem(std::string_view text, std::string_view what, double limit) {
-  const std::string bounds = FormatFixed(-limit, 0) + " to " + FormatFixed(limit, 0);
-  if (!ReadsAsNumber(text) || !(std::fabs(Val(text)) <= limit))
-    return std::string(what) + " \"" + Trim(text) + "\" is not a number of degrees from " + bounds + ".";
-  return "";
+std::string CoordinateProblem(std::string_view text, SiteCoordinate which) {
+  if (SiteCoordinateFault(text, which, false).empty()) return "";
+  const bool longitude = which == SiteCoordinate::Longitude;
+  const double limit = longitude ? kSiteLongitudeLimit : kSiteLatitudeLimit;
+  return std::string(longitude ? "The longitude" : "The latitude") + " \"" + Trim(text) +
+         "\" is not a number of degrees from " + FormatFixed(-limit, 0) + " to " + FormatFixed(limit, 0) + ".";
 }
 
 bool IsMultiSiteName(std::string_view name) { return ToLower(name.substr(0, 8)) == "multisit"; }

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "components/site_coordinates.h"
+
 namespace tarven {
 
 inline constexpr size_t kSiteRecordLength = 63;
@@ -103,8 +105,9 @@ std::string SiteFieldsProblem(const SiteFields& fields);
 // than the rounding of its minutes (degrees with a fraction).
 std::string SiteReformatProblem(std::string_view record);
 // What is wrong with a coordinate typed in decimal degrees, or "" when it is one number
-// from -limit to limit: `what` names it ("The longitude", 180; "The latitude", 90).
-std::string CoordinateProblem(std::string_view text, std::string_view what, double limit);
+// from -180 to 180 (longitude) or -90 to 90 (latitude): the site check of every window
+// (SiteCoordinateFault), a blank refused.
+std::string CoordinateProblem(std::string_view text, SiteCoordinate which);
 
 // The file names (without folder) of the site lists: "MultiLoc.*" of the asteroid folder,
 // then, with `withMultiSite`, "MultiSit.*" of the program folder (names matched without

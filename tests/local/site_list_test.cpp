@@ -257,10 +257,13 @@ TEST(SiteRecord, CoordinatesTypedInDegrees) {
       {"9e999", 180, false}, {"1e99", 180, false}, {"12x", 90, false},
   };
   for (const auto& c : cases) {
-    const std::string problem = CoordinateProblem(c.text, "The latitude", c.limit);
+    const bool longitude = c.limit == 180;
+    const std::string problem =
+        CoordinateProblem(c.text, longitude ? SiteCoordinate::Longitude : SiteCoordinate::Latitude);
     EXPECT_EQ(problem.empty(), c.ok) << c.text << ": " << problem;
     if (!c.ok) {
-      EXPECT_EQ(problem, "The latitude \"" + Trim(c.text) + "\" is not a number of degrees from -" +
+      EXPECT_EQ(problem, std::string(longitude ? "The longitude" : "The latitude") + " \"" + Trim(c.text) +
+                             "\" is not a number of degrees from -" +
                              std::to_string(static_cast<int>(c.limit)) + " to " +
                              std::to_string(static_cast<int>(c.limit)) + ".");
     }

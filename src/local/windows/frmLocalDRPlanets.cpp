@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <utility>
 
 #include "common/files.h"
 #include "common/project.h"
@@ -162,9 +162,9 @@ const CurrentEvent& frmLocalDRPlanets::Event() const {
 
 void frmLocalDRPlanets::mnuCompute_Click() {
   // A site on the Earth: refused with a message, the box to correct in focus.
-  for (auto [box, what, limit] : {std::tuple{txtLongitude, "The longitude", 180.0},
-                                  std::tuple{txtLatitude, "The latitude", 90.0}}) {
-    const std::string problem = CoordinateProblem(Latin1Text(box->text()), what, limit);
+  for (auto [box, which] : {std::pair{txtLongitude, SiteCoordinate::Longitude},
+                            std::pair{txtLatitude, SiteCoordinate::Latitude}}) {
+    const std::string problem = CoordinateProblem(Latin1Text(box->text()), which);
     if (problem.empty()) continue;
     Prompts().Message(problem, "", Icon::Warning);
     box->setFocus();
