@@ -1,7 +1,6 @@
 #include "app/observatory_codes.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "common/record_file.h"
@@ -20,12 +19,6 @@ std::optional<int16_t> Stored(double value, double unitsPerValue) {
   if (!std::isfinite(n) || n < std::numeric_limits<int16_t>::min() || n > std::numeric_limits<int16_t>::max())
     return std::nullopt;
   return static_cast<int16_t>(n);
-}
-
-std::string Shortest(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
 }
 
 // One box that must hold a number within lo..hi: "" when it does, else the message.
@@ -50,7 +43,7 @@ std::string ObservatoryRecordFault(const ObservatoryRecord& record, std::string*
     if (f.value >= f.lo && f.value <= f.hi) continue;
     if (field) *field = f.name;
     if (text) *text = FormatFixed(f.value, f.decimals);
-    return "lies outside " + Shortest(f.lo) + " to " + Shortest(f.hi);
+    return "lies outside " + ShortNumberText(f.lo) + " to " + ShortNumberText(f.hi);
   }
   return "";
 }
@@ -265,11 +258,11 @@ ObservatoryBoxCheck CheckGeodeticBoxes(std::string_view longD, std::string_view 
   const double longitude = DegreesOfBoxes(longD, longM, longS), latitude = DegreesOfBoxes(latD, latM, latS);
   if (!(longitude >= kObservatoryLowestLongitude && longitude <= kObservatoryHighestLongitude)) {
     check.box = 0;
-    check.message = "The E. Longitude boxes give " + Shortest(longitude) + " degrees, which lies outside " +
-                    Shortest(kObservatoryLowestLongitude) + " to " + Shortest(kObservatoryHighestLongitude) + ".";
+    check.message = "The E. Longitude boxes give " + ShortNumberText(longitude) + " degrees, which lies outside " +
+                    ShortNumberText(kObservatoryLowestLongitude) + " to " + ShortNumberText(kObservatoryHighestLongitude) + ".";
   } else if (!(std::fabs(latitude) <= 90)) {
     check.box = 3;
-    check.message = "The Latitude boxes give " + Shortest(latitude) + " degrees, which lies outside -90 to 90.";
+    check.message = "The Latitude boxes give " + ShortNumberText(latitude) + " degrees, which lies outside -90 to 90.";
   }
   return check;
 }

@@ -132,22 +132,20 @@ std::string BoxFieldMessage(std::string_view box, std::string_view text, std::st
   return "The " + std::string(box) + " box holds \"" + QuotedFieldText(text) + "\", which " + std::string(fault) + ".";
 }
 
-namespace {
-std::string LimitText(double v) {
+std::string ShortNumberText(double value) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
+  std::snprintf(buf, sizeof buf, "%.10g", value);
   return buf;
 }
-}  // namespace
 
 std::string NumberFieldFault(std::string_view text, double lo, double hi, bool blankAllowed) {
   if (!blankAllowed && Trim(text).empty()) return "is not a number";
   const std::optional<double> v = FiniteNumberField(text);
   if (!v) return "is not a number";
   // A range open on one side names the limit on the other.
-  if (std::isinf(hi) && !std::isinf(lo)) return "is below " + LimitText(lo);
-  if (std::isinf(lo) && !std::isinf(hi)) return "is above " + LimitText(hi);
-  return "lies outside " + LimitText(lo) + " to " + LimitText(hi);
+  if (std::isinf(hi) && !std::isinf(lo)) return "is below " + ShortNumberText(lo);
+  if (std::isinf(lo) && !std::isinf(hi)) return "is above " + ShortNumberText(hi);
+  return "lies outside " + ShortNumberText(lo) + " to " + ShortNumberText(hi);
 }
 
 std::string TrimLeft(std::string_view s) {

@@ -46,6 +46,9 @@ std::string DamagedFieldMessage(std::string_view where, std::string_view field, 
 // The same wording for a box of a window that must hold a number (typed by the user):
 //   The <box> box holds "<text>", which <fault>.
 std::string BoxFieldMessage(std::string_view box, std::string_view text, std::string_view fault);
+// A number as a message shows it: its shortest general form, at most 10 significant
+// digits, "." as the decimal point ("360", "0.25", "1e+06", "nan", "inf").
+std::string ShortNumberText(double value);
 // The fault of a field NumberFieldIn refused, for DamagedFieldMessage: "is not a number"
 // (blank where a number is needed, letters, "nan", too large to hold) or "lies outside
 // lo to hi" (with the limits in their shortest form); for a range open on one side (an

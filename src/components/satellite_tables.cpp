@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "common/text.h"
@@ -70,13 +69,6 @@ std::string EncodeSatelliteTables(const std::vector<SatelliteTable>& tables) {
   return out;
 }
 
-namespace {
-std::string NumberText(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
-}
-}  // namespace
 
 bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why) {
   tables.clear();
@@ -108,12 +100,12 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     const std::string where = "table " + std::to_string(i + 1) + " (planet " + std::to_string(t.planet) +
                               ", moon " + std::to_string(t.moon) + ")";
     auto damaged = [&](const char* field, double value, const std::string& fault) {
-      return fail(DamagedFieldMessage(where, field, NumberText(value), fault));
+      return fail(DamagedFieldMessage(where, field, ShortNumberText(value), fault));
     };
     auto within = [&](const char* field, double value, double lo, double hi) {
       if (value >= lo && value <= hi) return true;
       damaged(field, value,
-              std::isnan(value) ? "is not a number" : "lies outside " + NumberText(lo) + " to " + NumberText(hi));
+              std::isnan(value) ? "is not a number" : "lies outside " + ShortNumberText(lo) + " to " + ShortNumberText(hi));
       return false;
     };
     if (!within("planet", t.planet, 4, 9) || !within("moon", t.moon, 1, SatelliteCount(t.planet)) ||
@@ -153,8 +145,8 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
           const std::string name = "coefficient " + std::to_string(m + 1) + " of interval " + std::to_string(j + 1);
           return damaged(name.c_str(), c[m],
                          std::isnan(c[m]) ? "is not a number"
-                                          : "lies outside -" + NumberText(kSatelliteCoefficientLimit) + " to " +
-                                                NumberText(kSatelliteCoefficientLimit));
+                                          : "lies outside -" + ShortNumberText(kSatelliteCoefficientLimit) + " to " +
+                                                ShortNumberText(kSatelliteCoefficientLimit));
         }
     }
     read.push_back(std::move(t));

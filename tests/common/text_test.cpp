@@ -135,7 +135,9 @@ TEST(NumberFields, RangeBlankAndMessage) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NumberFieldIn(c.text, 0, 360, c.blankAllowed), c.value) << "'" << c.text << "'";
-    if (!c.value) EXPECT_EQ(NumberFieldFault(c.text, 0, 360, c.blankAllowed), c.fault) << "'" << c.text << "'";
+    if (!c.value) {
+      EXPECT_EQ(NumberFieldFault(c.text, 0, 360, c.blankAllowed), c.fault) << "'" << c.text << "'";
+    }
   }
   // A range open on one side names the side that holds.
   constexpr double kInf = std::numeric_limits<double>::infinity();
