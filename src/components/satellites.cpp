@@ -587,7 +587,7 @@ std::string SatelliteTablesFault() {
   LoadedTables& t = Tables();
   std::lock_guard<std::mutex> lock(t.mutex);
   if (t.fault.empty()) return "";
-  return std::string("The moons' tables ") + kTableFile + " cannot be used: " + t.fault +
+  return "The moons' tables " + ProgramPathName(kTableFile) + " cannot be used: " + t.fault +
          (t.fault.back() == '.' ? "" : ".") +
          "\nThe places of the moons come from their mean elements instead, which are off by some 100 to "
          "1,000 km (up to 3,600 km for Hyperion), where the tables are within 10 km.";

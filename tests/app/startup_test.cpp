@@ -352,11 +352,12 @@ TEST(Startup, DamagedReferenceTablesAreToldOnce) {
     }
     EXPECT_EQ(prompts.records()[0].text.rfind("DeltaT.dat, line 3: the year field holds \"69.17\"", 0), 0u)
         << prompts.records()[0].text;
-    if (interactive)
+    if (interactive) {
       EXPECT_EQ(prompts.records()[1].text.rfind(
-                    "The moons' tables \\planets\\Satellites.dat cannot be used: the file is missing.", 0),
+                    "The moons' tables planets/Satellites.dat cannot be used: the file is missing.", 0),
                 0u)
           << prompts.records()[1].text;
+    }
   }
   TempProgramFolder folder;
   folder.Write("starcats/Tycho2.dat", "");

@@ -459,7 +459,7 @@ TEST(Satellites, ADamagedTableFileIsToldWithItsReason) {
     if (f.bytes) folder.Write("planets/Satellites.dat", *f.bytes);
     EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::MeanElements) << f.what;
     const std::string fault = SatelliteTablesFault();
-    const std::string head = std::string("The moons' tables \\planets\\Satellites.dat cannot be used: ") + f.reason;
+    const std::string head = std::string("The moons' tables planets/Satellites.dat cannot be used: ") + f.reason;
     EXPECT_EQ(fault.substr(0, head.size()), head) << f.what;
     EXPECT_NE(fault.find("come from their mean elements instead"), std::string::npos) << fault;
   }
