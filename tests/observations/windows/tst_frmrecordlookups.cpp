@@ -34,7 +34,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-constexpr double kArcsecPerRadian = 206264.80624709636;
 
 QString Q(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
