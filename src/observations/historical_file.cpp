@@ -117,6 +117,14 @@ bool Sound(std::string_view text, const std::filesystem::path& path, std::string
   return false;
 }
 
+// The whole text of a file that exists; nullopt, with the reason in *error, when it
+// cannot be read.
+std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::string* error) {
+  std::optional<std::string> text = ReadFile(path);
+  if (!text && error) *error = "The file " + DisplayName(path) + " cannot be read.";
+  return text;
+}
+
 }  // namespace
 
 std::filesystem::path HistoricalFilePath() { return ResolvePath(kHistoricalFile); }
@@ -275,12 +283,8 @@ bool AppendHistoricalEvent(const std::filesystem::path& path, std::string_view h
   // The whole file is read first: a block appended to a cut line would join it.
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
-    const std::optional<std::string> text = ReadFile(path);
-    if (!text) {
-      if (error) *error = "The file " + DisplayName(path) + " cannot be read.";
-      return false;
-    }
-    if (!Sound(*text, path, error)) return false;
+    const std::optional<std::string> text = ReadWhole(path, error);
+    if (!text || !Sound(*text, path, error)) return false;
   }
   return AppendToFile(path, HistoricalBlockText(header1, header2, header3, lines), error);
 }
@@ -372,11 +376,8 @@ HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observa
 HistoricalFileOutcome CloseLastHistoricalEvent(const std::filesystem::path& path, std::string* error) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return HistoricalFileOutcome::FileMissing;
-  const std::optional<std::string> text = ReadFile(path);
-  if (!text) {
-    if (error) *error = "The file " + DisplayName(path) + " cannot be read.";
-    return HistoricalFileOutcome::Failed;
-  }
+  const std::optional<std::string> text = ReadWhole(path, error);
+  if (!text) return HistoricalFileOutcome::Failed;
   if (!LastEventUnclosed(*text)) return Sound(*text, path, error) ? HistoricalFileOutcome::Done : HistoricalFileOutcome::Failed;
   if (!ReplaceKeepingBackup(path, *text + std::string(kHistoricalLineLength, ' ') + "\r\n", error))
     return HistoricalFileOutcome::Failed;
@@ -390,12 +391,8 @@ HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observatio
   };
   std::error_code ec;
   if (!std::filesystem::exists(observations, ec)) return HistoricalFileOutcome::FileMissing;
-  const std::optional<std::string> text = ReadFile(observations);
-  if (!text) {
-    if (error) *error = "The file " + DisplayName(observations) + " cannot be read.";
-    return HistoricalFileOutcome::Failed;
-  }
-  if (!Sound(*text, observations, error)) return HistoricalFileOutcome::Failed;
+  const std::optional<std::string> text = ReadWhole(observations, error);
+  if (!text || !Sound(*text, observations, error)) return HistoricalFileOutcome::Failed;
   step(1);
   const std::string sorted = SortHistoricalBlocks(*text);
   step(2);
