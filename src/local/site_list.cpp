@@ -168,8 +168,8 @@ std::string SiteRecordProblem(std::string_view record, std::string_view where) {
   }
   // The coordinates with their minutes.
   for (const auto& [degrees, minutes, limit, what] :
-       {std::tuple{kLongitudeDegrees, kLongitudeMinutes, 180.0, "longitude"},
-        std::tuple{kLatitudeDegrees, kLatitudeMinutes, 90.0, "latitude"}}) {
+       {std::tuple{kLongitudeDegrees, kLongitudeMinutes, kSiteLongitudeLimit, "longitude"},
+        std::tuple{kLatitudeDegrees, kLatitudeMinutes, kSiteLatitudeLimit, "latitude"}}) {
     const std::string_view minuteText = Columns(record, minutes.first, minutes.last);
     if (std::fabs(Val(Columns(record, degrees.readFirst, degrees.last))) + Val(minuteText) / 60 > limit)
       return DamagedFieldMessage(where, minutes.name, minuteText,

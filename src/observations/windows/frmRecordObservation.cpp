@@ -696,16 +696,9 @@ void frmRecordObservation::mnuNew_Click() {
   SetComboIndex(cmbPlanet, -1);
   cmbPlanet_Click();
   SetComboIndex(cmbMoon, -1);
-  SetComboIndex(cmbDatum, 5);
   SetComboIndex(cmbCatalogue, 0);
   cmbCatalogue_Click();
-  SetComboIndex(cmbTelescope, 0);
-  SetComboIndex(cmbTime, 3);
-  SetComboIndex(cmbStability, 1);
-  SetComboIndex(cmbTransparency, 1);
-  for (QCheckBox* c : {chk2nd, chkMiss, chkCloudy, chkPredicted}) c->setChecked(false);
-  txtSlide->clear();
-  txtText->clear();
+  ResetObserverChoices();
   DataEdited = false;
   MarkKept();
 }
@@ -1295,14 +1288,18 @@ void frmRecordObservation::ClearObserverFields() {
                        txtLatDDecM, txtLatMDecM, txtLongDecDeg, txtLatDecDeg, txtAlt, txtAltFeet, txtAperture, txtTdH,
                        txtTdM, txtTdS, txtErrorD, txtPEd, txtTrH, txtTrM, txtTrS, txtErrorR, txtPEr, txtSlide, txtText})
     e->clear();
-  // The lists as New leaves them; the weights on their empty entry.
+  ResetObserverChoices();
+  // The weights on their empty entry.
+  SetComboIndex(cmbWeightD, 0);
+  SetComboIndex(cmbWeightR, 0);
+}
+
+void frmRecordObservation::ResetObserverChoices() {
   SetComboIndex(cmbDatum, 5);
   SetComboIndex(cmbTelescope, 0);
   SetComboIndex(cmbTime, 3);
   SetComboIndex(cmbStability, 1);
   SetComboIndex(cmbTransparency, 1);
-  SetComboIndex(cmbWeightD, 0);
-  SetComboIndex(cmbWeightR, 0);
   for (QCheckBox* c : {chk2nd, chkMiss, chkCloudy, chkPredicted}) c->setChecked(false);
 }
 

@@ -245,6 +245,9 @@ class frmRecordObservation : public QMainWindow {
   void ShowObserverFields(const ObserverFields& f);
   // Empties the observer fields for the next observer (after Add).
   void ClearObserverFields();
+  // The observer's lists (datum, telescope, time, stability, transparency) and ticks as a
+  // new report has them.
+  void ResetObserverChoices();
   void ShowSiteFields(const ObserverFields& f);
   void ShowEventFields(const EventFields& e);
   // Selects list line `index` as a click would (decodes it and sets the captions).
