@@ -90,9 +90,7 @@ ObservatoryTable ReadObservatoryTable(const fs::path& path, std::string* warning
     table[k] = ObservatoryRecord{};  // left out: no site for the code
   }
   if (warning && !damaged.empty()) {
-    std::string list;
-    for (size_t i = 0; i < damaged.size() && i < 10; ++i) list += "\n" + damaged[i];
-    if (damaged.size() > 10) list += "\n... and " + std::to_string(damaged.size() - 10) + " more";
+    const std::string list = ListedLines(damaged);
     *warning += (warning->empty() ? "" : "\n") + std::to_string(damaged.size()) +
                 (damaged.size() == 1 ? " record" : " records") +
                 " of the observatory codes cannot be a site and " + (damaged.size() == 1 ? "is" : "are") +

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "components/site_coordinates.h"
 
 namespace tarven {
 
@@ -66,7 +67,7 @@ using ObservatoryTable = std::array<ObservatoryRecord, kObservatoryCodes>;
 // kObservatoryMaxRho Earth radii (a site on the ground: the highest mountains stand at
 // 1.0014), a geodetic latitude from -90 to 90 degrees, minutes and seconds from 0 to 60,
 // an elevation from -1000 to 10000 metres.
-constexpr double kObservatoryLowestLongitude = -180, kObservatoryHighestLongitude = 360;
+constexpr double kObservatoryLowestLongitude = kEastLongitudeLowest, kObservatoryHighestLongitude = kEastLongitudeHighest;
 constexpr double kObservatoryMaxRho = 1.01;
 constexpr double kObservatoryLowestElevation = -1000, kObservatoryHighestElevation = 10000;
 

@@ -90,6 +90,12 @@ std::optional<std::string> ReadFile(const fs::path& path) {
   return ss.str();
 }
 
+std::optional<std::string> ReadTextFile(const fs::path& path) {
+  auto text = ReadFile(path);
+  if (text && WithoutByteOrderMark(*text).size() != text->size()) text->erase(0, kByteOrderMark.size());
+  return text;
+}
+
 bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;

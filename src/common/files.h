@@ -35,6 +35,9 @@ bool ProgramFileExists(std::string_view relative);
 
 // Whole-file helpers. ReadFile returns nullopt when the file cannot be opened.
 std::optional<std::string> ReadFile(const fs::path& path);
+// ReadFile for a text file: a leading UTF-8 byte-order mark is skipped (WithoutByteOrderMark),
+// so every text reader takes a file that an editor saved with one as the same file without.
+std::optional<std::string> ReadTextFile(const fs::path& path);
 
 // Replaces the file at `path` with `contents` through a temporary file in the same
 // folder and a rename (the folder synced after it), so that a failed write never loses

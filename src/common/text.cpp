@@ -262,6 +262,18 @@ std::string ClampedFixedField(double value, int decimals, size_t width) {
   return RightField(FormatFixed(negative ? -largest : largest, decimals), width);
 }
 
+std::string ListedLines(const std::vector<std::string>& lines, size_t shown) {
+  std::string out;
+  for (size_t i = 0; i < lines.size() && i < shown; ++i) out += "\n" + lines[i];
+  if (lines.size() > shown) out += "\n... and " + std::to_string(lines.size() - shown) + " more";
+  return out;
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   std::string cur;

@@ -90,6 +90,17 @@ std::string MonthAbbreviation(int month);
 // gives "69.184", 37 gives "37", -0.5 gives "-0.5".
 std::string ShortestDecimal(float value);
 
+// At most `shown` lines of a list of problems, each on a line of its own after a line end,
+// then "\n... and N more" for the rest: the one way a message lists many damaged records
+// or lines at once ("" for an empty list).
+std::string ListedLines(const std::vector<std::string>& lines, size_t shown = 10);
+
+// The UTF-8 byte-order mark (EF BB BF) that some text editors write at the start of a file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// `text` without a leading byte-order mark, so that a text file saved "as UTF-8" by such an
+// editor reads as the same file without it.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 // Splits text into lines at CR LF, LF or CR; a final line end gives no empty last line.
 std::vector<std::string> SplitLines(std::string_view text);
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view eol = "\r\n");

@@ -5,9 +5,9 @@
 namespace tarven {
 
 std::string SiteCoordinateFault(std::string_view text, SiteCoordinate which, bool blankAllowed) {
-  const double limit = which == SiteCoordinate::Longitude ? kSiteLongitudeLimit : kSiteLatitudeLimit;
-  if (NumberFieldIn(text, -limit, limit, blankAllowed)) return "";
-  return NumberFieldFault(text, -limit, limit, blankAllowed);
+  const auto [lo, hi] = SiteCoordinateRange(which);
+  if (NumberFieldIn(text, lo, hi, blankAllowed)) return "";
+  return NumberFieldFault(text, lo, hi, blankAllowed);
 }
 
 }  // namespace tarven

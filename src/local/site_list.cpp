@@ -33,7 +33,7 @@ bool ReadsAsNumber(std::string_view s) {
 }
 
 // Degrees and minutes to a tenth of an arcminute: the degree text (with "-" for a
-// negative value) and the minutes. The value lies within +-180 (checked by the caller),
+// negative value) and the minutes. The value lies within -180 to 360 (checked by the caller),
 // so its tenths of an arcminute are far within the range of the rounding.
 void DegreesAndMinutes(double value, std::string& degrees, double& minutes) {
   const long long tenths = std::llround(std::fabs(value) * 600.0);
@@ -108,7 +108,8 @@ std::string MakeSiteRecord(const SiteFields& f) {
 std::string EncodeSiteRecord(const SiteValues& site) {
   // Checked before any rounding: a value outside its field is no site of the Earth, and
   // its rounding to whole tenths or metres would not hold.
-  if (!(std::fabs(site.longitude) <= 180) || !(std::fabs(site.latitude) <= 90) ||
+  if (!(site.longitude >= kEastLongitudeLowest && site.longitude <= kEastLongitudeHighest) ||
+      !(std::fabs(site.latitude) <= kSiteLatitudeLimit) ||
       !(site.height > kSiteHeightLow - 0.5 && site.height < kSiteHeightHigh + 0.5) ||
       !(std::fabs(site.localMinusUT) <= kSiteTimeOffsetLimit))
     return "";
@@ -134,7 +135,7 @@ struct SiteNumberField {
   size_t first, last, readFirst;
   double lo, hi;
 };
-constexpr SiteNumberField kLongitudeDegrees{"longitude degrees", 33, 36, 33, -180, 180};
+constexpr SiteNumberField kLongitudeDegrees{"longitude degrees", 33, 36, 33, kEastLongitudeLowest, kEastLongitudeHighest};
 constexpr SiteNumberField kLongitudeMinutes{"longitude minutes", 37, 41, 38, 0, 60};
 constexpr SiteNumberField kLatitudeDegrees{"latitude degrees", 42, 45, 43, -90, 90};
 constexpr SiteNumberField kLatitudeMinutes{"latitude minutes", 46, 50, 47, 0, 60};
@@ -167,13 +168,18 @@ std::string SiteRecordProblem(std::string_view record, std::string_view where) {
                      std::to_string(f.readFirst) + "-" + std::to_string(f.last) + " it is read from");
   }
   // The coordinates with their minutes.
-  for (const auto& [degrees, minutes, limit, what] :
-       {std::tuple{kLongitudeDegrees, kLongitudeMinutes, kSiteLongitudeLimit, "longitude"},
-        std::tuple{kLatitudeDegrees, kLatitudeMinutes, kSiteLatitudeLimit, "latitude"}}) {
+  for (const auto& [degrees, minutes, which, what] :
+       {std::tuple{kLongitudeDegrees, kLongitudeMinutes, SiteCoordinate::Longitude, "longitude"},
+        std::tuple{kLatitudeDegrees, kLatitudeMinutes, SiteCoordinate::Latitude, "latitude"}}) {
+    const std::string_view degreeText = Columns(record, degrees.first, degrees.last);
     const std::string_view minuteText = Columns(record, minutes.first, minutes.last);
-    if (std::fabs(Val(Columns(record, degrees.readFirst, degrees.last))) + Val(minuteText) / 60 > limit)
+    const double size = std::fabs(Val(Columns(record, degrees.readFirst, degrees.last))) + Val(minuteText) / 60;
+    const double value = HasMinus(degreeText) ? -size : size;
+    const auto [lo, hi] = SiteCoordinateRange(which);
+    if (value < lo || value > hi)
       return DamagedFieldMessage(where, minutes.name, minuteText,
-                                 std::string("takes the ") + what + " beyond " + FormatFixed(limit, 0) + " degrees");
+                                 std::string("takes the ") + what + " outside " + ShortNumberText(lo) + " to " +
+                                     ShortNumberText(hi) + " degrees");
   }
   return "";
 }
@@ -207,8 +213,7 @@ std::string LeftOutSitesMessage(const std::vector<std::string>& damaged, bool le
   else
     text += one ? "; it is kept as it stands: edit or delete it:"
                 : "; they are kept as they stand: edit or delete them:";
-  for (size_t i = 0; i < damaged.size() && i < 10; ++i) text += "\n" + damaged[i];
-  if (damaged.size() > 10) text += "\n... and " + std::to_string(damaged.size() - 10) + " more";
+  text += ListedLines(damaged);
   return text;
 }
 
@@ -220,7 +225,7 @@ std::string SiteFieldsProblem(const SiteFields& f) {
     const char* what;
     int decimals;
     const char *low, *high;
-  } numbers[] = {{&f.longitude, "The degrees of longitude", 0, "-180", "180"},
+  } numbers[] = {{&f.longitude, "The degrees of longitude", 0, "-180", "360"},
                  {&f.longitudeMinutes, "The minutes of longitude", 1, "0", "59.9"},
                  {&f.latitude, "The degrees of latitude", 0, "-90", "90"},
                  {&f.latitudeMinutes, "The minutes of latitude", 1, "0", "59.9"},
@@ -232,7 +237,11 @@ std::string SiteFieldsProblem(const SiteFields& f) {
     if (v < Val(n.low) || v > Val(n.high))
       return std::string(n.what) + " must lie from " + n.low + " to " + n.high + ".";
   }
-  if (std::fabs(Val(f.longitude)) + Val(f.longitudeMinutes) / 60 > 180) return "The longitude must lie from -180 to 180.";
+  {
+    const double size = std::fabs(Val(f.longitude)) + Val(f.longitudeMinutes) / 60;
+    const double value = HasMinus(f.longitude) ? -size : size;
+    if (value < kEastLongitudeLowest || value > kEastLongitudeHighest) return "The longitude must lie from -180 to 360.";
+  }
   if (std::fabs(Val(f.latitude)) + Val(f.latitudeMinutes) / 60 > 90) return "The latitude must lie from -90 to 90.";
   return "";
 }
@@ -253,9 +262,9 @@ std::string SiteReformatProblem(std::string_view record) {
 std::string CoordinateProblem(std::string_view text, SiteCoordinate which) {
   if (SiteCoordinateFault(text, which, false).empty()) return "";
   const bool longitude = which == SiteCoordinate::Longitude;
-  const double limit = longitude ? kSiteLongitudeLimit : kSiteLatitudeLimit;
+  const auto [lo, hi] = SiteCoordinateRange(which);
   return std::string(longitude ? "The longitude" : "The latitude") + " \"" + Trim(text) +
-         "\" is not a number of degrees from " + FormatFixed(-limit, 0) + " to " + FormatFixed(limit, 0) + ".";
+         "\" is not a number of degrees from " + ShortNumberText(lo) + " to " + ShortNumberText(hi) + ".";
 }
 
 bool IsMultiSiteName(std::string_view name) { return ToLower(name.substr(0, 8)) == "multisit"; }

@@ -64,7 +64,7 @@ SiteFields SiteFieldsOf(std::string_view record);
 // degrees as absolute values, "-" in columns 33 / 43 when the degree text holds "-".
 std::string MakeSiteRecord(const SiteFields& fields);
 // The record of a site in numbers (degrees and minutes to a tenth of an arcminute); ""
-// for a site no record can hold (checked before rounding): a longitude beyond +-180 or a
+// for a site no record can hold (checked before rounding): a longitude outside -180 to 360 or a
 // latitude beyond +-90 degrees, a height outside -9999 to 99999 m, a local time minus UT
 // beyond +-24 hours, or a value that is no finite number.
 std::string EncodeSiteRecord(const SiteValues& site);
@@ -72,8 +72,8 @@ std::string EncodeSiteRecord(const SiteValues& site);
 // What is wrong with the numbers of a site line (63-column layout), or "" when every
 // numeric field is blank (0) or one number within what it can mean, checked as written
 // (blanks inside a field, as in "-  5", belong to the layout): the degrees of longitude
-// -180 to 180 and of latitude -90 to 90, their minutes 0 to below 60 (the sign belongs to
-// the degrees), the coordinates within +-180 and +-90 degrees, the height -9999 to 99999
+// -180 to 360 and of latitude -90 to 90, their minutes 0 to below 60 (the sign belongs to
+// the degrees), the coordinates within -180 to 360 and +-90 degrees, the height -9999 to 99999
 // metres, the summer-time mark 0 or 1, local time minus UT -24 to 24 hours. A field whose
 // text runs into the column left of the columns read is damaged too (it would be read
 // cut), and so is a line that ends before its latitude (column 50). `where` names the
@@ -105,7 +105,7 @@ std::string SiteFieldsProblem(const SiteFields& fields);
 // than the rounding of its minutes (degrees with a fraction).
 std::string SiteReformatProblem(std::string_view record);
 // What is wrong with a coordinate typed in decimal degrees, or "" when it is one number
-// from -180 to 180 (longitude) or -90 to 90 (latitude): the site check of every window
+// from -180 to 360 (longitude) or -90 to 90 (latitude): the site check of every window
 // (SiteCoordinateFault), a blank refused.
 std::string CoordinateProblem(std::string_view text, SiteCoordinate which);
 

@@ -59,6 +59,15 @@ TEST(ProgramPaths, TarvenHomeNamesTheProgramFolder) {
   EXPECT_EQ(DefaultProgramFolder("/opt/tarven/bin/tarven"), fs::path("/opt/tarven/bin"));
 }
 
+TEST(ReadTextFile, SkipsAByteOrderMarkThatReadFileKeeps) {
+  TempProgramFolder folder;
+  const auto path = folder.path() / "tarven.ini";
+  ASSERT_TRUE(WriteFileAtomically(path, "\xEF\xBB\xBF[Colour]\r\nPlot=0\r\n"));
+  EXPECT_EQ(ReadTextFile(path), "[Colour]\r\nPlot=0\r\n");
+  EXPECT_EQ(ReadFile(path)->substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(ReadTextFile(folder.path() / "missing.ini"), std::nullopt);
+}
+
 TEST(AtomicWrite, ReplacesTheFile) {
   TempProgramFolder folder;
   auto p = folder.Write("a.txt", "old contents");

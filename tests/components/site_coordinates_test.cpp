@@ -21,8 +21,10 @@ TEST(SiteCoordinateFault, ANumberOfDegreesOnTheEarth) {
       {"90", Latitude, true, ""},
       {"", Longitude, true, ""},
       {"", Latitude, false, "is not a number"},
-      {"200", Longitude, true, "lies outside -180 to 180"},
-      {"-180.01", Longitude, true, "lies outside -180 to 180"},
+      {"210", Longitude, true, ""},  // 150 W, as a settings file may hold it
+      {"360", Longitude, true, ""},
+      {"360.01", Longitude, true, "lies outside -180 to 360"},
+      {"-180.01", Longitude, true, "lies outside -180 to 360"},
       {"95", Latitude, true, "lies outside -90 to 90"},
       {"abc", Latitude, true, "is not a number"},
       {"12abc", Longitude, true, "is not a number"},  // the leading-number parser read 12
@@ -31,6 +33,14 @@ TEST(SiteCoordinateFault, ANumberOfDegreesOnTheEarth) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(SiteCoordinateFault(c.text, c.which, c.blankAllowed), c.fault) << '"' << c.text << '"';
+}
+
+TEST(EastLongitude180, EastOf180IsTheSamePlaceWest) {
+  EXPECT_EQ(EastLongitude180(210), -150);
+  EXPECT_EQ(EastLongitude180(360), 0);
+  EXPECT_EQ(EastLongitude180(180), 180);
+  EXPECT_EQ(EastLongitude180(-180), -180);
+  EXPECT_EQ(EastLongitude180(-75.5), -75.5);
 }
 
 }  // namespace

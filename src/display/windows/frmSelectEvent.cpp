@@ -642,9 +642,7 @@ void frmSelectEvent::cmdCnvrtXEL_Click() {
     return;
   }
   if (!skipped.empty()) {
-    std::string list;
-    for (size_t i = 0; i < skipped.size() && i < 10; ++i) list += "\n" + skipped[i];
-    if (skipped.size() > 10) list += "\n... and " + std::to_string(skipped.size() - 10) + " more";
+    const std::string list = ListedLines(skipped);
     Prompts().Message("Events written to " + file + ": " + std::to_string(blocks) +
                           "\nEvents that could not be exported: " + std::to_string(skipped.size()) + list,
                       "", Icon::Warning);

@@ -23,14 +23,6 @@ std::string FileTitle(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// At most ten warnings, then how many more.
-std::string Listed(const std::vector<std::string>& lines) {
-  std::string out;
-  for (size_t i = 0; i < lines.size() && i < 10; ++i) out += "\n" + lines[i];
-  if (lines.size() > 10) out += "\n... and " + std::to_string(lines.size() - 10) + " more";
-  return out;
-}
-
 }  // namespace
 
 void ComputeCorrection(frmSelectEvent& w, std::string& astFile) {
@@ -86,7 +78,7 @@ void ComputeCorrection(frmSelectEvent& w, std::string& astFile) {
   }
   if (!problem.empty()) Prompts().Message(problem, "", Icon::Warning);
   if (!warnings.empty())
-    Prompts().Message("Some asteroid positions were left without offsets:" + Listed(warnings), "", Icon::Warning);
+    Prompts().Message("Some asteroid positions were left without offsets:" + ListedLines(warnings), "", Icon::Warning);
 }
 
 void DisplayOffsets(frmSelectEvent& w, const std::string& fileName) {

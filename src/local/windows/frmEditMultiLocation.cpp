@@ -431,8 +431,7 @@ void frmEditMultiLocation::cmdReformatAll_Click() {
   SetLines(lines, lstCities->currentRow());
   if (kept.empty()) return;
   std::string text = "These sites were left as they stand; edit them to correct them:";
-  for (size_t i = 0; i < kept.size() && i < 10; ++i) text += "\n" + kept[i];
-  if (kept.size() > 10) text += "\n... and " + std::to_string(kept.size() - 10) + " more";
+  text += ListedLines(kept);
   Prompts().Message(text, "Reformat all sites", Icon::Warning);
 }
 
