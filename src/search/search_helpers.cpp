@@ -178,8 +178,12 @@ SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days) {
 
 EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds) {
   EventUT ut;
-  float T0 = hoursTT - deltaTSeconds / 3600.0f;
-  double D = dayJD;
+  // The hours count from `dayJD`, which need not be 0h of its date (a planet search
+  // started at a day with a fraction steps its days from that instant): they are counted
+  // from 0h of that date instead, so that the date and the hour name the same instant.
+  double D = std::floor(dayJD - 0.5) + 0.5;
+  const float sinceZeroHours = static_cast<float>((dayJD - D) * 24);
+  float T0 = hoursTT + sinceZeroHours - deltaTSeconds / 3600.0f;
   if (!std::isfinite(T0)) T0 = 0;
   // A time many days away is moved in one step; then day by day, until 0 <= T0 < 24 (a
   // single-precision T0 just below 0 can become exactly 24 when 24 is added).

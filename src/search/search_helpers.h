@@ -90,9 +90,10 @@ double GridDate(double jd);
 
 // ---- Event time ---------------------------------------------------------------------------
 
-// UT date and hour of an event from the hours `hoursTT` after 0h of the day `dayJD` on
-// the dynamical time scale: T0 = hours - deltaT / 3600, the date moving by whole days
-// until 0 <= T0 < 24.
+// UT date and hour of an event from the hours `hoursTT` after the instant `dayJD` on the
+// dynamical time scale (0h of a search day, or any instant of it where a search was
+// started at a day with a fraction): T0 = hours + the hours of `dayJD` after 0h of its
+// date - deltaT / 3600, the date (0h of it) moving by whole days until 0 <= T0 < 24.
 struct EventUT {
   double dateJD = 0;  // 0h UT of the event date
   float T0 = 0;       // hours, 0 <= T0 < 24
@@ -109,8 +110,8 @@ EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds);
 void RoundRecordTimeOfDay(double& dateJD, double& T0);
 
 // The event time an event record keeps (RoundRecordTimeOfDay of the universal time), with
-// its hour and minutes, and `hoursTT`, the same instant in hours after 0h of the day
-// `dayJD` on the dynamical time scale. The places of the record (the shadow elements, the
+// its hour and minutes, and `hoursTT`, the same instant in hours after `dayJD` on the
+// dynamical time scale. The places of the record (the shadow elements, the
 // sub-star and sub-solar points, the body's motion) are computed at this instant, so that
 // the record describes one geometry at its T0.
 struct RecordTime {
