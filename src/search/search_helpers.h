@@ -70,6 +70,7 @@ struct SearchDateBoxes {
 struct SearchDates {
   bool ok = false;         // false: the boxes do not make two dates (message)
   std::string message;
+  int box = -1;            // the box at fault, 0 to 5 (y1, m1, d1, y2, m2, d2), or -1
   double startJD = 0;      // SearchStartJD
   double endJD = 0;        // SearchEndJD
 };
@@ -78,7 +79,7 @@ struct SearchDates {
 // is taken as a single-precision number). A box that does not hold a date (a year that is
 // not a whole number, a month outside 1..12, a day the month does not have, an empty
 // box) is refused with a message saying which date and what is wrong, never rolled into
-// another date. With check10Days each date is moved to the grid date 10k + 0.5 at or
+// another date; so is an end date before the start date. With check10Days each date is moved to the grid date 10k + 0.5 at or
 // just below its Julian day rounded half to even (a day ending in 9.5 goes up to the next
 // grid date, GridDate), and the search dates are widened by 20 days on each side; boxes
 // holding the grid dates give the same result as the dates first given. The search
@@ -87,6 +88,15 @@ SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days);
 
 // The grid date 10k + 0.5 of a Julian date, as GetDates moves it.
 double GridDate(double jd);
+
+// The time a search covers, from `fromJD` to `toJD` (Julian dates on the dynamical time
+// scale): the start of its first search day and the end of its last.
+struct SearchSpan {
+  double fromJD = 0, toJD = 0;
+};
+// "2024 Dec 06 0h to 2025 Apr 05 0h TT": the date and hour of each end, with the minutes
+// when the hour is not whole ("2022 Sep 25 6h 30m").
+std::string SearchSpanText(const SearchSpan& span);
 
 // ---- Event time ---------------------------------------------------------------------------
 

@@ -607,7 +607,8 @@ TEST_F(Refinement, RecordsOfAMoonAndOfAPlanet) {
   EXPECT_EQ(EventField(pb, 2, 1, 22), "       Saturn         ");
   EXPECT_EQ(EventField(pb, 8, 1, 2), "P6");
   EXPECT_EQ(EventField(pb, 8, 33, 104), std::string(72, ' '));
-  EXPECT_EQ(planet.foundLine.substr(planet.foundLine.size() - 7), "m UT : ");
+  // The planet named after the colon, as a moon is.
+  EXPECT_EQ(planet.foundLine.substr(planet.foundLine.size() - 13), "m UT : Saturn");
   EXPECT_NEAR(planet.record.diameterKm, 9.40713 * 6378 * 2, 0.5);
   const double pv = std::hypot(planet.record.X1, planet.record.Y1);
   EXPECT_NEAR(planet.record.maxDuration, 9.40713 / pv * 7200, 0.5);

@@ -198,12 +198,23 @@ TEST(GetDates, BoxesThatMakeNoDateAreRefusedNotRolledOn) {
       {{"40000", "1", "1", "2024", "1", "1"}, "no valid year"},
       {{"2024", "1", "1e30", "2024", "1", "1"}, "no valid day"},
       {{"2024", "1", "1", "2024", "1", "-3"}, "end date"},
+      // Two dates, the end before the start (by a day, by a fraction of one).
+      {{"2025", "3", "1", "2025", "2", "1"}, "The end date (\"2025\", \"2\", \"1\") lies before the start date"},
+      {{"2025", "3", "1.5", "2025", "3", "1.25"}, "lies before the start date"},
   };
   for (const Case& c : cases) {
     const SearchDates d = GetDates(c.boxes, true);
     EXPECT_FALSE(d.ok) << c.says;
     EXPECT_NE(d.message.find(c.says), std::string::npos) << d.message;
   }
+  // The same day twice is a search of that day.
+  EXPECT_TRUE(GetDates({"2025", "3", "1", "2025", "3", "1"}, false).ok);
+}
+
+TEST(SearchSpanText, DatesAndHoursOfTheTimeSearched) {
+  EXPECT_EQ(SearchSpanText({2460650.5, 2460770.5}), "2024 Dec 06 0h to 2025 Apr 05 0h TT");
+  // A start at a day with a fraction; a minute rounded on into the next day.
+  EXPECT_EQ(SearchSpanText({2459847.5 + 0.25 + 0.5 / 24, 2459848.5 + 0.9999999}), "2022 Sep 25 6h 30m to 2022 Sep 27 0h TT");
 }
 
 // ---------------------------------------------------------------------------------------

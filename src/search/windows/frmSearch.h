@@ -17,6 +17,7 @@
 
 #include "elements/one_off.h"
 #include "search/asteroid_event.h"
+#include "search/windows/search_boxes.h"
 
 class QAction;
 class QCheckBox;
@@ -56,7 +57,8 @@ class frmSearch : public QWidget {
   // GetDates: the search dates from the six date boxes into SearchStartJD and
   // SearchEndJD; with check10Days the dates go to the 10-day grid of the ephemeris file
   // and are widened by 20 days (a span that holds the dates typed); the boxes keep the
-  // dates as typed. False, after a message, when a year or month is out of range.
+  // dates as typed. False, after a message naming the date and with the box at fault
+  // shown, when the boxes make no date or the end date lies before the start date.
   bool GetDates(bool check10Days);
 
   // GetOutputFile: the event file of a search, chosen in the output-file dialog and
@@ -210,6 +212,11 @@ class frmSearch : public QWidget {
   // aborted.
   bool PickOneOffStar(OneOffStar& star);
   void SetAsteroidMode(bool asteroids);
+  // The Earth radii box of the one-off star's searches, as it is checked.
+  NumberBox EarthRadiiBox() const;
+  // The asteroids chosen: false, after a message, when the first comes after the last (or
+  // the element file holds none).
+  bool AsteroidRangeSound() const;
 
   bool running_ = false;
   std::string elementFileSeen_;
