@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/screen_fit.h"
 #include "components/astro_time.h"
 #include "components/element_record.h"
 #include "elements/windows/frmOneOff.h"
@@ -100,6 +102,9 @@ double BoxValue(const QLineEdit* box) { return Val(StdStr(box->text())); }
 constexpr double kMagnitudeLowest = -30, kMagnitudeHighest = 30;
 constexpr double kSeparationHighest = 180 * 60;
 
+// What a window manager adds around a window: a title bar, and borders.
+constexpr int kTitleBar = 32, kFrameBorder = 4;
+
 // Checks `button` of an exclusive group by hand, clearing the others, even the option of
 // another group.
 void Select(QRadioButton* button) { button->setChecked(true); }
@@ -149,14 +154,26 @@ frmSearch* frmSearch::Current() { return Instance(); }
 // ---- Building ------------------------------------------------------------------------------
 
 void frmSearch::Build() {
-  auto* outer = new QVBoxLayout(this);
+  // The menu bar, and below it the controls in a scroll area: on a screen too small for
+  // them (a laptop's 768 pixels less a task bar, large fonts) every control can still be
+  // scrolled to; where they fit, no scroll bar shows.
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
   menuBar = new QMenuBar(this);
   menuBar->setObjectName("menuBar");
   mnuHelp = menuBar->addAction("&Help     ", this, &frmSearch::mnuHelp_Click);
   mnuHelp->setObjectName("mnuHelp");
   mnuExit = menuBar->addAction("E&xit", this, &frmSearch::mnuExit_Click);
   mnuExit->setObjectName("mnuExit");
-  outer->setMenuBar(menuBar);
+  frame->setMenuBar(menuBar);
+  scrollArea = new QScrollArea(this);
+  scrollArea->setObjectName("scrollArea");
+  scrollArea->setFrameShape(QFrame::NoFrame);
+  scrollArea->setWidgetResizable(true);
+  frame->addWidget(scrollArea);
+  auto* body = new QWidget;
+  body->setObjectName("body");
+  auto* outer = new QVBoxLayout(body);
 
   // Mode.
   auto* modeRow = new QHBoxLayout;
@@ -403,7 +420,14 @@ void frmSearch::Build() {
   outer->addLayout(progressRow);
   lblSearchResult = Label(this, "lblSearchResult", "");
   lblSearchResult->setToolTip("How the last search ended, and the number of events it wrote");
+  lblSearchResult->setWordWrap(true);
   outer->addWidget(lblSearchResult);
+  scrollArea->setWidget(body);
+  // Opens as large as its controls ask, within the screen (with room for a title bar and
+  // borders): the scroll bars show only where the screen is too small for them.
+  const QSize wanted = body->sizeHint() + QSize(0, menuBar->sizeHint().height());
+  const QSize room = AvailableArea(this).size() - QSize(2 * kFrameBorder, kTitleBar + kFrameBorder);
+  resize(wanted.boundedTo(room));
   runTimer_ = new QTimer(this);
   runTimer_->setInterval(50);
   connect(runTimer_, &QTimer::timeout, this, &frmSearch::ShowRunProgress);

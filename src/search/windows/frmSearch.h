@@ -7,7 +7,8 @@
 // Abort stops it; at the end a status line tells how many events were written. Only one
 // search runs at a time: the search commands are disabled while one runs. Shown modeless
 // by the main window; Exit hides it with every choice kept, the menu's Exit closes it (it
-// opens again with the defaults).
+// opens again with the defaults). Its controls sit in a scroll area, so that on a small
+// screen every one can be reached.
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -30,6 +31,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QTimer;
 
@@ -129,6 +131,7 @@ class frmSearch : public QWidget {
   QLabel *lblDate, *lblCurrentStar, *lblCurrentFile;
   QLabel* lblSearchResult;  // the status line: how the last search ended, events written
   QMenuBar* menuBar;
+  QScrollArea* scrollArea;  // holds every control below the menu bar
   QAction* mnuHelp;
   QAction* mnuExit;
 
