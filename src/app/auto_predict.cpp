@@ -267,7 +267,7 @@ AutoPredictResult AutoPredict(PictureMaker& pictures, const std::function<void(c
   const fs::path controlPath = ResolvePath(kControlFile);
   std::error_code ec;
   if (!fs::is_regular_file(controlPath, ec)) return fail("Control file for auto predictions does not exist");
-  const std::optional<std::string> controlText = ReadFile(controlPath);
+  const std::optional<std::string> controlText = ReadTextFile(controlPath);
   if (!controlText) return fail("The control file " + DisplayName(controlPath) + " cannot be read.");
   ControlFile control;
   std::string error;

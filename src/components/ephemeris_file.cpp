@@ -174,6 +174,11 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
   return result;
 }
 
+size_t EphemerisRecordCount(double fromJD, double toJD) {
+  const double count = std::floor((toJD - fromJD) / 10 + 1e-9) + 1;
+  return count > 0 ? static_cast<size_t>(count) : 0;
+}
+
 EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& asteroidFile, bool mainElementFile,
                                   double searchStartJD, double searchEndJD, AsteroidEphemeris& out) {
   EphemerisFileResult result;
@@ -268,7 +273,7 @@ EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& aster
   // refiner reads q from the records).
   out.base_ = EphemerisRecord::FromElementRecord(completed);
   out.start_ = searchStartJD;
-  out.count_ = static_cast<size_t>(std::floor((searchEndJD - searchStartJD) / 10 + 1e-9)) + 1;
+  out.count_ = EphemerisRecordCount(searchStartJD, searchEndJD);
   out.H_ = static_cast<float>(v.MagnitudeH);
   out.G_ = static_cast<float>(v.SlopeG);
   out.logR_ = static_cast<float>(v.LogRCoefficient);
@@ -301,7 +306,7 @@ Outcome AsteroidEphemeris::Integrated(std::shared_ptr<const IntegratedPath> path
   logR_ = static_cast<float>(Val(base_.LogRCoefficient));
   G_ = static_cast<float>(Val(base_.SlopeG));
   start_ = fromJD;
-  count_ = static_cast<size_t>(std::floor((toJD - fromJD) / 10 + 1e-9)) + 1;
+  count_ = EphemerisRecordCount(fromJD, toJD);
   // The osculating elements of every record's date (the formatting waits until a record
   // is asked for).
   elements_.resize(count_);

@@ -130,6 +130,10 @@ EphemerisFileResult MakeEphemerisFile(int32_t recordNumber, const std::string& a
                                       bool mainElementFile, double searchStartJD,
                                       double searchEndJD);
 
+// The number of records of an ephemeris from fromJD to toJD (both included), one every 10
+// days.
+size_t EphemerisRecordCount(double fromJD, double toJD);
+
 // The ephemeris of one asteroid in memory: the records the file holds (each made when
 // first asked for: a search needs only the few of its events' intervals), and the path
 // of the orbit over their dates, which gives the asteroid's place at any time as well as

@@ -37,6 +37,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
     result.message = std::move(message);
     if (rq.showMessages) progress->Message(result.message, Icon::Error);
   };
+  result.span = PlanetSearchSpan(rq.searchStartJD, rq.searchEndJD);
   if (rq.searchEndJD < rq.searchStartJD) {
     result.outcome = Outcome::EndBeforeStart;
     return result;

@@ -53,6 +53,7 @@ struct AppulseResult {
   std::vector<Appulse> appulses;  // as listed
   int duplicatesDropped = 0;
   int64_t starsRead = 0;
+  SearchSpan span;  // the days searched (PlanetSearchSpan)
 };
 
 AppulseResult FindAppulses(const AppulseRequest& request, SearchProgress* progress = nullptr);

@@ -37,19 +37,24 @@ std::string PlanetFilesWarning(double firstDate, double lastDate) {
          "the option 'Compute Planetary Coordinates' in the Main Menu";
 }
 
+SearchSpan AsteroidSearchSpan(double searchStartJD, double searchEndJD) {
+  const size_t records = EphemerisRecordCount(searchStartJD, searchEndJD);
+  return {searchStartJD, searchStartJD + (records >= 3 ? 10.0 * static_cast<double>(records - 2) : 0.0)};
+}
+
 std::string SearchSummary(const AsteroidSearchResult& r, const std::string& outputFile) {
-  return SearchSummary(r.outcome, r.eventsWritten, outputFile);
+  return SearchSummary(r.outcome, r.eventsWritten, outputFile, "event", &r.span);
 }
 
 std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
-                          const std::string& what) {
+                          const std::string& what, const SearchSpan* span) {
   using Outcome = AsteroidSearchResult::Outcome;
   const std::string name = fs::path(outputFile).filename().string();
   const std::string events = std::to_string(written) + " " + what + (written == 1 ? "" : "s") +
                              " written to " + name + ".";
   switch (outcome) {
     case Outcome::Completed:
-      return "Search completed: " + events;
+      return "Search completed: " + events + (span ? " Searched " + SearchSpanText(*span) + "." : "");
     case Outcome::Aborted:
       return "Search aborted: " + events;
     case Outcome::Failed:
@@ -202,7 +207,7 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
   }
   work.kind = AsteroidWork::Kind::Searched;
   work.caption = "Events found for : " + Trim(eph->Shared().Number) + "  " + Trim(eph->Shared().Name);
-  // The days searched: from the date of record 1 to that of record N - 1.
+  // The days searched: from the date of record 1 to that of record N - 1 (AsteroidSearchSpan).
   const int days = 10 * (N - 2);
   DailyPlaces daily;
   daily.Make(eph->Date(0), days, *eph->Path(), eph->Shared());
@@ -319,6 +324,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   }
 
   // 1. Dates; 2. the planet coordinate files must cover them.
+  result.span = AsteroidSearchSpan(rq.searchStartJD, rq.searchEndJD);
   result.outcome = CheckSearchDates(rq, result.message);
   if (result.outcome != Outcome::Completed) {
     if (result.outcome == Outcome::OutsidePlanetFiles && rq.showMessages)

@@ -26,6 +26,7 @@
 
 #include "components/star_catalogue.h"
 #include "search/asteroid_event.h"
+#include "search/search_helpers.h"
 #include "search/star_sources.h"
 
 namespace tarven {
@@ -83,6 +84,7 @@ struct AsteroidSearchResult {
   double ephemerisSeconds = 0;
   double scanSeconds = 0;
   double refineSeconds = 0;
+  SearchSpan span;                        // the days searched (AsteroidSearchSpan)
 };
 
 // The search loop with the stars of `stars` (see the top of this file).
@@ -110,12 +112,19 @@ AsteroidSearchResult SearchAsteroidsPPM(const AsteroidSearchRequest& request, Se
 AsteroidSearchResult SearchAsteroidsOneOff(const AsteroidSearchRequest& request, const OneOffStar& star,
                                            SearchProgress* progress = nullptr);
 
-// The status line of a search's end: how it ended and how many events it wrote to the
-// event file ("Search completed: 3 events written to PRDEVENT.001").
+// The days an asteroid search scans for the search dates (SearchStartJD and SearchEndJD on
+// the 10-day grid, widened): those of the asteroid's ephemeris from the date of its first
+// record to that of its last record but one, whole days from 0h.
+SearchSpan AsteroidSearchSpan(double searchStartJD, double searchEndJD);
+
+// The status line of a search's end: how it ended, how many events it wrote to the event
+// file and, when it completed, the time it searched ("Search completed: 3 events written
+// to PRDEVENT.001. Searched 2024 Dec 06 0h to 2025 Apr 05 0h TT.").
 std::string SearchSummary(const AsteroidSearchResult& result, const std::string& outputFile);
-// The same for any search: how it ended and how many `what` ("event", "appulse") it wrote.
+// The same for any search: how it ended and how many `what` ("event", "appulse") it wrote,
+// with the time searched when `span` is given.
 std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
-                          const std::string& what = "event");
+                          const std::string& what = "event", const SearchSpan* span = nullptr);
 
 // The warning shown when the search dates are not covered by the planet coordinate files.
 std::string PlanetFilesWarning(double firstDate, double lastDate);

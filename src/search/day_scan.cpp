@@ -51,6 +51,11 @@ bool ForEachPlanetDay(int planet, double startJD, double endJD, bool physical, S
   return true;
 }
 
+SearchSpan PlanetSearchSpan(double startJD, double endJD) {
+  const double days = endJD >= startJD ? std::floor(endJD - startJD) + 1 : 0;
+  return {startJD, startJD + days};
+}
+
 bool OpenSearchFiles(const StarSourceMaker& makeStars, const std::string& outputFile, bool append,
                      std::unique_ptr<StarSource>& stars, EventFileWriter& out, std::string& error) {
   if (!makeStars) {

@@ -23,6 +23,7 @@
 
 #include "components/ephemerides.h"
 #include "search/asteroid_event.h"
+#include "search/search_helpers.h"
 #include "search/star_sources.h"
 
 namespace tarven {
@@ -99,6 +100,10 @@ struct PlanetDayPlace {
 bool ForEachPlanetDay(int planet, double startJD, double endJD, bool physical, SearchProgress& progress,
                       const std::function<bool()>& stopped,
                       const std::function<bool(double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1)>& day);
+
+// The time the day loop covers: the whole days from startJD, the last the one that
+// starts at or before endJD.
+SearchSpan PlanetSearchSpan(double startJD, double endJD);
 
 // What a search opens before its first day, in this order: the stars of the calling
 // thread (a missing or damaged catalogue is told before the event file is touched), then

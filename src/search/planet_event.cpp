@@ -244,7 +244,7 @@ PlanetEventResult RefinePlanetEvent(const EventStar& star, double dayJD, float h
     rec.earthLatitude = physical.earthLatitude;
     rec.polePA = physical.poleAngle;
   }
-  result.foundLine = PlanetFoundLine(star.identifier, rec.dateText, ut.hour, ut.minutes, moon ? rec.name : "");
+  result.foundLine = PlanetFoundLine(star.identifier, rec.dateText, ut.hour, ut.minutes, moon ? rec.name : Trim(rec.name));
   result.stage = 3;
   result.utJD = D + T0 / 24.0;
   if (body.written && RepeatsWrittenEvent(*body.written, star.identifier, star.ra, result.utJD))

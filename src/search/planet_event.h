@@ -62,8 +62,8 @@ struct PlanetEventResult : RefinedEvent {
 // candidate whose relative motion is zero, or whose body has no place, is dropped.
 PlanetEventResult RefinePlanetEvent(const EventStar& star, double dayJD, float hourGuess, const EventBody& body);
 
-// The line of the list of events found: the asteroid form, then " : " and the moon's
-// name (nothing after the colon for a planet).
+// The line of the list of events found: the asteroid form, then " : " and the body's
+// name (the moon's, or the planet's without the blanks that fill it to 7).
 std::string PlanetFoundLine(std::string_view starIdentifier, std::string_view dateText, int hour, double minutes,
                             std::string_view moonName);
 

@@ -116,6 +116,7 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
 
   // 1. Dates; the stars (a missing or damaged catalogue is told before the event file is
   // touched); the event file.
+  result.span = PlanetSearchSpan(rq.searchStartJD, rq.searchEndJD);
   if (rq.searchEndJD < rq.searchStartJD) {
     result.outcome = Outcome::EndBeforeStart;
     return result;

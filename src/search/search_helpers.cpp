@@ -134,16 +134,25 @@ bool PlainNumber(std::string_view text, double& value) {
   return true;
 }
 
-// The Julian date of one date's boxes, or what is wrong with them.
+// A date's boxes as a message quotes them.
+std::string TypedDate(const std::string& y, const std::string& m, const std::string& d) {
+  return "\"" + Trim(y) + "\", \"" + Trim(m) + "\", \"" + Trim(d) + "\"";
+}
+
+// The Julian date of one date's boxes, or what is wrong with them and the box at fault
+// (0 year, 1 month, 2 day).
 bool DateOfBoxes(const char* which, const std::string& y, const std::string& m, const std::string& d, double& jd,
-                 std::string& problem) {
+                 std::string& problem, int& box) {
   long year = 0, month = 0;
   double day = 0;
-  const std::string typed = "\"" + Trim(y) + "\", \"" + Trim(m) + "\", \"" + Trim(d) + "\"";
-  if (!WholeNumber(y, 9999, year))
+  const std::string typed = TypedDate(y, m, d);
+  if (!WholeNumber(y, 9999, year)) {
     problem = std::string("The ") + which + " date (" + typed + ") has no valid year: type the year as a whole number.";
-  else if (!WholeNumber(m, 12, month) || month < 1)
+    box = 0;
+  } else if (!WholeNumber(m, 12, month) || month < 1) {
     problem = std::string("The ") + which + " date (" + typed + ") has no valid month: type a month from 1 to 12.";
+    box = 1;
+  }
   if (!problem.empty()) return false;
   const int yy = static_cast<int>(year), mm = static_cast<int>(month);
   const double first = JulianDayFromDate(yy, mm, 1.0f);
@@ -151,18 +160,42 @@ bool DateOfBoxes(const char* which, const std::string& y, const std::string& m, 
   if (!PlainNumber(d, day) || day < 1 || day >= days + 1) {
     problem = std::string("The ") + which + " date (" + typed + ") has no valid day: that month has " +
               std::to_string(static_cast<int>(days)) + " days.";
+    box = 2;
     return false;
   }
   jd = JulianDayFromDate(yy, mm, static_cast<float>(day));
   return true;
 }
 
+// The date and hour of a Julian date, to the minute: "2024 Dec 06 0h", "2022 Sep 25 6h 30m".
+std::string DateAndHourText(double jd) {
+  const double minute = std::round((jd - 0.5) * 1440);  // minutes since 0h of JD 0.5
+  const double day = std::floor(minute / 1440);
+  const int minutes = static_cast<int>(minute - day * 1440);
+  std::string text = DateTextFromJulianDay(day + 0.5, 0) + " " + std::to_string(minutes / 60) + "h";
+  if (minutes % 60 != 0) text += " " + std::to_string(minutes % 60) + "m";
+  return text;
+}
+
 }  // namespace
+
+std::string SearchSpanText(const SearchSpan& span) {
+  return DateAndHourText(span.fromJD) + " to " + DateAndHourText(span.toJD) + " TT";
+}
 
 SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days) {
   SearchDates out;
-  if (!DateOfBoxes("start", boxes.y1, boxes.m1, boxes.d1, out.startJD, out.message) ||
-      !DateOfBoxes("end", boxes.y2, boxes.m2, boxes.d2, out.endJD, out.message)) {
+  int box = -1;
+  if (!DateOfBoxes("start", boxes.y1, boxes.m1, boxes.d1, out.startJD, out.message, box)) {
+    out.box = box;
+  } else if (!DateOfBoxes("end", boxes.y2, boxes.m2, boxes.d2, out.endJD, out.message, box)) {
+    out.box = 3 + box;
+  } else if (out.endJD < out.startJD) {
+    out.message = "The end date (" + TypedDate(boxes.y2, boxes.m2, boxes.d2) + ") lies before the start date (" +
+                  TypedDate(boxes.y1, boxes.m1, boxes.d1) + "): type an end date on or after the start date.";
+    out.box = 3;
+  }
+  if (!out.message.empty()) {
     out.startJD = out.endJD = 0;
     return out;
   }
@@ -178,8 +211,12 @@ SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days) {
 
 EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds) {
   EventUT ut;
-  float T0 = hoursTT - deltaTSeconds / 3600.0f;
-  double D = dayJD;
+  // The hours count from `dayJD`, which need not be 0h of its date (a planet search
+  // started at a day with a fraction steps its days from that instant): they are counted
+  // from 0h of that date instead, so that the date and the hour name the same instant.
+  double D = std::floor(dayJD - 0.5) + 0.5;
+  const float sinceZeroHours = static_cast<float>((dayJD - D) * 24);
+  float T0 = hoursTT + sinceZeroHours - deltaTSeconds / 3600.0f;
   if (!std::isfinite(T0)) T0 = 0;
   // A time many days away is moved in one step; then day by day, until 0 <= T0 < 24 (a
   // single-precision T0 just below 0 can become exactly 24 when 24 is added).

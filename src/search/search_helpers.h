@@ -70,6 +70,7 @@ struct SearchDateBoxes {
 struct SearchDates {
   bool ok = false;         // false: the boxes do not make two dates (message)
   std::string message;
+  int box = -1;            // the box at fault, 0 to 5 (y1, m1, d1, y2, m2, d2), or -1
   double startJD = 0;      // SearchStartJD
   double endJD = 0;        // SearchEndJD
 };
@@ -78,7 +79,7 @@ struct SearchDates {
 // is taken as a single-precision number). A box that does not hold a date (a year that is
 // not a whole number, a month outside 1..12, a day the month does not have, an empty
 // box) is refused with a message saying which date and what is wrong, never rolled into
-// another date. With check10Days each date is moved to the grid date 10k + 0.5 at or
+// another date; so is an end date before the start date. With check10Days each date is moved to the grid date 10k + 0.5 at or
 // just below its Julian day rounded half to even (a day ending in 9.5 goes up to the next
 // grid date, GridDate), and the search dates are widened by 20 days on each side; boxes
 // holding the grid dates give the same result as the dates first given. The search
@@ -88,11 +89,21 @@ SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days);
 // The grid date 10k + 0.5 of a Julian date, as GetDates moves it.
 double GridDate(double jd);
 
+// The time a search covers, from `fromJD` to `toJD` (Julian dates on the dynamical time
+// scale): the start of its first search day and the end of its last.
+struct SearchSpan {
+  double fromJD = 0, toJD = 0;
+};
+// "2024 Dec 06 0h to 2025 Apr 05 0h TT": the date and hour of each end, with the minutes
+// when the hour is not whole ("2022 Sep 25 6h 30m").
+std::string SearchSpanText(const SearchSpan& span);
+
 // ---- Event time ---------------------------------------------------------------------------
 
-// UT date and hour of an event from the hours `hoursTT` after 0h of the day `dayJD` on
-// the dynamical time scale: T0 = hours - deltaT / 3600, the date moving by whole days
-// until 0 <= T0 < 24.
+// UT date and hour of an event from the hours `hoursTT` after the instant `dayJD` on the
+// dynamical time scale (0h of a search day, or any instant of it where a search was
+// started at a day with a fraction): T0 = hours + the hours of `dayJD` after 0h of its
+// date - deltaT / 3600, the date (0h of it) moving by whole days until 0 <= T0 < 24.
 struct EventUT {
   double dateJD = 0;  // 0h UT of the event date
   float T0 = 0;       // hours, 0 <= T0 < 24
@@ -109,8 +120,8 @@ EventUT EventUniversalTime(double dayJD, float hoursTT, float deltaTSeconds);
 void RoundRecordTimeOfDay(double& dateJD, double& T0);
 
 // The event time an event record keeps (RoundRecordTimeOfDay of the universal time), with
-// its hour and minutes, and `hoursTT`, the same instant in hours after 0h of the day
-// `dayJD` on the dynamical time scale. The places of the record (the shadow elements, the
+// its hour and minutes, and `hoursTT`, the same instant in hours after `dayJD` on the
+// dynamical time scale. The places of the record (the shadow elements, the
 // sub-star and sub-solar points, the body's motion) are computed at this instant, so that
 // the record describes one geometry at its T0.
 struct RecordTime {

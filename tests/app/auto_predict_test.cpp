@@ -302,6 +302,20 @@ TEST_F(AutoPredictRun, AColourFlagOtherThanZeroDrawsInBlackAndWhite) {
   }
 }
 
+// A control file as a person's text editor saves it: a UTF-8 byte-order mark first (as
+// Notepad writes it), LF line ends, the last line without its line end.
+TEST_F(AutoPredictRun, AControlFileSavedByATextEditorIsRead) {
+  folder_->Write("asteroid/ControlFile.dat",
+                 "\xEF\xBB\xBF" "2461397.6, 426\n\\asteroid\\Hippo\n5, 0.02, 0.012, 75, 1.5, 0\n5.52, 22.79, 1, 1");
+  ScriptedPrompts prompts;
+  RecordedPictures pictures;
+  AutoPredictResult r;
+  const std::string log = Run(pictures, r);
+  ASSERT_TRUE(r.ok) << r.message << "\n" << log;
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"Hippo.bmp", "Hippo.dat", "Hippo.txt"}));
+  EXPECT_EQ(r.views, (std::vector<std::pair<std::string, std::string>>{{"5.52", "23.1"}}));
+}
+
 // Runs that cannot write every output: each says why through the prompts, ends as a
 // failure, and leaves the outputs of an earlier run as they were.
 TEST_F(AutoPredictRun, ARunThatCannotFinishWritesNothing) {

@@ -54,7 +54,6 @@ TEST(Appulses, VenusAndRegulusOn2028October2) {
   rq.searchEndJD = JulianDayFromDate(2028, 10, 6);
   rq.showMessages = false;
   const AppulseResult r = FindAppulses(rq);
-  SetPreferredEphemeris(nullptr);
   ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
   ASSERT_EQ(r.appulses.size(), 1u);
   const Appulse& a = r.appulses[0];
@@ -91,6 +90,20 @@ TEST(Appulses, VenusAndRegulusOn2028October2) {
   EXPECT_NEAR(a.separation, least, 0.02);
   EXPECT_NEAR(a.hourUT, ut, 0.02);
   EXPECT_EQ(a.dateJD, day);
+
+  // Started at a day with a fraction (the search steps its days from that instant): the
+  // same appulse, at its true date and hour.
+  for (const float startDay : {28.25f, 28.5f, 28.75f}) {
+    SCOPED_TRACE(startDay);
+    std::filesystem::remove(rq.outputFile);
+    rq.searchStartJD = JulianDayFromDate(2028, 9, startDay);
+    const AppulseResult f = FindAppulses(rq);
+    ASSERT_EQ(f.appulses.size(), 1u);
+    EXPECT_EQ(f.appulses[0].dateJD, day);
+    EXPECT_NEAR(f.appulses[0].hourUT, ut, 0.02);
+    EXPECT_EQ(folder.Read("appulses.txt").substr(0, 62), list.substr(0, 62));
+  }
+  SetPreferredEphemeris(nullptr);
 }
 
 // Stars put beside Venus's straight track of a day (the chord between its places at 0h

@@ -343,6 +343,11 @@ TEST_F(SyntheticSearch, AOneMonthSearchCoversTheRecordsOfTheWidenedGrid) {
   EXPECT_EQ(records.front().JulianDate(), 2460650.5);
   EXPECT_EQ(records.back().JulianDate(), 2460720.5);
   EXPECT_EQ(r.daysScanned, 60);
+  // The time the status line names: those days, from 0h of record 1's date.
+  EXPECT_EQ(r.span.fromJD, records.front().JulianDate());
+  EXPECT_EQ(r.span.toJD, records[6].JulianDate());
+  EXPECT_EQ(SearchSummary(r, "PRDEVENT.TST"),
+            "Search completed: 0 events written to PRDEVENT.TST. Searched 2024 Dec 06 0h to 2025 Feb 04 0h TT.");
 }
 
 TEST_F(SyntheticSearch, RunsThatMustOpenNothing) {

@@ -164,6 +164,43 @@ TEST_F(RealEvents, SaturnAndTitanOccultingStarsAgreeWithAnIndependentComputation
 }
 
 
+// A search started at a day with a fraction (the day box takes one; the planet searches
+// step their days from that instant): the events are written at their true date and UT,
+// those of the same search started at 0h, and agree with the independent computation.
+TEST_F(RealEvents, AStartDayWithAFractionWritesTheEventsAtTheirTrueDateAndTime) {
+  for (const float startDay : {2.25f, 2.5f, 2.75f}) {
+    SCOPED_TRACE("1989 July " + std::to_string(startDay));
+    const std::filesystem::path file = folder_->path() / "FRACTION.PLA";
+    std::filesystem::remove(file);
+    PlanetSearchRequest rq;
+    rq.firstPlanet = rq.lastPlanet = 6;
+    rq.outputFile = file.string();
+    rq.searchStartJD = JulianDayFromDate(1989, 7, startDay);
+    rq.searchEndJD = JulianDayFromDate(1989, 7, 4.0f);
+    rq.showMessages = false;
+    const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
+    ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    const std::vector<EventRecord> events = ReadEvents(file.string());
+    ASSERT_EQ(events.size(), 2u);  // Saturn and Titan with 28 Sgr, both on July 3
+    for (const EventRecord& e : events) {
+      const EventRecord* whole = nullptr;
+      for (const EventRecord& w : *events_)
+        if (w.starID == e.starID && MoonOf(w) == MoonOf(e) && w.dateText.starts_with("1989")) whole = &w;
+      ASSERT_NE(whole, nullptr) << e.starID;
+      EXPECT_EQ(e.dateText, whole->dateText);
+      EXPECT_EQ(e.utHour, whole->utHour);
+      EXPECT_NEAR(e.T0, whole->T0, 1.0 / 3600);
+      double tt = 0, distance = 0;
+      ClosestFromRecord(e, tt, distance);
+      const StarRecord star = testing::FindStar(e);
+      double best = 0;
+      const double truth = testing::Minimise(
+          [&](double t) { return AxisDistance(6, MoonOf(e), star, t); }, tt - 0.01, tt + 0.01, best);
+      EXPECT_LT(std::fabs(tt - truth) * 86400, 10);
+    }
+  }
+}
+
 TEST_F(RealEvents, ThePPMAndOneOffFormsFindTheSameEvents) {
   // 28 Sgr is in the sample PPM zones (to V 7.5) and may be given as the one-off star.
   for (const char* f : {"starcats"}) folder_->CopyFromSample(f);
@@ -570,7 +607,8 @@ TEST_F(Refinement, RecordsOfAMoonAndOfAPlanet) {
   EXPECT_EQ(EventField(pb, 2, 1, 22), "       Saturn         ");
   EXPECT_EQ(EventField(pb, 8, 1, 2), "P6");
   EXPECT_EQ(EventField(pb, 8, 33, 104), std::string(72, ' '));
-  EXPECT_EQ(planet.foundLine.substr(planet.foundLine.size() - 7), "m UT : ");
+  // The planet named after the colon, as a moon is.
+  EXPECT_EQ(planet.foundLine.substr(planet.foundLine.size() - 13), "m UT : Saturn");
   EXPECT_NEAR(planet.record.diameterKm, 9.40713 * 6378 * 2, 0.5);
   const double pv = std::hypot(planet.record.X1, planet.record.Y1);
   EXPECT_NEAR(planet.record.maxDuration, 9.40713 / pv * 7200, 0.5);

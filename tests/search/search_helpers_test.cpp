@@ -158,6 +158,9 @@ TEST(GetDates, SnapsToTheTenDayGridAndWidens) {
       // rounds to the even 2460320).
       {{"2024", "1", "9", "2024", "1", "10"}, true, 2460310.5 - 20, 2460320.5 + 20,
        {"2024", "1", "1", "2024", "1", "11"}},
+      // A day with a fraction goes to the grid as well (JD 2460311.0).
+      {{"2024", "1", "1.5", "2024", "2", "1"}, true, 2460310.5 - 20, 2460340.5 + 20,
+       {"2024", "1", "1", "2024", "1", "31"}},
       // Without the grid the boxes are read as they stand, with a fraction of a day.
       {{"2024", "1", "9.5", "2024", "1", "10"}, false, CalendarJD(2024, 1, 9) + 0.5, CalendarJD(2024, 1, 10), {}},
       // The last day of a month, of February in a leap year.
@@ -195,12 +198,23 @@ TEST(GetDates, BoxesThatMakeNoDateAreRefusedNotRolledOn) {
       {{"40000", "1", "1", "2024", "1", "1"}, "no valid year"},
       {{"2024", "1", "1e30", "2024", "1", "1"}, "no valid day"},
       {{"2024", "1", "1", "2024", "1", "-3"}, "end date"},
+      // Two dates, the end before the start (by a day, by a fraction of one).
+      {{"2025", "3", "1", "2025", "2", "1"}, "The end date (\"2025\", \"2\", \"1\") lies before the start date"},
+      {{"2025", "3", "1.5", "2025", "3", "1.25"}, "lies before the start date"},
   };
   for (const Case& c : cases) {
     const SearchDates d = GetDates(c.boxes, true);
     EXPECT_FALSE(d.ok) << c.says;
     EXPECT_NE(d.message.find(c.says), std::string::npos) << d.message;
   }
+  // The same day twice is a search of that day.
+  EXPECT_TRUE(GetDates({"2025", "3", "1", "2025", "3", "1"}, false).ok);
+}
+
+TEST(SearchSpanText, DatesAndHoursOfTheTimeSearched) {
+  EXPECT_EQ(SearchSpanText({2460650.5, 2460770.5}), "2024 Dec 06 0h to 2025 Apr 05 0h TT");
+  // A start at a day with a fraction; a minute rounded on into the next day.
+  EXPECT_EQ(SearchSpanText({2459847.5 + 0.25 + 0.5 / 24, 2459848.5 + 0.9999999}), "2022 Sep 25 6h 30m to 2022 Sep 27 0h TT");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -230,6 +244,27 @@ TEST(EventUniversalTime, TheDateMovesPastZeroAndTwentyFourHours) {
   EXPECT_LT(edge.T0, 24);
   EXPECT_LT(edge.hour, 24);
   EXPECT_NEAR(edge.dateJD + edge.T0 / 24.0, day, 1e-6);
+}
+
+TEST(EventUniversalTime, HoursFromAnInstantOfADayCountFromItsZeroHours) {
+  // A planet search started at 2022 Sep 25.5 (noon) or 25.25 steps its days from that
+  // instant: an event 11.98 hours after noon is at 23.98 h of Sep 25, as counted from 0h.
+  const double zeroHours = 2459847.5;  // 2022 Sep 25 0h
+  const float deltaT = 69.2f;
+  for (const double fraction : {0.0, 0.25, 0.5, 0.75}) {
+    for (const float hoursFromZero : {23.98f + 69.2f / 3600, 6.5f, 36.0f, 0.1f}) {
+      const float hoursFromStart = hoursFromZero - static_cast<float>(fraction * 24);
+      const EventUT ut = EventUniversalTime(zeroHours + fraction, hoursFromStart, deltaT);
+      const EventUT whole = EventUniversalTime(zeroHours, hoursFromZero, deltaT);
+      EXPECT_EQ(ut.dateJD, whole.dateJD) << fraction << " " << hoursFromZero;
+      EXPECT_NEAR(ut.T0, whole.T0, 1e-5) << fraction << " " << hoursFromZero;
+      EXPECT_EQ(ut.hour, whole.hour) << fraction << " " << hoursFromZero;
+    }
+  }
+  const EventUT noon = EventUniversalTime(zeroHours + 0.5, 11.98f + 69.2f / 3600, deltaT);
+  EXPECT_EQ(noon.dateJD, zeroHours);
+  EXPECT_EQ(noon.hour, 23);
+  EXPECT_NEAR(noon.minutes, 58.8, 0.01);
 }
 
 TEST(EventUniversalTime, MinutesAreNotCarriedIntoTheHour) {

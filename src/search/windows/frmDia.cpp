@@ -13,6 +13,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/qt_prompts.h"
 #include "search/search_state.h"
+#include "search/windows/search_boxes.h"
 
 namespace tarven {
 
@@ -63,11 +64,11 @@ void frmDia::showEvent(QShowEvent* event) {
 }
 
 void frmDia::cmdOK_Click() {
-  // A number beyond the range of a 16-bit value is taken as its limit.
-  double d = RoundHalfEven(Val(StdStr(txtDia->text())));
-  if (!(d > -32768)) d = -32768;
-  if (d > 32767) d = 32767;
-  SearchValues().MinDiameter = static_cast<int32_t>(d);
+  // A diameter in km, blank for none: what is no diameter (letters, a negative number, one
+  // beyond the 16-bit value the search keeps) is named, and the picker stays open.
+  const std::optional<double> d = BoxNumber({txtDia, "Minimum Diameter", 0, 32767, true});
+  if (!d) return;
+  SearchValues().MinDiameter = static_cast<int32_t>(RoundHalfEven(*d));
   hide();
   done(QDialog::Accepted);
 }

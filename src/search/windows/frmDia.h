@@ -1,7 +1,8 @@
 #pragma once
 // The minimum-diameter picker of the asteroid search: shown modal by the search window's
-// "Minimum Diameter" button; OK sets MinDiameter, Abort leaves it; the picker hides
-// itself and shows the current MinDiameter when it is shown again.
+// "Minimum Diameter" button; OK sets MinDiameter (a box that holds no diameter of 0 to
+// 32767 km is named and the picker stays), Abort leaves it; the picker hides itself and
+// shows the current MinDiameter when it is shown again.
 #include <QDialog>
 
 class QLineEdit;

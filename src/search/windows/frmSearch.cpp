@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/screen_fit.h"
 #include "components/astro_time.h"
 #include "components/element_record.h"
 #include "elements/windows/frmOneOff.h"
@@ -46,6 +48,7 @@
 #include "search/search_state.h"
 #include "search/windows/frmDia.h"
 #include "search/windows/frmSelectAsteroid.h"
+#include "search/windows/search_boxes.h"
 #include "search/windows/search_run.h"
 
 namespace tarven {
@@ -93,6 +96,14 @@ QString Plain(double v) {
 }
 
 double BoxValue(const QLineEdit* box) { return Val(StdStr(box->text())); }
+
+// The limits of the number boxes: a star magnitude, and a separation of two directions
+// in arc-minutes; the Earth radii of the one-off search are those of their spinner.
+constexpr double kMagnitudeLowest = -30, kMagnitudeHighest = 30;
+constexpr double kSeparationHighest = 180 * 60;
+
+// What a window manager adds around a window: a title bar, and borders.
+constexpr int kTitleBar = 32, kFrameBorder = 4;
 
 // Checks `button` of an exclusive group by hand, clearing the others, even the option of
 // another group.
@@ -143,14 +154,26 @@ frmSearch* frmSearch::Current() { return Instance(); }
 // ---- Building ------------------------------------------------------------------------------
 
 void frmSearch::Build() {
-  auto* outer = new QVBoxLayout(this);
+  // The menu bar, and below it the controls in a scroll area: on a screen too small for
+  // them (a laptop's 768 pixels less a task bar, large fonts) every control can still be
+  // scrolled to; where they fit, no scroll bar shows.
+  auto* frame = new QVBoxLayout(this);
+  frame->setContentsMargins(0, 0, 0, 0);
   menuBar = new QMenuBar(this);
   menuBar->setObjectName("menuBar");
   mnuHelp = menuBar->addAction("&Help     ", this, &frmSearch::mnuHelp_Click);
   mnuHelp->setObjectName("mnuHelp");
   mnuExit = menuBar->addAction("E&xit", this, &frmSearch::mnuExit_Click);
   mnuExit->setObjectName("mnuExit");
-  outer->setMenuBar(menuBar);
+  frame->setMenuBar(menuBar);
+  scrollArea = new QScrollArea(this);
+  scrollArea->setObjectName("scrollArea");
+  scrollArea->setFrameShape(QFrame::NoFrame);
+  scrollArea->setWidgetResizable(true);
+  frame->addWidget(scrollArea);
+  auto* body = new QWidget;
+  body->setObjectName("body");
+  auto* outer = new QVBoxLayout(body);
 
   // Mode.
   auto* modeRow = new QHBoxLayout;
@@ -258,7 +281,8 @@ void frmSearch::Build() {
   chkMoons->setObjectName("chkMoons");
   chkMoons->setChecked(true);
   chkMoons->setToolTip("Check to include a search covering the moons of the planet");
-  cmdSetMoons = Button(fraOccultations, "cmdSetMoons", "Set star magnitude, and moons to &include",
+  // "Ex&it" has the I.
+  cmdSetMoons = Button(fraOccultations, "cmdSetMoons", "Set star magnitude, and moons to incl&ude",
                        "Set which moons of the planet are covered by the search");
   cmdSearchPlanets = Button(fraOccultations, "cmdSearchPlanets", "&Search for Occultations",
                             "Commence the search for occultations by planets and their moons");
@@ -396,7 +420,14 @@ void frmSearch::Build() {
   outer->addLayout(progressRow);
   lblSearchResult = Label(this, "lblSearchResult", "");
   lblSearchResult->setToolTip("How the last search ended, and the number of events it wrote");
+  lblSearchResult->setWordWrap(true);
   outer->addWidget(lblSearchResult);
+  scrollArea->setWidget(body);
+  // Opens as large as its controls ask, within the screen (with room for a title bar and
+  // borders): the scroll bars show only where the screen is too small for them.
+  const QSize wanted = body->sizeHint() + QSize(0, menuBar->sizeHint().height());
+  const QSize room = AvailableArea(this).size() - QSize(2 * kFrameBorder, kTitleBar + kFrameBorder);
+  resize(wanted.boundedTo(room));
   runTimer_ = new QTimer(this);
   runTimer_->setInterval(50);
   connect(runTimer_, &QTimer::timeout, this, &frmSearch::ShowRunProgress);
@@ -642,6 +673,8 @@ bool frmSearch::GetDates(bool check10Days) {
                        check10Days);
   if (!d.ok) {
     Prompts().Message(d.message, "", Icon::Warning);
+    const std::array<QLineEdit*, 6> boxes{txtY1, txtM1, txtD1, txtY2, txtM2, txtD2};
+    if (d.box >= 0 && d.box < 6) ShowBox(boxes[static_cast<size_t>(d.box)]);
     return false;
   }
   // The boxes keep the dates as typed: the grid dates of the ephemeris are the search's
@@ -758,28 +791,43 @@ void frmSearch::WaitForSearch() {
   loop.exec();
 }
 
+NumberBox frmSearch::EarthRadiiBox() const { return {txtEarthDist, "Earth radii", 1, 100, false}; }
+
+bool frmSearch::AsteroidRangeSound() const {
+  const SearchState& s = SearchValues();
+  if (s.FirstAsteroid <= s.LastAsteroid) return true;
+  Prompts().Message(s.LastAsteroid < 1 ? "The element file holds no asteroids to search."
+                                       : "The first asteroid chosen (" + Trim(firstLabel_) +
+                                             ") comes after the last asteroid chosen (" + Trim(lastLabel_) +
+                                             ") in the element file: choose them again, or Select All.",
+                    "", Icon::Warning);
+  return false;
+}
+
 void frmSearch::cmdSearchAsteroids_Click() {
   if (running_ || SearchValues().SearchRunning) return;
-  // An element file that cannot be used is not searched as if it held no records.
+  // Everything the search takes from the window is checked before anything is asked (the
+  // event file, the one-off star): an element file that cannot be used is not searched as
+  // if it held no records, a box at fault is named, and nothing is written.
   if (const std::string problem = ElementFileProblem(Project().AsteroidFile); !problem.empty()) {
     Prompts().Message(problem, "", Icon::Error);
     lblSearchResult->setText("No search: the element file cannot be used.");
     return;
   }
-  BeginRun();
+  const bool oneOff = !optTycho->isChecked() && !optGoffin->isChecked() && !optPPM->isChecked();
+  const std::optional<double> magLimit =
+      BoxNumber({txtMagLimit, "magnitude limit", kMagnitudeLowest, kMagnitudeHighest, true});
+  if (!magLimit) return;
+  std::optional<double> earthRadii;
+  if (oneOff && !(earthRadii = BoxNumber(EarthRadiiBox()))) return;
+  if (!GetDates(true) || !AsteroidRangeSound()) return;
   SearchState& s = SearchValues();
-  s.SearchMagLimit = static_cast<float>(BoxValue(txtMagLimit));
+  s.SearchMagLimit = static_cast<float>(*magLimit);
   if (s.SearchMagLimit == 0) s.SearchMagLimit = 15;
   s.ExtraMissDistance = chkExpandedMiss->isChecked() ? 0.3f : 0.0f;
-  if (optSpecial->isChecked()) s.ExtraMissDistance = static_cast<float>(BoxValue(txtEarthDist) - 1);
-  std::string file;
-  if (!GetOutputFile(file, false) || !GetDates(true)) {
-    EndRun();
-    return;
-  }
+  if (oneOff) s.ExtraMissDistance = static_cast<float>(*earthRadii - 1);
   AsteroidSearchRequest rq;
   rq.append = true;
-  rq.outputFile = file;
   rq.firstAsteroid = s.FirstAsteroid;
   rq.lastAsteroid = s.LastAsteroid;
   rq.minDiameter = s.MinDiameter;
@@ -792,6 +840,20 @@ void frmSearch::cmdSearchAsteroids_Click() {
   rq.abort = &Project().AbortRequested;
   rq.clearAbortAtStart = false;  // cleared here: an Abort pressed at once must stop it
   rq.threads = searchThreads;    // every core
+  // The planet coordinate files must cover the dates.
+  std::string message;
+  if (const auto dates = CheckSearchDates(rq, message); dates != AsteroidSearchResult::Outcome::Completed) {
+    if (dates == AsteroidSearchResult::Outcome::OutsidePlanetFiles) Prompts().Message(message, "", Icon::Warning);
+    AsteroidSearchResult none;
+    none.outcome = dates;
+    lblSearchResult->setText(QStr(SearchSummary(none, "")));
+    return;
+  }
+  BeginRun();
+  if (!GetOutputFile(rq.outputFile, false)) {
+    EndRun();
+    return;
+  }
   // The catalogue, in the order Tycho-2, Goffin, PPM, else the one-off star.
   std::function<AsteroidSearchResult(SearchProgress&)> search;
   if (optTycho->isChecked() || optGoffin->isChecked()) {
@@ -800,17 +862,6 @@ void frmSearch::cmdSearchAsteroids_Click() {
   } else if (optPPM->isChecked()) {
     search = [rq](SearchProgress& progress) { return SearchAsteroidsPPM(rq, &progress); };
   } else {
-    // The dates are checked before the star is asked for.
-    std::string message;
-    const AsteroidSearchResult::Outcome dates = CheckSearchDates(rq, message);
-    if (dates != AsteroidSearchResult::Outcome::Completed) {
-      if (dates == AsteroidSearchResult::Outcome::OutsidePlanetFiles) Prompts().Message(message, "", Icon::Warning);
-      AsteroidSearchResult none;
-      none.outcome = dates;
-      EndRun();
-      lblSearchResult->setText(QStr(SearchSummary(none, file)));
-      return;
-    }
     OneOffStar star;
     if (!PickOneOffStar(star)) {
       EndRun();
@@ -859,12 +910,18 @@ void frmSearch::cmdSearchPlanets_Click() {
     Prompts().Message("Neither the planet nor its moons are included in the search.", "", Icon::Warning);
     return;
   }
-  BeginRun();
+  // The boxes the search takes, before anything is asked.
+  const bool oneOff = !optTycho->isChecked() && !optPluto->isChecked() && !optGoffin->isChecked() &&
+                      !optPPM->isChecked();
+  std::optional<double> earthRadii;
+  if (oneOff && !(earthRadii = BoxNumber(EarthRadiiBox()))) return;
+  if (!GetDates(false)) return;
   SearchState& s = SearchValues();
   s.ExtraMissDistance = chkExpandedMiss->isChecked() ? 0.3f : 0.0f;
-  if (optSpecial->isChecked()) s.ExtraMissDistance = static_cast<float>(BoxValue(txtEarthDist) - 1);
+  if (oneOff) s.ExtraMissDistance = static_cast<float>(*earthRadii - 1);
+  BeginRun();
   std::string file;
-  if (!GetOutputFile(file, false) || !GetDates(false)) {
+  if (!GetOutputFile(file, false)) {
     EndRun();
     return;
   }
@@ -903,7 +960,7 @@ void frmSearch::cmdSearchPlanets_Click() {
   Project().AbortRequested = false;
   StartRun([search, output = rq.outputFile](SearchProgress& progress) {
     const PlanetSearchResult r = search(progress);
-    return SearchSummary(r.outcome, r.eventsWritten, output);
+    return SearchSummary(r.outcome, r.eventsWritten, output, "event", &r.span);
   });
 }
 
@@ -913,14 +970,20 @@ void frmSearch::cmdAppulses_Click() {
     Prompts().Message("The Tycho2 or Goffin catalogues must be used.", "", Icon::Error);
     return;
   }
-  BeginRun();
+  // The boxes the search takes, before anything is asked.
+  const std::optional<double> magLimit =
+      BoxNumber({txtAppulseMag, "appulse magnitude limit", kMagnitudeLowest, kMagnitudeHighest, false});
+  if (!magLimit) return;
+  const std::optional<double> separation = BoxNumber({txtAppulseSep, "appulse separation", 0, kSeparationHighest, false});
+  if (!separation || !GetDates(false)) return;
   AppulseRequest rq;
   PlanetRange(rq.firstPlanet, rq.lastPlanet);
   rq.tycho2 = optTycho->isChecked();
-  rq.magLimit = static_cast<float>(BoxValue(txtAppulseMag));
-  rq.separationLimit = static_cast<float>(BoxValue(txtAppulseSep));
+  rq.magLimit = static_cast<float>(*magLimit);
+  rq.separationLimit = static_cast<float>(*separation);
+  BeginRun();
   std::string file;
-  if (!GetOutputFile(file, true) || !GetDates(false)) {
+  if (!GetOutputFile(file, true)) {
     EndRun();
     return;
   }
@@ -932,7 +995,7 @@ void frmSearch::cmdAppulses_Click() {
   Project().AbortRequested = false;
   StartRun([rq](SearchProgress& progress) {
     const AppulseResult r = FindAppulses(rq, &progress);
-    return SearchSummary(r.outcome, r.appulsesListed, rq.outputFile, "appulse");
+    return SearchSummary(r.outcome, r.appulsesListed, rq.outputFile, "appulse", &r.span);
   });
 }
 

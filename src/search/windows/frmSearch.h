@@ -7,7 +7,8 @@
 // Abort stops it; at the end a status line tells how many events were written. Only one
 // search runs at a time: the search commands are disabled while one runs. Shown modeless
 // by the main window; Exit hides it with every choice kept, the menu's Exit closes it (it
-// opens again with the defaults).
+// opens again with the defaults). Its controls sit in a scroll area, so that on a small
+// screen every one can be reached.
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "elements/one_off.h"
 #include "search/asteroid_event.h"
+#include "search/windows/search_boxes.h"
 
 class QAction;
 class QCheckBox;
@@ -29,6 +31,7 @@ class QMenuBar;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QTimer;
 
@@ -56,7 +59,8 @@ class frmSearch : public QWidget {
   // GetDates: the search dates from the six date boxes into SearchStartJD and
   // SearchEndJD; with check10Days the dates go to the 10-day grid of the ephemeris file
   // and are widened by 20 days (a span that holds the dates typed); the boxes keep the
-  // dates as typed. False, after a message, when a year or month is out of range.
+  // dates as typed. False, after a message naming the date and with the box at fault
+  // shown, when the boxes make no date or the end date lies before the start date.
   bool GetDates(bool check10Days);
 
   // GetOutputFile: the event file of a search, chosen in the output-file dialog and
@@ -127,6 +131,7 @@ class frmSearch : public QWidget {
   QLabel *lblDate, *lblCurrentStar, *lblCurrentFile;
   QLabel* lblSearchResult;  // the status line: how the last search ended, events written
   QMenuBar* menuBar;
+  QScrollArea* scrollArea;  // holds every control below the menu bar
   QAction* mnuHelp;
   QAction* mnuExit;
 
@@ -210,6 +215,11 @@ class frmSearch : public QWidget {
   // aborted.
   bool PickOneOffStar(OneOffStar& star);
   void SetAsteroidMode(bool asteroids);
+  // The Earth radii box of the one-off star's searches, as it is checked.
+  NumberBox EarthRadiiBox() const;
+  // The asteroids chosen: false, after a message, when the first comes after the last (or
+  // the element file holds none).
+  bool AsteroidRangeSound() const;
 
   bool running_ = false;
   std::string elementFileSeen_;

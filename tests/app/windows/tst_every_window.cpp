@@ -164,6 +164,8 @@ std::vector<WindowCase> OtherStates() {
        [](QWidget* w) { static_cast<frmEditMultiLocation*>(w)->cmdAdd->click(); }},
       {"frmAstrometry entering by hand", Place::Centred, window("frmAstrometry"),
        [](QWidget* w) { static_cast<frmAstrometry*>(w)->optManual->click(); }},
+      {"frmSearch for planets and their moons", Place::Centred, window("frmSearch"),
+       [](QWidget* w) { static_cast<frmSearch*>(w)->optPlanets->click(); }},
       {"frmSearch for planets and their appulses", Place::Centred, window("frmSearch"),
        [](QWidget* w) {
          auto* search = static_cast<frmSearch*>(w);

@@ -545,7 +545,7 @@ class TestSearchWindow : public QObject {
     w.WaitForSearch();
     QStringList lines;
     for (int i = 0; i < w.lstFound->count(); ++i) lines << w.lstFound->item(i)->text();
-    QVERIFY2(lines.filter(QRegularExpression("^PPM 9\\d{5}          on 1989 Jul 03  at  7hr .*m UT : $")).size() == 1,
+    QVERIFY2(lines.filter(QRegularExpression("^PPM 9\\d{5}          on 1989 Jul 03  at  7hr .*m UT : Saturn$")).size() == 1,
              qPrintable(lines.join("\n")));
     QVERIFY2(lines.filter(QRegularExpression("^PPM 9\\d{5}          on 1989 Jul 03  at 22hr .*m UT : Titan$")).size() == 1,
              qPrintable(lines.join("\n")));
@@ -583,7 +583,8 @@ class TestSearchWindow : public QObject {
     w.cmdSearchPlanets->click();
     w.WaitForSearch();
     ResetSatelliteTables();
-    QCOMPARE(w.lblSearchResult->text(), QString("Search completed: 0 events written to ONEOFF.PLA."));
+    QCOMPARE(w.lblSearchResult->text(),
+             QString("Search completed: 0 events written to ONEOFF.PLA. Searched 1989 Jul 02 0h to 1989 Jul 05 0h TT."));
   }
 
   void searchesSaturnAndTitanThroughTheWindow() {
@@ -607,11 +608,13 @@ class TestSearchWindow : public QObject {
     QCOMPARE(w.lblEvents->text(), QString("Events found for : Saturn "));
     QCOMPARE(w.lstFound->count(), 2);
     QVERIFY(w.lstFound->item(0)->text().startsWith("HIP  92111          on 1989 Jul 03  at  7hr "));
-    QVERIFY(w.lstFound->item(0)->text().endsWith("m UT : "));
+    QVERIFY(w.lstFound->item(0)->text().endsWith("m UT : Saturn"));
     QVERIFY(w.lstFound->item(1)->text().startsWith("HIP  92111          on 1989 Jul 03  at 22hr "));
     QVERIFY(w.lstFound->item(1)->text().endsWith("m UT : Titan"));
     QCOMPARE(ReadFile(file).value_or("").size(), 2 * kEventRecordLength);
-    QCOMPARE(w.lblSearchResult->text(), QString("Search completed: 2 events written to SATURN.PLA."));
+    // The days typed, July 2 to 4, each whole.
+    QCOMPARE(w.lblSearchResult->text(),
+             QString("Search completed: 2 events written to SATURN.PLA. Searched 1989 Jul 02 0h to 1989 Jul 05 0h TT."));
     QCOMPARE(QString::fromStdString(GetINIValue("Default Asteroid Search", "Last index")), QString("2"));
     QVERIFY(w.cmdSearchPlanets->isEnabled());
     QVERIFY(w.cmdAbort->isHidden());
@@ -677,7 +680,8 @@ class TestSearchWindow : public QObject {
     QCOMPARE(w.lstFound->item(0)->text(), QString("HIP  49669          3.3'  on 2028 Oct 02  at 14.9hr UT"));
     const std::string list = ReadFile(file).value_or("");
     QVERIFY(QString::fromStdString(list).startsWith("Venus   HIP  49669          1.4  3.3'  on 2028 Oct 02  at 14.9hr UT,  Elong "));
-    QCOMPARE(w.lblSearchResult->text(), QString("Search completed: 1 appulse written to appulses.txt."));
+    QCOMPARE(w.lblSearchResult->text(),
+             QString("Search completed: 1 appulse written to appulses.txt. Searched 2028 Sep 28 0h to 2028 Oct 07 0h TT."));
     // The list is appended to.
     prompts_->ChooseNext(FileChoice{file, 3});
     w.cmdAppulses->click();
@@ -742,10 +746,21 @@ class TestSearchWindow : public QObject {
     QVERIFY(pinned);
     const std::string bytes = ReadFile(file).value_or("");
     QCOMPARE(bytes.size(), size_t(w.lstFound->count()) * kEventRecordLength);
-    // The status line tells how many events were written.
-    QCOMPARE(w.lblSearchResult->text(), QString("Search completed: %1 %2 written to PRDEVENT.001.")
-                                            .arg(w.lstFound->count())
-                                            .arg(w.lstFound->count() == 1 ? "event" : "events"));
+    // The status line tells how many events were written, and the days searched: January 1
+    // and April 1 go to their grid dates (10k + 0.5) 2024 Dec 26 and 2025 Mar 26, widened
+    // by 20 days to Dec 6 and Apr 15, the dates of the first and the 14th ephemeris record;
+    // the days run to the date of the last record but one, Apr 5. Every event lies in them.
+    QCOMPARE(w.lblSearchResult->text(),
+             QString("Search completed: %1 %2 written to PRDEVENT.001. Searched 2024 Dec 06 0h to 2025 Apr 05 0h TT.")
+                 .arg(w.lstFound->count())
+                 .arg(w.lstFound->count() == 1 ? "event" : "events"));
+    for (size_t i = 0; i + kEventRecordLength <= bytes.size(); i += kEventRecordLength) {
+      const std::string date = bytes.substr(i + 1, 11);
+      const int month = static_cast<int>(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(date.substr(5, 3)) / 3);
+      const double jd = JulianDayFromDate(static_cast<int>(Val(date.substr(0, 4))), month + 1,
+                                          static_cast<float>(Val(date.substr(9, 2))));
+      QVERIFY2(jd >= JulianDayFromDate(2024, 12, 6.0f) && jd <= JulianDayFromDate(2025, 4, 5.0f), date.c_str());
+    }
     // After the run: the display is reset.
     QVERIFY(w.cmdAbort->isHidden());
     QVERIFY(!w.cmdExit->isHidden());
@@ -1008,7 +1023,133 @@ class TestSearchWindow : public QObject {
     QVERIFY(prompts_->last());
     QVERIFY2(prompts_->last()->text.find("end date") != std::string::npos, prompts_->last()->text.c_str());
     QVERIFY(!QFile::exists(QString::fromStdString(file)));
+    QCOMPARE(FileDialogs(), 0);                // refused before the event file is asked for
     QCOMPARE(w.txtM2->text(), QString("13"));  // the boxes are left as typed
+    QCOMPARE(w.txtM2->selectedText(), QString("13"));  // and the box at fault is shown
+  }
+
+  // Every box a search takes is checked before anything is asked (the event file, the
+  // one-off star): a box at fault is named and shown, no search runs, no file is made.
+  void everyBoxIsCheckedBeforeAnythingIsAsked() {
+    PrepareSampleSearch();
+    folder_->CopyFromSample("starcats");
+    SetCatalogues(true, false, true, false);
+    enum Mode { Asteroids, AsteroidsOneOff, Planets, PlanetsOneOff, Appulses };
+    const char* const endBeforeStart =
+        "The end date (\"2025\", \"2\", \"1\") lies before the start date (\"2025\", \"3\", \"1\"): type an end "
+        "date on or after the start date.";
+    const struct Case {
+      Mode mode;
+      QLineEdit* frmSearch::*box;
+      const char* text;
+      const char* says;  // the message, or its beginning
+    } kCases[] = {
+        {Asteroids, &frmSearch::txtMagLimit, "abc", "The magnitude limit box holds \"abc\", which is not a number."},
+        {Asteroids, &frmSearch::txtMagLimit, "nan", "The magnitude limit box holds \"nan\", which is not a number."},
+        {Asteroids, &frmSearch::txtY2, nullptr, endBeforeStart},
+        {AsteroidsOneOff, &frmSearch::txtEarthDist, "abc", "The Earth radii box holds \"abc\", which is not a number."},
+        {AsteroidsOneOff, &frmSearch::txtEarthDist, "0", "The Earth radii box holds \"0\", which "},
+        {AsteroidsOneOff, &frmSearch::txtY2, nullptr, endBeforeStart},
+        {Planets, &frmSearch::txtY2, nullptr, endBeforeStart},
+        {PlanetsOneOff, &frmSearch::txtEarthDist, "", "The Earth radii box holds \"\", which is not a number."},
+        {PlanetsOneOff, &frmSearch::txtY2, nullptr, endBeforeStart},
+        {Appulses, &frmSearch::txtAppulseMag, "abc", "The appulse magnitude limit box holds \"abc\", which is not a number."},
+        {Appulses, &frmSearch::txtAppulseSep, "", "The appulse separation box holds \"\", which is not a number."},
+        {Appulses, &frmSearch::txtAppulseSep, "-3", "The appulse separation box holds \"-3\", which "},
+        {Appulses, &frmSearch::txtY2, nullptr, endBeforeStart},
+    };
+    const std::string file = (folder_->path() / "PRDEVENT.BOX").string();
+    for (const Case& c : kCases) {
+      frmSearch w;
+      w.show();
+      SelectPallasForTheFirstQuarterOf2025(w);
+      if (c.mode != Asteroids && c.mode != AsteroidsOneOff) w.optPlanets->click();
+      if (c.mode == Appulses) w.optAppulses[1]->click();
+      if (c.mode == AsteroidsOneOff || c.mode == PlanetsOneOff) w.optSpecial->click();
+      if (c.text) {
+        (w.*c.box)->setText(c.text);
+      } else {
+        SetDates(w, "2025", "3", "1", "2025", "2", "1");
+      }
+      const QString what = QString("mode %1, %2 \"%3\"").arg(c.mode).arg((w.*c.box)->objectName()).arg(c.text);
+      prompts_->Clear();
+      prompts_->ChooseNext(FileChoice{file, 1});  // taken only if the dialog were shown
+      QPushButton* command = c.mode == Appulses ? w.cmdAppulses
+                             : c.mode == Planets || c.mode == PlanetsOneOff ? w.cmdSearchPlanets
+                                                                            : w.cmdSearchAsteroids;
+      command->click();
+      QVERIFY2(!w.SearchRunning(), qPrintable(what));
+      QVERIFY2(prompts_->records().size() == 1, qPrintable(what));
+      QCOMPARE(prompts_->records()[0].kind, ScriptedPrompts::Record::Kind::Message);
+      const QString told = QString::fromStdString(prompts_->records()[0].text);
+      QVERIFY2(told.startsWith(c.says), qPrintable(what + ": " + told));
+      QVERIFY2(!QFile::exists(QString::fromStdString(file)), qPrintable(what));
+      QVERIFY2((w.*c.box)->selectedText() == (w.*c.box)->text(), qPrintable(what));
+      QVERIFY(w.cmdSearchAsteroids->isEnabled() && w.cmdAbort->isHidden() && !w.cmdExit->isHidden());
+    }
+  }
+
+  // The asteroids chosen must run forwards in the element file; an element file without
+  // records has none to search: told before anything is asked.
+  void aRangeThatRunsBackwardsIsRefused() {
+    PrepareSampleSearch();
+    frmSearch w;
+    w.show();
+    SelectPallasForTheFirstQuarterOf2025(w);
+    QTimer::singleShot(0, [] {
+      frmSelectAsteroid::Instance()->txtName->setText("1");
+      frmSelectAsteroid::Instance()->cmdOK->click();
+    });
+    w.cmdLast->click();  // Pallas to Ceres
+    QCOMPARE(SearchValues().FirstAsteroid, 2);
+    QCOMPARE(SearchValues().LastAsteroid, 1);
+    prompts_->Clear();
+    w.cmdSearchAsteroids->click();
+    QVERIFY(!w.SearchRunning());
+    QCOMPARE(FileDialogs(), 0);
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The first asteroid chosen (2  Pallas) comes after the last asteroid chosen (1  "
+                                      "Ceres) in the element file: choose them again, or Select All."});
+    // An element file without records.
+    std::filesystem::resize_file(folder_->path() / "asteroid" / "Asteroid.dat", 0);
+    QEvent activation(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activation);
+    prompts_->Clear();
+    w.cmdSearchAsteroids->click();
+    QCOMPARE(FileDialogs(), 0);
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"The element file holds no asteroids to search."});
+  }
+
+  // The minimum diameter picker takes a diameter of 0 to 32767 km (blank for 0): letters,
+  // a negative number or one too large are named, the picker stays open, nothing changes.
+  void theDiameterPickerRefusesWhatIsNoDiameter() {
+    frmSearch w;
+    w.show();
+    for (const char* typed : {"abc", "-5", "40000", "nan"}) {
+      prompts_->Clear();
+      bool stayed = false;
+      QTimer::singleShot(0, [&] {
+        auto* d = frmDia::Instance();
+        d->txtDia->setText(typed);
+        d->cmdOK->click();
+        stayed = d->isVisible() && d->txtDia->selectedText() == typed;
+        d->cmdAbort->click();
+      });
+      w.cmdDiameter->click();
+      QVERIFY2(stayed, typed);
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      QVERIFY2(prompts_->messages()[0].starts_with("The Minimum Diameter box holds \"" + std::string(typed) + "\", which "),
+               prompts_->messages()[0].c_str());
+      QCOMPARE(SearchValues().MinDiameter, 24);
+      QCOMPARE(w.lblDia->text(), QString("24 km   (2 Asteroids) "));
+    }
+    QTimer::singleShot(0, [] {
+      frmDia::Instance()->txtDia->setText("");
+      frmDia::Instance()->cmdOK->click();
+    });
+    w.cmdDiameter->click();
+    QCOMPARE(SearchValues().MinDiameter, 0);
+    QCOMPARE(w.lblDia->text(), QString("0 km   (4 Asteroids) "));
   }
 
  private:
