@@ -14,6 +14,7 @@ packages=(
   liberfa-dev libeigen3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-dejavu-core
+  xvfb xauth
 )
 
 missing=()
