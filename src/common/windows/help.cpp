@@ -92,9 +92,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(cmdBack, &QPushButton::clicked, txtHelp, &QTextBrowser::backward);
   connect(txtHelp, &QTextBrowser::backwardAvailable, cmdBack, &QPushButton::setEnabled);
   connect(txtHelp, &QTextBrowser::sourceChanged, this, &HelpWindow::PageShown);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setObjectName("escapeShortcut");
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
+  CloseWithEscape(this);
   resize(640, 520);
 }
 

@@ -82,4 +82,10 @@ ShortcutKey WindowShortcutKey(const QWidget* window, QKeyCombination key) {
   return found;
 }
 
+void CloseWithEscape(QWidget* window) {
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+  escape->setObjectName("escapeShortcut");
+  QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+}
+
 }  // namespace tarven

@@ -24,4 +24,8 @@ void GiveShortcutsPriority();
 enum class ShortcutKey { None, Disabled, Enabled };
 ShortcutKey WindowShortcutKey(const QWidget* window, QKeyCombination key);
 
+// Escape closes `window` as its close box does (the small tool windows; a dialog closes
+// with Escape by itself).
+void CloseWithEscape(QWidget* window);
+
 }  // namespace tarven

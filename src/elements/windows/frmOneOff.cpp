@@ -306,8 +306,9 @@ void frmOneOff::Finish() {
 }
 
 void frmOneOff::reject() {
-  // Escape does not leave the window: the editor leaves by Exit, the picker by Compute or
-  // Abort.
+  // Escape leaves as the close box does: the editor asks about unsaved changes as Exit
+  // does, the picker aborts.
+  close();
 }
 
 void frmOneOff::closeEvent(QCloseEvent* event) {

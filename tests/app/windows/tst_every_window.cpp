@@ -309,6 +309,14 @@ QString PlacementProblem(QWidget* window, Place place) {
   return {};
 }
 
+// Windows that Escape leaves open: the work windows, which hold a session's work and close
+// by their own commands, and the editors whose Exit drops every change without a question
+// (one key must not throw away a session of edits).
+const QStringList kEscapeLeavesOpen = {
+    "frmMain", "frmSearch", "frmSelectEvent", "frmPlot", "frmRecordObservation", "frmPlotObservations",
+    "frmDefaults", "frmIAU",
+};
+
 // ---- Shortcut keys ----------------------------------------------------------------------
 
 // A shortcut key of a window, and what it belongs to: a menu item (QAction) or a key of
@@ -541,6 +549,31 @@ class EveryWindow : public QObject {
     if (c.prepare) c.prepare(w);
     const QStringList clashes = AccessLetterClashes(w);
     QVERIFY2(clashes.isEmpty(), qPrintable(QString(c.name) + ":\n  " + clashes.join("\n  ")));
+  }
+
+  // Escape closes every small window and dialog as its close box does (a window that asks
+  // before it closes asks, and is answered Yes here), with the focus on the window's first
+  // text box or else on the window.
+  void escapeClosesTheSmallWindows_data() { table(false); }
+  void escapeClosesTheSmallWindows() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(false)[static_cast<size_t>(index)];
+    QPointer<QWidget> w = Make(c);
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const QList<QWidget*> boxes = TextBoxes(w);
+    QWidget* focus = boxes.isEmpty() ? w.data() : boxes.first();
+    focus->setFocus(Qt::OtherFocusReason);
+    prompts_->AnswerNext(Answer::Yes);  // to "Do you want to exit ...?", where a window asks it
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    const bool open = w && w->isVisible();
+    if (kEscapeLeavesOpen.contains(c.name))
+      QVERIFY2(open, qPrintable(QString(c.name) + " closed with Escape"));
+    else
+      QVERIFY2(!open, qPrintable(QString(c.name) + " stayed open after Escape"));
   }
 
   // Each shortcut key of a window, pressed with the focus in each kind of text box the

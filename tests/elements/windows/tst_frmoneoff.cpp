@@ -303,11 +303,13 @@ class TestOneOff : public QObject {
     w.close();
     QVERIFY(!w.isVisible());
     QVERIFY(Project().AbortRequested);
-    // Escape does not leave it.
+    // Escape leaves it as the close box does: aborted.
     frmOneOff again;
     again.show();
+    QVERIFY(!Project().AbortRequested);
     QTest::keyClick(&again, Qt::Key_Escape);
-    QVERIFY(again.isVisible());
+    QVERIFY(!again.isVisible());
+    QVERIFY(Project().AbortRequested);
   }
 
   void enterMovesOnAndHelpOpensTheWindowsPage() {
