@@ -23,12 +23,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -317,6 +319,64 @@ const QStringList kEscapeLeavesOpen = {
     "frmDefaults", "frmIAU",
 };
 
+// ---- Laptop screens ---------------------------------------------------------------------
+
+// The screens every window must fit: a 1366x768 laptop and a 1024x768 screen, each less a
+// 40-pixel task bar at the bottom. ctest gives the test these screens beside the default
+// one of the test platform, 800x800 (tests/data/screens/laptop_screens.json, by the
+// platform's options).
+const char* const kLaptopScreens[] = {"1366x768", "1024x768"};
+// The height a window manager's title bar and lower border add to a window, where the
+// platform draws less (the offscreen platform draws a 2-pixel border).
+constexpr int kTitleBar = 36;
+
+// Windows being made to fit on their own branches: the record window and the observation
+// plot, the search window, the element editor and the moons window. Remove each name once
+// its branch is merged, so that the test checks it too.
+const QStringList kFitMendedElsewhere = {
+    "frmRecordObservation", "frmPlotObservations", "frmSearch", "frmAsteroids", "frmSatelliteOrbits",
+};
+
+QScreen* ScreenNamed(const QString& name) {
+  for (QScreen* s : QGuiApplication::screens())
+    if (s->name() == name) return s;
+  return nullptr;
+}
+
+QString Rect(const QRect& r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+// The size of `window` with the frame a window manager draws around it.
+QSize Decorated(const QWidget* window) {
+  const QSize frame = window->frameGeometry().size();
+  return QSize(frame.width(), std::max(frame.height(), window->height() + kTitleBar));
+}
+
+// "" when `window`, shown on a screen whose available area is `area`, fits it with every
+// control reachable: its frame inside the area and room there for a title bar, its size
+// not below what its layout needs, and every control shown inside the window (or inside a
+// scroll area, which scrolls to it).
+QString FitProblem(QWidget* window, const QRect& area) {
+  QStringList out;
+  const QRect frame = window->frameGeometry();
+  const QSize decorated = Decorated(window);
+  if (!area.contains(frame) || decorated.width() > area.width() || decorated.height() > area.height())
+    out << QString("frame %1 (%2x%3 with a title bar) is not inside %4")
+               .arg(Rect(frame)).arg(decorated.width()).arg(decorated.height()).arg(Rect(area));
+  const QSize need = window->minimumSizeHint();
+  if (need.isValid() && (window->width() < need.width() || window->height() < need.height()))
+    out << QString("squeezed to %1x%2 below the %3x%4 its controls need")
+               .arg(window->width()).arg(window->height()).arg(need.width()).arg(need.height());
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->window() != window || !w->isVisibleTo(window)) continue;
+    bool scrolled = false;
+    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+      if (qobject_cast<QScrollArea*>(p)) scrolled = true;
+    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    if (!scrolled && !window->rect().contains(r)) out << Name(w) + " at " + Rect(r) + " is cut off";
+  }
+  return out.join("; ");
+}
+
 // ---- Shortcut keys ----------------------------------------------------------------------
 
 // A shortcut key of a window, and what it belongs to: a menu item (QAction) or a key of
@@ -549,6 +609,44 @@ class EveryWindow : public QObject {
     if (c.prepare) c.prepare(w);
     const QStringList clashes = AccessLetterClashes(w);
     QVERIFY2(clashes.isEmpty(), qPrintable(QString(c.name) + ":\n  " + clashes.join("\n  ")));
+  }
+
+  // Every window, in each of its states, fits the available area of a laptop screen with
+  // every control reachable.
+  void fitsALaptopScreen_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("screen");
+    const auto windows = Cases(true);
+    for (const char* screen : kLaptopScreens)
+      for (size_t i = 0; i < windows.size(); ++i)
+        if (!kFitMendedElsewhere.contains(QString(windows[i].name).section(' ', 0, 0)))
+          QTest::addRow("%s on %s", windows[i].name, screen) << static_cast<int>(i) << QString(screen);
+  }
+  void fitsALaptopScreen() {
+    QFETCH(int, index);
+    QFETCH(QString, screen);
+    QScreen* target = ScreenNamed(screen);
+    QVERIFY2(target, qPrintable("no screen " + screen + ": ctest gives the test its screens (tests/CMakeLists.txt)"));
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = Make(c);
+    QVERIFY(w);
+    const QRect area = target->availableGeometry();
+    if (c.place == Place::Maximised) {
+      // It fills whichever screen it opens on: what its controls need must fit.
+      if (c.prepare) c.prepare(w);
+      const QSize need = w->minimumSizeHint().expandedTo(w->minimumSize()) + QSize(0, kTitleBar);
+      QVERIFY2(need.width() <= area.width() && need.height() <= area.height(),
+               qPrintable(QString("%1 needs %2x%3").arg(c.name).arg(need.width()).arg(need.height())));
+      return;
+    }
+    w->setScreen(target);
+    w->move(area.topLeft());  // where a window opens on that screen
+    if (c.prepare) c.prepare(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->screen(), target);
+    const QString problem = FitProblem(w, area);
+    QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
   }
 
   // Escape closes every small window and dialog as its close box does (a window that asks
