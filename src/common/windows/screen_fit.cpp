@@ -24,7 +24,7 @@ void KeepInsideScreen(QWidget* window) {
   // so in height at least what a window manager's title bar adds.
   const QRect frame = window->frameGeometry();
   const int extraW = frame.width() - window->width();
-  const int extraH = std::max(frame.height() - window->height(), kTitleBarAllowance);
+  const int extraH = std::max(frame.height() - window->height(), kFrameHeightAllowance);
   const bool fixed = window->minimumSize() == window->maximumSize();
   if (!fixed) {
     const int w = std::min(window->width(), area.width() - extraW);

@@ -10,7 +10,7 @@ namespace tarven {
 // The height a window manager's title bar and lower border add to a window: room kept for
 // them where the window system has not framed a window yet (before its first show) or
 // frames it more thinly.
-constexpr int kTitleBarAllowance = 36;
+constexpr int kFrameHeightAllowance = 36;
 
 // The available area of the screen `window` is on (the primary screen before it is
 // shown); an 800 by 600 area when there is no screen at all.

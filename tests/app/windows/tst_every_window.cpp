@@ -23,14 +23,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSet>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -326,8 +324,8 @@ const QStringList kEscapeLeavesOpen = {
 // one of the test platform, 800x800 (tests/data/screens/laptop_screens.json, by the
 // platform's options).
 const char* const kLaptopScreens[] = {"1366x768", "1024x768"};
-// The height a window manager's title bar and lower border add to a window, where the
-// platform draws less (the offscreen platform draws a 2-pixel border).
+// The height a window manager's title bar and lower border add to a window (the offscreen
+// platform draws a 2-pixel border).
 constexpr int kTitleBar = 36;
 
 // Windows being made to fit on their own branches: the record window and the observation
@@ -341,40 +339,6 @@ QScreen* ScreenNamed(const QString& name) {
   for (QScreen* s : QGuiApplication::screens())
     if (s->name() == name) return s;
   return nullptr;
-}
-
-QString Rect(const QRect& r) { return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
-
-// The size of `window` with the frame a window manager draws around it.
-QSize Decorated(const QWidget* window) {
-  const QSize frame = window->frameGeometry().size();
-  return QSize(frame.width(), std::max(frame.height(), window->height() + kTitleBar));
-}
-
-// "" when `window`, shown on a screen whose available area is `area`, fits it with every
-// control reachable: its frame inside the area and room there for a title bar, its size
-// not below what its layout needs, and every control shown inside the window (or inside a
-// scroll area, which scrolls to it).
-QString FitProblem(QWidget* window, const QRect& area) {
-  QStringList out;
-  const QRect frame = window->frameGeometry();
-  const QSize decorated = Decorated(window);
-  if (!area.contains(frame) || decorated.width() > area.width() || decorated.height() > area.height())
-    out << QString("frame %1 (%2x%3 with a title bar) is not inside %4")
-               .arg(Rect(frame)).arg(decorated.width()).arg(decorated.height()).arg(Rect(area));
-  const QSize need = window->minimumSizeHint();
-  if (need.isValid() && (window->width() < need.width() || window->height() < need.height()))
-    out << QString("squeezed to %1x%2 below the %3x%4 its controls need")
-               .arg(window->width()).arg(window->height()).arg(need.width()).arg(need.height());
-  for (QWidget* w : window->findChildren<QWidget*>()) {
-    if (w->window() != window || !w->isVisibleTo(window)) continue;
-    bool scrolled = false;
-    for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-      if (qobject_cast<QScrollArea*>(p)) scrolled = true;
-    const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
-    if (!scrolled && !window->rect().contains(r)) out << Name(w) + " at " + Rect(r) + " is cut off";
-  }
-  return out.join("; ");
 }
 
 // ---- Shortcut keys ----------------------------------------------------------------------
@@ -612,7 +576,7 @@ class EveryWindow : public QObject {
   }
 
   // Every window, in each of its states, fits the available area of a laptop screen with
-  // every control reachable.
+  // room for its title bar, and every control can be reached.
   void fitsALaptopScreen_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("screen");
@@ -645,8 +609,11 @@ class EveryWindow : public QObject {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(w->screen(), target);
-    const QString problem = FitProblem(w, area);
+    const QString problem = testing::UnreachableControl(*w, area);
     QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
+    QVERIFY2(w->height() + kTitleBar <= area.height(),
+             qPrintable(QString("%1: %2 pixels high, no room for a title bar in %3")
+                            .arg(c.name).arg(w->height()).arg(area.height())));
   }
 
   // Escape closes every small window and dialog as its close box does (a window that asks
