@@ -254,7 +254,7 @@ void frmOneOff::cmdDelete_Click() {
   QListWidgetItem* item = lstSpecial->currentItem();
   if (!item || !item->isSelected()) return;
   // The message is UTF-8 text; the line shown in it reads as in the list.
-  const std::string text = StdStr(item->text()) + "\n\nDelete this star ?";
+  const std::string text = StdStr(item->text()) + "\n\nDelete this star?";
   if (Prompts().Question(text, "", Icon::Question, Buttons::YesNo, Answer::No) != Answer::Yes) return;
   delete lstSpecial->takeItem(lstSpecial->row(item));
   lstSpecial->setCurrentRow(-1);
@@ -278,7 +278,7 @@ void frmOneOff::mnuHelp_Click() { ShowHelp(HelpTopic(this)); }
 
 void frmOneOff::mnuExit_Click() {
   if (!saved_ &&
-      Prompts().Question("Changes to star data have not been saved.\nDo you want to exit without saving ?", "",
+      Prompts().Question("Changes to star data have not been saved.\nDo you want to exit without saving?", "",
                          Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes)
     return;
   Finish();

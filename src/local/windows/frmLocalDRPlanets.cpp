@@ -75,7 +75,7 @@ frmLocalDRPlanets::frmLocalDRPlanets(QWidget* parent) : QWidget(parent, Qt::Wind
   mnuMulti = mnuCompute0->addAction("Multi-Location predictions");
   mnuMulti->setObjectName("mnuMulti");
   mnuMulti->setEnabled(false);
-  mnuWith = menuBar->addMenu("&With prediction...     ");
+  mnuWith = menuBar->addMenu("&With predictions...    ");
   mnuWith->setObjectName("mnuWith");
   mnuSortMain = mnuWith->addMenu("Sort...");
   mnuSortMain->setObjectName("mnuSortMain");
