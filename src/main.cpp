@@ -11,6 +11,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/shortcut_keys.h"
 #include "common/windows/window_tracker.h"
 
 int main(int argc, char* argv[]) {
@@ -30,6 +31,8 @@ int main(int argc, char* argv[]) {
   std::setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName("TARVEN");
   QApplication::setQuitOnLastWindowClosed(false);
+  // A window's shortcut keys run their command whichever box has the focus.
+  tarven::GiveShortcutsPriority();
 
   tarven::SetProgramFolder(
       tarven::DefaultProgramFolder(QCoreApplication::applicationFilePath().toStdString()));

@@ -14,6 +14,7 @@ packages=(
   liberfa-dev libeigen3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-dejavu-core
+  xvfb xauth  # an X server in memory: the key tests run under it (tests/CMakeLists.txt)
 )
 
 missing=()

@@ -19,7 +19,7 @@
 
 namespace tarven {
 
-// The fit boxes "Center X" and "Center Y" as the last drawing read them.
+// The fit boxes "Centre X" and "Centre Y" as the last drawing read them.
 struct FittedCentre {
   float OffsetX = 0, OffsetY = 0;
 };

@@ -15,6 +15,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/shortcut_keys.h"
 #include "components/astro_time.h"
 #include "components/planet_coordinates.h"
 
@@ -48,6 +49,7 @@ frmPlanetCoords::frmPlanetCoords(QWidget* parent) : QWidget(parent, Qt::Window) 
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Planetary coordinates - for numerical integration of asteroid orbits");
   AttachHelp(this, kHelpTopic);
+  CloseWithEscape(this);
   CentreWhenFirstShown(this);
 
   auto* layout = new QVBoxLayout(this);

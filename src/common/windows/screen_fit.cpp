@@ -20,9 +20,11 @@ QSize LargestOfAspect(const QRect& area, double heightOverWidth, double fraction
 
 void KeepInsideScreen(QWidget* window) {
   const QRect area = AvailableArea(window);
-  // The frame the window system adds (title bar, borders); none before the window shows.
+  // The frame the window system adds (title bar, borders): none before the window shows,
+  // so in height at least what a window manager's title bar adds.
   const QRect frame = window->frameGeometry();
-  const int extraW = frame.width() - window->width(), extraH = frame.height() - window->height();
+  const int extraW = frame.width() - window->width();
+  const int extraH = std::max(frame.height() - window->height(), kFrameHeightAllowance);
   const bool fixed = window->minimumSize() == window->maximumSize();
   if (!fixed) {
     const int w = std::min(window->width(), area.width() - extraW);

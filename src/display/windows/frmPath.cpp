@@ -20,6 +20,7 @@
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/report_text.h"
+#include "common/windows/shortcut_keys.h"
 #include "display/display_state.h"
 #include "display/event_reader.h"
 #include "display/path_table.h"
@@ -49,6 +50,7 @@ frmPath::frmPath(QWidget* parent)
   setWindowTitle("Occultation path");
   setAttribute(Qt::WA_DeleteOnClose);
   AttachHelp(this, kHelpTopic);
+  CloseWithEscape(this);
 
   auto* outer = new QVBoxLayout(this);
   menuBar = new QMenuBar(this);

@@ -24,6 +24,7 @@
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/shortcut_keys.h"
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSelectEvent.h"
 
@@ -49,6 +50,7 @@ frmSatelliteOrbits::frmSatelliteOrbits(QWidget* parent) : QWidget(parent, Qt::Wi
   setObjectName("frmSatelliteOrbits");
   setWindowTitle("Orbits of satellites");
   AttachHelp(this, kHelpTopic);
+  CloseWithEscape(this);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(8, 4, 8, 8);

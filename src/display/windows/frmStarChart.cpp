@@ -18,6 +18,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/shortcut_keys.h"
 #include "components/astro_utilities.h"
 #include "display/display_state.h"
 #include "display/windows/frmPlot.h"
@@ -70,6 +71,7 @@ frmStarChart::frmStarChart(QWidget* parent)
   setWindowTitle("Star Chart");
   setAttribute(Qt::WA_DeleteOnClose, false);
   AttachHelp(this, kHelpTopic);
+  CloseWithEscape(this);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(4, 0, 4, 4);

@@ -254,7 +254,7 @@ void frmOneOff::cmdDelete_Click() {
   QListWidgetItem* item = lstSpecial->currentItem();
   if (!item || !item->isSelected()) return;
   // The message is UTF-8 text; the line shown in it reads as in the list.
-  const std::string text = StdStr(item->text()) + "\n\nDelete this star ?";
+  const std::string text = StdStr(item->text()) + "\n\nDelete this star?";
   if (Prompts().Question(text, "", Icon::Question, Buttons::YesNo, Answer::No) != Answer::Yes) return;
   delete lstSpecial->takeItem(lstSpecial->row(item));
   lstSpecial->setCurrentRow(-1);
@@ -278,7 +278,7 @@ void frmOneOff::mnuHelp_Click() { ShowHelp(HelpTopic(this)); }
 
 void frmOneOff::mnuExit_Click() {
   if (!saved_ &&
-      Prompts().Question("Changes to star data have not been saved.\nDo you want to exit without saving ?", "",
+      Prompts().Question("Changes to star data have not been saved.\nDo you want to exit without saving?", "",
                          Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes)
     return;
   Finish();
@@ -306,8 +306,9 @@ void frmOneOff::Finish() {
 }
 
 void frmOneOff::reject() {
-  // Escape does not leave the window: the editor leaves by Exit, the picker by Compute or
-  // Abort.
+  // Escape leaves as the close box does: the editor asks about unsaved changes as Exit
+  // does, the picker aborts.
+  close();
 }
 
 void frmOneOff::closeEvent(QCloseEvent* event) {

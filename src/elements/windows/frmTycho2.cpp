@@ -30,6 +30,7 @@
 #include "common/windows/qt_prompts.h"
 #include "common/windows/report_text.h"
 #include "common/windows/screen_fit.h"
+#include "common/windows/shortcut_keys.h"
 #include "elements/windows/star_chart_link.h"
 
 namespace tarven {
@@ -64,6 +65,7 @@ frmTycho2::frmTycho2(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle("Coordinates from Tycho-2 Catalogue");
   setAttribute(Qt::WA_DeleteOnClose);
   AttachHelp(this, kHelpTopic);
+  CloseWithEscape(this);
 
   auto* outer = new QVBoxLayout(this);
   menuBar = new QMenuBar(this);

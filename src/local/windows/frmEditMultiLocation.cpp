@@ -22,6 +22,7 @@
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
+#include "common/windows/shortcut_keys.h"
 
 namespace tarven {
 
@@ -65,6 +66,7 @@ frmEditMultiLocation::frmEditMultiLocation(QWidget* parent)
   setWindowTitle("Edit sites for  Multi-Location predictions ");
   setAttribute(Qt::WA_DeleteOnClose);
   AttachHelp(this, kHelpTopic);
+  CloseWithEscape(this);
 
   auto* outer = new QVBoxLayout(this);
   menuBar = new QMenuBar(this);

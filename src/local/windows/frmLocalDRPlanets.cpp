@@ -27,6 +27,7 @@
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
 #include "common/windows/screen_fit.h"
+#include "common/windows/shortcut_keys.h"
 #include "display/display_state.h"
 #include "display/event_reader.h"
 #include "display/windows/frmPlot.h"
@@ -61,6 +62,7 @@ frmLocalDRPlanets::frmLocalDRPlanets(QWidget* parent) : QWidget(parent, Qt::Wind
   CentreWhenFirstShown(this);
   setWindowTitle("Local times for occultation by a planet");
   AttachHelp(this, kHelpTopic);
+  CloseWithEscape(this);
 
   auto* outer = new QVBoxLayout(this);
   menuBar = new QMenuBar(this);
@@ -73,7 +75,7 @@ frmLocalDRPlanets::frmLocalDRPlanets(QWidget* parent) : QWidget(parent, Qt::Wind
   mnuMulti = mnuCompute0->addAction("Multi-Location predictions");
   mnuMulti->setObjectName("mnuMulti");
   mnuMulti->setEnabled(false);
-  mnuWith = menuBar->addMenu("&With prediction...     ");
+  mnuWith = menuBar->addMenu("&With predictions...    ");
   mnuWith->setObjectName("mnuWith");
   mnuSortMain = mnuWith->addMenu("Sort...");
   mnuSortMain->setObjectName("mnuSortMain");

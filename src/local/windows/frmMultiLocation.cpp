@@ -13,6 +13,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
+#include "common/windows/shortcut_keys.h"
 #include "display/display_state.h"
 #include "display/event_reader.h"
 #include "display/windows/frmPlot.h"
@@ -45,6 +46,7 @@ frmMultiLocation::frmMultiLocation(QWidget* parent) : QWidget(parent, Qt::Window
   setWindowTitle("Path distances for Multi-locations");
   setAttribute(Qt::WA_DeleteOnClose);
   AttachHelp(this, kHelpTopic);
+  CloseWithEscape(this);
 
   auto* outer = new QVBoxLayout(this);
   menuBar = new QMenuBar(this);

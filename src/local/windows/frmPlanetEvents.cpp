@@ -18,6 +18,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
+#include "common/windows/shortcut_keys.h"
 #include "display/windows/frmSelectEvent.h"
 #include "local/event_summary.h"
 #include "local/planet_contacts.h"
@@ -41,6 +42,7 @@ frmPlanetEvents::frmPlanetEvents(QWidget* parent) : QWidget(parent, Qt::Window) 
   CentreWhenFirstShown(this);
   setWindowTitle("Planetary occultations");
   AttachHelp(this, kHelpTopic);
+  CloseWithEscape(this);
   auto* outer = new QVBoxLayout(this);
   menuBar = new QMenuBar(this);
   menuBar->setObjectName("menuBar");

@@ -19,6 +19,7 @@
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/report_text.h"
+#include "common/windows/shortcut_keys.h"
 #include "display/event_reader.h"
 #include "display/windows/frmSelectEvent.h"
 
@@ -55,6 +56,7 @@ frmSummary::frmSummary(QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle("Summary of events");
   setAttribute(Qt::WA_DeleteOnClose, false);  // closing only hides it
   AttachHelp(this, kHelpTopic);
+  CloseWithEscape(this);
 
   auto* outer = new QVBoxLayout(this);
   menuBar = new QMenuBar(this);

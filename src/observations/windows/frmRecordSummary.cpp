@@ -11,6 +11,7 @@
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/screen_fit.h"
+#include "common/windows/shortcut_keys.h"
 
 namespace tarven {
 
@@ -58,6 +59,7 @@ frmRecordSummary::frmRecordSummary(QWidget* parent) : QMainWindow(parent, Qt::Wi
   setMinimumSize(Px(1000), Px(1000));
   CentreWhenFirstShown(this);
   AttachHelp(this, 40120);
+  CloseWithEscape(this);
 }
 
 void frmRecordSummary::ShowSummary(SummaryKind kind, const std::vector<std::string>& lines) {

@@ -12,6 +12,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/shortcut_keys.h"
 #include "observations/site_conversion.h"
 #include "observations/windows/frmRecordObservation.h"
 
@@ -49,6 +50,7 @@ frmWGS84::frmWGS84(frmRecordObservation& record)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Convert to WGS84 datum");
   AttachHelp(this, kHelpRecord);
+  CloseWithEscape(this);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(BoldLabel(this, "Label2", "Coordinates from map datum"), 0, 1, 1, 3);

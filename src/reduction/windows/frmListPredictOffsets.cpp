@@ -8,6 +8,7 @@
 
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
+#include "common/windows/shortcut_keys.h"
 
 namespace tarven {
 
@@ -32,6 +33,7 @@ frmListPredictOffsets::frmListPredictOffsets(QWidget* parent) : QMainWindow(pare
   connect(mnuExit, &QAction::triggered, this, &frmListPredictOffsets::mnuExit_Click);
   resize(620, 260);
   AttachHelp(this, 40130);
+  CloseWithEscape(this);
 }
 
 void frmListPredictOffsets::mnuCopy_Click() {

@@ -8,6 +8,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/shortcut_keys.h"
 #include "observations/windows/frmRecordObservation.h"
 
 namespace tarven {
@@ -37,6 +38,7 @@ frmMissTimes::frmMissTimes(frmRecordObservation& record, QWidget* parent)
   const int column = QFontMetrics(courier).horizontalAdvance(QString(13, 'X'));
   resize(3 * column + 40, 220);
   AttachHelp(this, 40130);
+  CloseWithEscape(this);
 }
 
 void frmMissTimes::SetTimes(std::vector<ClosestTime> times) {

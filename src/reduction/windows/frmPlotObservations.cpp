@@ -58,7 +58,7 @@ double Twips(int pixels) { return pixels * static_cast<double>(kTwipsPerPixel); 
 std::string Text(const QLineEdit* e) { return Latin1Text(e->text()); }
 
 // Captions of the fit parameters, in the order of their boxes.
-constexpr const char* kParameterCaptions[7] = {"Center X",    "Center Y",     "Major Axis (km)", "Minor Axis (km)",
+constexpr const char* kParameterCaptions[7] = {"Centre X",    "Centre Y",     "Major Axis (km)", "Minor Axis (km)",
                                                "Orientation", "Sepn (masec)", "PA of 2nd star"};
 
 }  // namespace

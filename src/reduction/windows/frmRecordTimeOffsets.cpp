@@ -5,6 +5,7 @@
 
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
+#include "common/windows/shortcut_keys.h"
 
 namespace tarven {
 
@@ -26,6 +27,7 @@ frmRecordTimeOffsets::frmRecordTimeOffsets(QWidget* parent) : QWidget(parent, Qt
   layout->addWidget(txtTimeOffset);
   resize(560, 300);
   AttachHelp(this, 40130);
+  CloseWithEscape(this);
 }
 
 }  // namespace tarven

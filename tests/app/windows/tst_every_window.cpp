@@ -1,22 +1,32 @@
 // Every top-level window of the program as a user first meets it: where it opens on the
-// screen, and the access letters ("&x") of its menus and controls, each of which must
-// lead to one command only.
+// screen, the access letters ("&x") of its menus and controls, each of which must lead to
+// one command only, and its shortcut keys, which run their command whichever box has the
+// focus. The shortcut test runs twice: on the test platform, and under an X server, whose
+// text boxes take editing keys of their own (Ctrl+U, Ctrl+K ...).
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
+#include <QShortcut>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -172,6 +182,8 @@ std::vector<WindowCase> OtherStates() {
          search->optPlanets->click();
          search->optAppulses[1]->click();
        }},
+      {"frmRecordObservation holding a historical event", Place::TopLeft, window("frmRecordObservation"),
+       [](QWidget* w) { static_cast<frmRecordObservation*>(w)->mnuUpdate->setVisible(true); }},
       {"frmOneOff picking a star", Place::Centred,
        [](Surroundings& s) {
          Project().OneOffPickMode = 1;
@@ -299,6 +311,184 @@ QString PlacementProblem(QWidget* window, Place place) {
   return {};
 }
 
+// Windows that Escape leaves open: the work windows, which hold a session's work and close
+// by their own commands, and the editors whose Exit drops every change without a question
+// (one key must not throw away a session of edits).
+const QStringList kEscapeLeavesOpen = {
+    "frmMain", "frmSearch", "frmSelectEvent", "frmPlot", "frmRecordObservation", "frmPlotObservations",
+    "frmDefaults", "frmIAU",
+};
+
+// ---- Laptop screens ---------------------------------------------------------------------
+
+// The screens every window must fit: a 1366x768 laptop and a 1024x768 screen, each less a
+// 40-pixel task bar at the bottom. ctest gives the test these screens beside the default
+// one of the test platform, 800x800 (tests/data/screens/laptop_screens.json, by the
+// platform's options).
+const char* const kLaptopScreens[] = {"1366x768", "1024x768"};
+// The height a window manager's title bar and lower border add to a window (the offscreen
+// platform draws a 2-pixel border).
+constexpr int kTitleBar = 36;
+
+// Windows being made to fit on their own branches: the record window and the observation
+// plot, the search window, the element editor and the moons window. Remove each name once
+// its branch is merged, so that the test checks it too.
+const QStringList kFitMendedElsewhere = {
+    "frmRecordObservation", "frmPlotObservations", "frmSearch", "frmAsteroids", "frmSatelliteOrbits",
+};
+
+QScreen* ScreenNamed(const QString& name) {
+  for (QScreen* s : QGuiApplication::screens())
+    if (s->name() == name) return s;
+  return nullptr;
+}
+
+// ---- Shortcut keys ----------------------------------------------------------------------
+
+// A shortcut key of a window, and what it belongs to: a menu item (QAction) or a key of
+// the window itself (QShortcut).
+struct WindowShortcut {
+  QObject* owner;
+  QKeyCombination key;
+};
+
+bool Enabled(const QObject* owner) {
+  if (auto* a = qobject_cast<const QAction*>(owner)) return a->isEnabled();
+  return static_cast<const QShortcut*>(owner)->isEnabled();
+}
+
+QString Describe(const WindowShortcut& s) {
+  QString what = s.owner->objectName();
+  if (auto* a = qobject_cast<QAction*>(s.owner)) what += " \"" + a->text().trimmed() + "\"";
+  return what + " (" + QKeySequence(s.key).toString() + (Enabled(s.owner) ? "" : ", disabled") + ")";
+}
+
+// Every shortcut key of `window`, gathered from the window: the actions of its widgets and
+// menus and the actions and key objects it owns; a shortcut meant for one control alone
+// (widget context) is the control's own.
+std::vector<WindowShortcut> Shortcuts(QWidget* window) {
+  QList<QAction*> actions = window->findChildren<QAction*>();
+  actions += window->actions();
+  for (QWidget* w : window->findChildren<QWidget*>()) actions += w->actions();
+  std::vector<WindowShortcut> out;
+  QSet<QObject*> seen;
+  for (QAction* a : actions) {
+    if (seen.contains(a) || a->shortcutContext() == Qt::WidgetShortcut ||
+        a->shortcutContext() == Qt::WidgetWithChildrenShortcut)
+      continue;
+    seen.insert(a);
+    for (const QKeySequence& k : a->shortcuts())
+      if (!k.isEmpty()) out.push_back({a, k[0]});
+  }
+  for (QShortcut* s : window->findChildren<QShortcut*>()) {
+    if (s->context() == Qt::WidgetShortcut || s->context() == Qt::WidgetWithChildrenShortcut) continue;
+    for (const QKeySequence& k : s->keys())
+      if (!k.isEmpty()) out.push_back({s, k[0]});
+  }
+  return out;
+}
+
+// The text boxes of `window` a user can type into, the first of each kind: line edit,
+// text box, spin box and editable combo box (the line edits inside the last two count as
+// theirs).
+QList<QWidget*> TextBoxes(QWidget* window) {
+  QList<QWidget*> boxes;
+  const auto usable = [window](QWidget* w) { return w->window() == window && w->isVisible() && w->isEnabled(); };
+  const auto first = [&](auto pick) {
+    for (QWidget* w : window->findChildren<QWidget*>())
+      if (usable(w) && pick(w)) {
+        boxes << w;
+        return;
+      }
+  };
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QLineEdit*>(w);
+    return e && !e->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+           !qobject_cast<QComboBox*>(w->parentWidget());
+  });
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QTextEdit*>(w);
+    return e && !e->isReadOnly();
+  });
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QPlainTextEdit*>(w);
+    return e && !e->isReadOnly();
+  });
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QAbstractSpinBox*>(w);
+    return e && !e->isReadOnly();
+  });
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QComboBox*>(w);
+    return e && e->isEditable();
+  });
+  return boxes;
+}
+
+// Puts "2025 3" into `box` with the cursor between "2025" and "3" and nothing selected, so
+// that any editing key changes what the box shows (the clipboard holds other text).
+void FillBox(QWidget* box) {
+  QApplication::clipboard()->setText("pasted");
+  if (auto* e = qobject_cast<QLineEdit*>(box)) {
+    e->setText("2025 3");
+    e->setCursorPosition(4);
+  } else if (auto* t = qobject_cast<QTextEdit*>(box)) {
+    t->setPlainText("2025 3");
+    QTextCursor c = t->textCursor();
+    c.setPosition(4);
+    t->setTextCursor(c);
+  } else if (auto* p = qobject_cast<QPlainTextEdit*>(box)) {
+    p->setPlainText("2025 3");
+    QTextCursor c = p->textCursor();
+    c.setPosition(4);
+    p->setTextCursor(c);
+  } else if (auto* c = qobject_cast<QComboBox*>(box)) {
+    c->setEditText("2025 3");
+    c->lineEdit()->setCursorPosition(4);
+  } else if (auto* e = box->findChild<QLineEdit*>()) {  // a spin box's own line edit
+    e->setCursorPosition(e->text().size() / 2);
+    e->deselect();
+  }
+}
+
+// What a box shows, with where its cursor stands.
+QString BoxState(QWidget* box) {
+  if (auto* t = qobject_cast<QTextEdit*>(box))
+    return t->toPlainText() + " @" + QString::number(t->textCursor().position());
+  if (auto* p = qobject_cast<QPlainTextEdit*>(box))
+    return p->toPlainText() + " @" + QString::number(p->textCursor().position());
+  auto* e = qobject_cast<QLineEdit*>(box);
+  if (!e) e = box->findChild<QLineEdit*>();
+  return e->text() + " @" + QString::number(e->cursorPosition()) + " [" + e->selectedText() + "]";
+}
+
+// Takes every shortcut event of the window's shortcuts instead of them while it lives, so
+// that a test sees which one a key reached without running its command.
+class ShortcutCatcher : public QObject {
+ public:
+  explicit ShortcutCatcher(const std::vector<WindowShortcut>& shortcuts) {
+    for (const WindowShortcut& s : shortcuts) {
+      s.owner->installEventFilter(this);
+      owners_ << s.owner;
+    }
+  }
+  ~ShortcutCatcher() override {
+    for (QObject* o : owners_)
+      if (o) o->removeEventFilter(this);
+  }
+  QList<QObject*> reached;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    reached << watched;
+    return true;
+  }
+
+ private:
+  QList<QPointer<QObject>> owners_;
+};
+
 }  // namespace
 
 class EveryWindow : public QObject {
@@ -385,6 +575,111 @@ class EveryWindow : public QObject {
     if (c.prepare) c.prepare(w);
     const QStringList clashes = AccessLetterClashes(w);
     QVERIFY2(clashes.isEmpty(), qPrintable(QString(c.name) + ":\n  " + clashes.join("\n  ")));
+  }
+
+  // Every window, in each of its states, fits the available area of a laptop screen with
+  // room for its title bar, and every control can be reached.
+  void fitsALaptopScreen_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("screen");
+    const auto windows = Cases(true);
+    for (const char* screen : kLaptopScreens)
+      for (size_t i = 0; i < windows.size(); ++i)
+        if (!kFitMendedElsewhere.contains(QString(windows[i].name).section(' ', 0, 0)))
+          QTest::addRow("%s on %s", windows[i].name, screen) << static_cast<int>(i) << QString(screen);
+  }
+  void fitsALaptopScreen() {
+    QFETCH(int, index);
+    QFETCH(QString, screen);
+    QScreen* target = ScreenNamed(screen);
+    QVERIFY2(target, qPrintable("no screen " + screen + ": ctest gives the test its screens (tests/CMakeLists.txt)"));
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = Make(c);
+    QVERIFY(w);
+    const QRect area = target->availableGeometry();
+    if (c.place == Place::Maximised) {
+      // It fills whichever screen it opens on: what its controls need must fit.
+      if (c.prepare) c.prepare(w);
+      const QSize need = w->minimumSizeHint().expandedTo(w->minimumSize()) + QSize(0, kTitleBar);
+      QVERIFY2(need.width() <= area.width() && need.height() <= area.height(),
+               qPrintable(QString("%1 needs %2x%3").arg(c.name).arg(need.width()).arg(need.height())));
+      return;
+    }
+    w->setScreen(target);
+    w->move(area.topLeft());  // where a window opens on that screen
+    if (c.prepare) c.prepare(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->screen(), target);
+    const QString problem = testing::UnreachableControl(*w, area);
+    QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
+    QVERIFY2(w->height() + kTitleBar <= area.height(),
+             qPrintable(QString("%1: %2 pixels high, no room for a title bar in %3")
+                            .arg(c.name).arg(w->height()).arg(area.height())));
+  }
+
+  // Escape closes every small window and dialog as its close box does (a window that asks
+  // before it closes asks, and is answered Yes here), with the focus on the window's first
+  // text box or else on the window.
+  void escapeClosesTheSmallWindows_data() { table(false); }
+  void escapeClosesTheSmallWindows() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(false)[static_cast<size_t>(index)];
+    QPointer<QWidget> w = Make(c);
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const QList<QWidget*> boxes = TextBoxes(w);
+    QWidget* focus = boxes.isEmpty() ? w.data() : boxes.first();
+    focus->setFocus(Qt::OtherFocusReason);
+    prompts_->AnswerNext(Answer::Yes);  // to "Do you want to exit ...?", where a window asks it
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    const bool open = w && w->isVisible();
+    if (kEscapeLeavesOpen.contains(c.name))
+      QVERIFY2(open, qPrintable(QString(c.name) + " closed with Escape"));
+    else
+      QVERIFY2(!open, qPrintable(QString(c.name) + " stayed open after Escape"));
+  }
+
+  // Each shortcut key of a window, pressed with the focus in each kind of text box the
+  // window holds, runs its command (here: reaches its menu item) and leaves the box as it
+  // was; the key of a menu item that is disabled or hidden does nothing.
+  void shortcutsRunWhicheverBoxHasTheFocus_data() { table(true); }
+  void shortcutsRunWhicheverBoxHasTheFocus() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = Make(c);
+    QVERIFY(w);
+    if (c.prepare) c.prepare(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const std::vector<WindowShortcut> shortcuts = Shortcuts(w);
+    const QList<QWidget*> boxes = TextBoxes(w);
+    ShortcutCatcher catcher(shortcuts);
+    QStringList faults;
+    for (QWidget* box : boxes) {
+      for (const WindowShortcut& s : shortcuts) {
+        box->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();  // a box selects its text once it has the focus
+        FillBox(box);
+        const QString before = BoxState(box);
+        catcher.reached.clear();
+        QTest::keyClick(box, s.key.key(), s.key.keyboardModifiers());
+        const QString after = BoxState(box);
+        const QString where = Describe(s) + " in " + Name(box) + ": ";
+        if (after != before) faults << where + "the box went from \"" + before + "\" to \"" + after + "\"";
+        const QList<QObject*> expected = Enabled(s.owner) ? QList<QObject*>{s.owner} : QList<QObject*>{};
+        if (catcher.reached != expected) {
+          QStringList names;
+          for (QObject* o : catcher.reached) names << o->objectName();
+          faults << where + "reached [" + names.join(", ") + "]";
+        }
+      }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
   }
 
   // A file dialog opens over the window it was asked from, centred and on the screen:

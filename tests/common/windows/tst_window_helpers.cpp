@@ -1,14 +1,19 @@
-// The small helpers the entry windows and dialogs share: Enter, select-on-focus, and
-// centring on the first show.
+// The small helpers the entry windows and dialogs share: Enter, select-on-focus,
+// centring on the first show, and the help window.
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
+#include "common/windows/help.h"
+#include "support/temp_folder.h"
 
 using namespace tarven;
 
@@ -68,6 +73,52 @@ class WindowHelpers : public QObject {
     window.show();
     QVERIFY2(area.contains(window.frameGeometry()),
              qPrintable(QString("%1,%2 %3x%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
+  }
+
+  // The help window names the page it shows in its caption, also after a link, goes Back
+  // to the page before, and closes with Escape.
+  void theHelpWindowFollowsItsLinksGoesBackAndClosesWithEscape() {
+    testing::TempProgramFolder folder;
+    folder.Write("help/40090.html",
+                 "<html><head><title>The main window</title></head><body>"
+                 "<p>See <a href=\"40060.html\">the first steps</a>.</p></body></html>");
+    folder.Write("help/40060.html", "<html><head><title>First time user</title></head><body>Start.</body></html>");
+    QPointer<HelpWindow> help = ShowHelp(0);
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    QCOMPARE(help->windowTitle(), QString("TARVEN Help - Contents"));
+    QVERIFY(!help->cmdBack->isEnabled());
+
+    // A link of the contents, then a link of that page, followed from the keyboard as a user
+    // would: Tab to the link, Enter.
+    const auto followFirstLink = [&] {
+      help->txtHelp->setFocus();
+      QTest::keyClick(help->txtHelp, Qt::Key_Tab);
+      QTest::keyClick(help->txtHelp, Qt::Key_Return);
+    };
+    followFirstLink();
+    QTRY_COMPARE(help->windowTitle(), QString("TARVEN Help - First time user"));
+    QCOMPARE(help->CurrentTopic(), 40060);
+    QVERIFY(help->cmdBack->isEnabled());
+    help->cmdBack->click();
+    QCOMPARE(help->windowTitle(), QString("TARVEN Help - Contents"));
+    QCOMPARE(help->CurrentTopic(), 0);
+    QVERIFY(!help->cmdBack->isEnabled());
+
+    ShowHelp(40090);
+    QCOMPARE(help->windowTitle(), QString("TARVEN Help - The main window"));
+    followFirstLink();
+    QTRY_COMPARE(help->windowTitle(), QString("TARVEN Help - First time user"));
+    help->cmdBack->click();
+    QCOMPARE(help->windowTitle(), QString("TARVEN Help - The main window"));
+    QCOMPARE(help->CurrentTopic(), 40090);
+
+    ShowHelp(12345);
+    QVERIFY(help->toPlainText().contains("No help page exists for topic 12345"));
+    QCOMPARE(help->windowTitle(), QString("TARVEN Help"));
+
+    help->txtHelp->setFocus();
+    QTest::keyClick(help->txtHelp, Qt::Key_Escape);
+    QTRY_VERIFY(!help);  // closed, and so deleted
   }
 };
 

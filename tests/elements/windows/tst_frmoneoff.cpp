@@ -209,7 +209,7 @@ class TestOneOff : public QObject {
     prompts_->AnswerNext(Answer::No);
     w.cmdDelete->click();
     QCOMPARE(w.lstSpecial->count(), 3);
-    QCOMPARE(QString::fromStdString(prompts_->last()->text), entry + "\n\nDelete this star ?");
+    QCOMPARE(QString::fromStdString(prompts_->last()->text), entry + "\n\nDelete this star?");
     QCOMPARE(prompts_->last()->icon, Icon::Question);
     QCOMPARE(prompts_->last()->buttons, Buttons::YesNo);
     prompts_->AnswerNext(Answer::Yes);
@@ -230,7 +230,7 @@ class TestOneOff : public QObject {
     w.mnuExit->trigger();
     QVERIFY(w.isVisible());
     QCOMPARE(QString::fromStdString(prompts_->last()->text),
-             QString("Changes to star data have not been saved.\nDo you want to exit without saving ?"));
+             QString("Changes to star data have not been saved.\nDo you want to exit without saving?"));
     QCOMPARE(prompts_->last()->icon, Icon::Warning);
     QCOMPARE(prompts_->last()->defaultAnswer, Answer::No);
     prompts_->AnswerNext(Answer::Yes);
@@ -303,11 +303,13 @@ class TestOneOff : public QObject {
     w.close();
     QVERIFY(!w.isVisible());
     QVERIFY(Project().AbortRequested);
-    // Escape does not leave it.
+    // Escape leaves it as the close box does: aborted.
     frmOneOff again;
     again.show();
+    QVERIFY(!Project().AbortRequested);
     QTest::keyClick(&again, Qt::Key_Escape);
-    QVERIFY(again.isVisible());
+    QVERIFY(!again.isVisible());
+    QVERIFY(Project().AbortRequested);
   }
 
   void enterMovesOnAndHelpOpensTheWindowsPage() {

@@ -1,0 +1,91 @@
+#include "common/windows/shortcut_keys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
+#include <QWidget>
+
+namespace tarven {
+
+namespace {
+
+// True when `w` is part of `window`: one of its controls, or a menu opened from it (a menu
+// is a window of its own, a popup, whose parent is the menu bar or the menu it opens from).
+bool BelongsTo(const QWidget* w, const QWidget* window) {
+  while (w->isWindow() && w != window) {
+    if (w->windowType() != Qt::Popup || !w->parentWidget()) return false;
+    w = w->parentWidget();
+  }
+  return w->window() == window;
+}
+
+bool ForOneControl(Qt::ShortcutContext context) {
+  return context == Qt::WidgetShortcut || context == Qt::WidgetWithChildrenShortcut;
+}
+
+bool Holds(const QList<QKeySequence>& keys, QKeyCombination key) {
+  for (const QKeySequence& k : keys)
+    if (k.count() == 1 && k[0] == key) return true;
+  return false;
+}
+
+// Shortcut keys win over the boxes of the focus widget's window: the override event, left
+// unaccepted, lets the shortcut run instead of the box; a key press of a shortcut reaches a
+// control only when no shortcut ran (its items are disabled or hidden), and is dropped.
+class ShortcutPriority : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType()) return false;
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window->windowType() == Qt::Popup) return false;  // an open menu or list takes its own keys
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (WindowShortcutKey(window, key->keyCombination()) == ShortcutKey::None) return false;
+    if (type == QEvent::ShortcutOverride) event->ignore();
+    return true;
+  }
+};
+
+}  // namespace
+
+void GiveShortcutsPriority() {
+  static QPointer<ShortcutPriority> installed;
+  if (installed || !qApp) return;
+  installed = new ShortcutPriority(qApp);
+  qApp->installEventFilter(installed);
+}
+
+ShortcutKey WindowShortcutKey(const QWidget* window, QKeyCombination key) {
+  ShortcutKey found = ShortcutKey::None;
+  const auto consider = [&](const QList<QKeySequence>& keys, bool enabled) {
+    if (!Holds(keys, key)) return;
+    if (enabled) found = ShortcutKey::Enabled;
+    else if (found == ShortcutKey::None) found = ShortcutKey::Disabled;
+  };
+  const auto actions = [&](const QWidget* w) {
+    for (const QAction* a : w->actions())
+      if (!ForOneControl(a->shortcutContext())) consider(a->shortcuts(), a->isEnabled());
+  };
+  actions(window);
+  for (const QWidget* w : window->findChildren<QWidget*>())
+    if (BelongsTo(w, window)) actions(w);
+  for (const QShortcut* s : window->findChildren<QShortcut*>()) {
+    const auto* owner = qobject_cast<const QWidget*>(s->parent());
+    if (!ForOneControl(s->context()) && owner && BelongsTo(owner, window)) consider(s->keys(), s->isEnabled());
+  }
+  return found;
+}
+
+void CloseWithEscape(QWidget* window) {
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+  escape->setObjectName("escapeShortcut");
+  QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+}
+
+}  // namespace tarven

@@ -1,0 +1,31 @@
+#pragma once
+// A window's shortcut keys come before the editing keys of its boxes. With the focus in a
+// text box, spin box or editable list, a key that is the shortcut of one of the window's
+// menu items (or of a key of the window itself) runs that item and the box keeps its text,
+// on every platform: on X11 a line edit would otherwise take Ctrl+U as "delete the line",
+// Ctrl+K as "cut to the end", and everywhere Ctrl+C, Ctrl+V as its own copy and paste. The
+// key of an item that is disabled or hidden does nothing. One application-wide event filter
+// does it for every window of the program.
+#include <QKeyCombination>
+
+class QWidget;
+
+namespace tarven {
+
+// Puts the rule in force for the running application; later calls do nothing. The program
+// calls it at start, and AttachHelp (which every window with menus calls) as well, so that
+// it holds wherever windows are made.
+void GiveShortcutsPriority();
+
+// What `key` is in `window`: no shortcut of it, the shortcut of items that are all disabled
+// or hidden, or the shortcut of an enabled item. The window's shortcuts are those of its
+// own actions, of its controls and of the menus of its menu bar, and its key objects
+// (QShortcut); a shortcut meant for one control alone is that control's own.
+enum class ShortcutKey { None, Disabled, Enabled };
+ShortcutKey WindowShortcutKey(const QWidget* window, QKeyCombination key);
+
+// Escape closes `window` as its close box does (the small tool windows; a dialog closes
+// with Escape by itself).
+void CloseWithEscape(QWidget* window);
+
+}  // namespace tarven
