@@ -334,7 +334,7 @@ constexpr int kTitleBar = 36;
 // plot, the search window, the element editor and the moons window. Remove each name once
 // its branch is merged, so that the test checks it too.
 const QStringList kFitMendedElsewhere = {
-    "frmRecordObservation", "frmPlotObservations", "frmSearch", "frmAsteroids", "frmSatelliteOrbits",
+    "frmRecordObservation", "frmPlotObservations", "frmAsteroids", "frmSatelliteOrbits",
 };
 
 QScreen* ScreenNamed(const QString& name) {
