@@ -199,8 +199,24 @@ TEST(ElementRecord, DamagedFieldsAreNamed) {
             "The element file " + DisplayName(file) +
                 ", record 6 (426 Hippo): the epoch year field holds \"abcd\", which is not a number.");
   EXPECT_EQ(ElementRecordProblem(file, 1, ceres), "");
+  EXPECT_EQ(ElementRecordsProblem(file, {ceres, hippo, ceres}), ElementRecordProblem(file, 2, hippo));
   EXPECT_EQ(ElementRecordsProblem(file, {ceres, hippo, ceres, hippo}),
-            ElementRecordProblem(file, 2, hippo) + "\n2 records of the file are damaged; the first is named above.");
+            "The element file " + DisplayName(file) +
+                " has 2 damaged records:\nRecord 2 (426 Hippo): the epoch year field holds \"abcd\", which is not a "
+                "number.\nRecord 4 (426 Hippo): the epoch year field holds \"abcd\", which is not a number.");
+
+  // A blank a stands for the value completed from q and e: one beyond its range is damage,
+  // as the editor would show and save it.
+  ElementRecord far = ceres;
+  far.SemiMajorAxis = "";
+  far.PerihelionDistance = "900000";
+  far.Eccentricity = "0.5";
+  ASSERT_TRUE(ElementRecordDamage(far));
+  EXPECT_EQ(ElementRecordDamage(far)->field, "semi-major axis completed from the other orbit size");
+  EXPECT_EQ(ElementRecordDamage(far)->text, "1800000.00");
+  EXPECT_EQ(ElementRecordDamage(far)->fault, "lies outside 0 to 1000000");
+  far.Eccentricity = "0.05";
+  EXPECT_FALSE(ElementRecordDamage(far));
 
   // A file with a damaged record is not read for a search; the editor's reader still reads it.
   TempProgramFolder folder;
