@@ -305,6 +305,36 @@ TEST(ElementFile, MissingFileHoldsNoRecordsAndDamagedFileIsNamed) {
   EXPECT_EQ(CheckElementFile(bad), f.error());
 }
 
+// Element files are written by this program alone, as records of 129 bytes whose last byte
+// is a single CR (the editor) or LF (the rebuilds): no record holds a CR LF pair, so a
+// checkout or an editor that turns CR LF into LF leaves such a file as it is. One that
+// turns LF into CR LF makes records of 130 bytes: damage, refused by the file's length and
+// named, never read shifted.
+TEST(ElementFile, LineEndsChangedByACheckout) {
+  TempProgramFolder folder;
+  std::string bytes;
+  for (const char end : {'\n', '\r', '\n', '\r'}) bytes += CeresLine(end);
+  for (const char* file : {"asteroid/Asteroid.dat", "asteroid/UserAsteroid.dat"}) {
+    const std::string sample = ReadFile(SampleData(file)).value_or("");
+    ASSERT_FALSE(sample.empty());
+    bytes += sample;
+  }
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  EXPECT_EQ(replaced(bytes, "\r\n", "\n"), bytes);
+
+  const std::string crlf = replaced(CeresLine('\n') + CeresLine('\n') + CeresLine('\r'), "\n", "\r\n");
+  const fs::path path = folder.Write("asteroid/UserAsteroid.dat", crlf);
+  std::vector<ElementRecord> records;
+  std::string error;
+  EXPECT_FALSE(ReadElementFile(path, records, &error));
+  EXPECT_EQ(error, "The element file " + DisplayName(path) +
+                       " is damaged: its length (389 bytes) is not a whole number of 129-byte records.");
+}
+
 TEST(ElementFile, WholeFileWriteKeepsTheOldFileWhenItCannotWrite) {
   TempProgramFolder folder;
   const auto path = folder.Write("asteroid/Asteroid.dat", CeresLine());
