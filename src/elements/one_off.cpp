@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <cctype>
 #include <cmath>
 
 #include "common/text.h"
@@ -49,33 +48,20 @@ std::string NumberText(std::string_view box, int decimals, size_t width, bool le
 
 // The declination degrees box holds the sign and the degrees: its sign is its first
 // character when that is "+" or "-", its degrees what follows. The degree columns of a line
-// may hold a sign of their own ("+ +6" is +6 degrees, and shows as "++6"), so the degrees
-// are read as those columns are.
+// may hold a sign of their own (columns 43-45 "++6" are +6 degrees, and the box shows
+// "++6"), so the degrees are read as those columns are.
 std::string DegreesOfBox(std::string_view box) {
   const std::string t = Trim(box);
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) return Trim(std::string_view(t).substr(1));
   return t;
 }
 
+// A box that holds one number as the readers take it (IsNumberField), with blanks allowed
+// between its sign and its digits ("- 5", as a shown declination holds it).
 bool IsNumberText(std::string_view box) {
   std::string t = Trim(box);
-  size_t i = 0;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
-    ++i;
-    while (i < t.size() && t[i] == ' ') ++i;
-  }
-  bool digit = false, point = false;
-  for (; i < t.size(); ++i) {
-    const char c = t[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) t = Trim(std::string_view(t).substr(1));
+  return !t.empty() && t[0] != '-' && t[0] != '+' && IsNumberField(t);
 }
 
 }  // namespace

@@ -51,8 +51,9 @@ std::string EncodeOneOffLine(const OneOffBoxes& boxes);
 // The boxes showing a line: the identifier without its trailing blanks, every other box its
 // columns as they stand. A short line reads as if padded with blanks.
 OneOffBoxes DecodeOneOffLine(std::string_view line);
-// True when each of the six coordinate boxes holds a number (an optional sign, blanks
-// allowed after it, digits with at most one decimal point); in the degrees box, after its
+// True when each of the six coordinate boxes holds a number as the readers take it (an
+// optional sign, blanks allowed after it, digits with at most one decimal point, an
+// optional exponent); in the degrees box, after its
 // sign (the degree columns of a line may hold a sign of their own: "++6"). The other boxes
 // are not tested.
 bool ValidateOneOffBoxes(const OneOffBoxes& boxes);

@@ -138,7 +138,7 @@ TEST(OneOffLine, OnlyTheSixCoordinateBoxesMustBeNumbers) {
     bool number;
   } cases[] = {{"5", true},  {" 5", true}, {"-5", true},   {"- 5", true}, {"+5", true}, {"7.25", true},
                {".5", true}, {"5.", true}, {"", false},    {"  ", false}, {"abc", false}, {"5x", false},
-               {"1.2.3", false}, {"-", false}, {"5 5", false}};
+               {"1.2.3", false}, {"-", false}, {"5 5", false}, {"2.5e1", true}, {"+-5", false}};
   for (const auto& c : cases) {
     OneOffBoxes b = HD123();
     b.DS = c.text;
@@ -326,6 +326,7 @@ TEST(OneOffRoundTrip, ALineTheReaderTakesComesBackWithItsValues) {
       {with(55, ".012345"), with(55, ".012345 ")},
       {with(63, ".04891"), ""},
       {with(70, "1e-10"), ""},          // no fixed form of five columns holds it
+      {with(26, "21e-305"), ""},
       {with(1, "  Aldebaran"), ""},     // leading blanks of the identifier
       {with(34, "+.00441"), with(34, ".004410 ")},
       {with(76, "   2."), with(76, " 2.00")},
