@@ -1,8 +1,15 @@
 #pragma once
-// Where a window stands on its screen, for the tests of windows that open centred.
+// Where a window stands on its screen, for the tests of windows that open centred, and
+// whether every control of a window can be reached on a small screen.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 #include <cstdlib>
@@ -29,6 +36,51 @@ inline QString CentringProblem(const QWidget* window) {
       .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
       .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())
       .arg(off.x()).arg(off.y());
+}
+
+// What a window manager adds around a window (a title bar and borders), where the
+// platform adds nothing (the offscreen platform).
+inline constexpr int kTitleBarAllowance = 32, kBorderAllowance = 4;
+
+// "" when `window` can be used whole inside `area`: its frame lies inside the area, with
+// room for a title bar and borders where the platform adds none, and every visible
+// control (button, box, list, spin box, combo box) can be seen in the window, where it
+// stands or, inside a scroll area, once scrolled to; otherwise what cannot. Scroll areas
+// are left scrolled to the last control.
+inline QString UnreachableControl(QWidget& window, const QRect& area) {
+  const QRect frame = window.frameGeometry();
+  QSize decorated = frame.size();
+  if (frame == window.geometry()) decorated += QSize(2 * kBorderAllowance, kTitleBarAllowance + kBorderAllowance);
+  const auto rect = [](const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+  };
+  if (!area.contains(frame) || decorated.width() > area.width() || decorated.height() > area.height())
+    return "frame " + rect(frame) + " (" + QString::number(decorated.width()) + "x" +
+           QString::number(decorated.height()) + " with a title bar) outside " + rect(area);
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->window() != &window) continue;
+    if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractItemView*>(w) &&
+        !qobject_cast<QAbstractSpinBox*>(w) && !qobject_cast<QComboBox*>(w))
+      continue;
+    // The parts of a spin box or a combo box go with it.
+    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+    // Where it can be seen: the viewport of the innermost scroll area holding it (scrolled
+    // to it), else the window.
+    QWidget* seenIn = &window;
+    for (QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget())
+      if (auto* scroll = qobject_cast<QScrollArea*>(p); scroll && scroll->widget() && scroll->widget()->isAncestorOf(w)) {
+        scroll->ensureWidgetVisible(w, 0, 0);
+        seenIn = scroll->viewport();
+        break;
+      }
+    const QRect seen(seenIn->mapTo(&window, QPoint(0, 0)), seenIn->size());
+    const QRect control(w->mapTo(&window, QPoint(0, 0)), w->size());
+    if (!window.rect().contains(seen) || !seen.contains(control) || w->width() < 16 || w->height() < 12)
+      return (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName()) + " at " +
+             rect(control) + ", seen in " + rect(seen) + " of a window of " + QString::number(window.width()) + "x" +
+             QString::number(window.height());
+  }
+  return {};
 }
 
 }  // namespace tarven::testing

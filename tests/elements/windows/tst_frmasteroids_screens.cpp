@@ -1,13 +1,10 @@
 // The element editor, the widest window of its subsystem, on the screens of common laptops:
-// 1366 x 768 and 1024 x 768, each with a task bar of 40 pixels. On each the window opens
-// inside the available area, with room for a title bar, and every control lies inside the
-// window, in the browsing, editing and marking modes. The screens are the offscreen platform's, set up before the
-// application starts, so that the test sees the same on every platform.
-#include <QAbstractButton>
+// 1366 x 768 and 1024 x 768, each with a task bar of 40 pixels, and 1366 x 768 with its
+// text at 125 % (a window sees 1093 x 582 pixels of it). On each the window opens centred
+// inside the available area, with room for a title bar, and every control can be reached,
+// in the browsing, editing and marking modes. The screens are the offscreen platform's, set
+// up before the application starts, so that the test sees the same on every platform.
 #include <QFile>
-#include <QGroupBox>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -16,7 +13,6 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
-#include "common/windows/screen_fit.h"
 #include "components/element_record.h"
 #include "elements/windows/frmAsteroids.h"
 #include "support/temp_folder.h"
@@ -27,33 +23,6 @@ using namespace tarven;
 namespace {
 
 constexpr int kTaskBar = 40;
-// What a window manager adds around a window (title bar and borders), where the platform
-// adds nothing.
-constexpr int kTitleBar = 32, kBorder = 4;
-
-// "" when every visible control of `window` lies inside it and the window's frame inside
-// `area`, with room for a window manager's title bar and borders; otherwise what does not.
-QString Unreachable(const QWidget& window, const QRect& area) {
-  QSize decorated = window.frameGeometry().size();
-  if (window.frameGeometry() == window.geometry()) decorated += QSize(2 * kBorder, kTitleBar + kBorder);
-  if (!area.contains(window.frameGeometry()) || decorated.width() > area.width() ||
-      decorated.height() > area.height())
-    return QString("frame %1,%2 %3x%4 outside %5,%6 %7x%8")
-        .arg(window.frameGeometry().x()).arg(window.frameGeometry().y())
-        .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())
-        .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
-  for (const QWidget* w : window.findChildren<QWidget*>()) {
-    if (!w->isVisible() || !(qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
-                             qobject_cast<const QListWidget*>(w)))
-      continue;
-    const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
-    if (!window.rect().contains(inWindow) || w->width() < 16 || w->height() < 12)
-      return QString("%1 at %2,%3 %4x%5 in a window of %6x%7")
-          .arg(w->objectName()).arg(inWindow.x()).arg(inWindow.y()).arg(inWindow.width()).arg(inWindow.height())
-          .arg(window.width()).arg(window.height());
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -74,30 +43,34 @@ class TestElementEditorScreens : public QObject {
 
   void fitsTheScreensOfCommonLaptops() {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    QCOMPARE(screens.size(), 2);
+    QCOMPARE(screens.size(), 3);
     for (QScreen* screen : screens) {
       const QRect area = screen->availableGeometry();
-      QCOMPARE(area.height(), 768 - kTaskBar);
+      const bool scaled = screen->devicePixelRatio() > 1;
+      QCOMPARE(area.height(), scaled ? (768 - kTaskBar) * 96 / 120 : 768 - kTaskBar);
       frmAsteroids w;
       w.move(screen->geometry().topLeft() + QPoint(20, 20));  // opened on this screen
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
       QCOMPARE(w.screen(), screen);
-      const QString where = QString("%1 x 768: ").arg(screen->geometry().width());
+      const QString where =
+          QString("%1 x 768%2: ").arg(scaled ? 1366 : screen->geometry().width()).arg(scaled ? " at 125 %" : "");
       QVERIFY2(testing::CentringProblem(&w).isEmpty(), qPrintable(where + testing::CentringProblem(&w)));
-      QVERIFY2(Unreachable(w, area).isEmpty(), qPrintable(where + "browsing: " + Unreachable(w, area)));
+      auto check = [&](const QString& state) {
+        QCoreApplication::processEvents();
+        const QString problem = testing::UnreachableControl(w, area);
+        QVERIFY2(problem.isEmpty(), qPrintable(where + state + ": " + problem));
+      };
+      check("browsing");
       w.cmdEdit->click();
-      QCoreApplication::processEvents();
-      QVERIFY2(Unreachable(w, area).isEmpty(), qPrintable(where + "editing: " + Unreachable(w, area)));
+      check("editing");
       w.cmdCancel->click();
       for (QPushButton* start : {w.cmdImport, w.cmdDelete}) {
         start->click();
-        QCoreApplication::processEvents();
-        QVERIFY2(Unreachable(w, area).isEmpty(), qPrintable(where + "marking: " + Unreachable(w, area)));
+        check("marking");
         w.cmdCopyAsteroids->click();
-        QCoreApplication::processEvents();
       }
-      QVERIFY2(Unreachable(w, area).isEmpty(), qPrintable(where + "after marking: " + Unreachable(w, area)));
+      check("after marking");
     }
   }
 
@@ -107,7 +80,7 @@ class TestElementEditorScreens : public QObject {
 };
 
 int main(int argc, char** argv) {
-  // Two screens side by side; the offscreen platform's available area is its whole
+  // Three screens side by side; the offscreen platform's available area is its whole
   // screen, so the task bar is left out of the screens' height.
   QTemporaryDir dir;
   const QString config = dir.filePath("screens.json");
@@ -115,7 +88,8 @@ int main(int argc, char** argv) {
   if (!file.open(QIODevice::WriteOnly)) return 2;
   file.write(QString(R"({"screens": [
       {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": %1, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-      {"name": "small", "x": 1366, "y": 0, "width": 1024, "height": %1, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+      {"name": "small", "x": 1366, "y": 0, "width": 1024, "height": %1, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+      {"name": "laptop at 125 %", "x": 2390, "y": 0, "width": 1366, "height": %1, "logicalDpi": 120, "logicalBaseDpi": 96, "dpr": 1}]})")
                  .arg(768 - kTaskBar)
                  .toUtf8());
   file.close();
