@@ -301,7 +301,7 @@ AutoPredictResult AutoPredict(PictureMaker& pictures, const std::function<void(c
   const fs::path oneOffPath = ResolvePath(kOneOffFile);
   std::string starLine;
   size_t starLineNumber = 0;
-  if (const auto text = ReadFile(oneOffPath)) {
+  if (const auto text = ReadTextFile(oneOffPath)) {
     const std::vector<std::string> lines = SplitLines(*text);
     for (size_t i = 0; i < lines.size(); ++i)
       if (!Trim(lines[i]).empty()) {

@@ -123,31 +123,59 @@ std::optional<ElementFieldDamage> ElementRecordDamage(const ElementRecord& recor
   if (Trim(record.SemiMajorAxis).empty() && Trim(record.PerihelionDistance).empty())
     return ElementFieldDamage{"semi-major axis", record.SemiMajorAxis,
                               "is blank, as is the perihelion distance: one of them must give the orbit's size"};
+  // A blank a or q stands for the value completed from the other: that value, as the
+  // editor shows and saves it, must lie within its field's range too.
+  std::string a = record.SemiMajorAxis, q = record.PerihelionDistance;
+  if ((Trim(a).empty() || Trim(q).empty()) && CompleteSemiMajorAxisOrPerihelion(record.Eccentricity, a, q)) {
+    const bool aCompleted = a != record.SemiMajorAxis;
+    const ElementFieldRule& rule =
+        ElementFieldRuleOf(aCompleted ? &ElementRecord::SemiMajorAxis : &ElementRecord::PerihelionDistance);
+    const std::string& text = aCompleted ? a : q;
+    if (std::string fault = ElementFieldFault(rule, text); !fault.empty())
+      return ElementFieldDamage{std::string(rule.name) + " completed from the other orbit size", text, std::move(fault)};
+  }
   return std::nullopt;
 }
 
+namespace {
+
+// "record 12 (426 Hippo)".
+std::string RecordAndObject(int64_t n, const ElementRecord& record) {
+  const std::string who = Trim(Trim(record.Number) + " " + Trim(record.Name));
+  return "record " + std::to_string(n) + (who.empty() ? std::string() : " (" + QuotedFieldText(who) + ")");
+}
+
+std::string DamageMessage(std::string_view where, const ElementFieldDamage& damage) {
+  return DamagedFieldMessage(where, damage.field, damage.text, damage.fault);
+}
+
+}  // namespace
+
 std::string ElementRecordPlace(const fs::path& file, int64_t n, const ElementRecord& record) {
-  std::string who = Trim(Trim(record.Number) + " " + Trim(record.Name));
-  return "The element file " + DisplayName(file) + ", record " + std::to_string(n) +
-         (who.empty() ? std::string() : " (" + QuotedFieldText(who) + ")");
+  return "The element file " + DisplayName(file) + ", " + RecordAndObject(n, record);
 }
 
 std::string ElementRecordProblem(const fs::path& file, int64_t n, const ElementRecord& record) {
   const std::optional<ElementFieldDamage> damage = ElementRecordDamage(record);
   if (!damage) return "";
-  return DamagedFieldMessage(ElementRecordPlace(file, n, record), damage->field, damage->text, damage->fault);
+  return DamageMessage(ElementRecordPlace(file, n, record), *damage);
 }
 
 std::string ElementRecordsProblem(const fs::path& file, const std::vector<ElementRecord>& records) {
   std::string first;
-  size_t damaged = 0;
+  std::vector<std::string> damaged;
   for (size_t i = 0; i < records.size(); ++i) {
-    if (!ElementRecordDamage(records[i])) continue;
-    if (++damaged == 1) first = ElementRecordProblem(file, static_cast<int64_t>(i + 1), records[i]);
+    const std::optional<ElementFieldDamage> damage = ElementRecordDamage(records[i]);
+    if (!damage) continue;
+    const int64_t n = static_cast<int64_t>(i + 1);
+    if (damaged.empty()) first = DamageMessage(ElementRecordPlace(file, n, records[i]), *damage);
+    std::string place = RecordAndObject(n, records[i]);
+    place[0] = 'R';
+    damaged.push_back(DamageMessage(place, *damage));
   }
-  if (damaged > 1)
-    first += "\n" + std::to_string(damaged) + " records of the file are damaged; the first is named above.";
-  return first;
+  if (damaged.size() <= 1) return first;
+  return "The element file " + DisplayName(file) + " has " + std::to_string(damaged.size()) +
+         " damaged records:" + ListedLines(damaged);
 }
 
 std::string EightDecimalForm(double value) { return FormatFixed(value, 8); }

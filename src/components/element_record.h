@@ -161,15 +161,16 @@ struct ElementFieldDamage {
   std::string field, text, fault;
 };
 // The first numeric field of a record that is not a number, not finite or outside its
-// range (kElementFieldRules), or the semi-major axis when it and the perihelion distance
-// are both blank; nullopt for a sound record.
+// range (kElementFieldRules), the semi-major axis when it and the perihelion distance are
+// both blank, or a blank a or q whose value completed from the other (as the editor shows
+// and saves it) lies outside its range; nullopt for a sound record.
 std::optional<ElementFieldDamage> ElementRecordDamage(const ElementRecord& record);
 // Where a record stands, for messages: "The element file <file>, record 12 (426 Hippo)".
 std::string ElementRecordPlace(const fs::path& file, int64_t n, const ElementRecord& record);
 // The message for record n of `file` when it is damaged, "" when it is sound.
 std::string ElementRecordProblem(const fs::path& file, int64_t n, const ElementRecord& record);
-// The message for the first damaged record of `records` (read from `file`), with the count
-// of damaged records when there are more; "" when every record is sound.
+// The message for the damaged record of `records` (read from `file`), or one message
+// listing them when there are more (ListedLines); "" when every record is sound.
 std::string ElementRecordsProblem(const fs::path& file, const std::vector<ElementRecord>& records);
 
 // The 8-decimal form: fixed point, exactly 8 decimals, a digit before the point, a minus

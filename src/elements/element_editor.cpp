@@ -65,7 +65,10 @@ bool Read(const fs::path& path, std::vector<ElementRecord>& records, ElementFile
 
 }  // namespace
 
-ElementBoxes BoxesOfRecord(const ElementRecord& r) {
+namespace {
+
+// The boxes of a record before a or q is completed.
+ElementBoxes ShownBoxes(const ElementRecord& r) {
   ElementBoxes b;
   b.Name = r.Number + r.Name;
   b.Equinox = r.Equinox;
@@ -83,38 +86,60 @@ ElementBoxes BoxesOfRecord(const ElementRecord& r) {
   b.H = r.MagnitudeH;
   b.G = r.SlopeG;
   b.LogR = r.LogRCoefficient;
+  return b;
+}
+
+// Each box with the record's field it shows and the field's width.
+struct BoxField {
+  std::string ElementBoxes::*box;
+  std::string ElementRecord::*field;
+  size_t width;
+};
+constexpr BoxField kBoxFields[] = {
+    {&ElementBoxes::Equinox, &ElementRecord::Equinox, ElementRecord::kEquinox},
+    {&ElementBoxes::MA, &ElementRecord::MeanAnomaly, ElementRecord::kMeanAnomaly},
+    {&ElementBoxes::Year, &ElementRecord::EpochYear, ElementRecord::kEpochYear},
+    {&ElementBoxes::Month, &ElementRecord::EpochMonth, ElementRecord::kEpochMonth},
+    {&ElementBoxes::Day, &ElementRecord::EpochDay, ElementRecord::kEpochDay},
+    {&ElementBoxes::Peri, &ElementRecord::ArgOfPerihelion, ElementRecord::kArgOfPerihelion},
+    {&ElementBoxes::Node, &ElementRecord::AscendingNode, ElementRecord::kAscendingNode},
+    {&ElementBoxes::I, &ElementRecord::Inclination, ElementRecord::kInclination},
+    {&ElementBoxes::E, &ElementRecord::Eccentricity, ElementRecord::kEccentricity},
+    {&ElementBoxes::A, &ElementRecord::SemiMajorAxis, ElementRecord::kSemiMajorAxis},
+    {&ElementBoxes::Q, &ElementRecord::PerihelionDistance, ElementRecord::kPerihelionDistance},
+    {&ElementBoxes::H, &ElementRecord::MagnitudeH, ElementRecord::kMagnitudeH},
+    {&ElementBoxes::LogR, &ElementRecord::LogRCoefficient, ElementRecord::kLogRCoefficient},
+    {&ElementBoxes::G, &ElementRecord::SlopeG, ElementRecord::kSlopeG},
+};
+
+}  // namespace
+
+ElementBoxes BoxesOfRecord(const ElementRecord& r) {
+  ElementBoxes b = ShownBoxes(r);
   CompleteSemiMajorAxisOrPerihelion(b.E, b.A, b.Q);
   return b;
 }
 
-ElementRecord RecordOfBoxes(ElementBoxes& b) {
+ElementRecord RecordOfBoxes(ElementBoxes& b, const ElementRecord* shown) {
+  // A box that still holds what the record showed keeps the field's text as it stands: its
+  // alignment, and an eccentricity of more than 8 decimals.
+  const std::optional<ElementBoxes> before = shown ? std::optional(ShownBoxes(*shown)) : std::nullopt;
+  auto unchanged = [&](std::string ElementBoxes::*box) { return before && Trim(b.*box) == Trim((*before).*box); };
   CompleteSemiMajorAxisOrPerihelion(b.E, b.A, b.Q);
-  b.E = EightDecimalForm(Val(b.E));
+  if (!unchanged(&ElementBoxes::E)) b.E = EightDecimalForm(Val(b.E));
   ElementRecord r;
   const std::string name = LeftField(b.Name, ElementRecord::kNumber + ElementRecord::kName);
   r.Number = name.substr(0, ElementRecord::kNumber);
   r.Name = name.substr(ElementRecord::kNumber);
-  auto field = [](const std::string& box, size_t width) { return LeftField(Trim(box), width); };
-  r.Equinox = field(b.Equinox, ElementRecord::kEquinox);
-  r.MeanAnomaly = field(b.MA, ElementRecord::kMeanAnomaly);
-  r.EpochYear = field(b.Year, ElementRecord::kEpochYear);
-  r.EpochMonth = field(b.Month, ElementRecord::kEpochMonth);
-  r.EpochDay = field(b.Day, ElementRecord::kEpochDay);
-  r.ArgOfPerihelion = field(b.Peri, ElementRecord::kArgOfPerihelion);
-  r.AscendingNode = field(b.Node, ElementRecord::kAscendingNode);
-  r.Inclination = field(b.I, ElementRecord::kInclination);
-  r.Eccentricity = field(b.E, ElementRecord::kEccentricity);
-  r.SemiMajorAxis = field(b.A, ElementRecord::kSemiMajorAxis);
-  r.PerihelionDistance = field(b.Q, ElementRecord::kPerihelionDistance);
-  r.MagnitudeH = field(b.H, ElementRecord::kMagnitudeH);
-  r.LogRCoefficient = field(b.LogR, ElementRecord::kLogRCoefficient);
-  r.SlopeG = field(b.G, ElementRecord::kSlopeG);
-  r.Diameter = RightField(WithoutBlanks(b.Dia), ElementRecord::kDiameter);
+  for (const BoxField& f : kBoxFields)
+    r.*f.field = unchanged(f.box) ? (*shown).*f.field : LeftField(Trim(b.*f.box), f.width);
+  r.Diameter = unchanged(&ElementBoxes::Dia) ? shown->Diameter
+                                             : RightField(WithoutBlanks(b.Dia), ElementRecord::kDiameter);
   r.LineEnd = '\r';
   return r;
 }
 
-std::string ElementBoxesProblem(const ElementBoxes& b) {
+std::string ElementBoxesProblem(const ElementBoxes& b, const ElementRecord* shown) {
   auto problem = [](const ElementRecord& r) {
     const std::optional<ElementFieldDamage> d = ElementRecordDamage(r);
     return d ? DamagedFieldMessage("The elements typed", d->field, d->text, d->fault) + "\n\nNothing was written."
@@ -140,7 +165,7 @@ std::string ElementBoxesProblem(const ElementBoxes& b) {
   if (std::string p = problem(typed); !p.empty()) return p;
   // The record they make: completed, cut to the fields' widths.
   ElementBoxes copy = b;
-  return problem(RecordOfBoxes(copy));
+  return problem(RecordOfBoxes(copy, shown));
 }
 
 std::string ElementListEntry(const ElementRecord& r) {
@@ -213,7 +238,7 @@ ElementFileChange AppendElementRecords(const fs::path& path, const std::vector<E
 ElementUpdate ReadElementUpdate(std::string_view text) {
   ElementUpdate u;
   bool haveElements = false;
-  const std::vector<std::string> lines = SplitLines(text);
+  const std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(text));
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.rfind("refsys", 0) == 0 && line.find("2000") == std::string::npos) {

@@ -34,13 +34,17 @@ ElementBoxes BoxesOfRecord(const ElementRecord& record);
 // form, and builds the record: Number and Name from characters 1-6 and 7-21 of the name
 // box; the other fields the boxes' texts without surrounding blanks, left-aligned and cut
 // to their widths; the diameter without blanks right-aligned in 3 characters; line end CR.
-ElementRecord RecordOfBoxes(ElementBoxes& boxes);
+// With `shown`, the record the boxes were filled from (BoxesOfRecord), a box that still
+// holds what it showed keeps that field's text as the record has it (right-aligned
+// numbers stay right-aligned, e is not rewritten), so that a record saved without a
+// change keeps its text; a blank a or q that the boxes completed is written completed.
+ElementRecord RecordOfBoxes(ElementBoxes& boxes, const ElementRecord* shown = nullptr);
 
 // What keeps the boxes from being saved, "" when nothing does: a numeric box that is not a
 // number or lies outside its field's range, by the rules every reader of the element
 // files applies (kElementFieldRules), checked on the boxes as typed and on the record
 // they make; the message names the field and what it holds. Nothing is written then.
-std::string ElementBoxesProblem(const ElementBoxes& boxes);
+std::string ElementBoxesProblem(const ElementBoxes& boxes, const ElementRecord* shown = nullptr);
 
 // The list entry of a record: Number, a blank, Name (22 characters).
 std::string ElementListEntry(const ElementRecord& record);
@@ -83,7 +87,9 @@ struct ElementUpdate {
 };
 
 // Reads the lines of an update file up to its first " MJD" line (only the first object of
-// a file is read; a " KEP" or " MAG" line after the " MJD" line is not seen). An object
+// a file is read; a " KEP" or " MAG" line after the " MJD" line is not seen). Lines end in
+// CR LF, LF or CR, the last one with or without its line end; a UTF-8 byte-order mark at
+// the start is skipped; a line whose blanks at the end were removed reads as if padded. An object
 // number of more than six digits, which the number field cannot hold, is refused; so is an
 // epoch that is not a finite number (DamagedEpoch), never read as MJD 0.
 ElementUpdate ReadElementUpdate(std::string_view text);

@@ -124,9 +124,12 @@ RebuildResult Refused(std::string message) {
   return r;
 }
 
-// Reads the numbered objects of an ASTORB file, line by line, in spans. Stops at the
-// first line whose number field is blank. False (with the message) when a line is not an
-// ASTORB line, `onLine` names a damaged field of it (returns a message) or the file cannot
+// Reads the numbered objects of an ASTORB file, line by line, in spans of a megabyte: lines
+// end in LF or CR LF, the last one may lack its line end, and a UTF-8 byte-order mark at
+// the start is skipped. Stops at the first line whose number field is blank (an empty line
+// at the end included). False (with the message) when a line is not an ASTORB line (it
+// does not begin with an asteroid number, or it ends before the columns the rebuild reads:
+// cut short), `onLine` names a damaged field of it (returns a message) or the file cannot
 // be read; *aborted when the progress asked to stop.
 bool ScanAstorb(const fs::path& path, const AstorbForm& form, const RebuildProgress& progress,
                 const std::function<std::string(std::string_view line, int64_t number)>& onLine,
@@ -137,49 +140,67 @@ bool ScanAstorb(const fs::path& path, const AstorbForm& form, const RebuildProgr
     *message = "The file " + NameOf(path) + " cannot be read.";
     return false;
   }
-  const size_t L = form.recordLength;
-  const size_t span = std::max<size_t>(1, (1 << 20) / L);
-  std::string buffer(span * L, '\0');
+  const size_t needed = kAstorbColumns - (6 - form.numberWidth);
+  std::string buffer(1 << 20, '\0'), carried;
   int64_t r = 0;
-  bool ok = true, done = false;
+  bool ok = true, done = false, first = true;
+  // One line without its line end; false when the scan ends with it.
+  auto take = [&](std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++r;
+    const std::string number = Trim(line.substr(0, std::min(line.size(), form.numberWidth)));
+    if (number.empty()) return false;
+    if (!IsDigits(number)) {
+      *message = "Line " + std::to_string(r) + " of " + NameOf(path) +
+                 " is not an ASTORB line: it does not begin with an asteroid number.";
+      ok = false;
+      return false;
+    }
+    if (line.size() < needed) {
+      *message = "Line " + std::to_string(r) + " of " + NameOf(path) + " is cut short: it has " +
+                 std::to_string(line.size()) + " characters, fewer than the " + std::to_string(needed) +
+                 " the conversion reads.";
+      ok = false;
+      return false;
+    }
+    if (std::string problem = onLine(line, r); !problem.empty()) {
+      *message = std::move(problem);
+      ok = false;
+      return false;
+    }
+    if (progress && r % 1024 == 0 && !progress(r, form.records)) {
+      *aborted = true;
+      ok = false;
+      return false;
+    }
+    return true;
+  };
   while (!done) {
     const size_t got = std::fread(buffer.data(), 1, buffer.size(), f);
-    const size_t whole = got / L;
-    for (size_t i = 0; i < whole && !done; ++i) {
-      const std::string_view line(buffer.data() + i * L, L);
-      ++r;
-      if (Trim(line.substr(0, form.numberWidth)).empty()) {
-        done = true;
-        break;
+    std::string_view chunk(buffer.data(), got);
+    if (first) {
+      chunk = WithoutByteOrderMark(chunk);
+      first = false;
+    }
+    size_t start = 0;
+    for (size_t lf = chunk.find('\n'); lf != std::string_view::npos && !done; lf = chunk.find('\n', start)) {
+      if (carried.empty()) {
+        done = !take(chunk.substr(start, lf - start));
+      } else {
+        carried.append(chunk.substr(start, lf - start));
+        done = !take(carried);
+        carried.clear();
       }
-      const bool lineEnd = line[L - 1] == '\n' && (form.lineEnd == 1 || line[L - 2] == '\r');
-      if (!lineEnd || !IsDigits(Trim(line.substr(0, form.numberWidth)))) {
-        *message = "Line " + std::to_string(r) + " of " + NameOf(path) + " is not an ASTORB line of " +
-                   std::to_string(L) + " bytes beginning with an asteroid number.";
-        ok = false;
-        done = true;
-        break;
-      }
-      if (std::string problem = onLine(line, r); !problem.empty()) {
-        *message = std::move(problem);
-        ok = false;
-        done = true;
-        break;
-      }
-      if (progress && r % 1024 == 0 && !progress(r, form.records)) {
-        *aborted = true;
-        ok = false;
-        done = true;
-      }
+      start = lf + 1;
     }
     if (done) break;
+    carried.append(chunk.substr(start));
     if (got < buffer.size()) {
       if (std::ferror(f)) {
         *message = "The file " + NameOf(path) + " cannot be read.";
         ok = false;
-      } else if (got % L != 0) {
-        *message = "The file " + NameOf(path) + " ends in the middle of a line: it is incomplete.";
-        ok = false;
+      } else if (!carried.empty()) {
+        take(carried);  // the last line, without its line end
       }
       break;
     }
@@ -195,10 +216,13 @@ bool ScanAstorb(const fs::path& path, const AstorbForm& form, const RebuildProgr
 
 std::vector<std::string> ReadAlwaysReadList(std::string* message) {
   std::vector<std::string> entries;
-  const std::optional<std::string> text = ReadFile(ResolvePath(kAlwaysReadFile));
+  const std::optional<std::string> text = ReadTextFile(ResolvePath(kAlwaysReadFile));
   if (!text) return entries;
-  std::string refused, damaged;
-  for (const std::string& line : SplitLines(*text)) {
+  std::vector<std::string> leftOut;
+  const std::vector<std::string> lines = SplitLines(*text);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    const std::string where = "line " + std::to_string(n + 1) + ": ";
     size_t start = 0;
     while (start <= line.size()) {
       size_t comma = line.find(',', start);
@@ -210,25 +234,21 @@ std::vector<std::string> ReadAlwaysReadList(std::string* message) {
       // digits or as nothing.
       const std::optional<double> v = FiniteNumberField(item);
       if (!v || *v != std::floor(*v)) {
-        damaged += (damaged.empty() ? "" : ", ") + ("\"" + QuotedFieldText(item) + "\"");
+        leftOut.push_back(where + "\"" + QuotedFieldText(item) + "\" is not an asteroid number");
         continue;
       }
       if (*v <= 0) continue;
-      std::string why;
-      if (auto entry = AlwaysReadEntry(item, &why))
+      if (auto entry = AlwaysReadEntry(item))
         entries.push_back(*entry);
       else
-        refused += (refused.empty() ? "" : ", ") + item;
+        leftOut.push_back(where + item + " lies above " + std::to_string(kLargestListedNumber) +
+                          ", the largest number the list can hold");
     }
   }
   std::sort(entries.begin(), entries.end());
-  const std::string list = "The list of asteroids always read (" + NameOf(ResolvePath(kAlwaysReadFile)) + ")";
-  if (message && !refused.empty())
-    *message = list + " holds numbers above " + std::to_string(kLargestListedNumber) +
-               ", which the list cannot hold: " + refused + ". They were left out.";
-  if (message && !damaged.empty())
-    *message += (message->empty() ? "" : "\n") + list + " holds items that are not asteroid numbers: " + damaged +
-                ". They were left out.";
+  if (message && !leftOut.empty())
+    *message = "The list of asteroids always read (" + NameOf(ResolvePath(kAlwaysReadFile)) +
+               ") holds items it cannot take; they were left out:" + ListedLines(leftOut);
   return entries;
 }
 
@@ -280,9 +300,16 @@ long EstimatedDiameter(double h) {
 std::string DiameterField(long km) { return RightField(std::to_string(std::clamp(km, 0L, 999L)), 3); }
 
 std::optional<int> MinimumDiameter(std::string_view text, std::string* message) {
-  const double m = RoundHalfEven(Val(text));
+  constexpr const char* kRange = "You must specify a diameter >0, and <900 km";
+  // A text that is no number ("nan", "25abc") is named, never read as its leading digits.
+  const std::optional<double> value = FiniteNumberField(text);
+  if (!value) {
+    if (message) *message = BoxFieldMessage("minimum diameter", text, "is not a number") + "\n" + kRange;
+    return std::nullopt;
+  }
+  const double m = RoundHalfEven(*value);
   if (m <= 0 || m > kLargestMinimumDiameter) {
-    if (message) *message = "You must specify a diameter >0, and <900 km";
+    if (message) *message = kRange;
     return std::nullopt;
   }
   return static_cast<int>(m);
@@ -305,6 +332,8 @@ std::optional<AstorbForm> CheckAstorbFile(const fs::path& path, std::string* mes
   std::string head(1024, '\0');
   head.resize(std::fread(head.data(), 1, head.size(), f));
   std::fclose(f);
+  const size_t mark = head.size() - WithoutByteOrderMark(head).size();
+  head.erase(0, mark);
   if (const char* kind = CompressedKind(head)) {
     *message = CompressedMessage(path, kind);
     return std::nullopt;
@@ -336,7 +365,7 @@ std::optional<AstorbForm> CheckAstorbFile(const fs::path& path, std::string* mes
       return std::nullopt;
     }
   }
-  form.records = static_cast<int64_t>(length / form.recordLength);
+  form.records = static_cast<int64_t>((length - mark) / form.recordLength);
   return form;
 }
 
@@ -463,12 +492,15 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
   int64_t fromList = 0, objects = 0;
   const int64_t total = static_cast<int64_t>(files.size()) * 500;
   for (const fs::path& file : files) {
-    const std::optional<std::string> text = ReadFile(file);
+    const std::optional<std::string> text = ReadTextFile(file);
     if (!text) return Refused("The file " + NameOf(file) + " cannot be read.\nAsteroid.dat is unchanged.");
     if (const char* kind = CompressedKind(*text))
       return Refused(CompressedMessage(file, kind) + "\nAsteroid.dat is unchanged.");
     std::vector<std::string> lines = SplitLines(*text);
     while (lines.size() > kIAAHeaderLines && Trim(lines.back()).empty()) lines.pop_back();
+    // The last object's line C, which the rebuild does not read, may have been blank and
+    // taken with the blank lines at the end.
+    if (lines.size() > kIAAHeaderLines && (lines.size() - kIAAHeaderLines) % 3 == 2) lines.emplace_back();
     const std::string notIAA = "The file " + NameOf(file) + " is not an IAA element file: ";
     const size_t name = lines.size() >= 6 ? lines[5].find("Name") : std::string::npos;
     if (lines.size() < kIAAHeaderLines || name == std::string::npos || name < 2)
@@ -550,8 +582,8 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
 
 std::string DiametersFileDamage(const std::vector<DiameterRecord>& records) {
   const std::string file = "The file of diameters " + NameOf(ResolvePath(kDiametersFile));
-  for (size_t i = 0; i < records.size(); ++i) {
-    const std::string where = file + ", record " + std::to_string(i + 1);
+  // The fault of record i, worded after `where`; "" when it is sound.
+  auto fault = [&](size_t i, const std::string& where) -> std::string {
     const DiameterRecord& d = records[i];
     if (d.AsteroidNumber < 1)
       return DamagedFieldMessage(where, "number", std::to_string(d.AsteroidNumber), "is not an asteroid number");
@@ -561,8 +593,18 @@ std::string DiametersFileDamage(const std::vector<DiameterRecord>& records) {
                                      std::to_string(records[i - 1].AsteroidNumber) + ")");
     if (d.DiameterKm < 1 || d.DiameterKm > 999)
       return DamagedFieldMessage(where, "diameter", std::to_string(d.DiameterKm), "lies outside 1 to 999");
+    return "";
+  };
+  std::vector<std::string> damaged;
+  std::string first;
+  for (size_t i = 0; i < records.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    if (fault(i, "").empty()) continue;
+    if (damaged.empty()) first = fault(i, file + ", record " + n);
+    damaged.push_back(fault(i, "Record " + n));
   }
-  return "";
+  if (damaged.size() <= 1) return first;
+  return file + " has " + std::to_string(damaged.size()) + " damaged records:" + ListedLines(damaged);
 }
 
 std::vector<DiameterRecord> ReadDiametersFile(std::string* message) {

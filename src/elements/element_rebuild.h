@@ -45,9 +45,11 @@ constexpr long kLargestListedNumber = 32767;
 
 // ---- The always-read list --------------------------------------------------------------
 
-// The list of the program folder: five-digit texts ("00433") in number order. Empty items
-// and numbers of 0 or below are passed over; items that are not whole numbers ("abc",
-// "12x") and numbers above 32767 are left out and named in `message`.
+// The list of the program folder: five-digit texts ("00433") in number order, items
+// separated by line ends (CR LF, LF or CR) or commas, a UTF-8 byte-order mark skipped.
+// Empty items and numbers of 0 or below are passed over; items that are not whole numbers
+// ("abc", "12x") and numbers above 32767 are left out and named with their lines in one
+// `message` (ListedLines).
 std::vector<std::string> ReadAlwaysReadList(std::string* message = nullptr);
 // Writes the entries one per line (CR LF) through a temporary file; an empty list leaves
 // the file as it is (true).
@@ -73,8 +75,8 @@ long EstimatedDiameter(double h);
 // is written as 999.
 std::string DiameterField(long km);
 // The minimum diameter typed: rounded half to even; nullopt with the message "You must
-// specify a diameter >0, and <900 km" when it is 0 or below or beyond
-// kLargestMinimumDiameter.
+// specify a diameter >0, and <900 km" when it is blank, 0 or below or beyond
+// kLargestMinimumDiameter, and with the box named before it when the text is no number.
 std::optional<int> MinimumDiameter(std::string_view text, std::string* message = nullptr);
 
 // Progress of a long run: `done` of `total` steps; returning false aborts the run.
@@ -91,11 +93,15 @@ struct RebuildResult {
 
 // ---- ASTORB ----------------------------------------------------------------------------
 
+// The form of an ASTORB file, measured from its first line. The rebuilds read the file line
+// by line (LF or CR LF, the last line with or without its line end, a UTF-8 byte-order mark
+// skipped), so a line of another length than the first still reads; one that ends before
+// the columns read is cut short, and damage.
 struct AstorbForm {
-  size_t recordLength = 0;  // bytes of a line with its line end
+  size_t recordLength = 0;  // bytes of the first line with its line end
   size_t numberWidth = 6;   // 5 or 6
   size_t lineEnd = 1;       // 1 (LF) or 2 (CR LF)
-  int64_t records = 0;      // whole lines in the file
+  int64_t records = 0;      // lines in the file, reckoned from the first line's length
 };
 
 // Checks that `path` is an ASTORB file and measures its form from the first line end.
@@ -143,7 +149,8 @@ constexpr size_t kDiameterRecordLength = 4;
 std::vector<DiameterRecord> ReadDiametersFile(std::string* message = nullptr);
 // What is wrong with the records of diameters.dat, "" when nothing is: a number below 1 or
 // not above the number before it (the IAA rebuild merges them in order of number), or a
-// diameter outside 1..999 km. The message names the file, the record and the field.
+// diameter outside 1..999 km. The message names the file, the record and the field; many
+// damaged records are listed in one message (ListedLines).
 std::string DiametersFileDamage(const std::vector<DiameterRecord>& records);
 // The view's line of a record: the number right-aligned in 5, the diameter in 4.
 std::string DiameterListLine(const DiameterRecord& record);

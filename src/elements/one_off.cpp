@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <cctype>
 #include <cmath>
 
 #include "common/text.h"
@@ -30,25 +29,39 @@ std::string WholeField(std::string_view box, size_t width) {
   return RightField(FormatFixed(Val(box), 0), width);
 }
 
+// The number of a box as a field of `width` columns holds it: with the editor's
+// `decimals`, or with more where those would change it and the field has room for them,
+// or as the box holds it where no fixed form fits but the box's own number does (a value
+// read from a line always fits the columns it came from). A value too wide for its field
+// keeps the editor's decimals.
+std::string NumberText(std::string_view box, int decimals, size_t width, bool leadingZero = true) {
+  const double value = Val(box);
+  for (int d = decimals;; ++d) {
+    std::string text = FormatFixed(value, d, leadingZero);
+    if (text.size() > width) break;
+    if (Val(text) == value) return text;
+  }
+  const std::string typed = Trim(box);
+  if (typed.size() <= width && FiniteNumberField(typed) && Val(typed) == value) return typed;
+  return FormatFixed(value, decimals, leadingZero);
+}
+
+// The declination degrees box holds the sign and the degrees: its sign is its first
+// character when that is "+" or "-", its degrees what follows. The degree columns of a line
+// may hold a sign of their own (columns 43-45 "++6" are +6 degrees, and the box shows
+// "++6"), so the degrees are read as those columns are.
+std::string DegreesOfBox(std::string_view box) {
+  const std::string t = Trim(box);
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) return Trim(std::string_view(t).substr(1));
+  return t;
+}
+
+// A box that holds one number as the readers take it (IsNumberField), with blanks allowed
+// between its sign and its digits ("- 5", as a shown declination holds it).
 bool IsNumberText(std::string_view box) {
   std::string t = Trim(box);
-  size_t i = 0;
-  if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
-    ++i;
-    while (i < t.size() && t[i] == ' ') ++i;
-  }
-  bool digit = false, point = false;
-  for (; i < t.size(); ++i) {
-    const char c = t[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digit = true;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) t = Trim(std::string_view(t).substr(1));
+  return !t.empty() && t[0] != '-' && t[0] != '+' && IsNumberField(t);
 }
 
 }  // namespace
@@ -58,22 +71,26 @@ std::string EncodeOneOffLine(const OneOffBoxes& b) {
   Place(line, 1, LeftField(b.Identifier, 20));
   Place(line, 22, WholeField(b.RH, 2));
   Place(line, 24, WholeField(b.RM, 2));
-  Place(line, 26, FixedField(Val(b.RS), 4, 7));
-  Place(line, 34, LeftField(FormatFixed(Val(b.MuRA), 6, false), 8));
+  Place(line, 26, RightField(NumberText(b.RS, 4, 7), 7));
+  Place(line, 34, LeftField(NumberText(b.MuRA, 6, 8, false), 8));
   Place(line, 43, b.DD.find('-') != std::string::npos ? "-" : "+");
-  Place(line, 44, RightField(FormatFixed(std::fabs(Val(b.DD)), 0), 2));
+  Place(line, 44, RightField(FormatFixed(std::fabs(Val(DegreesOfBox(b.DD))), 0), 2));
   Place(line, 46, WholeField(b.DM, 2));
-  Place(line, 48, FixedField(Val(b.DS), 3, 6));
-  Place(line, 55, LeftField(FormatFixed(Val(b.MuDec), 5, false), 8));
-  Place(line, 63, FixedField(Val(b.Parallax), 4, 6, false));
-  Place(line, 70, FixedField(Val(b.Mv), 2, 5));
-  Place(line, 76, FixedField(Val(b.Mp), 2, 5));
+  Place(line, 48, RightField(NumberText(b.DS, 3, 6), 6));
+  // Written in 8 columns, read from the first 7.
+  Place(line, 55, LeftField(NumberText(b.MuDec, 5, 7, false), 8));
+  Place(line, 63, RightField(NumberText(b.Parallax, 4, 6, false), 6));
+  Place(line, 70, RightField(NumberText(b.Mv, 2, 5), 5));
+  Place(line, 76, RightField(NumberText(b.Mp, 2, 5), 5));
   return line;
 }
 
 OneOffBoxes DecodeOneOffLine(std::string_view line) {
   OneOffBoxes b;
-  b.Identifier = Trim(Columns(line, 1, 20));
+  // Leading blanks stay: the editor writes the identifier as typed, and the searches take
+  // its columns as they stand.
+  b.Identifier = Columns(line, 1, 20);
+  b.Identifier.erase(b.Identifier.find_last_not_of(' ') + 1);
   b.RH = Columns(line, 22, 23);
   b.RM = Columns(line, 24, 25);
   b.RS = Columns(line, 26, 32);
@@ -89,7 +106,7 @@ OneOffBoxes DecodeOneOffLine(std::string_view line) {
 }
 
 bool ValidateOneOffBoxes(const OneOffBoxes& b) {
-  return IsNumberText(b.RH) && IsNumberText(b.RM) && IsNumberText(b.RS) && IsNumberText(b.DD) &&
+  return IsNumberText(b.RH) && IsNumberText(b.RM) && IsNumberText(b.RS) && IsNumberText(DegreesOfBox(b.DD)) &&
          IsNumberText(b.DM) && IsNumberText(b.DS);
 }
 
@@ -116,14 +133,26 @@ size_t OneOffInsertPosition(const std::vector<std::string>& lines, std::string_v
   return static_cast<size_t>(it - lines.begin());
 }
 
+namespace {
+
+// The lines of the file that hold a star (a line of blanks holds none), with their line
+// numbers; none when the file is missing or taken as empty.
+std::vector<std::pair<size_t, std::string>> StarLines(const fs::path& file) {
+  std::vector<std::pair<size_t, std::string>> out;
+  const std::optional<std::string> text = ReadTextFile(file);
+  if (!text || text->size() <= kOneOffMinimumFileLength) return out;
+  std::vector<std::string> lines = SplitLines(*text);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!Trim(lines[i]).empty()) out.emplace_back(i + 1, std::move(lines[i]));
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::string> LoadOneOffList(const fs::path& file) {
   std::vector<std::string> lines;
-  auto text = ReadFile(file);
-  if (!text || text->size() <= kOneOffMinimumFileLength) return lines;
-  for (auto& l : SplitLines(*text)) {
-    if (l.empty()) continue;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(OneOffInsertPosition(lines, l)), l);
-  }
+  for (auto& [number, l] : StarLines(file))
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(OneOffInsertPosition(lines, l)), std::move(l));
   return lines;
 }
 
@@ -131,11 +160,11 @@ const std::array<OneOffFieldRule, 11> kOneOffFieldRules = {{
     {"right ascension hours", 22, 23, 0, 23, false, true},
     {"right ascension minutes", 24, 25, 0, 59, false, true},
     {"right ascension seconds", 26, 32, 0, 60, false, false},
-    {"proper motion in right ascension", 34, 41, -100, 100, true, false},
+    {"proper motion in right ascension", 34, 41, -100, 100, true, false, true},
     {"declination degrees", 44, 45, 0, 90, false, true},
     {"declination arcminutes", 46, 47, 0, 59, false, true},
     {"declination arcseconds", 48, 53, 0, 60, false, false},
-    {"proper motion in declination", 55, 61, -20, 20, true, false},
+    {"proper motion in declination", 55, 61, -20, 20, true, false, true},
     {"parallax", 63, 68, -1, 1, true, false},
     {"magnitude v", 70, 74, -5, 30, true, false},
     {"magnitude p", 76, 80, -5, 30, true, false},
@@ -151,7 +180,11 @@ std::string FieldProblem(std::string_view where, const OneOffFieldRule& rule, st
   return "";
 }
 
-// The fields of an 80-column line.
+std::string BeyondThePole(std::string_view where, std::string_view declination) {
+  return DamagedFieldMessage(where, "declination", declination, "lies beyond the pole (90 degrees)");
+}
+
+// The fields of a line, read as if padded with blanks to 80 columns.
 std::string FieldsProblem(std::string_view line, std::string_view where) {
   for (const OneOffFieldRule& rule : kOneOffFieldRules)
     if (std::string p = FieldProblem(where, rule, Columns(line, rule.from, rule.to)); !p.empty()) return p;
@@ -159,45 +192,64 @@ std::string FieldsProblem(std::string_view line, std::string_view where) {
   if (sign != "+" && sign != "-" && sign != " ")
     return DamagedFieldMessage(where, "declination sign", sign, "is neither + nor -");
   const double dec = Val(Columns(line, 44, 45)) + Val(Columns(line, 46, 47)) / 60 + Val(Columns(line, 48, 53)) / 3600;
-  if (dec > 90)
-    return DamagedFieldMessage(where, "declination", Columns(line, 43, 53), "lies beyond the pole (90 degrees)");
+  if (dec > 90) return BeyondThePole(where, Columns(line, 43, 53));
   return "";
 }
+
+// What is wrong with a line, "" when it is sound. A line is 80 columns; a person's text
+// editor may have removed the blanks at its end, so a shorter line is read as if padded,
+// unless it ends inside a right-aligned field that has begun (digits of it are missing).
+// `place` begins the message of a damaged field, `its` that of a damaged line
+// ("... its line 3").
+std::string LineProblem(std::string_view line, std::string_view place, std::string_view its) {
+  const size_t length = line.size();
+  if (length > kOneOffLineLength && line.find_first_not_of(' ', kOneOffLineLength) != std::string_view::npos)
+    return std::string(its) + " has " + std::to_string(length) + " characters, not " +
+           std::to_string(kOneOffLineLength) + ".";
+  for (const OneOffFieldRule& rule : kOneOffFieldRules)
+    if (!rule.leftAligned && rule.from <= length && length < rule.to && !Trim(Columns(line, rule.from, length)).empty())
+      return std::string(its) + " ends in column " + std::to_string(length) + ", inside its " + rule.name +
+             " field: the line is cut short.";
+  return FieldsProblem(line, place);
+}
+
+std::string ListName(const fs::path& file) { return "The one-off star list " + DisplayName(file); }
 
 }  // namespace
 
 std::string OneOffLineProblem(std::string_view line, const fs::path& file, size_t lineNumber) {
-  if (line.size() != kOneOffLineLength)
-    return "The one-off star list " + DisplayName(file) + " is damaged: its line " + std::to_string(lineNumber) +
-           " has " + std::to_string(line.size()) + " characters, not " + std::to_string(kOneOffLineLength) + ".";
-  return FieldsProblem(line, "The one-off star list " + DisplayName(file) + ", line " + std::to_string(lineNumber));
+  const std::string n = std::to_string(lineNumber);
+  return LineProblem(line, ListName(file) + ", line " + n, ListName(file) + " is damaged: its line " + n);
 }
 
 std::string OneOffBoxesProblem(const OneOffBoxes& b) {
   const std::string where = "The star typed";
   // The degrees box holds the sign too: the degrees are what follows it.
-  std::string degrees = Trim(b.DD);
-  if (!degrees.empty() && (degrees[0] == '+' || degrees[0] == '-')) degrees = Trim(degrees.substr(1));
+  const std::string degrees = DegreesOfBox(b.DD);
   const std::string* boxes[] = {&b.RH, &b.RM, &b.RS, &b.MuRA, &degrees, &b.DM, &b.DS, &b.MuDec, &b.Parallax, &b.Mv, &b.Mp};
   static_assert(std::size(boxes) == kOneOffFieldRules.size());
   std::string problem;
   for (size_t i = 0; i < kOneOffFieldRules.size() && problem.empty(); ++i)
     problem = FieldProblem(where, kOneOffFieldRules[i], Trim(*boxes[i]));
+  // A declination beyond the pole, named as typed.
+  if (problem.empty() && Val(degrees) + Val(b.DM) / 60 + Val(b.DS) / 3600 > 90)
+    problem = BeyondThePole(where, Trim(b.DD) + " " + Trim(b.DM) + " " + Trim(b.DS));
   // The line they make: rounded and cut to the columns as the file holds it.
   if (problem.empty()) problem = FieldsProblem(EncodeOneOffLine(b), where);
   return problem.empty() ? problem : problem + "\n\nThe list is unchanged.";
 }
 
 std::string OneOffListProblem(const fs::path& file) {
-  auto text = ReadFile(file);
-  if (!text || text->size() <= kOneOffMinimumFileLength) return "";
-  const std::vector<std::string> lines = SplitLines(*text);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    if (std::string problem = OneOffLineProblem(lines[i], file, i + 1); !problem.empty())
-      return problem;
+  std::vector<std::string> damaged;
+  std::string first;
+  for (const auto& [number, line] : StarLines(file)) {
+    const std::string n = std::to_string(number);
+    if (LineProblem(line, "", "").empty()) continue;
+    if (damaged.empty()) first = OneOffLineProblem(line, file, number);
+    damaged.push_back(LineProblem(line, "Line " + n, "Line " + n));
   }
-  return "";
+  if (damaged.size() <= 1) return first;
+  return ListName(file) + " has " + std::to_string(damaged.size()) + " damaged lines:" + ListedLines(damaged);
 }
 
 bool SaveOneOffList(const fs::path& file, const std::vector<std::string>& lines, std::string* error) {

@@ -44,13 +44,18 @@ struct OneOffStar {
   float Mv = 0, Mp = 0;   // magnitudes
 };
 
-// The 80-column line of the boxes (each number read with the leading-number parser).
+// The 80-column line of the boxes (each number read with the leading-number parser),
+// each number with the decimals of its field, or with more where the value needs them and
+// the field has room: what a line held comes back with the same values.
 std::string EncodeOneOffLine(const OneOffBoxes& boxes);
-// The boxes showing a line: the identifier trimmed, every other box its columns as they
-// stand. A short line reads as if padded with blanks.
+// The boxes showing a line: the identifier without its trailing blanks, every other box its
+// columns as they stand. A short line reads as if padded with blanks.
 OneOffBoxes DecodeOneOffLine(std::string_view line);
-// True when each of the six coordinate boxes holds a number (an optional sign, blanks
-// allowed after it, digits with at most one decimal point). The other boxes are not tested.
+// True when each of the six coordinate boxes holds a number as the readers take it (an
+// optional sign, blanks allowed after it, digits with at most one decimal point, an
+// optional exponent); in the degrees box, after its
+// sign (the degree columns of a line may hold a sign of their own: "++6"). The other boxes
+// are not tested.
 bool ValidateOneOffBoxes(const OneOffBoxes& boxes);
 // The star of a line.
 OneOffStar DecodeOneOffStar(std::string_view line);
@@ -59,8 +64,10 @@ OneOffStar DecodeOneOffStar(std::string_view line);
 // (after any equal entries).
 size_t OneOffInsertPosition(const std::vector<std::string>& lines, std::string_view line);
 
-// The lines of the one-off file in list order: no lines when the file is missing or holds
-// 50 bytes or fewer; empty lines are passed over.
+// The lines of the one-off file in list order, as the file holds them: no lines when the
+// file is missing or holds 50 bytes or fewer; lines of blanks are passed over. Line ends
+// CR LF, LF or CR, a last line without its line end and a UTF-8 byte-order mark at the
+// start (ReadTextFile) are read.
 std::vector<std::string> LoadOneOffList(const fs::path& file);
 // The range of each number field of a line (columns from 1, both included), one table for
 // the readers and the editor: what the editor adds is what the readers take.
@@ -70,23 +77,28 @@ struct OneOffFieldRule {
   double lo, hi;
   bool blankAllowed;  // a blank field reads as 0 (proper motions, parallax, magnitudes)
   bool whole;
+  bool leftAligned = false;  // written left-aligned (the proper motions): a line whose end
+                             // blanks were removed may end inside it
 };
 extern const std::array<OneOffFieldRule, 11> kOneOffFieldRules;
-// What is wrong with one line, "" when it is sound: a length other than 80 characters, a
-// number field that is not a number, not finite or outside its range (kOneOffFieldRules),
-// a declination sign other than "+", "-" or blank, or a declination beyond the pole. The
-// message names the file, the line (line `lineNumber` of `file`), the field and what it
-// holds.
+// What is wrong with one line, "" when it is sound: characters beyond column 80 other than
+// blanks, a line shorter than 80 columns that ends inside a right-aligned field that has
+// begun (a shorter line is otherwise read as if padded with blanks: a text editor may have
+// removed the blanks at its end), a number field that is not a number, not finite or
+// outside its range (kOneOffFieldRules), a declination sign other than "+", "-" or blank,
+// or a declination beyond the pole. The message names the file, the line (line
+// `lineNumber` of `file`), the field and what it holds.
 std::string OneOffLineProblem(std::string_view line, const fs::path& file, size_t lineNumber);
 // What keeps the editor's boxes from being added or replaced, "" when nothing does: a
 // number box that is not a number, not whole where the field is, or outside its field's
-// range, by the readers' rules, checked on the boxes as typed and on the line they make.
-// The message names the field and what it holds.
+// range, by the readers' rules, or a declination beyond the pole, checked on the boxes as
+// typed (and named as typed) and on the line they make. The message names the field and
+// what it holds.
 std::string OneOffBoxesProblem(const OneOffBoxes& boxes);
 // What is wrong with the one-off file: "" when it is missing, taken as empty (50 bytes or
-// fewer) or every line (empty lines aside) is sound (OneOffLineProblem); else the message
-// of the first damaged line: a line of another length (a file cut short or with bytes
-// appended) or a damaged field.
+// fewer) or every line (lines of blanks aside) is sound (OneOffLineProblem); else the
+// message of its damaged line (bytes appended, a line cut short, a damaged field), or,
+// when several are damaged, one message listing them (ListedLines).
 std::string OneOffListProblem(const fs::path& file);
 // Writes the lines in the order given, each ending in CR LF, replacing the file.
 bool SaveOneOffList(const fs::path& file, const std::vector<std::string>& lines, std::string* error = nullptr);

@@ -199,8 +199,24 @@ TEST(ElementRecord, DamagedFieldsAreNamed) {
             "The element file " + DisplayName(file) +
                 ", record 6 (426 Hippo): the epoch year field holds \"abcd\", which is not a number.");
   EXPECT_EQ(ElementRecordProblem(file, 1, ceres), "");
+  EXPECT_EQ(ElementRecordsProblem(file, {ceres, hippo, ceres}), ElementRecordProblem(file, 2, hippo));
   EXPECT_EQ(ElementRecordsProblem(file, {ceres, hippo, ceres, hippo}),
-            ElementRecordProblem(file, 2, hippo) + "\n2 records of the file are damaged; the first is named above.");
+            "The element file " + DisplayName(file) +
+                " has 2 damaged records:\nRecord 2 (426 Hippo): the epoch year field holds \"abcd\", which is not a "
+                "number.\nRecord 4 (426 Hippo): the epoch year field holds \"abcd\", which is not a number.");
+
+  // A blank a stands for the value completed from q and e: one beyond its range is damage,
+  // as the editor would show and save it.
+  ElementRecord far = ceres;
+  far.SemiMajorAxis = "";
+  far.PerihelionDistance = "900000";
+  far.Eccentricity = "0.5";
+  ASSERT_TRUE(ElementRecordDamage(far));
+  EXPECT_EQ(ElementRecordDamage(far)->field, "semi-major axis completed from the other orbit size");
+  EXPECT_EQ(ElementRecordDamage(far)->text, "1800000.00");
+  EXPECT_EQ(ElementRecordDamage(far)->fault, "lies outside 0 to 1000000");
+  far.Eccentricity = "0.05";
+  EXPECT_FALSE(ElementRecordDamage(far));
 
   // A file with a damaged record is not read for a search; the editor's reader still reads it.
   TempProgramFolder folder;
@@ -287,6 +303,36 @@ TEST(ElementFile, MissingFileHoldsNoRecordsAndDamagedFileIsNamed) {
   EXPECT_FALSE(ReadElementFile(bad, all, &error));
   EXPECT_EQ(error, f.error());
   EXPECT_EQ(CheckElementFile(bad), f.error());
+}
+
+// Element files are written by this program alone, as records of 129 bytes whose last byte
+// is a single CR (the editor) or LF (the rebuilds): no record holds a CR LF pair, so a
+// checkout or an editor that turns CR LF into LF leaves such a file as it is. One that
+// turns LF into CR LF makes records of 130 bytes: damage, refused by the file's length and
+// named, never read shifted.
+TEST(ElementFile, LineEndsChangedByACheckout) {
+  TempProgramFolder folder;
+  std::string bytes;
+  for (const char end : {'\n', '\r', '\n', '\r'}) bytes += CeresLine(end);
+  for (const char* file : {"asteroid/Asteroid.dat", "asteroid/UserAsteroid.dat"}) {
+    const std::string sample = ReadFile(SampleData(file)).value_or("");
+    ASSERT_FALSE(sample.empty());
+    bytes += sample;
+  }
+  auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return text;
+  };
+  EXPECT_EQ(replaced(bytes, "\r\n", "\n"), bytes);
+
+  const std::string crlf = replaced(CeresLine('\n') + CeresLine('\n') + CeresLine('\r'), "\n", "\r\n");
+  const fs::path path = folder.Write("asteroid/UserAsteroid.dat", crlf);
+  std::vector<ElementRecord> records;
+  std::string error;
+  EXPECT_FALSE(ReadElementFile(path, records, &error));
+  EXPECT_EQ(error, "The element file " + DisplayName(path) +
+                       " is damaged: its length (389 bytes) is not a whole number of 129-byte records.");
 }
 
 TEST(ElementFile, WholeFileWriteKeepsTheOldFileWhenItCannotWrite) {

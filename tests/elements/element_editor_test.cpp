@@ -94,6 +94,45 @@ TEST(ElementBoxes, SavingBuildsTheRecordFromTheBoxes) {
   }
 }
 
+// Edit and OK with no change: every field keeps its text (right-aligned numbers stay
+// right-aligned, an eccentricity of nine decimals keeps them); only a blank a or q that the
+// boxes completed is written, completed, and the line end is the editor's CR.
+TEST(ElementBoxes, SavingWithoutAChangeKeepsTheRecordsText) {
+  std::vector<ElementRecord> records = SampleRecords("asteroid/Asteroid.dat");
+  for (const ElementRecord& r : SampleRecords("asteroid/UserAsteroid.dat")) records.push_back(r);
+  ElementRecord odd = records[0];
+  odd.Eccentricity = ".078635769";  // nine decimals
+  odd.Diameter = "45 ";               // left-aligned, as the IAA rebuild writes it
+  odd.EpochMonth = " 8";
+  odd.MagnitudeH = " 3.3";
+  records.push_back(odd);
+  for (const ElementRecord& r : records) {
+    SCOPED_TRACE(r.Number + r.Name);
+    ElementBoxes boxes = BoxesOfRecord(r);
+    ASSERT_EQ(ElementBoxesProblem(boxes, &r), "");
+    const ElementRecord saved = RecordOfBoxes(boxes, &r);
+    EXPECT_EQ(saved.ToBytes().substr(0, kElementRecordLength - 1), r.ToBytes().substr(0, kElementRecordLength - 1));
+    EXPECT_EQ(saved.LineEnd, '\r');
+  }
+  // The sample's Ceres, whose argument of perihelion stands right-aligned after the day.
+  const ElementRecord& ceres = records[0];
+  ASSERT_NE(ceres.ToBytes().find("20220809.00000 73.531625"), std::string::npos);
+  ElementBoxes boxes = BoxesOfRecord(ceres);
+  EXPECT_NE(RecordOfBoxes(boxes, &ceres).ToBytes().find("20220809.00000 73.531625"), std::string::npos);
+
+  // A blank a shown completed is written completed; a changed box takes the editor's form.
+  ElementRecord blankA = ceres;
+  blankA.SemiMajorAxis = "          ";
+  boxes = BoxesOfRecord(blankA);
+  boxes.Peri = "73.5";
+  const ElementRecord saved = RecordOfBoxes(boxes, &blankA);
+  EXPECT_EQ(saved.SemiMajorAxis, boxes.A);
+  EXPECT_NEAR(Val(saved.SemiMajorAxis), Val(ceres.PerihelionDistance) / (1 - Val(ceres.Eccentricity)), 1e-8);
+  EXPECT_EQ(saved.ArgOfPerihelion, "73.5      ");
+  EXPECT_EQ(saved.Eccentricity, ceres.Eccentricity);
+  EXPECT_EQ(saved.AscendingNode, ceres.AscendingNode);
+}
+
 // A box that is no number or lies outside its field's range keeps the record from being
 // saved: the readers' rules, so that the editor writes nothing a search would refuse.
 TEST(ElementBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
@@ -348,6 +387,25 @@ TEST(ElementUpdate, ThePerihelionDistanceComesFromTheWholeColumns) {
 
 // The sample update files against their source rows (JPL SBDB): (704) Interamnia, held by
 // the main file, and 1993 RP, which is not.
+// What a text editor leaves of an update file reads alike: CR LF, the last line without its
+// line end, a byte-order mark (before a "refsys" line too), lines without end blanks.
+TEST(ElementUpdate, WhatATextEditorLeavesIsRead) {
+  const std::vector<ElementRecord> main = SampleRecords("asteroid/Asteroid.dat");
+  const std::string text = *ReadFile(SampleData("sources/704.oel"));
+  const ElementRecord expected = ImportedElementRecord(ReadElementUpdate(text), main);
+  std::string crlf, trimmed;
+  for (const std::string& line : SplitLines(text)) {
+    crlf += line + "\r\n";
+    trimmed += TrimRight(line) + "\n";
+  }
+  for (const std::string& variant : {crlf, crlf.substr(0, crlf.size() - 2), "\xEF\xBB\xBF" + text, trimmed}) {
+    const ElementUpdate u = ReadElementUpdate(variant);
+    ASSERT_EQ(u.outcome, ElementUpdate::Outcome::Read);
+    EXPECT_EQ(ImportedElementRecord(u, main).ToBytes(), expected.ToBytes());
+  }
+  EXPECT_EQ(ReadElementUpdate("\xEF\xBB\xBFrefsys  = ECLM B1950\n" + text).outcome, ElementUpdate::Outcome::NotJ2000);
+}
+
 TEST(ElementUpdate, ImportedRecordsOfTheSampleFiles) {
   const std::vector<ElementRecord> main = SampleRecords("asteroid/Asteroid.dat");
 

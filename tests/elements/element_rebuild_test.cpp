@@ -147,10 +147,17 @@ TEST(AlwaysReadList, EntriesAndNumbersThatDoNotFit) {
   std::string message;
   const std::vector<std::string> list = ReadAlwaysReadList(&message);
   EXPECT_EQ(list, (std::vector<std::string>{"00001", "00012", "00433", "00704"}));
-  EXPECT_NE(message.find("40000"), std::string::npos) << message;
-  EXPECT_NE(message.find("holds items that are not asteroid numbers: \"abc\", \"12x\". They were left out."),
-            std::string::npos)
-      << message;
+  EXPECT_EQ(message, "The list of asteroids always read (" + DisplayName(ResolvePath(kAlwaysReadFile)) +
+                         ") holds items it cannot take; they were left out:\nline 3: 40000 lies above 32767, the "
+                         "largest number the list can hold\nline 4: \"abc\" is not an asteroid number\nline 6: "
+                         "\"12x\" is not an asteroid number");
+  // What a text editor leaves: LF, no last line end, a byte-order mark, blanks at the ends.
+  folder.Write("asteroid/AsteroidsAlwaysRead.dat", "\xEF\xBB\xBF" "00433 \n1\n 00704,12 \n");
+  EXPECT_EQ(ReadAlwaysReadList(&message), (std::vector<std::string>{"00001", "00012", "00433", "00704"}));
+  folder.Write("asteroid/AsteroidsAlwaysRead.dat", "00433\r\n1\r\n00704\r\n12");
+  message.clear();
+  EXPECT_EQ(ReadAlwaysReadList(&message), (std::vector<std::string>{"00001", "00012", "00433", "00704"}));
+  EXPECT_EQ(message, "");
   EXPECT_EQ(AlwaysReadNumbers(list), (std::set<long>{1, 12, 433, 704}));
   ASSERT_TRUE(WriteAlwaysReadList(list));
   EXPECT_EQ(folder.Read("asteroid/AsteroidsAlwaysRead.dat"), "00001\r\n00012\r\n00433\r\n00704\r\n");
@@ -184,10 +191,17 @@ TEST(RebuildRules, DiameterEstimateFieldAndMinimum) {
   }
   EXPECT_EQ(MinimumDiameter("25"), 25);
   EXPECT_EQ(MinimumDiameter("24.5"), 24);
-  for (const char* bad : {"0", "-3", "", "x", "40000"}) {
+  for (const char* bad : {"0", "-3", "", "40000"}) {
     std::string message;
     EXPECT_FALSE(MinimumDiameter(bad, &message)) << bad;
     EXPECT_EQ(message, "You must specify a diameter >0, and <900 km");
+  }
+  // No number: the box is named, never read as its leading digits or as 0.
+  for (const char* bad : {"x", "nan", "25abc", "inf"}) {
+    std::string message;
+    EXPECT_FALSE(MinimumDiameter(bad, &message)) << bad;
+    EXPECT_EQ(message, "The minimum diameter box holds \"" + std::string(bad) +
+                           "\", which is not a number.\nYou must specify a diameter >0, and <900 km");
   }
   EXPECT_EQ(DiameterListLine({1, 939}), "    1 939");
   EXPECT_EQ(DiameterListLine({32767, 12}), "32767  12");
@@ -292,6 +306,36 @@ TEST(Astorb, TheSampleRebuildHoldsTheSourceValues) {
   for (size_t i = 1; i < inOrder.size(); ++i) EXPECT_LE(Val(inOrder[i - 1].Number), Val(inOrder[i].Number));
 }
 
+// What a text editor or a checkout leaves of an ASTORB file is read: LF or CR LF, a last
+// line without its line end, a UTF-8 byte-order mark, lines whose blanks at the end were
+// removed; the rebuild is the same.
+TEST(Astorb, WhatATextEditorLeavesIsRead) {
+  TempProgramFolder folder;
+  std::string lf, crlf, trimmed;
+  for (int n = 1; n <= 10; ++n) {
+    const std::string l = AstorbLine(n, n % 3 ? " 50" : "   ");
+    lf += l;
+    crlf += l.substr(0, l.size() - 1) + "\r\n";
+    trimmed += TrimRight(l.substr(0, l.size() - 1)) + (n % 2 ? "\n" : "\r\n");
+  }
+  const fs::path source = folder.path() / "astorb.dat";
+  folder.Write("astorb.dat", lf);
+  ASSERT_TRUE(RebuildFromAstorb(source, 25, {}).ok());
+  const std::string expected = folder.Read("asteroid/Asteroid.dat");
+  for (const std::string& text : {crlf, lf.substr(0, lf.size() - 1), crlf.substr(0, crlf.size() - 2),
+                                  "\xEF\xBB\xBF" + lf, trimmed, trimmed.substr(0, trimmed.size() - 2),
+                                  lf + "\n\n"}) {
+    folder.Write("astorb.dat", text);
+    const RebuildResult r = RebuildFromAstorb(source, 25, {});
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(r.written, 10);
+    EXPECT_EQ(folder.Read("asteroid/Asteroid.dat"), expected);
+    const RebuildResult d = ExtractDiameters(source);
+    ASSERT_TRUE(d.ok()) << d.message;
+    EXPECT_EQ(d.written, 7);  // the lines with a diameter given
+  }
+}
+
 TEST(Astorb, EveryFailureLeavesAsteroidDatAsItWas) {
   TempProgramFolder folder;
   folder.CopyFromSample("asteroid/Asteroid.dat");
@@ -314,9 +358,12 @@ TEST(Astorb, EveryFailureLeavesAsteroidDatAsItWas) {
   } cases[] = {
       {"missing", "", {}, "ASTORB.DAT file not found", RebuildResult::Outcome::Refused},
       {"compressed", std::string("\x1f\x8b\x08\x00", 4) + lines, {}, "compressed", RebuildResult::Outcome::Refused},
-      {"short line", brokenLine, {}, "is not an ASTORB line of 268 bytes", RebuildResult::Outcome::Refused},
+      // A byte lost inside a line moves the fields after it: the epoch month reads 80.
+      {"short line", brokenLine, {}, "line 5 (5 Object): the epoch month field holds \"80\"",
+       RebuildResult::Outcome::Refused},
       {"not a number", letters, {}, "Line 7 of", RebuildResult::Outcome::Refused},
-      {"incomplete", lines.substr(0, lines.size() - 7), {}, "ends in the middle of a line",
+      {"incomplete", lines.substr(0, lines.size() - 100), {},
+       "astorb.dat is cut short: it has 168 characters, fewer than the 182 the conversion reads.",
        RebuildResult::Outcome::Refused},
       {"too many", tooMany, {}, "32768 objects reach the minimum diameter", RebuildResult::Outcome::Refused},
       {"aborted", tooMany, [](int64_t, int64_t) { return false; }, "stopped", RebuildResult::Outcome::Aborted},
@@ -449,13 +496,30 @@ TEST(IAA, GFieldsAndDamagedFiles) {
   EXPECT_EQ(rebuilt.at(2).EpochDay, "09.0    ");
   EXPECT_EQ(rebuilt.at(1).Name, "First          ");
 
+  // What a text editor leaves is read alike: LF line ends, a byte-order mark, lines without
+  // their blanks at the end, the last object's blank line C removed with its line end.
+  const std::string expected = folder.Read("asteroid/Asteroid.dat");
+  auto lf = [](std::string text) {
+    std::string out;
+    for (const std::string& line : SplitLines(text)) out += TrimRight(line) + "\n";
+    return out;
+  };
+  for (const std::string& text : {lf(header + a1 + b + "c\r\n" + a2 + b + "c\r\n"),
+                                  "\xEF\xBB\xBF" + header + a1 + b + "c\r\n" + a2 + b + "c\r\n",
+                                  header + a1 + b + "c\r\n" + a2 + TrimRight(b), lf(header + a1 + b + "\r\n" + a2 + b)}) {
+    folder.Write("iaa/elem01.txt", text);
+    r = RebuildFromIAA(FindIAAFiles(folder.path() / "iaa"), 1, {});
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(folder.Read("asteroid/Asteroid.dat"), expected);
+  }
+
   folder.Write("asteroid/Asteroid.dat", previous);
   fs::remove(folder.path() / "asteroid/Asteroid.old");
   struct {
     std::string text;
     const char* message;
   } bad[] = {
-      {header + a1 + b, "do not come in threes"},
+      {header + a1 + b + "c\r\n" + a2, "do not come in threes"},
       {"short\r\n", "has no column \"Name\""},
       {header + "  x    First\r\n" + b + "c\r\n", "line 11 does not begin with an asteroid number"},
       {header + "1234567 First\r\n" + b + "c\r\n", "The number 1234567 in line 11"},
@@ -593,4 +657,14 @@ TEST(DamagedFiles, ADamagedFieldIsNamedAndNothingIsWritten) {
   EXPECT_NE(DiametersFileDamage(ReadDiametersFile()).find("record 1: the diameter field holds \"0\""),
             std::string::npos);
   EXPECT_EQ(DiametersFileDamage({{1, 939}, {2, 513}}), "");
+  // Many damaged records: one message listing them.
+  std::vector<DiameterRecord> many;
+  for (int16_t n = 1; n <= 14; ++n) many.push_back({n, 0});
+  const std::string listed = DiametersFileDamage(many);
+  EXPECT_EQ(listed.find("The file of diameters " + DisplayName(ResolvePath(kDiametersFile)) +
+                        " has 14 damaged records:\nRecord 1: the diameter field holds \"0\", which lies outside 1 "
+                        "to 999.\nRecord 2:"),
+            0u)
+      << listed;
+  EXPECT_NE(listed.find("\n... and 4 more"), std::string::npos) << listed;
 }

@@ -96,7 +96,11 @@ TEST(OneOffLine, NumberFormsAndTheirLimits) {
       {"Mv", "12.347", 70, 74, "12.35"},   // rounded
       {"Mv", "-1.2", 70, 74, "-1.20"},
       {"MuDec", "-1.23456", 55, 62, "-1.23456"},  // fills 55-62
-      {"MuRA", "0.1234567", 34, 41, ".123457 "},
+      {"MuRA", "0.1234567", 34, 41, ".1234567"},  // seven decimals fit the eight columns
+      {"MuRA", "0.12345678", 34, 41, ".123457 "},
+      {"Mv", "1.234", 70, 74, "1.234"},           // three decimals fit the five columns
+      {"RS", "7.12345", 26, 32, "7.12345"},
+      {"MuDec", "-.012345", 55, 62, "-.01235 "},  // read from 55-61: rounded, never cut
       {"RH", "23.6", 22, 23, "24"},
       {"DD", "+45", 43, 45, "+45"},
       {"DD", "-0", 43, 45, "- 0"},
@@ -112,6 +116,7 @@ TEST(OneOffLine, NumberFormsAndTheirLimits) {
     if (f == "RH") member = &OneOffBoxes::RH;
     if (f == "DD") member = &OneOffBoxes::DD;
     if (f == "Parallax") member = &OneOffBoxes::Parallax;
+    if (f == "RS") member = &OneOffBoxes::RS;
     b.*member = c.box;
     EXPECT_EQ(EncodeOneOffLine(b).substr(c.from - 1, c.to - c.from + 1), c.text) << c.field << " " << c.box;
   }
@@ -133,7 +138,7 @@ TEST(OneOffLine, OnlyTheSixCoordinateBoxesMustBeNumbers) {
     bool number;
   } cases[] = {{"5", true},  {" 5", true}, {"-5", true},   {"- 5", true}, {"+5", true}, {"7.25", true},
                {".5", true}, {"5.", true}, {"", false},    {"  ", false}, {"abc", false}, {"5x", false},
-               {"1.2.3", false}, {"-", false}, {"5 5", false}};
+               {"1.2.3", false}, {"-", false}, {"5 5", false}, {"2.5e1", true}, {"+-5", false}};
   for (const auto& c : cases) {
     OneOffBoxes b = HD123();
     b.DS = c.text;
@@ -186,9 +191,11 @@ TEST(OneOffList, ALineOfAnotherLengthIsDamage) {
       {std::string(38, 'x') + "\r\n", ""},                            // 50 bytes or fewer: taken as empty
       {line + "\r\n" + line + "\r\n", ""},
       {line + "\r\n\r\n" + line, ""},                                  // an empty line, no last line end
-      {line + "\r\n" + line + "\r\n" + std::string(50, 'x'), "its line 3 has 50 characters, not 80."},
-      {line + "\r\n" + line.substr(0, 60) + "\r\n", "its line 2 has 60 characters, not 80."},
-      {line + " \r\n", "its line 1 has 81 characters, not 80."},
+      {line + "\r\n" + line + "\r\n" + std::string(50, 'x'),
+       "its line 3 ends in column 50, inside its declination arcseconds field: the line is cut short."},
+      {line + "\r\n" + line.substr(0, 51) + "\r\n",
+       "its line 2 ends in column 51, inside its declination arcseconds field: the line is cut short."},
+      {line + "x\r\n", "its line 1 has 81 characters, not 80."},
   };
   EXPECT_EQ(OneOffListProblem(file), "");  // missing
   for (const auto& c : kCases) {
@@ -267,7 +274,7 @@ TEST(OneOffBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
   } kCases[] = {
       {&OneOffBoxes::DD, "+95", "the declination degrees field holds \"95\", which lies outside 0 to 90."},
       {&OneOffBoxes::DD, "- 5", ""},   // as a shown star holds it
-      {&OneOffBoxes::DD, "-90", "the declination field holds \"-90 7 9.500\", which lies beyond the pole (90 degrees)."},
+      {&OneOffBoxes::DD, "-90", "the declination field holds \"-90 7 9.5\", which lies beyond the pole (90 degrees)."},
       {&OneOffBoxes::RH, "25", "the right ascension hours field holds \"25\", which lies outside 0 to 23."},
       {&OneOffBoxes::RH, "5.5", "the right ascension hours field holds \"5.5\", which is not a whole number."},
       {&OneOffBoxes::RM, "75", "the right ascension minutes field holds \"75\", which lies outside 0 to 59."},
@@ -277,6 +284,9 @@ TEST(OneOffBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
       {&OneOffBoxes::Parallax, "inf", "the parallax field holds \"inf\", which is not a number."},
       {&OneOffBoxes::Parallax, "", ""},
       {&OneOffBoxes::Mv, "-40", "the magnitude v field holds \"-40\", which lies outside -5 to 30."},
+      // The degrees box may hold a second sign, as the degree columns of a line may.
+      {&OneOffBoxes::DD, "++6", ""},
+      {&OneOffBoxes::DD, "+-6", "the declination degrees field holds \"-6\", which lies outside 0 to 90."},
   };
   for (const auto& c : kCases) {
     OneOffBoxes b = HD123();
@@ -289,6 +299,126 @@ TEST(OneOffBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
       EXPECT_EQ(problem, "The star typed: " + std::string(c.says) + "\n\nThe list is unchanged.") << c.text;
     }
   }
+}
+
+// A line the reader takes opens in the editor's boxes, passes their checks and is written
+// back by Replace with the same values: the same text where the editor's forms allow.
+TEST(OneOffRoundTrip, ALineTheReaderTakesComesBackWithItsValues) {
+  const std::string aldebaran = "Aldebaran HIP 21421   43555.2386 .004412  +163033.484 -.18894  .0489  0.87  2.42";
+  auto with = [&](size_t from, std::string text) {
+    std::string line = aldebaran;
+    line.replace(from - 1, text.size(), text);
+    return line;
+  };
+  const struct {
+    std::string line;
+    std::string written;  // "" when the same text
+  } kCases[] = {
+      {aldebaran, ""},
+      // A sign inside the degree columns: +6 degrees, never 0.
+      {with(43, "++6"), with(43, "+ 6")},
+      {with(43, "-+6"), with(43, "- 6")},
+      {with(43, " +6"), with(43, "+ 6")},
+      {with(70, "1.234 1.235"), ""},    // magnitudes with three decimals
+      {with(34, ".0012345"), ""},       // seven decimals of the proper motion in RA
+      {with(26, "5.12345"), ""},        // five decimals of the RA seconds
+      {with(48, "3.4845"), ""},         // four decimals of the declination arcseconds
+      {with(55, ".012345"), with(55, ".012345 ")},
+      {with(63, ".04891"), ""},
+      {with(70, "1e-10"), ""},          // no fixed form of five columns holds it
+      {with(26, "21e-305"), ""},
+      {with(1, "  Aldebaran"), ""},     // leading blanks of the identifier
+      {with(34, "+.00441"), with(34, ".004410 ")},
+      {with(76, "   2."), with(76, " 2.00")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(OneOffLineProblem(c.line, "list.dat", 1), "");
+    const OneOffBoxes boxes = DecodeOneOffLine(c.line);
+    EXPECT_TRUE(ValidateOneOffBoxes(boxes));
+    EXPECT_EQ(OneOffBoxesProblem(boxes), "");
+    const std::string written = EncodeOneOffLine(boxes);
+    EXPECT_EQ(written, c.written.empty() ? c.line : c.written);
+    const OneOffStar before = DecodeOneOffStar(c.line), after = DecodeOneOffStar(written);
+    EXPECT_EQ(after.ID, before.ID);
+    EXPECT_EQ(after.RA, before.RA);
+    EXPECT_EQ(after.Dec, before.Dec);
+    EXPECT_EQ(after.PMRA, before.PMRA);
+    EXPECT_EQ(after.PMDec, before.PMDec);
+    EXPECT_EQ(after.Parallax, before.Parallax);
+    EXPECT_EQ(after.Mv, before.Mv);
+    EXPECT_EQ(after.Mp, before.Mp);
+  }
+  // Aldebaran with "+6" in the degree columns stays 6 degrees north.
+  EXPECT_NEAR(DecodeOneOffStar(EncodeOneOffLine(DecodeOneOffLine(with(43, "++6")))).Dec * kDegreesPerRadian,
+              6 + 30 / 60.0 + 33.484 / 3600, 1e-12);
+  // The sample list comes back byte for byte.
+  for (const std::string& line : LoadOneOffList(SampleData("starcats/SpecialForAsteroids.dat")))
+    EXPECT_EQ(EncodeOneOffLine(DecodeOneOffLine(line)), line);
+}
+
+// What a person's text editor leaves is read: LF or CR LF, a last line without its line end,
+// the blanks at the end of a line removed where its last fields are blank, a UTF-8
+// byte-order mark. A line that ends inside a right-aligned field that has begun is cut.
+TEST(OneOffList, WhatATextEditorLeavesIsRead) {
+  TempProgramFolder folder;
+  const auto file = folder.path() / "starcats" / "SpecialForAsteroids.dat";
+  const std::string line = EncodeOneOffLine(HD123());
+  std::string noMp = line, noMagnitudes = line, noParallax = line;
+  noMp.replace(75, 5, "     ");
+  noMagnitudes.replace(69, 11, std::string(11, ' '));
+  noParallax.replace(54, 26, ".015");
+  noParallax.resize(58);  // ends inside the left-aligned proper motion in declination
+  const struct {
+    std::string text;
+    size_t lines;
+  } kSound[] = {
+      {line + "\n" + line + "\n", 2},
+      {line + "\r\n" + line, 2},
+      {"\xEF\xBB\xBF" + line + "\r\n", 1},
+      {TrimRight(noMp) + "\r\n" + TrimRight(noMagnitudes) + "\n" + noParallax + "\r\n" + line + "   \r\n", 4},
+      {line + "\r\n   \r\n" + line + "\r\n", 2},
+  };
+  for (const auto& c : kSound) {
+    folder.Write("starcats/SpecialForAsteroids.dat", c.text);
+    EXPECT_EQ(OneOffListProblem(file), "") << c.text;
+    const std::vector<std::string> lines = LoadOneOffList(file);
+    ASSERT_EQ(lines.size(), c.lines) << c.text;
+    for (const std::string& l : lines) {
+      EXPECT_EQ(l.substr(0, 6), "HD 123");  // no byte-order mark in the identifier
+      const OneOffStar s = DecodeOneOffStar(l);
+      EXPECT_DOUBLE_EQ(s.Dec, -(5 + 7.0 / 60 + 9.5 / 3600) / kDegreesPerRadian);
+    }
+  }
+  const OneOffStar trimmed = DecodeOneOffStar(TrimRight(noMagnitudes));
+  EXPECT_EQ(trimmed.Mv, 0.0f);
+  EXPECT_FLOAT_EQ(trimmed.Parallax, static_cast<float>(0.012 / 3600 / kDegreesPerRadian));
+
+  // Cut inside the magnitude v (" 7.5" of " 7.50"): named. Many damaged lines: one message.
+  std::string text = line.substr(0, 73) + "\r\n";
+  std::string hours99 = line;
+  hours99.replace(21, 2, "99");
+  for (int i = 0; i < 14; ++i) text += hours99 + "\r\n";
+  folder.Write("starcats/SpecialForAsteroids.dat", line.substr(0, 73) + "\r\n" + line + "\r\n");
+  EXPECT_EQ(OneOffListProblem(file), "The one-off star list " + DisplayName(file) +
+                                         " is damaged: its line 1 ends in column 73, inside its magnitude v field: "
+                                         "the line is cut short.");
+  folder.Write("starcats/SpecialForAsteroids.dat", text);
+  const std::string many = OneOffListProblem(file);
+  EXPECT_EQ(many.find("The one-off star list " + DisplayName(file) + " has 15 damaged lines:\nLine 1 ends in column 73, inside its magnitude v field"), 0u) << many;
+  EXPECT_NE(many.find("\nLine 2: the right ascension hours field holds \"99\", which lies outside 0 to 23."),
+            std::string::npos) << many;
+  EXPECT_NE(many.find("\n... and 5 more"), std::string::npos) << many;
+}
+
+// A declination beyond the pole is named as typed, not in the line's columns.
+TEST(OneOffBoxes, ADeclinationBeyondThePoleIsNamedAsTyped) {
+  OneOffBoxes b = HD123();
+  b.DD = "+90";
+  b.DM = "30";
+  b.DS = "33.484";
+  EXPECT_EQ(OneOffBoxesProblem(b), "The star typed: the declination field holds \"+90 30 33.484\", which lies beyond "
+                                   "the pole (90 degrees).\n\nThe list is unchanged.");
 }
 
 TEST(SampleOneOffList, StarsAtTheirPublishedPlaces) {

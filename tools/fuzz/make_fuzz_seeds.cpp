@@ -100,6 +100,8 @@ void Components() {
   const std::string user = Source("data/asteroid/UserAsteroid.dat");
   Seed("fuzz_element_file", "UserAsteroid.dat", user);
   Seed("fuzz_element_file", "Asteroid.dat", Source("data/asteroid/Asteroid.dat").substr(0, 10 * kElementRecordLength));
+  Seed("fuzz_element_editor", "UserAsteroid.dat", user);
+  Seed("fuzz_element_editor", "Asteroid.dat", Source("data/asteroid/Asteroid.dat").substr(0, 10 * kElementRecordLength));
 
   // The ephemeris file of the first user records, 10 days apart.
   std::vector<EphemerisRecord> ephemeris;
@@ -187,6 +189,12 @@ void Frame() {
 
 void Elements() {
   Seed("fuzz_one_off", "SpecialForAsteroids.dat", Source("data/starcats/SpecialForAsteroids.dat"));
+  Seed("fuzz_one_off_editor", "SpecialForAsteroids.dat", Source("data/starcats/SpecialForAsteroids.dat"));
+  // Forms a person may type: a sign in the degree columns, more decimals than the editor's,
+  // a line without its end blanks, LF line ends.
+  Seed("fuzz_one_off_editor", "typed.dat",
+       "Aldebaran HIP 21421   43555.2386 .0044123 ++63033.484 -.18894  .0489 0.871 2.425\n"
+       "Antares HIP 80763    162924.4608 -.000902 -262555.207 -.02330  .0059  1.07\n");
   Seed("fuzz_element_update", "704.oel", Source("data/sources/704.oel"));
   Seed("fuzz_element_update", "1993_RP.oel", Source("data/sources/1993_RP.oel"));
   // Whole lines of the sample ASTORB file.

@@ -54,7 +54,8 @@ class ConversionWindow : public QDialog {
   // message. `steps` turns the run's progress into the bar's value and range.
   RebuildResult Run(const std::function<RebuildResult(const RebuildProgress&)>& work,
                     const std::function<int(int64_t done, int64_t total)>& barValue = {});
-  // The minimum diameter of txtDia, or nullopt after the message.
+  // The minimum diameter of txtDia, or nullopt after the message (checked before a
+  // conversion asks for its files, and again when it runs).
   std::optional<int> Minimum();
 
   // Commands disabled while a run goes on.

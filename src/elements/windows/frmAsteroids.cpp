@@ -265,16 +265,19 @@ void frmAsteroids::DecodeRecord(int64_t RecNum) {
   if (!r) return;
   // The boxes hold at most their lengths: a longer field is shown whole in the list only.
   ShowBoxes(BoxesOfRecord(*r));
+  shown_ = std::move(r);
 }
 
 bool frmAsteroids::EncodeRecord(int64_t RecNum) {
   ElementBoxes boxes = Boxes();
   // Every numeric box checked by the readers' rules before anything is written.
-  if (const std::string problem = ElementBoxesProblem(boxes); !problem.empty()) {
+  // What the boxes still show of the record they were filled from is written as it stands.
+  const ElementRecord* shown = shown_ ? &*shown_ : nullptr;
+  if (const std::string problem = ElementBoxesProblem(boxes, shown); !problem.empty()) {
     Prompts().Message(problem, "", Icon::Error);
     return false;
   }
-  const ElementRecord record = RecordOfBoxes(boxes);
+  const ElementRecord record = RecordOfBoxes(boxes, shown);
   ShowBoxes(boxes);
   const ElementFileChange change = WriteElementRecord(FilePath(), RecNum, record, IsMainFile());
   if (!change.ok) {
@@ -391,7 +394,7 @@ void frmAsteroids::cmdImportUpdate_Click() {
   PutINIValue("Asteroids", "Astrometry path", choice->path);
 
   const fs::path updatePath(choice->path);
-  const std::optional<std::string> text = ReadFile(updatePath);
+  const std::optional<std::string> text = ReadTextFile(updatePath);
   if (!text) {
     Prompts().Message("The file " + DisplayName(updatePath) + " cannot be read.\n\nNo elements will be entered.", "",
                       Icon::Error);

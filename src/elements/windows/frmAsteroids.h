@@ -6,6 +6,7 @@
 // and the window caption and the caption of fraControl after.
 #include <QDialog>
 #include <QSize>
+#include <optional>
 #include <string>
 
 #include "elements/element_editor.h"
@@ -100,6 +101,8 @@ class frmAsteroids : public QDialog {
   void Report(const ElementFileChange& change);
 
   std::string file_;
+  // The record the boxes were last filled from.
+  std::optional<ElementRecord> shown_;
   int64_t count_ = 0;
   Mode mode_ = Mode::Browsing;
   // The window's size when a marking mode began: the window may grow for the marking list

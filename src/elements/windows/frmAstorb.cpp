@@ -64,6 +64,8 @@ frmAstorb::frmAstorb(QWidget* parent) : ConversionWindow(parent) {
 }
 
 void frmAstorb::cmdConvert_Click() {
+  // The box first: nothing is asked for a conversion that cannot run.
+  if (!Minimum()) return;
   FileRequest request;
   request.kind = FileRequest::Kind::Open;
   request.title = "Find the ASTORB file to convert";

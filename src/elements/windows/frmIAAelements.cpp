@@ -115,6 +115,8 @@ frmIAAelements* frmIAAelements::ShowModeless(QWidget* parent) {
 }
 
 void frmIAAelements::cmdConvert_Click() {
+  // The box first: nothing is asked for a conversion that cannot run.
+  if (!Minimum()) return;
   FileRequest request;
   request.kind = FileRequest::Kind::Open;
   request.title = "Find the location of the IAA files to convert";

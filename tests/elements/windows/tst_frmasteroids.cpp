@@ -95,6 +95,24 @@ class TestElementEditor : public QObject {
     QCOMPARE(Records(kUserElementFile)[1].LineEnd, '\r');
   }
 
+  // Edit and OK with no change write the record's text back as it stood (the sample's
+  // Ceres holds "20220809.00000 73.531625": the day, then a right-aligned argument of
+  // perihelion), with the editor's CR as its line end.
+  void editAndOKWithoutAChangeKeepTheText() {
+    Project().AsteroidFile = kMainElementFile;
+    const std::string before = folder_->Read("asteroid/Asteroid.dat");
+    QCOMPARE(before.find("20220809.00000 73.531625"), size_t{39});  // columns 40-63
+    frmAsteroids w;
+    w.lstAsteroids->setCurrentRow(0);
+    w.cmdEdit->click();
+    w.cmdOK->click();
+    QVERIFY(prompts_->records().empty());
+    std::string expected = before;
+    expected[kElementRecordLength - 1] = '\r';
+    QCOMPARE(folder_->Read("asteroid/Asteroid.dat"), expected);
+    QCOMPARE(w.txtE->text(), QString("0.07863576"));
+  }
+
   void addingStartsFromTheRecordShownWithQToComplete() {
     Project().AsteroidFile = kUserElementFile;
     frmAsteroids w;

@@ -183,6 +183,31 @@ class TestOneOff : public QObject {
     QVERIFY(std::fabs(Project().OneOffRA - (10 + 3 / 60.0 + 7.25 / 3600) * M_PI / 12) < 1e-9);
   }
 
+  // A line the reader takes goes back through Replace and Save with its values: the sample
+  // Aldebaran with "+6" in its degree columns, magnitudes of three decimals and a proper
+  // motion of seven. A declination beyond the pole is named as typed.
+  void replaceWithoutAChangeKeepsTheValues() {
+    const std::string line = "Aldebaran HIP 21421   43555.2386 .0044123 ++63033.484 -.18894  .0489 0.871 2.425";
+    folder_->Write("starcats/SpecialForAsteroids.dat", line + "\r\n");
+    frmOneOff w;
+    QCOMPARE(w.txtDD->text(), QString("++6"));
+    w.cmdReplace->click();
+    QVERIFY(prompts_->records().empty());
+    w.mnuSave->trigger();
+    std::string written = line;
+    written.replace(43, 1, " ");  // "+ 6": the editor's form of the same degrees
+    QCOMPARE(folder_->Read("starcats/SpecialForAsteroids.dat"), written + "\r\n");
+    QVERIFY(std::fabs(DecodeOneOffStar(written).Dec - DecodeOneOffStar(line).Dec) < 1e-15);
+
+    w.txtDD->setText("+90");
+    w.txtDM->setText("30");
+    w.txtDS->setText("33.484");
+    w.cmdReplace->click();
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The star typed: the declination field holds \"+90 30 33.484\", which lies "
+                                      "beyond the pole (90 degrees).\n\nThe list is unchanged."});
+  }
+
   void replaceKeepsThePlaceAndSaveFollowsTheList() {
     frmOneOff w;
     w.lstSpecial->setCurrentRow(0);

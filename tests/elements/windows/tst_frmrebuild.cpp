@@ -108,13 +108,18 @@ class TestRebuildWindows : public QObject {
              QString("Astorb file (Astorb.*)|astorb.*|All files (*.*)|*.*"));
     QVERIFY(prompts_->messages().empty());
 
-    // A minimum of 0: the message, nothing read or written.
-    w.txtDia->setText("0");
-    prompts_->ChooseNext(testing::SampleData("sources/astorb.dat").string());
-    w.cmdConvert->click();
-    QCOMPARE(QString::fromStdString(prompts_->messages().back()), QString("You must specify a diameter >0, and <900 km"));
-    QCOMPARE(folder_->Read("asteroid/Asteroid.dat"), before);
-    QVERIFY(!std::filesystem::exists(folder_->path() / "asteroid/Asteroid.old"));
+    // A minimum of 0, or no number: the message before any file is asked for; nothing read
+    // or written.
+    for (const char* minimum : {"0", "nan"}) {
+      w.txtDia->setText(minimum);
+      prompts_->Clear();
+      w.cmdConvert->click();
+      QCOMPARE(prompts_->messages().size(), size_t{1});
+      QCOMPARE(prompts_->records().size(), size_t{1});  // no file asked for
+      QVERIFY(prompts_->messages().back().find("You must specify a diameter >0, and <900 km") != std::string::npos);
+      QCOMPARE(folder_->Read("asteroid/Asteroid.dat"), before);
+      QVERIFY(!std::filesystem::exists(folder_->path() / "asteroid/Asteroid.old"));
+    }
 
     // A missing source.
     w.txtDia->setText("25");
@@ -238,6 +243,17 @@ class TestRebuildWindows : public QObject {
     w->cmdQuitList->click();
     QVERIFY(!w->Frame1->isHidden());
     QVERIFY(w->lstDiameters->isHidden());
+
+    // A minimum diameter that is no number: named before the files are asked for.
+    prompts_->Clear();
+    w->txtDia->setText("nan");
+    w->cmdConvert->click();
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    QCOMPARE(prompts_->records().size(), size_t{1});  // no file asked for
+    QCOMPARE(QString::fromStdString(prompts_->messages().back()),
+             QString("The minimum diameter box holds \"nan\", which is not a number.\nYou must specify a diameter >0, "
+                     "and <900 km"));
+    w->txtDia->setText("25");
 
     // No IAA files beside the chosen file.
     prompts_->Clear();
