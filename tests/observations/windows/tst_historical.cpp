@@ -751,7 +751,11 @@ class TestHistorical : public QObject {
   }
 
   void theSampleFile() {
-    // The sample program folder's historical file: its index agrees with it.
+    // The sample program folder's historical file: its index agrees with it, and its
+    // observers' names are spelt right (the public list of sites misspells one).
+    const std::string sample = ReadFile(testing::SampleData("asteroid/Observations.dat")).value_or("");
+    QVERIFY(sample.find("Morrison Observatory, Glasgow") != std::string::npos);
+    QVERIFY(sample.find("Obervatory") == std::string::npos);
     folder_->CopyFromSample("asteroid");
     Open();
     QVERIFY(prompts_->records().empty());
