@@ -167,7 +167,7 @@ class TestPlotWindow : public QObject {
     // It opens over the available screen area, the picture as tall as the window allows.
     const QRect area = AvailableArea(p_);
     QVERIFY(area.contains(p_->frameGeometry()));
-    QVERIFY(p_->frameGeometry().height() > 0.9 * area.height());
+    QVERIFY(p_->frameGeometry().height() >= 0.9 * area.height() - 1);  // nine tenths where nothing maximises
     // The picture as large as the window allows: as tall, or, in a window not much wider
     // than tall, as wide as the room the fit frame leaves.
     const int room = p_->Frame1->x() - p_->picPlot->x();
