@@ -1024,8 +1024,10 @@ int frmRecordObservation::DatumEntry() const { return ComboIndex(cmbDatum); }
 bool frmRecordObservation::RefuseBox(const BoxProblem& problem, const std::string& outcome) {
   if (!problem) return false;
   Prompts().Message(problem.message + "\n\n" + outcome, "", Icon::Warning);
-  if (auto* box = findChild<QWidget*>(QString::fromStdString(problem.control)); box && !problem.control.empty())
+  if (auto* box = findChild<QWidget*>(QString::fromStdString(problem.control)); box && !problem.control.empty()) {
     box->setFocus();
+    scrollRecord_->ensureWidgetVisible(box);
+  }
   return true;
 }
 
@@ -1073,8 +1075,12 @@ bool frmRecordObservation::eventFilter(QObject* watched, QEvent* e) {
     // with the focus moves on: a key its control leaves unused goes on to the frames around
     // it, which must not move the focus again.
     if (static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier && watched != lstObs &&
-        watched == QApplication::focusWidget())
+        watched == QApplication::focusWidget()) {
       focusNextChild();
+      // On a small screen the form scrolls to the control that now has the focus.
+      if (QWidget* next = QApplication::focusWidget(); next && scrollRecord_->widget()->isAncestorOf(next))
+        scrollRecord_->ensureWidgetVisible(next);
+    }
   } else if (e->type() == QEvent::FocusIn) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && edit->property("selectOnFocus").toBool()) {
