@@ -270,4 +270,36 @@ BoxProblem EventFieldsProblem(const EventFields& e) {
   return {};
 }
 
+BoxProblem FitFieldsProblem(const FitControls& fit) {
+  struct FitBox {
+    const char* control;
+    const std::string* text;
+    size_t column;
+    bool written;
+  };
+  const bool secondStar = Val(fit.StarSep) != 0;
+  const FitBox boxes[] = {
+      {"txtX", &fit.X, 20, true},
+      {"txtY", &fit.Y, 26, true},
+      {"txtMajor", &fit.Major, 32, true},
+      {"txtMinor", &fit.Minor, 38, !fit.Circular},
+      {"txtPA", &fit.PA, 44, !fit.Circular},
+      {"txtStarPA", &fit.StarPA, 50, secondStar},
+      {"txtStarSep", &fit.StarSep, 56, secondStar},
+  };
+  for (const FitBox& b : boxes) {
+    const std::optional<NumberColumns> rule = RuleAt(ReportHeaderNumberColumns(2), b.column);
+    if (!b.written || !rule) continue;
+    const std::string caption = std::string("plot window's ") + rule->name;
+    const std::string text = Trim(*b.text);
+    if (const std::string fault = BoxFault(text, *rule, false); !fault.empty())
+      return Problem(b.control, caption, text, fault);
+    // Written with one decimal, right-justified: a longer number would lose its first digits.
+    if (FormatFixed(Val(text), 1).size() > rule->width)
+      return Problem(b.control, caption, text,
+                     "does not fit the " + std::to_string(rule->width) + " columns of its field with one decimal");
+  }
+  return {};
+}
+
 }  // namespace tarven

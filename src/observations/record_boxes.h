@@ -35,4 +35,10 @@ BoxProblem ObserverSiteProblem(const ObserverFields& fields);
 // the report reader reads them; the year, month, day and approximate mid-time must be given.
 BoxProblem EventFieldsProblem(const EventFields& event);
 
+// The first fit value of the plot window's boxes (the centre, the axes and orientation, the
+// second star's position angle and separation, those the second line writes) that the
+// line's six columns cannot hold with its one decimal (a planet's axis of 51118 km), or
+// that the reader refuses; named as the plot window's box.
+BoxProblem FitFieldsProblem(const FitControls& fit);
+
 }  // namespace tarven

@@ -191,5 +191,29 @@ TEST(EventBoxes, DateAndMidTimeGivenAndReaderRanges) {
   }
 }
 
+TEST(FitBoxes, WhatTheSecondLineHoldsWithOneDecimal) {
+  FitControls fit;
+  EXPECT_FALSE(FitFieldsProblem(fit));
+  // A planet's axis, a centre far west: their first digits would be lost.
+  fit.Major = "51118";
+  EXPECT_EQ(FitFieldsProblem(fit).message,
+            "The plot window's major axis box holds \"51118\", which does not fit the 6 columns of its field with one "
+            "decimal.");
+  EXPECT_EQ(FitFieldsProblem(fit).control, "txtMajor");
+  fit.Major = "150";
+  fit.X = "-1234.4";
+  EXPECT_EQ(FitFieldsProblem(fit).control, "txtX");
+  fit.X = "abc";
+  EXPECT_EQ(FitFieldsProblem(fit).message, "The plot window's centre X box holds \"abc\", which is not a number.");
+  // A circle writes no minor axis nor orientation; no separation, no second star.
+  fit.X = "0";
+  fit.Circular = true;
+  fit.Minor = "123456";
+  fit.StarPA = "123456";
+  EXPECT_FALSE(FitFieldsProblem(fit));
+  fit.StarSep = "12.5";
+  EXPECT_EQ(FitFieldsProblem(fit).control, "txtStarPA");
+}
+
 }  // namespace
 }  // namespace tarven

@@ -1588,8 +1588,12 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
   return true;
 }
 
+bool frmRecordObservation::ReportBoxesRefused(const std::string& outcome) {
+  return RefuseBox(EventFieldsProblem(GatherEventFields()), outcome) || RefuseBox(FitFieldsProblem(plot_->Fit()), outcome);
+}
+
 bool frmRecordObservation::Save() {
-  if (RefuseBox(EventFieldsProblem(GatherEventFields()), "Nothing has been written.")) return false;
+  if (ReportBoxesRefused("Nothing has been written.")) return false;
   if (reportFileName_.empty()) {
     const std::string path = ChooseReportFile(true);
     if (path.empty()) return false;
@@ -1616,7 +1620,7 @@ void frmRecordObservation::mnuSave_Click() { Save(); }
 
 void frmRecordObservation::mnuSaveAs_Click() {
   saveCancelled_ = true;
-  if (RefuseBox(EventFieldsProblem(GatherEventFields()), "Nothing has been written.")) return;
+  if (ReportBoxesRefused("Nothing has been written.")) return;
   const std::string path = ChooseReportFile(true);
   if (path.empty()) return;
   reportFileName_ = path;

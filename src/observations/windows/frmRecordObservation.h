@@ -78,6 +78,9 @@ class frmRecordObservation : public QMainWindow {
   // True, after naming the box and saying `outcome` ("Nothing has been written."), when
   // `problem` is one; the box then has the focus.
   bool RefuseBox(const BoxProblem& problem, const std::string& outcome);
+  // The event boxes and the plot window's fit boxes, as the report's header lines hold them,
+  // before a report is saved or written to the historical file (RefuseBox).
+  bool ReportBoxesRefused(const std::string& outcome);
 
   // Star lookups by Tycho-2 identifier and by UCAC2 number, into the star boxes.
   void getTycho2();

@@ -172,7 +172,7 @@ bool frmRecordObservation::RefusedForDamagedFile(const std::string& command) {
 void frmRecordObservation::mnuAdd_Click() {
   if (lstObs->count() == 0) return;
   if (RefusedForDamagedFile("Adding the report to the historical file")) return;
-  if (RefuseBox(EventFieldsProblem(GatherEventFields()), "Nothing has been written to the historical file.")) return;
+  if (ReportBoxesRefused("Nothing has been written to the historical file.")) return;
   const Answer a = Prompts().Question(
       "You have asked to add the displayed event to the file of Historical Observations.\n\n"
       "You should only do this if you are sure that all observations have been received.\n\n"
@@ -214,7 +214,7 @@ void frmRecordObservation::mnuUpdate_Click() {
     return;
   }
   if (RefusedForDamagedFile("Updating the historical record")) return;
-  if (RefuseBox(EventFieldsProblem(GatherEventFields()), "Nothing has been written to the historical file.")) return;
+  if (ReportBoxesRefused("Nothing has been written to the historical file.")) return;
   const std::string before1 = header1_, before2 = header2_, before3 = header3_;
   EncodeHeader();
   EncodeHeader2();

@@ -874,6 +874,15 @@ class TestRecordWindow : public QObject {
         QVERIFY(w_->ReportFileName().empty());
       }
     }
+    // The plot window's fit boxes too: an axis the header line cannot hold.
+    auto* plot = dynamic_cast<frmPlotObservations*>(&w_->PlotWindow());
+    w_->txtParallax->setText("8.794");
+    plot->txtMajor->setText("51118");
+    prompts_->Clear();
+    w_->mnuSaveAs->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The plot window's major axis box holds \"51118\"", 0) == 0,
+             prompts_->messages()[0].c_str());
     QVERIFY(fs::is_empty(folder_->path() / "asteroid"));
   }
 
