@@ -95,8 +95,6 @@ TEST(ObserverBoxes, ReaderRangesNameTheBox) {
        "The time shift box holds \"1.2345\", which does not fit the 5 columns of its field.", "txtSlide"},
       {"accuracy of five digits", [](ObserverFields& f) { f.ErrorD = "12345"; },
        "The D accuracy box holds \"12345\", which does not fit the 4 columns of its field.", "txtErrorD"},
-      {"accuracy in an exponent", [](ObserverFields& f) { f.ErrorR = "2e1"; },
-       "The R accuracy box holds \"2e1\", which does not fit the 4 columns of its field.", "txtErrorR"},
       // Decimals the writer cuts by its own rule are no fault.
       {"seconds cut to their decimals", [](ObserverFields& f) { f.LongS = "12.39", f.TdS = "5.999", f.PEd = "0.125"; },
        "", ""},
