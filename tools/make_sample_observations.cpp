@@ -27,6 +27,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/files.h"
@@ -72,6 +74,17 @@ std::vector<EventRecord> ReadEvents(const std::string& path) {
 }
 
 using Site = tools::ObsCodeSite;
+
+// An observer's name as the report gives it: the site's name in the public list, with the
+// list's misspellings mended ("Morrison Obervatory").
+std::string ObserverName(const Site& site) {
+  static const std::pair<std::string_view, std::string_view> kMended[] = {{"Obervatory", "Observatory"}};
+  std::string name = site.name;
+  for (const auto& [wrong, right] : kMended)
+    for (size_t at = name.find(wrong); at != std::string::npos; at = name.find(wrong, at + right.size()))
+      name.replace(at, wrong.size(), right);
+  return name;
+}
 
 std::vector<Site> ReadSites(const std::string& obsCodes) {
   try {
@@ -325,7 +338,7 @@ std::string Block(const ChosenEvent& chosen, const EventRecord& e, const std::ve
   auto line = [&](const Observer& o, const synthetic::SiteDms& d, const Site& site, double tD, double tR,
                   bool secondStar) {
     ObserverFields of;
-    of.Name = site.name;
+    of.Name = ObserverName(site);
     of.LongD = (site.longitude < 0 ? "-" : "") + std::to_string(std::abs(d.lonDeg));
     of.LongM = std::to_string(d.lonMin);
     of.LongS = FormatFixed(d.lonSec, 1);

@@ -165,33 +165,41 @@ std::string MissingObserverDetails(const ObserverFields& f) {
          "the reappearance (or tick \"Miss\" or \"Not seen\").";
 }
 
+namespace {
+
+// The number fields of a line as the reader checks them.
+constexpr NumberColumns kLineNumberColumns[] = {
+    {1, 3, "record number", 0, 999},
+    {42, 4, "longitude degrees", -360, 360, true},
+    {46, 2, "longitude minutes", 0, 59},
+    {48, 4, "longitude seconds", 0, 60},
+    {53, 3, "latitude degrees", -90, 90, true},
+    {56, 2, "latitude minutes", 0, 59},
+    {58, 4, "latitude seconds", 0, 60},
+    {63, 4, "altitude", -999, 9999},
+    {68, 3, "aperture", 0, 999},
+    {75, 2, "D hour", 0, 48},
+    {77, 2, "D minute", 0, 59},
+    {79, 5, "D seconds", 0, 60},
+    {85, 4, "D accuracy", 0, kNoLimit},
+    {89, 4, "D personal equation"},
+    {93, 1, "D weight", 0, 5},
+    {94, 2, "R hour", 0, 48},
+    {96, 2, "R minute", 0, 59},
+    {98, 5, "R seconds", 0, 60},
+    {104, 4, "R accuracy", 0, kNoLimit},
+    {108, 4, "R personal equation"},
+    {112, 1, "R weight", 0, 5},
+    {115, 5, "time shift"},
+};
+
+}  // namespace
+
+std::span<const NumberColumns> ObservationLineNumberColumns() { return kLineNumberColumns; }
+
 std::string ObservationLineDamage(std::string_view line, std::string_view where, bool older) {
-  static constexpr NumberColumns kFields[] = {
-      {1, 3, "record number", 0, 999},
-      {42, 4, "longitude degrees", -360, 360, true},
-      {46, 2, "longitude minutes", 0, 59},
-      {48, 4, "longitude seconds", 0, 60},
-      {53, 3, "latitude degrees", -90, 90, true},
-      {56, 2, "latitude minutes", 0, 59},
-      {58, 4, "latitude seconds", 0, 60},
-      {63, 4, "altitude", -999, 9999},
-      {68, 3, "aperture", 0, 999},
-      {75, 2, "D hour", 0, 48},
-      {77, 2, "D minute", 0, 59},
-      {79, 5, "D seconds", 0, 60},
-      {85, 4, "D accuracy", 0, kNoLimit},
-      {89, 4, "D personal equation"},
-      {93, 1, "D weight", 0, 5},
-      {94, 2, "R hour", 0, 48},
-      {96, 2, "R minute", 0, 59},
-      {98, 5, "R seconds", 0, 60},
-      {104, 4, "R accuracy", 0, kNoLimit},
-      {108, 4, "R personal equation"},
-      {112, 1, "R weight", 0, 5},
-      {115, 5, "time shift"},
-  };
   // The older layout has no aperture (nor the codes of columns 71-74).
-  const std::span<const NumberColumns> fields(kFields);
+  const std::span<const NumberColumns> fields(kLineNumberColumns);
   if (!older) return NumberColumnsDamage(line, where, fields);
   std::string damage = NumberColumnsDamage(line, where, fields.first(8));
   if (damage.empty()) damage = NumberColumnsDamage(line, where, fields.subspan(9), 68, 7);

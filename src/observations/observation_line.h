@@ -12,10 +12,14 @@
 // choices, so that it can be used and tested without the window. A list choice is the
 // index of the chosen entry, -1 when no entry is chosen (typed text that matches no entry).
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
+
 namespace tarven {
+
+struct NumberColumns;  // observations/report_text.h
 
 constexpr size_t kObservationLineLength = 149;
 
@@ -112,6 +116,10 @@ void DecodeObservation(std::string_view line, ObserverFields& fields);
 // `older`: a line of the older layout, without columns 68-74 (its later fields stand 7
 // columns earlier).
 std::string ObservationLineDamage(std::string_view line, std::string_view where, bool older = false);
+
+// The number fields of a line as ObservationLineDamage checks them (current layout), in
+// column order: the one table of their ranges, also for the record window's boxes.
+std::span<const NumberColumns> ObservationLineNumberColumns();
 
 // The record number of columns 1-3: right-justified, the last three digits kept.
 std::string RecordNumber(int number);

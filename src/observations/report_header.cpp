@@ -295,57 +295,69 @@ DecodedHeader DecodeHeader(std::string_view h1, std::string_view h2, std::string
   return out;
 }
 
+namespace {
+
+// The number fields of the first and second lines as the reader checks them.
+constexpr NumberColumns kFirst[] = {
+    {22, 4, "year", -9999, 9999},
+    {26, 2, "month", 0, 12},
+    {28, 2, "day", 0, 31},
+    {44, 2, "star RA hours", 0, 24},
+    {46, 2, "star RA minutes", 0, 59},
+    {48, 7, "star RA seconds", 0, 60},
+    {55, 3, "star Dec degrees", -90, 90},
+    {58, 2, "star Dec minutes", 0, 59},
+    {60, 6, "star Dec seconds", 0, 60},
+    {66, 6, "mid-time", 0, 48},
+    {72, 8, "RA motion"},
+    {80, 8, "RA motion's squared-time term"},
+    {88, 7, "Dec motion"},
+    {95, 7, "Dec motion's squared-time term"},
+    {102, 7, "parallax", 0, 99999},
+    {128, 4, "year written", 0, 9999},
+    {132, 3, "month written", 1, 12},
+    {135, 3, "day written", 1, 31},
+    {140, 4, "year last changed", 0, 9999},
+    {144, 3, "month last changed", 1, 12},
+    {147, 3, "day last changed", 1, 31},
+};
+constexpr NumberColumns kSecond[] = {
+    {3, 5, "star magnitude", -30, 40},
+    {9, 5, "object magnitude", -30, 40},
+    {15, 4, "object diameter", 0, 9999},
+    {20, 6, "centre X"},
+    {26, 6, "centre Y"},
+    {32, 6, "major axis"},
+    {38, 6, "minor axis"},
+    {44, 6, "position angle"},
+    {50, 6, "second star's position angle"},
+    {56, 6, "second star's separation"},
+    {64, 1, "fit quality", 0, 4},
+    {66, 6, "major axis uncertainty", 0, kNoLimit},
+    {72, 6, "minor axis uncertainty", 0, kNoLimit},
+    {78, 6, "position angle uncertainty", 0, kNoLimit},
+    {84, 6, "second star's separation uncertainty", 0, kNoLimit},
+    {90, 6, "second star's position angle uncertainty", 0, kNoLimit},
+    {96, 6, "centre X uncertainty", 0, kNoLimit},
+    {102, 6, "centre Y uncertainty", 0, kNoLimit},
+    {120, 1, "Include Miss switch", 0, 1},
+    {121, 1, "adjust major axis switch", 0, 1},
+    {122, 1, "adjust minor axis switch", 0, 1},
+    {123, 1, "adjust position angle switch", 0, 1},
+    {124, 1, "adjust separation switch", 0, 1},
+    {125, 1, "adjust second star's position angle switch", 0, 1},
+    {126, 1, "Circular switch", 0, 1},
+};
+
+}  // namespace
+
+std::span<const NumberColumns> ReportHeaderNumberColumns(int which) {
+  if (which == 1) return kFirst;
+  if (which == 2) return kSecond;
+  return {};
+}
+
 std::string ReportHeaderDamage(int which, std::string_view line, std::string_view where) {
-  static constexpr NumberColumns kFirst[] = {
-      {22, 4, "year", -9999, 9999},
-      {26, 2, "month", 0, 12},
-      {28, 2, "day", 0, 31},
-      {44, 2, "star RA hours", 0, 24},
-      {46, 2, "star RA minutes", 0, 59},
-      {48, 7, "star RA seconds", 0, 60},
-      {55, 3, "star Dec degrees", -90, 90},
-      {58, 2, "star Dec minutes", 0, 59},
-      {60, 6, "star Dec seconds", 0, 60},
-      {66, 6, "mid-time", 0, 48},
-      {72, 8, "RA motion"},
-      {80, 8, "RA motion's squared-time term"},
-      {88, 7, "Dec motion"},
-      {95, 7, "Dec motion's squared-time term"},
-      {102, 7, "parallax", 0, 99999},
-      {128, 4, "year written", 0, 9999},
-      {132, 3, "month written", 1, 12},
-      {135, 3, "day written", 1, 31},
-      {140, 4, "year last changed", 0, 9999},
-      {144, 3, "month last changed", 1, 12},
-      {147, 3, "day last changed", 1, 31},
-  };
-  static constexpr NumberColumns kSecond[] = {
-      {3, 5, "star magnitude", -30, 40},
-      {9, 5, "object magnitude", -30, 40},
-      {15, 4, "object diameter", 0, 9999},
-      {20, 6, "centre X"},
-      {26, 6, "centre Y"},
-      {32, 6, "major axis"},
-      {38, 6, "minor axis"},
-      {44, 6, "position angle"},
-      {50, 6, "second star's position angle"},
-      {56, 6, "second star's separation"},
-      {64, 1, "fit quality", 0, 4},
-      {66, 6, "major axis uncertainty", 0, kNoLimit},
-      {72, 6, "minor axis uncertainty", 0, kNoLimit},
-      {78, 6, "position angle uncertainty", 0, kNoLimit},
-      {84, 6, "second star's separation uncertainty", 0, kNoLimit},
-      {90, 6, "second star's position angle uncertainty", 0, kNoLimit},
-      {96, 6, "centre X uncertainty", 0, kNoLimit},
-      {102, 6, "centre Y uncertainty", 0, kNoLimit},
-      {120, 1, "Include Miss switch", 0, 1},
-      {121, 1, "adjust major axis switch", 0, 1},
-      {122, 1, "adjust minor axis switch", 0, 1},
-      {123, 1, "adjust position angle switch", 0, 1},
-      {124, 1, "adjust separation switch", 0, 1},
-      {125, 1, "adjust second star's position angle switch", 0, 1},
-      {126, 1, "Circular switch", 0, 1},
-  };
   static constexpr NumberColumns kThird[] = {
       {4, 9, "reference time"},
       {14, 8, "geocentric X"},

@@ -10,10 +10,14 @@
 // The codec works on plain structs: the event fields of the record window, the fit
 // controls of the plot window, and the values the reduction and the fit leave behind.
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
+
 namespace tarven {
+
+struct NumberColumns;  // observations/report_text.h
 
 constexpr size_t kHeaderLength = 149;
 
@@ -107,6 +111,11 @@ FitResults StoredFitResults(std::string_view header2, std::string_view header3);
 // mean; "" for a sound line. Blank fields are sound. (An older layout's second line is
 // checked as converted, ConvertOlderHeader2.)
 std::string ReportHeaderDamage(int which, std::string_view line, std::string_view where);
+
+// The number fields of the first (`which` 1) or second (2) line as ReportHeaderDamage
+// checks them, in column order: the one table of their ranges, also for the record
+// window's boxes.
+std::span<const NumberColumns> ReportHeaderNumberColumns(int which);
 
 // `text` without its first character (a UTF-8 character may be several bytes).
 std::string WithoutMarker(std::string_view text);

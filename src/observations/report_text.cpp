@@ -70,6 +70,8 @@ std::string FieldFault(std::string_view text, const NumberColumns& f) {
 
 }  // namespace
 
+std::string NumberColumnsFault(std::string_view text, const NumberColumns& field) { return FieldFault(text, field); }
+
 std::string NumberColumnsDamage(std::string_view line, std::string_view where, std::span<const NumberColumns> fields,
                                 size_t shiftFrom, size_t shift) {
   for (const NumberColumns& f : fields) {

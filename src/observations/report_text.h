@@ -30,6 +30,10 @@ struct NumberColumns {
 std::string NumberColumnsDamage(std::string_view line, std::string_view where, std::span<const NumberColumns> fields,
                                 size_t shiftFrom = 0, size_t shift = 0);
 
+// The fault of one field's text by its rule, as NumberColumnsDamage names it ("is not a
+// number", "lies outside 0 to 59"); "" when the text holds what the field must.
+std::string NumberColumnsFault(std::string_view text, const NumberColumns& field);
+
 // Characters `first`..`first + width - 1` (columns from 1) of `line`; columns past the end
 // of the line are left out, so a short line gives a short (or empty) text.
 std::string Columns(std::string_view line, size_t first, size_t width);

@@ -94,6 +94,21 @@ std::vector<ClosestTime> GetClosestTimes(const ChordReduction& red, const std::v
   return out;
 }
 
+std::string NoClosestTimesReason(const ChordReduction& red, const std::vector<std::string>& lines) {
+  if (lines.empty()) return "The report holds no observations.";
+  size_t candidates = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (const char flag = DFlag(lines, i); flag == 'M' || flag == 'C') ++candidates;
+  if (candidates == 0)
+    return "No observer of the report is marked \"Miss\" or \"Not seen\": closest times are listed only for "
+           "them.";
+  if (red.size() == 0) return "The observations have not been reduced yet: show the plot first.";
+  return "None of the report's " + std::to_string(candidates) +
+         (candidates == 1 ? " observer" : " observers") +
+         " marked \"Miss\" or \"Not seen\" has a disappearance time that is plotted (a D time, and a plot code "
+         "that plots the D event): the closest time is measured from it.";
+}
+
 std::optional<std::string> CorrectedLine(std::string_view line, double offset, std::string* why) {
   const double hours = Val(Columns(line, 75, 2)) + Val(Columns(line, 77, 2)) / 60 + Val(Columns(line, 79, 5)) / 3600;
   const double corrected = hours + offset / 3600;

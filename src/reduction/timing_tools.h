@@ -57,6 +57,9 @@ struct ClosestTime {
 // Misses ("M") and observers who did not see the star ("C") with a D point.
 std::vector<ClosestTime> GetClosestTimes(const ChordReduction& reduction, const std::vector<std::string>& lines,
                                          const FittedCentre& centre);
+// Why GetClosestTimes lists nothing, for the window to say: no observations, none
+// reduced, no miss or star not seen in the report, or none of them with a plotted D point.
+std::string NoClosestTimesReason(const ChordReduction& reduction, const std::vector<std::string>& lines);
 // The line with its D time moved by `offset` seconds (the time shift of columns 115-119 not
 // included) written into both the D and the R time fields (columns 75-83 and 94-102) to
 // 0.1 s; everything else unchanged. Nothing (and the reason in *why) when the time would

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -109,13 +110,13 @@ frmRecordObservation::frmRecordObservation(QWidget* parent) : QMainWindow(parent
   plot_ = MakePlotWindow(*this);
   BuildControls();
   BuildMenus();
+  SetReadingOrder();
   AttachHelp(this, kHelpRecord);
   for (const char* name : kSelectOnFocus)
     if (auto* e = findChild<QLineEdit*>(name)) e->setProperty("selectOnFocus", true);
   // Key preview: the window sees the Enter key of every control.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-  adjustSize();
-  setFixedSize(sizeHint());
+  FitToScreen();
   Form_Activate();
   Form_Load();
 }
@@ -123,8 +124,14 @@ frmRecordObservation::frmRecordObservation(QWidget* parent) : QMainWindow(parent
 frmRecordObservation::~frmRecordObservation() = default;
 
 void frmRecordObservation::BuildControls() {
-  auto* central = new QWidget(this);
-  setCentralWidget(central);
+  // The form scrolls inside the window where the screen is too small for all of it.
+  scrollRecord_ = new QScrollArea(this);
+  scrollRecord_->setObjectName("scrollRecord");
+  scrollRecord_->setFrameShape(QFrame::NoFrame);
+  scrollRecord_->setWidgetResizable(true);
+  setCentralWidget(scrollRecord_);
+  auto* central = new QWidget(scrollRecord_);
+  central->setObjectName("formRecord");
   auto* top = new QGridLayout(central);
 
   auto edit = [&](QWidget* parent, const char* name, int chars, const QString& tip = {}) {
@@ -286,16 +293,20 @@ void frmRecordObservation::BuildControls() {
   courier.setStyleHint(QFont::TypeWriter);
   courier.setPointSizeF(8.25);
   cmbHistorical->setFont(courier);
+  // As wide as an index line's date and object (its popup shows the lines whole).
+  cmbHistorical->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cmbHistorical->setMinimumContentsLength(31);
   lblHistorical = new QLabel("Historical Observations : 0 events", fraHistory);
   lblHistorical->setObjectName("lblHistorical");
-  hl->addWidget(lblHistorical, 0, 0, 1, 4);
-  hl->addWidget(cmbHistorical, 1, 0, 1, 4);
+  lblHistorical->setWordWrap(true);
+  hl->addWidget(lblHistorical, 0, 0, 1, 2);
+  hl->addWidget(cmbHistorical, 1, 0, 1, 2);
   connect(cmbHistorical, &QComboBox::activated, this, [this] { cmbHistorical_Click(); });
   const char* sorts[] = {"by Date", "by Number", "by Name", "by #records"};
   for (int i = 0; i < 4; ++i) {
     optSort[i] = new QRadioButton(sorts[i], fraHistory);
     optSort[i]->setObjectName(QString("optSort(%1)").arg(i));
-    hl->addWidget(optSort[i], 2, i);
+    hl->addWidget(optSort[i], 2 + i / 2, i % 2);
     connect(optSort[i], &QRadioButton::clicked, this, [this, i] { optSort_Click(i); });
   }
   Exclusive(optSort);
@@ -358,21 +369,24 @@ void frmRecordObservation::BuildControls() {
   buttons->addStretch();
   ed->addLayout(buttons, 0, 2, 2, 1);
 
-  // Observer details.
+  // Observer details, in four rows: the name; the site format and the datum; the
+  // longitude, the altitude and the conversion; the latitude and the telescope.
   auto* fraObserver = new QGroupBox("Observer details", fraEdit);
   auto* od = new QGridLayout(fraObserver);
   ed->addWidget(fraObserver, 0, 0, 1, 2);
-  auto* nameHeading = label(fraObserver, "Observer's name, town, and country");
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(label(fraObserver, "Observer's name, town, and country"));
   txtName = edit(fraObserver, "txtName", 37,
                  "Separate observers with \"/\"  Name, Town, Country with commas");
   txtName->setMaxLength(37);
-  auto* nameBox = new QVBoxLayout;
-  nameBox->addWidget(nameHeading);
-  nameBox->addWidget(txtName);
-  od->addLayout(nameBox, 0, 0, 2, 4);
+  nameRow->addWidget(txtName);
+  nameRow->addStretch();
+  od->addLayout(nameRow, 0, 0, 1, 6);
 
-  auto* fmt = new QGroupBox("Long./Lat. Format", fraObserver);
+  auto* fmt = new QWidget(fraObserver);
   auto* fl = new QHBoxLayout(fmt);
+  fl->setContentsMargins(0, 0, 0, 0);
+  fl->addWidget(label(fmt, "Long./Lat. Format"));
   const char* formats[] = {"dms", "dm.m", "d.dd"};
   for (int i = 0; i < 3; ++i) {
     optFormat[i] = new QRadioButton(formats[i], fmt);
@@ -382,12 +396,12 @@ void frmRecordObservation::BuildControls() {
   }
   Exclusive(optFormat);
   optFormat[0]->setChecked(true);
-  od->addWidget(fmt, 0, 4, 2, 1);
+  fl->addStretch();
+  od->addWidget(fmt, 1, 0, 1, 4);
 
   // The site: the dms boxes, with the dm.m and d.dd frames over them.
-  auto* site = new QGridLayout;
-  site->addWidget(label(fraObserver, "E. Longitude"), 0, 0);
-  site->addWidget(label(fraObserver, "Latitude"), 1, 0);
+  od->addWidget(label(fraObserver, "E. Longitude"), 2, 0);
+  od->addWidget(label(fraObserver, "Latitude"), 3, 0);
   auto* dms = new QWidget(fraObserver);
   auto* dl = new QGridLayout(dms);
   dl->setContentsMargins(0, 0, 0, 0);
@@ -403,6 +417,7 @@ void frmRecordObservation::BuildControls() {
   dl->addWidget(txtLatD, 1, 0);
   dl->addWidget(txtLatM, 1, 1);
   dl->addWidget(txtLatS, 1, 2);
+  dl->setColumnStretch(3, 1);
   fraDMdec = new QFrame(fraObserver);
   fraDMdec->setObjectName("fraDMdec");
   fraDMdec->setAutoFillBackground(true);
@@ -427,15 +442,14 @@ void frmRecordObservation::BuildControls() {
   ddl->addWidget(txtLongDecDeg, 0, 0);
   ddl->addWidget(txtLatDecDeg, 1, 0);
   ddl->setColumnStretch(1, 1);
-  site->addWidget(dms, 0, 1, 2, 1);
-  site->addWidget(fraDMdec, 0, 1, 2, 1);
-  site->addWidget(fraDecDeg, 0, 1, 2, 1);
+  od->addWidget(dms, 2, 1, 2, 1);
+  od->addWidget(fraDMdec, 2, 1, 2, 1);
+  od->addWidget(fraDecDeg, 2, 1, 2, 1);
   fraDMdec->hide();
   fraDecDeg->hide();
-  od->addLayout(site, 2, 0, 2, 3);
 
-  auto* alt = new QGridLayout;
-  alt->addWidget(label(fraObserver, "Altitude"), 0, 0, 1, 3);
+  auto* alt = new QHBoxLayout;
+  alt->addWidget(label(fraObserver, "Altitude"));
   txtAlt = edit(fraObserver, "txtAlt", 5);
   txtAltFeet = edit(fraObserver, "txtAltFeet", 5);
   txtAltFeet->hide();
@@ -447,19 +461,16 @@ void frmRecordObservation::BuildControls() {
   }
   Exclusive(optHeight);
   optHeight[0]->setChecked(true);
-  alt->addWidget(txtAlt, 1, 0);
-  alt->addWidget(txtAltFeet, 1, 0);
-  alt->addWidget(optHeight[0], 1, 1);
-  alt->addWidget(optHeight[1], 1, 2);
-  od->addLayout(alt, 2, 3, 2, 1);
-
-  auto* datum = new QVBoxLayout;
-  datum->addWidget(label(fraObserver, "Datum"));
-  cmbDatum = combo(fraObserver, "cmbDatum", Entries(kDatumEntries));
-  datum->addWidget(cmbDatum);
-  cmdWGS84 = button(fraObserver, "cmdWGS84", "Convert to WGS84");
-  datum->addWidget(cmdWGS84);
-  od->addLayout(datum, 2, 4, 2, 1);
+  // The feet box stands where the metres box stands.
+  auto* altBoxes = new QGridLayout;
+  altBoxes->setContentsMargins(0, 0, 0, 0);
+  altBoxes->addWidget(txtAlt, 0, 0);
+  altBoxes->addWidget(txtAltFeet, 0, 0);
+  alt->addLayout(altBoxes);
+  alt->addWidget(optHeight[0]);
+  alt->addWidget(optHeight[1]);
+  alt->addStretch();
+  od->addLayout(alt, 2, 2, 1, 2);
 
   auto* scope = new QHBoxLayout;
   scope->addWidget(label(fraObserver, "Telescope"));
@@ -469,9 +480,17 @@ void frmRecordObservation::BuildControls() {
   cmbTelescope = combo(fraObserver, "cmbTelescope", Entries(kTelescopeEntries));
   scope->addWidget(cmbTelescope);
   scope->addStretch();
-  od->addLayout(scope, 4, 0, 1, 5);
+  od->addLayout(scope, 3, 2, 1, 4);
 
-  // The observer's event.
+  od->addWidget(label(fraObserver, "Datum"), 1, 4);
+  cmbDatum = combo(fraObserver, "cmbDatum", Entries(kDatumEntries));
+  od->addWidget(cmbDatum, 1, 5);
+  cmdWGS84 = button(fraObserver, "cmdWGS84", "Convert to WGS84");
+  od->addWidget(cmdWGS84, 2, 4, 1, 2);
+  od->setColumnStretch(3, 1);
+
+  // The observer's event: the D and R rows with the flags beside them, then method, time
+  // source, conditions, the time shift, plot code and free text.
   auto* fraTimes = new QGroupBox("Event details", fraEdit);
   auto* tl = new QGridLayout(fraTimes);
   ed->addWidget(fraTimes, 1, 0, 1, 2);
@@ -492,6 +511,8 @@ void frmRecordObservation::BuildControls() {
     err = edit(fraTimes, en, 4, "in seconds");
     pe = edit(fraTimes, pn, 4, "in seconds");
     wt = combo(fraTimes, wn, Entries(kWeightEntries));
+    wt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    wt->setMinimumContentsLength(2);
     tl->addWidget(h, row, 1);
     tl->addWidget(m, row, 2);
     tl->addWidget(s, row, 3);
@@ -532,18 +553,19 @@ void frmRecordObservation::BuildControls() {
   cmbTransparency = combo(fraTimes, "cmbTransparency", Entries(kTransparencyEntries));
   tl->addWidget(cmbStability, 4, 4, 1, 3);
   tl->addWidget(cmbTransparency, 5, 4, 1, 3);
-  tl->addWidget(label(fraTimes, "Plot / free text"), 3, 7, 1, 2);
+  auto* plotHead = new QHBoxLayout;
+  plotHead->addWidget(label(fraTimes, "Plot / free text"));
+  plotHead->addStretch();
+  plotHead->addWidget(label(fraTimes, "Time shift"));
+  txtSlide = edit(fraTimes, "txtSlide", 5);
+  plotHead->addWidget(txtSlide);
+  plotHead->addWidget(label(fraTimes, "s"));
+  tl->addLayout(plotHead, 3, 7, 1, 2);
   cmbPlotCode = combo(fraTimes, "cmbPlotCode", Entries(kPlotCodeEntries));
   txtText = edit(fraTimes, "txtText", 30);
   txtText->setMaxLength(30);
   tl->addWidget(cmbPlotCode, 4, 7, 1, 2);
   tl->addWidget(txtText, 5, 7, 1, 2);
-  auto* shift = new QHBoxLayout;
-  shift->addWidget(label(fraTimes, "Time shift"));
-  txtSlide = edit(fraTimes, "txtSlide", 5);
-  shift->addWidget(txtSlide);
-  shift->addWidget(label(fraTimes, "s"));
-  tl->addLayout(shift, 6, 7, 1, 2);
   // Method and plot code start on their first entries; New leaves them as they are.
   cmbEvent->setCurrentIndex(0);
   cmbPlotCode->setCurrentIndex(0);
@@ -579,6 +601,31 @@ void frmRecordObservation::BuildControls() {
     if (l->parentWidget() && l->parentWidget()->layout() == l && l != dl && l != ml && l != ddl && l != pl)
       l->setContentsMargins(4, 2, 4, 2);
   }
+  scrollRecord_->setWidget(central);
+}
+
+void frmRecordObservation::SetReadingOrder() {
+  // Row by row within each frame, left to right; the boxes of the three site formats
+  // where they stand (only those of the chosen format are shown), the feet box in the
+  // place of the metres box, the planet and moon lists in the place of the number.
+  const std::vector<QWidget*> order = {
+      // Event details.
+      txtYear, txtMonth, txtDay, txtHr, cmbCatalogue, txtHipparcos, txtTycho1, txtTycho2, txtTycho3, txtStar, cmdStar,
+      txtRAH, txtRAM, txtRAS, txtDD, txtDM, txtDS, txtStarMag, optObject[0], optObject[1], txtAsteroidNo, cmbPlanet,
+      cmbMoon, txtAsteroid, cmdGetAsteroid, txtDRA, txtDRA2, txtParallax, txtDia, txtAsterMag, txtDDec, txtDDec2,
+      // Historical observations, the observer list.
+      cmbHistorical, optSort[0], optSort[1], optSort[2], optSort[3], cmdFontSize, lstObs,
+      // Observer details.
+      txtName, optFormat[0], optFormat[1], optFormat[2], cmbDatum, txtLongD, txtLongM, txtLongS, txtLongDDecM,
+      txtLongMDecM, txtLongDecDeg, txtAlt, txtAltFeet, optHeight[0], optHeight[1], cmdWGS84, txtLatD, txtLatM, txtLatS,
+      txtLatDDecM, txtLatMDecM, txtLatDecDeg, txtAperture, cmbTelescope,
+      // The observer's event.
+      txtTdH, txtTdM, txtTdS, txtErrorD, txtPEd, cmbWeightD, chk2nd, chkCloudy, txtTrH, txtTrM, txtTrS, txtErrorR,
+      txtPEr, cmbWeightR, chkMiss, chkPredicted, txtSlide, cmbEvent, cmbStability, cmbPlotCode, cmbTime,
+      cmbTransparency, txtText,
+      // The list commands.
+      cmdAdd, cmdEdit, cmdDelete, cmdUp, cmdDown, cmdReNumber};
+  for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void frmRecordObservation::BuildMenus() {
@@ -640,18 +687,70 @@ void frmRecordObservation::BuildMenus() {
 // ---- Life cycle ---------------------------------------------------------------------
 
 void frmRecordObservation::Form_Load() {
-  // Centred on a large screen, else at the top left corner of the screen's available area
-  // (clear of panels).
-  const QRect screen = AvailableArea(this);
-  if (Project().LargeScreen)
-    move(screen.left() + (screen.width() - frameGeometry().width()) / 2,
-         screen.top() + (screen.height() - frameGeometry().height()) / 2);
-  else
-    move(screen.topLeft());
   mnuNew_Click();
   QCoreApplication::processEvents();
-  plot_->Show();
+  PlaceWindows();
   CheckHistoricalFile();
+}
+
+namespace {
+
+// The frame the window system puts around a top-level window: its own once shown, else
+// that of another window of the program already shown, else a common title bar and border.
+QMargins FrameMargins(const QWidget* window) {
+  auto margins = [](const QWidget* w) {
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  };
+  if (window->isVisible() && window->frameGeometry() != window->geometry()) return margins(window);
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->isWindow() && w->frameGeometry() != w->geometry()) return margins(w);
+  return QMargins(4, 30, 4, 4);
+}
+
+// The narrowest plot window worth placing beside the record window: the fit frame and a
+// picture of 360 pixels.
+constexpr int kPlotBesideWidth = 360 + 9930 / kTwipsPerPixel - 6375 / kTwipsPerPixel;
+
+}  // namespace
+
+void frmRecordObservation::FitToScreen() {
+  // The whole form when the screen's available area holds it, else as much as it holds
+  // (the rest scrolls into view).
+  const QRect area = AvailableArea(this);
+  const QMargins frame = FrameMargins(this);
+  QWidget* form = scrollRecord_->widget();
+  const QSize whole = form->sizeHint() + QSize(0, menuBar()->sizeHint().height());
+  QSize size(std::min(whole.width(), area.width() - frame.left() - frame.right()),
+             std::min(whole.height(), area.height() - frame.top() - frame.bottom()));
+  // A scroll bar needs its room beside what it scrolls.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (size.height() < whole.height()) size.setWidth(std::min(whole.width() + bar, area.width() - frame.left() - frame.right()));
+  if (size.width() < whole.width()) size.setHeight(std::min(whole.height() + bar, area.height() - frame.top() - frame.bottom()));
+  setFixedSize(size);
+}
+
+void frmRecordObservation::PlaceWindows() {
+  FitToScreen();
+  const QRect area = AvailableArea(this);
+  const QMargins frame = FrameMargins(this);
+  const QSize outer = size().grownBy(frame);
+  if (area.width() - outer.width() >= kPlotBesideWidth) {
+    // Side by side: the record window at the left, the plot window in the rest of the area.
+    // (A window moves by its frame's top left corner.)
+    move(area.left(), area.top() + std::max(0, (area.height() - outer.height()) / 2));
+    const QRect beside =
+        QRect(area.left() + outer.width(), area.top(), area.width() - outer.width(), area.height()).marginsRemoved(frame);
+    plot_->ShowBeside(beside.x(), beside.y(), beside.width(), beside.height());
+    return;
+  }
+  // Centred on a large screen, else at the top left corner of the screen's available area
+  // (clear of panels); the plot window fills the area behind it.
+  if (Project().LargeScreen)
+    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+  else
+    move(area.topLeft());
+  plot_->ShowFillingScreen();
 }
 
 void frmRecordObservation::Form_Activate() {
@@ -721,7 +820,7 @@ bool frmRecordObservation::ReportChanged() const { return unsavedChanges_ || Rep
 bool frmRecordObservation::MayDiscardReport() {
   if (!ReportChanged()) return true;
   const Answer a =
-      Prompts().Question("Do you want to save the data", "", Icon::Question, Buttons::YesNoCancel, Answer::Yes);
+      Prompts().Question("Do you want to save the data?", "", Icon::Question, Buttons::YesNoCancel, Answer::Yes);
   if (a == Answer::Cancel) return false;
   if (a == Answer::Yes) {
     mnuSaveAs_Click();
@@ -922,9 +1021,20 @@ frmWGS84* frmRecordObservation::WGS84Window() const { return wgs84_.data(); }
 
 int frmRecordObservation::DatumEntry() const { return ComboIndex(cmbDatum); }
 
+bool frmRecordObservation::RefuseBox(const BoxProblem& problem, const std::string& outcome) {
+  if (!problem) return false;
+  Prompts().Message(problem.message + "\n\n" + outcome, "", Icon::Warning);
+  if (auto* box = findChild<QWidget*>(QString::fromStdString(problem.control)); box && !problem.control.empty()) {
+    box->setFocus();
+    scrollRecord_->ensureWidgetVisible(box);
+  }
+  return true;
+}
+
 void frmRecordObservation::cmdWGS84_Click() {
-  // A site already on WGS84 needs no conversion.
+  // A site already on WGS84 needs no conversion; an empty one cannot be converted.
   if (DatumEntry() == 0) return;
+  if (RefuseBox(ObserverSiteProblem(GatherObserverFields()), "The site was not converted.")) return;
   if (!wgs84_)
     wgs84_ = new frmWGS84(*this);
   else
@@ -961,8 +1071,16 @@ void frmRecordObservation::mnuHelpFresnel_Click() { ShowHelpTopic(kHelpFresnel);
 
 bool frmRecordObservation::eventFilter(QObject* watched, QEvent* e) {
   if (IsEnterKey(e)) {
-    // Enter moves to the next control; the key still reaches the control.
-    if (static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier && watched != lstObs) focusNextChild();
+    // Enter moves to the next control; the key still reaches the control. Only the control
+    // with the focus moves on: a key its control leaves unused goes on to the frames around
+    // it, which must not move the focus again.
+    if (static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier && watched != lstObs &&
+        watched == QApplication::focusWidget()) {
+      focusNextChild();
+      // On a small screen the form scrolls to the control that now has the focus.
+      if (QWidget* next = QApplication::focusWidget(); next && scrollRecord_->widget()->isAncestorOf(next))
+        scrollRecord_->ensureWidgetVisible(next);
+    }
   } else if (e->type() == QEvent::FocusIn) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && edit->property("selectOnFocus").toBool()) {
@@ -1266,6 +1384,7 @@ void frmRecordObservation::cmdAdd_Click() {
     txtName->setFocus();
     return;
   }
+  if (RefuseBox(ObserverFieldsProblem(GatherObserverFields()), "Nothing was added to the list.")) return;
   const std::string line = RecordNumber(lstObs->count() + 1) + EncodeObservation();
   AppendLine(line);
   // The form is cleared for the next observer, so that a second Add does not add this one
@@ -1309,9 +1428,10 @@ void frmRecordObservation::cmdEdit_Click() {
     Prompts().Message("Select the record to be replaced in the list first.", "", Icon::Information);
     return;
   }
+  if (RefuseBox(ObserverFieldsProblem(GatherObserverFields()), "The record was not replaced.")) return;
   const std::string number = Columns(Latin1Text(lstObs->item(row)->text()), 1, 3);
   if (!cmdAdd->isHidden()) {
-    const Answer a = Prompts().Question("Do you want to replace observation #" + number, "", Icon::Question,
+    const Answer a = Prompts().Question("Do you want to replace observation #" + number + "?", "", Icon::Question,
                                         Buttons::YesNo, Answer::No);
     if (a != Answer::Yes) return;
   }
@@ -1327,7 +1447,7 @@ void frmRecordObservation::cmdDelete_Click() {
       Prompts().Message("Select the record to be deleted in the list first.", "", Icon::Information);
       return;
     }
-    const Answer a = Prompts().Question("Do you want to delete\n\n" + Latin1Text(lstObs->item(k)->text()), "",
+    const Answer a = Prompts().Question("Do you want to delete this record?\n\n" + Latin1Text(lstObs->item(k)->text()), "",
                                         Icon::Warning, Buttons::OKCancel, Answer::Cancel);
     if (a != Answer::OK) return;
     {
@@ -1359,7 +1479,7 @@ void frmRecordObservation::cmdDown_Click() {
 }
 
 void frmRecordObservation::cmdReNumber_Click() {
-  const Answer a = Prompts().Question("Do you want to renumber all the observations", "", Icon::Question,
+  const Answer a = Prompts().Question("Do you want to renumber all the observations?", "", Icon::Question,
                                       Buttons::YesNo, Answer::No);
   if (a != Answer::Yes) return;
   std::vector<std::string> lines = Lines();
@@ -1420,12 +1540,17 @@ void frmRecordObservation::SetCaptionFromFile(const std::string& path) { SetRepo
 void frmRecordObservation::SetReportTitle(const QString& title) {
   reportTitle_ = title;
   setWindowTitle(title.isEmpty() ? QString("Record Observations") : "Record of observations of " + title);
+  plot_->ReportRetitled();
 }
 
 void frmRecordObservation::mnuOpen_Click() {
   if (!MayDiscardReport()) return;
   const std::string path = ChooseReportFile(false);
   if (path.empty()) return;
+  OpenReportFile(path);
+}
+
+bool frmRecordObservation::OpenReportFile(const std::string& path) {
   // The file is read and checked before anything of the current report changes.
   std::string error;
   const auto report = ReadReportFile(std::filesystem::path(path), &error);
@@ -1433,7 +1558,7 @@ void frmRecordObservation::mnuOpen_Click() {
     Prompts().Message("The file " + DisplayName(path) + " cannot be opened as a report of observations.\n" + error +
                           "\nThe report shown is unchanged.",
                       "", Icon::Error);
-    return;
+    return false;
   }
   reportFileName_ = path;
   cmdAdd->setEnabled(true);
@@ -1460,9 +1585,15 @@ void frmRecordObservation::mnuOpen_Click() {
   MarkKept();
   raise();
   activateWindow();
+  return true;
+}
+
+bool frmRecordObservation::ReportBoxesRefused(const std::string& outcome) {
+  return RefuseBox(EventFieldsProblem(GatherEventFields()), outcome) || RefuseBox(FitFieldsProblem(plot_->Fit()), outcome);
 }
 
 bool frmRecordObservation::Save() {
+  if (ReportBoxesRefused("Nothing has been written.")) return false;
   if (reportFileName_.empty()) {
     const std::string path = ChooseReportFile(true);
     if (path.empty()) return false;
@@ -1489,6 +1620,7 @@ void frmRecordObservation::mnuSave_Click() { Save(); }
 
 void frmRecordObservation::mnuSaveAs_Click() {
   saveCancelled_ = true;
+  if (ReportBoxesRefused("Nothing has been written.")) return;
   const std::string path = ChooseReportFile(true);
   if (path.empty()) return;
   reportFileName_ = path;

@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "observations/historical_file.h"
 #include "observations/historical_summary.h"
 #include "observations/observation_line.h"
+#include "observations/record_boxes.h"
 #include "observations/report_header.h"
 #include "observations/star_lookup.h"
 #include "observations/windows/frmRecordSummary.h"
@@ -30,6 +32,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 
 namespace tarven {
 
@@ -72,6 +75,12 @@ class frmRecordObservation : public QMainWindow {
   ObserverFields GatherObserverFields() const;
   // The chosen entry of the datum list (0 WGS84 .. 5 "?"), -1 when none is.
   int DatumEntry() const;
+  // True, after naming the box and saying `outcome` ("Nothing has been written."), when
+  // `problem` is one; the box then has the focus.
+  bool RefuseBox(const BoxProblem& problem, const std::string& outcome);
+  // The event boxes and the plot window's fit boxes, as the report's header lines hold them,
+  // before a report is saved or written to the historical file (RefuseBox).
+  bool ReportBoxesRefused(const std::string& outcome);
 
   // Star lookups by Tycho-2 identifier and by UCAC2 number, into the star boxes.
   void getTycho2();
@@ -82,6 +91,10 @@ class frmRecordObservation : public QMainWindow {
   frmWGS84* WGS84Window() const;
 
   PlotWindowLink& PlotWindow() { return *plot_; }
+  // Sizes the window to its screen's available area and places it with the plot window:
+  // side by side where both fit, else the record window as its screen size asks (centred
+  // on a large screen, at the top left corner on a small one) over the plot window.
+  void PlaceWindows();
 
   // ---- State (read by tests and the historical file) --------------------------------
   const std::string& Header1() const { return header1_; }
@@ -217,6 +230,10 @@ class frmRecordObservation : public QMainWindow {
  private:
   void BuildControls();
   void BuildMenus();
+  // The window's size: the whole form, or as much of it as the available area holds.
+  void FitToScreen();
+  // Tab and Enter move through the controls in the form's reading order.
+  void SetReadingOrder();
   void SetFileMode();
   void SetHistoricalMode();
   // Rebuilds the index, clears the window (New) and fills the list by date; `fromMenu`:
@@ -259,6 +276,14 @@ class frmRecordObservation : public QMainWindow {
   // Saves to `reportFileName_`, asking for a name when there is none; false when the
   // report was not written.
   bool Save();
+  // Reads the report file at `path` into the window (file mode); false, after saying why,
+  // when it cannot be read as a report, the report shown then unchanged.
+  bool OpenReportFile(const std::string& path);
+  // Shows the historical event of list item `index`, read as `event` (historical mode).
+  void ShowHistoricalEvent(int index, const HistoricalEvent& event);
+  // Shows again what the window showed: the historical event of `record` (list item
+  // `item`), else the report file `file`, else a new report.
+  void ShowAgain(int record, int item, const std::string& file);
   std::string ChooseReportFile(bool forSaving);
   void SetCaptionFromFile(const std::string& path);
   // The captions name `title` (ReportTitle); an empty one gives the window's own caption.
@@ -270,6 +295,7 @@ class frmRecordObservation : public QMainWindow {
   void ShowStarLookup(const StarLookupResult& result);
 
   std::unique_ptr<PlotWindowLink> plot_;
+  QScrollArea* scrollRecord_ = nullptr;
   std::string header1_, header2_, header3_;
   std::string reportFileName_;
   bool unsavedChanges_ = false;

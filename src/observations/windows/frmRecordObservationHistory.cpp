@@ -121,25 +121,36 @@ void frmRecordObservation::cmbHistorical_Click() {
                       "", Icon::Error);
     return;
   }
+  ShowHistoricalEvent(index, *ev);
+}
+
+void frmRecordObservation::ShowHistoricalEvent(int index, const HistoricalEvent& event) {
   SetHistoricalMode();
   DataEdited = false;
-  loadedHistoricalRecord_ = record;
+  loadedHistoricalRecord_ = event.record;
   shownHistoricalItem_ = index;
-  heldHeader1_ = ev->header1;
+  heldHeader1_ = event.header1;
   lstObs->clear();
-  header1_ = ev->header1;
-  header2_ = ev->header2;
-  header3_ = ev->header3;
+  header1_ = event.header1;
+  header2_ = event.header2;
+  header3_ = event.header3;
   DecodeHeader();
   plot_->HistoricalEventChosen();
-  for (const std::string& l : ev->lines) AppendLine(l);
-  if (ev->secondStar) {
+  for (const std::string& l : event.lines) AppendLine(l);
+  if (event.secondStar) {
     plot_->ShowMultipleStar();
     plot_->MakeLabel();
   }
-  if (lstObs->count() > 0) SelectLine(0);
+  if (lstObs->count() > 0)
+    SelectLine(0);
+  else
+    ClearObserverFields();  // nothing of another report's observer stays
   lstObs->setFocus();
   unsavedChanges_ = false;
+  {
+    QSignalBlocker block(cmbHistorical);
+    cmbHistorical->setCurrentIndex(index);
+  }
   SetReportTitle(QLatin1Text(Trim(PaddedColumns(Latin1Text(cmbHistorical->itemText(index)), 11, 21))));
   plot_->Show();
   MarkKept();
@@ -161,6 +172,7 @@ bool frmRecordObservation::RefusedForDamagedFile(const std::string& command) {
 void frmRecordObservation::mnuAdd_Click() {
   if (lstObs->count() == 0) return;
   if (RefusedForDamagedFile("Adding the report to the historical file")) return;
+  if (ReportBoxesRefused("Nothing has been written to the historical file.")) return;
   const Answer a = Prompts().Question(
       "You have asked to add the displayed event to the file of Historical Observations.\n\n"
       "You should only do this if you are sure that all observations have been received.\n\n"
@@ -195,8 +207,14 @@ void frmRecordObservation::mnuAdd_Click() {
 
 void frmRecordObservation::mnuUpdate_Click() {
   const int record = loadedHistoricalRecord_;
-  if (record == 0) return;
+  if (record == 0) {
+    Prompts().Message("No event of the historical file is shown: choose one in the Historical Observations list "
+                      "first.\n\nNothing has been written to the historical file.",
+                      "", Icon::Information);
+    return;
+  }
   if (RefusedForDamagedFile("Updating the historical record")) return;
+  if (ReportBoxesRefused("Nothing has been written to the historical file.")) return;
   const std::string before1 = header1_, before2 = header2_, before3 = header3_;
   EncodeHeader();
   EncodeHeader2();
@@ -346,7 +364,7 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   Answer a = Prompts().Question(
       "This creates .BMP files from the file of historical observations\n\n"
       "The files are created for those events where a fit has been obtained, in the folder\n" +
-          folder.string() + "\n\nDo you want to continue",
+          folder.string() + "\n\nDo you want to continue?",
       "", Icon::Information, Buttons::YesNo, Answer::No);
   if (a != Answer::Yes) return;
   a = Prompts().Question(
@@ -354,8 +372,12 @@ void frmRecordObservation::mnuBMPfiles_Click() {
       "Have you set the plot settings?",
       "", Icon::Warning, Buttons::YesNo, Answer::No);
   if (a != Answer::Yes) return;
-  // The run puts the events into the window in turn.
+  // The run puts the events into the window in turn; afterwards the window shows again
+  // what it showed before, as it stands in its file.
   if (!MayDiscardReport()) return;
+  unsavedChanges_ = false;  // the user chose what becomes of the report
+  const int shownRecord = loadedHistoricalRecord_, shownItem = shownHistoricalItem_;
+  const std::string shownFile = reportFileName_;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);  // an existing folder is fine
   const int count = cmbHistorical->count();
@@ -404,8 +426,7 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   }
   progress.setValue(count);
   plot_->HistoricalPicturesDone();
-  // The run leaves the last event's details in the window: they are the file's, not a change.
-  MarkKept();
+  ShowAgain(shownRecord, shownItem, shownFile);
   show();
   raise();
   activateWindow();
@@ -418,6 +439,25 @@ void frmRecordObservation::mnuBMPfiles_Click() {
     for (const std::string& p : problems) text += "\n" + p;
   }
   Prompts().Message(text, "", problems.empty() ? Icon::Information : Icon::Warning);
+}
+
+void frmRecordObservation::ShowAgain(int record, int item, const std::string& file) {
+  if (record > 0) {
+    // The historical event shown before, found in the list by its record.
+    if (item < 0 || item >= cmbHistorical->count() || cmbHistorical->itemData(item).toInt() != record)
+      item = cmbHistorical->findData(record);
+    std::string error;
+    if (const auto ev = ReadHistoricalEvent(HistoricalFilePath(), record, &error); ev && item >= 0) {
+      ShowHistoricalEvent(item, *ev);
+      return;
+    }
+  } else if (!file.empty() && OpenReportFile(file)) {
+    return;
+  }
+  // A report that had no file, or one that can no longer be read: a new report.
+  mnuNew_Click();
+  unsavedChanges_ = false;
+  MarkKept();
 }
 
 // ---- Corrections from other windows ---------------------------------------------------------------

@@ -78,7 +78,10 @@ void frmRecordSummary::ShowSummary(SummaryKind kind, const std::vector<std::stri
         lstSummary->horizontalScrollBar()->sizeHint().height();
     sized_ = true;
   }
+  // A window already shown keeps its centre where it was when its width changes.
+  const QSize before = size();
   resize(Px(kind == SummaryKind::Positions ? 11500 : 9570), h);
+  if (isVisible()) move(pos() + QPoint((before.width() - width()) / 2, (before.height() - height()) / 2));
   KeepInsideScreen(this);
   show();
   raise();

@@ -111,7 +111,9 @@ bool frmWGS84::event(QEvent* e) {
 }
 
 void frmWGS84::Form_Activate() {
-  const SiteDmsTexts site = SiteInDms(record_.GatherObserverFields());
+  // A site not given (or not sound) is shown empty, not converted from 0 0 0.
+  const ObserverFields fields = record_.GatherObserverFields();
+  const SiteDmsTexts site = ObserverSiteProblem(fields) ? SiteDmsTexts{} : SiteInDms(fields);
   txtLongD->setText(QLatin1Text(site.LongD));
   txtLongM->setText(QLatin1Text(site.LongM));
   txtLongS->setText(QLatin1Text(site.LongS));
@@ -124,6 +126,10 @@ void frmWGS84::Form_Activate() {
 void frmWGS84::cmbDatum_Click() {
   const SiteDmsTexts site{Latin1Text(txtLongD->text()), Latin1Text(txtLongM->text()), Latin1Text(txtLongS->text()),
                           Latin1Text(txtLatD->text()),  Latin1Text(txtLatM->text()),  Latin1Text(txtLatS->text())};
+  if (site.LongD.empty() && site.LatD.empty()) {
+    for (QLineEdit* e : {txtLongDNew, txtLongMNew, txtLongSNew, txtLatDNew, txtLatMNew, txtLatSNew}) e->clear();
+    return;
+  }
   // The entry at list position k is the datum k - 1; with no entry, WGS84 itself.
   const int datum = cmbDatum->currentIndex() < 0 ? -1 : cmbDatum->currentIndex() - 1;
   const SiteDmsTexts shifted = SiteOnWGS84(site, datum);
@@ -136,6 +142,11 @@ void frmWGS84::cmbDatum_Click() {
 }
 
 void frmWGS84::cmdReplace_Click() {
+  // The site shown must still be the record window's, and one that can be converted.
+  if (record_.RefuseBox(ObserverSiteProblem(record_.GatherObserverFields()),
+                        "The map coordinates were not replaced."))
+    return;
+  Form_Activate();  // converted from the site as it stands now
   record_.txtLongD->setText(txtLongDNew->text());
   record_.txtLongM->setText(txtLongMNew->text());
   record_.txtLongS->setText(txtLongSNew->text());

@@ -66,6 +66,14 @@ class PlotWindowLink {
 
   // Shows the plot window modelessly (its activation reduces and draws the lines).
   virtual void Show() = 0;
+  // Shows it at (x, y), `width` by `height` pixels inside its frame, beside the record
+  // window; or filling the available area of the record window's screen (maximised), as
+  // its first Show does. Later showings keep the place.
+  virtual void ShowBeside(int x, int y, int width, int height) = 0;
+  virtual void ShowFillingScreen() = 0;
+  // The record window's report got another title (ReportTitle; empty after New): the
+  // caption names it at once, not only at the next activation.
+  virtual void ReportRetitled() = 0;
   // Reduces the lines for the sort by distance: fills `chordDistance` (one entry per
   // line; a line without a point keeps its entry) and `northSouth`.
   virtual void ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) = 0;

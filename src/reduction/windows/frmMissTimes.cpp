@@ -1,7 +1,9 @@
 #include "reduction/windows/frmMissTimes.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "common/prompts.h"
@@ -29,20 +31,30 @@ frmMissTimes::frmMissTimes(frmRecordObservation& record, QWidget* parent)
   lstMiss->setFlow(QListView::TopToBottom);
   lstMiss->setWrapping(true);
   lstMiss->setResizeMode(QListView::Adjust);
+  lblNone = new QLabel(this);
+  lblNone->setObjectName("lblNone");
+  lblNone->setWordWrap(true);
+  lblNone->hide();
   cmdCorrect = new QPushButton("Correct times in Report", this);
   cmdCorrect->setObjectName("cmdCorrect");
   connect(cmdCorrect, &QPushButton::clicked, this, &frmMissTimes::cmdCorrect_Click);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lstMiss);
+  layout->addWidget(lblNone);
   layout->addWidget(cmdCorrect);
+  // A small tool window: Escape closes it.
+  new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
   const int column = QFontMetrics(courier).horizontalAdvance(QString(13, 'X'));
   resize(3 * column + 40, 220);
   AttachHelp(this, 40130);
   CloseWithEscape(this);
 }
 
-void frmMissTimes::SetTimes(std::vector<ClosestTime> times) {
+void frmMissTimes::SetTimes(std::vector<ClosestTime> times, const std::string& whyNone) {
   times_ = std::move(times);
+  lblNone->setText(QLatin1Text(whyNone));
+  lblNone->setVisible(times_.empty());
+  cmdCorrect->setEnabled(!times_.empty());
   lstMiss->clear();
   for (size_t k = 0; k < times_.size(); ++k) {
     auto* item = new QListWidgetItem(QLatin1Text(times_[k].item), lstMiss);

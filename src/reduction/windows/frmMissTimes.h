@@ -7,6 +7,7 @@
 
 #include "reduction/timing_tools.h"
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -18,11 +19,13 @@ class frmMissTimes : public QWidget {
   Q_OBJECT
  public:
   frmMissTimes(frmRecordObservation& record, QWidget* parent = nullptr);
-  // Lists the closest times (each item keeps its line, the line as listed and the offset).
-  void SetTimes(std::vector<ClosestTime> times);
+  // Lists the closest times (each item keeps its line, the line as listed and the offset);
+  // with none, the window says `whyNone` and offers no correction.
+  void SetTimes(std::vector<ClosestTime> times, const std::string& whyNone = {});
   const std::vector<ClosestTime>& Times() const { return times_; }
 
   QListWidget* lstMiss;
+  QLabel* lblNone;  // why the list is empty
   QPushButton* cmdCorrect;
 
  public slots:

@@ -535,23 +535,44 @@ void frmPlotObservations::ReportDecoded(const std::string&, const std::string& h
   Project().FitSigma = r.FitSigma;
 }
 
+void frmPlotObservations::ShowFillingScreen() {
+  shownOnce_ = true;
+  // On the record window's screen: nine tenths of the available area, centred, where the
+  // window system does not maximise (the picture takes the window's height); else the
+  // whole of it.
+  setScreen(record_.screen());
+  const QRect g = AvailableArea(&record_);
+  showNormal();
+  resize(g.width() * 9 / 10, g.height() * 9 / 10);
+  move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
+  showMaximized();
+  Show();
+}
+
 void frmPlotObservations::Show() {
   if (!shownOnce_) {
-    shownOnce_ = true;
-    // Nine tenths of the available area, centred, where the window system does not
-    // maximise (the picture takes the window's height); else the whole of it.
-    const QRect g = AvailableArea(this);
-    resize(g.width() * 9 / 10, g.height() * 9 / 10);
-    move(g.left() + (g.width() - width()) / 2, g.top() + (g.height() - height()) / 2);
-    showMaximized();
-  } else {
-    show();
+    ShowFillingScreen();
+    return;
   }
+  show();
   raise();
   activateWindow();
   // The activation reduces and draws; it is run here too so that the picture belongs to
   // the lines as they are now, whenever the window system delivers the activation.
   Form_Activate();
+}
+
+void frmPlotObservations::ShowBeside(int x, int y, int width, int height) {
+  shownOnce_ = true;
+  setScreen(record_.screen());
+  showNormal();
+  setGeometry(x, y, width, height);
+  Show();
+}
+
+void frmPlotObservations::ReportRetitled() {
+  // Until its first showing the window keeps its own caption.
+  if (shownOnce_) setWindowTitle("Plot Observations - " + record_.ReportTitle());
 }
 
 void frmPlotObservations::ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) {
@@ -588,18 +609,22 @@ void frmPlotObservations::Form_Resize() {
   const double W = Twips(frameGeometry().width()), H = Twips(frameGeometry().height());
   if (W < 3000 || H < 1200) return;
   const double picH = H - 930;
-  picPlot->setGeometry(picPlot->x(), picPlot->y(), Px(picH), Px(picH));
+  // The picture is square, as high as the window allows, and never runs under the fit
+  // frame: in a window narrower than it is high (beside the record window) the width
+  // decides.
+  const double side = std::min(picH, std::max(W - 3255 - 240, 15.0));
+  picPlot->setGeometry(picPlot->x(), picPlot->y(), Px(side), Px(side));
   if (picH > 6494) {
     Frame1->resize(Frame1->width(), Px(picH + 120));
     lstObservers->resize(lstObservers->width(), Px(picH - 4800));
   }
-  const double w = std::max(3255.0, std::round(W - picH - 240));
+  const double w = std::max(3255.0, std::round(W - side - 240));
   lstObservers->resize(Px(w - 120), lstObservers->height());
   Line1->resize(Px(w - 20), Line1->height());
   Frame1->setGeometry(Px(W - w - 120), Frame1->y(), Px(w), Frame1->height());
   lblEvent->move(picPlot->x() + picPlot->width() - lblEvent->width() - Px(100), lblEvent->y());
-  VScroll->setGeometry(Frame1->x() - Px(150), VScroll->y(), VScroll->width(), Px(picH - 30));
-  HScroll->setGeometry(HScroll->x(), Px(picH + 70), VScroll->x() - HScroll->x(), HScroll->height());
+  VScroll->setGeometry(Frame1->x() - Px(150), VScroll->y(), VScroll->width(), Px(side - 30));
+  HScroll->setGeometry(HScroll->x(), Px(side + 70), VScroll->x() - HScroll->x(), HScroll->height());
   // The picture is drawn again once the size has settled.
   resizeTimer_->start();
 }
@@ -952,7 +977,10 @@ void frmPlotObservations::mnuClosestForMiss_Click() {
 
 void frmPlotObservations::GetClosestTimes() {
   if (!missTimes_) return;
-  missTimes_->SetTimes(tarven::GetClosestTimes(reduction_, Lines(), Centre()));
+  const std::vector<std::string> lines = Lines();
+  std::vector<ClosestTime> times = tarven::GetClosestTimes(reduction_, lines, Centre());
+  const std::string whyNone = times.empty() ? NoClosestTimesReason(reduction_, lines) : std::string();
+  missTimes_->SetTimes(std::move(times), whyNone);
 }
 
 void frmPlotObservations::mnuListOffsets_Click() {

@@ -97,6 +97,9 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   bool SavePicture(const std::string& path, std::string* error) override;
   void HistoricalPicturesDone() override;
   void Show() override;
+  void ShowBeside(int x, int y, int width, int height) override;
+  void ShowFillingScreen() override;
+  void ReportRetitled() override;
   void ReduceForSort(std::vector<float>& chordDistance, bool& northSouth) override;
   void Unload() override;
 

@@ -404,7 +404,7 @@ class TestEndToEnd : public QObject {
     QCOMPARE(ended.count(), 1);
     QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
     QCOMPARE(prompts_->records().size(), size_t(3));
-    QCOMPARE(prompts_->records()[1].text, std::string("Do you want to save the data"));
+    QCOMPARE(prompts_->records()[1].text, std::string("Do you want to save the data?"));
     QVERIFY(prompts_->messages().empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* w : QApplication::topLevelWidgets())

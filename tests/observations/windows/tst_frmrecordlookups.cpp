@@ -347,6 +347,8 @@ class TestRecordLookups : public QObject {
   void wgs84WindowLifeAndItsDatumList() {
     // An unknown datum ("?") opens the window on its fifth entry the first time.
     QCOMPARE(w_->cmbDatum->currentText(), QString("?"));
+    w_->txtLongD->setText("10");
+    w_->txtLatD->setText("50");
     w_->cmdWGS84->click();
     QPointer<frmWGS84> wgs = w_->WGS84Window();
     QVERIFY(wgs);
@@ -356,6 +358,8 @@ class TestRecordLookups : public QObject {
     wgs->cmbDatum->setCurrentIndex(7);
     wgs->cmdReplace->click();
     w_->cmbDatum->setCurrentIndex(5);
+    w_->txtLongD->setText("10");
+    w_->txtLatD->setText("50");
     w_->cmdWGS84->click();
     QCOMPARE(w_->WGS84Window(), wgs.data());
     QCOMPARE(wgs->cmbDatum->currentIndex(), 7);
@@ -379,6 +383,41 @@ class TestRecordLookups : public QObject {
     QCOMPARE(w_->WGS84Window()->cmbDatum->count(), 0);
     QCOMPARE(w_->WGS84Window()->txtLongDNew->text(), QString("10"));
     QCOMPARE(w_->WGS84Window()->txtLatSNew->text(), QString("00.0"));
+  }
+
+  void wgs84RefusesASiteNotGiven() {
+    // After an Add the observer's boxes are empty: the conversion is refused, not made
+    // from 0 0 0, and names the box.
+    w_->cmbDatum->setCurrentIndex(4);
+    w_->cmdWGS84->click();
+    QVERIFY(!w_->WGS84Window());
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The E. Longitude boxes are empty", 0) == 0, prompts_->messages()[0].c_str());
+    QVERIFY(prompts_->messages()[0].find("The site was not converted.") != std::string::npos);
+    w_->txtLatD->setText("50");
+    w_->txtLatM->setText("75");
+    w_->txtLongD->setText("10");
+    w_->cmdWGS84->click();
+    QVERIFY(!w_->WGS84Window());
+    QVERIFY(prompts_->last()->text.rfind("The latitude minutes box holds \"75\"", 0) == 0);
+    // Open on a site, which then goes (an Add clears the boxes): Replace writes nothing
+    // into the empty site, and the datum stays.
+    w_->txtLatM->setText("30");
+    w_->cmdWGS84->click();
+    frmWGS84* wgs = w_->WGS84Window();
+    QVERIFY(wgs && wgs->isVisible());
+    QVERIFY(!wgs->txtLongDNew->text().isEmpty());
+    for (QLineEdit* e : {w_->txtLongD, w_->txtLongM, w_->txtLongS, w_->txtLatD, w_->txtLatM, w_->txtLatS}) e->clear();
+    prompts_->Clear();
+    wgs->cmdReplace->click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].rfind("The E. Longitude boxes are empty", 0) == 0);
+    for (QLineEdit* e : {w_->txtLongD, w_->txtLongM, w_->txtLongS, w_->txtLatD, w_->txtLatM, w_->txtLatS})
+      QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+    QCOMPARE(w_->cmbDatum->currentIndex(), 4);
+    // Shown again, the window shows the empty site as empty.
+    wgs->Form_Activate();
+    QVERIFY(wgs->txtLongD->text().isEmpty() && wgs->txtLongDNew->text().isEmpty());
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,7 +102,7 @@ class TestRecordWindow : public QObject {
     Project().LargeScreen = true;
     QPointer<frmRecordObservation> centred = new frmRecordObservation;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QCOMPARE(centred->frameGeometry().center().x() / 2, screen.center().x() / 2);
+    QVERIFY(std::abs(centred->frameGeometry().center().x() - screen.center().x()) <= 4);
     delete centred.data();
   }
 
@@ -124,7 +125,7 @@ class TestRecordWindow : public QObject {
     prompts_->AnswerNext(Answer::No);
     w_->mnuNew->trigger();
     QCOMPARE(prompts_->records().size(), size_t(1));
-    QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data"));
+    QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data?"));
     QCOMPARE(w_->txtYear->text(), QString("2024"));
     QCOMPARE(w_->txtMonth->text(), QString("3"));
     QCOMPARE(w_->txtDay->text(), QString("9"));
@@ -247,7 +248,7 @@ class TestRecordWindow : public QObject {
     prompts_->AnswerNext(Answer::Cancel);
     w_->cmdDelete->click();
     QCOMPARE(w_->lstObs->count(), 3);
-    QCOMPARE(prompts_->last()->text, "Do you want to delete\n\n" + Row(w_, 1).toStdString());
+    QCOMPARE(prompts_->last()->text, "Do you want to delete this record?\n\n" + Row(w_, 1).toStdString());
     QCOMPARE(prompts_->last()->buttons, Buttons::OKCancel);
     QCOMPARE(prompts_->last()->defaultAnswer, Answer::Cancel);
     prompts_->AnswerNext(Answer::OK);
@@ -264,7 +265,7 @@ class TestRecordWindow : public QObject {
     w_->txtName->setText("E");
     prompts_->AnswerNext(Answer::No);
     w_->cmdEdit->click();
-    QCOMPARE(prompts_->last()->text, std::string("Do you want to replace observation #  3"));
+    QCOMPARE(prompts_->last()->text, std::string("Do you want to replace observation #  3?"));
     QCOMPARE(prompts_->last()->defaultAnswer, Answer::No);
     QVERIFY(Row(w_, 2).startsWith("  3D "));
     prompts_->AnswerNext(Answer::Yes);
@@ -512,7 +513,7 @@ class TestRecordWindow : public QObject {
         prompts_->AnswerNext(Answer::Cancel);
         QVERIFY2(command.run(), trace.constData());
         QVERIFY2(prompts_->records().size() == 1, trace.constData());
-        QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data"));
+        QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data?"));
         QCOMPARE(prompts_->last()->buttons, Buttons::YesNoCancel);
         QCOMPARE(w_->lstObs->count(), 4);
         QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
@@ -759,6 +760,7 @@ class TestRecordWindow : public QObject {
     const fs::path impossible = folder_->path() / "asteroid" / "afile" / "r.OBS";
     FillObserver(w_, "A");
     w_->cmdAdd->click();
+    w_->txtHr->setText("12");
     w_->show();
     prompts_->AnswerNext(Answer::Yes);
     prompts_->ChooseNext(impossible.string());
@@ -815,6 +817,118 @@ class TestRecordWindow : public QObject {
       QCOMPARE(CurrentHelpWindow()->CurrentTopic(), i.topic);
       QVERIFY(!CurrentHelpWindow()->toPlainText().contains("No help page exists"));
       QCOMPARE(HelpTopic(w_), i.topic);  // the window keeps the last context
+    }
+  }
+
+  void boxesAreCheckedBeforeAnythingIsWritten() {
+    // Add: D = 25 h 70 m 99.5 s is refused, naming the minute box; nothing is listed.
+    w_->show();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    FillObserver(w_, "A");
+    w_->txtTdH->setText("25");
+    w_->txtTdM->setText("70");
+    w_->txtTdS->setText("99.5");
+    w_->cmdAdd->click();
+    QCOMPARE(w_->lstObs->count(), 0);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The D minute box holds \"70\", which lies outside 0 to 59.", 0) == 0,
+             prompts_->messages()[0].c_str());
+    QCOMPARE(QApplication::focusWidget(), w_->txtTdM);
+    QVERIFY(!w_->UnsavedChanges());
+    // Replace: longitude minutes 75 are refused before the question, the line stays.
+    FillObserver(w_, "A");
+    w_->cmdAdd->click();
+    w_->lstObs->setCurrentRow(0);
+    const QString line = Row(w_, 0);
+    w_->txtLongM->setText("75");
+    prompts_->Clear();
+    w_->cmdEdit->click();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].rfind("The longitude minutes box holds \"75\", which lies outside 0 to 59.", 0) == 0);
+    QCOMPARE(Row(w_, 0), line);
+
+    // Save and Save As: the date and the approximate mid-time must be given, and every
+    // event box hold what the report reader takes; nothing is asked or written before.
+    struct {
+      QLineEdit* box;
+      const char* text;
+      const char* message;
+    } cases[] = {{w_->txtHr, "", "The approximate mid-time box is empty"},
+                 {w_->txtYear, "", "The year box is empty"},
+                 {w_->txtMonth, "13", "The month box holds \"13\", which lies outside 1 to 12."},
+                 {w_->txtParallax, "abc", "The parallax box holds \"abc\", which is not a number."}};
+    for (const auto& c : cases) {
+      for (QAction* command : {w_->mnuSave, w_->mnuSaveAs}) {
+        w_->txtHr->setText("12");
+        w_->txtYear->setText("2023");
+        w_->txtMonth->setText("7");
+        w_->txtParallax->setText("8.794");
+        c.box->setText(c.text);
+        prompts_->Clear();
+        command->trigger();
+        QCOMPARE(prompts_->records().size(), size_t(1));  // no file dialog
+        QVERIFY2(prompts_->messages()[0].rfind(c.message, 0) == 0, prompts_->messages()[0].c_str());
+        QVERIFY(prompts_->messages()[0].find("Nothing has been written.") != std::string::npos);
+        QCOMPARE(QApplication::focusWidget(), c.box);
+        QVERIFY(w_->ReportFileName().empty());
+      }
+    }
+    // The plot window's fit boxes too: an axis the header line cannot hold.
+    auto* plot = dynamic_cast<frmPlotObservations*>(&w_->PlotWindow());
+    w_->txtParallax->setText("8.794");
+    plot->txtMajor->setText("51118");
+    prompts_->Clear();
+    w_->mnuSaveAs->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The plot window's major axis box holds \"51118\"", 0) == 0,
+             prompts_->messages()[0].c_str());
+    QVERIFY(fs::is_empty(folder_->path() / "asteroid"));
+  }
+
+  void enterAndTabFollowTheReadingOrder() {
+    w_->show();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    // Enter in the observer's name moves on to the control that follows it in the form:
+    // the site format beside it, then the datum, then the longitude's degrees.
+    w_->txtName->setFocus();
+    QTest::keyClick(w_->txtName, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w_->optFormat[0]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w_->txtLongD);
+    // Tab walks the whole form: every control once, row by row within each frame.
+    w_->txtYear->setFocus();
+    QList<QWidget*> walk;
+    for (int i = 0; i < 200 && !walk.contains(QApplication::focusWidget()); ++i) {
+      walk << QApplication::focusWidget();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), w_->txtYear);
+    for (QWidget* c : w_->findChildren<QWidget*>()) {
+      const bool control = qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c) ||
+                           qobject_cast<QComboBox*>(c) || qobject_cast<QListWidget*>(c);
+      if (!control || !c->isVisibleTo(w_) || !c->isEnabled() || qobject_cast<QComboBox*>(c->parentWidget()) ||
+          !(c->focusPolicy() & Qt::TabFocus))
+        continue;
+      // A set of options is one stop: its chosen option.
+      if (auto* option = qobject_cast<QRadioButton*>(c); option && !option->isChecked()) continue;
+      QVERIFY2(walk.contains(c), qPrintable(c->objectName()));
+    }
+    auto frameOf = [](QWidget* c) {
+      for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<QGroupBox*>(p)) return p;
+      return static_cast<QWidget*>(nullptr);
+    };
+    for (int i = 1; i < walk.size(); ++i) {
+      QWidget *a = walk[i - 1], *b = walk[i];
+      QWidget* frame = frameOf(a);
+      if (!frame || frame != frameOf(b)) continue;
+      const QRect ra(a->mapTo(frame, QPoint(0, 0)), a->size()), rb(b->mapTo(frame, QPoint(0, 0)), b->size());
+      const bool sameRow = std::abs(ra.center().y() - rb.center().y()) < std::min(ra.height(), rb.height()) / 2;
+      QVERIFY2(sameRow ? rb.left() > ra.left() : rb.center().y() > ra.center().y(),
+               qPrintable(a->objectName() + " then " + b->objectName()));
     }
   }
 

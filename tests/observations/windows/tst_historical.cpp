@@ -325,7 +325,7 @@ class TestHistorical : public QObject {
       prompts_->Clear();
       c.run();
       QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
-      QVERIFY2(prompts_->last()->text == "Do you want to save the data", c.what);
+      QVERIFY2(prompts_->last()->text == "Do you want to save the data?", c.what);
       QCOMPARE(w_->txtAsteroid->text(), QString("Changed"));
       QCOMPARE(w_->LoadedHistoricalRecord(), 9);
       QCOMPARE(w_->cmbHistorical->currentText().mid(11, 20).trimmed(), QString("41 Daphne"));
@@ -357,12 +357,66 @@ class TestHistorical : public QObject {
     QVERIFY(prompts_->AllScripted());
     QCOMPARE(w_->windowTitle(), QString("Record of observations of 433 Eros"));
     QCOMPARE(p_->windowTitle(), QString("Plot Observations - 433 Eros"));
-    // Re-indexing clears the window: neither names the event any more.
+    // Re-indexing clears the window: neither names the event any more, at once.
     w_->mnuReIndex->trigger();
     QCOMPARE(w_->lstObs->count(), 0);
     QCOMPARE(w_->windowTitle(), QString("Record Observations"));
-    p_->Show();
     QCOMPARE(p_->windowTitle(), QString("Plot Observations - "));
+    // So do File > New and Add (which runs New).
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - current.OBS"));
+    w_->mnuNew->trigger();
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - "));
+    Choose(w_, "433 Eros");
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - 433 Eros"));
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    QVERIFY(prompts_->AllScripted());
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - "));
+  }
+
+  void eventBoxesAreCheckedBeforeTheHistoricalFileIsWritten() {
+    Open();
+    Enter(w_, p_, Synthetic("433", "Eros", 2023, 7, 5, 3, 4));
+    // Add: an empty year is refused before the question, naming the box.
+    w_->txtYear->clear();
+    w_->mnuAdd->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The year box is empty", 0) == 0, prompts_->messages()[0].c_str());
+    QVERIFY(!fs::exists(folder_->path() / "asteroid" / "Observations.dat"));
+    w_->txtYear->setText("2023");
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    const std::string file = folder_->Read("asteroid/Observations.dat");
+    // Update: an empty year or mid-time, or a day beyond the month's range, is refused; the
+    // file is unchanged.
+    Choose(w_, "433 Eros");
+    struct {
+      QLineEdit* box;
+      const char* text;
+      const char* message;
+    } cases[] = {{w_->txtYear, "", "The year box is empty"},
+                 {w_->txtHr, "", "The approximate mid-time box is empty"},
+                 {w_->txtDay, "32", "The day box holds \"32\", which lies outside 1 to 31."}};
+    for (const auto& c : cases) {
+      const QString was = c.box->text();
+      c.box->setText(c.text);
+      prompts_->Clear();
+      w_->mnuUpdate->trigger();
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      QVERIFY2(prompts_->messages()[0].rfind(c.message, 0) == 0, prompts_->messages()[0].c_str());
+      QVERIFY(prompts_->messages()[0].find("Nothing has been written to the historical file.") != std::string::npos);
+      QCOMPARE(folder_->Read("asteroid/Observations.dat"), file);
+      c.box->setText(was);
+    }
+    prompts_->Clear();
+    w_->mnuUpdate->trigger();
+    QVERIFY(prompts_->messages().empty());
   }
 
   void addRefusals() {
@@ -658,6 +712,13 @@ class TestHistorical : public QObject {
     w_->mnuPositionSummary->trigger();
     QCOMPARE(s->height(), h);
     QCOMPARE(s->width(), 11500 / 15);
+    // Narrower again, it keeps its centre where it stood.
+    const QPoint centre = s->frameGeometry().center();
+    w_->mnuHistoricalSummary->trigger();
+    QCOMPARE(s->width(), 9570 / 15);
+    QVERIFY2(std::abs(s->frameGeometry().center().x() - centre.x()) <= 1 &&
+                 std::abs(s->frameGeometry().center().y() - centre.y()) <= 1,
+             qPrintable(QString("%1 from %2").arg(s->frameGeometry().center().x()).arg(centre.x())));
   }
 
   void theHistoricalListShowsItsLinesWhole() {
@@ -690,7 +751,11 @@ class TestHistorical : public QObject {
   }
 
   void theSampleFile() {
-    // The sample program folder's historical file: its index agrees with it.
+    // The sample program folder's historical file: its index agrees with it, and its
+    // observers' names are spelt right (the public list of sites misspells one).
+    const std::string sample = ReadFile(testing::SampleData("asteroid/Observations.dat")).value_or("");
+    QVERIFY(sample.find("Morrison Observatory, Glasgow") != std::string::npos);
+    QVERIFY(sample.find("Obervatory") == std::string::npos);
     folder_->CopyFromSample("asteroid");
     Open();
     QVERIFY(prompts_->records().empty());
@@ -767,32 +832,63 @@ class TestHistorical : public QObject {
       w_->mnuAdd->trigger();
     }
     // By #records: the unfitted event comes last, the nine-line event is the last drawn.
+    // The window shows an event with a changed line: asked once whether to save it.
     w_->optSort[3]->click();
+    Choose(w_, "433 Eros");
+    const int eros = w_->LoadedHistoricalRecord();
+    w_->lstObs->setCurrentRow(1);
+    w_->txtName->setText("Changed observer");
+    w_->cmdEdit->click();
+    prompts_->Clear();
     prompts_->AnswerNext(Answer::Yes);
     prompts_->AnswerNext(Answer::Yes);
+    prompts_->AnswerNext(Answer::No);  // not saved
     w_->mnuBMPfiles->trigger();
     QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
+    QCOMPARE(prompts_->records()[2].text, std::string("Do you want to save the data?"));
     const fs::path folder = folder_->path() / "asteroid" / "BMP Files";
     QCOMPARE(prompts_->messages(), std::vector<std::string>{"2 pictures have been written to the folder\n" +
                                                             folder.string()});
     const std::vector<std::string> names = SortedFileNames(folder);
     QCOMPARE(names, (std::vector<std::string>{"41 Daphne - 2023 Jul  5.bmp", "433 Eros - 2023 Jul  5.bmp"}));
     VerifyDrawn(folder, names);
-    QVERIFY(p_->StarPaths && p_->Align);  // as the nine-line double star left them
-    QVERIFY(p_->mnuStarPath->isChecked() && p_->mnuAlign->isChecked());
-    QCOMPARE(w_->LoadedHistoricalRecord(), 0);  // the last item was not fitted: no Update
-    QCOMPARE(w_->lstObs->count(), 0);
-    QVERIFY(w_->Header1().find("Iris") != std::string::npos);
+    QVERIFY(p_->StarPaths);  // as the nine-line double star left them
+    QVERIFY(p_->mnuStarPath->isChecked());
+    // The window shows again the event it showed, as the file holds it, in both captions;
+    // nothing is asked at the next choice, and Update writes it.
+    QCOMPARE(w_->LoadedHistoricalRecord(), eros);
+    QCOMPARE(w_->lstObs->count(), 10);
+    QVERIFY(w_->Header1().find("Eros") != std::string::npos);
+    QCOMPARE(w_->txtAsteroid->text().trimmed(), QString("Eros"));
+    QVERIFY(w_->Lines()[1].find("Changed observer") == std::string::npos);
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of 433 Eros"));
+    QCOMPARE(p_->windowTitle(), QString("Plot Observations - 433 Eros"));
+    QCOMPARE(w_->cmbHistorical->currentText().mid(11, 20).trimmed(), QString("433 Eros"));
+    QVERIFY(!w_->UnsavedChanges());
+    const size_t asked = prompts_->records().size();
+    Choose(w_, "41 Daphne");
+    Choose(w_, "433 Eros");
+    QCOMPARE(prompts_->records().size(), asked);
+    w_->lstObs->setCurrentRow(2);
+    w_->txtName->setText("Updated after the pictures");
+    w_->cmdEdit->click();
+    w_->mnuUpdate->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(1));  // the run's own report alone
+    QVERIFY(folder_->Read("asteroid/Observations.dat").find("Updated after the pictures") != std::string::npos);
 
-    // By number: the ten-line event comes last; a second run replaces its pictures.
+    // By number: the ten-line event comes last; a second run replaces its pictures. A
+    // window that showed no event shows a new report again.
     w_->optSort[1]->click();
+    w_->mnuNew->trigger();
     prompts_->AnswerNext(Answer::Yes);
     prompts_->AnswerNext(Answer::Yes);
     w_->mnuBMPfiles->trigger();
     QVERIFY(!p_->StarPaths && !p_->Align);
     QVERIFY(!p_->mnuStarPath->isChecked() && !p_->mnuAlign->isChecked());
-    QCOMPARE(w_->lstObs->count(), 10);
-    QVERIFY(w_->LoadedHistoricalRecord() > 0);
+    QCOMPARE(w_->lstObs->count(), 0);
+    QCOMPARE(w_->LoadedHistoricalRecord(), 0);
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
+    QVERIFY(w_->mnuAdd->isVisible() && w_->mnuOpen->isEnabled());
     size_t files = 0;
     for (auto it = fs::directory_iterator(folder); it != fs::directory_iterator(); ++it) ++files;
     QCOMPARE(files, size_t(2));

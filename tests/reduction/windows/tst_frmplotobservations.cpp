@@ -167,8 +167,12 @@ class TestPlotWindow : public QObject {
     // It opens over the available screen area, the picture as tall as the window allows.
     const QRect area = AvailableArea(p_);
     QVERIFY(area.contains(p_->frameGeometry()));
-    QVERIFY(p_->frameGeometry().height() > 0.9 * area.height());
-    QVERIFY(p_->picPlot->height() > 0.8 * area.height());
+    QVERIFY(p_->frameGeometry().height() >= 0.9 * area.height() - 1);  // nine tenths where nothing maximises
+    // The picture as large as the window allows: as tall, or, in a window not much wider
+    // than tall, as wide as the room the fit frame leaves.
+    const int room = p_->Frame1->x() - p_->picPlot->x();
+    QVERIFY(p_->picPlot->height() > 0.8 * area.height() || std::abs(p_->picPlot->width() - room) <= 2);
+    QVERIFY(p_->picPlot->geometry().right() < p_->Frame1->x());
   }
 
   void applyingCorrectionsFitsTheShadow() {
@@ -320,8 +324,10 @@ class TestPlotWindow : public QObject {
         QCOMPARE(p_->picPlot->width(), 10);
         continue;
       }
-      const int pic = H - 930;
-      QVERIFY(std::abs(p_->picPlot->height() * 15 - pic) <= 15);
+      // The picture as high as the window allows, but clear of the fit frame.
+      const int pic = H - 930, side = std::min(pic, std::max(W - 3255 - 240, 15));
+      QVERIFY(std::abs(p_->picPlot->height() * 15 - side) <= 15);
+      QVERIFY(p_->picPlot->geometry().right() < p_->Frame1->x());
       QCOMPARE(p_->picPlot->width(), p_->picPlot->height());
       QVERIFY(p_->Frame1->width() * 15 >= 3255 - 15);
       QVERIFY(std::abs(p_->Frame1->x() * 15 - (W - p_->Frame1->width() * 15 - 120)) <= 30);
@@ -560,6 +566,50 @@ class TestPlotWindow : public QObject {
     oc->mnuExit->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!p_->PredictOffsetsWindow());
+  }
+
+  void toolWindowsSayWhyTheyAreEmptyAndCloseWithEscape() {
+    // A report without a miss or a star not seen: the closest-time window says why its
+    // list is empty and offers no correction.
+    Enter(w_, synthetic::MakeReport(0, 0, 50, 50));
+    p_->Show();
+    std::vector<std::string> lines = w_->Lines();
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i][83] == 'M' || lines[i][83] == 'C') {
+        lines[i][83] = 'D';
+        lines[i][102] = 'R';
+        w_->lstObs->item(int(i))->setText(QString::fromLatin1(lines[i].c_str()));
+      }
+    p_->Show();
+    p_->mnuClosestForMiss->trigger();
+    QPointer<frmMissTimes> miss = p_->MissTimesWindow();
+    QCOMPARE(miss->lstMiss->count(), 0);
+    QVERIFY(miss->lblNone->isVisibleTo(miss));
+    QVERIFY2(miss->lblNone->text().startsWith("No observer of the report is marked \"Miss\" or \"Not seen\""),
+             qPrintable(miss->lblNone->text()));
+    QVERIFY(!miss->cmdCorrect->isEnabled());
+    // A miss without a plotted D point: listed nowhere, and said so.
+    lines[0][83] = 'M';
+    lines[0][102] = 'M';
+    lines[0][113] = 'x';  // plot none
+    w_->lstObs->item(0)->setText(QString::fromLatin1(lines[0].c_str()));
+    p_->Show();
+    p_->mnuClosestForMiss->trigger();
+    QCOMPARE(miss->lstMiss->count(), 0);
+    QVERIFY2(miss->lblNone->text().startsWith("None of the report's 1 observer marked"), qPrintable(miss->lblNone->text()));
+
+    // Escape closes the small tool windows, whichever control has the focus.
+    p_->mnuTimeBase->trigger();
+    p_->mnuListOffsets->trigger();
+    QWidget* tools[] = {p_->TimeOffsetsWindow(), miss.data(), p_->PredictOffsetsWindow()};
+    for (QWidget* t : tools) {
+      QVERIFY(t && t->isVisible());
+      t->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(t));
+      QWidget* focus = t->focusWidget() ? t->focusWidget() : t;
+      QTest::keyClick(focus, Qt::Key_Escape);
+      QVERIFY2(!t->isVisible(), qPrintable(t->windowTitle()));
+    }
   }
 
   void helpAndExit() {

@@ -1,0 +1,305 @@
+#include "observations/record_boxes.h"
+
+#include <cmath>
+#include <optional>
+#include <span>
+#include <tuple>
+#include <vector>
+
+#include "common/text.h"
+#include "components/site_coordinates.h"
+#include "observations/report_text.h"
+
+namespace tarven {
+
+namespace {
+
+// The rule of the field that starts at `column`, nullopt when the table has none there.
+std::optional<NumberColumns> RuleAt(std::span<const NumberColumns> rules, size_t column) {
+  for (const NumberColumns& r : rules)
+    if (r.first == column) return r;
+  return std::nullopt;
+}
+
+// The value a box or a field stands for: a "-" anywhere in a signed field's text makes it
+// negative, as the writer and the reduction read it.
+double ValueOf(std::string_view text, bool sign) {
+  const double v = Val(text);
+  return sign ? (Contains(text, '-') ? -std::fabs(v) : std::fabs(v)) : v;
+}
+
+// The decimals a written field keeps: the digits after its point.
+int DecimalsOf(std::string_view written) {
+  const std::string t = Trim(written);
+  const size_t point = t.find('.');
+  if (point == std::string::npos) return 0;
+  int n = 0;
+  for (size_t i = point + 1; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) ++n;
+  return n;
+}
+
+// The fault of a box's text by the reader's rule of its field ("" when sound): the text
+// as typed ("5", "-5", "+ 12") is read as the field will hold it.
+std::string BoxFault(std::string_view text, const NumberColumns& rule, bool whole) {
+  std::string t = Trim(text);
+  if (rule.sign && !t.empty() && t[0] != '+' && t[0] != '-') t.insert(0, " ");
+  std::string fault = NumberColumnsFault(t, rule);
+  if (!fault.empty()) return fault;
+  if (whole) {
+    const double v = Val(t);
+    if (v != std::trunc(v)) return "is not a whole number";
+  }
+  return {};
+}
+
+BoxProblem Problem(const std::string& control, std::string_view caption, std::string_view text, std::string_view fault) {
+  return {BoxFieldMessage(caption, text, fault), control};
+}
+
+// One box of the observer fields and the field of the line it is written into.
+struct ObserverBox {
+  const char* control;
+  std::string ObserverFields::*text;
+  size_t column;  // the first column of its field
+  bool whole;
+};
+
+// Checks one box: its text by the field's rule, then what the line holds there: the
+// same value, but for the decimals the writer cuts.
+BoxProblem CheckObserverBox(const ObserverBox& box, const ObserverFields& f, const std::string& line) {
+  const std::optional<NumberColumns> rule = RuleAt(ObservationLineNumberColumns(), box.column);
+  if (!rule) return {};
+  const std::string& text = f.*box.text;
+  if (const std::string fault = BoxFault(text, *rule, box.whole); !fault.empty())
+    return Problem(box.control, rule->name, text, fault);
+  const std::string written = PaddedColumns(line, rule->first, rule->width);
+  const double tolerance = std::pow(10.0, -DecimalsOf(written)) + 1e-9;
+  if (!NumberColumnsFault(written, *rule).empty() ||
+      std::fabs(ValueOf(Trim(text), rule->sign) - ValueOf(written, rule->sign)) >= tolerance)
+    return Problem(box.control, rule->name, text,
+                   "does not fit the " + std::to_string(rule->width) + " columns of its field");
+  return {};
+}
+
+// The site boxes of the chosen format, checked as they are written (dms), or by their
+// own ranges before they are converted (dm.m, d.dd).
+BoxProblem CheckSiteBoxes(const ObserverFields& f, const std::string& line) {
+  if (f.SiteFormat == kSiteDecimalDegrees) {
+    for (const auto& [control, text, which, caption] :
+         {std::tuple{"txtLongDecDeg", &f.LongDecDeg, SiteCoordinate::Longitude, "E. Longitude"},
+          std::tuple{"txtLatDecDeg", &f.LatDecDeg, SiteCoordinate::Latitude, "Latitude"}})
+      if (const std::string fault = SiteCoordinateFault(*text, which, true); !fault.empty())
+        return Problem(control, caption, *text, fault);
+    return {};
+  }
+  if (f.SiteFormat == kSiteDegreesDecimalMinutes) {
+    // The degrees go into the line as typed (a minute that rounds to 60 carries into
+    // them), the decimal minutes are converted.
+    struct Row {
+      const char *degreesControl, *minutesControl, *minutesCaption;
+      const std::string *degrees, *minutes;
+      size_t column;
+    } rows[] = {{"txtLongDDecM", "txtLongMDecM", "longitude minutes", &f.LongDDecM, &f.LongMDecM, 42},
+                {"txtLatDDecM", "txtLatMDecM", "latitude minutes", &f.LatDDecM, &f.LatMDecM, 53}};
+    for (const Row& r : rows) {
+      if (const std::optional<NumberColumns> rule = RuleAt(ObservationLineNumberColumns(), r.column))
+        if (const std::string fault = BoxFault(*r.degrees, *rule, true); !fault.empty())
+          return Problem(r.degreesControl, rule->name, *r.degrees, fault);
+      const std::string& m = *r.minutes;
+      const std::optional<double> v = NumberFieldIn(Trim(m), 0, 60);
+      if (!v || *v >= 60)
+        return Problem(r.minutesControl, r.minutesCaption, m,
+                       v ? "is not below 60" : NumberFieldFault(Trim(m), 0, 60));
+    }
+    return {};
+  }
+  static const ObserverBox kDms[] = {
+      {"txtLongD", &ObserverFields::LongD, 42, true}, {"txtLongM", &ObserverFields::LongM, 46, true},
+      {"txtLongS", &ObserverFields::LongS, 48, false}, {"txtLatD", &ObserverFields::LatD, 53, true},
+      {"txtLatM", &ObserverFields::LatM, 56, true},   {"txtLatS", &ObserverFields::LatS, 58, false}};
+  for (const ObserverBox& b : kDms)
+    if (BoxProblem p = CheckObserverBox(b, f, line)) return p;
+  return {};
+}
+
+// The site as written (dms, converted from the chosen format) within the one rule of a
+// site's longitude and latitude, minutes and seconds included.
+BoxProblem CheckSiteRange(const ObserverFields& f, const ObserverFields& written) {
+  struct Coordinate {
+    SiteCoordinate which;
+    const char* caption;
+    const std::string *d, *m, *s;
+    const char* control[3];
+  } coordinates[] = {
+      {SiteCoordinate::Longitude, "E. Longitude", &written.LongD, &written.LongM, &written.LongS,
+       {"txtLongD", "txtLongDDecM", "txtLongDecDeg"}},
+      {SiteCoordinate::Latitude, "Latitude", &written.LatD, &written.LatM, &written.LatS,
+       {"txtLatD", "txtLatDDecM", "txtLatDecDeg"}},
+  };
+  for (const Coordinate& c : coordinates) {
+    const double v = ValueOf(*c.d, true);
+    const double degrees = std::fabs(v) + Val(*c.m) / 60 + Val(*c.s) / 3600;
+    const double value = Contains(*c.d, '-') ? -degrees : degrees;
+    const auto [lo, hi] = SiteCoordinateRange(c.which);
+    if (value < lo || value > hi)
+      return Problem(c.control[f.SiteFormat], c.caption, Trim(*c.d) + " " + Trim(*c.m) + " " + Trim(*c.s),
+                     "lies outside " + ShortNumberText(lo) + " to " + ShortNumberText(hi) + " degrees");
+  }
+  return {};
+}
+
+// The line the observer fields make, and the fields as the writer leaves them (the site
+// converted into degrees, minutes and seconds, the metres from the feet).
+std::string Written(const ObserverFields& f, ObserverFields& written) {
+  written = f;
+  return RecordNumber(1) + EncodeObservation(written);
+}
+
+}  // namespace
+
+BoxProblem ObserverSiteProblem(const ObserverFields& f) {
+  struct Given {
+    const char* caption;
+    const char* control;
+    std::vector<const std::string*> boxes;
+  };
+  const Given given[] = {
+      {"E. Longitude", f.SiteFormat == kSiteDms ? "txtLongD" : f.SiteFormat == kSiteDegreesDecimalMinutes ? "txtLongDDecM" : "txtLongDecDeg",
+       f.SiteFormat == kSiteDms                     ? std::vector{&f.LongD, &f.LongM, &f.LongS}
+       : f.SiteFormat == kSiteDegreesDecimalMinutes ? std::vector{&f.LongDDecM, &f.LongMDecM}
+                                                    : std::vector{&f.LongDecDeg}},
+      {"Latitude", f.SiteFormat == kSiteDms ? "txtLatD" : f.SiteFormat == kSiteDegreesDecimalMinutes ? "txtLatDDecM" : "txtLatDecDeg",
+       f.SiteFormat == kSiteDms                     ? std::vector{&f.LatD, &f.LatM, &f.LatS}
+       : f.SiteFormat == kSiteDegreesDecimalMinutes ? std::vector{&f.LatDDecM, &f.LatMDecM}
+                                                    : std::vector{&f.LatDecDeg}},
+  };
+  for (const Given& g : given) {
+    bool any = false;
+    for (const std::string* t : g.boxes) any = any || !Trim(*t).empty();
+    if (!any)
+      return {std::string("The ") + g.caption + " boxes are empty: give the observer's site (longitude and latitude) first.",
+              g.control};
+  }
+  ObserverFields written;
+  const std::string line = Written(f, written);
+  if (BoxProblem p = CheckSiteBoxes(f, line)) return p;
+  return CheckSiteRange(f, written);
+}
+
+BoxProblem ObserverFieldsProblem(const ObserverFields& f) {
+  ObserverFields written;
+  const std::string line = Written(f, written);
+  if (BoxProblem p = CheckSiteBoxes(f, line)) return p;
+  // The altitude: in feet it is written in metres, the feet box checked by the same range.
+  if (f.HeightUnit == kHeightFeet) {
+    if (std::optional<NumberColumns> rule = RuleAt(ObservationLineNumberColumns(), 63)) {
+      NumberColumns feet = *rule;
+      feet.lo = std::ceil(rule->lo / 0.3048);
+      feet.hi = std::floor(rule->hi / 0.3048);
+      if (const std::string fault = BoxFault(f.AltFeet, feet, false); !fault.empty())
+        return Problem("txtAltFeet", "altitude (ft)", f.AltFeet, fault);
+    }
+  } else if (BoxProblem p = CheckObserverBox({"txtAlt", &ObserverFields::Alt, 63, true}, f, line)) {
+    return p;
+  }
+  static const ObserverBox kOthers[] = {
+      {"txtAperture", &ObserverFields::Aperture, 68, true}, {"txtTdH", &ObserverFields::TdH, 75, true},
+      {"txtTdM", &ObserverFields::TdM, 77, true},           {"txtTdS", &ObserverFields::TdS, 79, false},
+      {"txtErrorD", &ObserverFields::ErrorD, 85, false},    {"txtPEd", &ObserverFields::PEd, 89, false},
+      {"cmbWeightD", &ObserverFields::WeightD, 93, true},   {"txtTrH", &ObserverFields::TrH, 94, true},
+      {"txtTrM", &ObserverFields::TrM, 96, true},           {"txtTrS", &ObserverFields::TrS, 98, false},
+      {"txtErrorR", &ObserverFields::ErrorR, 104, false},   {"txtPEr", &ObserverFields::PEr, 108, false},
+      {"cmbWeightR", &ObserverFields::WeightR, 112, true},  {"txtSlide", &ObserverFields::Slide, 115, false}};
+  for (const ObserverBox& b : kOthers)
+    if (BoxProblem p = CheckObserverBox(b, f, line)) return p;
+  if (BoxProblem p = CheckSiteRange(f, written)) return p;
+  // Whatever else the line holds, the reader must take it as written.
+  if (std::string damage = ObservationLineDamage(line, "The line the observer's boxes make"); !damage.empty())
+    return {damage, ""};
+  return {};
+}
+
+BoxProblem EventFieldsProblem(const EventFields& e) {
+  struct EventBox {
+    const char* control;
+    const std::string* text;
+    int headerLine;
+    size_t column;
+    bool required, whole;
+    double lowest;  // for a required field, instead of the rule's lowest value
+  };
+  constexpr double kRule = -kNoLimit;
+  const EventBox boxes[] = {
+      {"txtYear", &e.Year, 1, 22, true, true, kRule},
+      {"txtMonth", &e.Month, 1, 26, true, true, 1},
+      {"txtDay", &e.Day, 1, 28, true, true, 1},
+      {"txtHr", &e.Hr, 1, 66, true, false, kRule},
+      {"txtRAH", &e.RAH, 1, 44, false, true, kRule},
+      {"txtRAM", &e.RAM, 1, 46, false, true, kRule},
+      {"txtRAS", &e.RAS, 1, 48, false, false, kRule},
+      {"txtDD", &e.DD, 1, 55, false, true, kRule},
+      {"txtDM", &e.DM, 1, 58, false, true, kRule},
+      {"txtDS", &e.DS, 1, 60, false, false, kRule},
+      {"txtDRA", &e.DRA, 1, 72, false, false, kRule},
+      {"txtDRA2", &e.DRA2, 1, 80, false, false, kRule},
+      {"txtDDec", &e.DDec, 1, 88, false, false, kRule},
+      {"txtDDec2", &e.DDec2, 1, 95, false, false, kRule},
+      {"txtParallax", &e.Parallax, 1, 102, false, false, kRule},
+      {"txtStarMag", &e.StarMag, 2, 3, false, false, kRule},
+      {"txtAsterMag", &e.AsterMag, 2, 9, false, false, kRule},
+      {"txtDia", &e.Dia, 2, 15, false, false, kRule},
+  };
+  for (const EventBox& b : boxes) {
+    std::optional<NumberColumns> rule = RuleAt(ReportHeaderNumberColumns(b.headerLine), b.column);
+    if (!rule) continue;
+    // The approximate mid-time as the window names it.
+    const std::string caption = b.column == 66 && b.headerLine == 1 ? "approximate mid-time" : rule->name;
+    const std::string text = Trim(*b.text);
+    if (b.required && text.empty())
+      return {"The " + caption +
+                  " box is empty: a report needs the date of the event (year, month, day) and its approximate "
+                  "mid-time in UT hours.",
+              b.control};
+    if (b.lowest != kRule) rule->lo = b.lowest;
+    if (const std::string fault = BoxFault(text, *rule, b.whole); !fault.empty())
+      return Problem(b.control, caption, text, fault);
+    // The line keeps the first (year) or the last characters of a longer text.
+    if (text.size() > rule->width)
+      return Problem(b.control, caption, text, "does not fit the " + std::to_string(rule->width) + " columns of its field");
+  }
+  return {};
+}
+
+BoxProblem FitFieldsProblem(const FitControls& fit) {
+  struct FitBox {
+    const char* control;
+    const std::string* text;
+    size_t column;
+    bool written;
+  };
+  const bool secondStar = Val(fit.StarSep) != 0;
+  const FitBox boxes[] = {
+      {"txtX", &fit.X, 20, true},
+      {"txtY", &fit.Y, 26, true},
+      {"txtMajor", &fit.Major, 32, true},
+      {"txtMinor", &fit.Minor, 38, !fit.Circular},
+      {"txtPA", &fit.PA, 44, !fit.Circular},
+      {"txtStarPA", &fit.StarPA, 50, secondStar},
+      {"txtStarSep", &fit.StarSep, 56, secondStar},
+  };
+  for (const FitBox& b : boxes) {
+    const std::optional<NumberColumns> rule = RuleAt(ReportHeaderNumberColumns(2), b.column);
+    if (!b.written || !rule) continue;
+    const std::string caption = std::string("plot window's ") + rule->name;
+    const std::string text = Trim(*b.text);
+    if (const std::string fault = BoxFault(text, *rule, false); !fault.empty())
+      return Problem(b.control, caption, text, fault);
+    // Written with one decimal, right-justified: a longer number would lose its first digits.
+    if (FormatFixed(Val(text), 1).size() > rule->width)
+      return Problem(b.control, caption, text,
+                     "does not fit the " + std::to_string(rule->width) + " columns of its field with one decimal");
+  }
+  return {};
+}
+
+}  // namespace tarven
