@@ -17,6 +17,7 @@ class FirstShowCentrer : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show) {
       auto* window = static_cast<QWidget*>(watched);
+      KeepInsideScreen(window);  // shrunk to the area first, so that it is centred at the size it keeps
       if (QScreen* s = window->screen()) window->move(s->availableGeometry().center() - window->rect().center());
       KeepInsideScreen(window);  // a window larger than the area is not pushed off its edges
       watched->removeEventFilter(this);

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QShortcut>
 
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
@@ -33,8 +32,6 @@ frmListPredictOffsets::frmListPredictOffsets(QWidget* parent) : QMainWindow(pare
   mnuExit->setObjectName("mnuExit");
   connect(mnuExit, &QAction::triggered, this, &frmListPredictOffsets::mnuExit_Click);
   resize(620, 260);
-  // A small tool window: Escape closes it, as Exit does.
-  new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &frmListPredictOffsets::mnuExit_Click);
   AttachHelp(this, 40130);
   CloseWithEscape(this);
 }

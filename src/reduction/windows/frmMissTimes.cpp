@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "common/prompts.h"
@@ -42,8 +41,6 @@ frmMissTimes::frmMissTimes(frmRecordObservation& record, QWidget* parent)
   layout->addWidget(lstMiss);
   layout->addWidget(lblNone);
   layout->addWidget(cmdCorrect);
-  // A small tool window: Escape closes it.
-  new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
   const int column = QFontMetrics(courier).horizontalAdvance(QString(13, 'X'));
   resize(3 * column + 40, 220);
   AttachHelp(this, 40130);

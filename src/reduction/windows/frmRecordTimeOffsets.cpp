@@ -1,7 +1,6 @@
 #include "reduction/windows/frmRecordTimeOffsets.h"
 
 #include <QPlainTextEdit>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "common/windows/centre_on_show.h"
@@ -27,8 +26,6 @@ frmRecordTimeOffsets::frmRecordTimeOffsets(QWidget* parent) : QWidget(parent, Qt
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(txtTimeOffset);
   resize(560, 300);
-  // A small tool window: Escape closes it.
-  new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
   AttachHelp(this, 40130);
   CloseWithEscape(this);
 }

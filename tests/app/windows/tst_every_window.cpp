@@ -334,7 +334,7 @@ constexpr int kTitleBar = 36;
 // plot, the search window, the element editor and the moons window. Remove each name once
 // its branch is merged, so that the test checks it too.
 const QStringList kFitMendedElsewhere = {
-    "frmRecordObservation", "frmPlotObservations", "frmAsteroids", "frmSatelliteOrbits",
+    "frmSatelliteOrbits",
 };
 
 QScreen* ScreenNamed(const QString& name) {
@@ -607,6 +607,9 @@ class EveryWindow : public QObject {
     }
     w->setScreen(target);
     w->move(area.topLeft());  // where a window opens on that screen
+    // The record window fits itself and its plot window to the screen as it opens; here it
+    // was made on the test's default screen, so it is placed again on this one.
+    if (auto* record = qobject_cast<frmRecordObservation*>(w)) record->PlaceWindows();
     if (c.prepare) c.prepare(w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
