@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "app/settings.h"
 #include "components/site_coordinates.h"
 
 class QAction;
@@ -130,8 +131,13 @@ class frmDefaults : public QDialog {
     SiteCoordinate which;
   };
   std::vector<SiteBox> SiteBoxes() const;
+  // Every value Save writes, in its order, as the boxes hold them now.
+  std::vector<IniEntry> Entries() const;
 
   QString directory_;
+  // The values as the window showed them on opening (or last saved them): a key left as
+  // it was keeps the file's text (EntriesToSave).
+  std::vector<IniEntry> shown_;
 };
 
 }  // namespace tarven
