@@ -7,6 +7,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "components/astro_time.h"
+#include "components/site_coordinates.h"
 #include "display/component_ephemerides.h"
 #include "display/event_plot.h"
 #include "display/event_reader.h"
@@ -172,8 +173,8 @@ bool ParseControlFile(std::string_view text, ControlFile& out, std::string& erro
     const std::string of = " of site " + std::to_string(site);
     const int first = 10 + 4 * (site - 1);
     double v[4] = {};
-    const Item group[4] = {{"longitude", false, -360, 360},
-                           {"latitude", false, -90, 90},
+    const Item group[4] = {{"longitude", false, kEastLongitudeLowest, kEastLongitudeHighest},
+                           {"latitude", false, -kSiteLatitudeLimit, kSiteLatitudeLimit},
                            {"mode", true, -32768, 32767},
                            {"magnification", false, -kBig, kBig}};
     Read got = Read::Ok;
@@ -267,7 +268,7 @@ AutoPredictResult AutoPredict(PictureMaker& pictures, const std::function<void(c
   const fs::path controlPath = ResolvePath(kControlFile);
   std::error_code ec;
   if (!fs::is_regular_file(controlPath, ec)) return fail("Control file for auto predictions does not exist");
-  const std::optional<std::string> controlText = ReadFile(controlPath);
+  const std::optional<std::string> controlText = ReadTextFile(controlPath);
   if (!controlText) return fail("The control file " + DisplayName(controlPath) + " cannot be read.");
   ControlFile control;
   std::string error;
@@ -301,7 +302,7 @@ AutoPredictResult AutoPredict(PictureMaker& pictures, const std::function<void(c
   const fs::path oneOffPath = ResolvePath(kOneOffFile);
   std::string starLine;
   size_t starLineNumber = 0;
-  if (const auto text = ReadFile(oneOffPath)) {
+  if (const auto text = ReadTextFile(oneOffPath)) {
     const std::vector<std::string> lines = SplitLines(*text);
     for (size_t i = 0; i < lines.size(); ++i)
       if (!Trim(lines[i]).empty()) {
@@ -426,11 +427,13 @@ AutoPredictResult AutoPredict(PictureMaker& pictures, const std::function<void(c
     if (site.mode == 1) {
       bool found1 = false, centreFound = false;
       float centre = 0;
-      PathAtLongitude(ev, site.longitude, site.latitude, 0, 1, found1, centre, line, true, false);
+      PathAtLongitude(ev, static_cast<float>(EastLongitude180(site.longitude)), site.latitude, 0, 1, found1, centre, line,
+                      true, false);
       if (found1) {
         plot.plotLatitude = OneDecimal(centre);
       } else {
-        PathAtLatitude(ev, site.latitude, site.longitude, 0, 1, found1, centre, centreFound, line, true, false);
+        PathAtLatitude(ev, site.latitude, static_cast<float>(EastLongitude180(site.longitude)), 0, 1, found1, centre,
+                       centreFound, line, true, false);
         if (centreFound) plot.plotLongitude = OneDecimal(centre);
       }
     } else if (site.mode == 0) {
