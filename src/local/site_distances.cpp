@@ -143,7 +143,7 @@ void SortSiteLines(std::vector<std::string>& lines, SiteSort key, size_t recordC
 
 std::string SiteDistanceHeading(const std::string& title) {
   const std::string blanks(16, ' ');
-  return title + "Distance from center of occultation path - in km\r\n\r\n" + "        Location        " + blanks +
+  return title + "Distance from centre of occultation path - in km\r\n\r\n" + "        Location        " + blanks +
          "Longitude Latitude     U.T.   Alt  Sun\r\n" + "   km                    " + blanks +
          "  o   '    o   '     h   m     o    o\r\n";
 }

@@ -276,7 +276,7 @@ TEST(SiteDistances, SortsAndReport) {
   const std::string heading = SiteDistanceHeading("Occultation of X by Y on 2025 Jan 01 \r\n");
   EXPECT_EQ(heading,
             "Occultation of X by Y on 2025 Jan 01 \r\n"
-            "Distance from center of occultation path - in km\r\n"
+            "Distance from centre of occultation path - in km\r\n"
             "\r\n"
             "        Location                        Longitude Latitude     U.T.   Alt  Sun\r\n"
             "   km                                      o   '    o   '     h   m     o    o\r\n");
