@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/text.h"
 #include "local/site_list.h"
 #include "support.h"
 
