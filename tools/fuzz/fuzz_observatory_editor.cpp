@@ -2,6 +2,7 @@
 // written back byte for byte (records that cannot be a site included), and every record
 // that is a site survives its list line (the numbers the line shows make the same record).
 // A difference stops the run.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -27,8 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!again || !(*again == loaded[k])) std::abort();
     }
   }
-  // The file's records as they stand; a short file's missing records are zeros.
-  std::string expected(bytes.substr(0, kObservatoryCodes * kObservatoryRecordLength));
+  // The file's records as they stand; the records a short file does not hold whole read
+  // as zeros (the editor says so, and that Save writes the whole file).
+  const size_t whole = std::min<size_t>(bytes.size(), kObservatoryCodes * kObservatoryRecordLength) /
+                       kObservatoryRecordLength * kObservatoryRecordLength;
+  std::string expected(bytes.substr(0, whole));
   expected.resize(kObservatoryCodes * kObservatoryRecordLength, '\0');
   if (ObservatoryTableBytes(saved) != expected) std::abort();
   return 0;
