@@ -166,6 +166,17 @@ class TestSelectEvent : public QObject {
                  "The site box is left empty: type the site, and \"Save criteria\" keeps it."});
   }
 
+  // 210 E is 150 W: a site the settings editor saves without a check, taken without a word.
+  void aSavedLongitudeEastOf180IsASite() {
+    PutINIValue("Asteroids", "Site Longitude", "210");
+    PutINIValue("Asteroids", "Site Latitude", "21.3");
+    frmSelectEvent w;
+    QCOMPARE(w.txtLong->text(), QString("210"));
+    QCOMPARE(w.txtLat->text(), QString("21.3"));
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w.Criteria().longitude, std::string("210"));
+  }
+
   // A site typed that is no site stops every use of the boxes before anything is asked or
   // read: the box is named and gets the focus. Blank boxes stay allowed (they read as 0).
   void aTypedSiteThatIsNoSiteIsRefused_data() {

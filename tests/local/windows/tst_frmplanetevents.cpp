@@ -114,6 +114,14 @@ class TestPlanetWindows : public QObject {
     QVERIFY(!w->isVisible());
     QCOMPARE(frmPlanetEvents::Instance(), w);
 
+    // The same site given east of 180 (256 is 104 W): the same lines under its heading.
+    select_->txtLong->setText("256");
+    prompts_->ChooseNext(path_);
+    select_->cmdDRPlanets->click();
+    QCOMPARE(w->PlanetListText, PlanetListHeading("256", "30.7") + PlanetEventLines(saturn, -104, 30.7));
+    w->mnuExit->trigger();
+    select_->txtLong->setText("-104");
+
     // Cancel at the file dialog: no list is shown.
     prompts_->ChooseNext(std::nullopt);
     select_->cmdDRPlanets->click();
