@@ -7,6 +7,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "components/astro_time.h"
+#include "components/site_coordinates.h"
 #include "display/component_ephemerides.h"
 #include "display/event_plot.h"
 #include "display/event_reader.h"
@@ -172,8 +173,8 @@ bool ParseControlFile(std::string_view text, ControlFile& out, std::string& erro
     const std::string of = " of site " + std::to_string(site);
     const int first = 10 + 4 * (site - 1);
     double v[4] = {};
-    const Item group[4] = {{"longitude", false, -360, 360},
-                           {"latitude", false, -90, 90},
+    const Item group[4] = {{"longitude", false, kEastLongitudeLowest, kEastLongitudeHighest},
+                           {"latitude", false, -kSiteLatitudeLimit, kSiteLatitudeLimit},
                            {"mode", true, -32768, 32767},
                            {"magnification", false, -kBig, kBig}};
     Read got = Read::Ok;
@@ -426,11 +427,13 @@ AutoPredictResult AutoPredict(PictureMaker& pictures, const std::function<void(c
     if (site.mode == 1) {
       bool found1 = false, centreFound = false;
       float centre = 0;
-      PathAtLongitude(ev, site.longitude, site.latitude, 0, 1, found1, centre, line, true, false);
+      PathAtLongitude(ev, static_cast<float>(EastLongitude180(site.longitude)), site.latitude, 0, 1, found1, centre, line,
+                      true, false);
       if (found1) {
         plot.plotLatitude = OneDecimal(centre);
       } else {
-        PathAtLatitude(ev, site.latitude, site.longitude, 0, 1, found1, centre, centreFound, line, true, false);
+        PathAtLatitude(ev, site.latitude, static_cast<float>(EastLongitude180(site.longitude)), 0, 1, found1, centre,
+                       centreFound, line, true, false);
         if (centreFound) plot.plotLongitude = OneDecimal(centre);
       }
     } else if (site.mode == 0) {

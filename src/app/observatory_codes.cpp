@@ -62,7 +62,11 @@ ObservatorySite SiteOfRecord(const ObservatoryRecord& record) {
   return {record.Longitude / 100.0, record.Dxy * kObservatoryUnitInAU, record.Dz * kObservatoryUnitInAU};
 }
 
-ObservatoryTable ReadObservatoryTable(const fs::path& path, std::string* warning) {
+namespace {
+
+// The records of the file as they stand, and the messages of those that cannot be a site.
+ObservatoryTable ReadRecords(const fs::path& path, std::string* warning, std::vector<size_t>& damagedCodes,
+                             std::vector<std::string>& damaged) {
   ObservatoryTable table{};
   std::error_code ec;
   if (!fs::exists(path, ec)) return table;
@@ -77,7 +81,6 @@ ObservatoryTable ReadObservatoryTable(const fs::path& path, std::string* warning
                " bytes long instead of " + std::to_string(whole) +
                ": the codes it does not hold read as zeros, and saving writes the whole file again.";
   const size_t n = std::min(bytes->size(), whole) / kObservatoryRecordLength;
-  std::vector<std::string> damaged;
   for (size_t k = 0; k < n; ++k) {
     table[k] = ObservatoryRecord::FromBytes(reinterpret_cast<const unsigned char*>(bytes->data()) +
                                             k * kObservatoryRecordLength);
@@ -87,15 +90,41 @@ ObservatoryTable ReadObservatoryTable(const fs::path& path, std::string* warning
     damaged.push_back(DamagedFieldMessage(DisplayName(path) + ", record " + std::to_string(k + 1) + " (code " +
                                               std::to_string(k) + ")",
                                           field, text, fault));
-    table[k] = ObservatoryRecord{};  // left out: no site for the code
+    damagedCodes.push_back(k);
   }
-  if (warning && !damaged.empty()) {
-    const std::string list = ListedLines(damaged);
-    *warning += (warning->empty() ? "" : "\n") + std::to_string(damaged.size()) +
-                (damaged.size() == 1 ? " record" : " records") +
-                " of the observatory codes cannot be a site and " + (damaged.size() == 1 ? "is" : "are") +
-                " left out (read as no site for the code until corrected in the editor):" + list;
-  }
+  return table;
+}
+
+// The one message of the records that cannot be a site: left out by the readers, kept as
+// they stand by the editor.
+void TellDamaged(const std::vector<std::string>& damaged, bool leftOut, std::string* warning) {
+  if (!warning || damaged.empty()) return;
+  const bool one = damaged.size() == 1;
+  *warning += (warning->empty() ? "" : "\n") + std::to_string(damaged.size()) + (one ? " record" : " records") +
+              " of the observatory codes cannot be a site and " + (one ? "is" : "are") +
+              (leftOut ? " left out (read as no site for the code until corrected in the editor):"
+                       : " left out by the program until corrected; the list shows " + std::string(one ? "it" : "them") +
+                             " as " + (one ? "it stands" : "they stand") + ", and Save keeps " +
+                             (one ? "it" : "them") + " unchanged until edited:") +
+              ListedLines(damaged);
+}
+
+}  // namespace
+
+ObservatoryTable ReadObservatoryTable(const fs::path& path, std::string* warning) {
+  std::vector<size_t> codes;
+  std::vector<std::string> damaged;
+  ObservatoryTable table = ReadRecords(path, warning, codes, damaged);
+  for (size_t k : codes) table[k] = ObservatoryRecord{};  // left out: no site for the code
+  TellDamaged(damaged, true, warning);
+  return table;
+}
+
+ObservatoryTable ReadObservatoryRecords(const fs::path& path, std::string* warning) {
+  std::vector<size_t> codes;
+  std::vector<std::string> damaged;
+  ObservatoryTable table = ReadRecords(path, warning, codes, damaged);
+  TellDamaged(damaged, false, warning);
   return table;
 }
 
@@ -201,6 +230,12 @@ std::optional<ObservatoryRecord> ObservatoryRecordOfValues(double longitude, dou
 std::optional<ObservatoryRecord> ObservatoryRecordOfLine(std::string_view line, std::string* message) {
   const ObservatoryLineValues v = ObservatoryLineNumbers(line);
   return ObservatoryRecordOfValues(v.longitude, v.dxy, v.dz, message);
+}
+
+std::optional<ObservatoryRecord> ObservatoryRecordToSave(int code, std::string_view line,
+                                                         const ObservatoryRecord& loaded, std::string* message) {
+  if (line == ObservatoryListLine(code, loaded)) return loaded;
+  return ObservatoryRecordOfLine(line, message);
 }
 
 ObservatoryBoxCheck CheckObservatoryBoxes(std::string_view longitude, std::string_view dxy, std::string_view dz) {

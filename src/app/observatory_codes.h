@@ -84,6 +84,10 @@ std::string ObservatoryRecordFault(const ObservatoryRecord& record, std::string*
 ObservatoryTable ReadObservatoryTable(const fs::path& path, std::string* warning = nullptr);
 // The file of the program folder.
 ObservatoryTable ReadObservatoryFile(std::string* warning = nullptr);
+// The records as they stand, those that cannot be a site included: what the editor shows,
+// for the user to correct, and keeps until then. `warning` as ReadObservatoryTable's, the
+// damaged records named as kept.
+ObservatoryTable ReadObservatoryRecords(const fs::path& path, std::string* warning = nullptr);
 // The site of one code (0..999) from the program folder's file; nullopt for a code out
 // of range, a file that exists but cannot be read, or a record that cannot be a site.
 std::optional<ObservatorySite> ReadObservatorySite(int code);
@@ -143,6 +147,13 @@ std::optional<ObservatoryRecord> ObservatoryRecordOfValues(double longitude, dou
                                                            std::string* message = nullptr);
 // The same for the numbers of a list line.
 std::optional<ObservatoryRecord> ObservatoryRecordOfLine(std::string_view line, std::string* message = nullptr);
+// The record the editor's Save writes for the list line of `code`: `loaded` (the record
+// read on opening) while the line is still the one made from it, so that a record that
+// cannot be a site, or whose values the line cannot show whole, is written back as it
+// stood until the user changes it; else the record of the line's numbers.
+std::optional<ObservatoryRecord> ObservatoryRecordToSave(int code, std::string_view line,
+                                                         const ObservatoryRecord& loaded,
+                                                         std::string* message = nullptr);
 
 // The editor's three value boxes checked before Update changes a line: each must hold
 // one number within what it can mean (above); `message` names the box that does not and

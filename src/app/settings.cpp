@@ -46,10 +46,10 @@ std::string CutValue(std::string v, size_t max) {
 
 }  // namespace
 
-std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
-                         std::string_view key) {
-  auto contents = ReadFile(file);
-  if (!contents) return {};
+std::optional<std::string> ReadIniValueWhole(const std::filesystem::path& file, std::string_view section,
+                                             std::string_view key) {
+  auto contents = ReadTextFile(file);
+  if (!contents) return std::nullopt;
   const std::string wantSection = Trim(section);
   const std::string wantKey = Trim(key);
   bool inSection = false;
@@ -63,12 +63,17 @@ std::string ReadIniValue(const std::filesystem::path& file, std::string_view sec
     if (!inSection) continue;
     std::string k, v;
     if (SplitKeyLine(raw, &k, &v) && EqualsNoCase(k, wantKey)) {
-      v = CutValue(v, kIniValueMax);
       if (!v.empty() && v.front() == '_') v.front() = ' ';
       return v;
     }
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
+                         std::string_view key) {
+  std::optional<std::string> v = ReadIniValueWhole(file, section, key);
+  return v ? CutValue(std::move(*v), kIniValueMax) : std::string();
 }
 
 namespace {
@@ -122,25 +127,61 @@ bool SetIniValue(std::vector<std::string>& lines, std::string_view section, std:
   return true;
 }
 
-std::vector<std::string> IniLines(const std::filesystem::path& file) {
-  if (auto contents = ReadFile(file)) return SplitLines(*contents);
-  return {};
+// The lines of a settings file and the byte-order mark it begins with ("" when none),
+// which a write keeps where it was.
+// The lines of a settings file with what a write keeps of its form: the byte-order mark
+// it begins with ("" when none) and its line ends (LF when a person's editor left LF
+// alone, else CR LF, as the program writes them).
+struct IniText {
+  std::string mark;
+  std::string eol = "\r\n";
+  std::vector<std::string> lines;
+};
+IniText IniLines(const std::filesystem::path& file) {
+  IniText t;
+  if (auto contents = ReadFile(file)) {
+    const std::string_view text = WithoutByteOrderMark(*contents);
+    t.mark = contents->substr(0, contents->size() - text.size());
+    if (text.find('\n') != std::string_view::npos && text.find('\r') == std::string_view::npos) t.eol = "\n";
+    t.lines = SplitLines(text);
+  }
+  return t;
+}
+
+// Stores the entries into the file's lines and writes the file when a line changed (a
+// write that changes nothing leaves the file as it is, byte for byte).
+bool StoreIniValues(const std::filesystem::path& file, const std::vector<IniEntry>& entries) {
+  IniText t = IniLines(file);
+  const std::vector<std::string> before = t.lines;
+  bool all = true;
+  for (const IniEntry& e : entries) all = SetIniValue(t.lines, e.section, e.key, e.value) && all;
+  std::error_code ec;
+  if (t.lines == before && std::filesystem::exists(file, ec)) return all;
+  return WriteFileAtomically(file, t.mark + JoinLines(t.lines, t.eol)) && all;
 }
 
 }  // namespace
 
 bool WriteIniValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                    std::string_view value) {
-  std::vector<std::string> lines = IniLines(file);
-  if (!SetIniValue(lines, section, key, value)) return false;
-  return WriteFileAtomically(file, JoinLines(lines, "\r\n"));
+  return StoreIniValues(file, {{std::string(section), std::string(key), std::string(value)}});
 }
 
 bool WriteIniValues(const std::filesystem::path& file, const std::vector<IniEntry>& entries) {
-  std::vector<std::string> lines = IniLines(file);
-  bool all = true;
-  for (const IniEntry& e : entries) all = SetIniValue(lines, e.section, e.key, e.value) && all;
-  return WriteFileAtomically(file, JoinLines(lines, "\r\n")) && all;
+  return StoreIniValues(file, entries);
+}
+
+std::vector<IniEntry> EntriesToSave(const std::filesystem::path& file, const std::vector<IniEntry>& shown,
+                                    const std::vector<IniEntry>& entries) {
+  std::vector<IniEntry> out;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const IniEntry& e = entries[i];
+    const bool asShown = i < shown.size() && shown[i].section == e.section && shown[i].key == e.key &&
+                         shown[i].value == e.value;
+    if (asShown && ReadIniValueWhole(file, e.section, e.key)) continue;  // the file's text stays
+    out.push_back(e);
+  }
+  return out;
 }
 
 std::filesystem::path SettingsFilePath() { return ResolvePath("\\tarven.ini"); }
@@ -162,6 +203,10 @@ std::string GetINIValue(std::string_view section, std::string_view key) {
 
 std::string GetINIValue(std::string_view section, int key) {
   return GetINIValue(section, std::to_string(key));
+}
+
+std::string GetINIValueWhole(std::string_view section, std::string_view key) {
+  return ReadIniValueWhole(SettingsFilePath(), section, key).value_or("");
 }
 
 bool PutINIValue(std::string_view section, std::string_view key, std::string_view keyValue) {

@@ -291,16 +291,17 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-std::string ShortestDecimal(float value) {
+std::string ShortestDecimal(float value, int digits) {
   if (!std::isfinite(value)) return "0";
-  char buf[64];
-  for (int precision = 1; precision <= 9; ++precision) {
+  char buf[128];
+  digits = std::clamp(digits, 1, 9);
+  for (int precision = 1; precision <= digits; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-    if (static_cast<float>(std::strtod(buf, nullptr)) == value || precision == 7) break;
+    if (static_cast<float>(std::strtod(buf, nullptr)) == value) break;
   }
-  // Write without an exponent.
+  // Write without an exponent (the smallest 32-bit numbers need some 55 decimals).
   const double shown = std::strtod(buf, nullptr);
-  for (int decimals = 0; decimals <= 12; ++decimals) {
+  for (int decimals = 0; decimals <= 60; ++decimals) {
     std::snprintf(buf, sizeof buf, "%.*f", decimals, shown);
     if (std::strtod(buf, nullptr) == shown) break;
   }

@@ -85,10 +85,16 @@ std::string Latin1ToUtf8(std::string_view latin1);
 // The English three-letter name of month 1..12 ("Jan" .. "Dec"); empty for any other number.
 std::string MonthAbbreviation(int month);
 
-// The shortest decimal text (at most 7 significant digits, no exponent, no trailing
-// zeros, "." as the decimal point) that reads back as the same 32-bit number: 69.184f
-// gives "69.184", 37 gives "37", -0.5 gives "-0.5".
-std::string ShortestDecimal(float value);
+// The shortest decimal text (no exponent, no trailing zeros, "." as the decimal point)
+// that reads back as the same 32-bit number, with at most `digits` significant digits:
+// 69.184f gives "69.184", 37 gives "37", -0.5 gives "-0.5". Every 32-bit number reads
+// back as itself from 9 digits (1.9999944f needs 8: "1.9999944"); with fewer, a number
+// that needs more is rounded to them (7 digits give "1.999994", which reads back as
+// 1.99999404f).
+std::string ShortestDecimal(float value, int digits = 7);
+// The text of a 32-bit number that always reads back as the same number: ShortestDecimal
+// with 9 significant digits.
+inline std::string ExactDecimal(float value) { return ShortestDecimal(value, 9); }
 
 // At most `shown` lines of a list of problems, each on a line of its own after a line end,
 // then "\n... and N more" for the rest: the one way a message lists many damaged records

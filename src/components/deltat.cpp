@@ -317,6 +317,34 @@ std::string Refused(const std::filesystem::path& path, const std::string& fault,
 
 }  // namespace
 
+namespace {
+
+// The entries of a table in time order, a year given twice with its later entry; entries
+// whose year is no year of the tables (TableYear) left out.
+template <typename Entry, typename Knot, typename MakeKnot>
+std::vector<Knot> TableKnots(const std::vector<Entry>& entries, MakeKnot knot) {
+  std::vector<std::string> years;
+  for (const Entry& e : entries) years.push_back(e.year);
+  std::vector<Knot> out;
+  for (size_t i : TableEntriesInTimeOrder(years))
+    if (auto y = TableYear(entries[i].year)) out.push_back(knot(QuarterDayYear(*y), entries[i]));
+  return out;
+}
+
+}  // namespace
+
+std::vector<DeltaTTableData::Yearly> YearlyDeltaT(std::string_view text) {
+  return TableKnots<DeltaTEntry, DeltaTTableData::Yearly>(
+      ParseDeltaTText(text),
+      [](double year, const DeltaTEntry& e) { return DeltaTTableData::Yearly{year, e.deltaT}; });
+}
+
+std::vector<DeltaTTableData::Leap> LeapSecondEntries(std::string_view text) {
+  return TableKnots<DeltaTAEntry, DeltaTTableData::Leap>(
+      ParseDeltaTAText(text),
+      [](double year, const DeltaTAEntry& e) { return DeltaTTableData::Leap{year, e.taiMinusUtc, e.dUT1}; });
+}
+
 std::shared_ptr<const DeltaTTableData> CurrentDeltaTTables() {
   TablesState& t = Tables();
   std::lock_guard<std::mutex> lock(t.mutex);
@@ -336,32 +364,23 @@ std::shared_ptr<const DeltaTTableData> CurrentDeltaTTables() {
   DeltaTTableData data;
   std::vector<std::string> faults;
   if (dt.exists) {
-    if (const std::optional<std::string> text = ReadFile(t.dtPath)) {
+    if (const std::optional<std::string> text = ReadTextFile(t.dtPath)) {
       const std::string fault = DeltaTTextFault(*text, t.dtPath.filename().string());
-      if (fault.empty()) {
-        for (const auto& e : ParseDeltaTText(*text))
-          if (auto y = TableYear(e.year)) data.yearly.push_back({QuarterDayYear(*y), e.deltaT});
-      } else {
+      if (fault.empty())
+        data.yearly = YearlyDeltaT(*text);
+      else
         faults.push_back(Refused(t.dtPath, fault, "the built-in formula"));
-      }
     }
   }
   if (dta.exists) {
-    if (const std::optional<std::string> text = ReadFile(t.dtaPath)) {
+    if (const std::optional<std::string> text = ReadTextFile(t.dtaPath)) {
       const std::string fault = DeltaTATextFault(*text, t.dtaPath.filename().string());
-      if (fault.empty()) {
-        for (const auto& e : ParseDeltaTAText(*text))
-          if (auto y = TableYear(e.year)) data.leaps.push_back({QuarterDayYear(*y), e.taiMinusUtc, e.dUT1});
-      } else {
+      if (fault.empty())
+        data.leaps = LeapSecondEntries(*text);
+      else
         faults.push_back(Refused(t.dtaPath, fault, "the built-in leap-second table and formula"));
-      }
     }
   }
-  // Sorted by time (DeltaT.dat runs from the latest year to the earliest).
-  std::stable_sort(data.yearly.begin(), data.yearly.end(),
-                   [](const auto& a, const auto& b) { return a.year < b.year; });
-  std::stable_sort(data.leaps.begin(), data.leaps.end(),
-                   [](const auto& a, const auto& b) { return a.year < b.year; });
 
   t.data = std::make_shared<const DeltaTTableData>(std::move(data));
   t.fault.clear();

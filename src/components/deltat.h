@@ -2,6 +2,8 @@
 // Delta T = TT - UT: the difference between dynamical (terrestrial) time and universal
 // time, in seconds. DeltaTSeconds is the program's only source of it.
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarven {
@@ -54,9 +56,16 @@ struct DeltaTTableData {
   std::vector<Leap> leaps;     // from DeltaTA.dat
 };
 
+// The entries of a DeltaT.dat text and of a DeltaTA.dat text as the model uses them: in
+// time order whatever their order in the file, a year (date) given more than once with
+// its later entry. The text is taken as it stands (whether it can be used at all is
+// DeltaTTextFault's and DeltaTATextFault's question).
+std::vector<DeltaTTableData::Yearly> YearlyDeltaT(std::string_view text);
+std::vector<DeltaTTableData::Leap> LeapSecondEntries(std::string_view text);
+
 // The tables of the program folder (cached; re-read when a file changes). A table file
-// with a damaged field, an entry cut short or its years out of order is not used at all
-// (DeltaTTextFault, DeltaTATextFault): Delta T then comes from the other sources.
+// with a damaged field or an entry cut short is not used at all (DeltaTTextFault,
+// DeltaTATextFault): Delta T then comes from the other sources.
 std::shared_ptr<const DeltaTTableData> CurrentDeltaTTables();
 // Why a table file of the program folder is not used, naming the file, the line and the
 // field, and what Delta T comes from instead; "" when every table present is used. The

@@ -82,18 +82,21 @@ std::vector<DeltaTAEntry> ParseDeltaTAText(std::string_view text) {
 }
 
 std::optional<std::vector<DeltaTEntry>> ReadDeltaTFile() {
-  std::optional<std::string> text = ReadFile(ResolvePath(kDeltaTFileRead));
+  std::optional<std::string> text = ReadTextFile(ResolvePath(kDeltaTFileRead));
   if (!text) return std::nullopt;
   return ParseDeltaTText(*text);
 }
 
 std::optional<std::vector<DeltaTAEntry>> ReadDeltaTAFile() {
-  std::optional<std::string> text = ReadFile(ResolvePath(kDeltaTAFileRead));
+  std::optional<std::string> text = ReadTextFile(ResolvePath(kDeltaTAFileRead));
   if (!text) return std::nullopt;
   return ParseDeltaTAText(*text);
 }
 
 namespace {
+
+// The number of a year or date field; nullopt when it holds none (a damaged field).
+std::optional<double> TableYearNumber(std::string_view year) { return NumberFieldIn(year, -HUGE_VAL, HUGE_VAL, false); }
 
 std::string Where(std::string_view file, size_t line) {
   return std::string(file) + ", line " + std::to_string(line);
@@ -118,33 +121,16 @@ std::string QuarterDayFault(std::string_view date) {
 }
 
 // The fields of a table, `width` to an entry, checked in file order: `fieldFault(k, text)`
-// checks field k of an entry; the years (field 0) must run one way (`descendingToo`: the
-// way the first two set) without a repeat.
+// checks field k of an entry. The entries may stand in any order; what a field holds
+// tells whether the fields stand in their places.
 std::string TableTextFault(std::string_view text, std::string_view file, size_t width,
                            const char* const* names,
-                           const std::function<std::string(size_t, std::string_view)>& fieldFault,
-                           bool descendingToo) {
+                           const std::function<std::string(size_t, std::string_view)>& fieldFault) {
   const std::vector<ListField> f = ReadListFieldLines(text);
   const size_t whole = f.size() - f.size() % width;
-  int direction = descendingToo ? 0 : 1;  // +1 later, -1 earlier, 0 not yet known
-  double previous = 0;
   for (size_t i = 0; i < whole; ++i) {
-    const size_t k = i % width;
-    const std::string fault = fieldFault(k, f[i].text);
-    if (!fault.empty()) return DamagedFieldMessage(Where(file, f[i].line), names[k], f[i].text, fault);
-    if (k != 0) continue;
-    const double year = Val(f[i].text);
-    if (i > 0) {
-      const int step = year > previous ? 1 : year < previous ? -1 : 0;
-      if (direction == 0 && step != 0) direction = step;
-      if (step == 0 || step != direction)
-        return DamagedFieldMessage(Where(file, f[i].line), names[0], f[i].text,
-                                   std::string(step == 0                ? "repeats the one before it, "
-                                               : direction > 0          ? "is not later than the one before it, "
-                                                                        : "is not earlier than the one before it, ") +
-                                       f[i - width].text);
-    }
-    previous = year;
+    const std::string fault = fieldFault(i % width, f[i].text);
+    if (!fault.empty()) return DamagedFieldMessage(Where(file, f[i].line), names[i % width], f[i].text, fault);
   }
   if (whole < f.size())
     return Where(file, f.back().line) + ": the file ends within the entry of " + names[0] + " \"" +
@@ -154,14 +140,14 @@ std::string TableTextFault(std::string_view text, std::string_view file, size_t 
 
 }  // namespace
 
-std::string DeltaTYearFault(std::string_view year) { return WholeYearFault(LeftField(Trim(year), 4)); }
+std::string DeltaTYearOfBox(std::string_view year) {
+  const std::string t = Trim(year);
+  return Trim(t.substr(0, t.find('.')));
+}
+std::string DeltaTYearFault(std::string_view year) { return WholeYearFault(DeltaTYearOfBox(year)); }
 std::string DeltaTValueFault(std::string_view value) { return NumberFault(value, kDeltaTLimit); }
 std::string DeltaTADateFault(std::string_view date) { return QuarterDayFault(date); }
-std::string TaiMinusUtcFault(std::string_view value) {
-  const std::string fault = NumberFault(value, kDeltaTLimit);
-  if (fault.empty() && Trim(value).size() > 4) return "is longer than the 4 characters the table keeps";
-  return fault;
-}
+std::string TaiMinusUtcFault(std::string_view value) { return NumberFault(value, kDeltaTLimit); }
 bool SameTableYear(std::string_view a, std::string_view b) {
   const std::optional<double> x = NumberFieldIn(a, -kLatestTableYear, kLatestTableYear, false);
   const std::optional<double> y = NumberFieldIn(b, -kLatestTableYear, kLatestTableYear, false);
@@ -171,9 +157,8 @@ std::string DUT1Fault(std::string_view value) { return NumberFault(value, kDUT1L
 
 std::string DeltaTTextFault(std::string_view text, std::string_view file) {
   static const char* const kNames[2] = {"year", "Delta T"};
-  return TableTextFault(
-      text, file, 2, kNames,
-      [](size_t k, std::string_view t) { return k == 0 ? WholeYearFault(t) : DeltaTValueFault(t); }, true);
+  return TableTextFault(text, file, 2, kNames,
+                        [](size_t k, std::string_view t) { return k == 0 ? WholeYearFault(t) : DeltaTValueFault(t); });
 }
 
 std::string DeltaTATextFault(std::string_view text, std::string_view file) {
@@ -182,18 +167,49 @@ std::string DeltaTATextFault(std::string_view text, std::string_view file) {
       text, file, 3, kNames,
       [](size_t k, std::string_view t) {
         return k == 0 ? QuarterDayFault(t) : k == 1 ? NumberFault(t, kDeltaTLimit) : DUT1Fault(t);
-      },
-      false);
+      });
 }
 
-std::string TableNumberText(float value) { return ShortestDecimal(value); }
+std::vector<size_t> TableEntriesInTimeOrder(const std::vector<std::string>& years, std::vector<size_t>* dropped) {
+  std::vector<size_t> order(years.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // A year that is no number (a damaged field) is never the same year as another; it
+  // comes last.
+  std::vector<std::optional<double>> value(years.size());
+  for (size_t i = 0; i < years.size(); ++i) value[i] = TableYearNumber(years[i]);
+  // In time order, the entries of one year in file order; the last of them counts.
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return value[a] && (!value[b] || *value[a] < *value[b]);
+  });
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i + 1 < order.size() && value[order[i]] && value[order[i + 1]] == value[order[i]]) {
+      if (dropped) dropped->push_back(order[i]);
+      continue;
+    }
+    kept.push_back(order[i]);
+  }
+  if (dropped) std::sort(dropped->begin(), dropped->end());
+  return kept;
+}
+
+std::string TableNumberText(float value) { return ExactDecimal(value); }
+
+std::string DUT1Text(float value) {
+  const std::string twoDecimals = FormatFixed(value, 2);
+  return static_cast<float>(Val(twoDecimals)) == value ? twoDecimals : TableNumberText(value);
+}
 
 std::string DeltaTLine(std::string_view year, std::string_view deltaT) {
-  return LeftField(Trim(year), 4) + "  :  " + Trim(deltaT);
+  return LeftField(Trim(year), std::max<size_t>(4, Trim(year).size())) + "  :  " + Trim(deltaT);
 }
 
-std::string DeltaTALine(std::string_view year, std::string_view taiMinusUtc, double dUT1) {
-  return LeftField(Trim(year), 8) + ":" + RightField(Trim(taiMinusUtc), 4) + FixedField(dUT1, 2, 7);
+std::string DeltaTALine(std::string_view year, std::string_view taiMinusUtc, std::string_view dUT1) {
+  // An empty TAI - UTC is shown as "" so that the line still takes apart into its fields.
+  const std::string y = Trim(year), d = Trim(dUT1);
+  const std::string tai = Trim(taiMinusUtc).empty() ? std::string("\"\"") : Trim(taiMinusUtc);
+  return LeftField(y, std::max<size_t>(8, y.size())) + ":" + RightField(tai, std::max<size_t>(4, tai.size())) +
+         RightField(d, std::max<size_t>(7, d.size() + 1));
 }
 
 std::optional<DeltaTLineFields> SplitDeltaTLine(std::string_view line) {
@@ -207,8 +223,10 @@ std::optional<DeltaTALineFields> SplitDeltaTALine(std::string_view line) {
   if (p == std::string_view::npos || p < 1) return std::nullopt;
   DeltaTALineFields f;
   f.year = Trim(line.substr(0, p));
-  f.taiMinusUtc = Trim(line.substr(p + 1, 4));
-  f.dUT1 = p + 5 < line.size() ? Trim(line.substr(p + 5)) : std::string();
+  const std::string rest = TrimLeft(line.substr(p + 1));
+  const size_t blank = rest.find_first_of(" \t");
+  f.taiMinusUtc = rest.substr(0, blank);
+  f.dUT1 = blank == std::string::npos ? std::string() : Trim(rest.substr(blank));
   return f;
 }
 
@@ -227,6 +245,66 @@ std::string LeapSecondYearMessage() {
          "For April 1, specify   yyyy.25\n"
          "For July 1, specify   yyyy.5\n"
          "For October 1, specify   yyyy.75";
+}
+
+namespace {
+
+// A field as the editor shows it: the number read when the field holds a sound one,
+// else the text as it stands, an empty one as "" so that it is seen.
+std::string ShownField(const std::string& text, float value, double limit, std::string (*numberText)(float)) {
+  if (NumberFieldIn(text, -limit, limit, false)) return numberText(value);
+  return Trim(text).empty() ? std::string("\"\"") : QuotedFieldText(text);
+}
+
+std::string ShownYear(const std::string& year) {
+  return Trim(year).empty() ? std::string("\"\"") : QuotedFieldText(year);
+}
+
+// The entries a table's editor lists (TableEntriesInTimeOrder), naming the ones left out.
+template <typename Entry>
+std::vector<size_t> ListedEntries(const std::vector<Entry>& entries, std::string_view text, size_t width,
+                                  std::string_view file, const char* yearName, std::vector<std::string>* repeated) {
+  std::vector<std::string> years;
+  for (const Entry& e : entries) years.push_back(e.year);
+  std::vector<size_t> dropped;
+  std::vector<size_t> kept = TableEntriesInTimeOrder(years, &dropped);
+  if (repeated && !dropped.empty()) {
+    const std::vector<ListField> f = ReadListFieldLines(text);
+    auto line = [&](size_t entry) { return std::to_string(f[entry * width].line); };
+    for (size_t d : dropped) {
+      size_t counts = d;  // the last entry of the same year
+      for (size_t k = 0; k < years.size(); ++k)
+        if (TableYearNumber(years[k]) == TableYearNumber(years[d])) counts = k;
+      repeated->push_back(std::string(file) + ", line " + line(d) + ": the " + yearName + " " + ShownYear(years[d]) +
+                          " is given again on line " + line(counts) + ", which counts.");
+    }
+  }
+  std::sort(kept.begin(), kept.end());  // file order
+  return kept;
+}
+
+}  // namespace
+
+std::vector<std::string> DeltaTEditorLines(std::string_view text, std::string_view file,
+                                           std::vector<std::string>* repeated) {
+  const std::vector<DeltaTEntry> entries = ParseDeltaTText(text);
+  std::vector<std::string> lines;
+  for (size_t i : ListedEntries(entries, text, 2, file, "year", repeated))
+    lines.push_back(DeltaTLine(ShownYear(entries[i].year),
+                               ShownField(entries[i].deltaTText, entries[i].deltaT, kDeltaTLimit, TableNumberText)));
+  return lines;
+}
+
+std::vector<std::string> DeltaTAEditorLines(std::string_view text, std::string_view file,
+                                            std::vector<std::string>* repeated) {
+  const std::vector<DeltaTAEntry> entries = ParseDeltaTAText(text);
+  std::vector<std::string> lines;
+  for (size_t i : ListedEntries(entries, text, 3, file, "date", repeated)) {
+    const DeltaTAEntry& e = entries[i];
+    lines.push_back(DeltaTALine(ShownYear(e.year), ShownField(e.taiMinusUtcText, e.taiMinusUtc, kDeltaTLimit, TableNumberText),
+                                ShownField(e.dUT1Text, e.dUT1, kDUT1Limit, DUT1Text)));
+  }
+  return lines;
 }
 
 namespace {

@@ -2,7 +2,10 @@
 // The Delta T tables of the program folder, which the user keeps up to date in the
 // Delta T editor and from which the positional astronomy component takes Delta T:
 //   DeltaT.dat   Delta T = TT - UT by year: entries of two fields, year text and Delta T
-//                in seconds; written from the latest year to the earliest.
+//                in seconds; written from the latest year to the earliest, but read in
+//                any order (the Delta T editor's list keeps its lines sorted as text, so
+//                a year 800 added to a table of 1657 to 2023 comes before 2023 when the
+//                list is written last line first).
 //   DeltaTA.dat  TAI - UTC and dUT1 = UT1 - UTC from a date on: entries of three fields,
 //                the date as a year text "yyyy.0", "yyyy.25", "yyyy.5" or "yyyy.75"
 //                (January 1, April 1, July 1, October 1), TAI - UTC and dUT1 in seconds;
@@ -61,19 +64,31 @@ std::vector<DeltaTAEntry> ParseDeltaTAText(std::string_view text);
 inline constexpr double kDeltaTLimit = 100000;
 inline constexpr double kDUT1Limit = 1;
 
-// Why a table file's text cannot be used, "" when it can. One damaged field, an entry the
-// file ends within, or a year out of order (DeltaT.dat: every year earlier than the one
-// before, as the editor writes it, or every year later; DeltaTA.dat: every date later
-// than the one before) makes the whole table unusable, since it means that the fields no
-// longer stand in their places. The message names the file (`file`), the line and the
-// field: "DeltaT.dat, line 3: the year field holds "69.17", which is not a whole year."
+// Why a table file's text cannot be used, "" when it can. The entries may stand in any
+// order, and a year (or date) may come more than once: the later entry in the file
+// counts (TableEntriesInTimeOrder). One damaged field, or an entry the file ends within,
+// makes the whole table unusable, since it means that the fields no longer stand in
+// their places: a line more or less shifts the values into the year fields, where a
+// Delta T of "69.17" is no whole year and a TAI - UTC of "10" no quarter day. The message
+// names the file (`file`), the line and the field: "DeltaT.dat, line 3: the year field
+// holds "69.17", which is not a whole year."
 std::string DeltaTTextFault(std::string_view text, std::string_view file);
 std::string DeltaTATextFault(std::string_view text, std::string_view file);
 
+// The positions (in file order) of the entries a table uses, in time order: a year given
+// more than once counts with its later entry, the earlier ones are left out (`dropped`
+// gets their positions, in file order). `years` are the entries' year or date texts, read
+// with the leading-number parser.
+std::vector<size_t> TableEntriesInTimeOrder(const std::vector<std::string>& years,
+                                            std::vector<size_t>* dropped = nullptr);
+
 // The checks of the editor's boxes, with the limits above; "" when the text may be stored,
 // else the fault for BoxFieldMessage. The Delta T year is checked as the list line keeps
-// it (its first 4 characters); a TAI - UTC value must fit the 4 characters the line keeps.
+// it (DeltaTYearOfBox).
 std::string DeltaTYearFault(std::string_view year);
+// The year a Delta T year box stands for: a year typed with a fraction is its whole year,
+// the text before the point ("2005.5" gives "2005", "-500.5" "-500"); the text trimmed.
+std::string DeltaTYearOfBox(std::string_view year);
 std::string DeltaTValueFault(std::string_view value);
 std::string DeltaTADateFault(std::string_view date);
 std::string TaiMinusUtcFault(std::string_view value);
@@ -86,19 +101,22 @@ bool SameTableYear(std::string_view a, std::string_view b);
 std::optional<std::vector<DeltaTEntry>> ReadDeltaTFile();
 std::optional<std::vector<DeltaTAEntry>> ReadDeltaTAFile();
 
-// The decimal text of a 32-bit number as the tables show it: the shortest text (at most
-// 7 significant digits, no exponent) that reads back as the same number ("69.184", "37",
-// "-0.5").
+// The decimal text of a 32-bit number as the tables show it: the shortest text (no
+// exponent) that reads back as the same number ("69.184", "37", "-0.5", "1.9999944").
 std::string TableNumberText(float value);
+// A dUT1 as the TAI - UTC line shows it: with 2 decimals ("0.50", "-0.04"), or, for a
+// number that 2 decimals would change, the shortest text that reads back as it.
+std::string DUT1Text(float value);
 
-// The editor's list lines, which are also what Save writes back.
-// Delta T line: the trimmed year padded with blanks and cut to 4 characters, "  :  ",
-// the trimmed Delta T text.
+// The editor's list lines, which are also what Save writes back. No text is cut: a year
+// -2000 or a date "002017.25" is kept whole (a line keeps what the reader accepts).
+// Delta T line: the trimmed year padded with blanks to 4 characters, "  :  ", the trimmed
+// Delta T text.
 std::string DeltaTLine(std::string_view year, std::string_view deltaT);
-// TAI - UTC line: the trimmed year padded with blanks and cut to 8 characters, ":", the
-// trimmed TAI - UTC text right-aligned in 4 (its last 4 characters kept), dUT1 with 2
-// decimals right-aligned in 7.
-std::string DeltaTALine(std::string_view year, std::string_view taiMinusUtc, double dUT1);
+// TAI - UTC line: the trimmed date padded with blanks to 8 characters, ":", the trimmed
+// TAI - UTC text right-aligned in 4, the trimmed dUT1 text right-aligned in 7, with at
+// least one blank before it ("2017.0  :  37   0.59").
+std::string DeltaTALine(std::string_view year, std::string_view taiMinusUtc, std::string_view dUT1);
 
 // A list line taken apart at its first ":" (p). A line with no ":" or with ":" as its
 // first character is refused (nullopt).
@@ -108,8 +126,8 @@ struct DeltaTLineFields {
 };
 struct DeltaTALineFields {
   std::string year;          // the text before p, trimmed
-  std::string taiMinusUtc;   // the 4 characters after p, trimmed
-  std::string dUT1;          // the text from the 6th character after p on, trimmed
+  std::string taiMinusUtc;   // the first word after p (up to a blank)
+  std::string dUT1;          // the rest of the line, trimmed
 };
 std::optional<DeltaTLineFields> SplitDeltaTLine(std::string_view line);
 std::optional<DeltaTALineFields> SplitDeltaTALine(std::string_view line);
@@ -121,6 +139,17 @@ bool IsLeapSecondYear(std::string_view year);
 
 // The message shown when IsLeapSecondYear refuses a date text (lines separated by "\n").
 std::string LeapSecondYearMessage();
+
+// The editor's lines of a table file's text, as it opens them: one line per entry, the
+// values as the numbers read (TableNumberText, DUT1Text) or, when a field holds no sound
+// number, its text as it stands (QuotedFieldText, "\"\"" for an empty field), so that the
+// user sees what to correct. Of a year (date) given more than once only the entry that
+// counts is listed; `repeated` (when given) gets one line for each entry left out,
+// naming `file`, its line, its year and the line of the entry that counts.
+std::vector<std::string> DeltaTEditorLines(std::string_view text, std::string_view file,
+                                           std::vector<std::string>* repeated = nullptr);
+std::vector<std::string> DeltaTAEditorLines(std::string_view text, std::string_view file,
+                                            std::vector<std::string>* repeated = nullptr);
 
 // The file texts Save writes from the editor's lines: DeltaT.dat from the latest year to
 // the earliest, DeltaTA.dat from the earliest date to the latest (the lists sort their

@@ -10,6 +10,7 @@
 #include "components/line_plotter.h"
 #include "components/map_plotter.h"
 #include "components/fundamental_plane.h"
+#include "components/site_coordinates.h"
 #include "display/path_table.h"
 
 namespace tarven {
@@ -232,8 +233,9 @@ void Plot::AsteroidView() {
         FormatHoursMinutes(static_cast<float>(ev.T0 - h)) + " to " + FormatHoursMinutes(static_cast<float>(ev.T0 + h)) + " UT";
   }
 
-  // A4: the view site.
-  const float lon = static_cast<float>(Val(rq.plotLongitude)), lat = static_cast<float>(Val(rq.plotLatitude));
+  // A4: the view site (a longitude east of 180 is the same site west).
+  const float lon = static_cast<float>(EastLongitude180(Val(rq.plotLongitude))),
+              lat = static_cast<float>(Val(rq.plotLatitude));
   {
     double x, y, z;
     SiteToFundamentalPlane(ev.SubStarLongitude, ev.StarDecOfDate * kDeg, lon, lat, x, y, z);
@@ -599,7 +601,8 @@ void Plot::PlanetView() {
   pen.SetWidth(2);
   MapPlotter& map = TheMapPlotter();
   map.SetMagnifiedView(false);
-  const float lon = static_cast<float>(Val(rq.plotLongitude)), lat = static_cast<float>(Val(rq.plotLatitude));
+  const float lon = static_cast<float>(EastLongitude180(Val(rq.plotLongitude))),
+              lat = static_cast<float>(Val(rq.plotLatitude));
   for (int side = -1; side <= 1; side += 2) {
     const double ex = -(ev.X0 + side * ev.X1 * te) * S, ey = (ev.Y0 + side * ev.Y1 * te) * S;
     map.DrawEarth(static_cast<int32_t>(S), static_cast<int32_t>(Round(cx + ex)), static_cast<int32_t>(Round(cy + ey)),
@@ -795,8 +798,8 @@ std::string PlotBoxRefusal(PlotBox box, std::string_view name, std::string_view 
     const char* what;
   };
   static const Range kRanges[] = {
-      {-360, 360, "a longitude lies between -360 and 360 degrees"},
-      {-90, 90, "a latitude lies between -90 and 90 degrees"},
+      {kEastLongitudeLowest, kEastLongitudeHighest, "a longitude lies between -180 and 360 degrees"},
+      {-kSiteLatitudeLimit, kSiteLatitudeLimit, "a latitude lies between -90 and 90 degrees"},
       {0, 648000, "an uncertainty lies between 0 and 648000 arcseconds (180 degrees)"},
       {0, 648000, "an uncertainty lies between 0 and 648000 arcseconds (180 degrees)"},
       {-360, 360, "a position angle lies between -360 and 360 degrees"},

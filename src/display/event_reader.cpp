@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "components/astro_utilities.h"
 #include "components/fundamental_plane.h"
+#include "components/site_coordinates.h"
 #include "search/event_record.h"
 
 namespace tarven {
@@ -470,7 +471,8 @@ ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const Selection
   }
 
   // 15. The site of the selection window.
-  const float lambda = static_cast<float>(Val(cr.longitude));
+  // A longitude east of 180 is the same site west (210 is -150).
+  const float lambda = static_cast<float>(EastLongitude180(Val(cr.longitude)));
   const float phi = static_cast<float>(Val(cr.latitude));
   const float decDate = static_cast<float>(ev.StarDecOfDate * kDeg);
   const float speed2 = ev.ShadowSpeed * ev.ShadowSpeed;
@@ -493,8 +495,7 @@ ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const Selection
     if (cr.apparentDistance && !ev.IsPlanet && static_cast<float>(Val(cr.arcsec)) < ev.SiteSeparation)
       return Reject(12);
     float sx, sy;
-    SitePlane(ev.SubSolarLongitude - ev.SiteClosestTime, ev.SunDec, static_cast<float>(Val(cr.longitude)),
-              static_cast<float>(Val(cr.latitude)), sx, sy, ev.SunZeta);
+    SitePlane(ev.SubSolarLongitude - ev.SiteClosestTime, ev.SunDec, lambda, phi, sx, sy, ev.SunZeta);
     if (ev.StarMv > 4) {
       if (ev.SunZeta > -0.02f) return Reject(13);
       if (ev.SunZeta > -0.12f && ev.SiteZeta < 0.08f) return Reject(13);

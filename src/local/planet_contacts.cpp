@@ -262,7 +262,7 @@ std::string LocalTimesTableLine(const CurrentEvent& ev, const std::string& siteR
   if (!SiteRecordProblem(siteRecord, "").empty()) return "";  // a damaged line is no site
   const SiteValues site = DecodeSiteRecord(siteRecord);
   std::string line = LeftField(siteRecord.substr(0, std::min<size_t>(50, siteRecord.size())), 50) + "   ";
-  LocalPlanetTimes(ev, site.longitude, site.latitude, line, true);
+  LocalPlanetTimes(ev, EastLongitude180(site.longitude), site.latitude, line, true);
   return line;
 }
 

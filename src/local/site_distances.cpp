@@ -64,8 +64,8 @@ std::string SiteDistanceLine(const CurrentEvent& event, const std::string& siteR
   SiteConstantsWithHeight(site.latitude, site.height, rc, rs);
   float T = 0, hourAngle = 0, distance = 0, sinStar = 0, sinSun = 0;
   std::string ut;
-  SiteCircumstances(ev, static_cast<float>(site.longitude), rc, rs, 0, T, hourAngle, distance, true, title, ut,
-                    sinStar, sinSun);
+  SiteCircumstances(ev, static_cast<float>(EastLongitude180(site.longitude)), rc, rs, 0, T, hourAngle, distance, true,
+                    title, ut, sinStar, sinSun);
   if (!(sinStar > 0 && sinSun < 0.02f)) return "";
   return KmDistanceField(distance) + "   " + LeftField(siteRecord.substr(0, std::min<size_t>(50, siteRecord.size())), 50) +
          "   " + ut + FixedField(DegreesOf(sinStar), 0, 5) + FixedField(DegreesOf(sinSun), 0, 5);
@@ -108,7 +108,7 @@ void SortSiteLines(std::vector<std::string>& lines, SiteSort key, size_t recordC
       case SiteSort::Distance: return Val(Columns(l, 1, 5));
       case SiteSort::Longitude: {
         const double v = Val(Columns(l, 34 + o, 36 + o)) + Val(Columns(l, 38 + o, 41 + o)) / 60;
-        return HasMinus(Columns(l, 33 + o, 40 + o)) ? -v : v;
+        return EastLongitude180(HasMinus(Columns(l, 33 + o, 40 + o)) ? -v : v);  // west to east
       }
       case SiteSort::Latitude: {
         const double v = Val(Columns(l, 44 + o, 45 + o)) + Val(Columns(l, 47 + o, 50 + o)) / 60;
@@ -143,7 +143,7 @@ void SortSiteLines(std::vector<std::string>& lines, SiteSort key, size_t recordC
 
 std::string SiteDistanceHeading(const std::string& title) {
   const std::string blanks(16, ' ');
-  return title + "Distance from center of occultation path - in km\r\n\r\n" + "        Location        " + blanks +
+  return title + "Distance from centre of occultation path - in km\r\n\r\n" + "        Location        " + blanks +
          "Longitude Latitude     U.T.   Alt  Sun\r\n" + "   km                    " + blanks +
          "  o   '    o   '     h   m     o    o\r\n";
 }

@@ -287,7 +287,7 @@ std::vector<std::string> GetMultiLocFileNames(bool withMultiSite) {
 }
 
 bool ReadSiteList(const std::filesystem::path& path, std::vector<std::string>& lines, std::string* error) {
-  const std::optional<std::string> text = ReadFile(path);
+  const std::optional<std::string> text = ReadTextFile(path);
   if (!text) {
     if (error) *error = "The site list " + DisplayName(path) + " could not be read.";
     return false;
@@ -302,19 +302,31 @@ bool SaveSiteList(const std::filesystem::path& path, const std::vector<std::stri
 }
 
 void SortSites(std::vector<std::string>& lines, bool byLongitude) {
-  auto key = [&](size_t i) -> std::string_view {
-    std::string_view l = lines[i];
-    if (!byLongitude) return l;
-    return l.size() >= 33 ? l.substr(32) : std::string_view();
-  };
+  // By longitude the key is the line from column 33, a longitude east of 180 written as
+  // the same longitude west (210 0.0 as -150 0.0), so that the sites run from west to east.
+  std::vector<std::string> keys;
+  for (const std::string& l : lines) {
+    if (!byLongitude) {
+      keys.push_back(l);
+      continue;
+    }
+    std::string key = l.size() >= 33 ? l.substr(32) : std::string();
+    const double longitude = DecodeSiteRecord(l).longitude;
+    if (key.size() >= 9 && longitude > 180 && longitude <= kEastLongitudeHighest)
+      key.replace(0, 9, EncodeSiteRecord({"", EastLongitude180(longitude), 0, 0, false, 0}).substr(32, 9));
+    keys.push_back(std::move(key));
+  }
   ShellSort(
       lines.size(),
       [&](size_t a, size_t b) {
-        const std::string_view ka = key(a), kb = key(b);
+        const std::string_view ka = keys[a], kb = keys[b];
         if (byLongitude && (HasMinus(ka.substr(0, 5)) || HasMinus(kb.substr(0, 5)))) return ka < kb;
         return ka > kb;
       },
-      [&](size_t a, size_t b) { lines[a].swap(lines[b]); });
+      [&](size_t a, size_t b) {
+        lines[a].swap(lines[b]);
+        keys[a].swap(keys[b]);
+      });
 }
 
 }  // namespace tarven

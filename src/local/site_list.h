@@ -127,7 +127,8 @@ bool ReadSiteList(const std::filesystem::path& path, std::vector<std::string>& l
 bool SaveSiteList(const std::filesystem::path& path, const std::vector<std::string>& lines, std::string* error);
 
 // Sorts site records by name (the whole line) or by longitude (the line from column 33,
-// west first) with the program's Shell sort.
+// west first; a longitude east of 180 counts as the same longitude west) with the
+// program's Shell sort.
 void SortSites(std::vector<std::string>& lines, bool byLongitude);
 
 }  // namespace tarven

@@ -91,6 +91,15 @@ TEST(ObservatoryFile, RecordsThatCannotBeASiteAreLeftOutAndNamed) {
                          file + ", record 14 (code 13): the Dz field holds \"11.7275\", which lies outside -1.01 to 1.01.\n" +
                          file + ", record 15 (code 14): the longitude field holds \"-200.00\", which lies outside -180 to "
                                 "360.");
+  // The editor reads them as they stand, and its Save keeps them while their lines are
+  // as they were made from them.
+  const ObservatoryTable raw = ReadObservatoryRecords(ResolvePath(kObservatoryFile));
+  EXPECT_EQ(raw, table);
+  for (int code : {12, 13, 14, 15})
+    EXPECT_EQ(ObservatoryRecordToSave(code, ObservatoryListLine(code, raw[code]), raw[code]), table[code]) << code;
+  EXPECT_EQ(ObservatoryRecordToSave(14, ReplaceObservatoryValues(ObservatoryListLine(14, raw[14]), 160, 0.8022, 0.5934),
+                                    raw[14]),
+            (ObservatoryRecord{16000, 342, 253}));
   // Bytes that are no table at all: most records left out, the first ten named.
   std::string garbage(6000, '\0');
   uint32_t x = 12345;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/files.h"
 #include "common/text.h"
 #include "support/temp_folder.h"
 
@@ -151,6 +152,43 @@ TEST(Settings, OtherLinesOfTheFileSurviveAWrite) {
   PutINIValue("A", "z", "3");
   EXPECT_EQ(folder.Read("tarven.ini"), "; comment\r\n[A]\r\nx=1\r\nz=3\r\n\r\n[B]\r\ny=2\r\nnot a key line\r\n");
   EXPECT_EQ(GetINIValue("B", "y"), "2");
+}
+
+// What a person's editor leaves: a byte-order mark, LF line ends, no last line end, a
+// value longer than 126 characters. Read as the program's own file; a write keeps the
+// mark and the line ends, and one that changes nothing leaves every byte.
+TEST(Settings, EveryEditorsFormIsReadAndKept) {
+  TempProgramFolder folder;
+  const std::string text = "\xEF\xBB\xBF[Colour]\nPlot=0\n[Addresses]\nPlace=Z\xFCrich\nAddress=" +
+                           std::string(300, '7');
+  folder.Write("tarven.ini", text);
+  EXPECT_EQ(GetINIValue("Colour", "Plot"), "0");
+  EXPECT_EQ(GetINIValue("Addresses", "Place"), "Z\xFCrich");
+  EXPECT_EQ(GetINIValue("Addresses", "Address"), std::string(126, '7'));
+  EXPECT_EQ(ReadIniValueWhole(SettingsFilePath(), "Addresses", "Address"), std::string(300, '7'));
+  EXPECT_EQ(ReadIniValueWhole(SettingsFilePath(), "Addresses", "Nothing"), std::nullopt);
+  EXPECT_EQ(ReadIniValueWhole(SettingsFilePath(), "Colour", "Plot"), "0");
+  EXPECT_TRUE(PutINIValue("Colour", "Plot", "0"));
+  EXPECT_EQ(folder.Read("tarven.ini"), text);
+  EXPECT_TRUE(PutINIValue("Colour", "Print", "-1"));
+  EXPECT_EQ(folder.Read("tarven.ini"), "\xEF\xBB\xBF[Colour]\nPlot=0\nPrint=-1\n[Addresses]\nPlace=Z\xFCrich\nAddress=" +
+                                           std::string(300, '7') + "\n");
+}
+
+// An editor's Save writes what was changed and what the file lacks; a key left as it was
+// shown keeps the file's text.
+TEST(Settings, EntriesToSaveLeaveUnchangedKeysAsTheyStand) {
+  TempProgramFolder folder;
+  folder.Write("tarven.ini", "[A]\r\nx=-1\r\ny=" + std::string(200, '7') + "\r\n");
+  const std::vector<IniEntry> shown = {{"A", "x", "1"}, {"A", "y", std::string(126, '7')}, {"A", "z", ""}};
+  std::vector<IniEntry> now = shown;
+  EXPECT_EQ(EntriesToSave(SettingsFilePath(), shown, now).size(), 1u);  // z, absent
+  EXPECT_EQ(EntriesToSave(SettingsFilePath(), shown, now)[0].key, "z");
+  now[1].value = "8";
+  const auto changed = EntriesToSave(SettingsFilePath(), shown, now);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0].key, "y");
+  EXPECT_EQ(changed[0].value, "8");
 }
 
 TEST(Settings, SeveralValuesAtOnceAsOneAfterTheOther) {

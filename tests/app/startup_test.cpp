@@ -239,6 +239,12 @@ TEST(Startup, ColourFlagsFromTheSettings) {
   RunStartup(host, "", state);
   EXPECT_FALSE(state.PlotInColour);
   EXPECT_TRUE(state.PrintInColour);  // absent: colour
+  // The same file saved by an editor with a byte-order mark, LF line ends and no last line end.
+  folder.Write("tarven.ini", "\xEF\xBB\xBF[Colour]\nPlot=0\nPrint=0");
+  ProjectState again;
+  RunStartup(host, "", again);
+  EXPECT_FALSE(again.PlotInColour);
+  EXPECT_FALSE(again.PrintInColour);
 }
 
 TEST(Startup, AColourSettingThatIsNoNumberIsToldAndMeansColour) {

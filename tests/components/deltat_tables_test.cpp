@@ -2,14 +2,36 @@
 // check of leap-second dates, and what Save writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "components/deltat_tables.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
 namespace {
+
+// What the Delta T editor's Save writes from its list, whose lines are kept sorted as
+// text: DeltaT.dat from the last line to the first (so a year 800 comes before 2023,
+// 1574 after 1657), DeltaTA.dat from the first to the last; each field trimmed on a line
+// of its own.
+std::string ListSaveOrder(std::vector<std::string> lines, bool lastLineFirst) {
+  std::sort(lines.begin(), lines.end());
+  if (lastLineFirst) std::reverse(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines) {
+    const size_t p = line.find(':');
+    if (lastLineFirst) {
+      out += Trim(line.substr(0, p)) + "\r\n" + Trim(line.substr(p + 1)) + "\r\n";
+    } else {
+      const auto f = SplitDeltaTALine(line);
+      out += f->year + "\r\n" + f->taiMinusUtc + "\r\n" + f->dUT1 + "\r\n";
+    }
+  }
+  return out;
+}
 
 TEST(ReadListFields, CommasLineEndsAndQuotes) {
   struct {
@@ -36,7 +58,9 @@ TEST(ReadListFieldLines, EachFieldKeepsItsLine) {
 }
 
 // A table whose fields no longer stand in their places gives the values of other years:
-// one damaged field refuses the whole file, with the line and the field named.
+// one damaged field refuses the whole file, with the line and the field named. What the
+// fields hold tells it, not their order: a line more or less at the top puts a value in a
+// year field.
 TEST(DeltaTTextFault, DamagedTablesAreRefusedNamingLineAndField) {
   const std::string sample = *ReadFile(testing::SampleData("DeltaT.dat"));
   const std::string sampleA = *ReadFile(testing::SampleData("DeltaTA.dat"));
@@ -52,7 +76,7 @@ TEST(DeltaTTextFault, DamagedTablesAreRefusedNamingLineAndField) {
       {"a line lost at the top", sample.substr(6),
        "DeltaT.dat, line 1: the year field holds \"69.17\", which is not a whole year."},
       {"a value line lost among whole values", "1668\r\n35\r\n1667\r\n1666\r\n36\r\n1665\r\n37\r\n1664\r\n38\r\n",
-       "DeltaT.dat, line 7: the year field holds \"37\", which is not earlier than the one before it, 36."},
+       "DeltaT.dat, line 9: the file ends within the entry of year \"38\", which needs 2 fields."},
       {"binary garbage", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
        "DeltaT.dat, line 1: the year field holds \"?PNG\", which is not a number."},
       {"9e99", "2001\r\n9e99\r\n2000\r\n63.83\r\n",
@@ -60,14 +84,15 @@ TEST(DeltaTTextFault, DamagedTablesAreRefusedNamingLineAndField) {
       {"nan", "2001\r\nnan\r\n", "DeltaT.dat, line 2: the Delta T field holds \"nan\", which is not a number."},
       {"inf", "2001\r\ninf\r\n", "DeltaT.dat, line 2: the Delta T field holds \"inf\", which is not a number."},
       {"an empty value", "2001\r\n\"\"\r\n", "DeltaT.dat, line 2: the Delta T field holds \"\", which is not a number."},
-      {"a repeated year", "2023\r\n69.2\r\n2023\r\n69.1\r\n",
-       "DeltaT.dat, line 3: the year field holds \"2023\", which repeats the one before it, 2023."},
       {"the file cut within an entry", "2001\r\n64.1\r\n2000\r\n",
        "DeltaT.dat, line 3: the file ends within the entry of year \"2000\", which needs 2 fields."},
   };
   for (const auto& c : dt) EXPECT_EQ(DeltaTTextFault(c.text, "DeltaT.dat"), c.fault) << c.what;
-  // Years may also run from the earliest (a table typed by hand); commas separate too.
+  // Years may run from the earliest (a table typed by hand), in the order of the editor's
+  // list (sorted as text, written last line first) or come twice; commas separate too.
   EXPECT_EQ(DeltaTTextFault("1800,13.7\r\n1850,7\r\n", "DeltaT.dat"), "");
+  EXPECT_EQ(DeltaTTextFault("800\r\n1570\r\n2023\r\n69.2\r\n2022\r\n69.3\r\n1657\r\n44\r\n", "DeltaT.dat"), "");
+  EXPECT_EQ(DeltaTTextFault("2023\r\n69.2\r\n2023\r\n69.1\r\n", "DeltaT.dat"), "");
   EXPECT_EQ(DeltaTTextFault("", "DeltaT.dat"), "");
 
   struct {
@@ -83,12 +108,27 @@ TEST(DeltaTTextFault, DamagedTablesAreRefusedNamingLineAndField) {
       {"no quarter day", "1999.1\r\n32\r\n0.7\r\n",
        "DeltaTA.dat, line 1: the date field holds \"1999.1\", which is not a date of the form yyyy.0, yyyy.25, "
        "yyyy.5 or yyyy.75."},
-      {"dates going back", "2017.0\r\n37\r\n0.59\r\n2016.5\r\n36\r\n0.3\r\n",
-       "DeltaTA.dat, line 4: the date field holds \"2016.5\", which is not later than the one before it, 2017.0."},
+      {"a line lost", sampleA.substr(8),
+       "DeltaTA.dat, line 1: the date field holds \"10\", which is not a date of the form yyyy.0, yyyy.25, yyyy.5 or "
+       "yyyy.75."},
       {"cut", "2017.0\r\n37\r\n", "DeltaTA.dat, line 2: the file ends within the entry of date \"2017.0\", which "
                                  "needs 3 fields."},
   };
   for (const auto& c : dta) EXPECT_EQ(DeltaTATextFault(c.text, "DeltaTA.dat"), c.fault) << c.what;
+  EXPECT_EQ(DeltaTATextFault("2017.0\r\n37\r\n0.59\r\n2016.5\r\n36\r\n0.3\r\n2017.0\r\n37\r\n0.6\r\n", "DeltaTA.dat"),
+            "");
+}
+
+// The entries a table uses: time order whatever the file's order, a year given again
+// counted with its later entry; a year that is no number is never the same as another.
+TEST(TableEntriesInTimeOrder, LaterEntryOfAYearCounts) {
+  std::vector<size_t> dropped;
+  EXPECT_EQ(TableEntriesInTimeOrder({"800", "2023", "2022", "1700", "1657", "1700", "2022.0"}, &dropped),
+            (std::vector<size_t>{0, 4, 5, 6, 1}));
+  EXPECT_EQ(dropped, (std::vector<size_t>{2, 3}));
+  dropped.clear();
+  EXPECT_EQ(TableEntriesInTimeOrder({"abc", "xyz", "5"}, &dropped), (std::vector<size_t>{2, 0, 1}));
+  EXPECT_TRUE(dropped.empty());
 }
 
 // The editor's boxes: what a list line keeps must read back as the table reader accepts it.
@@ -99,13 +139,15 @@ TEST(DeltaTBoxes, OnlyWhatTheReaderAccepts) {
     bool ok;
   } cases[] = {
       {DeltaTYearFault, "2024", true},      {DeltaTYearFault, "2005.5", true},  // kept as "2005"
-      {DeltaTYearFault, "-500", true},      {DeltaTYearFault, "99.75", false},  // kept as "99.7"
+      {DeltaTYearFault, "-500", true},      {DeltaTYearFault, "99.75", true},   // kept as "99"
+      {DeltaTYearFault, "-2000", true},     {DeltaTYearFault, "-9999", true},
+      {DeltaTYearFault, "10000", false},
       {DeltaTYearFault, "", false},         {DeltaTYearFault, "+-", false},
       {DeltaTValueFault, "69.2", true},     {DeltaTValueFault, "-2.7", true},
       {DeltaTValueFault, "9e99", false},    {DeltaTValueFault, "1e6", false},
       {DeltaTValueFault, "", false},        {DeltaTValueFault, "1.2.3", false},
       {TaiMinusUtcFault, "37", true},       {TaiMinusUtcFault, "", false},
-      {TaiMinusUtcFault, "37.25", false},  // the line would keep "7.25"
+      {TaiMinusUtcFault, "37.25", true},  // kept whole by the line
       {DeltaTADateFault, "2017.25", true},  {DeltaTADateFault, "12345.0", false},
       {DUT1Fault, "-0.3", true},            {DUT1Fault, "1.5", false},
       {DUT1Fault, "", false},
@@ -114,17 +156,101 @@ TEST(DeltaTBoxes, OnlyWhatTheReaderAccepts) {
   EXPECT_TRUE(SameTableYear("800", " 800."));
   EXPECT_FALSE(SameTableYear("2023", "2024"));
   EXPECT_FALSE(SameTableYear("", "0"));
+  EXPECT_EQ(DeltaTYearOfBox(" 2005.5 "), "2005");
+  EXPECT_EQ(DeltaTYearOfBox("-500.5"), "-500");
+  EXPECT_EQ(DeltaTYearOfBox("+2000"), "+2000");
 }
 
 TEST(SaveDeltaTTables, YearsOfEveryLengthInTimeOrder) {
   // The lists sort as text ("800" after "2023"); the files still run in time order.
   testing::TempProgramFolder folder;
   ASSERT_TRUE(SaveDeltaTTables({DeltaTLine("1657", "44"), DeltaTLine("2023", "69.2"), DeltaTLine("800", "1570")},
-                               {DeltaTALine("2017.0", "37", 0.59), DeltaTALine("999.5", "1", 0)}));
+                               {DeltaTALine("2017.0", "37", "0.59"), DeltaTALine("999.5", "1", "0.00")}));
   EXPECT_EQ(folder.Read("deltat.dat"), "2023\r\n69.2\r\n1657\r\n44\r\n800\r\n1570\r\n");
   EXPECT_EQ(folder.Read("deltata.dat"), "999.5\r\n1\r\n0.00\r\n2017.0\r\n37\r\n0.59\r\n");
   EXPECT_EQ(DeltaTTextFault(folder.Read("deltat.dat"), "deltat.dat"), "");
   EXPECT_EQ(DeltaTATextFault(folder.Read("deltata.dat"), "deltata.dat"), "");
+}
+
+// A table the reader accepts, opened in the editor and saved with no change, gives the
+// same values, whatever order the editor's list saved it in and whatever length its texts
+// have (years of 5 characters, a TAI - UTC of 5, a date of 9, a dUT1 of 4 decimals).
+TEST(DeltaTEditor, SaveWithNoChangeKeepsEveryValue) {
+  const std::string sample = *ReadFile(testing::SampleData("DeltaT.dat"));
+  const std::string sampleA = *ReadFile(testing::SampleData("DeltaTA.dat"));
+  std::vector<std::string> lines = DeltaTEditorLines(sample, "DeltaT.dat");
+  lines.push_back(DeltaTLine("800", "1570"));
+  lines.push_back(DeltaTLine("1574", "130"));
+  struct {
+    const char* what;
+    std::string deltaT, deltaTA;
+  } cases[] = {
+      {"the shipped tables", sample, sampleA},
+      {"800 and 1574 added, in the order of the list's Save", ListSaveOrder(lines, true),
+       ListSaveOrder(DeltaTAEditorLines(sampleA, "DeltaTA.dat"), false)},
+      {"years and dates of every length",
+       "-2000\r\n46000\r\n+2000\r\n63.829\r\n05555\r\n1\r\n-9999\r\n99999\r\n-999\r\n25000\r\n"
+       "1\r\n1.9999944\r\n",
+       "2016.0\r\n36\r\n-0.1234\r\n002017.25\r\n37.25\r\n0.4\r\n-9998.75\r\n-1\r\n1\r\n"},
+      {"LF line ends, a last line without its end, blanks and a byte-order mark",
+       "\xEF\xBB\xBF" "2023 \n69.17\n2022\n69.294", "1972.0\n10\n-0.04\n1972.5, 11 , 0.36"},
+  };
+  for (const auto& c : cases) {
+    testing::TempProgramFolder folder;
+    folder.Write("DeltaT.dat", c.deltaT);
+    folder.Write("DeltaTA.dat", c.deltaTA);
+    const std::string dt = *ReadTextFile(folder.path() / "DeltaT.dat");
+    const std::string dta = *ReadTextFile(folder.path() / "DeltaTA.dat");
+    ASSERT_EQ(DeltaTTextFault(dt, "DeltaT.dat"), "") << c.what;
+    ASSERT_EQ(DeltaTATextFault(dta, "DeltaTA.dat"), "") << c.what;
+    std::vector<std::string> repeated;
+    const auto dtLines = DeltaTEditorLines(dt, "DeltaT.dat", &repeated);
+    const auto dtaLines = DeltaTAEditorLines(dta, "DeltaTA.dat", &repeated);
+    EXPECT_TRUE(repeated.empty()) << c.what;
+    ASSERT_TRUE(SaveDeltaTTables(dtLines, dtaLines)) << c.what;
+    const std::string savedDT = folder.Read("DeltaT.dat"), savedDTA = folder.Read("DeltaTA.dat");
+    EXPECT_EQ(DeltaTTextFault(savedDT, "DeltaT.dat"), "") << c.what;
+    EXPECT_EQ(DeltaTATextFault(savedDTA, "DeltaTA.dat"), "") << c.what;
+    auto entries = [](const std::string& text) {
+      std::vector<std::pair<std::string, float>> out;
+      for (const auto& e : ParseDeltaTText(text)) out.emplace_back(e.year, e.deltaT);
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    auto leaps = [](const std::string& text) {
+      std::vector<std::tuple<std::string, float, float>> out;
+      for (const auto& e : ParseDeltaTAText(text)) out.emplace_back(e.year, e.taiMinusUtc, e.dUT1);
+      std::sort(out.begin(), out.end());
+      return out;
+    };
+    // The same entries, each year and date with the text it had.
+    EXPECT_EQ(entries(savedDT), entries(dt)) << c.what;
+    EXPECT_EQ(leaps(savedDTA), leaps(dta)) << c.what;
+    // Opened again, the lists (which sort their lines) are the same.
+    auto sorted = [](std::vector<std::string> v) {
+      std::sort(v.begin(), v.end());
+      return v;
+    };
+    EXPECT_EQ(sorted(DeltaTEditorLines(savedDT, "DeltaT.dat")), sorted(dtLines)) << c.what;
+    EXPECT_EQ(sorted(DeltaTAEditorLines(savedDTA, "DeltaTA.dat")), sorted(dtaLines)) << c.what;
+  }
+}
+
+// A year given twice (typed twice, or typed with a fraction that became a year already
+// there, in an editor that does not check): the list shows the entry that counts, the
+// later one, and says which entry it left out; Save keeps that one.
+TEST(DeltaTEditor, ARepeatedYearIsListedOnceWithTheEntryThatCounts) {
+  std::vector<std::string> repeated;
+  const auto lines = DeltaTEditorLines("1701\r\n8.8\r\n1700\r\n9\r\n1700\r\n21\r\n", "DeltaT.dat", &repeated);
+  EXPECT_EQ(lines, (std::vector<std::string>{"1701  :  8.8", "1700  :  21"}));
+  EXPECT_EQ(repeated, std::vector<std::string>{"DeltaT.dat, line 3: the year 1700 is given again on line 5, which counts."});
+  repeated.clear();
+  const auto dta = DeltaTAEditorLines("2017.0\r\n37\r\n0.5\r\n2017.0\r\n37\r\n0.4\r\n", "DeltaTA.dat", &repeated);
+  EXPECT_EQ(dta, std::vector<std::string>{"2017.0  :  37   0.40"});
+  EXPECT_EQ(repeated.size(), 1u);
+  // A damaged field is listed as it stands, an empty one as "".
+  EXPECT_EQ(DeltaTEditorLines("2001\r\nnan\r\n2000\r\n\"\"\r\n", "DeltaT.dat"),
+            (std::vector<std::string>{"2001  :  nan", "2000  :  \"\""}));
 }
 
 TEST(ParseTables, EntriesOfTheSampleFolder) {
@@ -165,18 +291,30 @@ TEST(TableNumberText, ShortestTextOfTheNumberRead) {
   struct {
     float value;
     const char* text;
-  } cases[] = {{69.184f, "69.184"}, {37.0f, "37"}, {-0.5f, "-0.5"}, {63.8285f, "63.8285"},
-               {0.0f, "0"},         {-2.7f, "-2.7"}, {1234567.0f, "1234567"}, {0.1f, "0.1"}};
-  for (const auto& c : cases) EXPECT_EQ(TableNumberText(c.value), c.text);
+  } cases[] = {{69.184f, "69.184"}, {37.0f, "37"},     {-0.5f, "-0.5"},        {63.8285f, "63.8285"},
+               {0.0f, "0"},         {-2.7f, "-2.7"},   {1234567.0f, "1234567"}, {0.1f, "0.1"},
+               {1.9999944f, "1.9999944"},  // 7 digits would give 1.999994, which reads back as 1.99999404
+               {123456789.0f, "123456790"}, {-99999.99f, "-99999.99"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TableNumberText(c.value), c.text);
+    EXPECT_EQ(static_cast<float>(Val(TableNumberText(c.value))), c.value) << c.text;
+  }
+  // dUT1 with 2 decimals, unless they would change it.
+  EXPECT_EQ(DUT1Text(0.5f), "0.50");
+  EXPECT_EQ(DUT1Text(-0.04f), "-0.04");
+  EXPECT_EQ(DUT1Text(0.1234f), "0.1234");
 }
 
 TEST(Lines, LayoutAndTakingApart) {
   EXPECT_EQ(DeltaTLine(" 2023 ", " 69.17 "), "2023  :  69.17");
-  EXPECT_EQ(DeltaTLine("2005.5", "64.7"), "2005  :  64.7");  // a fraction is cut off
   EXPECT_EQ(DeltaTLine("800", "1570"), "800   :  1570");
-  EXPECT_EQ(DeltaTALine("2017.0", "37", 0.59), "2017.0  :  37   0.59");
-  EXPECT_EQ(DeltaTALine("1972.25", "10", -0.045), "1972.25 :  10  -0.05");
-  EXPECT_EQ(DeltaTALine("2017.0", "12345", 0), "2017.0  :2345   0.00");  // last 4 characters
+  // Nothing is cut: every year and value the reader accepts stays whole.
+  EXPECT_EQ(DeltaTLine("-2000", "46000"), "-2000  :  46000");
+  EXPECT_EQ(DeltaTALine("2017.0", "37", "0.59"), "2017.0  :  37   0.59");
+  EXPECT_EQ(DeltaTALine("1972.25", "10", "-0.05"), "1972.25 :  10  -0.05");
+  EXPECT_EQ(DeltaTALine("002017.25", "37.25", "0.1234"), "002017.25:37.25 0.1234");
+  EXPECT_EQ(DeltaTALine("2017.0", "37", "-0.123456"), "2017.0  :  37 -0.123456");
+  EXPECT_EQ(DeltaTALine("2017.0", "", "0.50"), "2017.0  :  \"\"   0.50");
 
   auto dt = SplitDeltaTLine("2023  :  69.17");
   ASSERT_TRUE(dt);
@@ -189,6 +327,11 @@ TEST(Lines, LayoutAndTakingApart) {
   EXPECT_EQ(dta->dUT1, "-0.05");
   EXPECT_FALSE(SplitDeltaTLine(":  69.17"));  // ":" first: ignored
   EXPECT_FALSE(SplitDeltaTALine("no colon"));
+  for (const char* line : {"002017.25:37.25 0.1234", "2017.0  :  37 -0.123456"}) {
+    const auto f = SplitDeltaTALine(line);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(DeltaTALine(f->year, f->taiMinusUtc, f->dUT1), line);
+  }
 }
 
 TEST(IsLeapSecondYear, QuarterDaysOnly) {
@@ -209,7 +352,7 @@ TEST(SaveDeltaTTables, WritesBothFilesInTheirOrder) {
   // List order (sorted as text): DeltaT.dat is written last line first.
   std::vector<std::string> dt = {DeltaTLine("1999", "63.47"), DeltaTLine("2004", "64.57"),
                                  DeltaTLine("2005", "64.69")};
-  std::vector<std::string> dta = {DeltaTALine("2015.5", "36", 0.68), DeltaTALine("2017.0", "37", 0.59)};
+  std::vector<std::string> dta = {DeltaTALine("2015.5", "36", "0.68"), DeltaTALine("2017.0", "37", "0.59")};
   ASSERT_TRUE(SaveDeltaTTables(dt, dta));
   // The existing file keeps its name; the missing one is created as "deltata.dat".
   EXPECT_EQ(folder.Read("DeltaT.dat"), "2005\r\n64.69\r\n2004\r\n64.57\r\n1999\r\n63.47\r\n");
@@ -217,7 +360,7 @@ TEST(SaveDeltaTTables, WritesBothFilesInTheirOrder) {
   // What was saved reads back as the same lines.
   auto back = ReadDeltaTAFile();
   ASSERT_TRUE(back);
-  EXPECT_EQ(DeltaTALine(back->at(1).year, "37", back->at(1).dUT1), dta[1]);
+  EXPECT_EQ(DeltaTALine(back->at(1).year, "37", DUT1Text(back->at(1).dUT1)), dta[1]);
 }
 
 TEST(SaveDeltaTTables, AnEmptyFieldKeepsItsPlace) {
@@ -225,7 +368,7 @@ TEST(SaveDeltaTTables, AnEmptyFieldKeepsItsPlace) {
   // up one place (Delta T of 2024 read as that of another year).
   testing::TempProgramFolder folder;
   ASSERT_TRUE(SaveDeltaTTables({DeltaTLine("2023", "69.2"), DeltaTLine("2024", ""), DeltaTLine("2025", "69.1")},
-                               {DeltaTALine("2017.0", "", 0.5)}));
+                               {DeltaTALine("2017.0", "", "0.50")}));
   const auto dt = ReadDeltaTFile();
   ASSERT_TRUE(dt);
   ASSERT_EQ(dt->size(), 3u);
@@ -262,7 +405,7 @@ TEST(SaveDeltaTTables, AFailedWriteIsReportedAndKeepsTheOldFile) {
   // A folder in the place of DeltaT.dat cannot be replaced by a file.
   std::filesystem::create_directory(folder.path() / "deltat.dat");
   std::string error;
-  EXPECT_FALSE(SaveDeltaTTables({DeltaTLine("2000", "63.8")}, {DeltaTALine("2018.0", "38", 0)}, &error));
+  EXPECT_FALSE(SaveDeltaTTables({DeltaTLine("2000", "63.8")}, {DeltaTALine("2018.0", "38", "0.00")}, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(folder.Read("DeltaTA.dat"), "2017.0\r\n37\r\n0.59\r\n");
 }

@@ -181,7 +181,7 @@ TEST(DeltaTSeconds, AnEditOfTheTablesTakesEffect) {
   float before = DeltaTSeconds(2030, 6, 15);
   // The editor adds a leap second and a predicted year; Save replaces the files.
   std::vector<std::string> dt = {DeltaTLine("2031", "71.5"), DeltaTLine("2032", "71.9")};
-  std::vector<std::string> dta = {DeltaTALine("2029.5", "38", 0.4), DeltaTALine("2030.5", "38", 0.1)};
+  std::vector<std::string> dta = {DeltaTALine("2029.5", "38", "0.40"), DeltaTALine("2030.5", "38", "0.10")};
   ASSERT_TRUE(SaveDeltaTTables(dt, dta));
   EXPECT_NEAR(DeltaTSeconds(2030, 7, 1), 32.184 + 38 - 0.1, 1e-4);
   EXPECT_NE(DeltaTSeconds(2030, 6, 15), before);
@@ -190,6 +190,42 @@ TEST(DeltaTSeconds, AnEditOfTheTablesTakesEffect) {
   std::filesystem::remove(folder.path() / "deltat.dat");
   std::filesystem::remove(folder.path() / "deltata.dat");
   EXPECT_NEAR(DeltaTSeconds(2020, 1, 1), 32.184 + 37, 1e-4);
+}
+
+// The Delta T editor keeps its list sorted as text and writes it last line first, so a
+// table with year 800 and 1574 added runs 800, 2023, 2022, ..., 1657, 1574; a year typed
+// twice stands twice, the later entry counting. Such tables are read whole: 21.0 s for
+// 1700 from the table (the formula gives 8.9 s), and nothing to tell.
+TEST(DeltaTSeconds, TablesInTheEditorsSaveOrderAreRead) {
+  const std::string sample = *ReadFile(testing::SampleData("DeltaT.dat"));
+  ASSERT_EQ(sample.rfind("2023\r\n69.17\r\n", 0), 0u);
+  ASSERT_NE(sample.find("1700\r\n21\r\n"), std::string::npos);
+  ASSERT_EQ(sample.substr(sample.size() - 10), "1657\r\n44\r\n");
+  struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"800 and 1574 added", "800\r\n1570\r\n" + sample + "1574\r\n130\r\n"},
+      {"1700 typed twice", "1700\r\n9\r\n" + sample},
+  };
+  for (const auto& c : cases) {
+    testing::TempProgramFolder folder;
+    folder.Write("DeltaT.dat", c.text);
+    folder.CopyFromSample("DeltaTA.dat");
+    EXPECT_FLOAT_EQ(DeltaTSeconds(1700, 1, 1), 21.0f) << c.what;
+    EXPECT_EQ(DeltaTTablesFault(), "") << c.what;
+  }
+  testing::TempProgramFolder folder;
+  folder.Write("DeltaT.dat", cases[0].text);
+  EXPECT_FLOAT_EQ(DeltaTSeconds(800, 1, 1), 1570.0f);
+  EXPECT_FLOAT_EQ(DeltaTSeconds(1574, 1, 1), 130.0f);
+  EXPECT_FLOAT_EQ(DeltaTSeconds(2023, 1, 1), 69.17f);
+  // A line more at the top still shifts the values into the years, and is refused.
+  folder.Write("DeltaT.dat", "2024\r\n" + cases[0].text);
+  EXPECT_EQ(DeltaTTablesFault().rfind("DeltaT.dat, line 5: the year field holds \"69.17\", which is not a whole year.", 0),
+            0u)
+      << DeltaTTablesFault();
+  EXPECT_NE(DeltaTSeconds(1700, 1, 1), 21.0f);
 }
 
 // A damaged table is not used: Delta T comes from the other sources, and the fault is

@@ -401,6 +401,25 @@ TEST(ReadEvent, SiteAndTwilightTests) {
   EXPECT_EQ(ReadOne(path, 1, ev, c).failedTest, 12);
 }
 
+// The selection window's site east of 180 is the same site west: 210 gives what -150 gives.
+TEST(ReadEvent, ASiteEastOf180IsTheSameSiteWest) {
+  TempProgramFolder folder;
+  const std::string path = WriteEvents(folder, "e.dat", {PlainAsteroidEvent()});
+  SelectionCriteria east, west;
+  east.site = west.site = true;
+  east.longitude = "210";
+  west.longitude = "-150";
+  east.latitude = west.latitude = "21.3";
+  CurrentEvent a, b;
+  const ReadEventResult ra = ReadOne(path, 1, a, east), rb = ReadOne(path, 1, b, west);
+  EXPECT_EQ(ra.outcome, rb.outcome);
+  EXPECT_EQ(ra.failedTest, rb.failedTest);
+  EXPECT_EQ(a.SiteDistance, b.SiteDistance);
+  EXPECT_EQ(a.SiteClosestTime, b.SiteClosestTime);
+  EXPECT_EQ(a.SiteZeta, b.SiteZeta);
+  EXPECT_EQ(a.SunZeta, b.SunZeta);
+}
+
 TEST(ReadEvent, RepeatOfTheLastAcceptedEvent) {
   TempProgramFolder folder;
   EventRecord a = PlainAsteroidEvent(), b = PlainAsteroidEvent();

@@ -580,6 +580,15 @@ TEST(PlanetContacts, SiteTableOfLocalTimes) {
   std::swap(table[0], table[2]);
   SortSiteLines(table, SiteSort::Latitude, 1);
   EXPECT_EQ(names(), "AMZ");
+
+  // A site east of 180 is the same site west: McDonald at 255.9783 E has the times of
+  // 104.0217 W, and sorts among the western sites.
+  const std::string east = EncodeSiteRecord({"McDonald Observatory", 360 - 104.0217, 30.6717, 2103, false, -6});
+  ASSERT_EQ(east.substr(32, 9), " 255 58.7");
+  EXPECT_EQ(LocalTimesTableLine(ev, east).substr(50), line.substr(50));
+  table[1] = LocalTimesTableLine(ev, east);
+  SortSiteLines(table, SiteSort::Longitude, 1);
+  EXPECT_EQ(names(), "AMZ");
 }
 
 }  // namespace

@@ -196,6 +196,27 @@ TEST(SiteDistances, OnlySitesThatSeeTheEventAndTheLimitLines) {
   EXPECT_EQ(fromOlder.lines[0].substr(58), table.lines[0].substr(58));
 }
 
+// A site east of 180 is the same site west (350.9 E is 9.1 W): the same distance, time and
+// altitudes, and the longitude sort puts it among the western sites.
+TEST(SiteDistances, ASiteEastOf180IsTheSameSiteWest) {
+  const CurrentEvent ev = SampleEvent(5);  // Parthenope: night over Europe at 21h UT
+  std::string title;
+  const std::string west = SiteDistanceLine(ev, EncodeSiteRecord({"Lisbon", -9.1, 38.7, 50, false, 0}), title);
+  const std::string east = SiteDistanceLine(ev, EncodeSiteRecord({"Lisbon", 350.9, 38.7, 50, false, 0}), title);
+  ASSERT_FALSE(west.empty());
+  ASSERT_EQ(east.substr(40, 9), " 350 54.0");
+  EXPECT_EQ(east.substr(0, 8), west.substr(0, 8));
+  EXPECT_EQ(east.substr(58), west.substr(58));
+  std::vector<std::string> lines = {
+      east, SiteDistanceLine(ev, EncodeSiteRecord({"Athens", 23.7, 38.0, 100, false, 2}), title),
+      SiteDistanceLine(ev, EncodeSiteRecord({"Azores", -25.7, 37.7, 0, false, -1}), title)};
+  for (const auto& l : lines) ASSERT_FALSE(l.empty());
+  SortSiteLines(lines, SiteSort::Longitude);
+  EXPECT_EQ(lines[0].substr(8, 6), "Azores");
+  EXPECT_EQ(lines[1].substr(8, 6), "Lisbon");
+  EXPECT_EQ(lines[2].substr(8, 6), "Athens");
+}
+
 TEST(SiteDistances, DistancesTooWideForTheFieldAreHeld) {
   struct {
     double km;
@@ -255,7 +276,7 @@ TEST(SiteDistances, SortsAndReport) {
   const std::string heading = SiteDistanceHeading("Occultation of X by Y on 2025 Jan 01 \r\n");
   EXPECT_EQ(heading,
             "Occultation of X by Y on 2025 Jan 01 \r\n"
-            "Distance from center of occultation path - in km\r\n"
+            "Distance from centre of occultation path - in km\r\n"
             "\r\n"
             "        Location                        Longitude Latitude     U.T.   Alt  Sun\r\n"
             "   km                                      o   '    o   '     h   m     o    o\r\n");

@@ -28,6 +28,9 @@ TEST(SiteRecord, SignsLiveInTheDegreeFields) {
       {{"South", 10, -5, 0, true, -3.5}, "South                             10  0.0 - 5  0.0     0 1 -3.5"},
       {{"Far west", -120.25, -45.5, 1234.4, false, 10}, "Far west                        -120 15.0 -45 30.0  1234 0 10.0"},
       {{"Date line", 180, 90, -12, false, 12}, "Date line                        180  0.0  90  0.0   -12 0 12.0"},
+      // East of 180: the same place as 150 W, kept as the east longitude it was given as.
+      {{"Honolulu", 202.1417, 21.3, 4, false, -10}, "Honolulu                         202  8.5  21 18.0     4 0-10.0"},
+      {{"Almost round", 359.5, 0, 0, false, 0}, "Almost round                     359 30.0   0  0.0     0 0  0.0"},
   };
   for (const auto& c : cases) {
     const std::string record = EncodeSiteRecord(c.site);
@@ -56,7 +59,8 @@ TEST(SiteRecord, ASiteNoRecordCanHoldIsRefusedBeforeRounding) {
   const double kInf = std::numeric_limits<double>::infinity(), kNaN = std::nan("");
   const SiteValues refused[] = {
       {"Overflow", 1.54e16, 0, 0, false, 0}, {"Cut", 1e16, 0, 0, false, 0},  {"Far", -1e300, 0, 0, false, 0},
-      {"Beyond", 180.01, 0, 0, false, 0},    {"Pole", 0, 90.5, 0, false, 0}, {"South", 0, -1e17, 0, false, 0},
+      {"Beyond", 360.01, 0, 0, false, 0},    {"Pole", 0, 90.5, 0, false, 0}, {"South", 0, -1e17, 0, false, 0},
+      {"West", -180.01, 0, 0, false, 0},
       {"Inf", kInf, 0, 0, false, 0},         {"NaN", 0, kNaN, 0, false, 0},  {"High", 0, 0, 100000, false, 0},
       {"Deep", 0, 0, -10000, false, 0},      {"Zone", 0, 0, 0, false, 24.5}, {"Zone", 0, 0, 0, false, kNaN},
   };
@@ -65,8 +69,8 @@ TEST(SiteRecord, ASiteNoRecordCanHoldIsRefusedBeforeRounding) {
   // The limits themselves are sites.
   EXPECT_EQ(EncodeSiteRecord({"Edge", -180, -90, -9999, false, -24}),
             "Edge                            -180  0.0 -90  0.0 -9999 0-24.0");
-  EXPECT_EQ(EncodeSiteRecord({"Edge", 180, 90, 99999, true, 24}),
-            "Edge                             180  0.0  90  0.0 99999 1 24.0");
+  EXPECT_EQ(EncodeSiteRecord({"Edge", 360, 90, 99999, true, 24}),
+            "Edge                             360  0.0  90  0.0 99999 1 24.0");
 }
 
 TEST(SiteRecord, DamagedFieldsOfASiteLine) {
@@ -81,10 +85,13 @@ TEST(SiteRecord, DamagedFieldsOfASiteLine) {
       {"sound, west and south with blanks after the signs", EncodeSiteRecord({"Bad", -0.5, -5.25, -12, true, -3}), ""},
       {"blank fields read as 0", name + "  10  5.0  50                 ", ""},
       {"minutes of 60", name + " 115 60.0 -32  0.5   391 0  8.0", ""},
+      {"longitude east of 180", name + " 210" + kPerth.substr(36), ""},
       {"longitude of 9e99", name + "9e99" + kPerth.substr(36),
-       "the longitude degrees field holds \"9e99\", which lies outside -180 to 180."},
-      {"longitude beyond 180", name + " 181" + kPerth.substr(36),
-       "the longitude degrees field holds \" 181\", which lies outside -180 to 180."},
+       "the longitude degrees field holds \"9e99\", which lies outside -180 to 360."},
+      {"longitude beyond 360", name + " 361" + kPerth.substr(36),
+       "the longitude degrees field holds \" 361\", which lies outside -180 to 360."},
+      {"longitude beyond -180", name + "-181" + kPerth.substr(36),
+       "the longitude degrees field holds \"-181\", which lies outside -180 to 360."},
       {"letters in the longitude", name + " 1x5" + kPerth.substr(36),
        "the longitude degrees field holds \" 1x5\", which is not a number."},
       {"longitude minutes signed", name + " 115-49.0" + kPerth.substr(41),
@@ -92,8 +99,13 @@ TEST(SiteRecord, DamagedFieldsOfASiteLine) {
       {"longitude minutes moved left", name + " 11549.0 " + kPerth.substr(41),
        "the longitude minutes field holds \"49.0\", which runs into column 37, left of the columns 38-41 it is "
        "read from."},
-      {"180 degrees and 30 minutes", name + "-180 30.0" + kPerth.substr(41),
-       "the longitude minutes field holds \" 30.0\", which takes the longitude beyond 180 degrees."},
+      {"-180 degrees and 30 minutes", name + "-180 30.0" + kPerth.substr(41),
+       "the longitude minutes field holds \" 30.0\", which takes the longitude outside -180 to 360 degrees."},
+      {"360 degrees and 30 minutes", name + " 360 30.0" + kPerth.substr(41),
+       "the longitude minutes field holds \" 30.0\", which takes the longitude outside -180 to 360 degrees."},
+      {"90 degrees and 30 minutes of latitude", kPerth.substr(0, 41).replace(0, 32, name) + "  90 30.0" +
+                                                    kPerth.substr(50),
+       "the latitude minutes field holds \" 30.0\", which takes the latitude outside -90 to 90 degrees."},
       {"latitude of 91", kPerth.substr(0, 41).replace(0, 32, name) + "  91" + kPerth.substr(45),
        "the latitude degrees field holds \"  91\", which lies outside -90 to 90."},
       {"height too large to hold", kPerth.substr(0, 50).replace(0, 32, name) + " 9e999" + kPerth.substr(56),
@@ -130,7 +142,7 @@ TEST(SiteLists, DamagedLinesAreLeftOutAndNamed) {
   ASSERT_TRUE(ReadSites(SiteListPath("MultiLoc.A"), list, &error)) << error;
   EXPECT_EQ(list.sites, (std::vector<std::string>{lisbon, WidenSiteRecord(olderPerth)}));
   const std::vector<std::string> damaged = {
-      "MultiLoc.A, line 2 (Nowhere): the longitude degrees field holds \"9e99\", which lies outside -180 to 180.",
+      "MultiLoc.A, line 2 (Nowhere): the longitude degrees field holds \"9e99\", which lies outside -180 to 360.",
       "MultiLoc.A, line 5 (Ghost): the line ends at column 5, before its latitude (columns 43-45)."};
   EXPECT_EQ(list.damaged, damaged);
   EXPECT_EQ(LeftOutSitesMessage(list.damaged),
@@ -205,8 +217,11 @@ TEST(SiteRecord, EditorFieldsAndTheirCheck) {
     const char* problem;
   } cases[] = {
       {[](SiteFields& x) { x.name = "  "; }, "Give the site a name."},
-      {[](SiteFields& x) { x.longitude = "181"; }, "The degrees of longitude must lie from -180 to 180."},
-      {[](SiteFields& x) { x.longitude = "-180"; x.longitudeMinutes = "30"; }, "The longitude must lie from -180 to 180."},
+      {[](SiteFields& x) { x.longitude = "361"; }, "The degrees of longitude must lie from -180 to 360."},
+      {[](SiteFields& x) { x.longitude = "-181"; }, "The degrees of longitude must lie from -180 to 360."},
+      {[](SiteFields& x) { x.longitude = "-180"; x.longitudeMinutes = "30"; }, "The longitude must lie from -180 to 360."},
+      {[](SiteFields& x) { x.longitude = "360"; x.longitudeMinutes = "0.1"; }, "The longitude must lie from -180 to 360."},
+      {[](SiteFields& x) { x.latitude = "90"; x.latitudeMinutes = "30"; }, "The latitude must lie from -90 to 90."},
       {[](SiteFields& x) { x.latitudeMinutes = "59.96"; }, "The minutes of latitude must lie from 0 to 59.9."},
       {[](SiteFields& x) { x.latitude = "9x"; }, "The degrees of latitude must be a number."},
       {[](SiteFields& x) { x.altitude = "123456"; }, "The altitude must lie from -9999 to 99999."},
@@ -217,6 +232,11 @@ TEST(SiteRecord, EditorFieldsAndTheirCheck) {
     c.change(x);
     EXPECT_EQ(SiteFieldsProblem(x), c.problem);
   }
+  // East of 180, as typed (150 W).
+  SiteFields east = f;
+  east.longitude = "210";
+  EXPECT_EQ(SiteFieldsProblem(east), "");
+  EXPECT_EQ(MakeSiteRecord(east).substr(32, 9), " 210 30.0");
 }
 
 TEST(SiteRecord, ReformatLeavesLinesItWouldChange) {
@@ -235,7 +255,8 @@ TEST(SiteRecord, ReformatLeavesLinesItWouldChange) {
       {"signed minutes in the first column", name + "  10-15.0" + rest, "A minute of arc carries a sign"},
       {"signed minutes of latitude", name + "  10  5.0  50 -5.0   100 0  1.0", "A minute of arc carries a sign"},
       {"degrees with a fraction", name + "10.6  5.0" + rest, "Its degrees hold a fraction"},
-      {"longitude beyond 180", name + " 190  5.0" + rest, "The degrees of longitude must lie"},
+      {"longitude east of 180", name + " 190  5.0" + rest, ""},
+      {"longitude beyond 360", name + " 365  5.0" + rest, "The degrees of longitude must lie"},
       {"no name", std::string(32, ' ') + "  10  5.0" + rest, "Give the site a name."},
   };
   for (const auto& c : cases) {
@@ -249,23 +270,21 @@ TEST(SiteRecord, ReformatLeavesLinesItWouldChange) {
 TEST(SiteRecord, CoordinatesTypedInDegrees) {
   struct {
     const char* text;
-    double limit;
+    bool longitude;
     bool ok;
   } cases[] = {
-      {"-104", 180, true}, {" 180 ", 180, true}, {"-180", 180, true}, {"30.7", 90, true}, {"-90", 90, true},
-      {"abc", 180, false}, {"", 180, false},     {"181", 180, false}, {"999", 90, false}, {"-90.01", 90, false},
-      {"9e999", 180, false}, {"1e99", 180, false}, {"12x", 90, false},
+      {"-104", true, true},   {" 180 ", true, true},  {"-180", true, true},  {"210", true, true},
+      {"360", true, true},    {"30.7", false, true},  {"-90", false, true},  {"abc", true, false},
+      {"", true, false},      {"360.5", true, false}, {"-181", true, false}, {"999", false, false},
+      {"-90.01", false, false}, {"9e999", true, false}, {"1e99", true, false}, {"12x", false, false},
   };
   for (const auto& c : cases) {
-    const bool longitude = c.limit == 180;
     const std::string problem =
-        CoordinateProblem(c.text, longitude ? SiteCoordinate::Longitude : SiteCoordinate::Latitude);
+        CoordinateProblem(c.text, c.longitude ? SiteCoordinate::Longitude : SiteCoordinate::Latitude);
     EXPECT_EQ(problem.empty(), c.ok) << c.text << ": " << problem;
     if (!c.ok) {
-      EXPECT_EQ(problem, std::string(longitude ? "The longitude" : "The latitude") + " \"" + Trim(c.text) +
-                             "\" is not a number of degrees from -" +
-                             std::to_string(static_cast<int>(c.limit)) + " to " +
-                             std::to_string(static_cast<int>(c.limit)) + ".");
+      EXPECT_EQ(problem, std::string(c.longitude ? "The longitude" : "The latitude") + " \"" + Trim(c.text) +
+                             "\" is not a number of degrees from " + (c.longitude ? "-180 to 360." : "-90 to 90."));
     }
   }
 }
@@ -302,6 +321,27 @@ TEST(SiteLists, NamesReadingSavingAndSorting) {
   EXPECT_FALSE(error.empty());
 }
 
+// What a person's text editor leaves: a byte-order mark, LF line ends, a last line
+// without its end, trailing blanks trimmed (a site without local time); all read as the
+// program's own lines, and saved back as them.
+TEST(SiteLists, EveryWritersFormIsRead) {
+  TempProgramFolder folder;
+  const std::string lisbon = EncodeSiteRecord({"Lisbon", -9.1, 38.7, 50, false, 0});
+  const std::string trimmed = "Home                              10  5.0  50 30.0";
+  folder.Write("asteroid/MultiLoc.Ed", "\xEF\xBB\xBF" + kPerth + "\n" + trimmed + "\n" + lisbon);
+  std::vector<std::string> lines;
+  std::string error;
+  ASSERT_TRUE(ReadSiteList(SiteListPath("MultiLoc.Ed"), lines, &error)) << error;
+  EXPECT_EQ(lines, (std::vector<std::string>{kPerth, trimmed, lisbon}));
+  SiteListSites sites;
+  ASSERT_TRUE(ReadSites(SiteListPath("MultiLoc.Ed"), sites, &error));
+  EXPECT_EQ(sites.sites.size(), 3u);
+  EXPECT_TRUE(sites.damaged.empty()) << sites.damaged.front();
+  // The editor's Save with no change: the same lines, each ended by CR LF.
+  ASSERT_TRUE(SaveSiteList(SiteListPath("MultiLoc.Ed"), lines, &error));
+  EXPECT_EQ(folder.Read("asteroid/MultiLoc.Ed"), kPerth + "\r\n" + trimmed + "\r\n" + lisbon + "\r\n");
+}
+
 TEST(SiteLists, SortByLongitudeRunsWestToEastAndByName) {
   auto site = [](const char* name, double lon) { return EncodeSiteRecord({name, lon, 10, 0, false, 0}); };
   std::vector<std::string> lines = {site("e", 150), site("c", 0), site("a", -120), site("d", 10), site("b", -5),
@@ -314,6 +354,12 @@ TEST(SiteLists, SortByLongitudeRunsWestToEastAndByName) {
   order.clear();
   for (const auto& l : lines) order += l[0];
   EXPECT_EQ(order, "abcdef");
+  // East of 180 is west: 210 sorts as -150, 359.5 as -0.5.
+  lines = {site("e", 150), site("w", 210), site("a", -170), site("z", 359.5), site("c", 0)};
+  SortSites(lines, true);
+  order.clear();
+  for (const auto& l : lines) order += l[0];
+  EXPECT_EQ(order, "awzce");
   std::vector<std::string> two = {site("z", 1), site("y", -1)};
   SortSites(two, true);
   EXPECT_EQ(two[0][0], 'y');

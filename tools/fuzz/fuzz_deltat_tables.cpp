@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   years.clear();
   if (const auto table = ReadDeltaTAFile()) {
     for (const DeltaTAEntry& e : *table) {
-      const std::string line = DeltaTALine(e.year, TableNumberText(e.taiMinusUtc), e.dUT1);
+      const std::string line = DeltaTALine(e.year, TableNumberText(e.taiMinusUtc), DUT1Text(e.dUT1));
       (void)SplitDeltaTALine(line);
       (void)IsLeapSecondYear(e.year);
       years.push_back(e.year);

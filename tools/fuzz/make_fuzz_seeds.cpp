@@ -159,6 +159,13 @@ void Components() {
 
   Seed("fuzz_planet_coordinates", "2450000.xyz", Source("data/planets/2450000.xyz"));
   Seed("fuzz_deltat_tables", "tables", Join({Source("data/DeltaT.dat"), Source("data/DeltaTA.dat")}));
+  // The editor's round trip: the shipped tables, and tables in the order of the editor's
+  // list (800 before 2023, 1574 after 1657) with a repeated year and texts of every length.
+  Seed("fuzz_deltat_editor", "tables", Join({Source("data/DeltaT.dat"), Source("data/DeltaTA.dat")}));
+  Seed("fuzz_deltat_editor", "list_order",
+       Join({"800\r\n1570\r\n" + Source("data/DeltaT.dat") + "1574\r\n130\r\n1700\r\n9\r\n-2000\r\n46000\r\n+2000\r\n"
+             "63.829\r\n5555\r\n1.9999944\r\n",
+             "2016.0\n36\n-0.1234\n002017.25\n37.25\n0.4\n2016.0, 36, 0.1"}));
 
   // Satellite tables: three moons, two intervals each.
   {
@@ -184,6 +191,20 @@ void Components() {
 void Frame() {
   Seed("fuzz_settings", "tarven.ini", Source("data/tarven.ini"));
   Seed("fuzz_observatory_codes", "observty.iau", Source("data/asteroid/observty.iau"));
+  Seed("fuzz_settings_editor", "tarven.ini", Source("data/tarven.ini"));
+  Seed("fuzz_settings_editor", "bom_lf.ini",
+       "\xEF\xBB\xBF[Colour]\nPlot=0\n[Addresses]\nPlace=Z\xFCrich\nAddress=" + std::string(200, '7'));
+  {
+    // The observatory codes with records the readers leave out (a negative Dxy, a Dz far off
+    // the Earth, a longitude west of -180), which the editor keeps.
+    std::string codes = Source("data/asteroid/observty.iau");
+    const unsigned char bad[3][6] = {{0xE8, 0x03, 0xAA, 0xFE, 0xFD, 0x00},
+                                     {0xE8, 0x03, 0x56, 0x01, 0x00, 0x7D},
+                                     {0xE0, 0xB1, 0x56, 0x01, 0xFD, 0x00}};
+    for (int i = 0; i < 3; ++i) codes.replace(6 * (12 + i), 6, reinterpret_cast<const char*>(bad[i]), 6);
+    Seed("fuzz_observatory_editor", "observty.iau", codes);
+    Seed("fuzz_observatory_editor", "short.iau", codes.substr(0, 603));
+  }
   Seed("fuzz_control_file", "ControlFile.dat", Source("data/asteroid/ControlFile.dat"));
 }
 
@@ -271,6 +292,10 @@ void Events() {
 
   Seed("fuzz_site_list", "MultiLoc.Obs", Source("data/asteroid/MultiLoc.Obs"));
   Seed("fuzz_site_list", "MultiSit.IAU", Source("data/MultiSit.IAU"));
+  Seed("fuzz_site_list_editor", "MultiLoc.Obs", Source("data/asteroid/MultiLoc.Obs"));
+  Seed("fuzz_site_list_editor", "bom_lf_east",
+       "\xEF\xBB\xBF" "Mauna Kea                        210 31.6  19 49.6  4205 0-10.0\n"
+       "Perth Observator 115 49.0 -32  0.5   391 0  8.0\nHome                              10  5.0  50 30.0");
 }
 
 void Observations() {

@@ -86,7 +86,8 @@ QLineEdit* Row(QGridLayout* g, QWidget* parent, const char* name, const QString&
 // The number at the start of a value, as a check box state.
 bool Flag(const std::string& value) { return Val(value) != 0; }
 
-std::string Text(const QLineEdit* e) { return StdStr(e->text()); }
+// A box's text as the settings file holds it: one byte a letter (Latin-1).
+std::string Text(const QLineEdit* e) { return Latin1Text(e->text()); }
 
 }  // namespace
 
@@ -367,7 +368,17 @@ void frmDefaults::Form_Load() {
   if (auto* b = findChild<QPushButton*>(QString("SSTab1_%1").arg(tab))) b->setChecked(true);
   SetHelpTopic(this, HelpTopicOfTab(tab));
 
-  auto text = [](QLineEdit* e, const char* section, const char* key) { e->setText(QStr(GetINIValue(section, key))); };
+  // A value longer than its box is shown cut, named, and kept whole unless the box is
+  // changed (Save writes only what was changed).
+  std::vector<std::string> tooLong;
+  // The folder of astrometry files is a path, as the file system names it.
+  auto text = [&tooLong, this](QLineEdit* e, const char* section, const std::string& key) {
+    const std::string value = GetINIValueWhole(section, key);
+    e->setText(e == txtDrive ? QStr(value) : QLatin1Text(value));
+    if (value.size() > static_cast<size_t>(e->maxLength()))
+      tooLong.push_back(SettingsWhere(section) + ": the " + key + " value of " + std::to_string(value.size()) +
+                        " characters is longer than its box holds (" + std::to_string(e->maxLength()) + ")");
+  };
   auto check = [](QCheckBox* c, const char* section, const char* key) { c->setChecked(Flag(GetINIValue(section, key))); };
 
   // Tab 2.
@@ -422,7 +433,7 @@ void frmDefaults::Form_Load() {
   }
   if (txtTimeZone->text().isEmpty() && SiteCoordinateFault(Text(txtLongitude), SiteCoordinate::Longitude, true).empty())
     txtTimeZone->setText(
-        QStr(ShortestDecimal(static_cast<float>(RoundHalfEven(Val(Text(txtLongitude)) / 7.5) / 2))));
+        QStr(ShortestDecimal(static_cast<float>(RoundHalfEven(EastLongitude180(Val(Text(txtLongitude))) / 7.5) / 2))));
   // Tabs 4-11.
   QLineEdit* limits[8] = {txtMercuryLimit, txtVenusLimit,  txtMarsLimit,    txtJupiterLimit,
                           txtSaturnLimit,  txtUranusLimit, txtNeptuneLimit, txtPlutoLimit};
@@ -442,8 +453,8 @@ void frmDefaults::Form_Load() {
   // Tab 13: with no name in the first row, the empty rows of the first five get the
   // built-in recipients; rows the user filled stay as they are.
   for (int i = 0; i < 7; ++i) {
-    txtName[i]->setText(QStr(GetINIValue("EMail Names", i)));
-    txtEMail[i]->setText(QStr(GetINIValue("EMail Addresses", i)));
+    text(txtName[i], "EMail Names", std::to_string(i));
+    text(txtEMail[i], "EMail Addresses", std::to_string(i));
   }
   if (txtName[0]->text().isEmpty()) {
     for (int i = 0; i < 5; ++i) {
@@ -463,6 +474,11 @@ void frmDefaults::Form_Load() {
   colour(optColourPrint, "Print");
   if (!damaged.empty())
     Prompts().Message(damaged + "Correct these boxes, then Save.", kCaption, Icon::Warning);
+  if (!tooLong.empty())
+    Prompts().Message("Some values are longer than their boxes hold; the boxes show their beginnings. Save keeps "
+                      "such a value whole unless its box is changed:" + ListedLines(tooLong),
+                      kCaption, Icon::Warning);
+  shown_ = Entries();
 }
 
 std::vector<frmDefaults::SiteBox> frmDefaults::SiteBoxes() const {
@@ -484,7 +500,31 @@ void frmDefaults::mnuSave_Click() {
     b.box->selectAll();
     return;
   }
-  // Every value in the order below, written to the file at once.
+  // A letter the settings file cannot hold (one byte a letter, Latin-1) is not written.
+  for (QLineEdit* box : findChildren<QLineEdit*>()) {
+    if (box == txtDrive || FitsLatin1(box->text())) continue;
+    for (int i = 0; i < SSTab1->count(); ++i)
+      if (SSTab1->widget(i)->isAncestorOf(box)) SSTab1->setCurrentIndex(i);
+    Prompts().Message("\"" + StdStr(box->text()) +
+                          "\" holds letters that the settings file cannot store (one byte a letter, Latin-1).\n"
+                          "Nothing was saved.",
+                      kCaption, Icon::Warning);
+    box->setFocus();
+    return;
+  }
+  // What was changed, and what the file does not hold yet, written to the file at once.
+  const std::vector<IniEntry> entries = Entries();
+  if (!PutINIValues(EntriesToSave(SettingsFilePath(), shown_, entries))) {
+    Prompts().Message("Some settings could not be written to the settings file " + DisplayName(SettingsFilePath()) +
+                          ".\nCheck that the file can be written.",
+                      kCaption, Icon::Error);
+    return;
+  }
+  shown_ = entries;
+}
+
+std::vector<IniEntry> frmDefaults::Entries() const {
+  // Every value in the order below.
   std::vector<IniEntry> entries;
   auto put = [&entries](const char* section, const std::string& key, const std::string& value) {
     entries.push_back({section, key, value});
@@ -512,7 +552,7 @@ void frmDefaults::mnuSave_Click() {
   text("Asteroids", "Diameter", txtDiameter);
   text("Asteroids", "Mag drop", txtAsteroidMagDrop);
   text("Asteroids", "Uncertainty", txtUncertainty);
-  text("Asteroids", "Astrometry path", txtDrive);
+  put("Asteroids", "Astrometry path", StdStr(txtDrive->text()));
   put("Asteroids", "Error PA", flag(chkErrorEllipse));
   put("Asteroids", "Check Diameter", flag(chkDiameter));
   put("Asteroids", "Check Distance", flag(chkDistance));
@@ -543,10 +583,7 @@ void frmDefaults::mnuSave_Click() {
   }
   put("Colour", "Plot", optColourPlot[0]->isChecked() ? "-1" : "0");
   put("Colour", "Print", optColourPrint[0]->isChecked() ? "-1" : "0");
-  if (!PutINIValues(entries))
-    Prompts().Message("Some settings could not be written to the settings file " + DisplayName(SettingsFilePath()) +
-                          ".\nCheck that the file can be written.",
-                      kCaption, Icon::Error);
+  return entries;
 }
 
 void frmDefaults::mnuExit_Click() { done(QDialog::Rejected); }

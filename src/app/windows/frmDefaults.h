@@ -2,12 +2,15 @@
 // The settings editor: sixteen tabs, one group of settings of tarven.ini each. Modal; it
 // opens on the tab the opener set in the project's DefaultsTab (3, the asteroid tab, from
 // the main menu; the chosen planet's tab from the search window), reads every field from
-// the settings file, and writes them all back on Save. Exit closes it without saving.
+// the settings file (as Latin-1; a value longer than its box is named), and on Save
+// writes every field that was changed or that the file lacks, so that a key left alone
+// keeps its text. Exit closes it without saving.
 // The settings operations themselves (GetINIValue, PutINIValue) are in app/settings.h.
 #include <QDialog>
 #include <array>
 #include <vector>
 
+#include "app/settings.h"
 #include "components/site_coordinates.h"
 
 class QAction;
@@ -130,8 +133,13 @@ class frmDefaults : public QDialog {
     SiteCoordinate which;
   };
   std::vector<SiteBox> SiteBoxes() const;
+  // Every value Save writes, in its order, as the boxes hold them now.
+  std::vector<IniEntry> Entries() const;
 
   QString directory_;
+  // The values as the window showed them on opening (or last saved them): a key left as
+  // it was keeps the file's text (EntriesToSave).
+  std::vector<IniEntry> shown_;
 };
 
 }  // namespace tarven

@@ -58,7 +58,7 @@ QListWidget* List(QWidget* parent, const char* name) {
 
 std::vector<std::string> Lines(const QListWidget* list) {
   std::vector<std::string> out;
-  for (int i = 0; i < list->count(); ++i) out.push_back(StdStr(list->item(i)->text()));
+  for (int i = 0; i < list->count(); ++i) out.push_back(Latin1Text(list->item(i)->text()));
   return out;
 }
 
@@ -208,31 +208,22 @@ void frmDeltaT::Form_Load() {
   lstDTA->clear();
 
   // A value that is no number (or beyond its limit) is shown as it stands, for the user to
-  // correct.
-  auto sound = [](const std::string& text, double limit) { return NumberFieldIn(text, -limit, limit, false).has_value(); };
-  auto shown = [&](const std::string& text, float value, double limit) {
-    return sound(text, limit) ? TableNumberText(value) : QuotedFieldText(text);
-  };
-  std::vector<std::string> missing;
+  // correct; of a year given twice the entry that counts is listed.
+  std::vector<std::string> missing, repeated;
   std::string damaged;  // why a table is not used
   const fs::path dtPath = ResolvePath(kDeltaTFileRead), dtaPath = ResolvePath(kDeltaTAFileRead);
-  if (const std::optional<std::string> text = ReadFile(dtPath)) {
-    for (const auto& e : ParseDeltaTText(*text))
-      lstDT->addItem(QStr(DeltaTLine(QuotedFieldText(e.year), shown(e.deltaTText, e.deltaT, kDeltaTLimit))));
-    const std::string fault = DeltaTTextFault(*text, dtPath.filename().string());
+  if (const std::optional<std::string> text = ReadTextFile(dtPath)) {
+    const std::string file = dtPath.filename().string();
+    for (const std::string& line : DeltaTEditorLines(*text, file, &repeated)) lstDT->addItem(QLatin1Text(line));
+    const std::string fault = DeltaTTextFault(*text, file);
     if (!fault.empty()) damaged += fault + "\n";
   } else {
     missing.push_back("DeltaT.dat");
   }
-  if (const std::optional<std::string> text = ReadFile(dtaPath)) {
-    for (const auto& e : ParseDeltaTAText(*text)) {
-      const bool dUT1 = sound(e.dUT1Text, kDUT1Limit);
-      std::string line = DeltaTALine(QuotedFieldText(e.year), shown(e.taiMinusUtcText, e.taiMinusUtc, kDeltaTLimit),
-                                     dUT1 ? e.dUT1 : 0);
-      if (!dUT1) line = line.substr(0, line.size() - 7) + RightField(QuotedFieldText(e.dUT1Text), 7);
-      lstDTA->addItem(QStr(line));
-    }
-    const std::string fault = DeltaTATextFault(*text, dtaPath.filename().string());
+  if (const std::optional<std::string> text = ReadTextFile(dtaPath)) {
+    const std::string file = dtaPath.filename().string();
+    for (const std::string& line : DeltaTAEditorLines(*text, file, &repeated)) lstDTA->addItem(QLatin1Text(line));
+    const std::string fault = DeltaTATextFault(*text, file);
     if (!fault.empty()) damaged += fault + "\n";
   } else {
     missing.push_back("DeltaTA.dat");
@@ -253,6 +244,10 @@ void frmDeltaT::Form_Load() {
                           "Until it is corrected the program takes Delta T from its built-in formula and leap-second "
                           "table instead of this table.\nCorrect or delete the entry, then Save.",
                       "", Icon::Warning);
+  if (!repeated.empty())
+    Prompts().Message("A year given more than once counts with its later entry; the list shows that entry, and Save "
+                      "writes it alone:" + ListedLines(repeated),
+                      "", Icon::Information);
 }
 
 void frmDeltaT::SelectLine(QListWidget* list, int row) {
@@ -281,7 +276,7 @@ void frmDeltaT::ShowSelectedDT() {
     }
     return;
   }
-  if (auto f = SplitDeltaTLine(StdStr(item->text()))) {
+  if (auto f = SplitDeltaTLine(Latin1Text(item->text()))) {
     txtYearDT->setText(QStr(f->year));
     txtDT->setText(QStr(f->deltaT));
   }
@@ -297,7 +292,7 @@ void frmDeltaT::ShowSelectedDTA() {
     }
     return;
   }
-  if (auto f = SplitDeltaTALine(StdStr(item->text()))) {
+  if (auto f = SplitDeltaTALine(Latin1Text(item->text()))) {
     txtYearDTA->setText(QStr(f->year));
     txtDTA->setText(QStr(f->taiMinusUtc));
     txtdUT1->setText(QStr(f->dUT1));
@@ -373,7 +368,7 @@ bool frmDeltaT::CheckBox(QLineEdit* box, const char* name, const std::string& fa
 bool frmDeltaT::YearIsNew(QListWidget* list, const std::string& year, const char* side) {
   if (mode_ != Mode::Add) return true;  // Edit keeps the year of its line
   for (int i = 0; i < list->count(); ++i) {
-    const std::string line = StdStr(list->item(i)->text());
+    const std::string line = Latin1Text(list->item(i)->text());
     std::string other;
     if (list == lstDT) {
       if (auto f = SplitDeltaTLine(line)) other = f->year;
@@ -398,12 +393,13 @@ void frmDeltaT::cmdOKDT_Click() {
     (Trim(StdStr(txtYearDT->text())).empty() ? txtYearDT : txtDT)->setFocus();
     return;  // still editing
   }
-  // What the line keeps must read back as the table reader accepts it, once per year.
-  const std::string year = Trim(LeftField(Trim(StdStr(txtYearDT->text())), 4));
+  // What the line keeps must read back as the table reader accepts it, once per year; a
+  // year typed with a fraction is its whole year.
+  const std::string year = DeltaTYearOfBox(StdStr(txtYearDT->text()));
   if (!CheckBox(txtYearDT, "Year", DeltaTYearFault(StdStr(txtYearDT->text()))) ||
       !CheckBox(txtDT, "deltaT", DeltaTValueFault(StdStr(txtDT->text()))) || !YearIsNew(lstDT, year, "year"))
     return;
-  QString line = QStr(DeltaTLine(StdStr(txtYearDT->text()), StdStr(txtDT->text())));
+  QString line = QStr(DeltaTLine(year, StdStr(txtDT->text())));
   if (mode_ == Mode::Edit && lstDT->currentItem()) {
     delete lstDT->takeItem(lstDT->currentRow());
   }
@@ -431,7 +427,7 @@ void frmDeltaT::cmdOKDTA_Click() {
       !CheckBox(txtDTA, "TAI-UTC", TaiMinusUtcFault(StdStr(txtDTA->text()))) ||
       !CheckBox(txtdUT1, "dUT1", DUT1Fault(StdStr(txtdUT1->text()))) || !YearIsNew(lstDTA, year, "date"))
     return;
-  QString line = QStr(DeltaTALine(year, StdStr(txtDTA->text()), Val(StdStr(txtdUT1->text()))));
+  QString line = QStr(DeltaTALine(year, StdStr(txtDTA->text()), DUT1Text(static_cast<float>(Val(StdStr(txtdUT1->text()))))));
   if (mode_ == Mode::Edit && lstDTA->currentItem()) {
     delete lstDTA->takeItem(lstDTA->currentRow());
   }
@@ -447,7 +443,7 @@ void frmDeltaT::DeleteSelected(Side side) {
   QListWidget* list = side == Side::DT ? lstDT : lstDTA;
   int row = list->currentRow();
   if (row < 0 || !list->item(row)) return;  // no line selected: nothing to delete
-  std::string question = "Do you want to delete :  " + StdStr(list->item(row)->text());
+  std::string question = "Do you want to delete this line?\n" + Latin1Text(list->item(row)->text());
   if (Prompts().Question(question, "", Icon::Warning, Buttons::OKCancel, Answer::Cancel) != Answer::OK) return;
   delete list->takeItem(row);
   saved_ = false;

@@ -157,9 +157,10 @@ void frmIAU::showEvent(QShowEvent* event) {
 
 void frmIAU::Form_Load() {
   std::string warning;
-  const ObservatoryTable table = ReadObservatoryFile(&warning);
+  // Records that cannot be a site are shown as they stand, for the user to correct.
+  loaded_ = ReadObservatoryRecords(ResolvePath(kObservatoryFile), &warning);
   lstIAU->clear();
-  for (int k = 0; k < kObservatoryCodes; ++k) lstIAU->addItem(QLatin1Text(ObservatoryListLine(k, table[k])));
+  for (int k = 0; k < kObservatoryCodes; ++k) lstIAU->addItem(QLatin1Text(ObservatoryListLine(k, loaded_[k])));
   SetEditing(false);
   lstIAU->setCurrentRow(0);
   lstIAU_Click();
@@ -245,7 +246,7 @@ void frmIAU::cmdSave_Click() {
   ObservatoryTable table{};
   for (int i = 0; i < kObservatoryCodes && i < lstIAU->count(); ++i) {
     std::string why;
-    auto record = ObservatoryRecordOfLine(Latin1Text(lstIAU->item(i)->text()), &why);
+    auto record = ObservatoryRecordToSave(i, Latin1Text(lstIAU->item(i)->text()), loaded_[i], &why);
     if (!record) {
       Prompts().Message("Code " + std::to_string(i) + ": " + why + "\nThe file was not saved.", "", Icon::Warning);
       return;

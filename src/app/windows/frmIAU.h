@@ -5,6 +5,8 @@
 // through its two buttons, and each opening reads the file anew.
 #include <QDialog>
 
+#include "app/observatory_codes.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -65,6 +67,9 @@ class frmIAU : public QDialog {
   void SetEditing(bool editing);
 
   bool editing_ = false;
+  // The records as read on opening: a line left as it was made from its record saves that
+  // record as it stood (ObservatoryRecordToSave).
+  ObservatoryTable loaded_{};
 };
 
 }  // namespace tarven

@@ -408,7 +408,8 @@ void frmEditMultiLocation::cmdDelete_Click() {
   const int row = lstCities->currentRow();
   if (row < 0) return;
   const std::string line = Latin1Text(lstCities->item(row)->text());
-  if (Prompts().Question("Do you want to delete :  " + line, "", Icon::Warning, Buttons::OKCancel, Answer::Cancel) !=
+  if (Prompts().Question("Do you want to delete this site?\n" + Latin1ToUtf8(line), "", Icon::Warning, Buttons::OKCancel,
+                         Answer::Cancel) !=
       Answer::OK)
     return;
   std::vector<std::string> lines = Lines();

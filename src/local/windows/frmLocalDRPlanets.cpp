@@ -174,7 +174,8 @@ void frmLocalDRPlanets::mnuCompute_Click() {
   }
   const CurrentEvent& ev = Event();
   std::string text = LocalTimesHeading(ev, Latin1Text(txtLongitude->text()), Latin1Text(txtLatitude->text()));
-  LocalPlanetTimes(ev, Val(Latin1Text(txtLongitude->text())), Val(Latin1Text(txtLatitude->text())), text, false);
+  LocalPlanetTimes(ev, EastLongitude180(Val(Latin1Text(txtLongitude->text()))), Val(Latin1Text(txtLatitude->text())),
+                   text, false);
   txtPlanet->setPlainText(QLatin1Text(text));
   WidenForLines(text);
   txtLongitude->setFocus();

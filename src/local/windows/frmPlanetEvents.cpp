@@ -22,6 +22,7 @@
 #include "display/windows/frmSelectEvent.h"
 #include "local/event_summary.h"
 #include "local/planet_contacts.h"
+#include "components/site_coordinates.h"
 
 namespace tarven {
 
@@ -121,7 +122,8 @@ void ListPlanetEvents(frmSelectEvent& selection) {
     // The site as the boxes hold it now: a change during the run applies from the next event.
     if (!window) return false;
     window->PlanetListText +=
-        PlanetEventLines(ev, Val(Latin1Text(selection.txtLong->text())), Val(Latin1Text(selection.txtLat->text())));
+        PlanetEventLines(ev, EastLongitude180(Val(Latin1Text(selection.txtLong->text()))),
+                         Val(Latin1Text(selection.txtLat->text())));
     window->ShowList();
     return true;
   };

@@ -58,6 +58,19 @@ const char* kFullSettings =
     "\r\n[Colour]\r\nPlot=0\r\nPrint=-1\r\n"
     "\r\n[Datums]\r\n0=WGS84\r\n1=NAD1927 (North America)\r\n";
 
+// True when every line of `before` stands in `after`, in the same order, byte for byte
+// (Save may add the keys the file lacked between them).
+bool KeepsEveryLine(const std::string& before, const std::string& after) {
+  const std::vector<std::string> a = SplitLines(before), b = SplitLines(after);
+  size_t j = 0;
+  for (const std::string& line : a) {
+    while (j < b.size() && b[j] != line) ++j;
+    if (j == b.size()) return false;
+    ++j;
+  }
+  return true;
+}
+
 QString Checks(const std::vector<QCheckBox*>& boxes) {
   QString s;
   for (const QCheckBox* c : boxes) s += c->isChecked() ? '1' : '0';
@@ -183,9 +196,21 @@ class TestSettingsEditor : public QObject {
                                                             "which is not a number.\nCorrect these boxes, then Save."});
     QVERIFY(w.chkSites->isChecked());
     QVERIFY(!w.chkErrorEllipse->isChecked());
+    // Save with no change keeps every value as the file holds it (a drive the list does not
+    // hold, a short mask, a flag of -1); the keys the file lacks are added.
+    const std::string before = folder_->Read("tarven.ini");
     w.mnuSave_Click();
-    QCOMPARE(GetINIValue("Jupiter", "Moons"), std::string("1111000000000000"));
-    QCOMPARE(GetINIValue("CD-ROM", "Drive"), std::string(""));
+    QVERIFY(KeepsEveryLine(before, folder_->Read("tarven.ini")));
+    QCOMPARE(GetINIValue("Jupiter", "Moons"), std::string("1111"));
+    QCOMPARE(GetINIValue("CD-ROM", "Drive"), std::string("Z:"));
+    QCOMPARE(GetINIValue("Asteroids", "Check Sites"), std::string("-1"));
+    QCOMPARE(GetINIValue("Asteroids", "Check Duration"), std::string("0"));  // added
+    // A box changed is written as the editor writes it.
+    w.cmbDrive->setCurrentIndex(2);
+    w.chkJupiter[4]->setChecked(true);
+    w.mnuSave_Click();
+    QCOMPARE(GetINIValue("CD-ROM", "Drive"), std::string("e:"));
+    QCOMPARE(GetINIValue("Jupiter", "Moons"), std::string("1111100000000000"));
   }
 
   // The moon boxes show the moons a planet search takes: an absent or empty mask is the
@@ -241,6 +266,7 @@ class TestSettingsEditor : public QObject {
     QTest::newRow("3.75") << "3.75" << "0";    // 0.5 rounds to 0
     QTest::newRow("-75") << "-75" << "-5";
     QTest::newRow("-52.5") << "-52.5" << "-3.5";
+    QTest::newRow("210") << "210" << "-10";  // 150 W
   }
   void theTimeZoneComesFromTheLongitudeWhenEmpty() {
     QFETCH(QString, longitude);
@@ -258,12 +284,12 @@ class TestSettingsEditor : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("message");
-    QTest::newRow("site longitude 200") << "txtAsteroidLongitude" << "200" << 3
-                                        << "The Site Longitude box holds \"200\", which lies outside -180 to 180.";
+    QTest::newRow("site longitude 361") << "txtAsteroidLongitude" << "361" << 3
+                                        << "The Site Longitude box holds \"361\", which lies outside -180 to 360.";
     QTest::newRow("site latitude abc") << "txtAsteroidLatitude" << "abc" << 3
                                        << "The Site Latitude box holds \"abc\", which is not a number.";
     QTest::newRow("observer's longitude") << "txtLongitude" << "-181" << 12
-                                          << "The East longitude box holds \"-181\", which lies outside -180 to 180.";
+                                          << "The East longitude box holds \"-181\", which lies outside -180 to 360.";
     QTest::newRow("observer's latitude") << "txtLatitude" << "91" << 12
                                          << "The Latitude box holds \"91\", which lies outside -90 to 90.";
   }
@@ -293,16 +319,16 @@ class TestSettingsEditor : public QObject {
   // A site the file holds that is no site is shown as it stands, named on opening, and the
   // time zone is not made from it.
   void aSavedSiteThatIsNoSiteIsNamedOnOpening() {
-    folder_->Write("tarven.ini", "[Asteroids]\r\nSite Longitude=200\r\nSite Latitude=-35.3\r\n"
+    folder_->Write("tarven.ini", "[Asteroids]\r\nSite Longitude=400\r\nSite Latitude=-35.3\r\n"
                                  "[Ephemerides]\r\nLongitude=abc\r\nLatitude=-35.3\r\n");
     frmDefaults w;
-    QCOMPARE(w.txtAsteroidLongitude->text(), QString("200"));
+    QCOMPARE(w.txtAsteroidLongitude->text(), QString("400"));
     QCOMPARE(w.txtLongitude->text(), QString("abc"));
     QVERIFY(w.txtTimeZone->text().isEmpty());
     QCOMPARE(prompts_->messages(),
              std::vector<std::string>{
-                 "tarven.ini, section [Asteroids]: the Site Longitude field holds \"200\", which lies outside -180 to "
-                 "180.\ntarven.ini, section [Ephemerides]: the Longitude field holds \"abc\", which is not a number.\n"
+                 "tarven.ini, section [Asteroids]: the Site Longitude field holds \"400\", which lies outside -180 to "
+                 "360.\ntarven.ini, section [Ephemerides]: the Longitude field holds \"abc\", which is not a number.\n"
                  "Correct these boxes, then Save."});
   }
 
@@ -340,6 +366,90 @@ class TestSettingsEditor : public QObject {
     w.txtAddress->setText(QString(200, 'x'));
     w.mnuSave_Click();
     QCOMPARE(GetINIValue("Addresses", "Address"), std::string(126, 'x'));
+  }
+
+  // A settings file holds one byte a letter: Latin-1 names show as their letters, and Save
+  // keeps their bytes; a letter beyond Latin-1 is refused, naming what was typed.
+  void latin1LettersAreKeptByteForByte() {
+    const std::string settings = "[Addresses]\r\nPlace=Z\xFCrich\r\n\r\n[Default Report Values]\r\n"
+                                 "Observer=J. M\xFCller\r\nTelescope=\xD8 20cm\r\n";
+    folder_->Write("tarven.ini", settings);
+    frmDefaults w;
+    w.show();
+    QCOMPARE(w.txtPlace->text(), QString::fromUtf8("Z\u00fcrich"));
+    QCOMPARE(w.txtObserver->text(), QString::fromUtf8("J. M\u00fcller"));
+    w.mnuSave_Click();
+    const std::string saved = folder_->Read("tarven.ini");
+    QVERIFY(KeepsEveryLine(settings, saved));  // and the keys the file lacked
+    QVERIFY(saved.find("\xEF\xBF\xBD") == std::string::npos);
+    w.txtPlace->setText(QString::fromUtf8("Gen\u00e8ve"));
+    w.mnuSave_Click();
+    QCOMPARE(GetINIValue("Addresses", "Place"), std::string("Gen\xE8ve"));
+    QCOMPARE(GetINIValue("Default Report Values", "Observer"), std::string("J. M\xFCller"));
+    QVERIFY(prompts_->records().empty());
+    const std::string before = folder_->Read("tarven.ini");
+    w.txtObserver->setText(QString::fromUtf8("\u0141\u00f3d\u017a"));
+    w.mnuSave_Click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY(prompts_->messages()[0].find("Nothing was saved.") != std::string::npos);
+    QCOMPARE(folder_->Read("tarven.ini"), before);
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.txtObserver));
+  }
+
+  // A value longer than its box (126 characters, or fewer for some boxes) was cut on Save
+  // by a tab never touched: it is named on opening and kept whole until its box is changed.
+  void aValueTooLongForItsBoxIsNamedAndKept() {
+    const std::string digits(200000, '7');
+    folder_->Write("tarven.ini", "[Addresses]\r\nAddress=" + digits + "\r\n[Ephemerides]\r\nLongitude=-150.125\r\n");
+    frmDefaults w;
+    QCOMPARE(w.txtAddress->text().size(), 126);
+    QCOMPARE(w.txtLongitude->text(), QString("-150.12"));
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    const std::string message = prompts_->messages()[0];
+    QVERIFY2(message.find("tarven.ini, section [Addresses]: the Address value of 200000 characters is longer than "
+                          "its box holds (126)") != std::string::npos,
+             message.c_str());
+    QVERIFY2(message.find("tarven.ini, section [Ephemerides]: the Longitude value of 8 characters is longer than "
+                          "its box holds (7)") != std::string::npos,
+             message.c_str());
+    w.txtTravelFaint->setText("50");
+    w.mnuSave_Click();
+    QCOMPARE(ReadIniValueWhole(SettingsFilePath(), "Addresses", "Address"), std::optional<std::string>(digits));
+    QCOMPARE(GetINIValue("Ephemerides", "Longitude"), std::string("-150.125"));
+    QCOMPARE(GetINIValue("Graze Distances", "faint"), std::string("50"));
+    // Changed, the box's text is what is saved.
+    w.txtAddress->setText("1 Example Road");
+    w.mnuSave_Click();
+    QCOMPARE(GetINIValue("Addresses", "Address"), std::string("1 Example Road"));
+  }
+
+  // A byte-order mark (an editor saving "as UTF-8") hid the first section: Plot=0 read as
+  // colour, and Save added a second [Colour] holding -1. Read past it, and kept.
+  void aByteOrderMarkKeepsTheFirstSection() {
+    const std::string settings = "\xEF\xBB\xBF[Colour]\r\nPlot=0\r\nPrint=0\r\n";
+    folder_->Write("tarven.ini", settings);
+    frmDefaults w;
+    QVERIFY(w.optColourPlot[1]->isChecked());
+    QVERIFY(w.optColourPrint[1]->isChecked());
+    w.mnuSave_Click();
+    const std::string saved = folder_->Read("tarven.ini");
+    QCOMPARE(saved.substr(0, settings.size()), settings);
+    QCOMPARE(saved.find("[Colour]", 4), std::string::npos);
+    QCOMPARE(GetINIValue("Colour", "Plot"), std::string("0"));
+    QVERIFY(prompts_->records().empty());
+  }
+
+  // 210 E is 150 W: a site, loaded and saved without a word.
+  void aLongitudeEastOf180IsASite() {
+    folder_->Write("tarven.ini", "[Asteroids]\r\nSite Longitude=210\r\n[Ephemerides]\r\nLongitude=210\r\n");
+    frmDefaults w;
+    QCOMPARE(w.txtAsteroidLongitude->text(), QString("210"));
+    QCOMPARE(w.txtTimeZone->text(), QString("-10"));
+    w.txtAsteroidDuration->setText("3");
+    w.mnuSave_Click();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(GetINIValue("Asteroids", "Site Longitude"), std::string("210"));
+    QCOMPARE(GetINIValue("Asteroids", "Duration"), std::string("3"));
   }
 
   void theFolderListSetsTheAstrometryPath() {

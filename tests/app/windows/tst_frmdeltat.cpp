@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "components/deltat.h"
 #include "components/deltat_tables.h"
 #include "app/windows/frmDeltaT.h"
 #include "common/prompts.h"
@@ -228,7 +229,7 @@ class TestDeltaTEditor : public QObject {
     folder_->Write("DeltaT.dat", table);
     folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\nnan\r\n");
     frmDeltaT w;
-    QCOMPARE(Items(w.lstDT), (QStringList{"2024  :  2023", "69.1  :  2022"}));
+    QCOMPARE(Items(w.lstDT), (QStringList{"2024  :  2023", "69.17  :  2022"}));
     QCOMPARE(Items(w.lstDTA), (QStringList{"2017.0  :  37    nan"}));
     const auto messages = prompts_->messages();
     QCOMPARE(messages.size(), size_t(1));
@@ -290,11 +291,10 @@ class TestDeltaTEditor : public QObject {
     QTest::newRow("Delta T two points") << "txtDT" << "69.1.2"
                                         << "The deltaT box holds \"69.1.2\", which is not a number.";
     QTest::newRow("Delta T a sign") << "txtDT" << "-" << "The deltaT box holds \"-\", which is not a number.";
-    QTest::newRow("year with a fraction cut") << "txtYearDT" << "99.75"
-                                              << "The Year box holds \"99.75\", which is not a whole year.";
-    QTest::newRow("TAI-UTC too long") << "txtDTA" << "37.25"
-                                      << "The TAI-UTC box holds \"37.25\", which is longer than the 4 characters the "
-                                         "table keeps.";
+    QTest::newRow("year beyond any") << "txtYearDT" << "10000"
+                                     << "The Year box holds \"10000\", which lies outside -9999 to 9999.";
+    QTest::newRow("TAI-UTC beyond any") << "txtDTA" << "250000"
+                                        << "The TAI-UTC box holds \"250000\", which lies outside -100000 to 100000.";
     QTest::newRow("dUT1 beyond 1 s") << "txtdUT1" << "1.5" << "The dUT1 box holds \"1.5\", which lies outside -1 to 1.";
     QTest::newRow("dUT1 empty") << "txtdUT1" << "" << "The dUT1 box holds \"\", which is not a number.";
   }
@@ -316,6 +316,40 @@ class TestDeltaTEditor : public QObject {
     QVERIFY(!(dt ? w.cmdOKDT : w.cmdOKDTA)->isHidden());
   }
 
+  // What the reader accepts opens, and Save with no change writes back the same values:
+  // years of five characters (-2000 was saved as -200 with -2000's value), a TAI - UTC of
+  // five (37.25 was saved as 7.25), a date of nine ("002017.25" became "002017.2" and
+  // was then refused), a dUT1 of four decimals, a year given twice (the later counts).
+  void saveWithNoChangeKeepsEveryValue() {
+    folder_->Write("DeltaT.dat", "-2000\r\n46000\r\n+2000\r\n63.829\r\n02001\r\n64.091\r\n-9999\r\n99999\r\n"
+                                 "5555\r\n1.9999944\r\n1700\r\n9\r\n1700\r\n21\r\n");
+    folder_->Write("DeltaTA.dat", "2016.0\r\n36\r\n-0.1234\r\n002017.25\r\n37.25\r\n0.4\r\n");
+    frmDeltaT w;
+    QCOMPARE(Items(w.lstDT), (QStringList{"+2000  :  63.829", "-2000  :  46000", "-9999  :  99999", "02001  :  64.091",
+                                          "1700  :  21", "5555  :  1.9999944"}));
+    QCOMPARE(Items(w.lstDTA), (QStringList{"002017.25:37.25   0.40", "2016.0  :  36 -0.1234"}));
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"A year given more than once counts with its later entry; the list shows that "
+                                      "entry, and Save writes it alone:\nDeltaT.dat, line 11: the year 1700 is given "
+                                      "again on line 13, which counts."});
+    QCOMPARE(prompts_->records()[0].icon, Icon::Information);
+    w.mnuSave->trigger();
+    QCOMPARE(QString::fromStdString(folder_->Read("DeltaT.dat")),
+             QString("5555\r\n1.9999944\r\n02001\r\n64.091\r\n+2000\r\n63.829\r\n1700\r\n21\r\n-2000\r\n46000\r\n"
+                     "-9999\r\n99999\r\n"));
+    QCOMPARE(QString::fromStdString(folder_->Read("DeltaTA.dat")),
+             QString("2016.0\r\n36\r\n-0.1234\r\n002017.25\r\n37.25\r\n0.40\r\n"));
+    QCOMPARE(DeltaTTablesFault(), std::string());
+    // A dUT1 typed with more decimals than 2 keeps them; the date keeps its text.
+    prompts_->Clear();
+    w.lstDTA->setCurrentRow(0);
+    w.cmdEditDTA->click();
+    Type(w.txtdUT1, "0.1234");
+    w.cmdOKDTA->click();
+    QCOMPARE(Items(w.lstDTA)[0], QString("002017.25:37.25 0.1234"));
+    QVERIFY(prompts_->messages().empty());
+  }
+
   void deleteAsksAndSelectsTheLineBefore() {
     folder_->Write("DeltaT.dat", "2002\r\n64.3\r\n2001\r\n64.09\r\n2000\r\n63.83\r\n");
     folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
@@ -325,7 +359,7 @@ class TestDeltaTEditor : public QObject {
     w.cmdDeleteDT->click();
     QCOMPARE(w.lstDT->count(), 3);
     const auto& q = prompts_->records().back();
-    QCOMPARE(QString::fromStdString(q.text), QString("Do you want to delete :  2001  :  64.09"));
+    QCOMPARE(QString::fromStdString(q.text), QString("Do you want to delete this line?\n2001  :  64.09"));
     QCOMPARE(q.icon, Icon::Warning);
     QCOMPARE(q.buttons, Buttons::OKCancel);
     QCOMPARE(q.defaultAnswer, Answer::Cancel);

@@ -256,6 +256,40 @@ class TestIAUEditor : public QObject {
     QCOMPARE(folder_->Read("asteroid/observty.iau"), std::string(6000, '\0'));
   }
 
+  // Records the program leaves out (no site) were shown as 0 and Save wrote (0, 0, 0) over
+  // them: they are listed as they stand and saved unchanged until the user edits them.
+  void recordsThatCannotBeASiteAreKeptUntilEdited() {
+    ObservatoryTable table{};
+    table[0] = {1000, 266, 332};
+    table[12] = {1000, -342, 253};   // Dxy -0.8022
+    table[13] = {1000, 342, 32000};  // Dz 75.0557 Earth radii
+    table[14] = {-20000, 342, 253};  // longitude -200
+    QVERIFY(WriteObservatoryTable(ResolvePath(kObservatoryFile), table));
+    const std::string before = folder_->Read("asteroid/observty.iau");
+    frmIAU w;
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].find("3 records of the observatory codes cannot be a site and are left out by "
+                                          "the program until corrected; the list shows them as they stand, and Save "
+                                          "keeps them unchanged until edited:") == 0,
+             prompts_->messages()[0].c_str());
+    QCOMPARE(w.lstIAU->item(12)->text(), QString(" 12    10.000 -.8022  .5934"));
+    QCOMPARE(w.lstIAU->item(14)->text(), QString(" 14  -200.000  .8022  .5934"));
+    w.cmdSave->click();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(folder_->Read("asteroid/observty.iau") == before);
+    // Edited, the line's values are saved.
+    frmIAU again;
+    again.lstIAU->setCurrentRow(14);
+    again.lstIAU_DblClick();
+    again.txtLong->setText("160");
+    again.cmdUpdate->click();
+    again.cmdSave->click();
+    const ObservatoryTable saved = ReadObservatoryTable(ResolvePath(kObservatoryFile));
+    QCOMPARE(saved[14], (ObservatoryRecord{16000, 342, 253}));
+    QCOMPARE(ReadObservatoryRecords(ResolvePath(kObservatoryFile))[12], table[12]);
+    QCOMPARE(ReadObservatoryRecords(ResolvePath(kObservatoryFile))[13], table[13]);
+  }
+
   void aShortFileIsReportedAndRepairedBySaving() {
     folder_->Write("asteroid/observty.iau", std::string("\x10\x27\x00\x01\x00\x01", 6) + "\x05");
     frmIAU w;

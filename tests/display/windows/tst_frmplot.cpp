@@ -262,8 +262,11 @@ class TestPlot : public QObject {
         {w->txtPlotLatitude, "-10", "-90.5", "Latitude", "between -90 and 90 degrees"},
         {w->txtPlotLatitude, "-10", "-90", "", ""},
         {w->txtPlotLatitude, "-10", "abc", "", ""},  // read leniently, as 0
-        {w->txtPlotLongitude, "40", "361", "The Plot for Longitude box", "between -360 and 360 degrees"},
-        {w->txtPlotLongitude, "40", "-359.5", "", ""},
+        {w->txtPlotLongitude, "40", "361", "The Plot for Longitude box", "between -180 and 360 degrees"},
+        {w->txtPlotLongitude, "40", "-181", "The Plot for Longitude box", "between -180 and 360 degrees"},
+        {w->txtPlotLongitude, "40", "-359.5", "The Plot for Longitude box", "between -180 and 360 degrees"},
+        {w->txtPlotLongitude, "40", "359.5", "", ""},  // 0.5 W
+        {w->txtPlotLongitude, "40", "-180", "", ""},
         {w->txtErrorDec, "0.7", "1e30", "The Dec error box", "between 0 and 648000 arcseconds"},
         {w->txtErrorRA, "0.7", "-0.1", "The RA error box", "between 0 and 648000 arcseconds"},
         {w->txtErrorRA, "0.7", "3600", "", ""},

@@ -148,11 +148,11 @@ class TestSelectEvent : public QObject {
     QCOMPARE(GetINIValue("Asteroids", "Site Longitude"), std::string("-71.5"));
   }
 
-  // A saved site that is no site (longitude 200, latitude "abc") was taken as it stood: the
-  // plot was made "for Long 200.0" and the local summary headed "Longitude abc" but made
+  // A saved site that is no site (longitude 400, latitude "abc") was taken as it stood: the
+  // plot was made "for Long 400.0" and the local summary headed "Longitude abc" but made
   // for longitude 0. It is not taken, and the user is told once, as the window opens.
   void aSavedSiteThatIsNoSiteIsNotTaken() {
-    PutINIValue("Asteroids", "Site Longitude", "200");
+    PutINIValue("Asteroids", "Site Longitude", "400");
     PutINIValue("Asteroids", "Site Latitude", "abc");
     PutINIValue("Asteroids", "Duration", "2");
     frmSelectEvent w;
@@ -161,9 +161,20 @@ class TestSelectEvent : public QObject {
     QCOMPARE(w.txtDuration->text(), QString("2"));
     QCOMPARE(prompts_->messages(),
              std::vector<std::string>{
-                 "tarven.ini, section [Asteroids]: the Site Longitude field holds \"200\", which lies outside -180 to "
-                 "180.\ntarven.ini, section [Asteroids]: the Site Latitude field holds \"abc\", which is not a number.\n"
+                 "tarven.ini, section [Asteroids]: the Site Longitude field holds \"400\", which lies outside -180 to "
+                 "360.\ntarven.ini, section [Asteroids]: the Site Latitude field holds \"abc\", which is not a number.\n"
                  "The site box is left empty: type the site, and \"Save criteria\" keeps it."});
+  }
+
+  // 210 E is 150 W: a site the settings editor saves without a check, taken without a word.
+  void aSavedLongitudeEastOf180IsASite() {
+    PutINIValue("Asteroids", "Site Longitude", "210");
+    PutINIValue("Asteroids", "Site Latitude", "21.3");
+    frmSelectEvent w;
+    QCOMPARE(w.txtLong->text(), QString("210"));
+    QCOMPARE(w.txtLat->text(), QString("21.3"));
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w.Criteria().longitude, std::string("210"));
   }
 
   // A site typed that is no site stops every use of the boxes before anything is asked or
@@ -172,8 +183,10 @@ class TestSelectEvent : public QObject {
     QTest::addColumn<QString>("longitude");
     QTest::addColumn<QString>("latitude");
     QTest::addColumn<QString>("message");
-    QTest::newRow("longitude 200") << "200" << "10"
-                                   << "The E.Longitude box holds \"200\", which lies outside -180 to 180.";
+    QTest::newRow("longitude 361") << "361" << "10"
+                                   << "The E.Longitude box holds \"361\", which lies outside -180 to 360.";
+    QTest::newRow("longitude -181") << "-181" << "10"
+                                    << "The E.Longitude box holds \"-181\", which lies outside -180 to 360.";
     QTest::newRow("latitude abc") << "10" << "abc" << "The Latitude box holds \"abc\", which is not a number.";
     QTest::newRow("latitude -90.5") << "" << "-90.5"
                                     << "The Latitude box holds \"-90.5\", which lies outside -90 to 90.";

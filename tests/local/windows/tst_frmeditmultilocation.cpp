@@ -105,6 +105,33 @@ class TestEditMultiLocation : public QObject {
     QVERIFY(prompts_->records().empty());
   }
 
+  // A list as a person's editor leaves it (a byte-order mark, LF line ends, no last line
+  // end), with a site east of 180 and a Latin-1 name: opened whole, saved with no change
+  // as the same lines; a site at 210 (150 W) edited and confirmed stays at 210.
+  void everyWritersListOpensAndSavesAsItWas() {
+    const std::string east = "Mauna Kea                        210 31.6  19 49.6  4205 0-10.0";
+    const std::string zurich = "Z\xFCrich" + std::string(26, ' ') + "   8 32.5  47 22.7   408 1  1.0";
+    folder_->Write("asteroid/MultiLoc.Ed", "\xEF\xBB\xBF" + east + "\n" + zurich);
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->SetFileNameMenu();
+    QAction* open = nullptr;
+    for (QAction* a : w->mnuFile)
+      if (a->text() == "MultiLoc.Ed") open = a;
+    QVERIFY(open);
+    open->trigger();
+    QCOMPARE(w->Lines(), (std::vector<std::string>{east, zurich}));
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w->txtLongitude->text(), QString(" 210"));
+    w->cmdEdit->click();
+    w->cmdOK->click();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w->Lines()[0], east);
+    w->lstCities->setCurrentRow(1);
+    QCOMPARE(w->txtCityName->text(), QString::fromUtf8("Z\u00fcrich"));
+    w->mnuSave->trigger();
+    QCOMPARE(folder_->Read("asteroid/MultiLoc.Ed"), east + "\r\n" + zurich + "\r\n");
+  }
+
   void addingChecksTheFields() {
     frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
     w->mnuFile[0]->trigger();
@@ -176,7 +203,7 @@ class TestEditMultiLocation : public QObject {
     prompts_->AnswerNext(Answer::Cancel);
     w->cmdDelete->click();
     QCOMPARE(w->lstCities->count(), 2);
-    QCOMPARE(prompts_->last()->text, "Do you want to delete :  " + kNumbered);
+    QCOMPARE(prompts_->last()->text, "Do you want to delete this site?\n" + kNumbered);
     QCOMPARE(prompts_->last()->defaultAnswer, Answer::Cancel);
     prompts_->AnswerNext(Answer::OK);
     w->cmdDelete->click();

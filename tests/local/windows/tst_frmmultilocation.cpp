@@ -154,7 +154,7 @@ class TestMultiLocation : public QObject {
     QCOMPARE(prompts_->messages()[0],
              std::string("2 site lines hold damaged fields and are left out:\n"
                          "MultiLoc.A, line 1 (Nowhere): the longitude degrees field holds \"9e99\", which lies "
-                         "outside -180 to 180.\n"
+                         "outside -180 to 360.\n"
                          "MultiLoc.A, line 3 (Porto): the height field holds \"  12x\", which is not a number."));
     QCOMPARE(prompts_->records()[0].icon, Icon::Warning);
     // Lisbon and the two limits.

@@ -114,6 +114,14 @@ class TestPlanetWindows : public QObject {
     QVERIFY(!w->isVisible());
     QCOMPARE(frmPlanetEvents::Instance(), w);
 
+    // The same site given east of 180 (256 is 104 W): the same lines under its heading.
+    select_->txtLong->setText("256");
+    prompts_->ChooseNext(path_);
+    select_->cmdDRPlanets->click();
+    QCOMPARE(w->PlanetListText, PlanetListHeading("256", "30.7") + PlanetEventLines(saturn, -104, 30.7));
+    w->mnuExit->trigger();
+    select_->txtLong->setText("-104");
+
     // Cancel at the file dialog: no list is shown.
     prompts_->ChooseNext(std::nullopt);
     select_->cmdDRPlanets->click();
@@ -295,7 +303,7 @@ class TestPlanetWindows : public QObject {
       const char* lat;
       bool longitude;  // the box refused
     } cases[] = {
-        {"abc", "999", true},    {"181", "30.7", true},   {"", "30.7", true},       {"9e999", "30.7", true},
+        {"abc", "999", true},    {"361", "30.7", true},   {"", "30.7", true},       {"9e999", "30.7", true},
         {"-180.5", "0", true},   {"-104", "999", false},  {"-104", "-90.5", false}, {"-104", "north", false},
     };
     for (const auto& c : cases) {
@@ -304,7 +312,7 @@ class TestPlanetWindows : public QObject {
       w->txtLatitude->setText(c.lat);
       w->mnuCompute->trigger();
       QCOMPARE(prompts_->messages().size(), 1u);
-      const std::string expected = c.longitude ? "The longitude \"" + std::string(c.lon) + "\" is not a number of degrees from -180 to 180."
+      const std::string expected = c.longitude ? "The longitude \"" + std::string(c.lon) + "\" is not a number of degrees from -180 to 360."
                                                : "The latitude \"" + std::string(c.lat) + "\" is not a number of degrees from -90 to 90.";
       QCOMPARE(prompts_->messages()[0], expected);
       QCOMPARE(w->focusWidget(), c.longitude ? w->txtLongitude : w->txtLatitude);
@@ -349,6 +357,14 @@ class TestPlanetWindows : public QObject {
     LocalPlanetTimes(ev, -104, 30.7, expected, false);
     QCOMPARE(Latin1Text(w->txtPlanet->toPlainText()), JoinLines(SplitLines(expected), "\n"));
     QVERIFY(expected.find(" D  Saturn  Ring5  HIP 92111") != std::string::npos);
+    // East of 180 is the same site west: 256 gives the times of -104.
+    w->txtLongitude->setText("256");
+    w->mnuCompute->trigger();
+    std::string east = LocalTimesHeading(ev, "256", "30.7");
+    LocalPlanetTimes(ev, -104, 30.7, east, false);
+    QCOMPARE(Latin1Text(w->txtPlanet->toPlainText()), JoinLines(SplitLines(east), "\n"));
+    QVERIFY(prompts_->messages().empty());
+    w->txtLongitude->setText("-104");
 
     // A site list: the table, sorted by name, the boxes emptied.
     w->mnuFile[0]->trigger();

@@ -1,0 +1,39 @@
+// The site-list editor's round trip (MultiLoc.*): the list opened and saved with no change
+// reads back as the same lines; a line edited and confirmed with no change (its fields into
+// the boxes and back) is a line the readers accept, and so is every line "Reformat all
+// sites" rewrites, at the same place. A difference stops the run.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "common/text.h"
+#include "local/site_list.h"
+#include "support.h"
+
+using namespace tarven;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FreshProgramFolder();
+  const fs::path path = fuzz::WriteProgramFile("\\asteroid\\MultiLoc.F", fuzz::Text(data, size));
+  std::vector<std::string> lines, again;
+  std::string error;
+  if (!ReadSiteList(path, lines, &error)) return 0;
+  if (!SaveSiteList(path, lines, &error)) return 0;
+  if (!ReadSiteList(path, again, &error) || again != lines) std::abort();
+  for (const std::string& line : lines) {
+    if (line.find_first_of("\r\n") != std::string::npos) std::abort();
+    // Edit, OK: the boxes hold the fields' columns; the record made of them.
+    const SiteFields fields = SiteFieldsOf(line);
+    if (SiteFieldsProblem(fields).empty() && !SiteRecordProblem(MakeSiteRecord(fields), "").empty()) std::abort();
+    // Reformat all sites: only a line whose new form is the same site is rewritten.
+    if (!Trim(line).empty() && SiteReformatProblem(line).empty()) {
+      const std::string record = MakeSiteRecord(fields);
+      if (!SiteRecordProblem(record, "").empty()) std::abort();
+      const SiteValues before = DecodeSiteRecord(line), after = DecodeSiteRecord(record);
+      if (!(std::fabs(before.longitude - after.longitude) <= 0.05 / 60 + 1e-9) ||
+          !(std::fabs(before.latitude - after.latitude) <= 0.05 / 60 + 1e-9))
+        std::abort();
+    }
+  }
+  return 0;
+}
