@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "common/files.h"
+#include "common/record_file.h"
 #include "components/map_plotter.h"
 #include "display/star_chart.h"
 #include "support/recording_canvas.h"
@@ -206,6 +208,50 @@ TEST(StarChartDrawing, StarsOfTheSampleCatalogueAtTheirPlaces) {
   EXPECT_GT(stars, 50);
   EXPECT_NEAR(biggest->cx, g.centreX, 2);
   EXPECT_NEAR(biggest->cy, g.centreY, 2);
+}
+
+// The chart of Aldebaran from damaged copies of the catalogues: what cannot be drawn is
+// named with its file (and record) and what to do; it is never left out in silence (a
+// zone index running backwards once lost most of the chart's stars without a word).
+TEST(StarChartDrawing, DamagedCataloguesAreNamed) {
+  auto int32 = [](int32_t v) {
+    std::string b(4, '\0');
+    PutInt32LE(reinterpret_cast<unsigned char*>(b.data()), v);
+    return b;
+  };
+  std::string rows;  // index rows 72 to 74 set to record 500,000
+  for (int i = 0; i < 3 * 361; ++i) rows += int32(500000);
+  std::string nan(4, '\0');
+  PutFloatLE(reinterpret_cast<unsigned char*>(nan.data()), std::numeric_limits<float>::quiet_NaN());
+  const struct {
+    const char* what;
+    const char* file;
+    uint64_t offset;
+    std::string bytes;
+    const char* named;
+  } cases[] = {
+      {"the zone index running backwards", "starcats/Tycho2.inx", 72 * 361 * 4, rows,
+       "Tycho2.inx is damaged: entry 27076 (row 75, 0 degrees) points to record"},
+      {"Aldebaran's proper motion no number", "starcats/Tycho2.dat", (213104 - 1) * 27 + 4, nan,
+       "1 damaged star record was left out of the chart:\n"},
+      {"a PPM index record of \"    3x\"", "starcats/ppm10.inx", 69 * 8, "    3x",
+       "ppm10.inx, record 70: the star record number field holds \"    3x\""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempProgramFolder folder;
+    folder.CopyFromSample("starcats");
+    folder.Patch(k.file, k.offset, k.bytes);
+    StarChartRequest rq;
+    rq.centreRA = static_cast<float>(68.980161 * kRad);
+    rq.centreDec = static_cast<float>(16.509301 * kRad);
+    rq.halfWidth = 1.5f;
+    rq.magLimit = 14;
+    RecordingCanvas canvas(7200, 7200);
+    const StarChartGeometry g = PlotStarChart(canvas, rq);
+    EXPECT_NE(g.problem.find(k.named), std::string::npos) << g.problem;
+    EXPECT_NE(g.problem.find("Install the star catalogue again."), std::string::npos) << g.problem;
+  }
 }
 
 TEST(StarChartReadout, PlaceAndPrecisionUnderThePointer) {
