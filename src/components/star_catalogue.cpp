@@ -321,6 +321,15 @@ NumberedStar Failed(std::string message) {
   return r;
 }
 
+// A number index that could not be read: missing (nothing found, nothing to say) or
+// damaged (`error`).
+NumberedStar IndexUnread(const std::string& error) {
+  if (!error.empty()) return Failed(error);
+  NumberedStar r;
+  r.outcome = NumberedStar::Outcome::IndexMissing;
+  return r;
+}
+
 // The star of `record` found for a number: sound, or the lookup fails naming it.
 NumberedStar FoundStar(const StarCatalogue& catalogue, int64_t record, const StarRecord& star) {
   if (!IsSoundStar(star))
@@ -337,12 +346,7 @@ NumberedStar FoundStar(const StarCatalogue& catalogue, int64_t record, const Sta
 NumberedStar FindHipparcosStar(const StarCatalogue& catalogue, const fs::path& indexFile, int32_t hip) {
   std::string error;
   const auto record = HipparcosRecord(indexFile, hip, catalogue.RecordCount(), error);
-  if (!record) {
-    if (!error.empty()) return Failed(error);
-    NumberedStar r;
-    r.outcome = NumberedStar::Outcome::IndexMissing;
-    return r;
-  }
+  if (!record) return IndexUnread(error);
   if (*record < 1) return {};
   const auto star = catalogue.ReadStar(*record);
   if (!star) return Failed(catalogue.error());
@@ -474,12 +478,7 @@ std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n
 NumberedStar FindUCAC2Star(const StarCatalogue& catalogue, const fs::path& indexFile, int32_t n) {
   std::string error;
   const auto range = UCAC2RecordRange(indexFile, n, catalogue.RecordCount(), error);
-  if (!range) {
-    if (!error.empty()) return Failed(error);
-    NumberedStar r;
-    r.outcome = NumberedStar::Outcome::IndexMissing;
-    return r;
-  }
+  if (!range) return IndexUnread(error);
   std::vector<StarRecord> stars;
   if (!catalogue.ReadStars(range->First, range->Last, stars)) return Failed(catalogue.error());
   for (size_t i = 0; i < stars.size(); ++i)

@@ -14,9 +14,9 @@
 #include <tuple>
 
 #include "common/files.h"
-#include "common/record_file.h"
 #include "common/text.h"
 #include "elements/catalogue_lookup.h"
+#include "support/damaged_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -203,23 +203,7 @@ TEST(CatalogueLookup, PositionBoxesListExactlyTheStarsOfAnIndependentScan) {
 }
 
 namespace {
-
-std::string Int32Bytes(int32_t v) {
-  std::string b(4, '\0');
-  PutInt32LE(reinterpret_cast<unsigned char*>(b.data()), v);
-  return b;
-}
-std::string FloatBytes(float v) {
-  std::string b(4, '\0');
-  PutFloatLE(reinterpret_cast<unsigned char*>(b.data()), v);
-  return b;
-}
-
-constexpr int32_t kAldebaran = 21421;           // HIP
-constexpr int64_t kAldebaranRecord = 213104;    // its record of the sample Tycho2.dat
-uint64_t FieldOffset(int64_t record, size_t field) { return static_cast<uint64_t>(record - 1) * kStarRecordLength + field; }
 const RegionQuery kAroundAldebaran{"4", "35", "55", "16", "30"};
-
 }  // namespace
 
 // Damaged catalogue files, as a copy of the sample catalogue gets them: a star's record
@@ -230,44 +214,38 @@ const RegionQuery kAroundAldebaran{"4", "35", "55", "16", "30"};
 // found"); a box leaves the damaged record out and names it; a zone index running
 // backwards is refused (the box round Aldebaran once lost most of its stars in silence).
 TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
+  using namespace tarven::testing;
+  const FilePatch hipparcos{"starcats/Hipparcos Index.dat", (kAldebaranHip - 1) * 4, ""};
   const struct {
     const char* what;
-    const char* file;
-    uint64_t offset;
-    std::string bytes;
+    FilePatch patch;
     CatalogueLookup::Outcome hipparcos, region;
     const char* named;  // in the message of the failure, or the damaged line of the box
   } cases[] = {
-      {"a proper motion that is no number", "starcats/Tycho2.dat", FieldOffset(kAldebaranRecord, 4),
-       FloatBytes(std::numeric_limits<float>::quiet_NaN()), CatalogueLookup::Outcome::Failed,
+      {"a proper motion that is no number", AldebaranMotionNoNumber(), CatalogueLookup::Outcome::Failed,
        CatalogueLookup::Outcome::Found, "Tycho2.dat, record 213104: the PMRA (arcseconds a year) field holds \"nan\""},
-      {"an infinite proper motion", "starcats/Tycho2.dat", FieldOffset(kAldebaranRecord, 12),
-       FloatBytes(std::numeric_limits<float>::infinity()), CatalogueLookup::Outcome::Failed,
-       CatalogueLookup::Outcome::Found, "record 213104: the PMDec (arcseconds a year) field holds \"inf\""},
-      {"a declination of 0x7fffffff", "starcats/Tycho2.dat", FieldOffset(kAldebaranRecord, 8),
-       Int32Bytes(0x7fffffff), CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
+      {"an infinite proper motion", AldebaranField(12, FloatBytes(std::numeric_limits<float>::infinity())),
+       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
+       "record 213104: the PMDec (arcseconds a year) field holds \"inf\""},
+      {"a declination of 0x7fffffff", AldebaranField(8, Int32Bytes(0x7fffffff)), CatalogueLookup::Outcome::Failed,
+       CatalogueLookup::Outcome::Found,
        "record 213104: the Dec (degrees) field holds \"214.7483647\", which lies outside -90 to 90."},
-      {"a Hipparcos entry of -5", "starcats/Hipparcos Index.dat", (kAldebaran - 1) * 4, Int32Bytes(-5),
+      {"a Hipparcos entry of -5", {hipparcos.file, hipparcos.offset, Int32Bytes(-5)},
        CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
        "HIP 21421 points to record -5, outside the star catalogue"},
-      {"a Hipparcos entry naming another star", "starcats/Hipparcos Index.dat", (kAldebaran - 1) * 4,
-       Int32Bytes(kAldebaranRecord + 1), CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
-       "HIP 21421 points to record 213105 of "},
-      {"index rows 72 to 74 set to record 500,000", "starcats/Tycho2.inx", 72 * 361 * 4, [] {
-         std::string b;
-         for (int i = 0; i < 3 * 361; ++i) b += Int32Bytes(500000);
-         return b;
-       }(),
-       CatalogueLookup::Outcome::Found, CatalogueLookup::Outcome::Failed, "an index never runs backwards"},
+      {"a Hipparcos entry naming another star", {hipparcos.file, hipparcos.offset, Int32Bytes(kAldebaranRecord + 1)},
+       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found, "HIP 21421 points to record 213105 of "},
+      {"index rows 72 to 74 set to record 500,000", ZoneIndexRowsRunningBackwards(), CatalogueLookup::Outcome::Found,
+       CatalogueLookup::Outcome::Failed, "an index never runs backwards"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     TempProgramFolder folder;
     for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "starcats/Hipparcos Index.dat"})
       folder.CopyFromSample(f);
-    folder.Patch(k.file, k.offset, k.bytes);
+    folder.Patch(k.patch.file, k.patch.offset, k.patch.bytes);
 
-    const CatalogueLookup hip = ListHipparcos(std::to_string(kAldebaran));
+    const CatalogueLookup hip = ListHipparcos(std::to_string(kAldebaranHip));
     EXPECT_EQ(hip.outcome, k.hipparcos) << hip.message;
     if (k.hipparcos == CatalogueLookup::Outcome::Failed) {
       EXPECT_TRUE(hip.stars.empty());
@@ -283,14 +261,14 @@ TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
       EXPECT_NE(box.message.find("Tycho2.inx"), std::string::npos) << box.message;
       continue;
     }
-    const bool recordDamaged = std::string(k.file) == "starcats/Tycho2.dat";
+    const bool recordDamaged = std::string(k.patch.file) == "starcats/Tycho2.dat";
     EXPECT_GT(box.stars.size(), 10u);
     ASSERT_EQ(box.damaged.size(), recordDamaged ? 1u : 0u);
     if (recordDamaged) {
       EXPECT_NE(box.damaged[0].find(k.named), std::string::npos) << box.damaged[0];
     }
     bool listed = false;
-    for (const StarRecord& s : box.stars) listed = listed || (s.Flags == 2 && s.StarNumber == kAldebaran);
+    for (const StarRecord& s : box.stars) listed = listed || (s.Flags == 2 && s.StarNumber == kAldebaranHip);
     EXPECT_EQ(listed, !recordDamaged);
   }
 }

@@ -8,14 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "common/files.h"
-#include "common/record_file.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
 #include "components/star_catalogue.h"
 #include "observations/star_lookup.h"
+#include "support/damaged_catalogue.h"
 #include "support/temp_folder.h"
 #include "support/tycho2_excerpt.h"
 
@@ -125,23 +124,17 @@ TEST(HipparcosLookup, NumbersWithoutAStarAndMissingFiles) {
 // record (it once put the proper motion that is no number, or another star, into the
 // boxes), and what to do.
 TEST(HipparcosLookup, DamagedRecordsAndIndexEntriesFailNamingThem) {
-  auto bytes = [](auto put, auto v) {
-    std::string b(4, '\0');
-    put(reinterpret_cast<unsigned char*>(b.data()), v);
-    return b;
-  };
+  using namespace testing;
+  const uint64_t entry = (kAldebaranHip - 1) * 4;
   const struct {
     const char* what;
-    const char* file;
-    uint64_t offset;
-    std::string bytes;
+    FilePatch patch;
     const char* named;
   } cases[] = {
-      {"a proper motion that is no number", "starcats/Tycho2.dat", (213104 - 1) * 27 + 4,
-       bytes(PutFloatLE, std::numeric_limits<float>::quiet_NaN()), "Tycho2.dat, record 213104: the PMRA"},
-      {"an entry naming another star", "starcats/Hipparcos Index.dat", (21421 - 1) * 4, bytes(PutInt32LE, 213105),
+      {"a proper motion that is no number", AldebaranMotionNoNumber(), "Tycho2.dat, record 213104: the PMRA"},
+      {"an entry naming another star", {"starcats/Hipparcos Index.dat", entry, Int32Bytes(kAldebaranRecord + 1)},
        "HIP 21421 points to record 213105 of "},
-      {"an entry of -5", "starcats/Hipparcos Index.dat", (21421 - 1) * 4, bytes(PutInt32LE, -5),
+      {"an entry of -5", {"starcats/Hipparcos Index.dat", entry, Int32Bytes(-5)},
        "HIP 21421 points to record -5, outside"},
   };
   for (const auto& k : cases) {
@@ -149,8 +142,8 @@ TEST(HipparcosLookup, DamagedRecordsAndIndexEntriesFailNamingThem) {
     TempProgramFolder folder;
     folder.CopyFromSample("starcats/Tycho2.dat");
     folder.CopyFromSample("starcats/Hipparcos Index.dat");
-    folder.Patch(k.file, k.offset, k.bytes);
-    const StarLookupResult r = LookUpHipparcos("21421", Date(2025, 1, 1));
+    folder.Patch(k.patch.file, k.patch.offset, k.patch.bytes);
+    const StarLookupResult r = LookUpHipparcos(std::to_string(kAldebaranHip), Date(2025, 1, 1));
     EXPECT_EQ(r.outcome, Outcome::Failed);
     EXPECT_NE(r.message.find(k.named), std::string::npos) << r.message;
     EXPECT_NE(r.message.find("Install the star catalogue again."), std::string::npos) << r.message;

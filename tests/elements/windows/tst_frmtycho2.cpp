@@ -16,15 +16,14 @@
 #include <QtTest>
 
 #include <functional>
-#include <limits>
 
 #include "app/windows/frmMain.h"
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
-#include "common/record_file.h"
 #include "display/windows/frmStarChart.h"
 #include "elements/windows/frmTycho2.h"
+#include "support/damaged_catalogue.h"
 #include "support/kept_picture.h"
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
@@ -172,17 +171,10 @@ class TestTycho2 : public QObject {
   // stars are listed; the damaged star itself is never listed or charted.
   void damagedRecordsAreToldOnceBeforeTheListing() {
     // Aldebaran's record (213104 of the sample) with a proper motion that is no number.
-    std::string nan(4, '\0');
-    PutFloatLE(reinterpret_cast<unsigned char*>(nan.data()), std::numeric_limits<float>::quiet_NaN());
-    folder_->Patch("starcats/Tycho2.dat", (213104 - 1) * 27 + 4, nan);
+    const testing::FilePatch damage = testing::AldebaranMotionNoNumber();
+    folder_->Patch(damage.file, damage.offset, damage.bytes);
     frmTycho2* w = frmTycho2::ShowModeless();
-    w->optCat[2]->click();
-    w->txtRAh->setText("4");
-    w->txtRAm->setText("35");
-    w->txtRAs->setText("55");
-    w->txtDecD->setText("16");
-    w->txtDecM->setText("30");
-    w->cmdGetCoords->click();
+    LookUpAroundAldebaran(w);
     QCOMPARE(prompts_->messages().size(), size_t{1});
     const std::string told = prompts_->messages()[0];
     QVERIFY2(told.rfind("1 damaged star record was left out of the listing:\n", 0) == 0, told.c_str());
@@ -240,13 +232,7 @@ class TestTycho2 : public QObject {
 
   void formatSortCopySave() {
     frmTycho2* w = frmTycho2::ShowModeless();
-    w->optCat[2]->click();
-    w->txtRAh->setText("4");
-    w->txtRAm->setText("35");
-    w->txtRAs->setText("55");
-    w->txtDecD->setText("16");
-    w->txtDecM->setText("30");
-    w->cmdGetCoords->click();
+    LookUpAroundAldebaran(w);
     QStringList lines = w->txtTycho2->toPlainText().split('\n', Qt::SkipEmptyParts);
     QVERIFY(lines.size() > 10);
     // Sorted by right ascension (columns from 15), then by star number.
@@ -312,6 +298,17 @@ class TestTycho2 : public QObject {
   }
 
  private:
+  // The stars within a degree of Aldebaran, looked up by position.
+  static void LookUpAroundAldebaran(frmTycho2* w) {
+    w->optCat[2]->click();
+    w->txtRAh->setText("4");
+    w->txtRAm->setText("35");
+    w->txtRAs->setText("55");
+    w->txtDecD->setText("16");
+    w->txtDecM->setText("30");
+    w->cmdGetCoords->click();
+  }
+
   std::unique_ptr<testing::TempProgramFolder> folder_;
   std::unique_ptr<ScriptedPrompts> prompts_;
 };
