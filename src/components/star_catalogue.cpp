@@ -62,6 +62,13 @@ bool OpenRecords(RecordFile& f, const fs::path& path, size_t length, const char*
   return true;
 }
 
+// The memory of the last zone index a thread closed, kept for the next it opens.
+thread_local std::vector<int32_t> t_spareIndex;
+
+void Recycle(std::vector<int32_t>&& entries) {
+  if (entries.capacity() > t_spareIndex.capacity()) t_spareIndex = std::move(entries);
+}
+
 int64_t RAUnitsFrom0(const StarRecord& s) { return int64_t{s.RA} + 180 * kUnitsPerDegree; }
 
 int FloorDegrees(int32_t units) {
@@ -200,24 +207,36 @@ bool StarCatalogue::ReadZoneIndex(const fs::path& index) {
   if (!f.Open(index, kStarIndexEntryLength)) return Fail("The index file " + DisplayName(index) + " cannot be opened.");
   const uint64_t want = static_cast<uint64_t>(kStarIndexEntries) * kStarIndexEntryLength;
   if (f.FileLength() != want) return Fail(IndexLengthWrong(index, f.FileLength()));
-  std::vector<unsigned char> buf(static_cast<size_t>(want));
-  if (!f.ReadSpan(1, kStarIndexEntries, buf.data()))
+  // The entries are read into the memory of the thread's last index: a lookup or a chart
+  // opens the catalogue anew each time, and fresh memory of this size costs more to map
+  // than the reading and the check together.
+  std::vector<int32_t> entries = std::move(t_spareIndex);
+  entries.resize(static_cast<size_t>(kStarIndexEntries));
+  if (!f.ReadSpan(1, kStarIndexEntries, entries.data())) {
+    Recycle(std::move(entries));
     return Fail("The index file " + DisplayName(index) + " cannot be read.");
+  }
   // Every entry within the catalogue, and none before the entry ahead of it: the rows
   // follow each other and the degrees of a row ascend. An entry of 0 stands for record 1.
-  std::vector<int32_t> entries(static_cast<size_t>(kStarIndexEntries));
   const int64_t count = RecordCount();
   int64_t last = 0;  // the entry that holds the highest record so far, and its value
   int32_t lastValue = 0;
   for (int64_t i = 0; i < kStarIndexEntries; ++i) {
-    const int32_t v = GetInt32LE(buf.data() + i * kStarIndexEntryLength);
-    if (v < 0 || v > count + 1) return Fail(PointsPastEnd(index, i + 1, v, DisplayName(stars_.Path()), count));
-    if (v != 0 && v < lastValue) return Fail(RunsBackwards(index, i + 1, v, last, lastValue));
+    int32_t& e = entries[static_cast<size_t>(i)];
+    const int32_t v = GetInt32LE(reinterpret_cast<const unsigned char*>(&e));
+    e = v;
+    if (v < 0 || v > count + 1) {
+      Recycle(std::move(entries));
+      return Fail(PointsPastEnd(index, i + 1, v, DisplayName(stars_.Path()), count));
+    }
+    if (v != 0 && v < lastValue) {
+      Recycle(std::move(entries));
+      return Fail(RunsBackwards(index, i + 1, v, last, lastValue));
+    }
     if (v > lastValue) {
       last = i + 1;
       lastValue = v;
     }
-    entries[static_cast<size_t>(i)] = v;
   }
   index_ = std::move(entries);
   indexPath_ = index;
@@ -231,6 +250,7 @@ bool StarCatalogue::Open(const StarCatalogueFiles& files, bool withIndex) {
 void StarCatalogue::Close() {
   count_ = 0;
   stars_.Close();
+  Recycle(std::move(index_));
   index_.clear();
   indexPath_.clear();
 }

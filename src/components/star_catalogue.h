@@ -120,14 +120,19 @@ constexpr int16_t kFaintestStarMagnitude = 9999;
 // by cos(Dec): near a pole it may exceed the limit on the sky many times.
 bool StarPMRAWithinLimit(const StarRecord& s);
 // True when every field of `s` holds what a star can have (the check made as records are
-// decoded; cheap for a sound record).
+// decoded, so it is cheap for a sound record: each range one unsigned comparison, all of
+// them joined without branches; NaN fails the comparisons of the proper motions).
 inline bool IsSoundStar(const StarRecord& s) {
-  return s.RA >= -kStarRAUnitsLimit && s.RA <= kStarRAUnitsLimit && s.Dec >= -kStarDecUnitsLimit &&
-         s.Dec <= kStarDecUnitsLimit && std::fabs(s.PMDec) <= kStarProperMotionLimit &&
-         (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s)) &&
-         s.Parallax >= kLowestStarParallax && s.Parallax <= kHighestStarParallax &&
-         s.MagV >= kBrightestStarMagnitude && s.MagV <= kFaintestStarMagnitude &&
-         s.MagB >= kBrightestStarMagnitude && s.MagB <= kFaintestStarMagnitude;
+  auto within = [](int64_t v, int64_t lo, int64_t hi) {
+    return static_cast<uint64_t>(v - lo) <= static_cast<uint64_t>(hi - lo);
+  };
+  const bool fields = within(s.RA, -kStarRAUnitsLimit, kStarRAUnitsLimit) &
+                      within(s.Dec, -kStarDecUnitsLimit, kStarDecUnitsLimit) &
+                      (std::fabs(s.PMDec) <= kStarProperMotionLimit) &
+                      within(s.Parallax, kLowestStarParallax, kHighestStarParallax) &
+                      within(s.MagV, kBrightestStarMagnitude, kFaintestStarMagnitude) &
+                      within(s.MagB, kBrightestStarMagnitude, kFaintestStarMagnitude);
+  return fields && (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s));
 }
 // What to do about a damaged catalogue file, the last sentence of every such message.
 inline constexpr const char* kInstallCatalogueAgain = "Install the star catalogue again.";
@@ -160,6 +165,7 @@ struct RecordRange {
 class StarCatalogue {
  public:
   StarCatalogue() = default;
+  ~StarCatalogue() { Close(); }
   StarCatalogue(const StarCatalogue&) = delete;
   StarCatalogue& operator=(const StarCatalogue&) = delete;
 
