@@ -124,15 +124,15 @@ bool StarPMRAWithinLimit(const StarRecord& s);
 // them joined without branches; NaN fails the comparisons of the proper motions).
 inline bool IsSoundStar(const StarRecord& s) {
   auto within = [](int64_t v, int64_t lo, int64_t hi) {
-    return static_cast<uint64_t>(v - lo) <= static_cast<uint64_t>(hi - lo);
+    return static_cast<unsigned>(static_cast<uint64_t>(v - lo) <= static_cast<uint64_t>(hi - lo));
   };
-  const bool fields = within(s.RA, -kStarRAUnitsLimit, kStarRAUnitsLimit) &
-                      within(s.Dec, -kStarDecUnitsLimit, kStarDecUnitsLimit) &
-                      (std::fabs(s.PMDec) <= kStarProperMotionLimit) &
-                      within(s.Parallax, kLowestStarParallax, kHighestStarParallax) &
-                      within(s.MagV, kBrightestStarMagnitude, kFaintestStarMagnitude) &
-                      within(s.MagB, kBrightestStarMagnitude, kFaintestStarMagnitude);
-  return fields && (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s));
+  const unsigned fields = within(s.RA, -kStarRAUnitsLimit, kStarRAUnitsLimit) &
+                          within(s.Dec, -kStarDecUnitsLimit, kStarDecUnitsLimit) &
+                          static_cast<unsigned>(std::fabs(s.PMDec) <= kStarProperMotionLimit) &
+                          within(s.Parallax, kLowestStarParallax, kHighestStarParallax) &
+                          within(s.MagV, kBrightestStarMagnitude, kFaintestStarMagnitude) &
+                          within(s.MagB, kBrightestStarMagnitude, kFaintestStarMagnitude);
+  return fields != 0 && (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s));
 }
 // What to do about a damaged catalogue file, the last sentence of every such message.
 inline constexpr const char* kInstallCatalogueAgain = "Install the star catalogue again.";
