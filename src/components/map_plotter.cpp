@@ -566,6 +566,7 @@ void MapPlotter::DrawPPMChart(float ra0, float dec0, float centreX, float centre
   if (!surface_) return;
   const SkyBox box = BoxOfChart(ra0, dec0, halfWidth);
   std::vector<ChartStar> stars;
+  std::vector<std::string> damaged;  // records left out, told once
   for (const std::string& zoneName :
        PPMZoneList(static_cast<float>(box.decLow), static_cast<float>(box.decHigh), 0)) {
     PPMZone zone;
@@ -585,9 +586,17 @@ void MapPlotter::DrawPPMChart(float ra0, float dec0, float centreX, float centre
         problem_ = zone.error();
         continue;
       }
-      for (const PPMStarRecord& s : span.Stars) stars.push_back({s.RARadians(), s.DecRadians(), s.Magnitude()});
+      for (size_t i = 0; i < span.Stars.size(); ++i) {
+        const PPMStarRecord& s = span.Stars[i];
+        if (!s.IsSound()) {
+          damaged.push_back(DamagedPPMStarRecord(zone.StarsPath(), span.First + static_cast<int64_t>(i), s));
+          continue;
+        }
+        stars.push_back({s.RARadians(), s.DecRadians(), s.Magnitude()});
+      }
     }
   }
+  if (problem_.empty()) problem_ = DamagedStarsMessage(damaged, "the chart");
   DrawChartStars(stars, ra0, dec0, centreX, centreY, scale, halfWidth, magnitudeLimit);
 }
 
@@ -599,6 +608,7 @@ void MapPlotter::DrawStarChart(float ra0, float dec0, float centreX, float centr
   if (allCatalogues != 0) {
     const SkyBox box = BoxOfChart(ra0, dec0, halfWidth);
     std::vector<ChartStar> stars;
+    std::vector<std::string> damaged;  // records left out, told once
     for (const StarCatalogueFiles& files : {kTycho2Catalogue, kGoffinCatalogue}) {
       StarCatalogue cat;
       if (!cat.Open(files)) {
@@ -620,15 +630,23 @@ void MapPlotter::DrawStarChart(float ra0, float dec0, float centreX, float centr
             problem = cat.error();
             continue;
           }
-          for (const StarRecord& s : span)
+          for (size_t i = 0; i < span.size(); ++i) {
+            const StarRecord& s = span[i];
+            if (!IsSoundStar(s)) {
+              damaged.push_back(DamagedStarRecord(cat.StarsPath(), std::max(*first, 1) + static_cast<int64_t>(i), s));
+              continue;
+            }
             stars.push_back({s.RADegrees() / kDeg, s.DecDegrees() / kDeg,
                              static_cast<float>((visual != 0 ? s.MagV : s.MagB) / 100.0)});
+          }
         }
     }
+    if (problem.empty()) problem = DamagedStarsMessage(damaged, "the chart");
     DrawChartStars(stars, ra0, dec0, centreX, centreY, scale, halfWidth, magnitudeLimit);
   }
   DrawPPMChart(ra0, dec0, centreX, centreY, scale, static_cast<int16_t>(std::ceil(halfWidth)), magnitudeLimit);
-  if (problem_.empty()) problem_ = problem;
+  // The Tycho-2-format catalogues' problem first, then the PPM zones'.
+  if (!problem.empty()) problem_ = problem_.empty() ? problem : problem + "\n\n" + problem_;
 }
 
 MapPlotter& TheMapPlotter() {

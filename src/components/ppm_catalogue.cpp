@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "common/text.h"
+#include "components/star_catalogue.h"
 
 namespace tarven {
 
@@ -118,6 +119,34 @@ double PPMStarRecord::DecRadians() const { return DecDegrees() / kDegreesPerRadi
 
 float PPMStarRecord::Magnitude() const { return static_cast<float>(Bytes[12] / 10.0 - 10); }
 
+namespace {
+constexpr int kBrightestMagCode = 80;  // -2.0 mag
+}  // namespace
+
+bool PPMStarRecord::IsSound() const {
+  const double ra = RAHours(), dec = DecDegrees();
+  return ra <= 24 && dec >= -90 && dec <= 90 && Bytes[12] >= kBrightestMagCode;
+}
+
+std::string DamagedPPMStarRecord(const fs::path& file, int64_t record, const PPMStarRecord& star) {
+  struct Field {
+    const char* name;
+    double value, lo, hi;
+  };
+  const Field fields[] = {
+      {"RA (hours)", star.RAHours(), 0, 24},
+      {"Dec (degrees)", star.DecDegrees(), -90, 90},
+      {"magnitude", star.Magnitude(), kBrightestMagCode / 10.0 - 10, 255 / 10.0 - 10},
+  };
+  const std::string where = DisplayName(file) + ", record " + std::to_string(record);
+  for (const Field& f : fields) {
+    if (f.value >= f.lo && f.value <= f.hi) continue;
+    const std::string text = ShortNumberText(f.value);
+    return DamagedFieldMessage(where, f.name, text, NumberFieldFault(text, f.lo, f.hi));
+  }
+  return where + " is damaged.";
+}
+
 int PPMStarRecord::PMRACode() const { return 100 * Bytes[4] + Bytes[5] - kPMCodeOffset; }
 
 int PPMStarRecord::PMDecCode() const { return 100 * Bytes[10] + Bytes[11] - kPMCodeOffset; }
@@ -145,22 +174,15 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
       return false;
     }
   }
-  if (!index_.Open(indexFile, kPPMIndexRecordLength) || !stars_.Open(starsFile, kPPMStarRecordLength)) {
-    error_ = "The PPM zone files " + DisplayName(starsFile) + " and " + DisplayName(indexFile) +
-             " cannot be opened.";
-    Close();
-    return false;
-  }
-  if (index_.FileLength() != kPPMIndexRecords * kPPMIndexRecordLength) {
-    error_ = "The PPM zone index " + DisplayName(indexFile) + " is damaged or truncated: it is " +
-             std::to_string(index_.FileLength()) + " bytes long instead of " +
-             std::to_string(kPPMIndexRecords * kPPMIndexRecordLength) + " bytes (361 records of 8 bytes).";
+  const std::string again = std::string(" ") + kInstallCatalogueAgain;
+  if (!stars_.Open(starsFile, kPPMStarRecordLength)) {
+    error_ = "The PPM zone file " + DisplayName(starsFile) + " cannot be opened.";
     Close();
     return false;
   }
   if (!stars_.WholeRecords() || stars_.RecordCount() < 1) {
     error_ = "The PPM zone file " + DisplayName(starsFile) + " is damaged: its length (" +
-             std::to_string(stars_.FileLength()) + " bytes) is not a header and whole 14-byte star records.";
+             std::to_string(stars_.FileLength()) + " bytes) is not a header and whole 14-byte star records." + again;
     Close();
     return false;
   }
@@ -169,7 +191,8 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   header = header.substr(0, header.find_first_of("\r\n"));
   std::string first = Trim(header.substr(0, header.find_first_of(", \t", header.find_first_not_of(" \t"))));
   if (first.empty() || first.find_first_not_of("0123456789+-") != std::string::npos) {
-    error_ = "The PPM zone file " + DisplayName(starsFile) + " is damaged: its first record holds no base number.";
+    error_ = "The PPM zone file " + DisplayName(starsFile) + " is damaged: its first record holds no base number." +
+             again;
     Close();
     return false;
   }
@@ -177,7 +200,11 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   const auto base = WholeNumberIn(first, 0, static_cast<int>(std::numeric_limits<int32_t>::max() - stars_.RecordCount()));
   if (!base) {
     error_ = "The PPM zone file " + DisplayName(starsFile) + " is damaged: its base number " + first +
-             " is out of range.";
+             " is out of range." + again;
+    Close();
+    return false;
+  }
+  if (!ReadIndex(indexFile)) {
     Close();
     return false;
   }
@@ -185,30 +212,72 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   return true;
 }
 
+bool PPMZone::ReadIndex(const fs::path& indexFile) {
+  const std::string again = std::string(" ") + kInstallCatalogueAgain;
+  RecordFile f;
+  if (!f.Open(indexFile, kPPMIndexRecordLength)) {
+    error_ = "The PPM zone index " + DisplayName(indexFile) + " cannot be opened.";
+    return false;
+  }
+  if (f.FileLength() != kPPMIndexRecords * kPPMIndexRecordLength) {
+    error_ = "The PPM zone index " + DisplayName(indexFile) + " is damaged or truncated: it is " +
+             std::to_string(f.FileLength()) + " bytes long instead of " +
+             std::to_string(kPPMIndexRecords * kPPMIndexRecordLength) + " bytes (361 records of 8 bytes)." + again;
+    return false;
+  }
+  std::string bytes(kPPMIndexRecords * kPPMIndexRecordLength, '\0');
+  if (!f.ReadSpan(1, kPPMIndexRecords, bytes.data())) {
+    error_ = "The PPM zone index " + DisplayName(indexFile) + " cannot be read.";
+    return false;
+  }
+  // Each record's first 6 bytes: a whole number from 0 (an entry past the end of the
+  // index) to one past the last star, and none before the record ahead of it (0 aside).
+  const int64_t count = RecordCount();
+  const double highest = static_cast<double>(std::min<int64_t>(count + 1, std::numeric_limits<int32_t>::max()));
+  std::vector<int32_t> entries;
+  int32_t lastValue = 0;
+  int lastRecord = 0;
+  for (int j = 1; j <= kPPMIndexRecords; ++j) {
+    const std::string_view field = std::string_view(bytes).substr(static_cast<size_t>(j - 1) * kPPMIndexRecordLength, 6);
+    const std::string where = DisplayName(indexFile) + ", record " + std::to_string(j);
+    const auto v = NumberFieldIn(field, 0, highest, false);
+    if (!v || *v != std::floor(*v)) {
+      const std::string fault = !v ? NumberFieldFault(field, 0, highest, false)
+                                   : "is not a whole number";
+      error_ = DamagedFieldMessage(where, "star record number", field, fault) + again;
+      return false;
+    }
+    const auto value = static_cast<int32_t>(*v);
+    if (value != 0 && value < lastValue) {
+      error_ = "The PPM zone index " + DisplayName(indexFile) + " is damaged: record " + std::to_string(j) +
+               " points to star record " + std::to_string(value) + ", before record " + std::to_string(lastValue) +
+               " of index record " + std::to_string(lastRecord) + " ahead of it: an index never runs backwards." +
+               again;
+      return false;
+    }
+    if (value > lastValue) {
+      lastValue = value;
+      lastRecord = j;
+    }
+    entries.push_back(value);
+  }
+  index_ = std::move(entries);
+  return true;
+}
+
 void PPMZone::Close() {
   stars_.Close();
-  index_.Close();
+  index_.clear();
   base_ = 0;
 }
 
 std::optional<int32_t> PPMZone::IndexRecord(int j) const {
-  char b[kPPMIndexRecordLength];
-  if (!index_.Read(j, b)) {
-    error_ = "The PPM zone index " + DisplayName(index_.Path()) + " cannot be read.";
+  if (index_.empty()) {
+    error_ = "The PPM zone " + DisplayName(stars_.Path()) + " is not open.";
     return std::nullopt;
   }
-  // A record number from 0 (an entry past the end of the index) to one past the last star;
-  // any other text ("9e99", "-3") is named as it stands, never cast.
-  const std::string_view field(b, 6);
-  const int64_t count = RecordCount();
-  const auto v = WholeNumberIn(field, 0, static_cast<int>(std::min<int64_t>(count + 1, std::numeric_limits<int>::max())));
-  if (!v) {
-    error_ = "The PPM zone index " + DisplayName(index_.Path()) + " is damaged: record " + std::to_string(j) +
-             " points to record " + Trim(field) + ", outside " + DisplayName(stars_.Path()) + " (" +
-             std::to_string(count) + " records).";
-    return std::nullopt;
-  }
-  return static_cast<int32_t>(*v);
+  if (j < 1 || j > kPPMIndexRecords) return 0;
+  return index_[static_cast<size_t>(j - 1)];
 }
 
 bool PPMZone::ReadStars(int64_t first, int64_t last, PPMStarSpan& out) const {

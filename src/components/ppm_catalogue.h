@@ -61,10 +61,19 @@ struct PPMStarRecord {
   float Magnitude() const;
   int PMRACode() const;   // 0.0001 s of time per year
   int PMDecCode() const;  // 0.001 arcsec per year
+  // True when the record holds a place on the sky (right ascension 0 to 24 hours,
+  // declination -90 to +90 degrees) and a magnitude a star can have (-2 or fainter; the
+  // record holds none fainter than 15.5); a record of other bytes is damage.
+  bool IsSound() const;
   // Proper-motion increments, radians, for T years after 2000.0 (32-bit floats).
   float PMRAIncrement(float years) const;
   float PMDecIncrement(float years) const;
 };
+
+// The first field of damaged star record `record` of the zone star file `file` (full
+// path), in the one wording of a damaged field: "starcats/ppm40.dat, record 57: the RA
+// (hours) field holds "129.0182", which lies outside 0 to 24."
+std::string DamagedPPMStarRecord(const fs::path& file, int64_t record, const PPMStarRecord& star);
 
 // Records of a zone's star file read together: Stars[i] is record First + i.
 struct PPMStarSpan {
@@ -75,9 +84,10 @@ struct PPMStarSpan {
 // One zone (index and star file), opened for one search day.
 class PPMZone {
  public:
-  // Opens `zone` ("\starcats\ppm40") under the program folder. False, with a message
-  // naming the file, when a file is missing, truncated or not whole records, or the
-  // header holds no base number.
+  // Opens `zone` ("\starcats\ppm40") under the program folder and reads its index. False,
+  // with a message naming the file (and the index record) and what to do, when a file is
+  // missing, truncated or not whole records, the header holds no base number, or an index
+  // record is no whole number, points outside the star file or runs backwards.
   bool Open(std::string_view zone);
   bool Open(const fs::path& starsFile, const fs::path& indexFile);
   void Close();
@@ -86,9 +96,10 @@ class PPMZone {
   int32_t BaseNumber() const { return base_; }
   // Records of the star file, the header included.
   int64_t RecordCount() const { return stars_.RecordCount(); }
-  // Index record j (1..361) as a record number; a record past the end reads as 0.
-  // nullopt (error() set) when it names a record outside the star file.
+  // Index record j (1..361) as a record number, as checked at opening; a record past the
+  // end reads as 0. nullopt only when the zone is not open.
   std::optional<int32_t> IndexRecord(int j) const;
+  const fs::path& StarsPath() const { return stars_.Path(); }
   // Star records first..last, both included, in one read; the span starts at record 2 at
   // the earliest (the header is never read as a star) and ends at the last record.
   bool ReadStars(int64_t first, int64_t last, PPMStarSpan& out) const;
@@ -96,8 +107,10 @@ class PPMZone {
   int32_t PPMNumber(int64_t record) const { return static_cast<int32_t>(base_ + record - 2); }
 
  private:
+  bool ReadIndex(const fs::path& indexFile);
+
   RecordFile stars_;
-  RecordFile index_;
+  std::vector<int32_t> index_;  // records 1..361
   int32_t base_ = 0;
   mutable std::string error_;
 };

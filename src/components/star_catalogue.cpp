@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/text.h"
 
@@ -14,14 +15,26 @@ constexpr int64_t kUnitsPerDegree = 10000000;
 std::string IndexLengthWrong(const fs::path& path, uint64_t length) {
   return "The index file " + DisplayName(path) + " is damaged or truncated: it is " + std::to_string(length) +
          " bytes long instead of " + std::to_string(kStarIndexEntries * kStarIndexEntryLength) + " bytes (" +
-         std::to_string(kStarIndexEntries) + " entries of 4 bytes).";
+         std::to_string(kStarIndexEntries) + " entries of 4 bytes). " + kInstallCatalogueAgain;
+}
+
+// Entry `entry` (from 1) of a zone index as the message names it.
+std::string ZoneIndexEntryName(int64_t entry) {
+  const int64_t row = (entry - 1) / kStarIndexRowLength, k = (entry - 1) % kStarIndexRowLength;
+  return "entry " + std::to_string(entry) + " (row " + std::to_string(row) + ", " + std::to_string(k) + " degrees)";
 }
 
 std::string PointsPastEnd(const fs::path& index, int64_t entry, int64_t value, const std::string& catalogue,
                           int64_t records) {
-  return "The index file " + DisplayName(index) + " is damaged: entry " + std::to_string(entry) +
+  return "The index file " + DisplayName(index) + " is damaged: " + ZoneIndexEntryName(entry) +
          " points to record " + std::to_string(value) + ", outside the star catalogue " + catalogue + " (" +
-         std::to_string(records) + " records).";
+         std::to_string(records) + " records). " + kInstallCatalogueAgain;
+}
+
+std::string RunsBackwards(const fs::path& index, int64_t entry, int64_t value, int64_t before, int64_t beforeValue) {
+  return "The index file " + DisplayName(index) + " is damaged: " + ZoneIndexEntryName(entry) +
+         " points to record " + std::to_string(value) + ", before record " + std::to_string(beforeValue) + " of " +
+         ZoneIndexEntryName(before) + " ahead of it: an index never runs backwards. " + kInstallCatalogueAgain;
 }
 
 // Opens a fixed-record file for reading. Returns false with `missing` set when it does not
@@ -42,11 +55,18 @@ bool OpenRecords(RecordFile& f, const fs::path& path, size_t length, const char*
   if (!f.WholeRecords()) {
     error = std::string("The ") + what + " " + DisplayName(path) + " is damaged: its length (" +
             std::to_string(f.FileLength()) + " bytes) is not a whole number of " + std::to_string(length) +
-            "-byte records.";
+            "-byte records. " + kInstallCatalogueAgain;
     f.Close();
     return false;
   }
   return true;
+}
+
+// The memory of the last zone index a thread closed, kept for the next it opens.
+thread_local std::vector<int32_t> t_spareIndex;
+
+void Recycle(std::vector<int32_t>&& entries) {
+  if (entries.capacity() > t_spareIndex.capacity()) t_spareIndex = std::move(entries);
 }
 
 int64_t RAUnitsFrom0(const StarRecord& s) { return int64_t{s.RA} + 180 * kUnitsPerDegree; }
@@ -108,6 +128,47 @@ bool operator==(const StarRecord& a, const StarRecord& b) {
          a.MagV == b.MagV && a.MagB == b.MagB && a.Flags == b.Flags && a.StarNumber == b.StarNumber;
 }
 
+// ---- What a star record can hold -----------------------------------------------------
+
+bool StarPMRAWithinLimit(const StarRecord& s) {
+  // |PMRA| cos(Dec) on the sky; false for a motion that is no number.
+  const double c = std::cos(s.Dec / double{kUnitsPerDegree} / 57.2957795130825);
+  return std::fabs(double{s.PMRA}) * c <= kStarProperMotionLimit;
+}
+
+std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRecord& s) {
+  struct Field {
+    const char* name;
+    double value, lo, hi;
+  };
+  const double dec = s.Dec / double{kUnitsPerDegree};
+  const double cosDec = std::cos(std::clamp(dec, -90.0, 90.0) / 57.2957795130825);
+  const double pmRALimit = kStarProperMotionLimit / std::max(cosDec, 1e-9);
+  const Field fields[] = {
+      {"RA (degrees)", s.RADegrees(), 0, 360},
+      {"Dec (degrees)", dec, -90, 90},
+      {"PMRA (arcseconds a year)", s.PMRA, -pmRALimit, pmRALimit},
+      {"PMDec (arcseconds a year)", s.PMDec, -kStarProperMotionLimit, kStarProperMotionLimit},
+      {"Parallax (arcseconds)", s.Parallax / 10000.0, kLowestStarParallax / 10000.0, kHighestStarParallax / 10000.0},
+      {"MagV", s.MagV / 100.0, kBrightestStarMagnitude / 100.0, kFaintestStarMagnitude / 100.0},
+      {"MagB", s.MagB / 100.0, kBrightestStarMagnitude / 100.0, kFaintestStarMagnitude / 100.0},
+  };
+  const std::string where = DisplayName(file) + ", record " + std::to_string(record);
+  for (const Field& f : fields) {
+    if (f.value >= f.lo && f.value <= f.hi) continue;  // false for NaN
+    const std::string text = ShortNumberText(f.value);
+    return DamagedFieldMessage(where, f.name, text, NumberFieldFault(text, f.lo, f.hi));
+  }
+  return where + " is damaged.";
+}
+
+std::string DamagedStarsMessage(const std::vector<std::string>& records, std::string_view what) {
+  if (records.empty()) return {};
+  const size_t n = records.size();
+  return std::to_string(n) + (n == 1 ? " damaged star record was" : " damaged star records were") + " left out of " +
+         std::string(what) + ":" + ListedLines(records) + "\n" + kInstallCatalogueAgain;
+}
+
 int StarRow(double decDegrees) { return 89 - static_cast<int>(std::floor(decDegrees)); }
 
 int StarRowOf(const StarRecord& star) {
@@ -129,26 +190,56 @@ bool StarCatalogue::Open(const fs::path& stars, const fs::path& index) {
     return false;
   }
   count_ = stars_.RecordCount();
-  if (!index.empty()) {
-    std::error_code ec;
-    if (!fs::is_regular_file(index, ec)) {
-      missing_ = true;
-      error_ = "The index file " + DisplayName(index) + " was not found.";
-      Close();
-      return false;
+  if (!index.empty() && !ReadZoneIndex(index)) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool StarCatalogue::ReadZoneIndex(const fs::path& index) {
+  std::error_code ec;
+  if (!fs::is_regular_file(index, ec)) {
+    missing_ = true;
+    return Fail("The index file " + DisplayName(index) + " was not found.");
+  }
+  RecordFile f;
+  if (!f.Open(index, kStarIndexEntryLength)) return Fail("The index file " + DisplayName(index) + " cannot be opened.");
+  const uint64_t want = static_cast<uint64_t>(kStarIndexEntries) * kStarIndexEntryLength;
+  if (f.FileLength() != want) return Fail(IndexLengthWrong(index, f.FileLength()));
+  // The entries are read into the memory of the thread's last index: a lookup or a chart
+  // opens the catalogue anew each time, and fresh memory of this size costs more to map
+  // than the reading and the check together.
+  std::vector<int32_t> entries = std::move(t_spareIndex);
+  entries.resize(static_cast<size_t>(kStarIndexEntries));
+  if (!f.ReadSpan(1, kStarIndexEntries, entries.data())) {
+    Recycle(std::move(entries));
+    return Fail("The index file " + DisplayName(index) + " cannot be read.");
+  }
+  // Every entry within the catalogue, and none before the entry ahead of it: the rows
+  // follow each other and the degrees of a row ascend. An entry of 0 stands for record 1.
+  const int64_t count = RecordCount();
+  int64_t last = 0;  // the entry that holds the highest record so far, and its value
+  int32_t lastValue = 0;
+  for (int64_t i = 0; i < kStarIndexEntries; ++i) {
+    int32_t& e = entries[static_cast<size_t>(i)];
+    const int32_t v = GetInt32LE(reinterpret_cast<const unsigned char*>(&e));
+    e = v;
+    if (v < 0 || v > count + 1) {
+      Recycle(std::move(entries));
+      return Fail(PointsPastEnd(index, i + 1, v, DisplayName(stars_.Path()), count));
     }
-    if (!index_.Open(index, kStarIndexEntryLength)) {
-      error_ = "The index file " + DisplayName(index) + " cannot be opened.";
-      Close();
-      return false;
+    if (v != 0 && v < lastValue) {
+      Recycle(std::move(entries));
+      return Fail(RunsBackwards(index, i + 1, v, last, lastValue));
     }
-    const uint64_t want = static_cast<uint64_t>(kStarIndexEntries) * kStarIndexEntryLength;
-    if (index_.FileLength() != want) {
-      error_ = IndexLengthWrong(index, index_.FileLength());
-      Close();
-      return false;
+    if (v > lastValue) {
+      last = i + 1;
+      lastValue = v;
     }
   }
+  index_ = std::move(entries);
+  indexPath_ = index;
   return true;
 }
 
@@ -159,47 +250,24 @@ bool StarCatalogue::Open(const StarCatalogueFiles& files, bool withIndex) {
 void StarCatalogue::Close() {
   count_ = 0;
   stars_.Close();
-  index_.Close();
+  Recycle(std::move(index_));
+  index_.clear();
+  indexPath_.clear();
 }
 
 std::optional<int32_t> StarCatalogue::StarIndexEntryAt(int64_t number) const {
-  if (!index_.IsOpen()) {
+  if (index_.empty()) {
     Fail("The star catalogue " + DisplayName(stars_.Path()) + " was opened without its index.");
     return std::nullopt;
   }
-  if (number < 1) return 1;
-  if (number > kStarIndexEntries) number = kStarIndexEntries;
-  unsigned char b[4];
-  if (!index_.Read(number, b)) {
-    Fail("The index file " + DisplayName(index_.Path()) + " cannot be read.");
-    return std::nullopt;
-  }
-  int32_t v = GetInt32LE(b);
-  const int64_t count = RecordCount();
-  if (v < 0 || v > count + 1) {
-    Fail(PointsPastEnd(index_.Path(), number, v, DisplayName(stars_.Path()), count));
-    return std::nullopt;
-  }
-  return v;
+  return IndexEntryFrom(index_, number);
 }
 
 bool StarCatalogue::ReadIndex(std::vector<int32_t>& entries) const {
   entries.clear();
-  if (!index_.IsOpen())
+  if (index_.empty())
     return Fail("The star catalogue " + DisplayName(stars_.Path()) + " was opened without its index.");
-  std::vector<unsigned char> buf(static_cast<size_t>(kStarIndexEntries) * kStarIndexEntryLength);
-  if (!index_.ReadSpan(1, kStarIndexEntries, buf.data()))
-    return Fail("The index file " + DisplayName(index_.Path()) + " cannot be read.");
-  entries.resize(static_cast<size_t>(kStarIndexEntries));
-  const int64_t count = RecordCount();
-  for (int64_t i = 0; i < kStarIndexEntries; ++i) {
-    const int32_t v = GetInt32LE(buf.data() + i * kStarIndexEntryLength);
-    if (v < 0 || v > count + 1) {
-      entries.clear();
-      return Fail(PointsPastEnd(index_.Path(), i + 1, v, DisplayName(stars_.Path()), count));
-    }
-    entries[static_cast<size_t>(i)] = v;
-  }
+  entries = index_;
   return true;
 }
 
@@ -255,13 +323,63 @@ std::optional<int32_t> HipparcosRecord(const fs::path& indexFile, int32_t hip, i
     return std::nullopt;
   }
   const int32_t r = GetInt32LE(b);
-  if (r > catalogueRecords) {
+  if (r < 0 || r > catalogueRecords) {
     error = "The Hipparcos index file " + DisplayName(indexFile) + " is damaged: HIP " + std::to_string(hip) +
-            " points to record " + std::to_string(r) + ", past the end of the star catalogue (" +
-            std::to_string(catalogueRecords) + " records).";
+            " points to record " + std::to_string(r) + ", outside the star catalogue (" +
+            std::to_string(catalogueRecords) + " records). " + kInstallCatalogueAgain;
     return std::nullopt;
   }
   return r;
+}
+
+namespace {
+
+NumberedStar Failed(std::string message) {
+  NumberedStar r;
+  r.outcome = NumberedStar::Outcome::Failed;
+  r.message = std::move(message);
+  return r;
+}
+
+// A number index that could not be read: missing (nothing found, nothing to say) or
+// damaged (`error`).
+NumberedStar IndexUnread(const std::string& error) {
+  if (!error.empty()) return Failed(error);
+  NumberedStar r;
+  r.outcome = NumberedStar::Outcome::IndexMissing;
+  return r;
+}
+
+// The star of `record` found for a number: sound, or the lookup fails naming it.
+NumberedStar FoundStar(const StarCatalogue& catalogue, int64_t record, const StarRecord& star) {
+  if (!IsSoundStar(star))
+    return Failed(DamagedStarRecord(catalogue.StarsPath(), record, star) + "\n" + kInstallCatalogueAgain);
+  NumberedStar r;
+  r.outcome = NumberedStar::Outcome::Found;
+  r.star = star;
+  r.record = record;
+  return r;
+}
+
+}  // namespace
+
+NumberedStar FindHipparcosStar(const StarCatalogue& catalogue, const fs::path& indexFile, int32_t hip) {
+  std::string error;
+  const auto record = HipparcosRecord(indexFile, hip, catalogue.RecordCount(), error);
+  if (!record) return IndexUnread(error);
+  if (*record < 1) return {};
+  const auto star = catalogue.ReadStar(*record);
+  if (!star) return Failed(catalogue.error());
+  // The index must name the star asked for: a record of another star is damage, not a
+  // star to show in its place.
+  if (star->Flags != 2 || star->StarNumber != hip) {
+    const std::string holds =
+        star->Flags == 2 ? "HIP " + std::to_string(star->StarNumber) : std::string("no Hipparcos star");
+    return Failed("The Hipparcos index file " + DisplayName(indexFile) + " is damaged: HIP " + std::to_string(hip) +
+                  " points to record " + std::to_string(*record) + " of " + DisplayName(catalogue.StarsPath()) +
+                  ", which holds " + holds + ". " + kInstallCatalogueAgain);
+  }
+  return FoundStar(catalogue, *record, *star);
 }
 
 GscFieldRecord GscFieldRecord::FromBytes(const unsigned char* p) {
@@ -294,13 +412,15 @@ std::optional<std::vector<RecordRange>> TychoRegionRanges(const fs::path& gscFie
   if (!field) return std::nullopt;
   // Declinations outside the sphere (or no numbers at all) would give rows far outside
   // the index, right ascensions outside the circle entry numbers far past it.
+  // Bounds that run backwards span nothing.
   auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };  // false for NaN
-  if (!within(field->DecNorth, -90, 90) || !within(field->DecSouth, -90, 90) || !within(field->RAMin, 0, 360) ||
-      !within(field->RAMax, 0, 360)) {
+  if (!within(field->DecNorth, -90, 90) || !within(field->DecSouth, -90, field->DecNorth) ||
+      !within(field->RAMin, 0, 360) || !within(field->RAMax, field->RAMin, 360)) {
     auto shown = [](float v) { return std::isfinite(v) ? FormatFixed(v, 2) : std::string("(no number)"); };
     error = "The region file " + DisplayName(gscFieldsFile) + " is damaged: region " + std::to_string(region) +
             " spans right ascension " + shown(field->RAMin) + " to " + shown(field->RAMax) + " and declination " +
-            shown(field->DecSouth) + " to " + shown(field->DecNorth) + " degrees, outside the sky.";
+            shown(field->DecSouth) + " to " + shown(field->DecNorth) + " degrees, which is no part of the sky. " +
+            kInstallCatalogueAgain;
     return std::nullopt;
   }
   std::vector<RecordRange> ranges;
@@ -340,6 +460,12 @@ std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n
     return std::nullopt;
   RecordRange held{1, 1};
   const int64_t count = f.RecordCount();
+  auto damaged = [&](int64_t record, const std::string& what) {
+    error = "The UCAC2 index file " + DisplayName(indexFile) + " is damaged: record " + std::to_string(record) + " " +
+            what + ". " + kInstallCatalogueAgain;
+    return std::nullopt;
+  };
+  int32_t lastKey = std::numeric_limits<int32_t>::min();
   constexpr int64_t kChunk = 4096;
   std::vector<unsigned char> buf(kChunk * kUCAC2IndexRecordLength);
   for (int64_t first = 1; first <= count; first += kChunk) {
@@ -350,20 +476,35 @@ std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n
     }
     for (int64_t i = 0; i < m; ++i) {
       const auto rec = UCAC2IndexRecord::FromBytes(buf.data() + i * kUCAC2IndexRecordLength);
+      if (rec.Key < lastKey)
+        return damaged(first + i, "holds key " + std::to_string(rec.Key) + ", below the key " +
+                                      std::to_string(lastKey) + " before it: the keys run backwards");
+      lastKey = rec.Key;
       if (rec.Key >= n) return held;
       if (rec.FirstRecord != held.First) {
-        if (rec.FirstRecord < 0 || rec.LastRecord > catalogueRecords) {
-          error = "The UCAC2 index file " + DisplayName(indexFile) + " is damaged: record " +
-                  std::to_string(first + i) + " names catalogue records " + std::to_string(rec.FirstRecord) +
-                  " to " + std::to_string(rec.LastRecord) + ", outside the star catalogue (" +
-                  std::to_string(catalogueRecords) + " records).";
-          return std::nullopt;
-        }
+        const std::string names = "names catalogue records " + std::to_string(rec.FirstRecord) + " to " +
+                                  std::to_string(rec.LastRecord);
+        if (rec.FirstRecord < 0 || rec.LastRecord > catalogueRecords)
+          return damaged(first + i, names + ", outside the star catalogue (" + std::to_string(catalogueRecords) +
+                                        " records)");
+        if (rec.LastRecord < rec.FirstRecord) return damaged(first + i, names + ", a range that runs backwards");
         held = {rec.FirstRecord, rec.LastRecord};
       }
     }
   }
   return held;
+}
+
+NumberedStar FindUCAC2Star(const StarCatalogue& catalogue, const fs::path& indexFile, int32_t n) {
+  std::string error;
+  const auto range = UCAC2RecordRange(indexFile, n, catalogue.RecordCount(), error);
+  if (!range) return IndexUnread(error);
+  std::vector<StarRecord> stars;
+  if (!catalogue.ReadStars(range->First, range->Last, stars)) return Failed(catalogue.error());
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (stars[i].Flags == kUCAC2Flag && stars[i].StarNumber == n)
+      return FoundStar(catalogue, std::max<int64_t>(range->First, 1) + static_cast<int64_t>(i), stars[i]);
+  return {};
 }
 
 // ---- Writers -------------------------------------------------------------------------

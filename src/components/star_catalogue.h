@@ -5,12 +5,19 @@
 // One reader serves every caller: the searches, the lookup window, the report window and
 // the star charts.
 //
-// Catalogue files are never read whole: a caller reads the few index entries it needs and
-// then the records of a span in one read. Damaged files (a length that is not a whole
-// number of records, a truncated index, an index entry that points past the end of its
-// catalogue) are reported by a message naming the file; no star is ever made up from
-// them. A missing file is told apart from a damaged one (missing() is true) so that a
-// caller can find nothing without a message where that is the rule.
+// Catalogue files are never read whole: a caller reads the zone index (checked whole when
+// it is opened) and then the records of a span in one read. Damaged files (a length that
+// is not a whole number of records, a truncated index, an index entry that points outside
+// its catalogue or runs backwards) are reported by a message naming the file and what to
+// do; no star is ever made up from them. A missing file is told apart from a damaged one
+// (missing() is true) so that a caller can find nothing without a message where that is
+// the rule.
+//
+// A record is checked as it is decoded (IsSoundStar): one whose place is outside the sky,
+// or whose proper motion, parallax or magnitude no star can have, is damage. Each caller
+// leaves such a record out and tells once, naming the file and the records
+// (DamagedStarsMessage), or refuses the one star it was asked for.
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -95,6 +102,48 @@ struct StarRecord {
 
 bool operator==(const StarRecord& a, const StarRecord& b);
 
+// ---- What a star record can hold ------------------------------------------------------
+// Right ascension 0..360 and declination -90..+90 degrees; proper motions that are numbers
+// and no faster on the sky than 20 arcseconds a year (the fastest star moves 10.4); a
+// parallax of -0.1 to 1 arcsecond (a measured parallax may fall below 0 by its error; the
+// nearest star has 0.77); magnitudes of -2 to 99.99 (the brightest star is -1.5; 90 and
+// 99.99 are the usual marks of a magnitude not measured).
+constexpr int32_t kStarRAUnitsLimit = 1800000000;   // |RA| in its units
+constexpr int32_t kStarDecUnitsLimit = 900000000;   // |Dec| in its units
+constexpr float kStarProperMotionLimit = 20.0f;     // arcseconds a year on the sky
+constexpr int16_t kLowestStarParallax = -1000;      // 0.0001 arcsec
+constexpr int16_t kHighestStarParallax = 10000;
+constexpr int16_t kBrightestStarMagnitude = -200;   // 0.01 mag
+constexpr int16_t kFaintestStarMagnitude = 9999;
+
+// The proper motion in right ascension of the coordinate is the motion on the sky divided
+// by cos(Dec): near a pole it may exceed the limit on the sky many times.
+bool StarPMRAWithinLimit(const StarRecord& s);
+// True when every field of `s` holds what a star can have (the check made as records are
+// decoded, so it is cheap for a sound record: each range one unsigned comparison, all of
+// them joined without branches; NaN fails the comparisons of the proper motions).
+inline bool IsSoundStar(const StarRecord& s) {
+  auto within = [](int64_t v, int64_t lo, int64_t hi) {
+    return static_cast<unsigned>(static_cast<uint64_t>(v - lo) <= static_cast<uint64_t>(hi - lo));
+  };
+  const unsigned fields = within(s.RA, -kStarRAUnitsLimit, kStarRAUnitsLimit) &
+                          within(s.Dec, -kStarDecUnitsLimit, kStarDecUnitsLimit) &
+                          static_cast<unsigned>(std::fabs(s.PMDec) <= kStarProperMotionLimit) &
+                          within(s.Parallax, kLowestStarParallax, kHighestStarParallax) &
+                          within(s.MagV, kBrightestStarMagnitude, kFaintestStarMagnitude) &
+                          within(s.MagB, kBrightestStarMagnitude, kFaintestStarMagnitude);
+  return fields != 0 && (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s));
+}
+// What to do about a damaged catalogue file, the last sentence of every such message.
+inline constexpr const char* kInstallCatalogueAgain = "Install the star catalogue again.";
+// The first field of damaged record `record` of `file` that no star can have, in the one
+// wording of a damaged field: "starcats/Tycho2.dat, record 105636: the PMRA (arcseconds a
+// year) field holds "nan", which is not a number." `file` is the full path.
+std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRecord& s);
+// The one message for damaged records left out of `what` ("the search", "the listing",
+// "the chart"): how many, the first ten (ListedLines) and what to do; "" for none.
+std::string DamagedStarsMessage(const std::vector<std::string>& records, std::string_view what);
+
 // Row of the zone index holding a declination: 89 - floor(declination in degrees).
 int StarRow(double decDegrees);
 // Row of a record, from its stored declination exactly; a star at +90 degrees is filed
@@ -116,6 +165,7 @@ struct RecordRange {
 class StarCatalogue {
  public:
   StarCatalogue() = default;
+  ~StarCatalogue() { Close(); }
   StarCatalogue(const StarCatalogue&) = delete;
   StarCatalogue& operator=(const StarCatalogue&) = delete;
 
@@ -138,14 +188,16 @@ class StarCatalogue {
 
   // Value of index entry `number` (from 1). Entries below 1 stand for record 1; entries
   // past the end of the index (row 179 widened beyond 360 degrees) stand for the last
-  // entry, one past the last record. nullopt when the entry points past the end of the
-  // catalogue (error() names the index) or cannot be read.
+  // entry, one past the last record. The index is read and checked whole when the
+  // catalogue is opened (every entry from 0 to one past the last record, and none before
+  // the one ahead of it; an entry of 0 stands for record 1); nullopt only when the
+  // catalogue was opened without its index.
   std::optional<int32_t> StarIndexEntryAt(int64_t number) const;
   std::optional<int32_t> StarIndexEntry(int row, int k) const {
     return StarIndexEntryAt(StarIndexEntryNumber(row, k));
   }
-  // The whole zone index in one read (64,980 entries, 260 KB), for a run that looks up
-  // entries for every day of a long search; checked as StarIndexEntryAt checks each.
+  // The whole zone index (64,980 entries, 260 KB), as checked at opening, for a run that
+  // looks up entries for every day of a long search.
   bool ReadIndex(std::vector<int32_t>& entries) const;
   // Entry `number` of an index read by ReadIndex, by the rules of StarIndexEntryAt.
   static int32_t IndexEntryFrom(const std::vector<int32_t>& entries, int64_t number) {
@@ -154,7 +206,8 @@ class StarCatalogue {
     return entries[static_cast<size_t>(number - 1)];
   }
 
-  // Record `n`; a record beyond the end of the file reads as all zeros.
+  // Record `n`; a record beyond the end of the file reads as all zeros. The record is as
+  // the file holds it: callers check it (IsSoundStar).
   std::optional<StarRecord> ReadStar(int64_t n) const;
   // Records first..last, both included, in one read; a first of 0 is read as 1, and the
   // span ends at the last record of the file (nothing is invented past it).
@@ -167,8 +220,11 @@ class StarCatalogue {
  private:
   bool Fail(std::string message) const;
 
+  bool ReadZoneIndex(const fs::path& index);
+
   RecordFile stars_;
-  RecordFile index_;
+  fs::path indexPath_;
+  std::vector<int32_t> index_;  // the zone index, checked; empty when opened without it
   bool missing_ = false;
   int64_t count_ = 0;
   mutable std::string error_;
@@ -179,10 +235,31 @@ class StarCatalogue {
 // (the lookup finds nothing, silently), else with a message naming the damaged file.
 
 // Tycho2.dat record number of Hipparcos number `hip` ("Hipparcos Index.dat", record number
-// = HIP number); a value below 1 (also for numbers past the end) means no such star.
+// = HIP number); 0 (also for numbers past the end) means no such star. An entry below 0
+// or past the end of the catalogue points outside it: damage.
 // `catalogueRecords` is the record count of the catalogue the index points into.
 std::optional<int32_t> HipparcosRecord(const fs::path& indexFile, int32_t hip, int64_t catalogueRecords,
                                        std::string& error);
+
+// A star looked up by its number in one of the number indexes.
+struct NumberedStar {
+  enum class Outcome {
+    Found,         // `star`, `record`
+    NotFound,      // the catalogue holds no such star
+    IndexMissing,  // the number index is not there: nothing is found, `message` empty
+    Failed,        // `message`: an index or the star's record is damaged
+  };
+  Outcome outcome = Outcome::NotFound;
+  StarRecord star;
+  int64_t record = 0;
+  std::string message;
+};
+// The star of Hipparcos number `hip` in `catalogue` (Tycho2.dat, open): the record the
+// Hipparcos index names, which must be that star (flags 2, number `hip`) and sound.
+NumberedStar FindHipparcosStar(const StarCatalogue& catalogue, const fs::path& indexFile, int32_t hip);
+// The star of UCAC2 number `n`: the first record of the index's range with flags 130 and
+// number `n`, which must be sound.
+NumberedStar FindUCAC2Star(const StarCatalogue& catalogue, const fs::path& indexFile, int32_t n);
 
 // One 16-byte record of "Gsc Fields.dat" (record number = region 1..9537).
 struct GscFieldRecord {
@@ -206,6 +283,8 @@ struct UCAC2IndexRecord {
 };
 // The Tycho2.dat records to scan for UCAC2 number `n`: the range held after reading the
 // index in order up to the first key not below n (1..1 when the first key is not below n).
+// Keys that run backwards, and a range outside the catalogue or running backwards, are
+// damage.
 std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n, int64_t catalogueRecords,
                                             std::string& error);
 

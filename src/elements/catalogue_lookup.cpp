@@ -55,7 +55,8 @@ std::vector<RecordRange> MergeRanges(std::vector<RecordRange> ranges) {
   return out;
 }
 
-// Reads the records of `ranges` and keeps those `keep` accepts (in record order).
+// Reads the records of `ranges` and keeps those `keep` accepts (in record order); damaged
+// records are left out and named in r.damaged.
 template <typename Keep>
 bool ScanRanges(const StarCatalogue& cat, const std::vector<RecordRange>& ranges, Keep keep, CatalogueLookup& r) {
   std::vector<StarRecord> span;
@@ -64,14 +65,30 @@ bool ScanRanges(const StarCatalogue& cat, const std::vector<RecordRange>& ranges
       r = Result(CatalogueLookup::Outcome::Failed, cat.error());
       return false;
     }
-    for (const StarRecord& s : span)
-      if (keep(s)) Found(r, s);
+    for (size_t i = 0; i < span.size(); ++i) {
+      if (!IsSoundStar(span[i])) {
+        r.damaged.push_back(DamagedStarRecord(cat.StarsPath(), range.First + static_cast<int64_t>(i), span[i]));
+        continue;
+      }
+      if (keep(span[i])) Found(r, span[i]);
+    }
   }
   return true;
 }
 
+// The result of a lookup of one star by its number.
+CatalogueLookup NumberedResult(const NumberedStar& found, const char* indexFile) {
+  CatalogueLookup r;
+  switch (found.outcome) {
+    case NumberedStar::Outcome::Found: Found(r, found.star); break;
+    case NumberedStar::Outcome::NotFound: break;
+    case NumberedStar::Outcome::IndexMissing: return Result(CatalogueLookup::Outcome::NotFound, MissingFile(indexFile));
+    case NumberedStar::Outcome::Failed: return Result(CatalogueLookup::Outcome::Failed, found.message);
+  }
+  return r;
+}
+
 // The fields of a listing line after the star column, with their widths in each format.
-constexpr size_t kStarColumnWidth = 14;
 struct ListingField {
   const char* heading;
   size_t sexagesimal, decimal;
@@ -134,17 +151,6 @@ std::string FormatOutLine(const StarRecord& s, ListingFormat format) {
   return line + "\r\n";
 }
 
-std::string ListingColumnHeadings(ListingFormat format) {
-  // As the lines lay the fields out: right-aligned in the widths FormatOutLine writes, so
-  // each heading ends where its values do (the star column is written from its left).
-  // "Parallax" is as wide as its field: it stands a blank after "Mb", as in the listing's
-  // own heading, one column past its values.
-  std::string line = LeftField("Star number", kStarColumnWidth);
-  for (const ListingField& field : {kRAField, kPMRAField, kDecField, kPMDecField, kMagVField, kMagBField})
-    line += RightField(field.heading, field.Width(format));
-  return line + " " + kParallaxField.heading;
-}
-
 void SortListing(std::vector<std::string>& lines, int index) {
   const size_t from = static_cast<size_t>(index) * 14;
   auto key = [&](size_t i) { return std::string_view(lines[i]).substr(std::min(from, lines[i].size())); };
@@ -180,17 +186,8 @@ CatalogueLookup ListHipparcos(const std::string& text) {
   CatalogueLookup r;
   StarCatalogue cat;
   if (!OpenCatalogue(cat, kTycho2Catalogue, false, r)) return r;
-  std::string error;
-  const auto record = HipparcosRecord(ResolvePath(kHipparcosIndexFile), static_cast<int32_t>(h), cat.RecordCount(), error);
-  if (!record) {
-    return error.empty() ? Result(CatalogueLookup::Outcome::NotFound, MissingFile(kHipparcosIndexFile))
-                         : Result(CatalogueLookup::Outcome::Failed, error);
-  }
-  if (*record < 1) return r;
-  const auto star = cat.ReadStar(*record);
-  if (!star) return Result(CatalogueLookup::Outcome::Failed, cat.error());
-  Found(r, *star);
-  return r;
+  return NumberedResult(FindHipparcosStar(cat, ResolvePath(kHipparcosIndexFile), static_cast<int32_t>(h)),
+                        kHipparcosIndexFile);
 }
 
 CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numberText) {
@@ -233,20 +230,7 @@ CatalogueLookup ListUCAC2(const std::string& text) {
   CatalogueLookup r;
   StarCatalogue cat;
   if (!OpenCatalogue(cat, kTycho2Catalogue, false, r)) return r;
-  std::string error;
-  const auto range = UCAC2RecordRange(ResolvePath(kUCAC2IndexFile), static_cast<int32_t>(u), cat.RecordCount(), error);
-  if (!range) {
-    return error.empty() ? Result(CatalogueLookup::Outcome::NotFound, MissingFile(kUCAC2IndexFile))
-                         : Result(CatalogueLookup::Outcome::Failed, error);
-  }
-  std::vector<StarRecord> span;
-  if (!cat.ReadStars(range->First, range->Last, span)) return Result(CatalogueLookup::Outcome::Failed, cat.error());
-  for (const StarRecord& s : span)
-    if (s.Flags == kUCAC2Flag && s.StarNumber == static_cast<int32_t>(u)) {
-      Found(r, s);
-      break;
-    }
-  return r;
+  return NumberedResult(FindUCAC2Star(cat, ResolvePath(kUCAC2IndexFile), static_cast<int32_t>(u)), kUCAC2IndexFile);
 }
 
 // ---- Region lookup ---------------------------------------------------------------------

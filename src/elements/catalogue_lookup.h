@@ -6,7 +6,9 @@
 // units, with its sort by star number or right ascension.
 //
 // Every lookup reads through the one catalogue reader (star_catalogue.h): the index
-// entries of the rows it needs and the records between them.
+// entries of the rows it needs and the records between them. A lookup of one star by its
+// number fails, naming the file and record, when its record is damaged; the lookups of a
+// region or a box leave damaged records out and name them.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,12 +21,6 @@ enum class ListingFormat { Sexagesimal, Decimal };
 
 // The two header lines of a listing, each ending in CR LF.
 std::string ListingHeader(ListingFormat format);
-// The column headings shown above a listing: "Star number" over the star column, then
-// "R.A.", "RApm", "Dec", "Decpm", "Mv", "Mb" and "Parallax" right-aligned in the widths of
-// their fields, as FormatOutLine writes the values, so each ends where its values end
-// ("Parallax", as wide as its field, a blank after "Mb" as in the listing's own heading,
-// one column past its values); no line end.
-std::string ListingColumnHeadings(ListingFormat format);
 // One star as a listing line ending in CR LF: the star column (14 characters), the place,
 // its proper motions, the magnitudes and, for Hipparcos stars, the parallax.
 std::string FormatOutLine(const StarRecord& star, ListingFormat format);
@@ -48,6 +44,9 @@ struct CatalogueLookup {
   double centreRA = 0, centreDec = 0;
   // BadInput, Failed: the message for the user; NotFound: why, when a file is missing.
   std::string message;
+  // Damaged records left out of the stars found (one line each, file and record); the
+  // window tells them once (DamagedStarsMessage) before it lists the stars.
+  std::vector<std::string> damaged;
 };
 
 // Hipparcos number `text` (rounded to a whole number).

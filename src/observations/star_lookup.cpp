@@ -98,12 +98,12 @@ StarLookupResult LookUpHipparcos(std::string_view hipText, const EventDateTexts&
 
   StarCatalogue catalogue;
   if (!catalogue.Open(kTycho2Catalogue, false)) return Failed(catalogue.error());
-  std::string error;
-  const auto record = HipparcosRecord(ResolvePath(kHipparcosIndexFile), *hip, catalogue.RecordCount(), error);
-  if (!record) return Failed(error.empty() ? NotFoundFile("Hipparcos index file", kHipparcosIndexFile) : error);
-  if (*record < 1) return NotFound(identifier);
-  const auto star = catalogue.ReadStar(*record);
-  if (!star) return Failed(catalogue.error());
+  const NumberedStar found = FindHipparcosStar(catalogue, ResolvePath(kHipparcosIndexFile), *hip);
+  if (found.outcome == NumberedStar::Outcome::IndexMissing)
+    return Failed(NotFoundFile("Hipparcos index file", kHipparcosIndexFile));
+  if (found.outcome == NumberedStar::Outcome::Failed) return Failed(found.message);
+  if (found.outcome == NumberedStar::Outcome::NotFound) return NotFound(identifier);
+  const StarRecord* star = &found.star;
 
   // The annual parallax for the Earth's place at 0 h of the event date, from the
   // catalogue place; the shift in right ascension is that of the coordinate.
@@ -135,14 +135,28 @@ StarLookupResult LookUpTycho2(std::string_view tyc1Text, std::string_view tyc2Te
   std::string error;
   const auto ranges = TychoRegionRanges(ResolvePath(kGscFieldsFile), catalogue, region, error);
   if (!ranges) return Failed(error.empty() ? NotFoundFile("region file", kGscFieldsFile) : error);
+  // A damaged record may be the star asked for: when the star is not found, the damaged
+  // records of its region are named instead of a plain "not found".
+  std::vector<std::string> damaged;
   std::vector<StarRecord> stars;
   for (const RecordRange& range : *ranges) {
     if (!catalogue.ReadStars(range.First, range.Last, stars)) return Failed(catalogue.error());
-    for (const StarRecord& s : stars) {
+    for (size_t i = 0; i < stars.size(); ++i) {
+      const StarRecord& s = stars[i];
+      if (!IsSoundStar(s)) {
+        damaged.push_back(DamagedStarRecord(catalogue.StarsPath(), std::max<int64_t>(range.First, 1) + static_cast<int64_t>(i), s));
+        continue;
+      }
       if (!s.IsTycho2Numbered(wanted)) continue;
       // A blank or 0 component stands for component 1.
       if (t3 == s.Tyc3() || (t3 == 0 && s.Tyc3() == 1)) return Place(s, EventEpoch(date));
     }
+  }
+  if (!damaged.empty()) {
+    StarLookupResult r;
+    r.outcome = StarLookupResult::Outcome::Failed;
+    r.message = identifier + " not found: " + DamagedStarsMessage(damaged, "the search for it");
+    return r;
   }
   return NotFound(identifier);
 }
@@ -155,14 +169,14 @@ StarLookupResult LookUpUCAC2(std::string_view numberText, const EventDateTexts& 
 
   StarCatalogue catalogue;
   if (!catalogue.Open(kTycho2Catalogue, false)) return Failed(catalogue.error());
-  std::string error;
-  const auto range = UCAC2RecordRange(ResolvePath(kUCAC2IndexFile), *number, catalogue.RecordCount(), error);
-  if (!range) return Failed(error.empty() ? NotFoundFile("UCAC2 index file", kUCAC2IndexFile) : error);
-  std::vector<StarRecord> stars;
-  if (!catalogue.ReadStars(range->First, range->Last, stars)) return Failed(catalogue.error());
-  for (const StarRecord& s : stars)
-    if (s.Flags == kUCAC2Flag && s.StarNumber == *number) return Place(s, EventEpoch(date));
-  return NotFound(identifier);
+  const NumberedStar found = FindUCAC2Star(catalogue, ResolvePath(kUCAC2IndexFile), *number);
+  switch (found.outcome) {
+    case NumberedStar::Outcome::Found: return Place(found.star, EventEpoch(date));
+    case NumberedStar::Outcome::NotFound: return NotFound(identifier);
+    case NumberedStar::Outcome::IndexMissing: return Failed(NotFoundFile("UCAC2 index file", kUCAC2IndexFile));
+    case NumberedStar::Outcome::Failed: break;
+  }
+  return Failed(found.message);
 }
 
 std::optional<double> MagnitudeDrop(double objectMag, double starMag) {

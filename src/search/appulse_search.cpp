@@ -130,6 +130,8 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
   out.Close();
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
   result.appulsesListed = out.RecordsWritten();
+  if (const std::string damaged = DamagedStarsNotice(*stars); rq.showMessages && !damaged.empty())
+    progress->Message(damaged, Icon::Warning);
   return result;
 }
 

@@ -463,6 +463,8 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
   result.reopens = out.Reopens();
   result.eventsWritten = out.RecordsWritten();
+  result.damagedStars = DamagedStarsNotice(*sources[0]);
+  if (rq.showMessages && !result.damagedStars.empty()) progress->Message(result.damagedStars, Icon::Warning);
   if (outcome == Outcome::Completed && rq.showMessages && !result.passedOver.empty()) {
     std::string text = std::to_string(result.passedOver.size()) +
                        (result.passedOver.size() == 1 ? " asteroid was" : " asteroids were") +

@@ -73,6 +73,7 @@ struct AsteroidSearchResult {
   int asteroidsSearched = 0;              // ephemeris files made and scanned
   int asteroidsBelowDiameter = 0;
   std::vector<std::string> passedOver;    // asteroids whose ephemeris could not be made, with the reason
+  std::string damagedStars;               // the damaged star records left out (DamagedStarsNotice), told once
   int64_t candidates = 0;                 // calls of AsteroidEvent
   int eventsWritten = 0;
   int duplicatesDropped = 0;              // the same event found again from a neighbouring day

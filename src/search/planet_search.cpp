@@ -274,6 +274,8 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
   out.Close();
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
   result.eventsWritten = out.RecordsWritten();
+  if (const std::string damaged = DamagedStarsNotice(*stars); rq.showMessages && !damaged.empty())
+    progress->Message(damaged, Icon::Warning);
   if (outcome == Outcome::Completed && rq.showMessages && !result.passedOver.empty()) {
     std::string text = "No ephemeris is available for these moons; they were not searched:";
     for (const std::string& name : result.passedOver) text += "\n" + name;

@@ -27,7 +27,33 @@ int32_t BoundEntry(RowPass::Bound b, int32_t e0, int32_t e1, int32_t e2, int32_t
   }
 }
 
+// The damaged records of the files a search reads, shared by the sources of its threads:
+// a record is noted once however often the days read it.
+class DamagedRecordList {
+ public:
+  template <typename Describe>
+  void Note(const fs::path& file, int64_t record, Describe describe) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto key = std::make_pair(file.string(), record);
+    if (lines_.find(key) == lines_.end()) lines_.emplace(std::move(key), describe());
+  }
+  std::vector<std::string> Lines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::string> lines;
+    for (const auto& [key, line] : lines_) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::pair<std::string, int64_t>, std::string> lines_;  // in file and record order
+};
+
 }  // namespace
+
+std::string DamagedStarsNotice(const StarSource& stars) {
+  return DamagedStarsMessage(stars.DamagedRecords(), "the search");
+}
 
 void RowScanDegrees(double raLo, double raHi, int& k0, int& k1) {
   k0 = static_cast<int>(std::floor(raLo * kDeg - 0.02));
@@ -65,8 +91,8 @@ class CatalogueSource : public StarSource {
   // Reads the catalogue `shared` (mapped into memory, read by every thread's source at
   // once), or, when there is none, its own opening of the files.
   CatalogueSource(StarCatalogueFiles files, std::shared_ptr<const std::vector<int32_t>> index,
-                  std::shared_ptr<const StarCatalogue> shared)
-      : files_(files), index_(std::move(index)), shared_(std::move(shared)) {}
+                  std::shared_ptr<const StarCatalogue> shared, std::shared_ptr<DamagedRecordList> damaged)
+      : files_(files), index_(std::move(index)), shared_(std::move(shared)), damaged_(std::move(damaged)) {}
   bool Open(std::string& error) {
     if (shared_ || own_.Open(files_, false)) return true;
     error = own_.error();
@@ -104,7 +130,14 @@ class CatalogueSource : public StarSource {
           return false;
         }
         starsRead += static_cast<int64_t>(stars_.size());
-        for (const StarRecord& star : stars_) {
+        for (size_t i = 0; i < stars_.size(); ++i) {
+          const StarRecord& star = stars_[i];
+          if (!IsSoundStar(star)) {
+            const int64_t record = int64_t{firstRecord} + static_cast<int64_t>(i);
+            damaged_->Note(catalogue.StarsPath(), record,
+                           [&] { return DamagedStarRecord(catalogue.StarsPath(), record, star); });
+            continue;
+          }
           ScanStar s;
           s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
           s.dec = star.Dec / 10000000.0 / kDeg;
@@ -124,11 +157,13 @@ class CatalogueSource : public StarSource {
   }
 
   std::string Identifier(const ScanStar& star) const override { return StarIdentifierText(star.flags, star.number); }
+  std::vector<std::string> DamagedRecords() const override { return damaged_->Lines(); }
 
  private:
   StarCatalogueFiles files_;
   std::shared_ptr<const std::vector<int32_t>> index_;
   std::shared_ptr<const StarCatalogue> shared_;
+  std::shared_ptr<DamagedRecordList> damaged_;
   StarCatalogue own_;
   std::vector<StarRecord> stars_;
 };
@@ -150,8 +185,9 @@ StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files) {
   std::shared_ptr<const StarCatalogue> mapped;
   if (catalogue->MapForReading()) mapped = catalogue;
   std::shared_ptr<const std::vector<int32_t>> shared = std::move(index);
-  return [files, shared, mapped](std::string& why) -> std::unique_ptr<StarSource> {
-    auto source = std::make_unique<CatalogueSource>(files, shared, mapped);
+  auto damaged = std::make_shared<DamagedRecordList>();
+  return [files, shared, mapped, damaged](std::string& why) -> std::unique_ptr<StarSource> {
+    auto source = std::make_unique<CatalogueSource>(files, shared, mapped, damaged);
     if (!source->Open(why)) return nullptr;
     return source;
   };
@@ -172,10 +208,14 @@ struct PPMZoneData {
   int32_t base = 0;                  // PPM number of record 2
   std::vector<int32_t> index;        // index records 1..361
   std::vector<PPMStarRecord> stars;  // records 2..
+  std::vector<bool> damaged;         // stars left out (empty when every star is sound)
 };
 
 class PPMZoneCache {
  public:
+  // The zones' damaged star records, noted as each zone is read.
+  DamagedRecordList damaged;
+
   std::shared_ptr<const PPMZoneData> Get(const std::string& name, std::string& error) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = zones_.find(name);
@@ -187,20 +227,21 @@ class PPMZoneCache {
       error = zone.error();
       return nullptr;
     }
-    for (int j = 1; j <= kPPMIndexRecords; ++j) {
-      const std::optional<int32_t> e = zone.IndexRecord(j);
-      if (!e) {
-        error = zone.error();
-        return nullptr;
-      }
-      data->index.push_back(*e);
-    }
+    for (int j = 1; j <= kPPMIndexRecords; ++j) data->index.push_back(zone.IndexRecord(j).value_or(0));
     if (!zone.ReadStars(2, zone.RecordCount(), span)) {
       error = zone.error();
       return nullptr;
     }
     data->base = zone.BaseNumber();
     data->stars = std::move(span.Stars);
+    for (size_t i = 0; i < data->stars.size(); ++i) {
+      if (data->stars[i].IsSound()) continue;
+      if (data->damaged.empty()) data->damaged.resize(data->stars.size());
+      data->damaged[i] = true;
+      const int64_t record = static_cast<int64_t>(i) + 2;
+      damaged.Note(zone.StarsPath(), record,
+                   [&] { return DamagedPPMStarRecord(zone.StarsPath(), record, data->stars[i]); });
+    }
     return zones_.emplace(name, std::move(data)).first->second;
   }
 
@@ -249,7 +290,9 @@ class PPMSource : public StarSource {
                                                static_cast<int64_t>(zone->stars.size()) + 1);
         for (int64_t r = first; r <= last; ++r) {
           ++starsRead;
-          const PPMStarRecord& star = zone->stars[static_cast<size_t>(r - 2)];
+          const size_t i = static_cast<size_t>(r - 2);
+          if (!zone->damaged.empty() && zone->damaged[i]) continue;
+          const PPMStarRecord& star = zone->stars[i];
           if (ppm400 && star.Ppm400Marker()) continue;
           ScanStar s;
           s.ra = star.RARadians() + h;
@@ -273,6 +316,7 @@ class PPMSource : public StarSource {
   std::string Identifier(const ScanStar& star) const override {
     return "PPM" + RightField(std::to_string(star.number), 7);
   }
+  std::vector<std::string> DamagedRecords() const override { return zones_->damaged.Lines(); }
 
  private:
   float margin_;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "elements/one_off.h"
 #include "components/star_catalogue.h"
@@ -54,15 +55,24 @@ class StarSource {
   // Whether the search window shows the number of the star in hand (not for the one-off
   // star, which has none).
   virtual bool ShowsStarNumbers() const { return true; }
+  // The damaged records the search met and left out (each once, named with its file and
+  // record), shared by the sources of one maker; empty for none.
+  virtual std::vector<std::string> DamagedRecords() const { return {}; }
 };
+
+// The one message, told once before a search's end, of the damaged star records its
+// source left out (DamagedStarsMessage); "" for none.
+std::string DamagedStarsNotice(const StarSource& stars);
 
 // Makes the source of one thread (files opened); nullptr with a message when it cannot.
 using StarSourceMaker = std::function<std::unique_ptr<StarSource>(std::string& error)>;
 
 // A Tycho-2-format catalogue, read by the rows of the zone index and the spans of right
 // ascension of each day (two passes when the day crosses 0h). The index is read once and
-// shared by the sources a maker makes. When a file is missing or damaged, the maker makes
-// no source and gives the message. The identifiers are those of StarIdentifierText.
+// shared by the sources a maker makes. When a file is missing or damaged (the index
+// checked whole), the maker makes no source and gives the message: the search stops
+// before it begins. A damaged record is left out as it is decoded, and counted. The
+// identifiers are those of StarIdentifierText.
 StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files);
 // Tycho-2 (tycho2 true) or Goffin's catalogue.
 StarSourceMaker Tycho2StarSource(bool tycho2);
@@ -71,8 +81,9 @@ StarSourceMaker Tycho2StarSource(bool tycho2);
 // widened by `marginDegrees`: 0.7 for asteroids), each read between the index records of
 // the day's degrees of right ascension. Stars of "ppm400" that carry its marker are
 // passed over. Identifiers "PPM" and the number right-aligned in 7; no parallax; the
-// second magnitude is 90. A zone whose files are missing or damaged stops the search with
-// a message naming the file.
+// second magnitude is 90. A zone whose files are missing or damaged (a header, an index
+// record) stops the search with a message naming the file; a damaged star record is left
+// out, and counted, when its zone is read.
 StarSourceMaker PPMStarSource(float marginDegrees);
 
 // The one-off star: handed over on every day whose window it may lie in, its place moved

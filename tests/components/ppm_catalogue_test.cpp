@@ -189,20 +189,41 @@ TEST(PPMZone, DamagedOrMissingZoneFilesAreNamed) {
     EXPECT_FALSE(zone.Open(z.dat, z.inx));
     EXPECT_NE(zone.error().find(z.dat.string()), std::string::npos) << zone.error();
   }
-  // An index record pointing outside the star file, or holding a number no record has:
-  // refused with the text it holds.
-  for (const char* entry : {"    99", "  9e99", "-1e30 ", "   -3 ", "1e308 "}) {
-    SCOPED_TRACE(entry);
+  // Index records are whole numbers of records of the star file, never running backwards,
+  // or the zone is refused when it is opened, naming the index record, the text it holds
+  // and what to do (a leading number was once read out of "    3x").
+  const struct {
+    const char* text;   // written over index record 12 (degree 11)
+    const char* fault;  // "" when sound
+  } entries[] = {
+      {"     5", ""},
+      {"5     ", ""},
+      {"    +5", ""},
+      {"     0", ""},  // stands for the start
+      {"    99", "record 12: the star record number field holds \"    99\", which lies outside 0 to 5."},
+      {"  9e99", "lies outside 0 to 5"},
+      {"-1e30 ", "lies outside 0 to 5"},
+      {"   -3 ", "holds \"   -3\", which lies outside 0 to 5"},
+      {"    3x", "holds \"    3x\", which is not a number"},
+      {"ab12cd", "holds \"ab12cd\", which is not a number"},
+      {"      ", "holds \"\", which is not a number"},
+      {"   4.5", "holds \"   4.5\", which is not a whole number"},
+      {"     2", "record 12 points to star record 2, before record 3 of index record 2"},
+  };
+  for (const auto& k : entries) {
+    SCOPED_TRACE(k.text);
     SmallZone z;
     std::fstream f(z.inx, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(8 * 11);
-    f.write(entry, 6);
+    f.write(k.text, 6);
     f.close();
     PPMZone zone;
-    ASSERT_TRUE(zone.Open(z.dat, z.inx));
-    EXPECT_FALSE(zone.IndexRecord(12));
-    EXPECT_NE(zone.error().find("record " + Trim(entry) + ","), std::string::npos) << zone.error();
+    const bool opened = zone.Open(z.dat, z.inx);
+    EXPECT_EQ(opened, !*k.fault) << zone.error();
+    if (opened) continue;
+    EXPECT_NE(zone.error().find(k.fault), std::string::npos) << zone.error();
     EXPECT_NE(zone.error().find(z.inx.string()), std::string::npos) << zone.error();
+    EXPECT_NE(zone.error().find("Install the star catalogue again."), std::string::npos) << zone.error();
   }
   // Headers without a usable base number: none, or one whose star numbers would not fit
   // 32 bits (once cast as it stood).
@@ -222,6 +243,34 @@ TEST(PPMZone, DamagedOrMissingZoneFilesAreNamed) {
     PPMZone zone;
     EXPECT_FALSE(zone.Open("\\starcats\\ppm-10"));
     EXPECT_NE(zone.error().find("ppm-10"), std::string::npos) << zone.error();
+  }
+}
+
+// A star record holds a place on the sky and a magnitude a star can have, or it is damage
+// named by its first damaged field.
+TEST(PPMStarRecord, WhatAStarCanHold) {
+  const struct {
+    const char* what;
+    PPMStarRecord star;
+    const char* message;  // "" when sound
+  } cases[] = {
+      {"a star of the sample", Packed({5, 30, 0, 0, 179, 28, 128 + 44, 45, 128, 128, 179, 28, 190}), ""},
+      {"just before 24 hours", Packed({23, 59, 234, 95, 179, 28, 127, 0, 128, 128, 179, 28, 190}), ""},
+      {"the south pole", Packed({0, 0, 0, 0, 179, 28, 127 - 90, 0, 128, 128, 179, 28, 190}), ""},
+      {"every byte 0xFF", Packed({255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}),
+       "ppm40.dat, record 57: the RA (hours) field holds \"129.1348708\", which lies outside 0 to 24."},
+      {"beyond the pole", Packed({5, 30, 0, 0, 179, 28, 128 + 91, 0, 128, 128, 179, 28, 190}),
+       "the Dec (degrees) field holds \"91\", which lies outside -90 to 90."},
+      {"brighter than any star", Packed({5, 30, 0, 0, 179, 28, 128 + 44, 45, 128, 128, 179, 28, 0}),
+       "the magnitude field holds \"-10\", which lies outside -2 to 15.5."},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(k.star.IsSound(), !*k.message);
+    if (*k.message) {
+      const std::string m = DamagedPPMStarRecord("/x/starcats/ppm40.dat", 57, k.star);
+      EXPECT_NE(m.find(k.message), std::string::npos) << m;
+    }
   }
 }
 

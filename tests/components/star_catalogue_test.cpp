@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <tuple>
 
 #include "common/record_file.h"
 #include "components/star_catalogue.h"
@@ -234,17 +235,9 @@ TEST(StarCatalogue, DamagedFilesAreNamedAndGiveNoStar) {
     EXPECT_NE(cat.error().find("truncated"), std::string::npos) << cat.error();
   }
   {
-    SmallCatalogue c;  // an entry pointing past the end of the catalogue
-    Patch(c.inx, (StarIndexEntryNumber(44, 11) - 1) * 4, Int32(50));
+    SmallCatalogue c;  // the catalogue opened without its index has no entries
     StarCatalogue cat;
-    ASSERT_TRUE(cat.Open(c.dat, c.inx));
-    EXPECT_TRUE(cat.StarIndexEntry(44, 10));
-    std::vector<StarRecord> span;
-    EXPECT_FALSE(cat.ReadRowSpan(44, 10, 11, span));
-    EXPECT_TRUE(span.empty());
-    EXPECT_NE(cat.error().find(c.inx.string()), std::string::npos) << cat.error();
-    EXPECT_NE(cat.error().find("record 50"), std::string::npos) << cat.error();
-    Patch(c.inx, 0, Int32(-3));  // and one before the start
+    ASSERT_TRUE(cat.Open(c.dat));
     EXPECT_FALSE(cat.StarIndexEntry(0, 0));
   }
   {
@@ -257,6 +250,107 @@ TEST(StarCatalogue, DamagedFilesAreNamedAndGiveNoStar) {
     EXPECT_TRUE(cat.missing());
     EXPECT_NE(cat.error().find("goffin.dat"), std::string::npos);
   }
+}
+
+// An index entry that points outside its catalogue, or runs backwards (before the
+// record an entry ahead of it holds), is damage: the index is refused whole when it is
+// opened, naming the file, the entry and what to do. An entry of 0 stands for record 1.
+TEST(StarZoneIndex, EntriesOutsideTheCatalogueOrRunningBackwardsAreDamage) {
+  const int64_t row44 = StarIndexEntryNumber(44, 0);
+  const struct {
+    const char* what;
+    int64_t entry;  // from 1
+    std::vector<int32_t> values;
+    const char* named;  // in the message, besides the index file; "" when sound
+  } cases[] = {
+      {"past the end", StarIndexEntryNumber(44, 11), {50}, "points to record 50, outside"},
+      {"before the start", 1, {-3}, "points to record -3, outside"},
+      {"a row set to a record inside the file, too far on", row44, std::vector<int32_t>(361, 8),
+       "entry 16246 (row 45, 0 degrees) points to record 5, before record 8 of entry 15885 (row 44, 0 degrees)"},
+      {"a degree of a row before the one ahead of it", StarIndexEntryNumber(44, 201), {3},
+       "entry 16086 (row 44, 201 degrees) points to record 3, before record 4"},
+      {"an entry of 0", StarIndexEntryNumber(44, 100), {0}, ""},
+      {"the last entry one past the last record", StarIndexEntryNumber(179, 360), {10}, ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    SmallCatalogue c;
+    std::string bytes;
+    for (int32_t v : k.values) bytes += Int32(v);
+    Patch(c.inx, static_cast<size_t>(k.entry - 1) * 4, bytes);
+    StarCatalogue cat;
+    const bool opened = cat.Open(c.dat, c.inx);
+    if (!*k.named) {
+      EXPECT_TRUE(opened) << cat.error();
+      continue;
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(cat.missing());
+    EXPECT_NE(cat.error().find(c.inx.string()), std::string::npos) << cat.error();
+    EXPECT_NE(cat.error().find(k.named), std::string::npos) << cat.error();
+    EXPECT_NE(cat.error().find(kInstallCatalogueAgain), std::string::npos) << cat.error();
+    std::vector<int32_t> entries;
+    EXPECT_FALSE(cat.ReadIndex(entries));
+  }
+}
+
+// A record holds what a star can have, or it is damage, named by its first damaged field.
+TEST(StarRecord, WhatAStarCanHold) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  auto star = [](auto change) {
+    StarRecord s = Star(68.98, 16.5, 21421);
+    s.PMRA = 0.066f;
+    s.PMDec = -0.189f;
+    s.Parallax = 489;
+    s.MagV = 87;
+    s.MagB = 240;
+    change(s);
+    return s;
+  };
+  const struct {
+    const char* what;
+    StarRecord s;
+    const char* message;  // "" when sound
+  } cases[] = {
+      {"Aldebaran", star([](StarRecord&) {}), ""},
+      {"at 0 and at 360 degrees", star([](StarRecord& s) { s.RA = -1800000000; }), ""},
+      {"at the south pole", star([](StarRecord& s) { s.Dec = -900000000; }), ""},
+      {"a fast star near the pole", star([](StarRecord& s) { s.Dec = 899990000; s.PMRA = 5000; }), ""},
+      {"the fastest star", star([](StarRecord& s) { s.PMRA = -0.8f; s.PMDec = 10.3f; }), ""},
+      {"no magnitude measured", star([](StarRecord& s) { s.MagB = 9999; }), ""},
+      {"a parallax below 0 within its error", star([](StarRecord& s) { s.Parallax = -50; }), ""},
+      {"right ascension not a number", star([](StarRecord& s) { s.PMRA = nan; }),
+       "the PMRA (arcseconds a year) field holds \"nan\", which is not a number."},
+      {"infinite proper motion", star([](StarRecord& s) { s.PMDec = -inf; }),
+       "the PMDec (arcseconds a year) field holds \"-inf\", which is not a number."},
+      {"declination 0x7fffffff", star([](StarRecord& s) { s.Dec = 0x7fffffff; }),
+       "the Dec (degrees) field holds \"214.7483647\", which lies outside -90 to 90."},
+      {"right ascension past the circle", star([](StarRecord& s) { s.RA = 1800000001; }),
+       "the RA (degrees) field holds \"360.0000001\", which lies outside 0 to 360."},
+      {"faster than any star", star([](StarRecord& s) { s.PMRA = 25; }), "PMRA (arcseconds a year) field holds \"25\""},
+      {"parallax of a star nearer than the nearest", star([](StarRecord& s) { s.Parallax = 10001; }),
+       "the Parallax (arcseconds) field holds \"1.0001\", which lies outside -0.1 to 1."},
+      {"magnitude beyond any mark", star([](StarRecord& s) { s.MagV = -32768; }),
+       "the MagV field holds \"-327.68\", which lies outside -2 to 99.99."},
+      {"second magnitude", star([](StarRecord& s) { s.MagB = 10000; }), "the MagB field holds \"100\""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(IsSoundStar(k.s), !*k.message);
+    if (!*k.message) continue;
+    const std::string m = DamagedStarRecord("/x/starcats/Tycho2.dat", 105636, k.s);
+    EXPECT_NE(m.find("Tycho2.dat, record 105636: "), std::string::npos) << m;
+    EXPECT_NE(m.find(k.message), std::string::npos) << m;
+  }
+  // Many damaged records in one message: how many, the first ten, what to do.
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 12; ++i) lines.push_back("record " + std::to_string(i));
+  const std::string all = DamagedStarsMessage(lines, "the search");
+  EXPECT_EQ(all.rfind("12 damaged star records were left out of the search:\nrecord 1\n", 0), 0u) << all;
+  EXPECT_NE(all.find("\n... and 2 more\nInstall the star catalogue again."), std::string::npos) << all;
+  EXPECT_EQ(DamagedStarsMessage({"record 7"}, "the chart"),
+            "1 damaged star record was left out of the chart:\nrecord 7\nInstall the star catalogue again.");
+  EXPECT_EQ(DamagedStarsMessage({}, "the chart"), "");
 }
 
 TEST(StarCatalogue, OpensTheNamedCataloguesUnderTheProgramFolderWithoutRegardToCase) {
@@ -284,6 +378,11 @@ TEST(HipparcosIndex, NumberToRecord) {
   EXPECT_FALSE(HipparcosRecord(index, 3, 9, error));  // points past the 9 records
   EXPECT_NE(error.find("Hipparcos Index.dat"), std::string::npos) << error;
   EXPECT_NE(error.find("HIP 3"), std::string::npos) << error;
+  // An entry below 0 points outside the catalogue as well; 0 is no star.
+  const auto negative = folder.Write("starcats/Hipparcos Index.dat", Int32(-5));
+  error.clear();
+  EXPECT_FALSE(HipparcosRecord(negative, 1, 9, error));
+  EXPECT_NE(error.find("HIP 1 points to record -5, outside"), std::string::npos) << error;
 
   error.clear();
   EXPECT_FALSE(HipparcosRecord(folder.path() / "starcats" / "none.dat", 2, 9, error));
@@ -291,6 +390,41 @@ TEST(HipparcosIndex, NumberToRecord) {
   const auto shortFile = folder.Write("starcats/short.dat", Int32(1) + "xy");
   EXPECT_FALSE(HipparcosRecord(shortFile, 1, 9, error));
   EXPECT_NE(error.find("short.dat"), std::string::npos);
+}
+
+// The star a number index names must be the star asked for, and sound.
+TEST(HipparcosIndex, TheRecordFoundIsTheStarAskedFor) {
+  SmallCatalogue c;  // HIP 1..9 in records 1..9 (flags 2)
+  StarCatalogue cat;
+  ASSERT_TRUE(cat.Open(c.dat));
+  // HIP 1 -> record 1, HIP 2 -> record 3 (HIP 3), HIP 3 -> none, HIP 4 -> record 4.
+  const auto index = c.folder.Write("starcats/Hipparcos Index.dat", Int32(1) + Int32(3) + Int32(0) + Int32(4));
+  Patch(c.dat, 3 * kStarRecordLength + 4, Float(std::numeric_limits<float>::quiet_NaN()));  // record 4's PMRA
+  const struct {
+    int32_t hip;
+    NumberedStar::Outcome outcome;
+    const char* message;
+  } cases[] = {
+      {1, NumberedStar::Outcome::Found, ""},
+      {2, NumberedStar::Outcome::Failed, "HIP 2 points to record 3 of "},
+      {3, NumberedStar::Outcome::NotFound, ""},
+      {4, NumberedStar::Outcome::Failed, "Tycho2.dat, record 4: the PMRA (arcseconds a year) field holds \"nan\""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.hip);
+    const NumberedStar found = FindHipparcosStar(cat, index, k.hip);
+    EXPECT_EQ(found.outcome, k.outcome) << found.message;
+    EXPECT_NE(found.message.find(k.message), std::string::npos) << found.message;
+    if (k.outcome == NumberedStar::Outcome::Found) {
+      EXPECT_EQ(found.star.StarNumber, k.hip);
+    }
+    if (k.outcome == NumberedStar::Outcome::Failed) {
+      EXPECT_NE(found.message.find(kInstallCatalogueAgain), std::string::npos) << found.message;
+    }
+  }
+  EXPECT_NE(FindHipparcosStar(cat, index, 2).message.find("which holds HIP 3"), std::string::npos);
+  EXPECT_EQ(FindHipparcosStar(cat, c.folder.path() / "starcats" / "none.dat", 1).outcome,
+            NumberedStar::Outcome::IndexMissing);
 }
 
 TEST(UCAC2Index, RangeHeldBeforeTheFirstKeyNotBelowTheNumber) {
@@ -324,6 +458,25 @@ TEST(UCAC2Index, RangeHeldBeforeTheFirstKeyNotBelowTheNumber) {
   std::string error;
   EXPECT_FALSE(UCAC2RecordRange(index, 999, 18, error));  // 19 is past an 18-record catalogue
   EXPECT_NE(error.find("UCAC2 Index.dat"), std::string::npos) << error;
+
+  // Keys or a range that run backwards are damage, named by the index record.
+  const struct {
+    const char* what;
+    std::vector<std::tuple<int, int, int>> records;
+    const char* named;
+  } damaged[] = {
+      {"keys", {{100, 11, 13}, {90, 14, 16}, {300, 17, 18}}, "record 2 holds key 90, below the key 100"},
+      {"a range", {{100, 11, 13}, {200, 16, 14}, {300, 17, 18}}, "record 2 names catalogue records 16 to 14"},
+  };
+  for (const auto& k : damaged) {
+    SCOPED_TRACE(k.what);
+    std::string file;
+    for (auto [key, first, last] : k.records) file += Int32(key) + Int32(first) + Int32(last);
+    error.clear();
+    EXPECT_FALSE(UCAC2RecordRange(folder.Write("starcats/UCAC2 Index.dat", file), 999, 19, error));
+    EXPECT_NE(error.find(k.named), std::string::npos) << error;
+    EXPECT_NE(error.find(kInstallCatalogueAgain), std::string::npos) << error;
+  }
 }
 
 TEST(GscFields, RegionRangesRoundTheEntryNumbersHalfToEven) {
@@ -385,6 +538,8 @@ TEST(GscFields, ARegionOutsideTheSkyIsRefusedAsDamaged) {
       {"south not a number", {10, 12, 46, nan}},
       {"right ascension past the circle", {10, 4e9f, 46, 45}},
       {"right ascension not a number", {nan, 12, 46, 45}},
+      {"declinations that run backwards", {10, 12, 45, 46}},
+      {"right ascensions that run backwards", {12, 10, 46, 45}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "components/map_plotter.h"
 #include "display/star_chart.h"
+#include "support/damaged_catalogue.h"
 #include "support/recording_canvas.h"
 #include "support/temp_folder.h"
 
@@ -19,6 +20,16 @@ using tarven::testing::TempProgramFolder;
 namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRad = kPi / 180;
+
+// The chart of Aldebaran, 3 degrees square, every star to magnitude 14.
+StarChartGeometry ChartOfAldebaran(RecordingCanvas& canvas) {
+  StarChartRequest rq;
+  rq.centreRA = static_cast<float>(68.980161 * kRad);
+  rq.centreDec = static_cast<float>(16.509301 * kRad);
+  rq.halfWidth = 1.5f;
+  rq.magLimit = 14;
+  return PlotStarChart(canvas, rq);
+}
 
 struct Centre {
   float ra, dec;  // radians
@@ -186,13 +197,8 @@ TEST(StarChartDrawing, StarsOfTheSampleCatalogueAtTheirPlaces) {
   // the biggest on the chart.
   const fs::path previous = ProgramFolder();
   SetProgramFolder(tarven::testing::SampleData(""));
-  StarChartRequest rq;
-  rq.centreRA = static_cast<float>(68.980161 * kRad);
-  rq.centreDec = static_cast<float>(16.509301 * kRad);
-  rq.halfWidth = 1.5f;
-  rq.magLimit = 14;
   RecordingCanvas canvas(7200, 7200);
-  const StarChartGeometry g = PlotStarChart(canvas, rq);
+  const StarChartGeometry g = ChartOfAldebaran(canvas);
   SetProgramFolder(previous);
   EXPECT_TRUE(g.problem.empty()) << g.problem;
   const RecordingCanvas::CircleShape* biggest = nullptr;
@@ -206,6 +212,35 @@ TEST(StarChartDrawing, StarsOfTheSampleCatalogueAtTheirPlaces) {
   EXPECT_GT(stars, 50);
   EXPECT_NEAR(biggest->cx, g.centreX, 2);
   EXPECT_NEAR(biggest->cy, g.centreY, 2);
+}
+
+// The chart of Aldebaran from damaged copies of the catalogues: what cannot be drawn is
+// named with its file (and record) and what to do; it is never left out in silence (a
+// zone index running backwards once lost most of the chart's stars without a word).
+TEST(StarChartDrawing, DamagedCataloguesAreNamed) {
+  using namespace tarven::testing;
+  const struct {
+    const char* what;
+    FilePatch patch;
+    const char* named;
+  } cases[] = {
+      {"the zone index running backwards", ZoneIndexRowsRunningBackwards(),
+       "Tycho2.inx is damaged: entry 27076 (row 75, 0 degrees) points to record"},
+      {"Aldebaran's proper motion no number", AldebaranMotionNoNumber(),
+       "1 damaged star record was left out of the chart:\n"},
+      {"a PPM index record of \"    3x\"", {"starcats/ppm10.inx", 69 * 8, "    3x"},
+       "ppm10.inx, record 70: the star record number field holds \"    3x\""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempProgramFolder folder;
+    folder.CopyFromSample("starcats");
+    folder.Patch(k.patch.file, k.patch.offset, k.patch.bytes);
+    RecordingCanvas canvas(7200, 7200);
+    const StarChartGeometry g = ChartOfAldebaran(canvas);
+    EXPECT_NE(g.problem.find(k.named), std::string::npos) << g.problem;
+    EXPECT_NE(g.problem.find("Install the star catalogue again."), std::string::npos) << g.problem;
+  }
 }
 
 TEST(StarChartReadout, PlaceAndPrecisionUnderThePointer) {

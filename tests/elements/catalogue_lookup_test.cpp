@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <set>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "elements/catalogue_lookup.h"
+#include "support/damaged_catalogue.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -200,6 +202,77 @@ TEST(CatalogueLookup, PositionBoxesListExactlyTheStarsOfAnIndependentScan) {
   }
 }
 
+namespace {
+const RegionQuery kAroundAldebaran{"4", "35", "55", "16", "30"};
+}  // namespace
+
+// Damaged catalogue files, as a copy of the sample catalogue gets them: a star's record
+// that no star can have, a Hipparcos index entry outside the catalogue or naming another
+// star, a zone index that runs backwards. A lookup of the star by its number fails naming
+// the file and record (it once listed a proper motion that is no number as 0.00000, a
+// declination of 0x7fffffff as "214 44 54.113", a star for another's number, or "Not
+// found"); a box leaves the damaged record out and names it; a zone index running
+// backwards is refused (the box round Aldebaran once lost most of its stars in silence).
+TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
+  using namespace tarven::testing;
+  const FilePatch hipparcos{"starcats/Hipparcos Index.dat", (kAldebaranHip - 1) * 4, ""};
+  const struct {
+    const char* what;
+    FilePatch patch;
+    CatalogueLookup::Outcome hipparcos, region;
+    const char* named;  // in the message of the failure, or the damaged line of the box
+  } cases[] = {
+      {"a proper motion that is no number", AldebaranMotionNoNumber(), CatalogueLookup::Outcome::Failed,
+       CatalogueLookup::Outcome::Found, "Tycho2.dat, record 213104: the PMRA (arcseconds a year) field holds \"nan\""},
+      {"an infinite proper motion", AldebaranField(12, FloatBytes(std::numeric_limits<float>::infinity())),
+       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
+       "record 213104: the PMDec (arcseconds a year) field holds \"inf\""},
+      {"a declination of 0x7fffffff", AldebaranField(8, Int32Bytes(0x7fffffff)), CatalogueLookup::Outcome::Failed,
+       CatalogueLookup::Outcome::Found,
+       "record 213104: the Dec (degrees) field holds \"214.7483647\", which lies outside -90 to 90."},
+      {"a Hipparcos entry of -5", {hipparcos.file, hipparcos.offset, Int32Bytes(-5)},
+       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
+       "HIP 21421 points to record -5, outside the star catalogue"},
+      {"a Hipparcos entry naming another star", {hipparcos.file, hipparcos.offset, Int32Bytes(kAldebaranRecord + 1)},
+       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found, "HIP 21421 points to record 213105 of "},
+      {"index rows 72 to 74 set to record 500,000", ZoneIndexRowsRunningBackwards(), CatalogueLookup::Outcome::Found,
+       CatalogueLookup::Outcome::Failed, "an index never runs backwards"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempProgramFolder folder;
+    for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "starcats/Hipparcos Index.dat"})
+      folder.CopyFromSample(f);
+    folder.Patch(k.patch.file, k.patch.offset, k.patch.bytes);
+
+    const CatalogueLookup hip = ListHipparcos(std::to_string(kAldebaranHip));
+    EXPECT_EQ(hip.outcome, k.hipparcos) << hip.message;
+    if (k.hipparcos == CatalogueLookup::Outcome::Failed) {
+      EXPECT_TRUE(hip.stars.empty());
+      EXPECT_FALSE(hip.centreSet);  // no chart "in Scorpius"
+      EXPECT_NE(hip.message.find(k.named), std::string::npos) << hip.message;
+      EXPECT_NE(hip.message.find("Install the star catalogue again."), std::string::npos) << hip.message;
+    }
+
+    const CatalogueLookup box = ListRegion(kAroundAldebaran);
+    EXPECT_EQ(box.outcome, k.region) << box.message;
+    if (k.region == CatalogueLookup::Outcome::Failed) {
+      EXPECT_NE(box.message.find(k.named), std::string::npos) << box.message;
+      EXPECT_NE(box.message.find("Tycho2.inx"), std::string::npos) << box.message;
+      continue;
+    }
+    const bool recordDamaged = std::string(k.patch.file) == "starcats/Tycho2.dat";
+    EXPECT_GT(box.stars.size(), 10u);
+    ASSERT_EQ(box.damaged.size(), recordDamaged ? 1u : 0u);
+    if (recordDamaged) {
+      EXPECT_NE(box.damaged[0].find(k.named), std::string::npos) << box.damaged[0];
+    }
+    bool listed = false;
+    for (const StarRecord& s : box.stars) listed = listed || (s.Flags == 2 && s.StarNumber == kAldebaranHip);
+    EXPECT_EQ(listed, !recordDamaged);
+  }
+}
+
 TEST(CatalogueLookup, RegionBoxStaysFiniteAtThePoles) {
   struct {
     double dec;
@@ -370,57 +443,6 @@ TEST(StarListing, LinesInBothFormats) {
             "               h  m   s       s/yr     o  '   \"      \"/yr     V      B     \"\r\n");
   EXPECT_EQ(ListingHeader(ListingFormat::Decimal).substr(83),
             "                  o           mas/yr     o          mas/yr    V      B     \"\r\n");
-}
-
-// The headings above a listing stand as the listing's own values do: right-aligned in
-// their fields, each ending over the last character of its field's value (the star number
-// heading at the first column, over the star column; "Parallax", as wide as its field, a
-// blank after "Mb" as in the listing's own heading); the text from one heading's end to the
-// next is exactly that field's value in a listed line.
-TEST(StarListing, EachColumnHeadingEndsWhereItsValuesEnd) {
-  StarRecord hip = Star(68.980161, 16.509301, 2, 21421, 87);
-  hip.PMRA = 0.066f;
-  hip.PMDec = -0.18894f;
-  hip.Parallax = 489;
-  hip.MagB = 240;
-  const char* const headings[] = {"Star number", "R.A.", "RApm", "Dec", "Decpm", "Mv", "Mb", "Parallax"};
-  struct {
-    ListingFormat format;
-    std::vector<size_t> ends;         // one past the last column of each field (from 0)
-    std::vector<std::string> values;  // of the fields after the star column, in heading order
-  } cases[] = {
-      {ListingFormat::Sexagesimal,
-       {27, 36, 50, 58, 65, 72, 81},
-       {"4 35 55.2386", "0.00440", "16 30 33.484", "-0.1889", "0.87", "2.40", "0.0489"}},
-      {ListingFormat::Decimal,
-       {26, 36, 49, 58, 65, 72, 81},
-       {"68.9801610", "66.0", "16.5093010", "-188.9", "0.87", "2.40", "0.0489"}},
-  };
-  for (const auto& c : cases) {
-    const std::string top = ListingColumnHeadings(c.format);
-    const std::string line = FormatOutLine(hip, c.format);
-    SCOPED_TRACE("\n" + top + "\n" + line);
-    EXPECT_EQ(top.rfind("Star number", 0), 0u);
-    std::vector<size_t> ends;
-    size_t from = 1;
-    for (size_t k = 1; k < std::size(headings); ++k) {
-      const size_t at = top.find(headings[k], from);
-      ASSERT_NE(at, std::string::npos) << headings[k];
-      ASSERT_EQ(top[at - 1], ' ') << headings[k];
-      from = at + 1;
-      ends.push_back(at + std::strlen(headings[k]));
-    }
-    EXPECT_EQ(ends, c.ends);
-    EXPECT_EQ(top.size(), line.size() - 1);  // no line end; "Parallax" one past the values
-    const size_t values = line.size() - 2;
-    size_t start = 14;  // after the star column
-    for (size_t k = 0; k < ends.size(); ++k) {
-      const size_t end = std::min(ends[k], values);
-      EXPECT_EQ(Trim(line.substr(start, end - start)), c.values[k]) << headings[k + 1];
-      EXPECT_NE(line[end - 1], ' ') << headings[k + 1];  // the value's last character
-      start = end;
-    }
-  }
 }
 
 TEST(StarListing, SortsByStarNumberOrRightAscension) {

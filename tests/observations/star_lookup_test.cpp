@@ -14,6 +14,7 @@
 #include "components/astro_utilities.h"
 #include "components/star_catalogue.h"
 #include "observations/star_lookup.h"
+#include "support/damaged_catalogue.h"
 #include "support/temp_folder.h"
 #include "support/tycho2_excerpt.h"
 
@@ -117,6 +118,37 @@ TEST(HipparcosLookup, NumbersWithoutAStarAndMissingFiles) {
   r = LookUpHipparcos("49669", date);
   EXPECT_EQ(r.outcome, Outcome::Failed);
   EXPECT_NE(r.message.find("Tycho2.dat"), std::string::npos) << r.message;
+}
+
+// The report's star taken from a damaged catalogue: the lookup fails naming the file and
+// record (it once put the proper motion that is no number, or another star, into the
+// boxes), and what to do.
+TEST(HipparcosLookup, DamagedRecordsAndIndexEntriesFailNamingThem) {
+  using namespace testing;
+  const uint64_t entry = (kAldebaranHip - 1) * 4;
+  const struct {
+    const char* what;
+    FilePatch patch;
+    const char* named;
+  } cases[] = {
+      {"a proper motion that is no number", AldebaranMotionNoNumber(), "Tycho2.dat, record 213104: the PMRA"},
+      {"an entry naming another star", {"starcats/Hipparcos Index.dat", entry, Int32Bytes(kAldebaranRecord + 1)},
+       "HIP 21421 points to record 213105 of "},
+      {"an entry of -5", {"starcats/Hipparcos Index.dat", entry, Int32Bytes(-5)},
+       "HIP 21421 points to record -5, outside"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempProgramFolder folder;
+    folder.CopyFromSample("starcats/Tycho2.dat");
+    folder.CopyFromSample("starcats/Hipparcos Index.dat");
+    folder.Patch(k.patch.file, k.patch.offset, k.patch.bytes);
+    const StarLookupResult r = LookUpHipparcos(std::to_string(kAldebaranHip), Date(2025, 1, 1));
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_NE(r.message.find(k.named), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("Install the star catalogue again."), std::string::npos) << r.message;
+    EXPECT_TRUE(r.place.RAH.empty());
+  }
 }
 
 TEST(Tycho2Lookup, RealIdentifiersOfTheCatalogueExcerpt) {

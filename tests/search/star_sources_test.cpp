@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <map>
 
 #include "app/jpl.h"
 #include "common/files.h"
 #include "common/prompts.h"
+#include "common/record_file.h"
 #include "common/text.h"
 #include "components/element_record.h"
 #include "search/asteroid_search.h"
@@ -172,23 +174,24 @@ class Recorder : public SearchProgress {
  public:
   void EventWritten(const AsteroidEventResult& r) override { events.push_back(r); }
   void SetCurrentFile(const std::string& text) override { files.push_back(text); }
+  void Message(const std::string& text, Icon) override { messages.push_back(text); }
   std::vector<AsteroidEventResult> events;
   std::vector<std::string> files;
+  std::vector<std::string> messages;
 };
 
-TEST(SampleStarSources, OneEventFromTheTycho2CataloguePPMAndTheOneOffStar) {
-  TempProgramFolder folder;
+// The sample program folder and the search of (426) Hippo over December 2026.
+AsteroidSearchRequest HippoSearch(const TempProgramFolder& folder) {
   for (const char* f : {"asteroid/Asteroid.dat", "starcats", "planets/2450000.xyz", "planets/2460000.xyz",
                         "planets/JPL DE405.dat",
                         "DeltaT.dat", "DeltaTA.dat"})
     folder.CopyFromSample(f);
-  OpenEphemeris();
   std::vector<ElementRecord> elements;
-  ASSERT_TRUE(ReadElementFile(folder.path() / "asteroid" / "Asteroid.dat", elements));
+  EXPECT_TRUE(ReadElementFile(folder.path() / "asteroid" / "Asteroid.dat", elements));
   int32_t hippo = 0;
   for (size_t i = 0; i < elements.size(); ++i)
     if (Trim(elements[i].Number) == "426") hippo = static_cast<int32_t>(i + 1);
-  ASSERT_GT(hippo, 0);
+  EXPECT_GT(hippo, 0);
   AsteroidSearchRequest rq;
   rq.append = false;
   rq.firstAsteroid = rq.lastAsteroid = hippo;
@@ -198,6 +201,20 @@ TEST(SampleStarSources, OneEventFromTheTycho2CataloguePPMAndTheOneOffStar) {
   const SearchDates dates = GetDates({"2026", "12", "1", "2027", "1", "1"}, true);
   rq.searchStartJD = dates.startJD;
   rq.searchEndJD = dates.endJD;
+  return rq;
+}
+
+// The event of HD 44901 on 2026 December 23 among those a search wrote.
+const AsteroidEventResult* HippoEvent(const Recorder& r, const std::string& prefix) {
+  for (const AsteroidEventResult& e : r.events)
+    if (e.record.starID.rfind(prefix, 0) == 0 && e.record.dateText == "2026 Dec 23") return &e;
+  return nullptr;
+}
+
+TEST(SampleStarSources, OneEventFromTheTycho2CataloguePPMAndTheOneOffStar) {
+  TempProgramFolder folder;
+  AsteroidSearchRequest rq = HippoSearch(folder);
+  OpenEphemeris();
   const std::string oneOffText = ReadFile(folder.path() / "starcats" / "SpecialForAsteroids.dat").value_or("");
   const OneOffStar star = DecodeOneOffStar(oneOffText.substr(0, oneOffText.find('\r')));
 
@@ -211,14 +228,9 @@ TEST(SampleStarSources, OneEventFromTheTycho2CataloguePPMAndTheOneOffStar) {
   ASSERT_EQ(one.outcome, AsteroidSearchResult::Outcome::Completed);
   CloseEphemeris();
 
-  auto find = [](const Recorder& r, const std::string& prefix) -> const AsteroidEventResult* {
-    for (const AsteroidEventResult& e : r.events)
-      if (e.record.starID.rfind(prefix, 0) == 0 && e.record.dateText == "2026 Dec 23") return &e;
-    return nullptr;
-  };
-  const AsteroidEventResult* t = find(tycho, "HIP  30640");
-  const AsteroidEventResult* p = find(ppm, "PPM");
-  const AsteroidEventResult* o = find(oneOff, "HD 44901 HIP 30640");
+  const AsteroidEventResult* t = HippoEvent(tycho, "HIP  30640");
+  const AsteroidEventResult* p = HippoEvent(ppm, "PPM");
+  const AsteroidEventResult* o = HippoEvent(oneOff, "HD 44901 HIP 30640");
   ASSERT_TRUE(t && p && o);
   const double ppmSeconds = (p->utJD - t->utJD) * 86400, oneOffSeconds = (o->utJD - t->utJD) * 86400;
   EXPECT_LT(std::fabs(ppmSeconds), 0.1);
@@ -239,6 +251,73 @@ TEST(SampleStarSources, OneEventFromTheTycho2CataloguePPMAndTheOneOffStar) {
   EXPECT_TRUE(tycho.files.empty() && oneOff.files.empty());
   EXPECT_EQ(one.eventsWritten, 1);
   EXPECT_EQ(one.candidates, 1);
+  // Sound catalogues: nothing to tell.
+  EXPECT_TRUE(tycho.messages.empty() && ppm.messages.empty() && oneOff.messages.empty());
+}
+
+// The same search on damaged copies of the catalogues. A star record that no star can
+// have (HD 44901's own, with a proper motion that is no number, or every byte 0xFF) is
+// left out, and the search tells it once, before its end, naming the file and record: the
+// event is missing, but not in silence. A zone index record that is no whole number stops
+// the search before it begins (it once read "    3x" as 3 and found nothing).
+TEST(SampleStarSources, DamagedStarRecordsAreLeftOutAndToldOnce) {
+  TempProgramFolder folder;
+  AsteroidSearchRequest rq = HippoSearch(folder);
+  OpenEphemeris();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::string nanBytes(4, '\0');
+  PutFloatLE(reinterpret_cast<unsigned char*>(nanBytes.data()), nan);
+
+  // Tycho-2: record 105636 is HIP 30640.
+  constexpr int64_t kHD44901 = 105636;
+  folder.Patch("starcats/Tycho2.dat", (kHD44901 - 1) * kStarRecordLength + 4, nanBytes);
+  Recorder tycho;
+  rq.outputFile = (folder.path() / "TYCHO.DAT").string();
+  const AsteroidSearchResult t = SearchAsteroidsTycho2(rq, &tycho);
+  EXPECT_EQ(t.outcome, AsteroidSearchResult::Outcome::Completed);
+  EXPECT_FALSE(HippoEvent(tycho, "HIP  30640"));
+  ASSERT_EQ(tycho.messages.size(), 1u);
+  EXPECT_EQ(tycho.messages[0], t.damagedStars);
+  EXPECT_EQ(tycho.messages[0].rfind("1 damaged star record was left out of the search:\n", 0), 0u) << tycho.messages[0];
+  for (const char* part : {"Tycho2.dat, record 105636: the PMRA (arcseconds a year) field holds \"nan\"",
+                           "Install the star catalogue again."})
+    EXPECT_NE(tycho.messages[0].find(part), std::string::npos) << tycho.messages[0];
+
+  // PPM: the record of HD 44901 in ppm40, every byte 0xFF.
+  Recorder ppm;
+  rq.outputFile = (folder.path() / "PPM.DAT").string();
+  ASSERT_EQ(SearchAsteroidsPPM(rq, &ppm).outcome, AsteroidSearchResult::Outcome::Completed);
+  const AsteroidEventResult* sound = HippoEvent(ppm, "PPM");
+  ASSERT_TRUE(sound);
+  PPMZone zone;
+  ASSERT_TRUE(zone.Open("\\starcats\\ppm40")) << zone.error();
+  const int64_t record = static_cast<int64_t>(Val(sound->record.starID.substr(3))) - zone.BaseNumber() + 2;
+  const int32_t degree = static_cast<int32_t>(std::floor(sound->record.starRAHours * 15));
+  zone.Close();
+  folder.Patch("starcats/ppm40.dat", static_cast<uint64_t>(record - 1) * kPPMStarRecordLength,
+               std::string(kPPMStarRecordLength, '\xFF'));
+  Recorder damaged;
+  ASSERT_EQ(SearchAsteroidsPPM(rq, &damaged).outcome, AsteroidSearchResult::Outcome::Completed);
+  EXPECT_FALSE(HippoEvent(damaged, "PPM"));
+  ASSERT_EQ(damaged.messages.size(), 1u);
+  EXPECT_NE(damaged.messages[0].find("ppm40.dat, record " + std::to_string(record) +
+                                     ": the RA (hours) field holds \"129.1348708\""),
+            std::string::npos)
+      << damaged.messages[0];
+
+  // The index record of the star's degree of right ascension, "    3x".
+  folder.CopyFromSample("starcats/ppm40.dat");
+  folder.Patch("starcats/ppm40.inx", static_cast<uint64_t>(degree) * kPPMIndexRecordLength, "    3x");
+  Recorder index;
+  const AsteroidSearchResult i = SearchAsteroidsPPM(rq, &index);
+  CloseEphemeris();
+  EXPECT_EQ(i.outcome, AsteroidSearchResult::Outcome::Failed);
+  EXPECT_EQ(i.eventsWritten, 0);
+  ASSERT_EQ(index.messages.size(), 1u);
+  EXPECT_NE(index.messages[0].find("ppm40.inx, record " + std::to_string(degree + 1) +
+                                   ": the star record number field holds \"    3x\", which is not a number."),
+            std::string::npos)
+      << index.messages[0];
 }
 
 }  // namespace

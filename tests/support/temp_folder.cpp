@@ -51,6 +51,12 @@ std::string TempProgramFolder::Read(std::string_view relative) const {
   return s ? *s : std::string();
 }
 
+void TempProgramFolder::Patch(std::string_view relative, uint64_t offset, std::string_view bytes) const {
+  std::fstream f(path_ / fs::path(relative), std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(static_cast<std::streamoff>(offset));
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 fs::path TestData(std::string_view relative) { return fs::path(TARVEN_TEST_DATA) / fs::path(relative); }
 fs::path SampleData(std::string_view relative) { return fs::path(TARVEN_SAMPLE_DATA) / fs::path(relative); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary program folder for a test: created empty, made the program folder, and
 // removed (with the previous program folder restored) when the test ends.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ class TempProgramFolder {
   // Copies a file or folder of the committed sample program folder (data/) into it.
   void CopyFromSample(std::string_view relative) const;
   std::string Read(std::string_view relative) const;
+  // Overwrites the bytes of the file at `relative` from `offset` on with `bytes` (a damaged
+  // copy of a binary file); the file keeps its length unless the bytes reach past it.
+  void Patch(std::string_view relative, uint64_t offset, std::string_view bytes) const;
 
  private:
   std::filesystem::path path_;

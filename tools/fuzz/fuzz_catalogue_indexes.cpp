@@ -1,8 +1,10 @@
 // The number and region indexes of the catalogues (Hipparcos Index.dat, UCAC2 Index.dat,
 // Gsc Fields.dat, as three files separated by the marker) read by the star lookups of the
-// catalogue window and of the report window, against the sample Tycho-2 catalogue.
+// catalogue window and of the report window, against the sample Tycho-2 catalogue: entries
+// outside the catalogue, naming another star, keys, ranges and bounds running backwards.
 #include <cstdint>
 
+#include "common/files.h"
 #include "components/star_catalogue.h"
 #include "elements/catalogue_lookup.h"
 #include "support.h"
@@ -24,6 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ListHipparcos(hip);
     (void)LookUpHipparcos(hip, date);
   }
+  // The entries of the first numbers through the one reader of both windows.
+  StarCatalogue catalogue;
+  if (catalogue.Open(kTycho2Catalogue, false))
+    for (int32_t hip = 1; hip <= 20; ++hip) (void)FindHipparcosStar(catalogue, ResolvePath(kHipparcosIndexFile), hip);
   for (const char* ucac : {"1", "40001001", "48000000"}) {
     (void)ListUCAC2(ucac);
     (void)LookUpUCAC2(ucac, date);

@@ -1,6 +1,7 @@
 // A PPM zone (star file, marker, index file), written as the zone of declinations 0 to
-// 10 degrees and as ppm400: read by the PPM search's star source, the zone reader and the
-// PPM star chart.
+// 10 degrees and as ppm400: read by the PPM search's star source (damaged records left out
+// and told), the zone reader (the index records checked at opening, each star checked)
+// and the PPM star chart.
 #include <cstdint>
 
 #include "components/map_plotter.h"
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       int64_t read = 0;
       (void)source->ScanWindow(w, [](const ScanStar&) { return true; }, read, error);
     }
+    (void)DamagedStarsNotice(*source);
   }
   PPMZone zone;
   if (zone.Open("\\starcats\\ppm00")) {
@@ -31,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PPMStarSpan span;
     if (zone.ReadStars(1, zone.RecordCount() + 1, span)) {
       for (const PPMStarRecord& s : span.Stars) {
+        if (!s.IsSound()) (void)DamagedPPMStarRecord(zone.StarsPath(), span.First, s);
         (void)s.RAHours();
         (void)s.DecDegrees();
         (void)s.Magnitude();

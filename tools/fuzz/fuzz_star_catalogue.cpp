@@ -1,7 +1,10 @@
 // A Tycho-2-format catalogue and its zone index (two files: stars, marker, index): read
-// by a search's star source over windows across the sky, by the zone rows, and by the
-// star chart.
+// by a search's star source over windows across the sky (damaged records left out and
+// told), by the zone rows (the index checked whole at opening; each record checked), and
+// by the star chart.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "components/map_plotter.h"
 #include "components/star_catalogue.h"
@@ -26,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)source->ScanWindow(
           w, [](const ScanStar& s) { return s.magV < 1e6f; }, read, error);
     }
+    (void)DamagedStarsNotice(*source);
   }
   // The catalogue's own reads.
   StarCatalogue catalogue;
@@ -33,17 +37,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<int32_t> index;
     (void)catalogue.ReadIndex(index);
     std::vector<StarRecord> stars;
+    std::vector<std::string> damaged;
     for (int row : {0, 89, 179})
       for (int k : {-1, 180, 361}) {
         (void)catalogue.StarIndexEntry(row, k);
-        (void)catalogue.ReadRowSpan(row, k, k + 2, stars);
+        if (catalogue.ReadRowSpan(row, k, k + 2, stars))
+          for (const StarRecord& s : stars)
+            if (!IsSoundStar(s)) damaged.push_back(DamagedStarRecord(catalogue.StarsPath(), 1, s));
       }
     for (int64_t n : {int64_t{0}, int64_t{1}, int64_t{2}, catalogue.RecordCount(), catalogue.RecordCount() + 1}) {
       if (const auto star = catalogue.ReadStar(n)) {
         (void)star->Kind();
         (void)StarRowOf(*star);
+        if (!IsSoundStar(*star)) damaged.push_back(DamagedStarRecord(catalogue.StarsPath(), n, *star));
       }
     }
+    (void)DamagedStarsMessage(damaged, "the test");
   }
   // The star chart about a few places.
   fuzz::NullCanvas canvas;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "common/prompts.h"
 #include "components/element_record.h"
 #include "components/ephemeris_file.h"
+#include "components/ppm_catalogue.h"
 #include "components/satellite_tables.h"
 #include "components/star_catalogue.h"
 #include "display/component_ephemerides.h"
@@ -127,6 +129,18 @@ void Components() {
   const std::string index = Int32s(BuildStarZoneIndex(records));
   Seed("fuzz_star_catalogue", "stars_and_index", Join({stars, index}));
   Seed("fuzz_star_catalogue", "stars_alone", stars);
+  // The same with damage the readers name: a proper motion that is no number, a
+  // declination of 0x7fffffff, and index rows running backwards.
+  {
+    std::string damaged = stars;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    PutFloatLE(reinterpret_cast<unsigned char*>(damaged.data()) + 4, nan);
+    PutInt32LE(reinterpret_cast<unsigned char*>(damaged.data()) + kStarRecordLength + 8, 0x7fffffff);
+    std::vector<int32_t> entries = BuildStarZoneIndex(records);
+    for (size_t i = 72 * 361; i < 75 * 361; ++i) entries[i] = static_cast<int32_t>(records.size());
+    Seed("fuzz_star_catalogue", "damaged_records", Join({damaged, index}));
+    Seed("fuzz_star_catalogue", "index_running_backwards", Join({stars, Int32s(entries)}));
+  }
 
   // Catalogue indexes: Hipparcos, UCAC2 (keys with record ranges), GSC fields (regions
   // 1 to 12 of the northern cap).
@@ -140,10 +154,17 @@ void Components() {
   const std::string hip = Source("data/starcats/Hipparcos Index.dat").substr(0, 4 * 25000);
   Seed("fuzz_catalogue_indexes", "indexes", Join({hip, ucac, gsc}));
 
-  // PPM zones.
+  // PPM zones; and ppm00 with a star record of every byte 0xFF and an index record "    3x".
   for (const char* zone : {"ppm00", "ppm400", "ppm7-80"})
     Seed("fuzz_ppm_zone", zone,
          Join({Source(std::string("data/starcats/") + zone + ".dat"), Source(std::string("data/starcats/") + zone + ".inx")}));
+  {
+    std::string dat = Source("data/starcats/ppm00.dat"), inx = Source("data/starcats/ppm00.inx");
+    if (dat.size() >= 3 * kPPMStarRecordLength) dat.replace(2 * kPPMStarRecordLength, kPPMStarRecordLength, kPPMStarRecordLength, '\xFF');
+    Seed("fuzz_ppm_zone", "ppm00_damaged_star", Join({dat, inx}));
+    if (inx.size() >= 8 * 11) inx.replace(8 * 10, 6, "    3x");
+    Seed("fuzz_ppm_zone", "ppm00_damaged_index", Join({Source("data/starcats/ppm00.dat"), inx}));
+  }
 
   // DE405: the two header records and three data records, the header's span rewritten.
   {

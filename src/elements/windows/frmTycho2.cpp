@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -171,21 +170,10 @@ frmTycho2::frmTycho2(QWidget* parent) : QWidget(parent, Qt::Window) {
   top->addStretch();
   outer->addLayout(top);
 
+  // The listing holds its own two heading lines (names and units) above the stars.
   QFont fixed("Courier New");
   fixed.setStyleHint(QFont::Monospace);
   fixed.setPointSizeF(9);
-  // The column headings, in the listing's font, each over the first column of its field;
-  // their strip cuts them where the listing is scrolled sideways.
-  auto* headings = new QWidget(this);
-  headings->setObjectName("fraColumns");
-  lblColumns = new QLabel(headings);
-  lblColumns->setObjectName("lblColumns");
-  lblColumns->setFont(fixed);
-  lblColumns->setIndent(0);
-  lblColumns->setMargin(0);
-  headings->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  headings->setFixedHeight(lblColumns->sizeHint().height());
-  outer->addWidget(headings);
   txtTycho2 = new QPlainTextEdit(this);
   txtTycho2->setObjectName("txtTycho2");
   txtTycho2->setReadOnly(true);
@@ -193,8 +181,6 @@ frmTycho2::frmTycho2(QWidget* parent) : QWidget(parent, Qt::Window) {
   txtTycho2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtTycho2->setFont(fixed);
   outer->addWidget(txtTycho2, 1);
-  connect(txtTycho2->horizontalScrollBar(), &QScrollBar::valueChanged, this, &frmTycho2::AlignColumnHeadings);
-  ShowColumnHeadings();
   resize(QSize(760, 420).boundedTo(AvailableArea(this).size()));
   CentreWhenFirstShown(this);
 
@@ -217,30 +203,6 @@ frmTycho2::frmTycho2(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 frmTycho2::~frmTycho2() {
   if (g_lookup == this) g_lookup = nullptr;
-}
-
-void frmTycho2::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  AlignColumnHeadings();
-}
-
-void frmTycho2::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  AlignColumnHeadings();
-}
-
-void frmTycho2::ShowColumnHeadings() {
-  lblColumns->setText(QLatin1Text(ListingColumnHeadings(Format())));
-  AlignColumnHeadings();
-}
-
-void frmTycho2::AlignColumnHeadings() {
-  // The headings start where the text box draws the listing's first column (after its frame
-  // and margin, and less what it is scrolled to the side).
-  QWidget* strip = lblColumns->parentWidget();
-  const QRect first = txtTycho2->cursorRect(QTextCursor(txtTycho2->document()));
-  const int x = txtTycho2->viewport()->mapTo(this, first.topLeft()).x() - strip->x();
-  lblColumns->setGeometry(x, 0, lblColumns->sizeHint().width(), strip->height());
 }
 
 bool frmTycho2::eventFilter(QObject* watched, QEvent* event) {
@@ -298,6 +260,9 @@ void frmTycho2::cmdGetCoords_Click() {
     kind = Kind::UCAC2;
     r = ListUCAC2(Latin1Text(txtUCAC->text()));
   }
+  // Damaged records left out are told once, before the stars are listed.
+  if (const std::string damaged = DamagedStarsMessage(r.damaged, "the listing"); !damaged.empty())
+    Prompts().Message(damaged, "", Icon::Warning);
   switch (r.outcome) {
     case CatalogueLookup::Outcome::BadInput:
       Prompts().Message(r.message, "", Icon::Warning);  // the listing stays as it was
@@ -355,7 +320,6 @@ void frmTycho2::mnuFormat_Click() {
   sexagesimal_ = !sexagesimal_;
   mnuFormat[0]->setChecked(sexagesimal_);
   mnuFormat[1]->setChecked(!sexagesimal_);
-  ShowColumnHeadings();
   if (lastKind_ != Kind::None) List(lastStars_, lastKind_ == Kind::Tycho2 || lastKind_ == Kind::Region);
 }
 

@@ -12,7 +12,6 @@
 class QAction;
 class QCheckBox;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
@@ -48,7 +47,6 @@ class frmTycho2 : public QWidget {
   QCheckBox* chkPluto;
   QLineEdit* txtUCAC;
   QPushButton* cmdGetCoords;
-  QLabel* lblColumns;
   QPlainTextEdit* txtTycho2;
   QMenuBar* menuBar;
   QAction* mnuPlot;
@@ -84,13 +82,8 @@ class frmTycho2 : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
-  // The column headings of the current format, over the listing's columns.
-  void ShowColumnHeadings();
-  void AlignColumnHeadings();
   enum class Kind { None, Hipparcos, Tycho2, Region, UCAC2 };
   ListingFormat Format() const;
   RegionQuery Region() const;

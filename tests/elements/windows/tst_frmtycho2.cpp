@@ -1,7 +1,7 @@
 // The catalogue lookup window driven without a person: opened from the main window, centred,
 // on a lookup that works with the files present, the four lookups on the sample catalogue,
-// "Not found" instead of an old listing, the headings over the listing's columns, the
-// format and sort commands, copy and save, and the chart of the star found.
+// "Not found" instead of an old listing, one heading over the listing, damaged records told
+// once, the format and sort commands, copy and save, and the chart of the star found.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,11 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QtTest>
 
-#include <cstring>
 #include <functional>
 
 #include "app/windows/frmMain.h"
@@ -26,6 +23,7 @@
 #include "common/prompts.h"
 #include "display/windows/frmStarChart.h"
 #include "elements/windows/frmTycho2.h"
+#include "support/damaged_catalogue.h"
 #include "support/kept_picture.h"
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
@@ -153,59 +151,48 @@ class TestTycho2 : public QObject {
     QVERIFY(prompts_->records().empty());
   }
 
-  // The headings above the listing stand as its values do on the screen: each heading's
-  // last letter over the last character of its field's value, in both formats.
-  void theColumnHeadingsStandOverTheirColumns() {
+  // One heading over the stars: the listing's own two lines (names and units), which
+  // scroll, print and save with it; no second row of headings above the box.
+  void oneHeadingOverTheListing() {
     frmTycho2* w = frmTycho2::ShowModeless();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    auto* headings = w->findChild<QLabel*>("lblColumns");
-    QVERIFY(headings);
     w->optCat[0]->click();
     w->txtHipparcos->setText("21421");
     w->cmdGetCoords->click();
-    const char* const names[] = {"Star number", "R.A.", "RApm", "Dec", "Decpm", "Mv", "Mb", "Parallax"};
-    auto check = [&](ListingFormat format) {
-      const std::string expected = ListingColumnHeadings(format);
-      QCOMPARE(headings->text(), QString::fromStdString(expected));
-      QCOMPARE(headings->font(), w->txtTycho2->font());
-      const QFontMetrics fm(headings->font());
-      const QTextBlock line = w->txtTycho2->document()->findBlockByNumber(2);  // the star's line
-      QVERIFY(line.isValid());
-      size_t from = 0;
-      const std::string star = line.text().toStdString();
-      for (const char* name : names) {
-        const size_t column = expected.find(name, from);
-        from = column + 1;
-        const size_t end = column + std::strlen(name);
-        // The star's value ends under the heading's last letter (the star number's heading
-        // stands over the star column; "Parallax" reaches one column past its values).
-        if (column > 0) QVERIFY2(star[std::min(end, star.size()) - 1] != ' ', name);
-        // Where the heading's last letter ends, and where the listing's character there does
-        // (for "Parallax", where the line ends, under its last letter).
-        const size_t at = std::min(end, star.size());
-        const int headingX =
-            headings->mapTo(w, QPoint(headings->contentsRect().left() + headings->indent() +
-                                          fm.horizontalAdvance(QString::fromStdString(expected.substr(0, at))),
-                                      0))
-                .x();
-        QTextCursor cursor(line);
-        cursor.setPosition(line.position() + static_cast<int>(at));
-        const int listingX = w->txtTycho2->viewport()->mapTo(w, w->txtTycho2->cursorRect(cursor).topLeft()).x();
-        QVERIFY2(std::abs(headingX - listingX) <= 1,
-                 qPrintable(QString("%1: heading at %2, column at %3").arg(name).arg(headingX).arg(listingX)));
-      }
-    };
-    check(ListingFormat::Sexagesimal);
-    if (QTest::currentTestFailed()) return;
-    w->mnuFormat[1]->trigger();
-    check(ListingFormat::Decimal);
-    if (QTest::currentTestFailed()) return;
-    // A window too narrow for the lines: the headings follow the listing scrolled sideways.
-    w->resize(300, w->height());
-    QScrollBar* across = w->txtTycho2->horizontalScrollBar();
-    QTRY_VERIFY(across->maximum() > 0);
-    across->setValue(across->maximum());
-    check(ListingFormat::Decimal);
+    for (QLabel* label : w->findChildren<QLabel*>())
+      QVERIFY2(!label->isVisible() || !label->text().contains("R.A."), qPrintable(label->objectName()));
+    const QString shown = w->txtTycho2->toPlainText();
+    QCOMPARE(shown.count("Star number"), 1);
+    QVERIFY(shown.startsWith("Star number    Right Asc."));
+    QVERIFY(shown.split('\n')[1].contains("s/yr"));
+  }
+
+  // Damaged records of the catalogue: told once, naming the file and records, before the
+  // stars are listed; the damaged star itself is never listed or charted.
+  void damagedRecordsAreToldOnceBeforeTheListing() {
+    // Aldebaran's record (213104 of the sample) with a proper motion that is no number.
+    const testing::FilePatch damage = testing::AldebaranMotionNoNumber();
+    folder_->Patch(damage.file, damage.offset, damage.bytes);
+    frmTycho2* w = frmTycho2::ShowModeless();
+    LookUpAroundAldebaran(w);
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    const std::string told = prompts_->messages()[0];
+    QVERIFY2(told.rfind("1 damaged star record was left out of the listing:\n", 0) == 0, told.c_str());
+    QVERIFY2(told.find("Tycho2.dat, record 213104: the PMRA (arcseconds a year) field holds \"nan\"") !=
+                 std::string::npos,
+             told.c_str());
+    QVERIFY(w->txtTycho2->toPlainText().split('\n', Qt::SkipEmptyParts).size() > 10);
+    QVERIFY(!w->txtTycho2->toPlainText().contains("H  21421"));
+    QVERIFY(!w->txtTycho2->toPlainText().contains("nan"));
+    // By its number: the lookup fails with the message, nothing to chart.
+    w->optCat[0]->click();
+    w->txtHipparcos->setText("21421");
+    w->cmdGetCoords->click();
+    QCOMPARE(prompts_->messages().size(), size_t{2});
+    QVERIFY(prompts_->messages()[1].find("record 213104") != std::string::npos);
+    QCOMPARE(w->txtTycho2->toPlainText().split('\n').first(), QString("Not found"));
+    w->mnuPlot->trigger();
+    QVERIFY(!frmStarChart::Instance());
   }
 
   void hipparcosLookupAndNotFound() {
@@ -245,13 +232,7 @@ class TestTycho2 : public QObject {
 
   void formatSortCopySave() {
     frmTycho2* w = frmTycho2::ShowModeless();
-    w->optCat[2]->click();
-    w->txtRAh->setText("4");
-    w->txtRAm->setText("35");
-    w->txtRAs->setText("55");
-    w->txtDecD->setText("16");
-    w->txtDecM->setText("30");
-    w->cmdGetCoords->click();
+    LookUpAroundAldebaran(w);
     QStringList lines = w->txtTycho2->toPlainText().split('\n', Qt::SkipEmptyParts);
     QVERIFY(lines.size() > 10);
     // Sorted by right ascension (columns from 15), then by star number.
@@ -317,6 +298,17 @@ class TestTycho2 : public QObject {
   }
 
  private:
+  // The stars within a degree of Aldebaran, looked up by position.
+  static void LookUpAroundAldebaran(frmTycho2* w) {
+    w->optCat[2]->click();
+    w->txtRAh->setText("4");
+    w->txtRAm->setText("35");
+    w->txtRAs->setText("55");
+    w->txtDecD->setText("16");
+    w->txtDecM->setText("30");
+    w->cmdGetCoords->click();
+  }
+
   std::unique_ptr<testing::TempProgramFolder> folder_;
   std::unique_ptr<ScriptedPrompts> prompts_;
 };

@@ -1,0 +1,62 @@
+#pragma once
+// Damaged copies of the sample star catalogue for the tests of its readers: the bytes to
+// write over a field (TempProgramFolder::Patch), and the records of a star whose damage
+// the tests look for.
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "common/record_file.h"
+#include "components/star_catalogue.h"
+
+namespace tarven::testing {
+
+// Aldebaran in the sample catalogue: its Hipparcos number and its record of Tycho2.dat.
+constexpr int32_t kAldebaranHip = 21421;
+constexpr int64_t kAldebaranRecord = 213104;
+
+// The little-endian bytes of a 32-bit integer or float, as the catalogues hold them.
+inline std::string Int32Bytes(int32_t v) {
+  std::string b(4, '\0');
+  PutInt32LE(reinterpret_cast<unsigned char*>(b.data()), v);
+  return b;
+}
+inline std::string FloatBytes(float v) {
+  std::string b(4, '\0');
+  PutFloatLE(reinterpret_cast<unsigned char*>(b.data()), v);
+  return b;
+}
+
+// Where the field at `fieldOffset` (0 RA, 4 PMRA, 8 Dec, 12 PMDec, ...) of record `record`
+// of a Tycho-2-format catalogue lies in its file.
+inline uint64_t StarFieldOffset(int64_t record, size_t fieldOffset) {
+  return static_cast<uint64_t>(record - 1) * kStarRecordLength + fieldOffset;
+}
+
+// One damage of a table of cases: `bytes` written over file `file` (relative to the program
+// folder, slashes) from `offset` on.
+struct FilePatch {
+  const char* file;
+  uint64_t offset;
+  std::string bytes;
+};
+
+// A field of Aldebaran's record of the sample Tycho2.dat written over with `bytes`.
+inline FilePatch AldebaranField(size_t fieldOffset, std::string bytes) {
+  return {"starcats/Tycho2.dat", StarFieldOffset(kAldebaranRecord, fieldOffset), std::move(bytes)};
+}
+// Aldebaran's proper motion in right ascension made a number that is none (NaN).
+inline FilePatch AldebaranMotionNoNumber() {
+  return AldebaranField(4, FloatBytes(std::numeric_limits<float>::quiet_NaN()));
+}
+// Rows 72 to 74 of the sample's zone index (declinations +15 to +18 degrees, Aldebaran's
+// among them) all pointing to record 500,000, inside the catalogue but past the rows after
+// them: an index that runs backwards.
+inline FilePatch ZoneIndexRowsRunningBackwards() {
+  std::string rows;
+  for (int i = 0; i < 3 * kStarIndexRowLength; ++i) rows += Int32Bytes(500000);
+  return {"starcats/Tycho2.inx", 72 * kStarIndexRowLength * kStarIndexEntryLength, rows};
+}
+
+}  // namespace tarven::testing
