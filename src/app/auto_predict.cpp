@@ -87,7 +87,7 @@ bool ParseNumber(const std::string& text, double& value) {
 
 bool ParseControlFile(std::string_view text, ControlFile& out, std::string& error) {
   out = ControlFile{};
-  ControlReader r(text);
+  ControlReader r(WithoutByteOrderMark(text));
   const std::string file = "The control file " + DisplayName(ResolvePath(kControlFile));
   enum class Read { Ok, End, Bad };
   // Item `number` (`name`): a number, a whole number when `whole`, from `low` to `high`.
@@ -267,7 +267,7 @@ AutoPredictResult AutoPredict(PictureMaker& pictures, const std::function<void(c
   const fs::path controlPath = ResolvePath(kControlFile);
   std::error_code ec;
   if (!fs::is_regular_file(controlPath, ec)) return fail("Control file for auto predictions does not exist");
-  const std::optional<std::string> controlText = ReadFile(controlPath);
+  const std::optional<std::string> controlText = ReadTextFile(controlPath);
   if (!controlText) return fail("The control file " + DisplayName(controlPath) + " cannot be read.");
   ControlFile control;
   std::string error;
@@ -301,7 +301,7 @@ AutoPredictResult AutoPredict(PictureMaker& pictures, const std::function<void(c
   const fs::path oneOffPath = ResolvePath(kOneOffFile);
   std::string starLine;
   size_t starLineNumber = 0;
-  if (const auto text = ReadFile(oneOffPath)) {
+  if (const auto text = ReadTextFile(oneOffPath)) {
     const std::vector<std::string> lines = SplitLines(*text);
     for (size_t i = 0; i < lines.size(); ++i)
       if (!Trim(lines[i]).empty()) {
