@@ -409,7 +409,7 @@ void Plot::Limits() {
     out.problem = "The path limits cannot be drawn: " + error;
     return;
   }
-  const auto text = ReadFile(ResolvePath("\\asteroid\\path.tmp"));
+  const auto text = ReadTextFile(ResolvePath("\\asteroid\\path.tmp"));
   if (!text) {
     out.pathFileProblem = true;
     out.problem = "The path limits cannot be drawn: " + ProgramPathName("\\asteroid\\path.tmp") + " cannot be read.";

@@ -116,7 +116,7 @@ std::string ConvertOldStarLine(std::string_view line) {
 bool ConvertOldEventText(std::string_view oldText, std::string& converted, int64_t& records, std::string& problem) {
   converted.clear();
   records = 0;
-  const std::vector<std::string> lines = SplitLines(oldText);
+  const std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(oldText));
   // Blank lines after the last record end the file (a last record's empty line 8 is its own).
   auto onlyBlanksFrom = [&](size_t i) {
     for (; i < lines.size(); ++i)

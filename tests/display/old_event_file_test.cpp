@@ -48,6 +48,12 @@ TEST(OldEventFile, TheReconstructedOldSampleConvertsBackToTheSampleFile) {
   const OldEventConversion again = ConvertOldEventFile(path);
   EXPECT_FALSE(again.converted);
   EXPECT_EQ(folder.Read("asteroid/PRDEVENT.OLDA"), old);
+  // The old file as a text editor saved it, with a byte-order mark and LF.
+  std::string edited(kByteOrderMark);
+  for (const std::string& line : SplitLines(old)) edited += line + "\n";
+  const fs::path other = folder.Write("asteroid/PRDEVENT.ED", edited);
+  ASSERT_TRUE(ConvertOldEventFile(other).converted);
+  EXPECT_EQ(folder.Read("asteroid/PRDEVENT.ED"), sample);
 }
 
 // The sample event file with its CR LF turned into LF (and the last line without its end,

@@ -306,8 +306,9 @@ class TestAstrometry : public QObject {
         {"its placeholder of a star outside the PPM, trimmed", a2, "?", {a2}, {}, "?"},
     };
     for (const auto& c : cases) {
-      folder_ = std::make_unique<testing::TempProgramFolder>();
       frmAstrometry::Unload();
+      folder_.reset();
+      folder_ = std::make_unique<testing::TempProgramFolder>();
       w_ = frmAstrometry::Get();
       w_->show();
       folder_->Write("asteroid/20220805.ast", c.ast);
