@@ -87,7 +87,7 @@ bool ParseNumber(const std::string& text, double& value) {
 
 bool ParseControlFile(std::string_view text, ControlFile& out, std::string& error) {
   out = ControlFile{};
-  ControlReader r(WithoutByteOrderMark(text));
+  ControlReader r(text);
   const std::string file = "The control file " + DisplayName(ResolvePath(kControlFile));
   enum class Read { Ok, End, Bad };
   // Item `number` (`name`): a number, a whole number when `whole`, from `low` to `high`.

@@ -14,9 +14,7 @@
 // its name whole, so that a run that fails leaves the outputs of an earlier run as they
 // were and is never reported as a success.
 //
-// The control file is a text of items separated by commas, blanks or line ends (CR LF,
-// LF or CR; the last line with or without its end; a UTF-8 byte-order mark in front is
-// skipped, as a text editor may write one):
+// The control file is a text of items separated by commas, blanks or line ends:
 //   1 the event date (Julian date), the search running from 10 days before to 10 after
 //   2 the asteroid's number in the user element file
 //   3 the base path of the outputs: the rest of the line after item 2, or the next line
