@@ -57,7 +57,7 @@ void ReducedSphereVector(double longitude, double latitude, double& ux, double& 
 bool ReadOutlineFile(const std::string& path, const char* header, std::vector<std::vector<WorldOutlines::Point>>& out,
                      std::string& error) {
   out.clear();
-  const auto text = ReadFile(path);
+  const auto text = ReadTextFile(path);  // past a byte-order mark a text editor may have put in front
   if (!text) {
     error = "The map file " + DisplayName(path) + " is missing or cannot be read.";
     return false;

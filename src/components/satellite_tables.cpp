@@ -135,16 +135,20 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     t.coefficients.resize(n);
     std::memcpy(t.coefficients.data(), bytes.data() + offset, n * sizeof(float));
     // An interval whose first coefficient is not a number has no data; every coefficient of
-    // the others must be one of a moon's offset.
+    // the others must be one of a moon's offset. The series are fitted to a moon's motion
+    // less that of its mean elements: none of their coefficients comes out exactly 0, so a
+    // zero there is bytes overwritten (zeros read as a series would put the moon on its mean
+    // elements, hundreds of km from its place, without a word).
     const size_t perInterval = 3 * (static_cast<size_t>(t.degree) + 1);
     for (size_t j = 0; j < static_cast<size_t>(t.intervals); ++j) {
       const float* c = t.coefficients.data() + j * perInterval;
       if (!std::isfinite(c[0])) continue;
       for (size_t m = 0; m < perInterval; ++m)
-        if (!(std::fabs(c[m]) <= kSatelliteCoefficientLimit)) {
+        if (!(std::fabs(c[m]) <= kSatelliteCoefficientLimit) || c[m] == 0) {
           const std::string name = "coefficient " + std::to_string(m + 1) + " of interval " + std::to_string(j + 1);
           return damaged(name.c_str(), c[m],
                          std::isnan(c[m]) ? "is not a number"
+                         : c[m] == 0      ? "no series fitted to a moon's motion holds: its bytes were overwritten"
                                           : "lies outside -" + ShortNumberText(kSatelliteCoefficientLimit) + " to " +
                                                 ShortNumberText(kSatelliteCoefficientLimit));
         }

@@ -10,7 +10,8 @@
 // for x, y and z in turn, degree + 1 float32 Chebyshev coefficients (km) over the
 // interval mapped onto -1..1 of the offset of the moon from its system's barycentre (ICRF
 // axes) less the offset on those mean elements. An interval whose first coefficient is
-// not a finite number has no data (the mean elements serve).
+// not a finite number has no data (the mean elements serve); the others hold no
+// coefficient of exactly 0.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,7 +37,8 @@ std::string EncodeSatelliteTables(const std::vector<SatelliteTable>& tables);
 // intervals of at most kSatelliteIntervalLimit days; dates (start, end) within 0 to
 // kSatelliteDateLimit; mean elements within +-kSatelliteElementLimit (the semi-major axis
 // not negative, the eccentricity from 0 to below 1); the coefficients of an interval with
-// data within +-kSatelliteCoefficientLimit km.
+// data within +-kSatelliteCoefficientLimit km and none exactly 0 (a series fitted to a
+// moon's motion has none; zeros there are bytes overwritten).
 inline constexpr double kSatelliteDateLimit = 1e7;          // JD
 inline constexpr double kSatelliteIntervalLimit = 1e5;      // days
 inline constexpr double kSatelliteElementLimit = 1e9;       // km, JD, radians

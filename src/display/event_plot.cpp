@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/angles.h"
 #include "common/files.h"
@@ -410,7 +411,7 @@ void Plot::Limits() {
     out.problem = "The path limits cannot be drawn: " + error;
     return;
   }
-  const auto text = ReadFile(ResolvePath("\\asteroid\\path.tmp"));
+  const auto text = ReadTextFile(ResolvePath("\\asteroid\\path.tmp"));
   if (!text) {
     out.pathFileProblem = true;
     out.problem = "The path limits cannot be drawn: " + ProgramPathName("\\asteroid\\path.tmp") + " cannot be read.";
@@ -805,10 +806,25 @@ std::string PlotBoxRefusal(PlotBox box, std::string_view name, std::string_view 
       {-360, 360, "a position angle lies between -360 and 360 degrees"},
   };
   const Range& r = kRanges[static_cast<int>(box)];
-  const double v = Val(text);
-  if (v >= r.lo && v <= r.hi) return "";
-  return "The " + std::string(name) + " box holds \"" + std::string(text) + "\", but " + r.what +
-         ".\nThe previous value \"" + std::string(previous) + "\" is kept.";
+  const std::optional<double> v = FiniteNumberField(text);
+  if (v && *v >= r.lo && *v <= r.hi) return "";
+  const std::string kept = ".\nThe previous value \"" + std::string(previous) + "\" is kept.";
+  if (!v) {
+    std::string m = BoxFieldMessage(name, text, "is not a number");
+    m.pop_back();  // its full stop: the kept value follows
+    return m + kept;
+  }
+  return "The " + std::string(name) + " box holds \"" + std::string(text) + "\", but " + r.what + kept;
+}
+
+std::string BlankViewSiteNote(std::string_view longitude, std::string_view latitude) {
+  const bool lon = Trim(longitude).empty(), lat = Trim(latitude).empty();
+  if (!lon && !lat) return "";
+  const std::string boxes = lon && lat ? "The Plot for Longitude and Latitude boxes are empty"
+                            : lon      ? "The Plot for Longitude box is empty"
+                                       : "The Latitude box is empty";
+  return boxes + ": the map is centred on longitude " + (lon ? "0" : Trim(longitude)) + ", latitude " +
+         (lat ? "0" : Trim(latitude)) + ".";
 }
 
 int FinderStarSize(float starMv, bool toPrinter) {

@@ -49,15 +49,17 @@ struct PlotRequest {
   EventFile* eventFile = nullptr;
 };
 
-// The plot window's boxes of numbers. Each is read with the leading-number parser (so a
-// text that is no number reads as 0), but a value outside what the box can mean is
-// refused: a view place beyond the poles or more than a turn of longitude, an
-// uncertainty below 0 or larger than the sky (180 degrees), a position angle of more
-// than a turn.
+// The plot window's boxes of numbers. Each holds one number or is blank (read as 0); a
+// text that is no number is refused, and so is a value outside what the box can mean: a
+// view place beyond the poles or more than a turn of longitude, an uncertainty below 0 or
+// larger than the sky (180 degrees), a position angle of more than a turn.
 enum class PlotBox { Longitude, Latitude, FirstError, SecondError, PositionAngle };
 // Empty when `text` may stand in `box`; otherwise the message for the user, which names
 // the box (`name`, as the window labels it), the range, and that `previous` is kept.
 std::string PlotBoxRefusal(PlotBox box, std::string_view name, std::string_view text, std::string_view previous);
+// What the plot says of a view site whose boxes are blank (the map is centred on 0 there),
+// "" when both hold a number.
+std::string BlankViewSiteNote(std::string_view longitude, std::string_view latitude);
 
 // What lives from one plot to the next, and what other windows read of the last plot.
 struct PlotMemory {

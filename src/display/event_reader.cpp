@@ -12,6 +12,7 @@
 #include "components/astro_utilities.h"
 #include "components/fundamental_plane.h"
 #include "components/site_coordinates.h"
+#include "display/old_event_file.h"
 #include "search/event_record.h"
 
 namespace tarven {
@@ -113,14 +114,47 @@ EventEphemerides::RecordElements RecordElementsOf(const CurrentEvent& ev) {
 }
 
 bool EventFile::Open(const std::filesystem::path& path, std::string* error) {
+  Close();
   bool ok = file_.Open(path, kEventRecordLength, RecordFile::Mode::Read);
   if (!ok && error) *error = file_.error();
   return ok;
 }
 
+void EventFile::HoldLines(const std::filesystem::path& path, std::string records,
+                          std::vector<std::pair<int64_t, std::string>> damaged) {
+  Close();
+  inMemory_ = true;
+  path_ = path;
+  records_ = std::move(records);
+  damaged_ = std::move(damaged);
+}
+
+void EventFile::Close() {
+  file_.Close();
+  inMemory_ = false;
+  path_.clear();
+  records_.clear();
+  damaged_.clear();
+}
+
+int64_t EventFile::RecordCount() const {
+  return inMemory_ ? static_cast<int64_t>(records_.size() / kEventRecordLength) : file_.RecordCount();
+}
+
+uint64_t EventFile::FileLength() const { return inMemory_ ? records_.size() : file_.FileLength(); }
+
 bool EventFile::ReadRecord(int64_t number, std::string& out) const {
   out.assign(kEventRecordLength, '\0');
-  return file_.Read(number, out.data());
+  if (!inMemory_) return file_.Read(number, out.data());
+  if (number < 1 || number > RecordCount()) return true;  // beyond the end: zeros, as a file reads
+  out.assign(records_, static_cast<size_t>(number - 1) * kEventRecordLength, kEventRecordLength);
+  return true;
+}
+
+std::string EventFile::RecordProblem(int64_t number) const {
+  const auto it = std::lower_bound(damaged_.begin(), damaged_.end(), number,
+                                   [](const auto& d, int64_t n) { return d.first < n; });
+  return it != damaged_.end() && it->first == number ? it->second : std::string();
 }
 
 std::string ShortestText(float value) {
@@ -173,7 +207,7 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     result.astDay = title.size() > 6 ? title.substr(6, 2) : "";
     AstrometryPairOf(choice->path, result.astFile, result.strFile);
     result.astrometryChosen = true;
-    auto ast = ReadFile(result.astFile);
+    auto ast = ReadTextFile(result.astFile);
     auto str = ReadFile(result.strFile);
     if (!ast || !str) {
       Prompts().Message("The astrometry file " + (!ast ? result.astFile : result.strFile) +
@@ -248,27 +282,72 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     Prompts().Message("The event file " + path + " holds no events.", "", Icon::Information);
     return result;
   }
-  std::string first;
-  const bool currentLayout =
-      length >= kEventRecordLength && file.ReadRecord(1, first) && FirstMisplacedLineEnd(first) == 0;
-  if (length % kEventRecordLength != 0 && currentLayout) {
-    // A record cut short (a search stopped while it wrote): the whole records are read.
-    const uint64_t whole = length / kEventRecordLength;
-    Prompts().Message("The last record of the event file " + path + " is damaged: only " +
-                          std::to_string(length % kEventRecordLength) + " of its " +
-                          std::to_string(kEventRecordLength) + " bytes were written.\nIt is left out; the " +
-                          std::to_string(whole) + (whole == 1 ? " whole record before it is" : " whole records before it are") +
-                          " read.",
-                      "", Icon::Warning);
-  } else if (length % kEventRecordLength != 0) {
+  const auto text = ReadFile(path);
+  if (!text) {
     file.Close();
-    Prompts().Message(
-        "The selected Element file is not in the current format\n\nYou will need to convert the file using the\n"
-        "menu item  '(Convert old PRDEVENT file)' ",
-        "", Icon::Warning);
+    Prompts().Message("The event file " + path + " cannot be read.", "", Icon::Warning);
     return result;
   }
-  file.NumberOfEvents = static_cast<int64_t>(length / kEventRecordLength);
+  // Whole records with their CR LF in place are read by record; a rest shorter than a
+  // record is a record cut short (a search stopped while it wrote).
+  const bool byRecord = length >= kEventRecordLength && FirstRecordOfOtherLayout(*text) == 0;
+  std::vector<std::string> told;  // what the message of the opening tells, before the damaged records
+  if (byRecord && length % kEventRecordLength != 0) {
+    const uint64_t whole = length / kEventRecordLength;
+    told.push_back("The last record of the event file " + path + " is damaged: only " +
+                   std::to_string(length % kEventRecordLength) + " of its " + std::to_string(kEventRecordLength) +
+                   " bytes were written.\nIt is left out; the " + std::to_string(whole) +
+                   (whole == 1 ? " whole record before it is" : " whole records before it are") + " read.");
+  } else if (!byRecord) {
+    // The current layout with other line ends (a text editor, a version-control checkout)
+    // is read line by line; anything else is of an older layout.
+    EventLines lines = ReadEventLines(*text);
+    if (!lines.currentLayout) {
+      file.Close();
+      Prompts().Message(
+          "The selected Element file is not in the current format\n\nYou will need to convert the file using the\n"
+          "menu item  '(Convert old PRDEVENT file)' ",
+          "", Icon::Warning);
+      return result;
+    }
+    file.HoldLines(path, std::move(lines.records), std::move(lines.damaged));
+  }
+  file.NumberOfEvents = file.RecordCount();
+  // Every record checked once: the damaged ones are told together, before any is shown.
+  std::vector<std::string> damaged;
+  std::string record;
+  for (int64_t n = 1; n <= file.NumberOfEvents; ++n) {
+    std::string problem = file.RecordProblem(n);
+    if (problem.empty()) {
+      std::string_view bytes;
+      if (byRecord) {
+        bytes = std::string_view(*text).substr(static_cast<size_t>(n - 1) * kEventRecordLength, kEventRecordLength);
+      } else {
+        file.ReadRecord(n, record);
+        bytes = record;
+      }
+      EventRecord decoded;
+      DecodeEventRecord(bytes, decoded, &problem);
+    }
+    if (!problem.empty()) damaged.push_back("Record " + std::to_string(n) + ": " + problem + ".");
+  }
+  const bool none = !damaged.empty() && damaged.size() == static_cast<size_t>(file.NumberOfEvents);
+  if (!damaged.empty())
+    told.push_back(
+        (none ? "None of the " + std::to_string(file.NumberOfEvents) + " records of the event file " + path +
+                    " can be used:"
+              : std::to_string(damaged.size()) + " of the " + std::to_string(file.NumberOfEvents) +
+                    " records of the event file " + path + " cannot be used; they are passed over:") +
+        ListedLines(damaged));
+  if (!told.empty()) {
+    std::string message = told[0];
+    for (size_t i = 1; i < told.size(); ++i) message += "\n\n" + told[i];
+    Prompts().Message(message, "", Icon::Warning);
+  }
+  if (none) {
+    file.Close();
+    return result;
+  }
   file.EventRecNum = 0;
   result.opened = true;
   return result;
@@ -288,7 +367,8 @@ ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const Selection
   std::string buffer;
   EventRecord decoded;
   std::string problem;
-  if (!file.ReadRecord(recordNumber, buffer) || !DecodeEventRecord(buffer, decoded, &problem)) {
+  problem = file.RecordProblem(recordNumber);
+  if (!problem.empty() || !file.ReadRecord(recordNumber, buffer) || !DecodeEventRecord(buffer, decoded, &problem)) {
     result.outcome = ReadOutcome::Unreadable;
     if (problem.empty()) problem = "it could not be read from the disk";
     result.message = "Record " + std::to_string(recordNumber) + " of the event file " + DisplayName(file.Path()) +

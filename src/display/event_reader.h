@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/record_file.h"
 #include "display/current_event.h"
@@ -14,16 +16,23 @@ namespace tarven {
 // The open event file and what the reader remembers between records.
 class EventFile {
  public:
-  bool IsOpen() const { return file_.IsOpen(); }
-  const std::filesystem::path& Path() const { return file_.Path(); }
-  // Records in the file now: its length / 440.
-  int64_t RecordCount() const { return file_.RecordCount(); }
-  uint64_t FileLength() const { return file_.FileLength(); }
+  bool IsOpen() const { return file_.IsOpen() || inMemory_; }
+  const std::filesystem::path& Path() const { return inMemory_ ? path_ : file_.Path(); }
+  // Records in the file now: its length / 440 (for a file read line by line, the records
+  // read).
+  int64_t RecordCount() const;
+  uint64_t FileLength() const;
   bool ReadRecord(int64_t number, std::string& out) const;
+  // What is wrong with the lines of record `number` of a file read line by line ("" when
+  // nothing, or for a file of 440-byte records).
+  std::string RecordProblem(int64_t number) const;
 
   // Opens `path` for reading; false with a reason in `error`.
   bool Open(const std::filesystem::path& path, std::string* error);
-  void Close() { file_.Close(); }
+  // Holds the records read from the lines of `path` (ReadEventLines), instead of the file.
+  void HoldLines(const std::filesystem::path& path, std::string records,
+                 std::vector<std::pair<int64_t, std::string>> damaged);
+  void Close();
 
   int64_t NumberOfEvents = 0;      // record count when opened
   int64_t EventRecNum = 0;         // the callers' current record (0 after opening)
@@ -32,6 +41,10 @@ class EventFile {
 
  private:
   RecordFile file_;
+  bool inMemory_ = false;
+  std::filesystem::path path_;
+  std::string records_;
+  std::vector<std::pair<int64_t, std::string>> damaged_;
 };
 
 // The criteria of the selection window, as its controls hold them (texts are read with
@@ -140,15 +153,21 @@ std::string DisplayDialogFolder();
 
 // Asks for the files the request needs and opens the event file (through the prompts;
 // the settings "Last file name" and "Last index" of "Default Asteroid Search" remember
-// the choice). An empty file is refused with a message that it holds no events; a file
-// that is not a multiple of 440 bytes is refused with the warning of the older layouts,
-// unless its first record is of the current layout: then its last record was cut short,
-// and the whole records before it are read after a warning.
+// the choice). An empty file is refused with a message that it holds no events. A file
+// whose first record is of the current layout is read by its 440-byte records; when it
+// is not a multiple of 440 bytes its last record was cut short, and the whole records
+// before it are read after a warning. A file of the current layout whose lines end
+// otherwise (ReadEventLines: LF, trimmed blanks, a byte-order mark) is read line by line.
+// Any other file is refused with the warning of the older layouts. Every record is
+// checked as the file opens: the records that cannot be used are told in one message,
+// listed (ListedLines), and ReadEvent passes over them; a file none of whose records can
+// be used is not opened.
 OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequest& request);
 
 // Reads record `recordNumber` (from 1) into `ev` through the criteria. Beyond the last
 // record nothing changes. A record whose fields do not parse is not used: the result is
-// Unreadable with a message naming the record, and the caller goes on with the next one.
+// Unreadable with a message naming the record (told already when the file was opened),
+// and the caller goes on with the next one.
 ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const SelectionCriteria& criteria,
                           const ReadEventOptions& options, CurrentEvent& ev);
 

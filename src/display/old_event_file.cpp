@@ -1,5 +1,6 @@
 #include "display/old_event_file.h"
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 
@@ -17,7 +18,75 @@ std::string PadCut(std::string_view s, size_t blanks, size_t width) {
 
 bool AllBlanks(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
+// Whether the writer can leave line `line` (1-9) of a record `length` characters long once
+// the blanks at its end are removed. `code` is the record's object code (line 8, padded)
+// and `elements` whether it carries elements (its semi-major-axis field is not blank).
+bool SoundLineEnd(int line, size_t length, std::string_view code, bool elements) {
+  if (length == kEventLineLength[line - 1]) return true;
+  const bool planet = code[0] == 'P' && code[2] == ' ', moon = code[2] == 'M';
+  switch (line) {
+    case 2:  // the number right-aligned in 1-6, then the name
+      return length == 0 || length >= 6;
+    case 8: {
+      if (planet) return length == 30;  // the digit and four values of seven columns
+      if (moon) return length == 5;     // "P", the digit, "M" and the moon's number
+      // The equinox, then the element fields right-aligned as the element file holds them;
+      // H, the log r coefficient and G may be blank.
+      static constexpr size_t kEnds[] = {18, 22, 24, 32, 42, 52, 62, 72, 82, 92, 96, 100};
+      if (elements) return std::find(std::begin(kEnds) + 9, std::end(kEnds), length) != std::end(kEnds);
+      return length <= 8 || std::find(std::begin(kEnds), std::end(kEnds), length) != std::end(kEnds);
+    }
+    case 9:  // the rates, all written for a record with elements; not read without
+      return !elements;
+    default:  // lines whose last field is a number every record holds
+      return false;
+  }
+}
+
 }  // namespace
+
+EventLines ReadEventLines(std::string_view text) {
+  EventLines out;
+  std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(text));
+  while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
+  const size_t count = (lines.size() + kEventLineCount - 1) / kEventLineCount;
+  out.records.reserve(count * kEventRecordLength);
+  for (size_t r = 0; r < count; ++r) {
+    const size_t first = r * kEventLineCount;
+    const size_t present = std::min<size_t>(kEventLineCount, lines.size() - first);
+    std::string problem;
+    // Only the blank lines 8 and 9 of the last record can be missing.
+    if (present < 7)
+      problem = "the file ends inside it: its line " + std::to_string(present + 1) + " is missing";
+    std::string_view line[kEventLineCount];
+    for (size_t k = 0; k < present; ++k) line[k] = lines[first + k];
+    const std::string code = LeftField(line[7], 8);
+    const bool elements = !(code[0] == 'P' || code[2] == 'M') && line[7].size() > 72 &&
+                          !AllBlanks(line[7].substr(72, 10));
+    std::string record;
+    for (int k = 0; k < kEventLineCount; ++k) {
+      const size_t width = kEventLineLength[k], length = line[k].size();
+      if (problem.empty()) {
+        if (length > width)
+          problem = "its line " + std::to_string(k + 1) + " holds " + std::to_string(length) +
+                    " characters, more than the " + std::to_string(width) + " of its layout";
+        else if (!SoundLineEnd(k + 1, length, code, elements))
+          problem = "its line " + std::to_string(k + 1) + " ends after " + std::to_string(length) + " of its " +
+                    std::to_string(width) + " characters, where a field is cut or missing";
+      }
+      record += LeftField(line[k], width);
+      record += "\r\n";
+    }
+    if (r == 0) {
+      EventRecord decoded;
+      out.currentLayout = problem.empty() && DecodeEventRecord(record, decoded);
+    }
+    if (!problem.empty()) out.damaged.emplace_back(static_cast<int64_t>(r + 1), problem);
+    out.records += record;
+  }
+  out.count = static_cast<int64_t>(count);
+  return out;
+}
 
 std::string ConvertOldObjectLine(std::string_view line) {
   std::string s(line);
@@ -47,7 +116,7 @@ std::string ConvertOldStarLine(std::string_view line) {
 bool ConvertOldEventText(std::string_view oldText, std::string& converted, int64_t& records, std::string& problem) {
   converted.clear();
   records = 0;
-  const std::vector<std::string> lines = SplitLines(oldText);
+  const std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(oldText));
   // Blank lines after the last record end the file (a last record's empty line 8 is its own).
   auto onlyBlanksFrom = [&](size_t i) {
     for (; i < lines.size(); ++i)
@@ -97,16 +166,43 @@ bool ConvertOldEventText(std::string_view oldText, std::string& converted, int64
   return true;
 }
 
+int64_t FirstRecordOfOtherLayout(std::string_view text) {
+  int64_t n = 1;
+  for (size_t r = 0; r + kEventRecordLength <= text.size(); r += kEventRecordLength, ++n)
+    if (FirstMisplacedLineEnd(text.substr(r, kEventRecordLength)) != 0) return n;
+  return 0;
+}
+
 namespace {
+
+bool AllRecordsCurrent(std::string_view text) {
+  return text.size() % kEventRecordLength == 0 && FirstRecordOfOtherLayout(text) == 0;
+}
 
 EventFileLayout LayoutOf(const std::optional<std::string>& text) {
   if (!text) return EventFileLayout::Unreadable;
   if (text->empty()) return EventFileLayout::Empty;
-  if (text->size() % kEventRecordLength != 0) return EventFileLayout::Other;
-  for (size_t r = 0; r < text->size(); r += kEventRecordLength)
-    if (FirstMisplacedLineEnd(std::string_view(*text).substr(r, kEventRecordLength)) != 0)
-      return EventFileLayout::WholeRecords;
-  return EventFileLayout::Current;
+  if (AllRecordsCurrent(*text)) return EventFileLayout::Current;
+  if (ReadEventLines(*text).currentLayout) return EventFileLayout::OtherLineEnds;
+  return text->size() % kEventRecordLength == 0 ? EventFileLayout::WholeRecords : EventFileLayout::Other;
+}
+
+// The records of a converted text that would not read, each with its reason.
+std::vector<std::string> UnreadableRecords(std::string_view converted,
+                                           const std::vector<std::pair<int64_t, std::string>>& damaged) {
+  std::vector<std::string> out;
+  size_t next = 0;
+  for (size_t at = 0, n = 1; at + kEventRecordLength <= converted.size(); at += kEventRecordLength, ++n) {
+    std::string problem;
+    if (next < damaged.size() && damaged[next].first == static_cast<int64_t>(n)) {
+      problem = damaged[next++].second;
+    } else {
+      EventRecord decoded;
+      DecodeEventRecord(converted.substr(at, kEventRecordLength), decoded, &problem);
+    }
+    if (!problem.empty()) out.push_back("Record " + std::to_string(n) + ": " + problem + ".");
+  }
+  return out;
 }
 
 }  // namespace
@@ -144,12 +240,26 @@ OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
   }
   std::string converted, problem;
   int64_t records = 0;
-  if (!ConvertOldEventText(*text, converted, records, problem)) {
+  const EventLines current = ReadEventLines(*text);
+  if (current.currentLayout) {
+    // The current layout with other line ends: each line gets its CR LF.
+    converted = current.records;
+    records = current.count;
+  } else if (!ConvertOldEventText(*text, converted, records, problem)) {
     out.message = "The file " + name + " was not converted. " + problem;
     return out;
   }
   if (records == 0) {
     out.message = "The file " + name + " holds no events: there is nothing to convert.";
+    return out;
+  }
+  // Every converted record must read as one of the current layout.
+  const std::vector<std::string> unreadable =
+      UnreadableRecords(converted, current.currentLayout ? current.damaged : decltype(current.damaged){});
+  if (!unreadable.empty()) {
+    out.message = "The file " + name + " was not converted: " + std::to_string(unreadable.size()) + " of its " +
+                  std::to_string(records) + " records would not read in the current format." +
+                  ListedLines(unreadable) + "\nThe file is left as it was.";
     return out;
   }
   if (!std::filesystem::copy_file(file, backup, std::filesystem::copy_options::none, ec)) {
@@ -161,6 +271,15 @@ OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
   if (!WriteFileAtomically(file, converted, &error)) {
     std::filesystem::remove(backup, ec);
     out.message = "The file " + name + " was not converted: " + error;
+    return out;
+  }
+  // What was written is read back before the conversion is reported done; a file that
+  // does not read back is put back as it was.
+  if (ReadFile(file) != converted) {
+    const bool restored = WriteFileAtomically(file, *text, &error);
+    if (restored) std::filesystem::remove(backup, ec);
+    out.message = "The file " + name + " was not converted: what was written does not read back as written. " +
+                  (restored ? "The file is left as it was." : "The old file is kept as " + backup.string() + ".");
     return out;
   }
   out.converted = true;

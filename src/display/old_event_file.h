@@ -13,9 +13,37 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarven {
+
+// An event file of the current layout as a text editor or a version-control checkout
+// leaves it: lines ending in LF, CR LF or a mix, the last line with or without its end,
+// blanks removed from the end of a line, a UTF-8 byte-order mark in front. Read line by
+// line into records of 440 bytes with CR LF. A line shorter than its width is read with
+// blanks appended, unless it ends where no writer ends it: inside a number, or before a
+// number every record of its kind holds (the date, the time, the star, the object, the
+// places and the shadow elements always; the elements and their rates when the record
+// carries elements; the four planet values of a planet). Lines after the last record that
+// hold only blanks end the file; the last record may lack its line 9, and its line 8 too,
+// when they are blank.
+struct EventLines {
+  // The first record is one of the current layout (its lines read, its fields sound):
+  // the file is taken as such. Otherwise it is of an older layout (or none).
+  bool currentLayout = false;
+  std::string records;  // the records, 440 bytes each
+  int64_t count = 0;
+  // Records whose lines cannot be read as the current layout (a line too long, cut, or
+  // missing at the end of the file), with what is wrong; they stand in `records` with
+  // what could be taken of them.
+  std::vector<std::pair<int64_t, std::string>> damaged;
+};
+EventLines ReadEventLines(std::string_view text);
+// The first whole 440-byte record of `text` (from 1) whose lines do not end in CR LF where
+// the current layout ends them; 0 when every whole record does (a rest shorter than a
+// record is not looked at).
+int64_t FirstRecordOfOtherLayout(std::string_view text);
 
 // The conversion of single lines.
 std::string ConvertOldObjectLine(std::string_view line);
@@ -31,6 +59,7 @@ enum class EventFileLayout {
   Unreadable,   // it cannot be read
   Empty,        // 0 bytes: nothing to convert
   Current,      // whole 440-byte records, every line ending in CR LF where it should
+  OtherLineEnds,// the current layout with other line ends or trimmed lines (ReadEventLines)
   WholeRecords, // a multiple of 440 bytes that is not in the current layout
   Other,        // any other length: an old file
 };
@@ -46,8 +75,11 @@ struct OldEventConversion {
 };
 
 // Converts `file` in place: refuses an empty file, a file already in the current layout,
-// a file whose backup name exists and a file that does not convert to whole records;
-// otherwise copies it to its backup name and replaces it through a temporary file.
+// a file whose backup name exists, a file that does not convert to whole records and a
+// file some of whose converted records would not read (naming them); otherwise copies it
+// to its backup name and replaces it through a temporary file, and reads back what it
+// wrote before it reports the conversion done. A file of the current layout with other
+// line ends is converted by putting CR LF at the end of each of its lines.
 OldEventConversion ConvertOldEventFile(const std::filesystem::path& file);
 
 }  // namespace tarven

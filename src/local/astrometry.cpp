@@ -273,47 +273,43 @@ AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKin
   AstrometryFileContents c;
   c.exists = true;
   const size_t length = AstrometryLineLength(kind);
-  size_t start = 0;
+  // A text editor may have put a byte-order mark in front, other line ends (LF, CR LF)
+  // and blank lines after the last line, and removed the blanks at the ends of the lines.
+  std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(bytes));
+  while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
   int number = 0;
-  auto complain = [&](const std::string& what) {
-    if (c.problem.empty())
-      c.problem = "Line " + std::to_string(number) + " of the astrometry file " + std::string(name) + " " + what +
-                  ".\nEach line of a" + (kind == AstrometryKind::Asteroid ? "n asteroid" : " star") +
-                  " file holds " + std::to_string(length) + " characters and ends with a carriage return.";
-  };
-  while (start < bytes.size()) {
+  for (std::string& text : lines) {
     ++number;
-    const size_t end = bytes.find_first_of("\r\n", start);
-    const std::string_view text = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    c.lines.emplace_back(text);
-    if (text.size() != length)
-      complain("has " + std::to_string(text.size()) + " characters");
+    const std::string where = "Line " + std::to_string(number) + " of the astrometry file " + std::string(name);
+    if (text.size() > length && c.problem.empty())
+      c.problem = where + " has " + std::to_string(text.size()) + " characters.\nEach line of a" +
+                  (kind == AstrometryKind::Asteroid ? "n asteroid" : " star") + " file holds " +
+                  std::to_string(length) + " characters and ends with a carriage return.";
+    // The fields are left-aligned: a line without its trailing blanks is the line with them.
+    if (text.size() < length) text.resize(length, ' ');
     // The numbers of a line with a position (a star line holding more than its number).
-    const bool position = kind == AstrometryKind::Star ? !Trim(text.substr(std::min(text.size(), size_t{6}))).empty()
+    const bool position = kind == AstrometryKind::Star ? !Trim(std::string_view(text).substr(6)).empty()
                                                        : !Trim(text).empty();
     if (position) {
       const AstrometryRecord record = SplitAstrometryLine(text, kind);
-      const std::string where = "Line " + std::to_string(number) + " of the astrometry file " + std::string(name) + ": ";
       if (c.problem.empty()) {
         if (const std::string field = AstrometryRecordProblem(record); !field.empty()) {
-          c.problem = where + field;
+          c.problem = where + ": " + field;
           c.fieldProblem = true;
         }
       }
       if (c.offsetProblem.empty())
-        if (const std::string offset = AstrometryOffsetProblem(record); !offset.empty()) c.offsetProblem = where + offset;
+        if (const std::string offset = AstrometryOffsetProblem(record); !offset.empty())
+          c.offsetProblem = where + ": " + offset;
     }
-    if (end == std::string_view::npos) break;
-    if (bytes[end] == '\n') complain("ends with a line feed alone");
-    start = end + 1;
-    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
+    c.lines.push_back(std::move(text));
   }
   return c;
 }
 
 AstrometryFileContents ReadAstrometryFile(const fs::path& path, AstrometryKind kind) {
   if (!fs::exists(path)) return {};
-  const auto bytes = ReadFile(path);
+  const auto bytes = ReadTextFile(path);
   if (!bytes) {
     AstrometryFileContents c;
     c.exists = true;
@@ -321,6 +317,16 @@ AstrometryFileContents ReadAstrometryFile(const fs::path& path, AstrometryKind k
     return c;
   }
   return ParseAstrometryFile(*bytes, kind, DisplayName(path));
+}
+
+AstrometryLists ListsOfFiles(const AstrometryFileContents& asteroid, const AstrometryFileContents& star) {
+  AstrometryLists l;
+  l.asteroid = asteroid.lines;
+  for (const std::string& line : star.lines)
+    if (IsStarPosition(line)) l.star.push_back(line);
+  if (l.star.empty() && !star.lines.empty())
+    l.placeholderStar = Trim(std::string_view(star.lines.front()).substr(0, AstrometryNumberWidth(AstrometryKind::Star)));
+  return l;
 }
 
 std::string AstrometryFileText(const std::vector<std::string>& lines) {
@@ -378,6 +384,31 @@ bool SaveAstrometry(const AstrometrySavePlan& plan, std::string* error) {
     }
   }
   return true;
+}
+
+std::string AstrometrySaveReport(const AstrometrySavePlan& plan, std::string_view year, std::string_view month,
+                                 std::string_view day) {
+  auto positions = [](const AstrometrySaveFile& f, AstrometryKind kind) {
+    size_t n = 0;
+    for (const std::string& line : ParseAstrometryFile(f.text, kind, "").lines)
+      if (kind == AstrometryKind::Star ? IsStarPosition(line) : !Trim(line).empty()) ++n;
+    const char* what = kind == AstrometryKind::Asteroid ? "asteroid" : "star";
+    return n == 0 ? std::string("no ") + what + " position"
+                  : std::to_string(n) + " " + what + (n == 1 ? " position" : " positions");
+  };
+  const std::optional<int> dayNumber = WholeNumberIn(day, 1, 31);
+  std::string text = "Astrometry of the event of " + Trim(year) + " " +
+                     MonthAbbreviation(WholeNumberIn(month, 1, 12).value_or(0)) + " " +
+                     (dayNumber ? std::to_string(*dayNumber) : Trim(day)) + ":";
+  for (const auto& [f, kind] : {std::pair{&plan.asteroid, AstrometryKind::Asteroid},
+                                std::pair{&plan.star, AstrometryKind::Star}}) {
+    text += "\n" + DisplayName(f->path) + ": ";
+    if (f->write) text += "written, " + positions(*f, kind) + ".";
+    else if (f->exists && f->previous == f->text) text += "unchanged, " + positions(*f, kind) + ".";
+    else text += "not written, as there is no asteroid position to save" +
+                 std::string(f->exists ? " (the file of that date is kept as it was)." : ".");
+  }
+  return text;
 }
 
 }  // namespace tarven

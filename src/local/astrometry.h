@@ -164,14 +164,17 @@ bool IsStarPosition(std::string_view line);
 // padded with blanks to 56.
 std::string StarPlaceholderLine(std::string_view starNumber);
 
-// The lines of an astrometry file and whether it holds whole records of its kind.
+// The lines of an astrometry file and whether it holds whole records of its kind. This
+// program ends each line with a carriage return; a text editor may have left LF or CR LF
+// instead, the last line without its end, blank lines after the last, the blanks at the
+// end of a line removed, a UTF-8 byte-order mark in front: all read as the same lines.
 struct AstrometryFileContents {
   bool exists = false;
-  std::vector<std::string> lines;  // without their line ends
-  // Empty when every line has the length of the kind and ends in a carriage return,
-  // alone or followed by a line feed (the last line may lack its end), and every line
-  // with a position reads within its ranges (AstrometryRecordProblem); otherwise the
-  // first thing wrong, naming the file and the line (and the field).
+  // Without their line ends, a shorter line with blanks appended to its full length.
+  std::vector<std::string> lines;
+  // Empty when no line is longer than the length of the kind and every line with a
+  // position reads within its ranges (AstrometryRecordProblem); otherwise the first thing
+  // wrong, naming the file and the line (and the field).
   std::string problem;
   bool fieldProblem = false;  // the problem is a field out of range, not the layout
   // The first line whose offset columns hold no offset (AstrometryOffsetProblem), naming
@@ -182,6 +185,16 @@ struct AstrometryFileContents {
 AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKind kind, std::string_view name);
 // Reads `path`; a missing file is not created (exists false, no lines, no problem).
 AstrometryFileContents ReadAstrometryFile(const fs::path& path, AstrometryKind kind);
+
+// What the entry window's lists take from the files of an event: every line of the
+// asteroid file, the star lines that hold a position, and, when the star file holds no
+// position, the star number of its placeholder line (for the star number box, from which
+// a save writes the placeholder again).
+struct AstrometryLists {
+  std::vector<std::string> asteroid, star;
+  std::string placeholderStar;  // trimmed; "" when the star file has positions or none
+};
+AstrometryLists ListsOfFiles(const AstrometryFileContents& asteroid, const AstrometryFileContents& star);
 
 // The text of a file: every line followed by a carriage return.
 std::string AstrometryFileText(const std::vector<std::string>& lines);
@@ -215,5 +228,10 @@ AstrometrySavePlan PlanAstrometrySave(const fs::path& asteroidFile, const fs::pa
 // Carries out the plan; false with the reason when a file cannot be written (a file
 // written before the failure stays written, the failed one is unchanged).
 bool SaveAstrometry(const AstrometrySavePlan& plan, std::string* error);
+// What a save carried out, for the message after it: the event date that names the files
+// and, for each file, its name and whether it was written (with its positions), kept as it
+// was (its text unchanged), or not written (no asteroid position in the list).
+std::string AstrometrySaveReport(const AstrometrySavePlan& plan, std::string_view year, std::string_view month,
+                                 std::string_view day);
 
 }  // namespace tarven

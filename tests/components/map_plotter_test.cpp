@@ -205,6 +205,9 @@ TEST(WorldOutlines, DamagedAndMissingFilesAreReportedAndGiveNothing) {
       {"ring 1\n181 2\n", "out of range"},
       {"ring 1\n1 2 3\n", "expected \"longitude latitude\""},
       {"\n\nring 1\n-180 -90\n\n", ""},
+      // As a text editor leaves it: CR LF, trailing blanks, no last line end, a byte-order mark.
+      {"ring 2  \r\n1 2 \r\n1 2", ""},
+      {"\xEF\xBB\xBF" "ring 2\n1 2\n1 2\n", ""},
   };
   for (const auto& c : cases) {
     const auto path = folder.Write("maps/test.txt", c.text).string();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -469,6 +470,51 @@ TEST(Satellites, ADamagedTableFileIsToldWithItsReason) {
   folder.Write("planets/Satellites.dat", good);
   EXPECT_EQ(SatelliteTablesFault(), "");
   EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
+  ResetSatelliteTables();
+}
+
+// 200 kB of zeros inside the coefficients (from byte 1,000,000: Io's series of 2041 to
+// 2053) read as series would put Io on its mean elements there: 64 to 230 km from the JPL
+// satellite ephemeris where the tables are within 5 km. A coefficient of exactly 0 is no
+// fitted series: the file is damaged, told as its other damage, and the mean elements
+// serve (as they do for every damaged file).
+TEST(Satellites, ZerosInTheCoefficientsAreDamage) {
+  const std::string good = *ReadFile(SampleData("planets/Satellites.dat"));
+  std::string zeroed = good;
+  std::fill(zeroed.begin() + 1000000, zeroed.begin() + 1200000, '\0');
+  std::vector<SatelliteTable> tables;
+  ASSERT_TRUE(DecodeSatelliteTables(good, tables));
+  const SatelliteTable& io = tables.at(0);
+  ASSERT_EQ(io.planet, 5);
+  ASSERT_EQ(io.moon, 1);
+  // The span of Io's intervals the zeros cover, and what they would have done there.
+  const double first = io.start + io.length * 1574, last = io.start + io.length * 1894;
+  double tablesWorst = 0, zerosWorst = 0;
+  int dates = 0;
+  for (const Reference& r : References()) {
+    if (r.planet != 5 || r.moon != 1 || r.jd < first || r.jd > last) continue;
+    double fromTables[3], fromZeros[3];
+    ASSERT_TRUE(EvaluateSatelliteTable(io, r.jd, fromTables));
+    ElementsOffset(io.base, r.jd, fromZeros);  // a series of zeros adds nothing to these
+    auto off = [&](const double* v) { return std::hypot(v[0] - r.xyz[0], v[1] - r.xyz[1], v[2] - r.xyz[2]); };
+    tablesWorst = std::max(tablesWorst, off(fromTables));
+    zerosWorst = std::max(zerosWorst, off(fromZeros));
+    ++dates;
+  }
+  EXPECT_GE(dates, 8);
+  EXPECT_LT(tablesWorst, 10);
+  EXPECT_GT(zerosWorst, 150);
+
+  testing::TempProgramFolder folder;
+  ResetSatelliteTables();
+  folder.Write("planets/Satellites.dat", zeroed);
+  EXPECT_EQ(SatelliteSource(5, 1, 2468000.5), SatelliteSourceKind::MeanElements);
+  EXPECT_EQ(SatelliteSource(6, 6, 2460000.5), SatelliteSourceKind::MeanElements);  // the whole file
+  const std::string fault = SatelliteTablesFault();
+  EXPECT_NE(fault.find("cannot be used: table 1 (planet 5, moon 1): the coefficient 74 of interval 1574 field "
+                       "holds \"0\", which no series fitted to a moon's motion holds"),
+            std::string::npos)
+      << fault;
   ResetSatelliteTables();
 }
 

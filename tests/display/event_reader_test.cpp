@@ -10,15 +10,19 @@
 #include <cstring>
 
 #include "app/settings.h"
+#include "common/files.h"
 #include "common/prompts.h"
+#include "common/text.h"
 #include "components/fundamental_plane.h"
 #include "event_builders.h"
 
 namespace tarven {
 namespace {
 
+using testing::EncodeAll;
 using testing::PlainAsteroidEvent;
 using testing::ReadOne;
+using testing::SampleData;
 using testing::TempProgramFolder;
 using testing::WriteEvents;
 
@@ -75,6 +79,172 @@ TEST(EventFileOpen, EmptyCutShortAndOlderFilesAreToldApart) {
       EXPECT_EQ(prompts.last()->icon, c.opened || c.message == kNotCurrentFormat ? Icon::Warning : Icon::Information);
     }
   }
+}
+
+namespace {
+
+// The text of an event file with its CR LF turned into `eol`, the blanks at the end of
+// each line removed when `trim`, without the last line end when `lastEnd` is false.
+std::string OtherLineEnds(const std::string& crlf, const std::string& eol, bool trim, bool lastEnd) {
+  std::string out;
+  size_t start = 0;
+  for (size_t end; (end = crlf.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    std::string line = crlf.substr(start, end - start);
+    if (trim) line = TrimRight(line);
+    out += line + eol;
+  }
+  if (!lastEnd) out.resize(out.size() - eol.size());
+  return out;
+}
+
+// Every record of the two files reads alike.
+void ExpectSameEvents(const std::string& path, const std::string& reference, int64_t count) {
+  EventFile a, b;
+  OpenElementFileRequest ra, rb;
+  ra.fileName = path;
+  rb.fileName = reference;
+  ASSERT_TRUE(OpenElementFile(a, ra).opened);
+  ASSERT_TRUE(OpenElementFile(b, rb).opened);
+  ASSERT_EQ(a.NumberOfEvents, count);
+  ASSERT_EQ(b.NumberOfEvents, count);
+  for (int64_t n = 1; n <= count; ++n) {
+    CurrentEvent x, y;
+    ASSERT_EQ(ReadEvent(a, n, {}, {}, x).outcome, ReadOutcome::Accepted) << "record " << n;
+    ASSERT_EQ(ReadEvent(b, n, {}, {}, y).outcome, ReadOutcome::Accepted) << "record " << n;
+    EXPECT_EQ(x.ObjectLabel, y.ObjectLabel);
+    EXPECT_EQ(x.StarID, y.StarID);
+    EXPECT_EQ(x.EventJD, y.EventJD);
+    EXPECT_EQ(x.T0, y.T0);
+    EXPECT_EQ(x.X0, y.X0);
+    EXPECT_EQ(x.Y2, y.Y2);
+    EXPECT_EQ(x.StarRA2000, y.StarRA2000);
+    EXPECT_EQ(x.ElemMA, y.ElemMA);
+    EXPECT_EQ(x.RateQ, y.RateQ);
+    EXPECT_EQ(x.IsPlanet, y.IsPlanet);
+    EXPECT_EQ(x.IsPlanetMoon, y.IsPlanetMoon);
+    EXPECT_EQ(x.PolePA, y.PolePA);
+  }
+}
+
+}  // namespace
+
+// An event file whose CR LF became LF (a text editor, a version-control checkout) is the
+// current layout with other line ends: it reads record for record as the file it came from,
+// also with the last line end gone, the blanks at the ends of its lines removed, a
+// byte-order mark in front, or its line ends mixed.
+TEST(EventFileOpen, TheCurrentLayoutWithOtherLineEndsReadsAsItself) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  EventRecord moon = PlainAsteroidEvent();
+  moon.form = EventForm::Moon;  // Europa
+  moon.planetDigit = 5;
+  moon.moonNumber = 2;
+  const std::string planets = EncodeAll({PlainAsteroidEvent(), testing::SaturnPassing28Sgr(), moon});
+  const std::string samplePath = folder.Write("asteroid/sample.crlf", sample).string();
+  const std::string planetsPath = folder.Write("asteroid/planets.crlf", planets).string();
+  struct {
+    const char* what;
+    std::string text;
+    const std::string* reference;
+    int64_t count;
+  } cases[] = {
+      {"LF", OtherLineEnds(sample, "\n", false, true), &samplePath, 36},
+      {"LF, the last line without its end", OtherLineEnds(sample, "\n", false, false), &samplePath, 36},
+      {"LF, trailing blanks removed", OtherLineEnds(sample, "\n", true, false), &samplePath, 36},
+      {"CR LF, trailing blanks removed", OtherLineEnds(sample, "\r\n", true, true), &samplePath, 36},
+      {"CR LF after a byte-order mark", "\xEF\xBB\xBF" + sample, &samplePath, 36},
+      {"half CR LF, half LF", sample.substr(0, 440 * 18) + OtherLineEnds(sample.substr(440 * 18), "\n", false, true),
+       &samplePath, 36},
+      {"LF with blank lines after the last record", OtherLineEnds(sample, "\n", false, true) + "\n  \n", &samplePath, 36},
+      // A planet's line 8 of 30 characters, a moon's of 5, their empty line 9, the last one
+      // gone with its line end.
+      {"planet and moon, LF, trimmed", OtherLineEnds(planets, "\n", true, false), &planetsPath, 3},
+      {"planet and moon, LF, trimmed, no empty last line", TrimRight(OtherLineEnds(planets, "\n", true, false)),
+       &planetsPath, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPrompts prompts;
+    const std::string path = folder.Write("asteroid/PRDEVENT.LF", c.text).string();
+    ExpectSameEvents(path, *c.reference, c.count);
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front();
+  }
+}
+
+// Lines that no writer leaves: a line cut inside a number or before a number every record
+// holds, a line longer than its layout, a file that ends inside a record. Those records are
+// told in one message with the others and passed over; the rest are read.
+TEST(EventFileOpen, DamagedLinesOfAFileOfOtherLineEndsAreToldOnce) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  std::vector<std::string> lines = SplitLines(OtherLineEnds(sample, "\n", true, false));
+  ASSERT_EQ(lines.size(), 36u * 9);
+  lines[4 * 9 + 6].resize(30);     // record 5, line 7: cut inside X1 (columns 27-35)
+  lines[8 * 9 + 3] += "x";         // record 9, line 4: 60 characters
+  lines[11 * 9 + 8].clear();       // record 12, line 9: the rates of an asteroid with elements gone
+  lines[13 * 9 + 7].resize(70);    // record 14, line 8: cut inside the eccentricity
+  lines.resize(35 * 9 + 3);        // record 36 ends after its line 3
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  ScriptedPrompts prompts;
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = folder.Write("asteroid/PRDEVENT.LF", text).string();
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  EXPECT_EQ(file.NumberOfEvents, 36);
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  const std::string m = prompts.messages()[0];
+  EXPECT_NE(m.find("5 of the 36 records of the event file"), std::string::npos) << m;
+  for (const char* told : {"Record 5: its line 7 ends after 30 of its 62 characters",
+                           "Record 9: its line 4 holds 60 characters, more than the 59 of its layout",
+                           "Record 12: its line 9 ends after 0 of its 71 characters",
+                           "Record 14: its line 8 ends after 70 of its 104 characters",
+                           "Record 36: the file ends inside it: its line 4 is missing"})
+    EXPECT_NE(m.find(told), std::string::npos) << told << "\n" << m;
+  for (int64_t n = 1; n <= 36; ++n) {
+    CurrentEvent ev;
+    const bool damaged = n == 5 || n == 9 || n == 12 || n == 14 || n == 36;
+    EXPECT_EQ(ReadEvent(file, n, {}, {}, ev).outcome, damaged ? ReadOutcome::Unreadable : ReadOutcome::Accepted)
+        << "record " << n;
+  }
+  EXPECT_EQ(prompts.messages().size(), 1u);
+}
+
+// Many damaged records are told in one message, the first ten listed and the count of the
+// rest; a file none of whose records can be used is not opened.
+TEST(EventFileOpen, ManyDamagedRecordsAreToldInOneMessage) {
+  TempProgramFolder folder;
+  std::string all, most;
+  for (int n = 1; n <= 36; ++n) {
+    std::string record = EncodeEventRecord(PlainAsteroidEvent());
+    record.replace(197, 8, "  abcdef");  // T0
+    all += record;
+    most += n <= 2 ? EncodeEventRecord(PlainAsteroidEvent()) : record;
+  }
+  {
+    ScriptedPrompts prompts;
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = folder.Write("asteroid/all.dat", all).string();
+    EXPECT_FALSE(OpenElementFile(file, req).opened);
+    EXPECT_FALSE(file.IsOpen());
+    ASSERT_EQ(prompts.messages().size(), 1u);
+    const std::string m = prompts.messages()[0];
+    EXPECT_NE(m.find("None of the 36 records of the event file"), std::string::npos) << m;
+    EXPECT_NE(m.find("\nRecord 10: the T0 field (line 7, columns 1-8) holds \"  abcdef\""), std::string::npos) << m;
+    EXPECT_NE(m.find("\n... and 26 more"), std::string::npos) << m;
+    EXPECT_EQ(m.find("Record 11:"), std::string::npos) << m;
+  }
+  ScriptedPrompts prompts;
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = folder.Write("asteroid/most.dat", most).string();
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  EXPECT_NE(prompts.messages()[0].find("34 of the 36 records"), std::string::npos) << prompts.messages()[0];
+  CurrentEvent ev;
+  EXPECT_EQ(ReadEvent(file, 2, {}, {}, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Unreadable);
 }
 
 TEST(EventFileOpen, DialogRemembersTheFileAndCancelOpensNothing) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "common/files.h"
+#include "common/text.h"
 #include "display/event_reader.h"
 #include "display/old_event_file.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
 using tarven::testing::TempProgramFolder;
+using tarven::testing::SampleData;
 using tarven::testing::TestData;
 
 TEST(OldEventFile, TheReconstructedOldSampleConvertsBackToTheSampleFile) {
@@ -46,6 +48,55 @@ TEST(OldEventFile, TheReconstructedOldSampleConvertsBackToTheSampleFile) {
   const OldEventConversion again = ConvertOldEventFile(path);
   EXPECT_FALSE(again.converted);
   EXPECT_EQ(folder.Read("asteroid/PRDEVENT.OLDA"), old);
+  // The old file as a text editor saved it, with a byte-order mark and LF.
+  std::string edited(kByteOrderMark);
+  for (const std::string& line : SplitLines(old)) edited += line + "\n";
+  const fs::path other = folder.Write("asteroid/PRDEVENT.ED", edited);
+  ASSERT_TRUE(ConvertOldEventFile(other).converted);
+  EXPECT_EQ(folder.Read("asteroid/PRDEVENT.ED"), sample);
+}
+
+// The sample event file with its CR LF turned into LF (and the last line without its end,
+// or the blanks at the ends of its lines removed) is the current layout: it converts back
+// to the sample byte for byte, and the display reads it as it is.
+TEST(OldEventFile, TheCurrentLayoutWithLFConvertsBackToTheSample) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  std::string lf, trimmed;
+  for (const std::string& line : SplitLines(sample)) {
+    lf += line + "\n";
+    trimmed += TrimRight(line) + "\n";
+  }
+  lf.pop_back();
+  for (const std::string& text : {lf, trimmed, std::string(kByteOrderMark) + lf}) {
+    const fs::path path = folder.Write("asteroid/PRDEVENT.LF", text);
+    fs::remove(ConversionBackupName(path));
+    EXPECT_EQ(InspectEventFileLayout(path), EventFileLayout::OtherLineEnds);
+    const OldEventConversion r = ConvertOldEventFile(path);
+    ASSERT_TRUE(r.converted) << r.message;
+    EXPECT_EQ(r.records, 36);
+    EXPECT_EQ(folder.Read("asteroid/PRDEVENT.LF"), sample);
+    EXPECT_EQ(folder.Read("asteroid/PRDEVENT.LFA"), text);
+  }
+}
+
+// A conversion whose records would not read is refused, naming them, and changes nothing:
+// never "converted" with records the display then cannot use.
+TEST(OldEventFile, RecordsThatWouldNotReadStopTheConversion) {
+  TempProgramFolder folder;
+  const std::string old = ReadFile(TestData("display/PRDEVENT.OLD")).value();
+  // An old file's star lines shifted by one character: its places land in other columns.
+  std::string shifted;
+  size_t n = 0;
+  for (const std::string& line : SplitLines(old)) shifted += (++n % 9 == 4 ? " " + line : line) + "\r\n";
+  const fs::path path = folder.Write("asteroid/PRDEVENT.OLD", shifted);
+  const OldEventConversion r = ConvertOldEventFile(path);
+  EXPECT_FALSE(r.converted);
+  EXPECT_NE(r.message.find("records would not read in the current format."), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("\nRecord 1: "), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("The file is left as it was."), std::string::npos) << r.message;
+  EXPECT_EQ(folder.Read("asteroid/PRDEVENT.OLD"), shifted);
+  EXPECT_FALSE(fs::exists(ConversionBackupName(path)));
 }
 
 TEST(OldEventFile, LineRules) {

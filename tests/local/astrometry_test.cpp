@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/files.h"
+#include "common/text.h"
 #include "local/astrometry.h"
 #include "support/temp_folder.h"
 
@@ -286,10 +287,13 @@ TEST(AstrometryFiles, RecordCheckAndNames) {
       {"records ending in CR", a + "\r" + a + "\r", 2, true},
       {"records ending in CR LF", a + "\r\n" + a + "\r\n", 2, true},
       {"last record one byte short", a + "\r" + a, 2, true},
-      {"line feed alone", a + "\n" + a + "\n", 2, false},
-      {"short record", a + "\r" + a.substr(0, 50) + "\r", 2, false},
+      // What a text editor leaves: other line ends, blanks removed from the line ends (the
+      // blank offsets), blank lines after the last, a byte-order mark.
+      {"line feed alone", a + "\n" + a + "\n", 2, true},
+      {"trailing blanks removed", a + "\r" + TrimRight(a) + "\r", 2, true},
+      {"blank lines after the last", a + "\r\r\n  \n", 1, true},
+      {"a byte-order mark", std::string(kByteOrderMark) + a + "\r\n" + TrimRight(a), 2, true},
       {"star record in an asteroid file", a + "  \r", 1, false},
-      {"empty line", a + "\r\r", 2, false},
       {"empty file", "", 0, true},
   };
   for (const auto& c : cases) {
@@ -299,6 +303,8 @@ TEST(AstrometryFiles, RecordCheckAndNames) {
     EXPECT_EQ(f.problem.empty(), c.ok) << f.problem;
     if (!c.ok) {
       EXPECT_NE(f.problem.find("20220805.ast"), std::string::npos);
+    } else {
+      for (const std::string& line : f.lines) EXPECT_EQ(line, a);  // read as the program writes it
     }
   }
 

@@ -224,37 +224,45 @@ TEST(UpdateObservationOffsets, FileOfComputedPositions) {
   lines.push_back(AsteroidLine(69, 2022, 8, 9.01, g.ra, g.dec, 500, 1));
   lines.push_back(AsteroidLine(69, 2022, 8, 9.01, p.ra, p.dec + 600 * kArcsec, 568, 1));
   lines[0].replace(42, 12, "9.999 9.999 ");  // earlier offsets are replaced
-  const fs::path file = folder.Write("asteroid/20220805.ast", JoinLines(lines, "\r\n"));
+  // As this program writes the file, and as a text editor may leave it: LF, the blanks at
+  // the line ends removed, a byte-order mark in front, no last line end.
+  std::string edited(kByteOrderMark);
+  for (const std::string& l : lines) edited += TrimRight(l) + "\n";
+  edited.pop_back();
+  for (const std::string& text : {JoinLines(lines, "\r\n"), edited}) {
+    SCOPED_TRACE(text.substr(0, 3) == kByteOrderMark ? "a text editor's file" : "the program's file");
+    const fs::path file = folder.Write("asteroid/20220805.ast", text);
 
-  const OffsetUpdate u = UpdateObservationOffsets(file, ev, sites);
-  ASSERT_TRUE(u.written) << u.problem;
-  EXPECT_EQ(u.records, 5);
-  EXPECT_EQ(u.withOffsets, 3);
-  ASSERT_EQ(u.warnings.size(), 1u);
-  EXPECT_NE(u.warnings[0].find("247"), std::string::npos);
+    const OffsetUpdate u = UpdateObservationOffsets(file, ev, sites);
+    ASSERT_TRUE(u.written) << u.problem;
+    EXPECT_EQ(u.records, 5);
+    EXPECT_EQ(u.withOffsets, 3);
+    ASSERT_EQ(u.warnings.size(), 1u);
+    EXPECT_NE(u.warnings[0].find("247"), std::string::npos);
 
-  // Rewritten with a carriage return after each record, positions untouched.
-  const std::string bytes = *ReadFile(file);
-  ASSERT_EQ(bytes.size(), 5 * 55u);
-  const AstrometryFileContents c = ParseAstrometryFile(bytes, AstrometryKind::Asteroid, "");
-  ASSERT_TRUE(c.problem.empty());
-  for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(bytes[55 * i + 54], '\r');
-    EXPECT_EQ(c.lines[i].substr(0, 42), lines[i].substr(0, 42));
+    // Rewritten with a carriage return after each record, positions untouched.
+    const std::string bytes = *ReadFile(file);
+    ASSERT_EQ(bytes.size(), 5 * 55u);
+    const AstrometryFileContents c = ParseAstrometryFile(bytes, AstrometryKind::Asteroid, "");
+    ASSERT_TRUE(c.problem.empty());
+    for (size_t i = 0; i < 5; ++i) {
+      EXPECT_EQ(bytes[55 * i + 54], '\r');
+      EXPECT_EQ(c.lines[i].substr(0, 42), lines[i].substr(0, 42));
+    }
+    // The rounded fields (0.001 s, 0.01", 1e-5 day) leave the arcsecond to about 0.01".
+    const double s = kEarthRadiusArcsecAt1AU / ev.ObjectDistance;
+    for (size_t i : {0u, 1u}) {
+      const AstrometryRecord r = SplitAstrometryLine(c.lines[i], AstrometryKind::Asteroid);
+      EXPECT_NEAR(Val(r.dY) * s, 1.0, 0.02) << c.lines[i];
+      EXPECT_NEAR(Val(r.dX) * s, 0.0, 0.02) << c.lines[i];
+      EXPECT_EQ(r.dY.size(), 6u);
+      EXPECT_EQ(r.dY.substr(0, 2), "0.");  // leading digit, left-aligned
+    }
+    EXPECT_EQ(c.lines[2].substr(42), std::string(12, ' '));   // no site
+    EXPECT_NE(c.lines[3].substr(42), std::string(12, ' '));   // the geocentre
+    EXPECT_NEAR(Val(c.lines[3].substr(42, 6)) * s, 0.0, 0.02);
+    EXPECT_EQ(c.lines[4].substr(42), std::string(12, ' '));   // 3 Earth radii or more
   }
-  // The rounded fields (0.001 s, 0.01", 1e-5 day) leave the arcsecond to about 0.01".
-  const double s = kEarthRadiusArcsecAt1AU / ev.ObjectDistance;
-  for (size_t i : {0u, 1u}) {
-    const AstrometryRecord r = SplitAstrometryLine(c.lines[i], AstrometryKind::Asteroid);
-    EXPECT_NEAR(Val(r.dY) * s, 1.0, 0.02) << c.lines[i];
-    EXPECT_NEAR(Val(r.dX) * s, 0.0, 0.02) << c.lines[i];
-    EXPECT_EQ(r.dY.size(), 6u);
-    EXPECT_EQ(r.dY.substr(0, 2), "0.");  // leading digit, left-aligned
-  }
-  EXPECT_EQ(c.lines[2].substr(42), std::string(12, ' '));   // no site
-  EXPECT_NE(c.lines[3].substr(42), std::string(12, ' '));   // the geocentre
-  EXPECT_NEAR(Val(c.lines[3].substr(42, 6)) * s, 0.0, 0.02);
-  EXPECT_EQ(c.lines[4].substr(42), std::string(12, ' '));   // 3 Earth radii or more
 }
 
 TEST(UpdateOffsets, FilesThatAreNotRecordsAreLeftAlone) {
@@ -267,9 +275,8 @@ TEST(UpdateOffsets, FilesThatAreNotRecordsAreLeftAlone) {
     const char* line;  // the line the message names
     const char* what;  // and what it says of it
   } cases[] = {
-      {line + "\r" + line.substr(0, 53) + "\r", "Line 2", "has 53 characters"},  // a short record
-      {line + "\n" + line + "\n", "Line 1", "line feed"},                         // line feeds alone
       {line + "\r" + line + "  \r", "Line 2", "has 56 characters"},               // a star line
+      {line + "\n" + line + "x\n", "Line 2", "has 55 characters"},                // a line too long
       // Fields that do not read as numbers within their ranges.
       {"69  9e99" + line.substr(8) + "\r", "Line 1", "20220805.ast: The year \"9e99\""},
       {line + "\r" + line.substr(0, 38) + "9e9" + line.substr(41) + "\r", "Line 2",

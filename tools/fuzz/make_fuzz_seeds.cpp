@@ -15,6 +15,7 @@
 
 #include "common/files.h"
 #include "common/prompts.h"
+#include "common/text.h"
 #include "components/element_record.h"
 #include "components/ephemeris_file.h"
 #include "components/ppm_catalogue.h"
@@ -255,6 +256,15 @@ void Events() {
     Seed(harness, "sample_events.dat", events);
   Seed("fuzz_event_file", "PRDEVENT.SAMPLE", Source("tests/data/display/PRDEVENT.SAMPLE"));
   Seed("fuzz_old_event_file", "PRDEVENT.OLD", Source("tests/data/display/PRDEVENT.OLD"));
+  // The sample as a text editor leaves it: LF, the blanks at the line ends removed, no
+  // last line end; the display reads it line by line and the converter gives it CR LF.
+  {
+    const std::string sample = Source("tests/data/display/PRDEVENT.SAMPLE");
+    std::string edited;
+    for (const std::string& l : SplitLines(sample.substr(0, 4 * 440))) edited += TrimRight(l) + "\n";
+    edited.pop_back();
+    for (const char* harness : {"fuzz_event_file", "fuzz_old_event_file"}) Seed(harness, "PRDEVENT.LF", edited);
+  }
 
   // The path file of the first sample event, as the plot writes it.
   const fs::path folder = gOut / ".program";
@@ -292,6 +302,15 @@ void Events() {
                           line(AstrometryKind::Asteroid, "69", "5.75", "28.104", "21.05", "500");
   const std::string str = line(AstrometryKind::Star, "65353", "5.71", "26.108", "18.81", "568");
   Seed("fuzz_astrometry", "20220805", Join({ast, str}));
+  // The same files as a text editor leaves them (a byte-order mark, LF, the blanks at the
+  // line ends removed), and a star file of its placeholder alone.
+  {
+    std::string edited(kByteOrderMark);
+    for (const std::string& l : SplitLines(ast)) edited += TrimRight(l) + "\n";
+    Seed("fuzz_astrometry_editor", "20220805", Join({ast, str}));
+    Seed("fuzz_astrometry_editor", "edited", Join({edited, TrimRight(str)}));
+    Seed("fuzz_astrometry_editor", "placeholder", Join({ast, StarPlaceholderLine("65353") + "\r"}));
+  }
 
   // Observation lines of the 80-column format.
   auto mpc = [](const char* date, const char* ra, const char* dec, const char* code) {

@@ -482,7 +482,7 @@ bool frmPlot::ReadRecord(int64_t n) {
   pBarRead->setMaximum(static_cast<int>(d.Events.NumberOfEvents));
   pBarRead->setValue(static_cast<int>(n));
   if (s) s->pBarElements->setValue(static_cast<int>(n));
-  if (r.outcome == ReadOutcome::Unreadable) Prompts().Message(r.message, "", Icon::Warning);
+  // A record that cannot be used was told when the file was opened: it is passed over.
   if (r.satelliteStarSet) {  // the star the moons window draws
     frmSatelliteOrbits::RAStar = r.satelliteRAStar;
     frmSatelliteOrbits::DecStar = r.satelliteDecStar;
@@ -582,6 +582,7 @@ void frmPlot::Apply(const EventPlotResult& r) {
 void frmPlot::PlotOnScreen() {
   DisplayState& d = Display();
   CheckBoxes();
+  const std::string note = BlankViewSiteNote(StdStr(txtPlotLongitude->text()), StdStr(txtPlotLatitude->text()));
   show();
   QApplication::processEvents();
   EventPlotResult r;
@@ -595,6 +596,11 @@ void frmPlot::PlotOnScreen() {
   Apply(r);
   if (!r.problem.empty() && r.problem != lastProblem_) Prompts().Message(r.problem, "", Icon::Warning);
   lastProblem_ = r.problem;
+  // Blank view boxes centre the map on 0: said once, until the boxes change (a planet's
+  // view has no site).
+  const std::string shown = r.siteFrameVisible ? note : "";
+  if (!shown.empty() && shown != lastNote_) Prompts().Message(shown, "", Icon::Information);
+  lastNote_ = shown;
 }
 
 void frmPlot::PlotOnPrinter() {

@@ -180,6 +180,7 @@ class frmPlot : public QWidget {
   QString goodValues_[5];
   MapPlotter::EarthMapping screenMapping_;
   std::string lastProblem_;
+  std::string lastNote_;  // what was said of blank view boxes
   bool unloading_ = false;
   bool resizing_ = false;
 };

@@ -560,7 +560,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
   for (d.Events.EventRecNum = 1; d.Events.EventRecNum <= count; ++d.Events.EventRecNum) {
     const ReadEventResult r = ReadEvent(d.Events, d.Events.EventRecNum, Criteria(), options, d.Event);
     pBarElements->setValue(static_cast<int>(d.Events.EventRecNum));
-    if (r.outcome == ReadOutcome::Unreadable) Prompts().Message(r.message, "", Icon::Warning);
+    // A record that cannot be used was told when the file was opened: it is passed over.
     if (r.outcome == ReadOutcome::Accepted) frmStarChart::EventRead(r);
     if (r.outcome == ReadOutcome::Accepted && run.onAccepted && !run.onAccepted(d.Event, r)) break;
     QApplication::processEvents();

@@ -365,19 +365,21 @@ void frmAstrometry::LoadExistingFiles() {
   const fs::path base = AstrometryFileBase;
   std::string problems;
   const AstrometryFileContents ast = ReadAstrometryFile(Sibling(base, ".ast"), AstrometryKind::Asteroid);
-  for (const auto& l : ast.lines) lstAsteroid->addItem(QLatin1Text(l));
-  if (lstAsteroid->count() > 0) lstAsteroid->setCurrentRow(0);
   const AstrometryFileContents str = ReadAstrometryFile(Sibling(base, ".str"), AstrometryKind::Star);
-  for (const auto& l : str.lines)
-    if (IsStarPosition(l)) lstStar->addItem(QLatin1Text(l));
+  const AstrometryLists lists = ListsOfFiles(ast, str);
+  for (const auto& l : lists.asteroid) lstAsteroid->addItem(QLatin1Text(l));
+  if (lstAsteroid->count() > 0) lstAsteroid->setCurrentRow(0);
+  for (const auto& l : lists.star) lstStar->addItem(QLatin1Text(l));
   if (lstStar->count() > 0) lstStar->setCurrentRow(0);
+  // The star of a file without star positions, which its placeholder line keeps.
+  if (!lists.placeholderStar.empty()) txtPPM->setText(QLatin1Text(lists.placeholderStar));
   bool layout = false, fields = false;
   for (const auto* c : {&ast, &str}) {
     if (c->problem.empty()) continue;
     problems += (problems.empty() ? "" : "\n\n") + c->problem;
     (c->fieldProblem ? fields : layout) = true;
   }
-  if (layout) problems += "\n\nSaving writes the lists back in the proper form.";
+  if (layout) problems += "\n\nDelete a line that is too long and enter its position again.";
   if (fields) problems += "\n\nDelete a line with a field out of range and enter its position again.";
   if (!problems.empty()) Prompts().Message(problems, "Astrometry files", Icon::Warning);
 }
@@ -398,7 +400,7 @@ void frmAstrometry::mnuReadAstrometry_Click() {
   fr.pathMustExist = true;
   const auto choice = Prompts().ChooseFile(fr);
   if (!choice) return;
-  const auto bytes = ReadFile(choice->path);
+  const auto bytes = ReadTextFile(choice->path);
   if (!bytes) {
     Prompts().Message("The file " + choice->path + " cannot be read.", "", Icon::Warning);
     return;
@@ -464,6 +466,8 @@ bool frmAstrometry::Save() {
   deleted_.clear();
   // Saved: leaving asks about saving again only after the next change.
   Display().AstrometryUnchanged = true;
+  Prompts().Message(AstrometrySaveReport(plan, Text(txtYr), Text(txtMth), Text(txtDay)), "Save astrometry",
+                    Icon::Information);
   return true;
 }
 

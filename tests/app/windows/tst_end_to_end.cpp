@@ -224,10 +224,14 @@ class TestEndToEnd : public QObject {
     prompts_->Clear();
     prompts_->ChooseNext(eventFile_);
     d->cmdPlot->click();
-    QVERIFY2(prompts_->messages().empty(), qPrintable(Joined(prompts_->messages())));
+    // The sample settings name no site: the plot says where it centres the map.
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The Plot for Longitude and Latitude boxes are empty: the map is centred on "
+                                      "longitude 0, latitude 0."});
     QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
     // The open dialog starts at the file the search wrote.
     QCOMPARE(QString::fromStdString(prompts_->records().front().file.initialPath), QString::fromStdString(eventFile_));
+    prompts_->Clear();
     frmPlot* p = frmPlot::Instance();
     QVERIFY(p && p->isVisible());
     const CurrentEvent& ev = tarven::Display().Event;

@@ -330,13 +330,6 @@ const char* const kLaptopScreens[] = {"1366x768", "1024x768"};
 // platform draws a 2-pixel border).
 constexpr int kTitleBar = 36;
 
-// Windows being made to fit on their own branches: the record window and the observation
-// plot, the search window, the element editor and the moons window. Remove each name once
-// its branch is merged, so that the test checks it too.
-const QStringList kFitMendedElsewhere = {
-    "frmSatelliteOrbits",
-};
-
 QScreen* ScreenNamed(const QString& name) {
   for (QScreen* s : QGuiApplication::screens())
     if (s->name() == name) return s;
@@ -585,8 +578,7 @@ class EveryWindow : public QObject {
     const auto windows = Cases(true);
     for (const char* screen : kLaptopScreens)
       for (size_t i = 0; i < windows.size(); ++i)
-        if (!kFitMendedElsewhere.contains(QString(windows[i].name).section(' ', 0, 0)))
-          QTest::addRow("%s on %s", windows[i].name, screen) << static_cast<int>(i) << QString(screen);
+        QTest::addRow("%s on %s", windows[i].name, screen) << static_cast<int>(i) << QString(screen);
   }
   void fitsALaptopScreen() {
     QFETCH(int, index);

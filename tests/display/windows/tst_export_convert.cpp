@@ -148,6 +148,35 @@ class TestExportConvert : public QObject {
     QVERIFY(!std::filesystem::exists(whole.string() + "A"));
   }
 
+  // The sample with its CR LF turned into LF, the last line without its end (a text
+  // editor, a version-control checkout): exported as the sample is, without a message; the
+  // converter gives it its CR LF back, and says so.
+  void anEventFileWithLFIsReadAndConvertedAsItIs() {
+    const std::string sample = folder_->Read("asteroid/PRDEVENT.SAMPLE");
+    std::string lf;
+    for (char c : sample)
+      if (c != '\r') lf += c;
+    lf.pop_back();
+    const auto path = folder_->Write("asteroid/PRDEVENT.LF", lf);
+    frmSelectEvent w;
+    for (const char* name : {"asteroid/XELFILE.LF", "asteroid/XELFILE.CR"}) {
+      prompts_->ChooseNext((folder_->path() / name).string());
+      prompts_->ChooseNext(std::string(name) == "asteroid/XELFILE.LF" ? path.string()
+                                                                      : (folder_->path() / "asteroid/PRDEVENT.SAMPLE").string());
+      w.cmdCnvrtXEL->click();
+    }
+    QVERIFY(prompts_->messages().empty());
+    QVERIFY(!folder_->Read("asteroid/XELFILE.LF").empty());
+    QCOMPARE(folder_->Read("asteroid/XELFILE.LF"), folder_->Read("asteroid/XELFILE.CR"));
+
+    prompts_->AnswerNext(Answer::OK);
+    prompts_->ChooseNext(path.string());
+    w.mnuConvert->trigger();
+    QCOMPARE(folder_->Read("asteroid/PRDEVENT.LF"), sample);
+    QCOMPARE(folder_->Read("asteroid/PRDEVENT.LFA"), lf);
+    QVERIFY2(prompts_->messages().back().rfind("36 events of ", 0) == 0, prompts_->messages().back().c_str());
+  }
+
  private:
   std::unique_ptr<testing::TempProgramFolder> folder_;
   std::unique_ptr<ScriptedPrompts> prompts_;

@@ -261,7 +261,7 @@ class TestPlot : public QObject {
         {w->txtPlotLatitude, "-10", "1e30", "The Latitude box holds \"1e30\"", "between -90 and 90 degrees"},
         {w->txtPlotLatitude, "-10", "-90.5", "Latitude", "between -90 and 90 degrees"},
         {w->txtPlotLatitude, "-10", "-90", "", ""},
-        {w->txtPlotLatitude, "-10", "abc", "", ""},  // read leniently, as 0
+        {w->txtPlotLatitude, "-10", "abc", "The Latitude box holds \"abc\", which is not a number", ""},
         {w->txtPlotLongitude, "40", "361", "The Plot for Longitude box", "between -180 and 360 degrees"},
         {w->txtPlotLongitude, "40", "-181", "The Plot for Longitude box", "between -180 and 360 degrees"},
         {w->txtPlotLongitude, "40", "-359.5", "The Plot for Longitude box", "between -180 and 360 degrees"},
@@ -397,6 +397,31 @@ class TestPlot : public QObject {
     QVERIFY(w->mnuHidePath->isChecked());
     w->mnuHideStarChart->trigger();
     QVERIFY(w->picPlot->image != before);
+  }
+
+  // Blank view boxes centre the map on longitude 0, latitude 0: the plot says so once, not
+  // at every drawing, and again when the boxes have been blank anew.
+  void blankViewBoxesAreSaidOnce() {
+    select_->txtLong->clear();
+    select_->txtLat->clear();
+    frmPlot* w = Start({Event("HIP 1"), Event("HIP 2"), Event("HIP 3")});
+    QVERIFY(w);
+    const std::string both =
+        "The Plot for Longitude and Latitude boxes are empty: the map is centred on longitude 0, latitude 0.";
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{both});
+    QCOMPARE(prompts_->last()->icon, Icon::Information);
+    w->mnuNext->trigger();
+    w->mnuHidePath->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    w->txtPlotLatitude->setText("12");
+    w->PlotOnScreen();
+    QCOMPARE(prompts_->messages().back(),
+             std::string("The Plot for Longitude box is empty: the map is centred on longitude 0, latitude 12."));
+    w->txtPlotLongitude->setText("40");
+    w->PlotOnScreen();
+    QCOMPARE(prompts_->messages().size(), size_t{2});
+    w->mnuNext->trigger();  // the selection window's blank boxes again
+    QCOMPARE(prompts_->messages().back(), both);
   }
 
   void errorPASettingChoosesTheUncertaintyMode() {

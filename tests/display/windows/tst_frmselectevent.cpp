@@ -349,7 +349,8 @@ class TestSelectEvent : public QObject {
     QCOMPARE(seen, (std::vector<std::string>{"TYC 1234-00567-1", "HIP 2"}));
     const auto messages = prompts_->messages();
     QCOMPARE(messages.size(), size_t{1});
-    QVERIFY2(messages[0].find("Record 2 ") != std::string::npos, messages[0].c_str());
+    QVERIFY2(messages[0].find("1 of the 4 records of the event file") != std::string::npos, messages[0].c_str());
+    QVERIFY2(messages[0].find("\nRecord 2: the Y0 field") != std::string::npos, messages[0].c_str());
     QVERIFY(w.cmdPlot->isEnabled());
     QVERIFY(w.mnuConvert->isEnabled());
     QVERIFY(w.cmdAbortRead->isHidden());

@@ -312,8 +312,8 @@ class TestAstrometricCorrection : public QObject {
     QCOMPARE(select_->cmbDay->currentText(), QString("05"));
     QVERIFY(prompts_->last()->text.find("  Star                no positions\n") != std::string::npos);
 
-    // A file that is not whole records is reported and the boxes stay.
-    folder_->Write("asteroid/20220806.ast", a + "\n");
+    // A file of lines longer than its records is reported and the boxes stay.
+    folder_->Write("asteroid/20220806.ast", a + "  \n");
     prompts_->ChooseNext((folder_->path() / "asteroid" / "20220806.ast").string());
     select_->cmdDisplayResiduals->click();
     QVERIFY(prompts_->last()->text.find("20220806.ast") != std::string::npos);

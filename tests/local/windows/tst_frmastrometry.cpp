@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "common/files.h"
 #include "common/prompts.h"
+#include "common/text.h"
 #include "common/windows/help.h"
 #include "display/display_state.h"
 #include "display/windows/frmSelectEvent.h"
@@ -221,7 +222,8 @@ class TestAstrometry : public QObject {
     for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(values[i - 1]);
     w_->cmdAcceptAsteroid->click();
     w_->mnuSave->trigger();
-    QVERIFY(prompts_->records().empty());
+    ExpectSaved({"asteroid/20220805.ast: written, 1 asteroid position.",
+                 "asteroid/20220805.str: written, no star position."});
     const std::string line = Item(w_->lstAsteroid, 0);
     QCOMPARE(folder_->Read("asteroid/20220805.ast"), line + "\r");
     QCOMPARE(folder_->Read("asteroid/20220805.str"), "123456" + std::string(50, ' ') + "\r");
@@ -279,8 +281,72 @@ class TestAstrometry : public QObject {
     w_->cmdAcceptAsteroid->click();
     prompts_->Clear();
     w_->mnuSave->trigger();
-    QVERIFY(prompts_->records().empty());
+    ExpectSaved({"asteroid/20220805.ast: written, 1 asteroid position."});
     QCOMPARE(folder_->Read("asteroid/20220805.ast"), Item(w_->lstAsteroid, 0) + "\r");
+  }
+
+  // Files the reader accepts, as this program and as a text editor leave them, open in
+  // the window and Save with no change writes the same positions back (in the program's
+  // form: every line whole, a carriage return after it), into the files of the event's
+  // date; the star number of a file without star positions is kept.
+  void savingWhatWasReadWritesItBack() {
+    const std::string a1 = "69  20220803.50000210000.000-200000.005681            ";
+    const std::string a2 = "69  20220804.50000210001.000-200000.005682 0.123-0.456";
+    const std::string s1 = "123456" + a1.substr(4);
+    struct {
+      const char* what;
+      std::string ast, str;
+      std::vector<std::string> asteroid, star;
+      const char* ppm;  // the star number box after reading
+    } cases[] = {
+        {"the program's files", a1 + "\r" + a2 + "\r", s1 + "\r", {a1, a2}, {s1}, ""},
+        {"LF, trimmed lines, a byte-order mark, no last line end",
+         std::string(kByteOrderMark) + TrimRight(a1) + "\n" + a2, TrimRight(s1) + "\n\n", {a1, a2}, {s1}, ""},
+        {"a star file without positions", a2 + "\r\n", "654321\r\n", {a2}, {}, "654321"},
+        {"its placeholder of a star outside the PPM, trimmed", a2, "?", {a2}, {}, "?"},
+    };
+    for (const auto& c : cases) {
+      frmAstrometry::Unload();
+      folder_.reset();
+      folder_ = std::make_unique<testing::TempProgramFolder>();
+      w_ = frmAstrometry::Get();
+      w_->show();
+      folder_->Write("asteroid/20220805.ast", c.ast);
+      folder_->Write("asteroid/20220805.str", c.str);
+      prompts_->Clear();
+      prompts_->ChooseNext((folder_->path() / "asteroid" / "20220805.ast").string());
+      w_->mnuReadExisting->trigger();
+      QVERIFY2(prompts_->messages().empty(), c.what);
+      QCOMPARE(static_cast<size_t>(w_->lstAsteroid->count()), c.asteroid.size());
+      QCOMPARE(static_cast<size_t>(w_->lstStar->count()), c.star.size());
+      if (*c.ppm) QCOMPARE(Text(w_->txtPPM), std::string(c.ppm));
+      w_->mnuSave->trigger();
+      const std::string expectedStar = c.star.empty() ? LeftField(c.ppm, 56) + "\r" : JoinLines(c.star, "\r");
+      QCOMPARE(folder_->Read("asteroid/20220805.ast"), JoinLines(c.asteroid, "\r"));
+      QCOMPARE(folder_->Read("asteroid/20220805.str"), expectedStar);
+      ExpectSaved({(c.ast == JoinLines(c.asteroid, "\r") ? "asteroid/20220805.ast: unchanged, "
+                                                          : "asteroid/20220805.ast: written, ") +
+                   std::to_string(c.asteroid.size()) + " asteroid position"});
+    }
+  }
+
+  // Save names the files by the event date of the boxes, which start at today's date, and
+  // says which they are.
+  void savingSaysWhichFilesItWrote() {
+    StartManualEntry();
+    w_->txtYr->setText("2026");
+    w_->txtMth->setText("12");
+    w_->txtDay->setText("15");
+    prompts_->Clear();
+    w_->mnuSave->trigger();
+    QCOMPARE(prompts_->messages().size(), 1u);
+    const std::string text = prompts_->last()->text;
+    QVERIFY2(text.find("Astrometry of the event of 2026 Dec 15:") == 0, text.c_str());
+    QVERIFY2(text.find("asteroid/20261215.ast: not written, as there is no asteroid position to save.") !=
+                 std::string::npos, text.c_str());
+    QVERIFY2(text.find("asteroid/20261215.str: written, no star position.") != std::string::npos, text.c_str());
+    QVERIFY(!fs::exists(folder_->path() / "asteroid" / "20261215.ast"));
+    QCOMPARE(folder_->Read("asteroid/20261215.str"), "123456" + std::string(50, ' ') + "\r");
   }
 
   void leavingAsksWhatToDo() {
@@ -321,7 +387,8 @@ class TestAstrometry : public QObject {
     for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(values[i - 1]);
     w_->cmdAcceptAsteroid->click();
     w_->mnuSave->trigger();
-    QVERIFY(prompts_->records().empty());
+    ExpectSaved({"asteroid/20220805.ast: written"});
+    prompts_->Clear();
     prompts_->AnswerNext(Answer::No);
     w_->mnuExit->trigger();
     QCOMPARE(prompts_->records().size(), 1u);
@@ -368,6 +435,16 @@ class TestAstrometry : public QObject {
 
  private:
   // Manual entry of positions of 2022 August 5: asteroid 69, star 123456.
+  // The one message after a save: the event's date and each file named with what was done.
+  void ExpectSaved(std::initializer_list<std::string> parts) {
+    QCOMPARE(prompts_->messages().size(), 1u);
+    QCOMPARE(prompts_->last()->title, std::string("Save astrometry"));
+    QCOMPARE(prompts_->last()->icon, Icon::Information);
+    const std::string& text = prompts_->last()->text;
+    QVERIFY2(text.find("Astrometry of the event of 2022 Aug 5:") == 0, text.c_str());
+    for (const std::string& part : parts) QVERIFY2(text.find(part) != std::string::npos, (part + "\n" + text).c_str());
+  }
+
   void StartManualEntry() {
     w_->optManual->setChecked(true);
     w_->txtYr->setText("2022");

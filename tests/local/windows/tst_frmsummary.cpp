@@ -184,8 +184,8 @@ class TestSummary : public QObject {
   }
 
   void theFortyThousandthEventEndsTheReading() {
-    // 40001 records, the sample's 36 in turn; the last one damaged, so that reading it
-    // would be reported.
+    // 40001 records, the sample's 36 in turn; the last one damaged: told as the file opens,
+    // before the summary stops at 40000.
     const std::string sample = ReadFile(sample_).value_or("");
     std::string big;
     big.reserve(40001 * kEventRecordLength);
@@ -197,7 +197,9 @@ class TestSummary : public QObject {
     frmSelectEvent w;
     prompts_->ChooseNext((folder_->path() / "asteroid" / "PRDEVENT.BIG").string());
     w.cmdGlobalSummary->click();
-    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Only 40000 events can be included"});
+    QCOMPARE(prompts_->messages().size(), size_t{2});
+    QVERIFY(prompts_->messages()[0].find("1 of the 40001 records of the event file") != std::string::npos);
+    QCOMPARE(prompts_->messages()[1], std::string("Only 40000 events can be included"));
     QCOMPARE(prompts_->records().back().icon, Icon::Warning);
     QCOMPARE(prompts_->records().back().title, std::string());
     QCOMPARE(Summary().SummaryCount, 40000);
