@@ -26,7 +26,7 @@ EventFileWriter::~EventFileWriter() { Close(); }
 bool EventFileWriter::Open(const fs::path& path, bool append) {
   Close();
   path_ = path;
-  const int flags = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
+  const int flags = O_RDWR | O_CREAT | (append ? O_APPEND : O_TRUNC);
   fd_ = ::open(path.c_str(), flags, 0644);
   if (fd_ < 0) {
     error_ = "The event file " + DisplayName(path) + " cannot be opened for writing (" + std::strerror(errno) + ").";
@@ -39,7 +39,7 @@ bool EventFileWriter::Reopen() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   ++reopens_;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND, 0644);
   if (fd_ < 0) {
     error_ = "The event file " + DisplayName(path_) + " cannot be opened again for writing (" +
              std::strerror(errno) + ").";
@@ -53,6 +53,25 @@ void EventFileWriter::Close() {
   fd_ = -1;
 }
 
+namespace {
+
+// The line end to write before a record appended to a file of `size` bytes open as `fd`:
+// none when the file is empty or ends with a line end, else the file's own (CR LF unless
+// its first line ends with LF alone), so that a file a text editor saved without the end of
+// its last line keeps that line whole and the record starts on a line of its own.
+std::string LineEndBeforeAppending(int fd, off_t size) {
+  if (size <= 0) return "";
+  char last = 0;
+  if (::pread(fd, &last, 1, size - 1) != 1 || last == '\n' || last == '\r') return "";
+  char head[4096];
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  const std::string_view text(head, n > 0 ? static_cast<size_t>(n) : 0);
+  const size_t lf = text.find('\n');
+  return lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
+}
+
+}  // namespace
+
 bool EventFileWriter::Append(const std::string& record) {
   if (fd_ < 0) {
     error_ = "The event file is not open.";
@@ -60,9 +79,11 @@ bool EventFileWriter::Append(const std::string& record) {
   }
   struct stat st {};
   const off_t before = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+  const std::string lineEnd = LineEndBeforeAppending(fd_, before);
+  const std::string& text = lineEnd.empty() ? record : lineEnd + record;
   size_t done = 0;
-  while (done < record.size()) {
-    const ssize_t n = ::write(fd_, record.data() + done, record.size() - done);
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error_ = "The event file " + DisplayName(path_) + " cannot be written (" +

@@ -15,6 +15,7 @@
 #include "common/text.h"
 #include "components/fundamental_plane.h"
 #include "event_builders.h"
+#include "search/asteroid_event.h"
 
 namespace tarven {
 namespace {
@@ -167,6 +168,26 @@ TEST(EventFileOpen, TheCurrentLayoutWithOtherLineEndsReadsAsItself) {
     ScriptedPrompts prompts;
     const std::string path = folder.Write("asteroid/PRDEVENT.LF", c.text).string();
     ExpectSameEvents(path, *c.reference, c.count);
+    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front();
+  }
+}
+
+// A search appends its records to the event file chosen, which a text editor may have saved
+// with LF line ends and no end to its last line: the first record appended starts on a
+// line of its own, and every record, old and new, reads.
+TEST(EventFileOpen, RecordsAppendedToAFileWithoutItsLastLineEndRead) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  const std::string reference = folder.Write("asteroid/reference.crlf", sample + sample.substr(0, 440)).string();
+  for (const std::string eol : {"\n", "\r\n"}) {
+    SCOPED_TRACE(eol == "\n" ? "LF" : "CR LF");
+    const std::string path = folder.Write("asteroid/PRDEVENT.ED", OtherLineEnds(sample, eol, true, false)).string();
+    EventFileWriter out;
+    ASSERT_TRUE(out.Open(path, true));
+    ASSERT_TRUE(out.Append(sample.substr(0, 440)));
+    out.Close();
+    ScriptedPrompts prompts;
+    ExpectSameEvents(path, reference, 37);
     EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front();
   }
 }
