@@ -257,7 +257,7 @@ TEST(ReportFile, FilesThatAreNoReportAreRefused) {
       {"current, second line not a header", h1 + "\r\n" + obs + "\r\n" + h3 + "\r\n", "second line"},
       {"current length, not a header", std::string(149, 'a') + "\r\n" + h2 + "\r\n" + h3 + "\r\n", "first line"},
       {"older, no second line", h1.substr(0, 112) + "\r\n", "ends before"},
-      {"header line of another length", h1.substr(0, 137) + "\r\n" + h2 + "\r\n" + h3 + "\r\n", "137 characters"},
+      {"header line longer than a header line", h1 + "x\r\n" + h2 + "\r\n" + h3 + "\r\n", "150 characters"},
       {"current, year 9e99", hugeYear, "the year (columns 22-25) field holds \"9e99\", which lies outside"},
       {"current, chord count 1e+300", hugeCount, "the number of chords (columns 141-146) field holds \"1e+300\""},
       {"oldest, year 1e30", oldestHugeYear, "the year (columns 21-24) field holds \"1e30\""},
@@ -274,21 +274,38 @@ TEST(ReportFile, FilesThatAreNoReportAreRefused) {
 
 TEST(ReportFile, DamagedFilesAreRefusedNamingTheLine) {
   const std::string report = Fixture("current.OBS");
+  const auto current = SplitLines(report);
+  const auto older = SplitLines(Fixture("older.OBS"));
+  const auto oldest = SplitLines(Fixture("oldest.OBS"));
   struct Case {
     const char* what;
     std::string text;
     const char* reason;
   } cases[] = {
-      // Junk before the first header line: no layout's first line.
+      // Junk before the first header line: neither a header line nor an event line.
       {"junk before the header mark", Fixture("junk_before_header.OBS"),
        "Line 1 is no header line of any report layout"},
       {"a junk line of 200,000 characters", std::string(200000, 'j') + "\r\n" + report,
        "Line 1 is no header line of any report layout"},
-      // Cut after 531 of 1,057 bytes: 78 characters of the first observer line, no line end.
-      {"cut inside an observer line", Fixture("cut.OBS"), "Line 4, the last, has no line end"},
-      {"cut, a line end added", Fixture("cut.OBS") + "\r\n", "Line 4, the last, is cut short: it holds 78 characters"},
-      {"the last line without its line end", report.substr(0, report.size() - 2), "Line 7, the last, has no line end"},
-      {"cut inside the third header line", report.substr(0, 151 * 2 + 60), "Line 3, the last, has no line end"},
+      // Cut after 531 of 1,057 bytes: 78 characters of the first observer line, inside its
+      // D time (the hour and minute written, the seconds not), with or without a line end.
+      {"cut inside an observer line", Fixture("cut.OBS"),
+       "test.OBS, line 4: the D time (columns 75-83) field holds \"1234\", which was cut short: the line ends "
+       "inside it, after column 78."},
+      {"cut, a line end added", Fixture("cut.OBS") + "\r\n", "line 4: the D time (columns 75-83)"},
+      {"cut inside a site", JoinLines({current[0], current[1], current[2], current[3].substr(0, 49)}),
+       "line 4: the longitude (columns 42-51) field holds \"+1435012\", which was cut short"},
+      // " -1.5" cut before its point (" -1." and a blank would be the writer's " -1. ").
+      {"cut inside the time shift", JoinLines({current[0], current[1], current[2], current[4].substr(0, 117)}),
+       "line 4: the time shift (columns 115-119) field holds \" -1\", which was cut short"},
+      {"cut inside the third header line", report.substr(0, 151 * 2 + 60), "line 3: the fit values (columns 4-146)"},
+      {"cut inside the date written", JoinLines({current[0].substr(0, 135), current[1], current[2]}),
+       "line 1: the date written (columns 128-137) field holds \"2023  7\", which was cut short: the line ends inside "
+       "it, after column 135."},
+      {"older layout, cut inside the R time", JoinLines({older[0], older[1], older[2].substr(0, 90)}),
+       "line 3: the R time (columns 87-95) field holds \"1235\", which was cut short"},
+      {"oldest layout, cut inside the D seconds", JoinLines({oldest[0], oldest[1].substr(0, 46)}),
+       "line 2: the D time (columns 40-48) field holds \"123456.\", which was cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,6 +315,81 @@ TEST(ReportFile, DamagedFilesAreRefusedNamingTheLine) {
     EXPECT_LT(error.size(), 400u);
   }
   ASSERT_EQ(Fixture("cut.OBS").size(), 531u);
+}
+
+// Every layout as a person's text editor or a version-control checkout leaves it: LF line
+// ends, the last line without its line end, trailing blanks removed from every line (the
+// header lines too), a UTF-8 byte-order mark. Each reads as the file itself.
+TEST(ReportFile, WhatTextEditorsLeaveIsRead) {
+  auto ends = [](const std::vector<std::string>& lines, const std::string& eol, bool last) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += lines[i] + (i + 1 < lines.size() || last ? eol : "");
+    return out;
+  };
+  auto trimmed = [](std::vector<std::string> lines) {
+    for (std::string& l : lines) l = TrimRight(l);
+    return lines;
+  };
+  for (const char* name : {"current.OBS", "older.OBS", "oldest.OBS"}) {
+    const std::string text = Fixture(name);
+    const ReportFile whole = Parse(text);
+    const std::vector<std::string> lines = SplitLines(text);
+    struct Variant {
+      const char* what;
+      std::string text;
+    } variants[] = {
+        {"the last line without its line end", ends(lines, "\r\n", false)},
+        {"LF line ends", ends(lines, "\n", true)},
+        {"LF line ends, the last line without one", ends(lines, "\n", false)},
+        {"a byte-order mark", "\xEF\xBB\xBF" + text},
+        {"trailing blanks removed, the last line without its line end", ends(trimmed(lines), "\r\n", false)},
+        {"all of it", "\xEF\xBB\xBF" + ends(trimmed(lines), "\n", false)},
+    };
+    for (const Variant& v : variants) {
+      SCOPED_TRACE(std::string(name) + ", " + v.what);
+      std::string error;
+      const auto r = ParseReport(v.text, &error, name);
+      ASSERT_TRUE(r.has_value()) << error;
+      EXPECT_EQ(r->Layout, whole.Layout);
+      EXPECT_EQ(r->Header1, whole.Header1);
+      EXPECT_EQ(r->Header2, whole.Header2);
+      EXPECT_EQ(r->Header3, whole.Header3);
+      EXPECT_EQ(r->Lines, whole.Lines);
+    }
+  }
+
+  // A first header line without its last-change date ends at column 137 once its
+  // trailing blanks are removed: still the current layout, its date written kept.
+  const auto current = SplitLines(Fixture("current.OBS"));
+  const std::string noChange = current[0].substr(0, 137);
+  const ReportFile r = Parse(JoinLines({noChange, TrimRight(current[1]), "^"}) + "\n");
+  EXPECT_EQ(r.Layout, ReportLayout::Current);
+  EXPECT_EQ(r.Header1, noChange + std::string(12, ' '));
+  EXPECT_EQ(r.Header3, "^" + std::string(148, ' '));
+  EventFields e;
+  FitControls fit;
+  EXPECT_EQ(DecodeHeader(r.Header1, r.Header2, r.Header3, e, fit).LastEdited, "");
+
+  // A last observer line whose trailing fields are blank, written by hand and trimmed:
+  // shorter than the R flag's column 103, it ends after a whole field and reads padded.
+  for (size_t end : {74u, 66u, 40u, 11u}) {
+    const std::string shortLine = TrimRight(current[3].substr(0, end));
+    const ReportFile s = Parse(JoinLines({current[0], current[1], current[2], shortLine}));
+    ASSERT_EQ(s.Lines.size(), 1u) << end;
+    EXPECT_EQ(s.Lines[0], NormalisedLine(shortLine));
+  }
+  // So does a line whose time shift "  2. " lost its blank, with no free text after it.
+  std::string shifted = current[3].substr(0, 114) + "  2. ";
+  const ReportFile t = Parse(JoinLines({current[0], current[1], current[2], TrimRight(shifted)}));
+  ASSERT_EQ(t.Lines.size(), 1u);
+  EXPECT_EQ(t.Lines[0], NormalisedLine(shifted));
+
+  // An event line of the oldest layout longer than its 76 columns (a remark after it) is
+  // still that layout's event line.
+  const auto oldest = SplitLines(Fixture("oldest.OBS"));
+  const ReportFile o = Parse(JoinLines({oldest[0] + "     seen from the coast", oldest[1], oldest[2]}));
+  EXPECT_EQ(o.Layout, ReportLayout::Oldest);
+  EXPECT_EQ(o.Lines.size(), 2u);
 }
 
 TEST(ReportFile, NumberFieldsAreCheckedAsTheyAreRead) {
@@ -352,6 +444,12 @@ TEST(ReportFile, NumberFieldsAreCheckedAsTheyAreRead) {
     EXPECT_FALSE(ParseReport(c.text, &error, "test.OBS").has_value()) << c.message;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
   }
+  // A damaged field of the oldest layout's event line says that line 1 was read as one.
+  EXPECT_FALSE(ParseReport(oldestCases[0].text, &error, "test.OBS").has_value());
+  EXPECT_NE(error.find("Line 1 is no header line of any report layout, so it was read as the event line of the "
+                       "oldest layout."),
+            std::string::npos)
+      << error;
 }
 
 TEST(ReportFile, TheFixturesOfEveryLayoutAreSound) {

@@ -642,7 +642,9 @@ class TestRecordWindow : public QObject {
       std::string named;
     } damaged[] = {
         {Fixture("junk_before_header.OBS"), "Line 1 is no header line of any report layout"},
-        {Fixture("cut.OBS"), "Line 4, the last, has no line end"},
+        {Fixture("cut.OBS"),
+         "bad.OBS, line 4: the D time (columns 75-83) field holds \"1234\", which was cut short: the line ends inside "
+         "it, after column 78."},
         {field, "bad.OBS, line 4: the D seconds (columns 79-83) field holds \"2x.78\", which is not a number."},
     };
     for (const auto& d : damaged) {
