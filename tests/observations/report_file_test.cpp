@@ -2,6 +2,7 @@
 // the oldest layouts converted, and files that are no report refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "common/text.h"
 #include "observations/observation_line.h"
 #include "observations/report_file.h"
+#include "reduction/chord_reduction.h"
 #include "support/temp_folder.h"
+#include "../reduction/synthetic_fields.h"
 
 namespace tarven {
 namespace {
@@ -457,6 +460,46 @@ TEST(ReportFile, TheFixturesOfEveryLayoutAreSound) {
     std::string error;
     EXPECT_TRUE(ReadReportFile(TestData(std::string("observations/") + name), &error).has_value()) << name << ": " << error;
   }
+}
+
+// A site east of 180 (210 E), which the reader takes, is the same place as 150 W: the
+// reduction puts it where it puts the site written as west. The sites of a synthetic
+// report moved 65 degrees east, written once as 208-211 E and once as 152-149 W.
+TEST(ReportFile, ASiteEastOf180ReducesAsTheSamePlaceWest) {
+  const synthetic::Report s = synthetic::MakeReport(35);
+  std::vector<std::string> east, west;
+  for (const std::string& line : s.lines) {
+    // In tenths of an arcsecond east, and the same place counted west.
+    const long tenths = std::lround((Val(line.substr(41, 4)) + 65) * 36000 + Val(line.substr(45, 2)) * 600 +
+                                    Val(line.substr(47, 4)) * 10);
+    ASSERT_GT(tenths, 180 * 36000);
+    auto dms = [](char sign, long t) {
+      return sign + RightField(std::to_string(t / 36000), 3) + RightField(std::to_string(t % 36000 / 600), 2) +
+             FixedField(static_cast<double>(t % 600) / 10, 1, 4);
+    };
+    std::string e = line, w = line;
+    e.replace(41, 10, dms('+', tenths));
+    w.replace(41, 10, dms('-', 360 * 36000 - tenths));
+    EXPECT_EQ(ObservationLineDamage(e, "east"), "");
+    EXPECT_EQ(ObservationLineDamage(w, "west"), "");
+    east.push_back(e);
+    west.push_back(w);
+  }
+  EventFields e1 = synthetic::FieldsOf(s.ev), e2 = e1;
+  ReductionReference r1, r2;
+  const ChordReduction a = InitialPlot(e1, "", "", east, CivilDate{2024, 1, 1}, r1);
+  const ChordReduction b = InitialPlot(e2, "", "", west, CivilDate{2024, 1, 1}, r2);
+  ASSERT_EQ(a.size(), b.size());
+  int points = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_EQ(a.HasPoint(i, k), b.HasPoint(i, k));
+      if (!a.HasPoint(i, k)) continue;
+      ++points;
+      EXPECT_NEAR(a.ChordX[i][k], b.ChordX[i][k], 0.05) << i << " " << k;
+      EXPECT_NEAR(a.ChordY[i][k], b.ChordY[i][k], 0.05) << i << " " << k;
+    }
+  EXPECT_GT(points, 20);
 }
 
 TEST(ReportFile, LayoutByFirstLineLength) {
