@@ -1,6 +1,7 @@
 #include "observations/historical_file.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "common/files.h"
 #include "common/shell_sort.h"
@@ -82,6 +83,22 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::str
   return text;
 }
 
+// The whole of a file in one read of its size (ReadFile copies through a stream buffer,
+// some 20 times slower on a file of the largest size, which is read for every event
+// chosen); nullopt when it cannot be read.
+std::optional<std::string> ReadAtOnce(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string text(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(text.data(), size);
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
 // The byte-order mark a text starts with ("" for none), kept when the file is rewritten.
 std::string_view MarkOf(std::string_view text) { return text.substr(0, text.size() - WithoutByteOrderMark(text).size()); }
 
@@ -151,9 +168,19 @@ int64_t HistoricalLength(std::string_view text) {
 // ---- The lines -----------------------------------------------------------------------------
 
 HistoricalLines::HistoricalLines(std::string text) : text_(std::move(text)) {
-  const size_t mark = text_.size() - WithoutByteOrderMark(text_).size();
-  for (const TextLine& l : SplitIntoLines(std::string_view(text_).substr(mark)))
-    lines_.push_back({static_cast<size_t>(l.text.data() - text_.data()), l.text.size()});
+  // As SplitIntoLines, without keeping the views: a file of the largest size (some 50,000
+  // lines) is read for every event chosen.
+  const std::string_view all(text_);
+  size_t start = all.size() - WithoutByteOrderMark(all).size();
+  lines_.reserve(all.size() / kHistoricalRecordLength + 1);
+  while (start < all.size()) {
+    const size_t lf = all.find('\n', start);
+    const size_t end = lf == std::string_view::npos ? all.size() : lf;
+    const size_t length = end - start - (end > start && lf != std::string_view::npos && all[end - 1] == '\r' ? 1 : 0);
+    lines_.emplace_back(start, length);
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
 }
 
 std::string_view HistoricalLines::Raw(int64_t n) const {
@@ -168,7 +195,7 @@ std::string HistoricalLines::Line(int64_t n) const {
 }
 
 std::optional<HistoricalLines> ReadHistoricalLines(const std::filesystem::path& path, std::string* error) {
-  std::optional<std::string> text = ReadFile(path);
+  std::optional<std::string> text = ReadAtOnce(path);
   if (!text) {
     if (error) *error = "The file " + DisplayName(path) + " cannot be read.";
     return std::nullopt;
@@ -422,16 +449,15 @@ UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int recor
 std::vector<std::string> SplitHistoricalBlocks(std::string_view observations) {
   std::vector<std::string> blocks;
   const std::vector<TextLine> lines = SplitIntoLines(observations);
+  // Each block is the stretch of the text from its first line to the line end of its last.
+  auto start = [&](size_t i) { return static_cast<size_t>(lines[i].text.data() - observations.data()); };
+  auto end = [&](size_t i) { return start(i) + lines[i].text.size() + lines[i].end.size(); };
   size_t i = 0;
-  auto whole = [](const TextLine& l) { return std::string(l.text) + std::string(l.end); };
   while (i < lines.size()) {
-    std::string block = whole(lines[i++]);
-    while (i < lines.size()) {
-      const TextLine& next = lines[i++];
-      block += whole(next);
-      if (IsBlankLine(next.text)) break;
-    }
-    blocks.push_back(std::move(block));
+    const size_t first = i++;
+    while (i < lines.size())
+      if (IsBlankLine(lines[i++].text)) break;
+    blocks.emplace_back(observations.substr(start(first), end(i - 1) - start(first)));
   }
   return blocks;
 }
@@ -441,7 +467,8 @@ std::string SortHistoricalBlocks(std::string_view observations) {
   const std::string_view body = observations.substr(mark.size());
   // A last line without its line end gets one first: moved before another block, it would
   // join that block's first line.
-  std::vector<std::string> blocks = SplitHistoricalBlocks(std::string(body) + std::string(CompletedLastLine(body)));
+  std::vector<std::string> blocks = SplitHistoricalBlocks(body);
+  if (!blocks.empty()) blocks.back() += CompletedLastLine(body);
   std::vector<std::string> keys;
   keys.reserve(blocks.size());
   for (const std::string& b : blocks) {

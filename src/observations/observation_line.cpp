@@ -304,6 +304,9 @@ std::string SiteDamage(std::string_view line, std::string_view where, size_t lon
 // the neighbouring fields.
 void PlaceSeconds(std::string& line, std::string_view oldSeconds, size_t pointColumn, size_t first, size_t last) {
   std::string s = Trim(oldSeconds);
+  // A number with an exponent ("1e1") has no point to place: it is written as the decimal
+  // number it is, with the decimals the field holds after its point.
+  if (HasExponent(s)) s = FormatFixed(Val(s), static_cast<int>(last - pointColumn));
   if (!Contains(s, '.')) s += ". ";
   const size_t pointPosition = s.find('.') + 1;  // from 1
   size_t start = pointColumn + 1;

@@ -1,5 +1,7 @@
 #include "observations/report_file.h"
 
+#include <cmath>
+
 #include "common/files.h"
 #include "common/text.h"
 #include "observations/observation_line.h"
@@ -106,7 +108,14 @@ std::optional<ReportFile> ParseReport(std::string_view text, std::string* error,
                   " characters; a report header line has 149 (or 112 in older files).");
     // Any other first line is the oldest layout's event line, unless its fields say it is
     // none (junk before a header line).
-    if (std::string d = NumberColumnsDamage(all[0], where(1), kOldestEvent); !d.empty())
+    std::string d = NumberColumnsDamage(all[0], where(1), kOldestEvent);
+    // The asteroid number is the line's leading number, which the first header line holds
+    // in six columns: a whole number from 0 (none) to 999999.
+    const double number = Val(all[0]);
+    if (d.empty() && !(number >= 0 && number <= 999999 && number == std::floor(number)))
+      d = DamagedFieldMessage(where(1), "asteroid number (the leading number)", Columns(all[0], 1, 20),
+                              "is not an asteroid number from 0 to 999999");
+    if (!d.empty())
       return fail(d + "\nLine 1 is no header line of any report layout, so it was read as the event line of the "
                       "oldest layout.");
     for (size_t i = 1; i < all.size(); ++i) {

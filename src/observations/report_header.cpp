@@ -16,8 +16,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::string R(std::string_view text, size_t width) { return RightField(Trim(text), width); }
 std::string L(std::string_view text, size_t width) { return LeftField(Trim(text), width); }
-// A number with `decimals` decimals right-justified in `width` columns.
-std::string N(double value, int decimals, size_t width) { return FixedField(value, decimals, width); }
+// A number with `decimals` decimals right-justified in `width` columns; one too wide for
+// them (a fit run away, a default axis from a large diameter) is written as the nearest
+// value that fits, never cut to its last digits ("0498.0" for 10498 km, a lost sign).
+std::string N(double value, int decimals, size_t width) { return ClampedFixedField(value, decimals, width); }
 
 std::string DateText(CivilDate d) {
   return RightField(std::to_string(d.Year), 4) + RightField(std::to_string(d.Month), 3) +

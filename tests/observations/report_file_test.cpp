@@ -231,6 +231,13 @@ TEST(ReportFile, OldestLayoutEdgeCases) {
   EXPECT_EQ(Col(tail, 58, 63), " 1.2  ");
   EXPECT_EQ(Col(tail, 79, 85), "56.7 D ");
   EXPECT_EQ(Col(tail, 98, 104), "  .56R ");
+  // Seconds with an exponent have no point to place: written as the decimal they are.
+  const std::string exponent = ConvertOldestLine(std::string(16, ' ') + "+14350" + " 1e1" + "-3733" + "1.23" +
+                                                     " 435" + "1234" + "  5e1" + "1235" + "5.678",
+                                                 1);
+  EXPECT_EQ(Col(exponent, 48, 51), "10.0");
+  EXPECT_EQ(Col(exponent, 79, 83), "50.00");
+  EXPECT_EQ(ObservationLineDamage(exponent, "test"), "");
   const std::string shortLine = ConvertOldestLine("X", 3);
   EXPECT_EQ(Col(shortLine, 1, 4), "  3X");
   EXPECT_EQ(Col(shortLine, 48, 51), "  . ");
@@ -441,6 +448,9 @@ TEST(ReportFile, NumberFieldsAreCheckedAsTheyAreRead) {
       {replacedOldest(1, 71, "  abc "), "test.OBS, line 1: the parallax (columns 71-76) field holds \"  abc\", which is not a number."},
       {replacedOldest(1, 25, "  "), "test.OBS, line 1: the month (columns 25-26) field holds \"\", which is not a number."},
       {replacedOldest(2, 44, "4x.78"), "test.OBS, line 2: the D seconds"},
+      // The asteroid number goes into six columns of the first header line.
+      {replacedOldest(1, 1, "12.5"), "test.OBS, line 1: the asteroid number (the leading number) field holds \"12.5Eros\", which is not an asteroid number from 0 to 999999."},
+      {replacedOldest(1, 1, "-433"), "test.OBS, line 1: the asteroid number (the leading number) field holds \"-433Eros\", which is not an asteroid number from 0 to 999999."},
   };
   for (const Case& c : oldestCases) {
     error.clear();

@@ -394,6 +394,27 @@ TEST(ReportHeader, ThirdLineUncertaintiesFromTheFit) {
   EXPECT_EQ(Col(h, 121, 135), "dUT = " + Printf(20 / vx / 24, 7, 9));
 }
 
+// A value too wide for its columns (a fit run away, the default major axis of a diameter
+// of 9999 km) is written as the nearest value that fits, not cut to its last digits: a
+// major axis of 10498 km was written "0498.0", a geocentric X of -123456.7 km lost its sign.
+TEST(ReportHeader, ValuesTooWideForTheirColumnsAreWrittenAsTheNearestThatFits) {
+  FitControls fit = EllipseFit();
+  fit.Major = "10498";
+  fit.X = "-1234.56";
+  const std::string h2 = EncodeHeader2(Eros(), fit, Sigmas());
+  EXPECT_EQ(Col(h2, 20, 25), "-999.9");
+  EXPECT_EQ(Col(h2, 32, 37), "9999.9");
+  FitResults r;
+  r.PlotGeocentricT = 12.5;
+  r.GeocentricX = -123456.7f;
+  r.GeocentricY = 1234567.8f;
+  const std::string h3 = EncodeHeader3(Eros(), 3, r);
+  EXPECT_EQ(Col(h3, 14, 21), "-99999.9");
+  EXPECT_EQ(Col(h3, 22, 29), "999999.9");
+  EXPECT_EQ(ReportHeaderDamage(2, h2, "test"), "");
+  EXPECT_EQ(ReportHeaderDamage(3, h3, "test"), "");
+}
+
 TEST(ReportHeader, ThirdLineNeverFails) {
   // No parallax, no motion: replaced values keep the line finite.
   FitResults r;
@@ -407,12 +428,18 @@ TEST(ReportHeader, ThirdLineNeverFails) {
   EXPECT_EQ(h.find("inf"), std::string::npos);
 }
 
-TEST(ReportHeader, EncodeDecodeEncodeKeepsTheLines) {
+// Eros's event with a Tycho-2 star, 5-123-1.
+EventFields ErosOnATycho2Star() {
   EventFields e = Eros();
   e.Catalogue = 1;
   e.Tycho1 = "5";
   e.Tycho2 = "123";
   e.Tycho3 = "1";
+  return e;
+}
+
+TEST(ReportHeader, EncodeDecodeEncodeKeepsTheLines) {
+  EventFields e = ErosOnATycho2Star();
   e.DRA2 = "0.0012";
   FitControls fit = EllipseFit();
   fit.StarSep = "20";
@@ -448,11 +475,7 @@ TEST(ReportHeader, EncodeDecodeEncodeKeepsTheLines) {
 // a planet digit 3 came back as Venus's 2, a Tycho-2 region "-5" as "9995", a centre X of
 // 123456 km as "3456.0". A month or a day with a fraction is no date.
 TEST(ReportHeader, WhatTheReaderTakesTheWindowWritesBackOrRefuses) {
-  EventFields e = Eros();
-  e.Catalogue = 1;
-  e.Tycho1 = "5";
-  e.Tycho2 = "123";
-  e.Tycho3 = "1";
+  const EventFields e = ErosOnATycho2Star();
   FitResults r;
   r.PlotGeocentricT = 12.5;
   r.GeocentricX = 100;

@@ -385,6 +385,8 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   }
   SetHistoricalMode();
   const std::filesystem::path file = HistoricalFilePath();
+  // The file read once for the whole run, not once for every event.
+  const HistoricalLines historical = ReadHistoricalLines(file, nullptr).value_or(HistoricalLines(""));
   QProgressDialog progress("Drawing the pictures of the historical events...", "Abort", 0, count, this);
   progress.setWindowTitle("Generate .BMP files");
   progress.setWindowModality(Qt::WindowModal);
@@ -396,13 +398,13 @@ void frmRecordObservation::mnuBMPfiles_Click() {
     const int record = cmbHistorical->itemData(i).toInt();
     lstObs->clear();
     loadedHistoricalRecord_ = 0;
-    const HistoricalHeaders h = ReadHistoricalHeaders(file, record);
+    const HistoricalHeaders h = ReadHistoricalHeaders(historical, record);
     header1_ = h.header1;
     header2_ = h.header2;
     header3_ = h.header3;
     if (!(Val(PaddedColumns(header2_, 64, 1)) > 0)) continue;  // not fitted
     std::string error;
-    const auto ev = ReadHistoricalEvent(file, record, &error);
+    const auto ev = ReadHistoricalEvent(historical, record, file.filename().string(), &error);
     const std::string name = UniquePictureName(HistoricalPictureName(header1_), given);
     if (!ev) {
       problems.push_back(name + ": " + error);
