@@ -203,14 +203,16 @@ std::string MissingObserverDetails(const ObserverFields& f) {
 namespace {
 
 // The number fields of an observation line as the readers check them, in column order:
-// the one table of their columns, widths and ranges. The sites of both layouts are further
-// held to the one rule of a site's place (SiteDamage).
+// the one table of their columns, widths and ranges, for the current layout and the
+// oldest one (kOldestPlaces).
 constexpr NumberColumns kLineNumberColumns[] = {
     {1, 3, "record number", 0, 999},
-    Unit("longitude", {42, 4, "longitude degrees", kEastLongitudeLowest, kEastLongitudeHighest, true}),
+    // The degrees alone within a turn either way; the site as a whole is held to the one
+    // rule of a site's place (SiteDamage: -180 to 360 east, -90 to 90 north).
+    Unit("longitude", {42, 4, "longitude degrees", -360, 360, true}),
     Joined({46, 2, "longitude minutes", 0, 59}),
     Joined({48, 4, "longitude seconds", 0, 60}),
-    Unit("latitude", {53, 3, "latitude degrees", -kSiteLatitudeLimit, kSiteLatitudeLimit, true}),
+    Unit("latitude", {53, 3, "latitude degrees", -90, 90, true}),
     Joined({56, 2, "latitude minutes", 0, 59}),
     Joined({58, 4, "latitude seconds", 0, 60}),
     {63, 4, "altitude", -999, 9999},

@@ -485,7 +485,7 @@ TEST(ObservationLine, CodesAndSitesTheWindowCannotHoldAreRefused) {
       {42, "-180 0 0. ", ""},
       {42, "+360 1 0. ", "test: the longitude (columns 42-51) field holds \"+360 1 0.\", which lies outside -180 to 360."},
       {42, "-18030 0. ", "test: the longitude (columns 42-51) field holds \"-18030 0.\", which lies outside -180 to 360."},
-      {42, "-200", "test: the longitude degrees (columns 42-45) field holds \"-200\", which lies outside -180 to 360."},
+      {42, "-200", "test: the longitude (columns 42-51) field holds \"-2005012.3\", which lies outside -180 to 360."},
       {53, "-90 030.0", "test: the latitude (columns 53-61) field holds \"-90 030.0\", which lies outside -90 to 90."},
   };
   for (const Case& c : cases) {
