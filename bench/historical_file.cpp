@@ -1,6 +1,7 @@
 // The long runs of the historical file: re-sorting and re-indexing a file of 3000 events
-// (the most the older program could sort; about 50,000 lines, 7.5 MB), and the diameter
-// summary of all of them.
+// (the most the older program could sort; about 50,000 lines, 7.5 MB), the diameter
+// summary of all of them, every event read as the picture run reads them, and one event
+// chosen in the list.
 #include <benchmark/benchmark.h>
 
 // GCC 12 wrongly reports overlapping copies when short literals are joined to strings.
@@ -66,5 +67,35 @@ void BM_DiameterSummary(benchmark::State& state) {
 BENCHMARK(BM_DiameterSummary)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Every event read as the picture run reads them: the file read once, each event's header
+// lines and then the whole event by its line number.
+void BM_ReadEveryEvent(benchmark::State& state) {
+  testing::TempProgramFolder folder;
+  const std::string text = File(3000);
+  const auto path = folder.Write("asteroid/Observations.dat", text);
+  std::vector<int> records;
+  for (const std::string& l : BuildHistoricalIndex(text)) records.push_back(static_cast<int>(Val(l.substr(35))));
+  for (auto _ : state) {
+    const HistoricalLines lines = *ReadHistoricalLines(path, nullptr);
+    std::string error;
+    for (int r : records) {
+      benchmark::DoNotOptimize(ReadHistoricalHeaders(lines, r));
+      benchmark::DoNotOptimize(ReadHistoricalEvent(lines, r, "Observations.dat", &error));
+    }
+  }
+}
+BENCHMARK(BM_ReadEveryEvent)->Unit(benchmark::kMillisecond);
+
+// One event chosen in the list: the file read and the event found by its line number.
+void BM_ChooseOneEvent(benchmark::State& state) {
+  testing::TempProgramFolder folder;
+  const std::string text = File(3000);
+  const auto path = folder.Write("asteroid/Observations.dat", text);
+  const int last = static_cast<int>(Val(BuildHistoricalIndex(text).back().substr(35)));
+  std::string error;
+  for (auto _ : state) benchmark::DoNotOptimize(ReadHistoricalEvent(path, last, &error));
+}
+BENCHMARK(BM_ChooseOneEvent)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

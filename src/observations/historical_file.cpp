@@ -1,9 +1,9 @@
 #include "observations/historical_file.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "common/files.h"
-#include "common/record_file.h"
 #include "common/shell_sort.h"
 #include "common/swap_values.h"
 #include "common/text.h"
@@ -19,97 +19,55 @@ std::string Field(std::string_view line, size_t first, size_t width) { return Pa
 
 bool IsBlankLine(std::string_view line) { return Trim(line).empty(); }
 
-// The line without its line end.
-std::string_view WithoutLineEnd(std::string_view line) {
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  return line;
-}
+// One line of the file: its text and its line end (CR LF, LF, or none for a last line
+// without one).
+struct TextLine {
+  std::string_view text, end;
+};
 
-// The lines of a text, each with its line end (the last one may have none).
-std::vector<std::string_view> LinesWithEnds(std::string_view text) {
-  std::vector<std::string_view> out;
+// The lines of a text (after its byte-order mark): each ends at a LF, a CR before it
+// belonging to the line end; the last line may have none.
+std::vector<TextLine> SplitIntoLines(std::string_view text) {
+  std::vector<TextLine> out;
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    end = end == std::string_view::npos ? text.size() : end + 1;
-    out.push_back(text.substr(start, end - start));
-    start = end;
+    const size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) {
+      out.push_back(TextLine{text.substr(start), {}});
+      break;
+    }
+    const size_t endStart = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
+    out.push_back(TextLine{text.substr(start, endStart - start), text.substr(endStart, lf + 1 - endStart)});
+    start = lf + 1;
   }
   return out;
 }
 
-std::string Record(std::string_view line) { return NormalisedLine(line) + "\r\n"; }
-
-// Replaces `path` by `contents`, keeping the older file (when there is one) as its backup.
-bool ReplaceKeepingBackup(const std::filesystem::path& path, std::string_view contents, std::string* error) {
-  if (auto old = ReadFile(path)) {
-    std::string why;
-    if (!WriteFileAtomically(BackupPath(path), *old, &why)) {
-      if (error) *error = "The backup copy could not be written: " + why;
-      return false;
-    }
-  }
-  return WriteFileAtomically(path, contents, error);
+// The line end the file's writer used: LF when its first line ends in LF alone (as a
+// version-control checkout or a text editor leaves it), else CR LF.
+std::string_view LineEndOf(std::string_view text) {
+  const size_t lf = text.find('\n');
+  return lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
 }
 
-}  // namespace
-
-namespace {
-
-// The first line (from 1) that is not 149 characters followed by CR LF, in a text whose
-// length is a whole number of lines; 0 when every line is.
-size_t FirstLineOutOfStep(std::string_view text) {
-  const size_t R = kHistoricalRecordLength, L = kHistoricalLineLength;
-  for (size_t start = 0; start + R <= text.size(); start += R) {
-    const std::string_view line = text.substr(start, L);
-    if (line.find_first_of("\r\n") != std::string_view::npos || text.substr(start + L, 2) != "\r\n")
-      return start / R + 1;
-  }
-  return 0;
+// What a block appended after the text must start with: the line end of the last line
+// when that line has none.
+std::string_view CompletedLastLine(std::string_view text) {
+  return !text.empty() && text.back() != '\n' ? LineEndOf(text) : std::string_view();
 }
 
-// Whole lines of 149 characters and CR LF, in step: what every other check needs.
-std::string LinesDamage(std::string_view text, const std::filesystem::path& path) {
-  const size_t R = kHistoricalRecordLength;
-  if (text.back() != '\n')
-    return "The last line of " + DisplayName(path) + " has no line end: the file was cut short.";
-  if (text.size() % R != 0)
-    return "The length of " + DisplayName(path) + " (" + std::to_string(text.size()) +
-           " bytes) is not a whole number of lines of " + std::to_string(R) + " bytes.";
-  if (const size_t n = FirstLineOutOfStep(text)) {
-    const size_t first = (n - 1) * R + 1;
-    return "Line " + std::to_string(n) + " of " + DisplayName(path) + " (bytes " + std::to_string(first) + " to " +
-           std::to_string(first + R - 1) +
-           ") does not end in CR LF at bytes 150-151: a line before it or this line is not 149 characters long, so "
-           "the lines are out of step from there on, although the length is a whole number of lines.";
-  }
-  return {};
+// The first few lines longer than a line of the file, listed; "" when there are none.
+std::string LinesTooLong(const std::vector<TextLine>& lines, const std::filesystem::path& path) {
+  std::vector<std::string> found;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].text.size() > kHistoricalLineLength)
+      found.push_back("line " + std::to_string(i + 1) + ": " + std::to_string(lines[i].text.size()) + " characters");
+  if (found.empty()) return {};
+  return "These lines of " + DisplayName(path) + " are longer than 149 characters, which no line of the file is (two "
+         "lines joined, or text that is no part of the file):" + ListedLines(found);
 }
 
-bool LastLineBlank(std::string_view text) {
-  return IsBlankLine(text.substr(text.size() - kHistoricalRecordLength, kHistoricalLineLength));
-}
-
-}  // namespace
-
-std::string HistoricalFileDamage(std::string_view text, const std::filesystem::path& path) {
-  if (text.empty()) return {};
-  if (std::string damage = LinesDamage(text, path); !damage.empty()) return damage;
-  if (!LastLineBlank(text))
-    return "The last event of " + DisplayName(path) + " is not closed: line " +
-           std::to_string(text.size() / kHistoricalRecordLength) +
-           ", the last, is not blank (a line of 149 blanks ends every event), so an event written after it would "
-           "join it.";
-  return {};
-}
-
-bool LastEventUnclosed(std::string_view text) {
-  return !text.empty() && LinesDamage(text, "").empty() && !LastLineBlank(text);
-}
-
-namespace {
-
-// False, with the reason in *error, for a damaged file's text.
+// The text read, `why` naming the damage; false (and *error) for a damaged text.
 bool Sound(std::string_view text, const std::filesystem::path& path, std::string* error) {
   const std::string damage = HistoricalFileDamage(text, path);
   if (damage.empty()) return true;
@@ -125,7 +83,125 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::str
   return text;
 }
 
+// The whole of a file in one read of its size (ReadFile copies through a stream buffer,
+// some 20 times slower on a file of the largest size, which is read for every event
+// chosen); nullopt when it cannot be read.
+std::optional<std::string> ReadAtOnce(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string text(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(text.data(), size);
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// The byte-order mark a text starts with ("" for none), kept when the file is rewritten.
+std::string_view MarkOf(std::string_view text) { return text.substr(0, text.size() - WithoutByteOrderMark(text).size()); }
+
+// Replaces `path` by `contents`, keeping the older file (when there is one) as `backup`.
+bool ReplaceKeepingBackup(const std::filesystem::path& path, std::string_view contents,
+                          const std::filesystem::path& backup, std::string* error) {
+  if (auto old = ReadFile(path)) {
+    std::string why;
+    if (!WriteFileAtomically(backup, *old, &why)) {
+      if (error) *error = "The backup copy " + DisplayName(backup) + " could not be written: " + why;
+      return false;
+    }
+  }
+  return WriteFileAtomically(path, contents, error);
+}
+
 }  // namespace
+
+namespace {
+
+// Why a line is no sound line of the file, as the reading of an event says it: a header
+// line by its mark, else an observer line; "" for a sound line (or one of 149 blanks).
+std::string LineDamage(std::string_view line, std::string_view where) {
+  if (IsBlankLine(line)) return {};
+  const size_t header = std::string_view("*#^").find(line[0]);
+  return header != std::string_view::npos ? ReportHeaderDamage(static_cast<int>(header) + 1, line, where)
+                                          : ObservationLineDamage(line, where);
+}
+
+// The damage that no writer leaves and that keeps the lines from being counted or
+// closed: lines too long, and a last line without its line end that does not read as a
+// whole line (the file was cut inside it).
+std::string StructureDamage(const std::vector<TextLine>& lines, const std::filesystem::path& path) {
+  if (std::string damage = LinesTooLong(lines, path); !damage.empty()) return damage;
+  const TextLine& last = lines.back();
+  if (!last.end.empty()) return {};
+  const std::string where = DisplayName(path) + ", line " + std::to_string(lines.size());
+  if (std::string damage = LineDamage(last.text, where); !damage.empty())
+    return "The last line of " + DisplayName(path) + " has no line end, and does not read as a whole line: the "
+           "file was cut short.\n" + damage;
+  return {};
+}
+
+}  // namespace
+
+std::string HistoricalFileDamage(std::string_view text, const std::filesystem::path& path) {
+  const std::vector<TextLine> lines = SplitIntoLines(WithoutByteOrderMark(text));
+  if (lines.empty()) return {};
+  if (std::string damage = StructureDamage(lines, path); !damage.empty()) return damage;
+  if (!IsBlankLine(lines.back().text))
+    return "The last event of " + DisplayName(path) + " is not closed: line " + std::to_string(lines.size()) +
+           ", the last, is not blank (a line of 149 blanks ends every event), so an event written after it would "
+           "join it.";
+  return {};
+}
+
+bool LastEventUnclosed(std::string_view text) {
+  const std::vector<TextLine> lines = SplitIntoLines(WithoutByteOrderMark(text));
+  return !lines.empty() && StructureDamage(lines, {}).empty() && !IsBlankLine(lines.back().text);
+}
+
+int64_t HistoricalLength(std::string_view text) {
+  return static_cast<int64_t>(SplitIntoLines(WithoutByteOrderMark(text)).size()) *
+         static_cast<int64_t>(kHistoricalRecordLength);
+}
+
+// ---- The lines -----------------------------------------------------------------------------
+
+HistoricalLines::HistoricalLines(std::string text) : text_(std::move(text)) {
+  // As SplitIntoLines, without keeping the views: a file of the largest size (some 50,000
+  // lines) is read for every event chosen.
+  const std::string_view all(text_);
+  size_t start = all.size() - WithoutByteOrderMark(all).size();
+  lines_.reserve(all.size() / kHistoricalRecordLength + 1);
+  while (start < all.size()) {
+    const size_t lf = all.find('\n', start);
+    const size_t end = lf == std::string_view::npos ? all.size() : lf;
+    const size_t length = end - start - (end > start && lf != std::string_view::npos && all[end - 1] == '\r' ? 1 : 0);
+    lines_.emplace_back(start, length);
+    if (lf == std::string_view::npos) break;
+    start = lf + 1;
+  }
+}
+
+std::string_view HistoricalLines::Raw(int64_t n) const {
+  if (n < 1 || n > Count()) return {};
+  const auto [start, length] = lines_[static_cast<size_t>(n - 1)];
+  return std::string_view(text_).substr(start, length);
+}
+
+std::string HistoricalLines::Line(int64_t n) const {
+  if (n < 1 || n > Count()) return {};
+  return NormalisedLine(Raw(n));
+}
+
+std::optional<HistoricalLines> ReadHistoricalLines(const std::filesystem::path& path, std::string* error) {
+  std::optional<std::string> text = ReadAtOnce(path);
+  if (!text) {
+    if (error) *error = "The file " + DisplayName(path) + " cannot be read.";
+    return std::nullopt;
+  }
+  return HistoricalLines(std::move(*text));
+}
 
 std::filesystem::path HistoricalFilePath() { return ResolvePath(kHistoricalFile); }
 std::filesystem::path HistoricalIndexPath() { return ResolvePath(kHistoricalIndexFile); }
@@ -134,6 +210,15 @@ std::filesystem::path BackupPath(const std::filesystem::path& path) {
   std::filesystem::path b = path;
   b += ".bak";
   return b;
+}
+
+std::filesystem::path RepairBackupPath(const std::filesystem::path& path) {
+  std::error_code ec;
+  for (int k = 1;; ++k) {
+    std::filesystem::path b = path;
+    b += k == 1 ? ".unclosed.bak" : ".unclosed-" + std::to_string(k) + ".bak";
+    if (!std::filesystem::exists(b, ec)) return b;
+  }
 }
 
 // ---- The index -------------------------------------------------------------------------
@@ -146,16 +231,16 @@ std::string HistoricalIndexLine(std::string_view header1, int observerLines, int
 
 std::vector<std::string> BuildHistoricalIndex(std::string_view observations) {
   std::vector<std::string> index;
-  const std::vector<std::string_view> lines = LinesWithEnds(observations);
+  const std::vector<TextLine> lines = SplitIntoLines(WithoutByteOrderMark(observations));
   size_t i = 0;
   while (i < lines.size()) {
-    const std::string_view line = WithoutLineEnd(lines[i]);
+    const std::string_view line = lines[i].text;
     ++i;
     if (line.empty() || line[0] != '*') continue;
     const int first = static_cast<int>(i);  // the line counter counts every line read
     int count = 0;
     while (i < lines.size()) {
-      const std::string_view next = WithoutLineEnd(lines[i]);
+      const std::string_view next = lines[i].text;
       ++i;
       if (IsBlankLine(next)) break;
       if (next[0] != '#' && next[0] != '^') ++count;
@@ -169,7 +254,7 @@ HistoricalList OrderHistoricalIndex(std::string_view indexText, int key) {
   HistoricalList list;
   std::vector<std::string> lines;
   int lineNumber = 0;
-  for (const std::string& l : SplitLines(indexText)) {
+  for (const std::string& l : SplitLines(WithoutByteOrderMark(indexText))) {
     ++lineNumber;
     if (IsBlankLine(l)) continue;
     const std::optional<int> count = WholeNumberIn(Field(l, 32, 4), 0, 9999);
@@ -212,53 +297,70 @@ HistoricalList OrderHistoricalIndex(std::string_view indexText, int key) {
 
 // ---- Events ------------------------------------------------------------------------------
 
-std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& path, int record,
+std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, int record, std::string_view name,
                                                    std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<HistoricalEvent> {
     if (error) *error = why;
     return std::nullopt;
   };
-  RecordFile file;
-  if (!file.Open(path, kHistoricalRecordLength)) return fail(file.error());
-  const int64_t count = file.RecordCount();
+  const int64_t count = file.Count();
   if (record < 1 || record + 2 > count)
-    return fail("Line " + std::to_string(record) + " is beyond the end of " + DisplayName(path) + ".");
+    return fail("Line " + std::to_string(record) + " is beyond the end of " + std::string(name) + ".");
+  auto where = [&](int64_t r) { return std::string(name) + ", line " + std::to_string(r); };
+  // The lines as they stand (trailing blanks removed, or cut inside a field), at most 149
+  // characters: no line of the file is longer.
+  auto raw = [&](int64_t r) -> std::optional<std::string_view> {
+    const std::string_view l = file.Raw(r);
+    if (l.size() > kHistoricalLineLength) return std::nullopt;
+    return l;
+  };
+  auto tooLong = [&](int64_t r) {
+    return fail(where(r) + " holds " + std::to_string(file.Raw(r).size()) +
+                " characters, more than a line of the file (149): the file is damaged there.");
+  };
   HistoricalEvent ev;
   ev.record = record;
-  ev.header1 = file.ReadString(record).substr(0, kHistoricalLineLength);
-  ev.header2 = file.ReadString(record + 1).substr(0, kHistoricalLineLength);
-  ev.header3 = file.ReadString(record + 2).substr(0, kHistoricalLineLength);
-  if (ev.header1[0] != '*' || ev.header2[0] != '#' || ev.header3[0] != '^')
-    return fail("Line " + std::to_string(record) + " of " + DisplayName(path) +
-                " is not the start of an event: the index does not match the file.");
-  // The fields that must hold numbers, as for a report file: a damaged event is not used.
-  auto where = [&](int64_t r) { return path.filename().string() + ", line " + std::to_string(r); };
+  const std::string_view mark = "*#^";
   for (int k = 0; k < 3; ++k) {
-    const std::string& h = k == 0 ? ev.header1 : k == 1 ? ev.header2 : ev.header3;
-    if (std::string d = ReportHeaderDamage(k + 1, h, where(record + k)); !d.empty()) return fail(d);
+    const auto h = raw(record + k);
+    if (!h) return tooLong(record + k);
+    if (h->empty() || (*h)[0] != mark[static_cast<size_t>(k)])
+      return fail("Line " + std::to_string(record) + " of " + std::string(name) +
+                  " is not the start of an event: the index does not match the file.");
   }
+  // The fields that must hold numbers, as for a report file: a damaged event is not used.
+  for (int k = 0; k < 3; ++k)
+    if (std::string d = ReportHeaderDamage(k + 1, *raw(record + k), where(record + k)); !d.empty()) return fail(d);
+  ev.header1 = file.Line(record);
+  ev.header2 = file.Line(record + 1);
+  ev.header3 = file.Line(record + 2);
   for (int64_t r = record + 3; r <= count; ++r) {
-    std::string line = file.ReadString(r).substr(0, kHistoricalLineLength);
-    if (IsBlankLine(line)) break;
-    if (std::string d = ObservationLineDamage(line, where(r)); !d.empty()) return fail(d);
-    ev.secondStar = ev.secondStar || HasSecondStarEvent(line);
-    ev.lines.push_back(std::move(line));
+    const auto line = raw(r);
+    if (!line) return tooLong(r);
+    if (IsBlankLine(*line)) break;
+    if (std::string d = ObservationLineDamage(*line, where(r)); !d.empty()) return fail(d);
+    std::string l = NormalisedLine(*line);
+    ev.secondStar = ev.secondStar || HasSecondStarEvent(l);
+    ev.lines.push_back(std::move(l));
   }
   return ev;
 }
 
+std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& path, int record,
+                                                   std::string* error) {
+  const std::optional<HistoricalLines> file = ReadHistoricalLines(path, error);
+  if (!file) return std::nullopt;
+  return ReadHistoricalEvent(*file, record, path.filename().string(), error);
+}
+
+HistoricalHeaders ReadHistoricalHeaders(const HistoricalLines& file, int record) {
+  if (record < 1) return {};
+  return {file.Line(record), file.Line(record + 1), file.Line(record + 2)};
+}
+
 HistoricalHeaders ReadHistoricalHeaders(const std::filesystem::path& path, int record) {
-  HistoricalHeaders h;
-  RecordFile file;
-  if (!file.Open(path, kHistoricalRecordLength) || record < 1) return h;
-  auto read = [&](int64_t r) {
-    if (r > file.RecordCount()) return std::string();
-    return file.ReadString(r).substr(0, kHistoricalLineLength);
-  };
-  h.header1 = read(record);
-  h.header2 = read(record + 1);
-  h.header3 = read(record + 2);
-  return h;
+  const std::optional<HistoricalLines> file = ReadHistoricalLines(path, nullptr);
+  return file ? ReadHistoricalHeaders(*file, record) : HistoricalHeaders{};
 }
 
 bool AllNotSeen(const std::vector<std::string>& lines) {
@@ -267,26 +369,36 @@ bool AllNotSeen(const std::vector<std::string>& lines) {
 }
 
 std::string HistoricalBlockText(std::string_view header1, std::string_view header2, std::string_view header3,
-                                const std::vector<std::string>& lines, bool keepNotSeen) {
-  std::string out = Record(header1) + Record(header2) + Record(header3);
+                                const std::vector<std::string>& lines, bool keepNotSeen, std::string_view lineEnd) {
+  std::string out;
+  auto put = [&](std::string_view l) { (out += NormalisedLine(l)) += lineEnd; };
+  put(header1);
+  put(header2);
+  put(header3);
   for (const std::string& l : lines) {
-    const std::string line = NormalisedLine(l);
-    if (!keepNotSeen && line[83] == 'C') continue;
-    out += line + "\r\n";
+    if (!keepNotSeen && NormalisedLine(l)[83] == 'C') continue;
+    put(l);
   }
-  out += std::string(kHistoricalLineLength, ' ') + "\r\n";
+  put("");
   return out;
 }
 
 bool AppendHistoricalEvent(const std::filesystem::path& path, std::string_view header1, std::string_view header2,
                            std::string_view header3, const std::vector<std::string>& lines, std::string* error) {
-  // The whole file is read first: a block appended to a cut line would join it.
+  // The whole file is read first: a block appended to a cut line would join it. The block
+  // is written with the file's line ends, after the line end its last line lacks.
+  std::string text;
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
-    const std::optional<std::string> text = ReadWhole(path, error);
-    if (!text || !Sound(*text, path, error)) return false;
+    std::optional<std::string> whole = ReadWhole(path, error);
+    if (!whole || !Sound(*whole, path, error)) return false;
+    text = std::move(*whole);
   }
-  return AppendToFile(path, HistoricalBlockText(header1, header2, header3, lines), error);
+  const std::string_view body = WithoutByteOrderMark(text);
+  return AppendToFile(path,
+                      std::string(CompletedLastLine(body)) +
+                          HistoricalBlockText(header1, header2, header3, lines, false, LineEndOf(body)),
+                      error);
 }
 
 UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int record, std::string_view heldHeader1,
@@ -299,10 +411,11 @@ UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int recor
   const std::optional<std::string> text = ReadFile(path);
   if (!text) return say(UpdateOutcome::Failed, "The file " + DisplayName(path) + " cannot be read.");
   if (std::string damage = HistoricalFileDamage(*text, path); !damage.empty()) return say(UpdateOutcome::Failed, damage);
-  const size_t R = kHistoricalRecordLength;
-  const int64_t count = static_cast<int64_t>(text->size() / R);
-  auto line = [&](int64_t r) { return std::string_view(*text).substr(static_cast<size_t>(r - 1) * R, kHistoricalLineLength); };
-  if (record < 1 || record + 2 > count || line(record) != NormalisedLine(heldHeader1))
+  const std::string_view mark = MarkOf(*text);
+  const std::vector<TextLine> all = SplitIntoLines(std::string_view(*text).substr(mark.size()));
+  const int64_t count = static_cast<int64_t>(all.size());
+  auto line = [&](int64_t r) { return all[static_cast<size_t>(r - 1)].text; };
+  if (record < 1 || record + 2 > count || NormalisedLine(line(record)) != NormalisedLine(heldHeader1))
     return say(UpdateOutcome::NotTheHeldEvent,
                "Line " + std::to_string(record) + " of " + DisplayName(path) +
                    " no longer holds the event shown (the file was changed since the event was chosen).");
@@ -313,12 +426,19 @@ UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int recor
   if (record + 3 + n <= count && !IsBlankLine(line(record + 3 + n)))
     return say(UpdateOutcome::BlockChanged, "The event in " + DisplayName(path) + " has more observer lines than the event shown.");
 
-  std::string out = *text;
-  auto put = [&](int64_t r, std::string_view l) { out.replace(static_cast<size_t>(r - 1) * R, R, Record(l)); };
-  put(record, header1);
-  put(record + 1, header2);
-  put(record + 2, header3);
-  for (int64_t k = 0; k < n; ++k) put(record + 3 + k, lines[static_cast<size_t>(k)]);
+  // The event's lines replaced whole, each keeping its line end; every other line, and the
+  // byte-order mark, as it was.
+  std::string out(mark);
+  out.reserve(text->size() + static_cast<size_t>(n + 3) * kHistoricalRecordLength);
+  for (int64_t r = 1; r <= count; ++r) {
+    const TextLine& l = all[static_cast<size_t>(r - 1)];
+    const int64_t k = r - record;
+    if (k >= 0 && k < n + 3)
+      out += NormalisedLine(k == 0 ? header1 : k == 1 ? header2 : k == 2 ? header3 : std::string_view(lines[static_cast<size_t>(k - 3)]));
+    else
+      out += l.text;
+    out += l.end;
+  }
   std::string why;
   if (!WriteFileAtomically(path, out, &why)) return say(UpdateOutcome::Failed, why);
   return UpdateOutcome::Written;
@@ -328,33 +448,41 @@ UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int recor
 
 std::vector<std::string> SplitHistoricalBlocks(std::string_view observations) {
   std::vector<std::string> blocks;
-  const std::vector<std::string_view> lines = LinesWithEnds(observations);
+  const std::vector<TextLine> lines = SplitIntoLines(observations);
+  // Each block is the stretch of the text from its first line to the line end of its last.
+  auto start = [&](size_t i) { return static_cast<size_t>(lines[i].text.data() - observations.data()); };
+  auto end = [&](size_t i) { return start(i) + lines[i].text.size() + lines[i].end.size(); };
   size_t i = 0;
   while (i < lines.size()) {
-    std::string block(lines[i++]);
-    while (i < lines.size()) {
-      const std::string_view next = lines[i++];
-      block += next;
-      if (IsBlankLine(next)) break;
-    }
-    blocks.push_back(std::move(block));
+    const size_t first = i++;
+    while (i < lines.size())
+      if (IsBlankLine(lines[i++].text)) break;
+    blocks.emplace_back(observations.substr(start(first), end(i - 1) - start(first)));
   }
   return blocks;
 }
 
 std::string SortHistoricalBlocks(std::string_view observations) {
-  std::vector<std::string> blocks = SplitHistoricalBlocks(observations);
+  const std::string_view mark = MarkOf(observations);
+  const std::string_view body = observations.substr(mark.size());
+  // A last line without its line end gets one first: moved before another block, it would
+  // join that block's first line.
+  std::vector<std::string> blocks = SplitHistoricalBlocks(body);
+  if (!blocks.empty()) blocks.back() += CompletedLastLine(body);
   std::vector<std::string> keys;
   keys.reserve(blocks.size());
-  for (const std::string& b : blocks) keys.push_back(Field(WithoutLineEnd(b.substr(0, b.find('\n'))), 22, 8));
+  for (const std::string& b : blocks) {
+    const std::string_view first = std::string_view(b).substr(0, b.find('\n'));
+    keys.push_back(Field(first.substr(0, first.find('\r')), 22, 8));
+  }
   ShellSort(
       blocks.size(), [&](size_t a, size_t b) { return keys[a] > keys[b]; },
       [&](size_t a, size_t b) {
         SwapValues(keys[a], keys[b]);
         SwapValues(blocks[a], blocks[b]);
       });
-  std::string out;
-  out.reserve(observations.size());
+  std::string out(mark);
+  out.reserve(observations.size() + 2);
   for (const std::string& b : blocks) out += b;
   return out;
 }
@@ -369,18 +497,24 @@ HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observa
   std::string contents;
   if (text)
     for (const std::string& l : BuildHistoricalIndex(*text)) contents += l + "\r\n";
-  if (!ReplaceKeepingBackup(index, contents, error)) return HistoricalFileOutcome::Failed;
+  if (!ReplaceKeepingBackup(index, contents, BackupPath(index), error)) return HistoricalFileOutcome::Failed;
   return text ? HistoricalFileOutcome::Done : HistoricalFileOutcome::FileMissing;
 }
 
-HistoricalFileOutcome CloseLastHistoricalEvent(const std::filesystem::path& path, std::string* error) {
+HistoricalFileOutcome CloseLastHistoricalEvent(const std::filesystem::path& path, std::string* error,
+                                               std::filesystem::path* backup) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return HistoricalFileOutcome::FileMissing;
   const std::optional<std::string> text = ReadWhole(path, error);
   if (!text) return HistoricalFileOutcome::Failed;
   if (!LastEventUnclosed(*text)) return Sound(*text, path, error) ? HistoricalFileOutcome::Done : HistoricalFileOutcome::Failed;
-  if (!ReplaceKeepingBackup(path, *text + std::string(kHistoricalLineLength, ' ') + "\r\n", error))
-    return HistoricalFileOutcome::Failed;
+  // The file as it was is kept under a name of its own, which no later backup replaces.
+  const std::filesystem::path kept = RepairBackupPath(path);
+  const std::string_view body = WithoutByteOrderMark(*text);
+  const std::string closed = *text + std::string(CompletedLastLine(body)) + std::string(kHistoricalLineLength, ' ') +
+                             std::string(LineEndOf(body));
+  if (!ReplaceKeepingBackup(path, closed, kept, error)) return HistoricalFileOutcome::Failed;
+  if (backup) *backup = kept;
   return HistoricalFileOutcome::Done;
 }
 
@@ -396,11 +530,11 @@ HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observatio
   step(1);
   const std::string sorted = SortHistoricalBlocks(*text);
   step(2);
-  if (sorted.size() != text->size()) {
+  if (sorted.size() != text->size() + CompletedLastLine(WithoutByteOrderMark(*text)).size()) {
     if (error) *error = "The sorted file would not hold all of the file.";
     return HistoricalFileOutcome::Failed;
   }
-  if (!ReplaceKeepingBackup(observations, sorted, error)) return HistoricalFileOutcome::Failed;
+  if (!ReplaceKeepingBackup(observations, sorted, BackupPath(observations), error)) return HistoricalFileOutcome::Failed;
   step(3);
   return HistoricalFileOutcome::Done;
 }

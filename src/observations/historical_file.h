@@ -4,8 +4,13 @@
 //
 // Observations.dat keeps the completed reports of past events, one block per event: the
 // report's three header lines, its observer lines, then one line of 149 blanks. Every line
-// is 149 characters and CR LF, so line n (from 1) is also record n of a file of 151-byte
-// records: events are read by record number and the file is written as text.
+// is 149 characters and CR LF as this program writes it, so line n (from 1) is also record
+// n of a file of 151-byte records. Events are reached by line number, the lines read as
+// text whoever wrote them: a version-control checkout or a text editor may have left LF
+// line ends, the last line without its line end, lines whose trailing blanks were removed
+// and a UTF-8 byte-order mark. Such a file is the same file: a line shorter than 149
+// characters reads as padded with blanks, and what the commands write into it (Add, Update,
+// the re-sort) takes the file's own line ends and loses nothing of it.
 //
 // The index holds one 41-character line per block, in the order of the blocks:
 //   1-4 year, 6-7 month, 9-10 day, 12-31 object (Header1 columns 22-25, 26-27, 28-29,
@@ -14,21 +19,22 @@
 //
 // Files that replace an older version (the re-sorted file, a rebuilt index, an updated
 // event) are written through a temporary file and a rename, the older version kept
-// beside them as "<name>.bak".
+// beside them as "<name>.bak"; the repair of an unclosed last event keeps the file as it
+// was under a name of its own ("<name>.unclosed.bak"), which no later command replaces.
 //
 // Every command that writes the file or its index (Add, Update, the re-sort, the
-// re-index) reads the whole file first and refuses a damaged one: a file whose last line
-// has no line end (cut short), whose length is no whole number of 151-byte lines, whose
-// lines are out of step (a line whose bytes 150-151 are not CR LF), or whose last event is
-// not closed by its blank line (a block written after it would join it). Such a file is
-// never rewritten, and no backup is ever made from it; an unclosed last event can be
-// closed (CloseLastHistoricalEvent).
+// re-index) reads the whole file first and refuses a damaged one: a file with a line
+// longer than 149 characters (lines joined, or text that is none of the file's), or whose
+// last event is not closed by its blank line (a block written after it would join it).
+// Such a file is never rewritten, and no backup is ever made from it; an unclosed last
+// event can be closed (CloseLastHistoricalEvent).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarven {
@@ -44,14 +50,39 @@ std::filesystem::path HistoricalFilePath();
 std::filesystem::path HistoricalIndexPath();
 // The copy of `path` kept when it is replaced: the same name with ".bak" added.
 std::filesystem::path BackupPath(const std::filesystem::path& path);
+// The copy of `path` kept by the repair of an unclosed last event: "<name>.unclosed.bak",
+// or "<name>.unclosed-2.bak" ... when such a copy is there already.
+std::filesystem::path RepairBackupPath(const std::filesystem::path& path);
 
-// Why the text of Observations.dat (at `path`, for the message) cannot be rewritten: its
-// last line has no line end, its length is no whole number of lines, a line is not 149
-// characters and CR LF (the first such line named), or its last line is not blank; "" for
-// an empty or sound text.
+// Why the text of Observations.dat (at `path`, for the message) cannot be rewritten: lines
+// longer than 149 characters (listed), or a last line that is not blank; "" for an empty
+// or sound text. Line ends LF or CR LF, a last line without its line end, lines shorter
+// than 149 characters and a byte-order mark are sound.
 std::string HistoricalFileDamage(std::string_view text, const std::filesystem::path& path);
 // True when the text is sound but for its last event, which is not closed by a blank line.
 bool LastEventUnclosed(std::string_view text);
+// The length the text has as a file of 151-byte records (CR LF lines of 149 characters):
+// its number of lines times 151, whatever its line ends and line lengths. The opening
+// check compares it with the length the index implies.
+int64_t HistoricalLength(std::string_view text);
+
+// The lines of Observations.dat as read, by line number from 1 (the record number of a
+// file of CR LF lines of 149 characters), whatever their line ends and lengths.
+class HistoricalLines {
+ public:
+  explicit HistoricalLines(std::string text);  // the file's text, a byte-order mark skipped
+  int64_t Count() const { return static_cast<int64_t>(lines_.size()); }
+  // Line n as it stands, without its line end ("" beyond the file).
+  std::string_view Raw(int64_t n) const;
+  // Line n padded with blanks (or cut) to 149 characters ("" beyond the file).
+  std::string Line(int64_t n) const;
+
+ private:
+  std::string text_;
+  std::vector<std::pair<size_t, size_t>> lines_;  // start and length of each line
+};
+// The lines of the file at `path`; nullopt (and *error) when it cannot be read.
+std::optional<HistoricalLines> ReadHistoricalLines(const std::filesystem::path& path, std::string* error);
 
 // ---- The index ---------------------------------------------------------------------
 
@@ -97,38 +128,47 @@ struct HistoricalEvent {
   bool secondStar = false;         // a line has "d" in column 84 or "r" in column 103
 };
 
-// Reads the event whose Header1 is record `record` of Observations.dat (at `path`): the
-// three header lines and the records after them up to the first blank one or the end of
-// the file. Nothing (and a reason in *error) when the file cannot be read, the record
-// holds no event's header lines (an index that no longer matches the file), or a field of
-// the event that must hold a number does not (ReportHeaderDamage, ObservationLineDamage:
-// the message names the line, the field and its text).
+// Reads the event whose Header1 is line `record` of Observations.dat (at `path`, or its
+// lines read once, called `name` in messages): the three header lines and the lines after
+// them up to the first blank one or the end of the file, each padded to 149 characters.
+// Nothing (and a reason in *error) when the file cannot be read, the line holds no event's
+// header lines (an index that no longer matches the file), a line of the event is longer
+// than 149 characters, or a field of the event that must hold a number does not, or a line
+// was cut inside a field (ReportHeaderDamage, ObservationLineDamage: the message names the
+// line, the field and its text).
 std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& path, int record,
                                                    std::string* error);
+std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, int record, std::string_view name,
+                                                   std::string* error);
 
-// The three header lines of record `record` only (for the summaries and the picture
-// run); empty texts beyond the end of the file.
+// The three header lines of line `record` only (for the summaries and the picture run),
+// 149 characters each; empty texts beyond the end of the file.
 struct HistoricalHeaders {
   std::string header1, header2, header3;
 };
 HistoricalHeaders ReadHistoricalHeaders(const std::filesystem::path& path, int record);
+HistoricalHeaders ReadHistoricalHeaders(const HistoricalLines& file, int record);
 
 // True when every line has "C" (star not seen) in column 84 (false for no lines).
 bool AllNotSeen(const std::vector<std::string>& lines);
 
 // The block that Add appends: the header lines, the observer lines (each padded or cut to
 // 149 characters; lines of observers who did not see the star left out unless
-// `keepNotSeen`), a line of 149 blanks; every line ended by CR LF.
+// `keepNotSeen`), a line of 149 blanks; every line ended by `lineEnd`.
 std::string HistoricalBlockText(std::string_view header1, std::string_view header2, std::string_view header3,
-                                const std::vector<std::string>& lines, bool keepNotSeen = false);
+                                const std::vector<std::string>& lines, bool keepNotSeen = false,
+                                std::string_view lineEnd = "\r\n");
 
-// Appends the block of a report to Observations.dat (created when missing). False with a
-// reason in *error when the file is damaged (HistoricalFileDamage) or cannot be written.
+// Appends the block of a report to Observations.dat (created when missing), with the line
+// ends of the file (LF when its lines end in LF, else CR LF), after the line end its last
+// line lacks. False with a reason in *error when the file is damaged (HistoricalFileDamage)
+// or cannot be written.
 bool AppendHistoricalEvent(const std::filesystem::path& path, std::string_view header1, std::string_view header2,
                            std::string_view header3, const std::vector<std::string>& lines, std::string* error);
 
-// Writes a held event back in place: its Header1 at record `record`, the other header
-// lines and `lines` after it. The file is only changed when record `record` still holds
+// Writes a held event back in place: its Header1 at line `record`, the other header lines
+// and `lines` after it, 149 characters each with the line end the line had; every other
+// line (and a byte-order mark) as it was. The file is only changed when record `record` still holds
 // `heldHeader1` (the first header line as loaded or as last written) whole, and the block
 // there has exactly as many observer lines as `lines`, followed by a blank line or the end
 // of the file; otherwise (another event, or an index that no longer matches the file)
@@ -145,7 +185,8 @@ UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int recor
 // keeps its line end.
 std::vector<std::string> SplitHistoricalBlocks(std::string_view observations);
 // The blocks in ascending order of the date of their first line (columns 22-29, compared
-// as text) by the program's ordering procedure, joined again.
+// as text) by the program's ordering procedure, joined again; a last line without its line
+// end gets one (the file's), and a byte-order mark stays first.
 std::string SortHistoricalBlocks(std::string_view observations);
 
 enum class HistoricalFileOutcome { Done, FileMissing, Failed };
@@ -155,10 +196,12 @@ enum class HistoricalFileOutcome { Done, FileMissing, Failed };
 HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observations,
                                             const std::filesystem::path& index, std::string* error);
 // Closes an unclosed last event (LastEventUnclosed) of the file at `path` with a line of
-// 149 blanks, the older version kept as a backup. Done also when there was nothing to
-// close; Failed, nothing written and *error saying why, for a file damaged otherwise or
-// one that cannot be written; FileMissing when there is no file.
-HistoricalFileOutcome CloseLastHistoricalEvent(const std::filesystem::path& path, std::string* error);
+// 149 blanks (with the file's line end), the file as it was kept as RepairBackupPath
+// (named in *backup). Done also when there was nothing to close (*backup untouched);
+// Failed, nothing written and *error saying why, for a file damaged otherwise or one that
+// cannot be written; FileMissing when there is no file.
+HistoricalFileOutcome CloseLastHistoricalEvent(const std::filesystem::path& path, std::string* error,
+                                               std::filesystem::path* backup = nullptr);
 // Sorts the file's blocks by date; the file is replaced only after all of it was read and
 // sorted, the older version kept as a backup; a damaged file gives Failed and is left as
 // it is, its backup too. The index is not touched. `progress` (may be empty) is told each

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "common/files.h"
-#include "common/record_file.h"
 #include "common/shell_sort.h"
 #include "common/swap_values.h"
 #include "common/text.h"
@@ -96,22 +95,18 @@ std::optional<std::string> SummaryLine(SummaryKind kind, std::string_view h1, st
 std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
                                       const std::vector<int>& records, std::vector<std::string>* problems) {
   std::vector<std::string> lines{SummaryHeading(kind)};
-  RecordFile file;
-  if (file.Open(observations, kHistoricalRecordLength)) {
-    const int64_t count = file.RecordCount();
-    auto read = [&](int64_t r) {
-      if (r < 1 || r > count) return std::string();
-      return file.ReadString(r).substr(0, kHistoricalLineLength);
-    };
+  // The file is read once, its lines whatever their line ends and lengths.
+  if (const std::optional<HistoricalLines> file = ReadHistoricalLines(observations, nullptr)) {
     const size_t n = records.size();
     for (size_t k = 0; k < n; ++k) {
       const int r = records[kind == SummaryKind::Positions ? n - 1 - k : k];
-      const std::string h1 = read(r);
-      auto line = SummaryLine(kind, h1, read(r + 1), read(r + 2));
+      const HistoricalHeaders h = ReadHistoricalHeaders(*file, r);
+      const std::string& h1 = h.header1;
+      auto line = SummaryLine(kind, h1, h.header2, h.header3);
       if (!line) continue;
       lines.push_back(std::move(*line));
       if (!problems) continue;
-      const std::string where = DisplayName(observations) + ", record " + std::to_string(r) + ": ";
+      const std::string where = DisplayName(observations) + ", line " + std::to_string(r) + ": ";
       if (!WholeNumberIn(Field(h1, 22, 4), -9999, 9999))
         problems->push_back(where + "the year \"" + Trim(Field(h1, 22, 4)) + "\" (columns 22-25) is not a year.");
       if (!WholeNumberIn(Field(h1, 28, 2), 0, 99))

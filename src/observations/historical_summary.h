@@ -31,7 +31,7 @@ std::optional<std::string> SummaryLine(SummaryKind kind, std::string_view header
 // order; positions go from the last to the first). Diameters come sorted by quality and
 // number, double stars by star; positions stay in that order. A listed event whose year
 // (Header1 columns 22-25) or day (28-29) is no whole number adds a message naming the
-// file, the record and the field to `problems` (when given); its line is listed as it
+// file, the line and the field to `problems` (when given); its line is listed as it
 // stands, and the sort by date counts what cannot be read as 0.
 std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
                                       const std::vector<int>& records, std::vector<std::string>* problems = nullptr);

@@ -1,9 +1,13 @@
 #include "observations/observation_line.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "common/text.h"
+#include "components/site_coordinates.h"
 #include "observations/report_text.h"
 
 namespace tarven {
@@ -19,10 +23,24 @@ std::string SignedDegrees(const std::string& degrees, size_t width) {
   return field;
 }
 
+// True when a number text has an exponent ("2e1", "1D3"): the point and decimals the
+// writer adds to a number would be written after it, where no number continues.
+bool HasExponent(std::string_view s) { return s.find_first_of("eEdD") != std::string_view::npos; }
+
+// The decimals of a number text: the characters after its last ".".
+size_t DecimalsOf(std::string_view s) {
+  const size_t point = s.rfind('.');
+  return point == std::string_view::npos ? 0 : s.size() - point - 1;
+}
+
 // Seconds with at most `decimals` decimals, cut (not rounded), the point always present
-// and the decimal places filled with blanks, right-justified in `width` columns.
+// and the decimal places filled with blanks, right-justified in `width` columns. A number
+// that fits the field as it stands but has more decimals, or an exponent, is kept whole:
+// cutting it or adding a point after its exponent would change what it says.
 std::string CutSeconds(const std::string& text, size_t decimals, size_t width) {
   std::string s = Trim(text);
+  if (s.size() <= width && FiniteNumberField(s) && (HasExponent(s) || DecimalsOf(s) > decimals))
+    return RightField(s, width);
   size_t point = s.rfind('.');
   if (point == std::string::npos) {
     s += '.';
@@ -42,9 +60,26 @@ std::string TimeSeconds(const std::string& text) { return CutSeconds(text, 2, 5)
 std::string Accuracy(const std::string& text) {
   std::string s = Trim(text);
   if (s.size() < 4 && !s.empty() && s[0] == '.') s = "0" + s;
-  if (Val(s) > 0 && !Contains(s, '.')) s += ".0";
-  if (!s.empty() && s.back() == '.') s += "0";
+  // "2e1" stays as it is: "2e1.0" would be cut to "2e1.", which is no number.
+  if (!HasExponent(s)) {
+    if (Val(s) > 0 && !Contains(s, '.')) s += ".0";
+    if (!s.empty() && s.back() == '.') s += "0";
+  }
   return LeftField(s, 4);
+}
+
+// The time shift: a point and a blank after a whole number ("2" is "  2. "), a blank after
+// a number ending in its point, right-justified in 5 columns. A number that fits the field
+// as it stands but not with the point added ("12345"), or has an exponent, is kept whole.
+std::string TimeShift(const std::string& text) {
+  std::string shift = Trim(text);
+  if (shift.empty() || HasExponent(shift)) return RightField(shift, 5);
+  std::string marked = shift;
+  if (!Contains(shift, '.'))
+    marked += ". ";
+  else if (shift.back() == '.')
+    marked += " ";
+  return RightField(marked.size() <= 5 || shift.size() > 5 ? marked : shift, 5);
 }
 
 std::string Hours(const std::string& text) { return RightField(Trim(text), 2); }
@@ -167,43 +202,177 @@ std::string MissingObserverDetails(const ObserverFields& f) {
 
 namespace {
 
-// The number fields of a line as the reader checks them.
+// The number fields of an observation line as the readers check them, in column order:
+// the one table of their columns, widths and ranges, for the current layout and the
+// oldest one (kOldestPlaces).
 constexpr NumberColumns kLineNumberColumns[] = {
     {1, 3, "record number", 0, 999},
-    {42, 4, "longitude degrees", -360, 360, true},
-    {46, 2, "longitude minutes", 0, 59},
-    {48, 4, "longitude seconds", 0, 60},
-    {53, 3, "latitude degrees", -90, 90, true},
-    {56, 2, "latitude minutes", 0, 59},
-    {58, 4, "latitude seconds", 0, 60},
+    // The degrees alone within a turn either way; the site as a whole is held to the one
+    // rule of a site's place (SiteDamage: -180 to 360 east, -90 to 90 north).
+    Unit("longitude", {42, 4, "longitude degrees", -360, 360, true}),
+    Joined({46, 2, "longitude minutes", 0, 59}),
+    Joined({48, 4, "longitude seconds", 0, 60}),
+    Unit("latitude", {53, 3, "latitude degrees", -90, 90, true}),
+    Joined({56, 2, "latitude minutes", 0, 59}),
+    Joined({58, 4, "latitude seconds", 0, 60}),
     {63, 4, "altitude", -999, 9999},
     {68, 3, "aperture", 0, 999},
-    {75, 2, "D hour", 0, 48},
-    {77, 2, "D minute", 0, 59},
-    {79, 5, "D seconds", 0, 60},
-    {85, 4, "D accuracy", 0, kNoLimit},
-    {89, 4, "D personal equation"},
-    {93, 1, "D weight", 0, 5},
-    {94, 2, "R hour", 0, 48},
-    {96, 2, "R minute", 0, 59},
-    {98, 5, "R seconds", 0, 60},
-    {104, 4, "R accuracy", 0, kNoLimit},
-    {108, 4, "R personal equation"},
-    {112, 1, "R weight", 0, 5},
-    {115, 5, "time shift"},
+    // A code names an entry of its list (the telescope, stability, transparency and
+    // time-source lists; the method list): the record window can show no other.
+    Whole({71, 1, "telescope code", 0, kTelescopeEntries.size() - 1}),
+    Whole({72, 1, "stability code", 0, kStabilityEntries.size() - 1}),
+    Whole({73, 1, "transparency code", 0, kTransparencyEntries.size() - 1}),
+    Whole({74, 1, "time source code", 0, kTimeSourceEntries.size() - 1}),
+    Unit("D time", {75, 2, "D hour", 0, 48}),
+    Joined({77, 2, "D minute", 0, 59}),
+    Joined({79, 5, "D seconds", 0, 60}),
+    Padded({85, 4, "D accuracy", 0, kNoLimit}),
+    Padded({89, 4, "D personal equation"}),
+    Whole({93, 1, "D weight", 0, 5}),
+    Unit("R time", {94, 2, "R hour", 0, 48}),
+    Joined({96, 2, "R minute", 0, 59}),
+    Joined({98, 5, "R seconds", 0, 60}),
+    Padded({104, 4, "R accuracy", 0, kNoLimit}),
+    Padded({108, 4, "R personal equation"}),
+    Whole({112, 1, "R weight", 0, 5}),
+    Whole({113, 1, "method code", 0, kMethodEntries.size() - 1}),
+    BlankDecimals({115, 5, "time shift"}),
 };
+
+constexpr const NumberColumns& LineField(std::string_view name) {
+  for (const NumberColumns& f : kLineNumberColumns)
+    if (name == f.name) return f;
+  throw "no such field of the observation line";
+}
+
+// Where an observer line of the oldest layout holds the fields of the current line (its
+// name, in columns 1-16, aside): each field's first column, and for the seconds the
+// decimals that the point of the current line leaves after it (-1: copied as they stand).
+struct OldestPlace {
+  const char* name;
+  size_t first;
+  int decimals;
+};
+constexpr OldestPlace kOldestPlaces[] = {
+    {"longitude degrees", 17, -1}, {"longitude minutes", 21, -1}, {"longitude seconds", 23, 1},
+    {"latitude degrees", 27, -1},  {"latitude minutes", 30, -1},  {"latitude seconds", 32, 1},
+    {"altitude", 36, -1},          {"D hour", 40, -1},            {"D minute", 42, -1},
+    {"D seconds", 44, 2},          {"R hour", 49, -1},            {"R minute", 51, -1},
+    {"R seconds", 53, 2},
+};
+constexpr const OldestPlace& OldestPlaceOf(std::string_view name) {
+  for (const OldestPlace& p : kOldestPlaces)
+    if (name == p.name) return p;
+  throw "no such field of the oldest layout";
+}
+// The same fields in their oldest columns.
+constexpr auto kOldestColumns = [] {
+  std::array<NumberColumns, std::size(kOldestPlaces)> out{};
+  for (size_t i = 0; i < out.size(); ++i) {
+    out[i] = LineField(kOldestPlaces[i].name);
+    out[i].first = kOldestPlaces[i].first;
+  }
+  return out;
+}();
+
+// A site beyond the one rule of a site's place: its longitude (degrees, minutes and
+// seconds from `longitude`) outside -180 to 360 east, its latitude (from `latitude`)
+// outside -90 to 90; "" for a site within it.
+std::string SiteDamage(std::string_view line, std::string_view where, size_t longitude, size_t latitude) {
+  struct Coordinate {
+    const char* name;
+    size_t first, degreesWidth;
+    SiteCoordinate which;
+  };
+  for (const Coordinate c : {Coordinate{"longitude", longitude, 4, SiteCoordinate::Longitude},
+                             Coordinate{"latitude", latitude, 3, SiteCoordinate::Latitude}}) {
+    const std::string degrees = PaddedColumns(line, c.first, c.degreesWidth);
+    const size_t width = c.degreesWidth + 6;
+    const double v = std::fabs(Val(degrees)) + Val(PaddedColumns(line, c.first + c.degreesWidth, 2)) / 60.0 +
+                     Val(PaddedColumns(line, c.first + c.degreesWidth + 2, 4)) / 3600.0;
+    const double value = Contains(degrees, '-') ? -v : v;
+    const auto [lo, hi] = SiteCoordinateRange(c.which);
+    if (value >= lo && value <= hi) continue;
+    return DamagedFieldMessage(where,
+                               std::string(c.name) + " (columns " + std::to_string(c.first) + "-" +
+                                   std::to_string(c.first + width - 1) + ")",
+                               PaddedColumns(line, c.first, width), NumberFieldFault(NumberText(value), lo, hi));
+  }
+  return {};
+}
+
+// Writes a trimmed seconds text so that its first "." falls in `pointColumn`, within the
+// seconds field `first`..`last`: digits that do not fit are cut rather than written over
+// the neighbouring fields.
+void PlaceSeconds(std::string& line, std::string_view oldSeconds, size_t pointColumn, size_t first, size_t last) {
+  std::string s = Trim(oldSeconds);
+  // A number with an exponent ("1e1") has no point to place: it is written as the decimal
+  // number it is, with the decimals the field holds after its point.
+  if (HasExponent(s)) s = FormatFixed(Val(s), static_cast<int>(last - pointColumn));
+  if (!Contains(s, '.')) s += ". ";
+  const size_t pointPosition = s.find('.') + 1;  // from 1
+  size_t start = pointColumn + 1;
+  if (pointPosition - 1 > pointColumn - first) {
+    s.erase(0, pointPosition - 1 - (pointColumn - first));
+    start = first;
+  } else {
+    start = pointColumn + 1 - pointPosition;
+  }
+  if (start + s.size() - 1 > last) s.resize(last + 1 - start);
+  PlaceAt(line, start, s);
+}
 
 }  // namespace
 
 std::span<const NumberColumns> ObservationLineNumberColumns() { return kLineNumberColumns; }
 
 std::string ObservationLineDamage(std::string_view line, std::string_view where, bool older) {
-  // The older layout has no aperture (nor the codes of columns 71-74).
   const std::span<const NumberColumns> fields(kLineNumberColumns);
-  if (!older) return NumberColumnsDamage(line, where, fields);
-  std::string damage = NumberColumnsDamage(line, where, fields.first(8));
-  if (damage.empty()) damage = NumberColumnsDamage(line, where, fields.subspan(9), 68, 7);
+  std::string damage;
+  if (!older) {
+    damage = NumberColumnsDamage(line, where, fields);
+  } else {
+    // The older layout has no aperture nor the codes of columns 68-74: its later fields
+    // stand 7 columns earlier.
+    const auto before = std::find_if(fields.begin(), fields.end(), [](const NumberColumns& f) { return f.first >= 68; });
+    const auto after = std::find_if(before, fields.end(), [](const NumberColumns& f) { return f.first > 74; });
+    damage = NumberColumnsDamage(line, where, std::span(fields.begin(), before));
+    if (damage.empty()) damage = NumberColumnsDamage(line, where, std::span(after, fields.end()), 68, 7);
+  }
+  if (damage.empty())
+    damage = SiteDamage(line, where, LineField("longitude degrees").first, LineField("latitude degrees").first);
+  // The plot code names an entry of its list: the window keeps the entry of the line shown
+  // before for any other, and would write that.
+  const size_t plotCode = older ? 107 : 114;
+  const char code = plotCode <= line.size() ? line[plotCode - 1] : ' ';
+  if (damage.empty() && kPlotCodes.find(code) == std::string_view::npos)
+    damage = DamagedFieldMessage(where, "plot code (column " + std::to_string(plotCode) + ")", std::string(1, code),
+                                 "is none of the codes blank, y, z and x");
   return damage;
+}
+
+std::string OldestObserverLineDamage(std::string_view line, std::string_view where) {
+  std::string damage = NumberColumnsDamage(line, where, kOldestColumns);
+  if (damage.empty()) damage = SiteDamage(line, where, OldestPlaceOf("longitude degrees").first, OldestPlaceOf("latitude degrees").first);
+  return damage;
+}
+
+std::string ConvertOldestLine(std::string_view old, int number) {
+  std::string line(kObservationLineLength, ' ');
+  PlaceAt(line, 1, RecordNumber(number));
+  PlaceAt(line, 4, Columns(old, 1, 16));
+  for (const OldestPlace& p : kOldestPlaces) {
+    const NumberColumns& f = LineField(p.name);
+    const std::string text = Columns(old, p.first, f.width);
+    const size_t last = f.first + f.width - 1;
+    if (p.decimals < 0)
+      PlaceAt(line, f.first, text);
+    else
+      PlaceSeconds(line, text, last - static_cast<size_t>(p.decimals), f.first, last);
+  }
+  PlaceAt(line, 84, "D");
+  PlaceAt(line, 103, "R");
+  return line;
 }
 
 std::string RecordNumber(int number) { return RightField(std::to_string(number), 3); }
@@ -281,14 +450,7 @@ std::string EncodeObservation(ObserverFields& f) {
   out += f.PlotCode < static_cast<int>(kPlotCodes.size()) ? kPlotCodes[f.PlotCode] : ' ';
 
   // Time shift.
-  std::string shift = Trim(f.Slide);
-  if (!shift.empty()) {
-    if (!Contains(shift, '.'))
-      shift += ". ";
-    else if (shift.back() == '.')
-      shift += " ";
-  }
-  out += RightField(shift, 5);
+  out += TimeShift(f.Slide);
 
   // Free text.
   out += LeftField(Trim(f.Text), 30);

@@ -112,14 +112,26 @@ void DecodeObservation(std::string_view line, ObserverFields& fields);
 // naming the file and the line: the first field that must hold a number (the record
 // number, the site, the altitude, the aperture, the times with their accuracies, personal
 // equations and weights, the time shift) and does not, or holds one outside what it can
-// mean; "" for a sound line. Blank fields (and the "  .  " of empty seconds) are sound.
-// `older`: a line of the older layout, without columns 68-74 (its later fields stand 7
-// columns earlier).
+// mean (a code that names no entry of its list, a site beyond -180 to 360 east or -90 to
+// 90 north); "" for a sound line. Blank fields (and the "  .  " of empty seconds) are
+// sound, and so is a line shorter than 149 characters unless it ends inside a field that
+// has begun (it was cut). `older`: a line of the older layout, without columns 68-74 (its
+// later fields stand 7 columns earlier).
 std::string ObservationLineDamage(std::string_view line, std::string_view where, bool older = false);
 
 // The number fields of a line as ObservationLineDamage checks them (current layout), in
 // column order: the one table of their ranges, also for the record window's boxes.
 std::span<const NumberColumns> ObservationLineNumberColumns();
+
+// Why an observer line of the oldest layout (one short line per observer: name 1-16,
+// longitude 17-26, latitude 27-35, altitude 36-39, disappearance 40-48, reappearance
+// 49-57) is no sound one, as ObservationLineDamage says it of a current line: the same
+// fields with the same ranges, in their columns of that layout; "" for a sound line.
+std::string OldestObserverLineDamage(std::string_view line, std::string_view where);
+// One observer line of the oldest layout as a current observation line numbered `number`:
+// each field copied to its current columns, the seconds placed so that their first "."
+// falls on the point column of the current field (digits that do not fit are cut).
+std::string ConvertOldestLine(std::string_view oldLine, int number);
 
 // The record number of columns 1-3: right-justified, the last three digits kept.
 std::string RecordNumber(int number);

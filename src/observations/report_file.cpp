@@ -1,5 +1,7 @@
 #include "observations/report_file.h"
 
+#include <cmath>
+
 #include "common/files.h"
 #include "common/text.h"
 #include "observations/observation_line.h"
@@ -19,24 +21,6 @@ bool LooksBinary(std::string_view contents) {
     if (c < 32 || c == 127) return true;
   }
   return false;
-}
-
-// Writes a trimmed seconds text so that its first "." falls in `pointColumn`, within the
-// seconds field `first`..`last`: digits that do not fit are cut rather than written over
-// the neighbouring fields.
-void PlaceSeconds(std::string& line, std::string_view oldSeconds, size_t pointColumn, size_t first, size_t last) {
-  std::string s = Trim(oldSeconds);
-  if (!Contains(s, '.')) s += ". ";
-  const size_t pointPosition = s.find('.') + 1;  // from 1
-  size_t start = pointColumn + 1;
-  if (pointPosition - 1 > pointColumn - first) {
-    s.erase(0, pointPosition - 1 - (pointColumn - first));
-    start = first;
-  } else {
-    start = pointColumn + 1 - pointPosition;
-  }
-  if (start + s.size() - 1 > last) s.resize(last + 1 - start);
-  PlaceAt(line, start, s);
 }
 
 }  // namespace
@@ -66,119 +50,105 @@ std::string ConvertOlderLine(std::string_view line) {
 
 namespace {
 
-constexpr size_t kOldestEventLineLength = 76;
-
-// The oldest layout's event line and observer lines.
+// The oldest layout's event line: the fields that must hold numbers. The month and the day
+// become the event's month and day boxes, which hold whole numbers.
 constexpr NumberColumns kOldestEvent[] = {
     {21, 4, "year", -9999, 9999, false, false},
-    {25, 2, "month", 1, 12, false, false},
-    {27, 2, "day", 1, 31, false, false},
-    {39, 2, "star RA hours", 0, 24},
-    {41, 2, "star RA minutes", 0, 59},
-    {43, 6, "star RA seconds", 0, 60},
-    {49, 3, "star Dec degrees", -90, 90},
-    {52, 2, "star Dec minutes", 0, 59},
-    {54, 5, "star Dec seconds", 0, 60},
+    Whole({25, 2, "month", 1, 12, false, false}),
+    Whole({27, 2, "day", 1, 31, false, false}),
+    Unit("star RA", {39, 2, "star RA hours", 0, 24}),
+    Joined({41, 2, "star RA minutes", 0, 59}),
+    Joined({43, 6, "star RA seconds", 0, 60}),
+    Unit("star Dec", {49, 3, "star Dec degrees", -90, 90}),
+    Joined({52, 2, "star Dec minutes", 0, 59}),
+    Joined({54, 5, "star Dec seconds", 0, 60}),
     {59, 6, "RA motion"},
     {65, 6, "Dec motion"},
     {71, 6, "parallax", 0, 99999},
 };
-constexpr NumberColumns kOldestObserver[] = {
-    {17, 4, "longitude degrees", -360, 360, true},
-    {21, 2, "longitude minutes", 0, 59},
-    {23, 4, "longitude seconds", 0, 60},
-    {27, 3, "latitude degrees", -90, 90, true},
-    {30, 2, "latitude minutes", 0, 59},
-    {32, 4, "latitude seconds", 0, 60},
-    {36, 4, "altitude", -999, 9999},
-    {40, 2, "D hour", 0, 48},
-    {42, 2, "D minute", 0, 59},
-    {44, 5, "D seconds", 0, 60},
-    {49, 2, "R hour", 0, 48},
-    {51, 2, "R minute", 0, 59},
-    {53, 5, "R seconds", 0, 60},
-};
 
-// An observation line of the current layout runs at least to its R flag (column 103),
-// which is never blank; an older layout's line to column 96. A last line that ends before
-// was cut, not stripped of its trailing blanks.
-constexpr size_t kLastFieldCurrent = 103;
-constexpr size_t kLastFieldOlder = 96;
+// The layout of a report by its lines. A first line of 149 characters is the current
+// layout's first header line, one of 112 the older layout's, and one of any other length
+// the oldest layout's event line, as the first line's length alone tells; but a person's
+// text editor may have removed the trailing blanks of a first header line (one without a
+// last-change date ends at column 137): a first line that begins with the header mark
+// "*" and is shorter than 149 characters is that header line, of the current layout when
+// it is longer than 112 characters or the third line is a third header line ("^"), else
+// of the older layout.
+ReportLayout LayoutOfReport(const std::vector<std::string>& lines) {
+  const std::string& first = lines[0];
+  const ReportLayout byLength = LayoutOf(first);
+  if (byLength != ReportLayout::Oldest || first[0] != '*' || first.size() > kHeaderLength) return byLength;
+  if (first.size() > kOlderFirstLineLength) return ReportLayout::Current;
+  return lines.size() >= 3 && !lines[2].empty() && lines[2][0] == '^' ? ReportLayout::Current : ReportLayout::Older;
+}
 
 }  // namespace
 
-std::optional<ReportFile> ParseReport(std::string_view contents, std::string* error, std::string_view name) {
+std::optional<ReportFile> ParseReport(std::string_view text, std::string* error, std::string_view name) {
   auto fail = [&](const std::string& why) -> std::optional<ReportFile> {
     if (error) *error = why;
     return std::nullopt;
   };
+  // A text editor's byte-order mark is no part of the first line.
+  const std::string_view contents = WithoutByteOrderMark(text);
   if (LooksBinary(contents)) return fail("It holds characters that no observation report holds.");
+  // Lines end in CR LF, LF or CR; the last one with or without its line end.
   const std::vector<std::string> all = SplitLines(contents);
   if (all.empty() || IsBlankText(all[0])) return fail("It is empty.");
   auto where = [&](size_t line) { return std::string(name) + ", line " + std::to_string(line); };
 
   ReportFile r;
-  r.Layout = LayoutOf(all[0]);
+  r.Layout = LayoutOfReport(all);
   r.Header1 = all[0];
   if (r.Layout == ReportLayout::Oldest) {
-    // A report of the later layouts whose first line lost characters would be misread
-    // as the oldest layout, whose first line never starts with a header mark.
+    // A header line longer than its layout's is no line this program writes.
     if (all[0][0] == '*')
       return fail("Its first line is a header line of " + std::to_string(all[0].size()) +
                   " characters; a report header line has 149 (or 112 in older files).");
-    // Nor is it longer than the oldest layout's event line: junk before a header line.
-    if (TrimRight(all[0]).size() > kOldestEventLineLength)
-      return fail("Line 1 is no header line of any report layout: it holds " + std::to_string(all[0].size()) +
-                  " characters, where a report starts with a header line of 149 characters (112 in older files) "
-                  "beginning with \"*\", or with an event line of at most " +
-                  std::to_string(kOldestEventLineLength) + " characters in the oldest layout.");
-  }
-
-  // The last line: a line end after it, and (an observer line) at least its fields.
-  size_t last = all.size();
-  while (last > 1 && IsBlankText(all[last - 1])) --last;
-  const char end = contents.back();
-  if (end != '\n' && end != '\r' && last == all.size())
-    return fail("Line " + std::to_string(last) + ", the last, has no line end (" +
-                std::to_string(all[last - 1].size()) + " characters): the file was cut short.");
-  const size_t headerLines = r.Layout == ReportLayout::Current ? 3 : r.Layout == ReportLayout::Older ? 2 : 1;
-  if (r.Layout != ReportLayout::Oldest && last > headerLines) {
-    const size_t needed = r.Layout == ReportLayout::Current ? kLastFieldCurrent : kLastFieldOlder;
-    if (all[last - 1].size() < needed)
-      return fail("Line " + std::to_string(last) + ", the last, is cut short: it holds " +
-                  std::to_string(all[last - 1].size()) + " characters, and an observation line runs at least to its "
-                  "R flag in column " + std::to_string(needed) + ".");
-  }
-
-  if (r.Layout == ReportLayout::Oldest) {
-    if (std::string d = NumberColumnsDamage(all[0], where(1), kOldestEvent); !d.empty()) return fail(d);
+    // Any other first line is the oldest layout's event line, unless its fields say it is
+    // none (junk before a header line).
+    std::string d = NumberColumnsDamage(all[0], where(1), kOldestEvent);
+    // The asteroid number is the line's leading number, which the first header line holds
+    // in six columns: a whole number from 0 (none) to 999999.
+    const double number = Val(all[0]);
+    if (d.empty() && !(number >= 0 && number <= 999999 && number == std::floor(number)))
+      d = DamagedFieldMessage(where(1), "asteroid number (the leading number)", Columns(all[0], 1, 20),
+                              "is not an asteroid number from 0 to 999999");
+    if (!d.empty())
+      return fail(d + "\nLine 1 is no header line of any report layout, so it was read as the event line of the "
+                      "oldest layout.");
     for (size_t i = 1; i < all.size(); ++i) {
       if (IsBlankText(all[i])) continue;
-      if (std::string d = NumberColumnsDamage(all[i], where(i + 1), kOldestObserver); !d.empty()) return fail(d);
+      if (std::string d = OldestObserverLineDamage(all[i], where(i + 1)); !d.empty()) return fail(d);
     }
     r.Lines.assign(all.begin() + 1, all.end());
     return r;
   }
 
+  const bool older = r.Layout == ReportLayout::Older;
+  const size_t headerLines = older ? 2 : 3;
   if (r.Header1[0] != '*') return fail("Its first line is not the first header line of a report.");
   if (all.size() < headerLines) return fail("It ends before its header lines are complete.");
   if (all[1].empty() || all[1][0] != '#') return fail("Its second line is not the second header line of a report.");
-  if (r.Layout == ReportLayout::Current) {
-    if (all[2].empty() || all[2][0] != '^') return fail("Its third line is not the third header line of a report.");
-    r.Header2 = all[1];
-    r.Header3 = all[2];
-  } else {
+  if (!older && (all[2].empty() || all[2][0] != '^'))
+    return fail("Its third line is not the third header line of a report.");
+  // The header lines as read (a line whose trailing blanks were removed reads as padded
+  // unless it was cut inside a field); the older second line also as converted.
+  for (size_t k = 1; k <= headerLines; ++k)
+    if (std::string d = ReportHeaderDamage(static_cast<int>(k), all[k - 1], where(k)); !d.empty()) return fail(d);
+  r.Header1 = PadRight(all[0], older ? kOlderFirstLineLength : kHeaderLength);
+  if (older) {
     r.Header2 = ConvertOlderHeader2(all[1]);
     r.Header3 = std::string(kHeaderLength, ' ');
-  }
-  for (int k = 1; k <= 3; ++k) {
-    const std::string& h = k == 1 ? r.Header1 : k == 2 ? r.Header2 : r.Header3;
-    if (std::string d = ReportHeaderDamage(k, h, where(static_cast<size_t>(k))); !d.empty()) return fail(d);
+    if (std::string d = ReportHeaderDamage(2, r.Header2, where(2)); !d.empty()) return fail(d);
+  } else {
+    r.Header2 = PadRight(all[1], kHeaderLength);
+    r.Header3 = PadRight(all[2], kHeaderLength);
   }
   for (size_t i = headerLines; i < all.size(); ++i) {
     // A blank line is no observer (and would end a report in the historical file).
     if (IsBlankText(all[i])) continue;
-    const bool older = r.Layout == ReportLayout::Older;
     if (std::string d = ObservationLineDamage(all[i], where(i + 1), older); !d.empty()) return fail(d);
     std::string line = older ? ConvertOlderLine(all[i]) : NormalisedLine(all[i]);
     if (HasSecondStarEvent(line)) r.SecondStar = true;
@@ -188,7 +158,7 @@ std::optional<ReportFile> ParseReport(std::string_view contents, std::string* er
 }
 
 std::optional<ReportFile> ReadReportFile(const std::filesystem::path& path, std::string* error) {
-  const auto contents = ReadFile(path);
+  const auto contents = ReadTextFile(path);
   if (!contents) {
     if (error) *error = "The file cannot be read.";
     return std::nullopt;
@@ -207,24 +177,6 @@ std::string DecodeOldMessage(std::string_view eventLine) {
          "\n"
          "The star number given in the file is  " +
          Columns(eventLine, 29, 10);
-}
-
-std::string ConvertOldestLine(std::string_view old, int number) {
-  std::string line(kObservationLineLength, ' ');
-  PlaceAt(line, 1, RecordNumber(number));
-  PlaceAt(line, 4, Columns(old, 1, 16));
-  PlaceAt(line, 42, Columns(old, 17, 6));
-  PlaceSeconds(line, Columns(old, 23, 4), 50, 48, 51);
-  PlaceAt(line, 53, Columns(old, 27, 5));
-  PlaceSeconds(line, Columns(old, 32, 4), 60, 58, 61);
-  PlaceAt(line, 63, Columns(old, 36, 4));
-  PlaceAt(line, 75, Columns(old, 40, 4));
-  PlaceSeconds(line, Columns(old, 44, 5), 81, 79, 83);
-  PlaceAt(line, 84, "D");
-  PlaceAt(line, 94, Columns(old, 49, 4));
-  PlaceSeconds(line, Columns(old, 53, 5), 100, 98, 102);
-  PlaceAt(line, 103, "R");
-  return line;
 }
 
 void DecodeOld(std::string_view ev, const std::vector<std::string>& observerLines, EventFields& e, FitControls& fit,

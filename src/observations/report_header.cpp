@@ -16,8 +16,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::string R(std::string_view text, size_t width) { return RightField(Trim(text), width); }
 std::string L(std::string_view text, size_t width) { return LeftField(Trim(text), width); }
-// A number with `decimals` decimals right-justified in `width` columns.
-std::string N(double value, int decimals, size_t width) { return FixedField(value, decimals, width); }
+// A number with `decimals` decimals right-justified in `width` columns; one too wide for
+// them (a fit run away, a default axis from a large diameter) is written as the nearest
+// value that fits, never cut to its last digits ("0498.0" for 10498 km, a lost sign).
+std::string N(double value, int decimals, size_t width) { return ClampedFixedField(value, decimals, width); }
 
 std::string DateText(CivilDate d) {
   return RightField(std::to_string(d.Year), 4) + RightField(std::to_string(d.Month), 3) +
@@ -297,11 +299,13 @@ DecodedHeader DecodeHeader(std::string_view h1, std::string_view h2, std::string
 
 namespace {
 
-// The number fields of the first and second lines as the reader checks them.
+// The number fields of the three lines as the readers check them, in column order. The
+// ranges are what the fields can mean (no month has a fraction) and what the encoders can
+// write back unchanged (a geocentric offset with its one decimal within eight columns).
 constexpr NumberColumns kFirst[] = {
-    {22, 4, "year", -9999, 9999},
-    {26, 2, "month", 0, 12},
-    {28, 2, "day", 0, 31},
+    Padded({22, 4, "year", -9999, 9999}),
+    Whole({26, 2, "month", 0, 12}),
+    Whole({28, 2, "day", 0, 31}),
     {44, 2, "star RA hours", 0, 24},
     {46, 2, "star RA minutes", 0, 59},
     {48, 7, "star RA seconds", 0, 60},
@@ -314,12 +318,24 @@ constexpr NumberColumns kFirst[] = {
     {88, 7, "Dec motion"},
     {95, 7, "Dec motion's squared-time term"},
     {102, 7, "parallax", 0, 99999},
-    {128, 4, "year written", 0, 9999},
-    {132, 3, "month written", 1, 12},
-    {135, 3, "day written", 1, 31},
-    {140, 4, "year last changed", 0, 9999},
-    {144, 3, "month last changed", 1, 12},
-    {147, 3, "day last changed", 1, 31},
+    Unit("date written", {128, 4, "year written", 0, 9999}),
+    Joined({132, 3, "month written", 1, 12}),
+    Joined({135, 3, "day written", 1, 31}),
+    Unit("date last changed", {140, 4, "year last changed", 0, 9999}),
+    Joined({144, 3, "month last changed", 1, 12}),
+    Joined({147, 3, "day last changed", 1, 31}),
+};
+// A planet's code (columns 3-7 "P", the planet's digit counted from the Sun, "M", the
+// moon's number) and a Tycho-2 identifier (region, number and component between hyphens
+// in columns 31-42), checked where the line holds one.
+constexpr NumberColumns kPlanet[] = {
+    Whole({4, 1, "planet digit", 0, 9}),
+    Whole({6, 2, "moon number", 0, 99}),
+};
+constexpr NumberColumns kTycho[] = {
+    Whole({31, 4, "Tycho-2 region", 0, 9999}),
+    Whole({36, 5, "Tycho-2 number", 0, 99999}),
+    Whole({42, 1, "Tycho-2 component", 0, 9}),
 };
 constexpr NumberColumns kSecond[] = {
     {3, 5, "star magnitude", -30, 40},
@@ -340,14 +356,44 @@ constexpr NumberColumns kSecond[] = {
     {90, 6, "second star's position angle uncertainty", 0, kNoLimit},
     {96, 6, "centre X uncertainty", 0, kNoLimit},
     {102, 6, "centre Y uncertainty", 0, kNoLimit},
-    {120, 1, "Include Miss switch", 0, 1},
-    {121, 1, "adjust major axis switch", 0, 1},
-    {122, 1, "adjust minor axis switch", 0, 1},
-    {123, 1, "adjust position angle switch", 0, 1},
-    {124, 1, "adjust separation switch", 0, 1},
-    {125, 1, "adjust second star's position angle switch", 0, 1},
-    {126, 1, "Circular switch", 0, 1},
+    Unit("fit switches", {120, 1, "Include Miss switch", 0, 1}),
+    Joined({121, 1, "adjust major axis switch", 0, 1}),
+    Joined({122, 1, "adjust minor axis switch", 0, 1}),
+    Joined({123, 1, "adjust position angle switch", 0, 1}),
+    Joined({124, 1, "adjust separation switch", 0, 1}),
+    Joined({125, 1, "adjust second star's position angle switch", 0, 1}),
+    Joined({126, 1, "Circular switch", 0, 1}),
 };
+// The fit values of the second line (centre, axes, orientation, the second star: columns
+// 20-61), N(1) in six columns.
+constexpr struct {
+  size_t first, last;
+  double lo, hi;
+} kFitValues = {20, 61, -999.9, 9999.9};
+constexpr NumberColumns kThird[] = {
+    {4, 9, "reference time", -9.999999, 99.999999},  // N(6) in 9 columns
+    {14, 8, "geocentric X", -99999.9, 999999.9},     // N(1) in 8 columns
+    {22, 8, "geocentric Y", -99999.9, 999999.9},
+    {32, 8, "closest approach x"},
+    {40, 8, "closest approach y"},
+    {48, 8, "closest approach distance"},
+};
+// The labelled values of the third line, checked where their label stands.
+struct Labelled {
+  size_t labelColumn;
+  const char* label;
+  NumberColumns field;
+};
+constexpr Labelled kThirdLabelled[] = {
+    {81, "Sep =", {86, 8, "separation", 0, kNoLimit}},
+    {95, "PA =", {99, 8, "position angle of the closest approach"}},
+    {108, "dSep =", {114, 6, "separation uncertainty", 0, kNoLimit}},
+    {121, "dUT = ", {127, 9, "time uncertainty", 0, kNoLimit}},
+    {137, "N = ", Padded({141, 6, "number of chords", 0, 999999})},
+};
+// A fitted third line is written whole, to its number of chords: one that ends before
+// that, after its "^", was cut.
+constexpr size_t kThirdLastField = 141;
 
 }  // namespace
 
@@ -358,38 +404,44 @@ std::span<const NumberColumns> ReportHeaderNumberColumns(int which) {
 }
 
 std::string ReportHeaderDamage(int which, std::string_view line, std::string_view where) {
-  static constexpr NumberColumns kThird[] = {
-      {4, 9, "reference time"},
-      {14, 8, "geocentric X"},
-      {22, 8, "geocentric Y"},
-      {32, 8, "closest approach x"},
-      {40, 8, "closest approach y"},
-      {48, 8, "closest approach distance"},
-  };
-  // The labelled values of the third line, checked where their label stands.
-  struct Labelled {
-    size_t labelColumn;
-    const char* label;
-    NumberColumns field;
-  };
-  static constexpr Labelled kThirdLabelled[] = {
-      {81, "Sep =", {86, 8, "separation", 0, kNoLimit}},
-      {95, "PA =", {99, 8, "position angle of the closest approach"}},
-      {108, "dSep =", {114, 6, "separation uncertainty", 0, kNoLimit}},
-      {121, "dUT = ", {127, 9, "time uncertainty", 0, kNoLimit}},
-      {137, "N = ", {141, 6, "number of chords", 0, 999999}},
-  };
   switch (which) {
-    case 1:
-      return NumberColumnsDamage(line, where, kFirst);
-    case 2:
-      return NumberColumnsDamage(line, where, kSecond);
+    case 1: {
+      if (std::string d = NumberColumnsDamage(line, where, kFirst); !d.empty()) return d;
+      if (Char(line, 3) == 'P') {
+        if (std::string d = NumberColumnsDamage(line, where, kPlanet); !d.empty()) return d;
+        // No planet is counted 3 from the Sun here: the planet list has no such entry.
+        if (Char(line, 4) == '3')
+          return DamagedFieldMessage(where, "planet digit (column 4)", "3", "names no planet of the list");
+      }
+      if (Columns(line, 31, 3) != "HIP" && Char(line, 35) == '-' && Char(line, 41) == '-')
+        return NumberColumnsDamage(line, where, kTycho);
+      return {};
+    }
+    case 2: {
+      if (std::string d = NumberColumnsDamage(line, where, kSecond); !d.empty()) return d;
+      // The fit values, which the second line writes with one decimal in six columns: a
+      // value beyond them would be written as another.
+      for (const NumberColumns& f : kSecond) {
+        if (f.first < kFitValues.first || f.first > kFitValues.last) continue;
+        const std::string text = PaddedColumns(line, f.first, f.width);
+        if (NumberFieldIn(text, kFitValues.lo, kFitValues.hi)) continue;
+        return DamagedFieldMessage(where,
+                                   std::string(f.name) + " (columns " + std::to_string(f.first) + "-" +
+                                       std::to_string(f.first + f.width - 1) + ")",
+                                   text, NumberFieldFault(text, kFitValues.lo, kFitValues.hi));
+      }
+      return {};
+    }
     case 3: {
       if (std::string d = NumberColumnsDamage(line, where, kThird); !d.empty()) return d;
       for (const Labelled& l : kThirdLabelled) {
         if (PaddedColumns(line, l.labelColumn, std::string_view(l.label).size()) != l.label) continue;
         if (std::string d = NumberColumnsDamage(line, where, std::span(&l.field, 1)); !d.empty()) return d;
       }
+      if (line.size() > 1 && line.size() < kThirdLastField && !IsBlankText(line.substr(1)))
+        return DamagedFieldMessage(where, "fit values (columns 4-146)", line.substr(3),
+                                   "was cut short: the line ends inside them, after column " +
+                                       std::to_string(line.size()));
       return {};
     }
     default:

@@ -105,11 +105,14 @@ FitResults StoredFitResults(std::string_view header2, std::string_view header3);
 
 // Why a header line is not sound, in the one wording of a damaged field, `where` naming the
 // file and the line: the first of its fields that must hold a number (`which` 1, 2 or 3:
-// the first line's date, star place, mid-time, motions, parallax and the dates written
-// and changed; the second line's magnitudes, diameter, fit values, quality, uncertainties
-// and switches; the third line's values) and does not, or holds one outside what it can
-// mean; "" for a sound line. Blank fields are sound. (An older layout's second line is
-// checked as converted, ConvertOlderHeader2.)
+// the first line's date, star place, mid-time, motions, parallax, the dates written and
+// changed, a planet's code or a Tycho-2 identifier; the second line's magnitudes,
+// diameter, fit values, quality, uncertainties and switches; the third line's values) and
+// does not, or holds one outside what it can mean or what its encoder can write back
+// unchanged (a month with a fraction, a fit value too wide for its columns); "" for a
+// sound line. Blank fields are sound, and so is a line whose trailing blanks were removed,
+// unless it ends inside a field that has begun (it was cut). (An older layout's second
+// line is checked as read and as converted, ConvertOlderHeader2.)
 std::string ReportHeaderDamage(int which, std::string_view line, std::string_view where);
 
 // The number fields of the first (`which` 1) or second (2) line as ReportHeaderDamage

@@ -47,25 +47,62 @@ bool IsBlankText(std::string_view text) {
 
 namespace {
 
-// The fault of one field's text, "" when it holds what it must.
+// The fault of one field's text, "" when it holds what it must: the number-field rule of
+// every reader (NumberFieldIn, NumberFieldFault), a sign column read as the number's sign.
 std::string FieldFault(std::string_view text, const NumberColumns& f) {
   std::string t = Trim(text);
   if (t == ".") t.clear();
   // A blank field the format allows stays allowed, whatever the range of a number there.
   if (t.empty() && f.blankAllowed) return {};
-  if (!f.sign) {
-    if (NumberFieldIn(t, f.lo, f.hi, f.blankAllowed)) return {};
-    return NumberFieldFault(t, f.lo, f.hi, f.blankAllowed);
+  if (f.sign) {
+    // "+ 12", "-  5", " 12": the sign column, then the number without a sign of its own.
+    const char s = text.empty() ? ' ' : text[0];
+    const std::string digits = Trim(text.substr(text.empty() ? 0 : 1));
+    if (s != '+' && s != '-' && s != ' ') return "is not a number";
+    if (digits.empty()) return f.blankAllowed || s != ' ' ? std::string() : "is not a number";
+    if (digits[0] == '+' || digits[0] == '-') return "is not a number";
+    t = s == '-' ? "-" + digits : digits;
   }
-  const char s = text.empty() ? ' ' : text[0];
-  if (s != '+' && s != '-' && s != ' ') return "is not a number";
-  const std::string digits = Trim(text.substr(text.empty() ? 0 : 1));
-  if (digits.empty()) return f.blankAllowed || s != ' ' ? std::string() : "is not a number";
-  const std::optional<double> v = FiniteNumberField(digits);
-  if (!v || *v < 0 || digits[0] == '+' || digits[0] == '-') return "is not a number";
-  const double value = s == '-' ? -*v : *v;
-  if (value >= f.lo && value <= f.hi) return {};
-  return "lies outside " + NumberText(f.lo) + " to " + NumberText(f.hi);
+  const std::optional<double> v = NumberFieldIn(t, f.lo, f.hi, f.blankAllowed);
+  if (!v) return NumberFieldFault(t, f.lo, f.hi, f.blankAllowed);
+  if (f.whole && *v != std::floor(*v)) return "is not a whole number";
+  return {};
+}
+
+// The column of a field, `shiftFrom` and `shift` applied.
+size_t FirstColumn(const NumberColumns& f, size_t shiftFrom, size_t shift) {
+  return shiftFrom > 0 && f.first >= shiftFrom ? f.first - shift : f.first;
+}
+
+std::string ColumnsText(size_t first, size_t last) {
+  return first == last ? "column " + std::to_string(first)
+                       : "columns " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+// Why the line was cut inside the field that begins at fields[i] with the joined fields
+// after it; "" when the line does not end inside it, or ends where its writer leaves
+// blanks (before the field has begun, in the padding of a left-justified field, in the
+// blank decimal places after a point).
+std::string CutInside(std::string_view line, std::string_view where, std::span<const NumberColumns> fields, size_t i,
+                      size_t shiftFrom, size_t shift) {
+  size_t j = i;
+  while (j + 1 < fields.size() && fields[j + 1].joined) ++j;
+  const size_t first = FirstColumn(fields[i], shiftFrom, shift);
+  const size_t last = FirstColumn(fields[j], shiftFrom, shift) + fields[j].width - 1;
+  const size_t end = line.size();  // the line's last column
+  if (end < first || end >= last) return {};
+  const std::string_view begun = line.substr(first - 1);
+  if (IsBlankText(begun)) return {};
+  // The field that holds the first column missing.
+  size_t k = i;
+  while (k < j && FirstColumn(fields[k + 1], shiftFrom, shift) <= end + 1) ++k;
+  const NumberColumns& f = fields[k];
+  const size_t fFirst = FirstColumn(f, shiftFrom, shift);
+  if (f.end == FieldEnd::Padded) return {};
+  if (f.end == FieldEnd::Decimals && fFirst <= end && Contains(line.substr(fFirst - 1), '.')) return {};
+  const std::string name = fields[i].unit ? fields[i].unit : fields[i].name;
+  return DamagedFieldMessage(where, name + " (" + ColumnsText(first, last) + ")", begun,
+                             "was cut short: the line ends inside it, after column " + std::to_string(end));
 }
 
 }  // namespace
@@ -74,15 +111,17 @@ std::string NumberColumnsFault(std::string_view text, const NumberColumns& field
 
 std::string NumberColumnsDamage(std::string_view line, std::string_view where, std::span<const NumberColumns> fields,
                                 size_t shiftFrom, size_t shift) {
-  for (const NumberColumns& f : fields) {
-    const size_t first = shiftFrom > 0 && f.first >= shiftFrom ? f.first - shift : f.first;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const NumberColumns& f = fields[i];
+    if (!f.joined) {
+      if (std::string cut = CutInside(line, where, fields, i, shiftFrom, shift); !cut.empty()) return cut;
+    }
+    const size_t first = FirstColumn(f, shiftFrom, shift);
     const std::string text = PaddedColumns(line, first, f.width);
     const std::string fault = FieldFault(text, f);
     if (fault.empty()) continue;
-    const std::string columns = f.width == 1 ? "column " + std::to_string(first)
-                                             : "columns " + std::to_string(first) + "-" +
-                                                   std::to_string(first + f.width - 1);
-    return DamagedFieldMessage(where, std::string(f.name) + " (" + columns + ")", text, fault);
+    return DamagedFieldMessage(where, std::string(f.name) + " (" + ColumnsText(first, first + f.width - 1) + ")", text,
+                               fault);
   }
   return {};
 }

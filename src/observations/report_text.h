@@ -10,23 +10,50 @@ namespace tarven {
 
 inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
+// How a field's text ends as this program writes it, which tells a line whose trailing
+// blanks an editor removed from a line cut short (NumberColumnsDamage):
+enum class FieldEnd {
+  Digit,     // right-justified: once its text has begun it runs to the field's last column
+  Padded,    // left-justified: blanks after its text
+  Decimals,  // a number whose decimal places after its point may be blanks ("  2. ")
+};
+
 // A field of a report line that must hold a number: columns `first`..`first + width - 1`,
 // called `name` in messages, holding a number within lo..hi (kNoLimit for no limit), or
 // nothing when `blankAllowed`. A "." alone (the empty seconds of a time) counts as blank.
 // With `sign`, the first column holds "+", "-" or a blank and the others the number
 // without its sign (the degrees of a site, "+ 12"); lo..hi then bound the signed value.
+// `whole`: a whole number (a month, a code). `joined`: written together with the field
+// before it as one (the degrees, minutes and seconds of a site; the hour, minute and
+// seconds of a time), so that a line ending between them was cut inside that one field.
 struct NumberColumns {
   size_t first, width;
   const char* name;
   double lo = -kNoLimit, hi = kNoLimit;
   bool sign = false;
   bool blankAllowed = true;
+  FieldEnd end = FieldEnd::Digit;
+  bool joined = false;
+  bool whole = false;
+  // The name of the one field that this field begins with the joined fields after it
+  // ("D time" for the hour, the minute and the seconds), for a message that it was cut.
+  const char* unit = nullptr;
 };
+// The same field with one of its marks set, for the tables of fields.
+constexpr NumberColumns Padded(NumberColumns f) { return f.end = FieldEnd::Padded, f; }
+constexpr NumberColumns BlankDecimals(NumberColumns f) { return f.end = FieldEnd::Decimals, f; }
+constexpr NumberColumns Joined(NumberColumns f) { return f.joined = true, f; }
+constexpr NumberColumns Unit(const char* unit, NumberColumns f) { return f.unit = unit, f; }
+constexpr NumberColumns Whole(NumberColumns f) { return f.whole = true, f; }
+
 // The message of the first of `fields` that `line` (a short line reads as padded with
 // blanks) does not hold as it must, in the one wording of a damaged field
 // (DamagedFieldMessage, `where` naming the file and the line, the field named with its
-// columns); "" when every field holds what it must. `shiftFrom` and `shift`: fields from
-// column `shiftFrom` on stand `shift` columns earlier (an older layout's line).
+// columns); "" when every field holds what it must. A line shorter than the fields reads
+// as padded with blanks (an editor removed its trailing blanks), unless it ends inside a
+// field that has begun (FieldEnd, `joined`): such a line was cut, and that field is
+// named as cut short. `shiftFrom` and `shift`: fields from column `shiftFrom` on stand
+// `shift` columns earlier (an older layout's line).
 std::string NumberColumnsDamage(std::string_view line, std::string_view where, std::span<const NumberColumns> fields,
                                 size_t shiftFrom = 0, size_t shift = 0);
 

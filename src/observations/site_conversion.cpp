@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "common/text.h"
 #include "components/astro_utilities.h"
+#include "components/site_coordinates.h"
 #include "observations/report_text.h"
 
 namespace tarven {
@@ -45,7 +46,13 @@ SiteDmsTexts SiteOnWGS84(const SiteDmsTexts& site, int datum) {
   float dLongitude = 0, dLatitude = 0;
   DatumToWGS84(datum, longitude / kDegreesPerRadian, latitude / kDegreesPerRadian, dLongitude, dLatitude);
   SiteDmsTexts out;
-  const std::string lon = FormatSexagesimal(longitude + dLongitude / 3600.0, 4, 1);
+  // The shifted longitude kept within the one rule of an east longitude, -180 to 360: a
+  // site at the edge of the range may be moved across it (359 59 59.9 E by a second east
+  // is 0 00 00.9, not 360 00 00.9, which no site list or report takes).
+  double shifted = longitude + dLongitude / 3600.0;
+  if (shifted > kEastLongitudeHighest) shifted -= 360;
+  if (shifted < kEastLongitudeLowest) shifted += 360;
+  const std::string lon = FormatSexagesimal(shifted, 4, 1);
   out.LongD = Trim(Columns(lon, 1, 4));
   out.LongM = Columns(lon, 6, 2);
   out.LongS = Columns(lon, 9, lon.size());

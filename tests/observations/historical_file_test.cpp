@@ -12,6 +12,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "observations/historical_file.h"
+#include "observations/historical_summary.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -338,38 +339,47 @@ TEST_F(HistoricalFileTest, ReIndexReplacesTheIndexKeepingABackup) {
   EXPECT_FALSE(error.empty());
 }
 
+// An observer line with its site and times: the first line of the report fixture.
+std::string Timed(int number, const std::string& name) {
+  std::string l = SplitLines(Fixture("current.OBS"))[3];
+  l.replace(0, 40, RightField(std::to_string(number), 3) + LeftField(name, 37));
+  return l;
+}
+
 // Two events, the second (of an earlier date, so that the re-sort would move it) cut
-// inside an observer line: 3,221 bytes, 21 whole lines and 50 bytes of the next.
+// inside the D time of an observer line: 3,251 bytes, 21 whole lines and 80 characters of
+// the next ("...  2031131234" and "5" of "56.78"), without a line end.
 std::string CutFile() {
   Block a{H1("433", "Eros", 2023, 7, 5), {}}, b{H1("12", "Victoria", 2021, 12, 25), {}};
-  for (int k = 1; k <= 8; ++k) a.lines.push_back(Obs(k, "Observer " + std::to_string(k)));
-  for (int k = 1; k <= 8; ++k) b.lines.push_back(Obs(k, "Site " + std::to_string(k)));
-  return (a.Text() + b.Text()).substr(0, 3221);
+  for (int k = 1; k <= 8; ++k) a.lines.push_back(Timed(k, "Observer " + std::to_string(k)));
+  for (int k = 1; k <= 8; ++k) b.lines.push_back(Timed(k, "Site " + std::to_string(k)));
+  return (a.Text() + b.Text()).substr(0, 3251);
 }
 
 TEST_F(HistoricalFileTest, ADamagedFileIsNeverRewritten) {
   const Block a{H1("433", "Eros", 2023, 7, 5), {Obs(1, "A"), Obs(2, "B")}};
   const Block b{H1("12", "Victoria", 2021, 12, 25), {Obs(1, "X")}};
   const std::string whole = a.Text() + b.Text();
+  std::string joined = whole;
+  joined.erase(4 * 151 + 149, 2);  // lines 5 and 6 joined: the CR LF between them lost
   struct Damaged {
     const char* what;
     std::string text;
     const char* reason;
   } files[] = {
-      {"cut inside an observer line", CutFile(), "has no line end"},
-      // Whole lines by length, but the last one runs on without its line end.
-      {"the last line without its line end", whole.substr(0, whole.size() - 2) + "  ", "has no line end"},
-      {"a line too short", whole.substr(151) + Crlf({"short"}), "not a whole number of lines"},
-      // Whole lines by length, but the last event is not closed: a block written after it
-      // would join it.
+      {"cut inside an observer line", CutFile(),
+       "Observations.dat, line 22: the D time (columns 75-83) field holds \"123456\", which was cut short"},
+      // The last line runs on without its line end: 151 characters.
+      {"the last line without its line end", whole.substr(0, whole.size() - 2) + "  ", "line 11: 151 characters"},
+      {"two lines joined", joined, "line 5: 298 characters"},
+      // The last event is not closed: a block written after it would join it.
       {"the last event not closed", whole.substr(0, whole.size() - 151), "line 10, the last, is not blank"},
       {"the sample file, its first event moved last unclosed", Fixture("unclosed_Observations.dat"),
        "line 55, the last, is not blank"},
       // 56 whole lines by length, but line 10 one character short and line 12 one long.
-      {"lines out of step", Fixture("out_of_step_Observations.dat"),
-       "(bytes 1360 to 1510) does not end in CR LF at bytes 150-151"},
+      {"lines out of step", Fixture("out_of_step_Observations.dat"), "line 12: 150 characters"},
   };
-  ASSERT_EQ(files[0].text.size(), 3221u);
+  ASSERT_EQ(files[0].text.size(), 3251u);
   ASSERT_EQ(files[4].text.size(), 8305u);
   ASSERT_EQ(files[5].text.size(), 8456u);
   const fs::path index = folder_.path() / "asteroid" / "observations.inx";
@@ -419,7 +429,10 @@ TEST_F(HistoricalFileTest, AnUnclosedLastEventIsClosedAndEveryEventStaysApart) {
   EXPECT_EQ(CloseLastHistoricalEvent(path, &error), HistoricalFileOutcome::Done) << error;
   const std::string closed = *ReadFile(path);
   EXPECT_EQ(closed, unclosed + kBlank + "\r\n");
-  EXPECT_EQ(*ReadFile(BackupPath(path)), unclosed);
+  // The file as it was is kept under a name of its own, which the re-sort's backup does
+  // not replace.
+  EXPECT_EQ(*ReadFile(folder_.path() / "asteroid" / "Observations.dat.unclosed.bak"), unclosed);
+  EXPECT_FALSE(fs::exists(BackupPath(path)));
   EXPECT_FALSE(LastEventUnclosed(closed));
   EXPECT_EQ(HistoricalFileDamage(closed, path), "");
   // Closing a sound file writes nothing.
@@ -441,18 +454,143 @@ TEST_F(HistoricalFileTest, AnUnclosedLastEventIsClosedAndEveryEventStaysApart) {
                                               "2025  3 23     14 Irene          13",
                                               "2025  4  1      7 Iris            2"}));
   EXPECT_EQ(ReadFile(path)->size(), 8456u + iris.Text().size());
+  EXPECT_EQ(*ReadFile(BackupPath(path)), closed);
+  EXPECT_EQ(*ReadFile(folder_.path() / "asteroid" / "Observations.dat.unclosed.bak"), unclosed);
 
-  // A file damaged otherwise is not touched.
-  const std::string cut = unclosed.substr(0, 8300);
+  // A second repair keeps the first one's copy too.
+  Write(unclosed);
+  fs::path backup;
+  EXPECT_EQ(CloseLastHistoricalEvent(path, &error, &backup), HistoricalFileOutcome::Done) << error;
+  EXPECT_EQ(backup, folder_.path() / "asteroid" / "Observations.dat.unclosed-2.bak");
+  EXPECT_EQ(*ReadFile(backup), unclosed);
+  EXPECT_EQ(RepairBackupPath(path), folder_.path() / "asteroid" / "Observations.dat.unclosed-3.bak");
+
+  // A last line without its line end that ends after a whole field (its trailing blanks
+  // removed) is closed; one cut inside its D time (80 of its 149 characters) is damage,
+  // and the file is not touched.
+  const std::string trimmed = TrimRight(unclosed.substr(0, 8303));
+  Write(trimmed);
+  EXPECT_TRUE(LastEventUnclosed(trimmed));
+  EXPECT_EQ(CloseLastHistoricalEvent(path, &error), HistoricalFileOutcome::Done) << error;
+  EXPECT_EQ(*ReadFile(path), trimmed + "\r\n" + kBlank + "\r\n");
+  const std::string cut = unclosed.substr(0, 54 * 151 + 80);
   Write(cut);
   EXPECT_FALSE(LastEventUnclosed(cut));
   error.clear();
   EXPECT_EQ(CloseLastHistoricalEvent(path, &error), HistoricalFileOutcome::Failed);
-  EXPECT_NE(error.find("has no line end"), std::string::npos) << error;
+  EXPECT_NE(error.find("line 55: the D time (columns 75-83) field holds \"211859\", which was cut short"),
+            std::string::npos)
+      << error;
   EXPECT_EQ(*ReadFile(path), cut);
   EXPECT_FALSE(LastEventUnclosed(Fixture("out_of_step_Observations.dat")));
   EXPECT_FALSE(LastEventUnclosed(""));
   EXPECT_EQ(CloseLastHistoricalEvent(folder_.path() / "asteroid" / "none.dat", &error), HistoricalFileOutcome::FileMissing);
+}
+
+// The sample file as a version-control checkout or a person's text editor leaves it: LF
+// line ends, the last line without its line end, every line's trailing blanks removed
+// (the blank lines become empty), a UTF-8 byte-order mark. Each is the same file: it is
+// sound, its index and its events and summaries are those of the file itself, and Update,
+// Add, the re-sort and the re-index lose nothing of it. (Trailing blanks removed and no
+// last line end together leave no trace of the last blank line: that file ends as one
+// whose last event is not closed, and is closed as such, AnUnclosedLastEventIsClosedAndEveryEventStaysApart.)
+TEST_F(HistoricalFileTest, WhatCheckoutsAndTextEditorsLeaveIsTheSameFile) {
+  const std::string sample = ReadFile(testing::SampleData("asteroid/Observations.dat")).value_or("");
+  const std::vector<std::string> lines = SplitLines(sample);
+  ASSERT_EQ(lines.size(), 56u);
+  auto joined = [&](const std::string& eol, bool trim, bool lastEnd) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i)
+      out += (trim ? TrimRight(lines[i]) : lines[i]) + (i + 1 < lines.size() || lastEnd ? eol : "");
+    return out;
+  };
+  // Every line of a text, padded to 149 characters: what the file holds, whatever its ends.
+  auto held = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& l : SplitLines(WithoutByteOrderMark(text))) out.push_back(Pad(l));
+    return out;
+  };
+  const std::vector<std::string> index = BuildHistoricalIndex(sample);
+  const fs::path indexPath = folder_.path() / "asteroid" / "observations.inx";
+  struct Variant {
+    const char* what;
+    std::string text;
+  } variants[] = {
+      {"LF line ends", joined("\n", false, true)},
+      {"LF, the last line without its line end", joined("\n", false, false)},
+      {"CR LF, trailing blanks removed", joined("\r\n", true, true)},
+      {"LF, trailing blanks removed", joined("\n", true, true)},
+      {"a byte-order mark", "\xEF\xBB\xBF" + sample},
+  };
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.what);
+    const fs::path path = Write(v.text);
+    EXPECT_EQ(HistoricalFileDamage(v.text, path), "");
+    EXPECT_FALSE(LastEventUnclosed(v.text));
+    EXPECT_EQ(HistoricalLength(v.text), static_cast<int64_t>(sample.size()));
+    EXPECT_EQ(BuildHistoricalIndex(v.text), index);
+    std::string error;
+    std::vector<int> records;
+    for (const std::string& l : index) {
+      const int record = static_cast<int>(Val(l.substr(35)));
+      records.push_back(record);
+      const auto ev = ReadHistoricalEvent(path, record, &error);
+      ASSERT_TRUE(ev) << error;
+      const std::vector<std::string> expected(lines.begin() + record + 2, lines.begin() + record + 2 + ev->lines.size());
+      EXPECT_EQ(ev->header1, lines[static_cast<size_t>(record - 1)]);
+      EXPECT_EQ(ev->lines, expected);
+    }
+    for (SummaryKind kind : {SummaryKind::Diameters, SummaryKind::DoubleStars, SummaryKind::Positions}) {
+      const fs::path soundPath = folder_.Write("asteroid/sound.dat", sample);
+      EXPECT_EQ(BuildSummary(kind, path, records), BuildSummary(kind, soundPath, records));
+    }
+
+    // Update: the event's lines rewritten whole with the file's line ends, every other
+    // line as it was.
+    const auto ev = ReadHistoricalEvent(path, 26, &error);
+    ASSERT_TRUE(ev) << error;
+    std::vector<std::string> changed = ev->lines;
+    changed[0][119] = 'Z';
+    ASSERT_EQ(UpdateHistoricalEvent(path, 26, ev->header1, ev->header1, ev->header2, ev->header3, changed, &error),
+              UpdateOutcome::Written)
+        << error;
+    const std::string updated = *ReadFile(path);
+    std::vector<std::string> expected = held(v.text);
+    expected[28] = changed[0];
+    EXPECT_EQ(held(updated), expected);
+    const std::string eol = v.text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    EXPECT_NE(updated.find(changed[0] + eol), std::string::npos);
+    EXPECT_EQ(updated.substr(0, 100), v.text.substr(0, 100));  // the byte-order mark stays
+    EXPECT_EQ(updated.substr(updated.size() - 20), v.text.substr(v.text.size() - 20));
+
+    // Add: the block after the last line, completed with its line end, in the file's ends.
+    ASSERT_TRUE(AppendHistoricalEvent(path, ev->header1, ev->header2, ev->header3, {changed[0]}, &error)) << error;
+    const std::string added = *ReadFile(path);
+    EXPECT_EQ(added.find(updated), 0u);
+    EXPECT_EQ(added.substr(updated.size()), (updated.back() == '\n' ? "" : eol) + ev->header1 + eol + ev->header2 +
+                                                eol + ev->header3 + eol + changed[0] + eol + kBlank + eol);
+    EXPECT_EQ(HistoricalFileDamage(added, path), "");
+    const std::vector<std::string> addedIndex = BuildHistoricalIndex(added);
+    ASSERT_EQ(addedIndex.size(), index.size() + 1);
+    EXPECT_EQ(addedIndex.back().substr(31), "   1    57");
+    ASSERT_TRUE(ReadHistoricalEvent(path, 57, &error)) << error;
+
+    // The re-sort: the same lines in the order of the sound file sorted, none lost.
+    ASSERT_EQ(SortHistoricalFile(path, &error), HistoricalFileOutcome::Done) << error;
+    const std::string sorted = *ReadFile(path);
+    EXPECT_EQ(held(sorted), held(SortHistoricalBlocks(Crlf(held(added)))));
+    EXPECT_EQ(HistoricalFileDamage(sorted, path), "");
+    EXPECT_EQ(*ReadFile(BackupPath(path)), added);
+    // The re-index of it: every event found where the index says.
+    ASSERT_EQ(ReIndexHistoricalFile(path, indexPath, &error), HistoricalFileOutcome::Done) << error;
+    for (const HistoricalListItem& item : OrderHistoricalIndex(*ReadFile(indexPath), kSortByDate).items)
+      EXPECT_TRUE(ReadHistoricalEvent(path, item.record, &error)) << error;
+  }
+  // An index with LF line ends and a byte-order mark lists the same events.
+  std::string inx;
+  for (const std::string& l : index) inx += l + "\n";
+  EXPECT_EQ(OrderHistoricalIndex("\xEF\xBB\xBF" + inx, kSortByName).items.size(), index.size());
+  EXPECT_TRUE(OrderHistoricalIndex("\xEF\xBB\xBF" + inx, kSortByName).problems.empty());
 }
 
 TEST(HistoricalPictures, NamesAreSafeAndNeverRepeat) {

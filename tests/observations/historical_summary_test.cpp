@@ -199,10 +199,10 @@ TEST(HistoricalSummary, DatesThatAreNoNumbersAreNamed) {
     size_t column;  // of Header1
     std::string field, message;
   } cases[] = {
-      {"a year of 9e99", 22, "9e99", "record 1: the year \"9e99\" (columns 22-25) is not a year."},
-      {"a year of -9e9", 22, "-9e9", "record 1: the year \"-9e9\" (columns 22-25) is not a year."},
+      {"a year of 9e99", 22, "9e99", "line 1: the year \"9e99\" (columns 22-25) is not a year."},
+      {"a year of -9e9", 22, "-9e9", "line 1: the year \"-9e9\" (columns 22-25) is not a year."},
       {"a day of 9e", 28, "9e", ""},  // "9e" reads as 9: a day
-      {"a day of -5", 28, "-5", "record 1: the day \"-5\" (columns 28-29) is not a day."},
+      {"a day of -5", 28, "-5", "line 1: the day \"-5\" (columns 28-29) is not a day."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
 #include "observations/observation_line.h"
 
 namespace tarven {
@@ -104,7 +105,9 @@ TEST(ObservationLine, FieldRules) {
       {"longitude seconds 12.39", [](auto& f) { f.LongS = "12.39"; }, 48, 51, "12.3"},
       {"longitude seconds 7", [](auto& f) { f.LongS = "7"; }, 48, 51, " 7. "},
       {"longitude seconds 12.", [](auto& f) { f.LongS = "12."; }, 48, 51, "12. "},
-      {"latitude seconds 5.55", [](auto& f) { f.LatS = "5.55"; }, 58, 61, " 5.5"},
+      // Seconds that fit their field with more decimals (as a line read may hold them)
+      // are kept whole: cutting them would change the value the reader took.
+      {"latitude seconds 5.55", [](auto& f) { f.LatS = "5.55"; }, 58, 61, "5.55"},
       // Degrees with their sign in front.
       {"longitude -5", [](auto& f) { f.LongD = "-5"; }, 42, 45, "-  5"},
       {"longitude 150", [](auto& f) { f.LongD = "150"; }, 42, 45, "+150"},
@@ -133,6 +136,7 @@ TEST(ObservationLine, FieldRules) {
       {"time shift -1.5", [](auto& f) { f.Slide = "-1.5"; }, 115, 119, " -1.5"},
       {"time shift 3.", [](auto& f) { f.Slide = "3."; }, 115, 119, "  3. "},
       {"time shift empty", [](auto& f) { f.Slide = ""; }, 115, 119, "     "},
+      {"time shift 1234, no room for its point", [](auto& f) { f.Slide = "1234"; }, 115, 119, " 1234"},
       // Aperture only when above 0.
       {"aperture 0", [](auto& f) { f.Aperture = "0"; }, 68, 70, "   "},
       {"aperture 1234", [](auto& f) { f.Aperture = "1234"; }, 68, 70, "234"},
@@ -416,6 +420,83 @@ TEST(ObservationLine, AFormHoldingOnlyWhatAnEmptyLineDecodesToIsEmpty) {
     c.give(f);
     EXPECT_EQ(MissingObserverDetails(f), "") << c.what;
   }
+}
+
+// What the reader takes, the record window writes back with the same value when the line is
+// decoded into its boxes and encoded again (Update with nothing changed), and the reader
+// takes it again: an accuracy "2e1" was written "2e1." (the ".0" of a whole number cut to
+// four characters), which no reader takes.
+TEST(ObservationLine, WhatTheReaderTakesTheWindowWritesBack) {
+  const std::string line = RecordNumber(1) + [] {
+    ObserverFields f = Filled();
+    return EncodeObservation(f);
+  }();
+  ASSERT_EQ(ObservationLineDamage(line, "test"), "");
+  struct Case {
+    size_t first;
+    std::string text;
+  } cases[] = {
+      {85, " 2e1"}, {85, "9e9 "}, {85, "1e9 "}, {85, "1E+1"}, {85, "2D1 "}, {104, " 2e1"}, {104, "9e9 "},
+      {85, "1234"}, {85, " 123"}, {104, "  .5"},
+      {48, "1.25"}, {48, " 1e1"}, {58, "5.55"}, {58, "1.e1"},
+      {79, "1.234"}, {79, "  5e1"}, {98, "5.678"},
+      {115, "12345"}, {115, " 1234"}, {115, "  1e1"}, {115, "-1.25"},
+      {42, "+.25"}, {42, "+1e2"}, {53, "-.5"}, {53, "+1."},
+  };
+  for (const Case& c : cases) {
+    std::string read = line;
+    read.replace(c.first - 1, c.text.size(), c.text);
+    SCOPED_TRACE("columns " + std::to_string(c.first) + ": \"" + c.text + "\"");
+    ASSERT_EQ(ObservationLineDamage(read, "test"), "");
+    ObserverFields f;
+    DecodeObservation(read, f);
+    const std::string written = read.substr(0, 3) + EncodeObservation(f);
+    EXPECT_EQ(ObservationLineDamage(written, "test"), "");
+    const std::string field = written.substr(c.first - 1, c.text.size());
+    EXPECT_EQ(Val(field), Val(c.text)) << "written \"" << field << "\"";
+    // Nothing else of the line moved.
+    EXPECT_EQ(written.substr(0, c.first - 1), read.substr(0, c.first - 1));
+    EXPECT_EQ(written.substr(c.first - 1 + c.text.size()), read.substr(c.first - 1 + c.text.size()));
+  }
+}
+
+// Codes that name no entry of their list, and sites beyond the one rule of a site's place,
+// are damage: the window could show none of them, and would write another.
+TEST(ObservationLine, CodesAndSitesTheWindowCannotHoldAreRefused) {
+  ObserverFields filled = Filled();
+  const std::string line = RecordNumber(1) + EncodeObservation(filled);
+  struct Case {
+    size_t first;
+    std::string text;
+    const char* message;  // "" for a sound line
+  } cases[] = {
+      {71, "8", "test: the telescope code (column 71) field holds \"8\", which lies outside 0 to 7."},
+      {72, "4", "test: the stability code (column 72) field holds \"4\", which lies outside 0 to 3."},
+      {73, "x", "test: the transparency code (column 73) field holds \"x\", which is not a number."},
+      {74, "9", "test: the time source code (column 74) field holds \"9\", which lies outside 0 to 8."},
+      {113, "8", "test: the method code (column 113) field holds \"8\", which lies outside 0 to 7."},
+      {114, "q", "test: the plot code (column 114) field holds \"q\", which is none of the codes blank, y, z and x."},
+      {71, "7", ""},
+      {114, "x", ""},
+      {74, ".", ""},
+      // East longitudes from -180 to 360 (210 E is 150 W); latitudes from -90 to 90.
+      {42, "+210 0 0.0", ""},
+      {42, "+359595", ""},
+      {42, "-180 0 0. ", ""},
+      {42, "+360 1 0. ", "test: the longitude (columns 42-51) field holds \"+360 1 0.\", which lies outside -180 to 360."},
+      {42, "-18030 0. ", "test: the longitude (columns 42-51) field holds \"-18030 0.\", which lies outside -180 to 360."},
+      {42, "-200", "test: the longitude (columns 42-51) field holds \"-2005012.3\", which lies outside -180 to 360."},
+      {53, "-90 030.0", "test: the latitude (columns 53-61) field holds \"-90 030.0\", which lies outside -90 to 90."},
+  };
+  for (const Case& c : cases) {
+    std::string l = line;
+    l.replace(c.first - 1, c.text.size(), c.text);
+    EXPECT_EQ(ObservationLineDamage(l, "test"), c.message) << c.text;
+  }
+  // The older layout's plot code stands in column 107.
+  std::string older = line.substr(0, 67) + line.substr(74);
+  older[106] = 'q';
+  EXPECT_NE(ObservationLineDamage(older, "test", true).find("plot code (column 107)"), std::string::npos);
 }
 
 TEST(ObservationLine, RecordNumbersAndSecondStar) {

@@ -2,6 +2,7 @@
 // the oldest layouts converted, and files that are no report refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
 #include "common/text.h"
 #include "observations/observation_line.h"
 #include "observations/report_file.h"
+#include "reduction/chord_reduction.h"
 #include "support/temp_folder.h"
+#include "../reduction/synthetic_fields.h"
 
 namespace tarven {
 namespace {
@@ -228,6 +231,13 @@ TEST(ReportFile, OldestLayoutEdgeCases) {
   EXPECT_EQ(Col(tail, 58, 63), " 1.2  ");
   EXPECT_EQ(Col(tail, 79, 85), "56.7 D ");
   EXPECT_EQ(Col(tail, 98, 104), "  .56R ");
+  // Seconds with an exponent have no point to place: written as the decimal they are.
+  const std::string exponent = ConvertOldestLine(std::string(16, ' ') + "+14350" + " 1e1" + "-3733" + "1.23" +
+                                                     " 435" + "1234" + "  5e1" + "1235" + "5.678",
+                                                 1);
+  EXPECT_EQ(Col(exponent, 48, 51), "10.0");
+  EXPECT_EQ(Col(exponent, 79, 83), "50.00");
+  EXPECT_EQ(ObservationLineDamage(exponent, "test"), "");
   const std::string shortLine = ConvertOldestLine("X", 3);
   EXPECT_EQ(Col(shortLine, 1, 4), "  3X");
   EXPECT_EQ(Col(shortLine, 48, 51), "  . ");
@@ -257,7 +267,7 @@ TEST(ReportFile, FilesThatAreNoReportAreRefused) {
       {"current, second line not a header", h1 + "\r\n" + obs + "\r\n" + h3 + "\r\n", "second line"},
       {"current length, not a header", std::string(149, 'a') + "\r\n" + h2 + "\r\n" + h3 + "\r\n", "first line"},
       {"older, no second line", h1.substr(0, 112) + "\r\n", "ends before"},
-      {"header line of another length", h1.substr(0, 137) + "\r\n" + h2 + "\r\n" + h3 + "\r\n", "137 characters"},
+      {"header line longer than a header line", h1 + "x\r\n" + h2 + "\r\n" + h3 + "\r\n", "150 characters"},
       {"current, year 9e99", hugeYear, "the year (columns 22-25) field holds \"9e99\", which lies outside"},
       {"current, chord count 1e+300", hugeCount, "the number of chords (columns 141-146) field holds \"1e+300\""},
       {"oldest, year 1e30", oldestHugeYear, "the year (columns 21-24) field holds \"1e30\""},
@@ -274,21 +284,38 @@ TEST(ReportFile, FilesThatAreNoReportAreRefused) {
 
 TEST(ReportFile, DamagedFilesAreRefusedNamingTheLine) {
   const std::string report = Fixture("current.OBS");
+  const auto current = SplitLines(report);
+  const auto older = SplitLines(Fixture("older.OBS"));
+  const auto oldest = SplitLines(Fixture("oldest.OBS"));
   struct Case {
     const char* what;
     std::string text;
     const char* reason;
   } cases[] = {
-      // Junk before the first header line: no layout's first line.
+      // Junk before the first header line: neither a header line nor an event line.
       {"junk before the header mark", Fixture("junk_before_header.OBS"),
        "Line 1 is no header line of any report layout"},
       {"a junk line of 200,000 characters", std::string(200000, 'j') + "\r\n" + report,
        "Line 1 is no header line of any report layout"},
-      // Cut after 531 of 1,057 bytes: 78 characters of the first observer line, no line end.
-      {"cut inside an observer line", Fixture("cut.OBS"), "Line 4, the last, has no line end"},
-      {"cut, a line end added", Fixture("cut.OBS") + "\r\n", "Line 4, the last, is cut short: it holds 78 characters"},
-      {"the last line without its line end", report.substr(0, report.size() - 2), "Line 7, the last, has no line end"},
-      {"cut inside the third header line", report.substr(0, 151 * 2 + 60), "Line 3, the last, has no line end"},
+      // Cut after 531 of 1,057 bytes: 78 characters of the first observer line, inside its
+      // D time (the hour and minute written, the seconds not), with or without a line end.
+      {"cut inside an observer line", Fixture("cut.OBS"),
+       "test.OBS, line 4: the D time (columns 75-83) field holds \"1234\", which was cut short: the line ends "
+       "inside it, after column 78."},
+      {"cut, a line end added", Fixture("cut.OBS") + "\r\n", "line 4: the D time (columns 75-83)"},
+      {"cut inside a site", JoinLines({current[0], current[1], current[2], current[3].substr(0, 49)}),
+       "line 4: the longitude (columns 42-51) field holds \"+1435012\", which was cut short"},
+      // " -1.5" cut before its point (" -1." and a blank would be the writer's " -1. ").
+      {"cut inside the time shift", JoinLines({current[0], current[1], current[2], current[4].substr(0, 117)}),
+       "line 4: the time shift (columns 115-119) field holds \" -1\", which was cut short"},
+      {"cut inside the third header line", report.substr(0, 151 * 2 + 60), "line 3: the fit values (columns 4-146)"},
+      {"cut inside the date written", JoinLines({current[0].substr(0, 135), current[1], current[2]}),
+       "line 1: the date written (columns 128-137) field holds \"2023  7\", which was cut short: the line ends inside "
+       "it, after column 135."},
+      {"older layout, cut inside the R time", JoinLines({older[0], older[1], older[2].substr(0, 90)}),
+       "line 3: the R time (columns 87-95) field holds \"1235\", which was cut short"},
+      {"oldest layout, cut inside the D seconds", JoinLines({oldest[0], oldest[1].substr(0, 46)}),
+       "line 2: the D time (columns 40-48) field holds \"123456.\", which was cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -298,6 +325,81 @@ TEST(ReportFile, DamagedFilesAreRefusedNamingTheLine) {
     EXPECT_LT(error.size(), 400u);
   }
   ASSERT_EQ(Fixture("cut.OBS").size(), 531u);
+}
+
+// Every layout as a person's text editor or a version-control checkout leaves it: LF line
+// ends, the last line without its line end, trailing blanks removed from every line (the
+// header lines too), a UTF-8 byte-order mark. Each reads as the file itself.
+TEST(ReportFile, WhatTextEditorsLeaveIsRead) {
+  auto ends = [](const std::vector<std::string>& lines, const std::string& eol, bool last) {
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += lines[i] + (i + 1 < lines.size() || last ? eol : "");
+    return out;
+  };
+  auto trimmed = [](std::vector<std::string> lines) {
+    for (std::string& l : lines) l = TrimRight(l);
+    return lines;
+  };
+  for (const char* name : {"current.OBS", "older.OBS", "oldest.OBS"}) {
+    const std::string text = Fixture(name);
+    const ReportFile whole = Parse(text);
+    const std::vector<std::string> lines = SplitLines(text);
+    struct Variant {
+      const char* what;
+      std::string text;
+    } variants[] = {
+        {"the last line without its line end", ends(lines, "\r\n", false)},
+        {"LF line ends", ends(lines, "\n", true)},
+        {"LF line ends, the last line without one", ends(lines, "\n", false)},
+        {"a byte-order mark", "\xEF\xBB\xBF" + text},
+        {"trailing blanks removed, the last line without its line end", ends(trimmed(lines), "\r\n", false)},
+        {"all of it", "\xEF\xBB\xBF" + ends(trimmed(lines), "\n", false)},
+    };
+    for (const Variant& v : variants) {
+      SCOPED_TRACE(std::string(name) + ", " + v.what);
+      std::string error;
+      const auto r = ParseReport(v.text, &error, name);
+      ASSERT_TRUE(r.has_value()) << error;
+      EXPECT_EQ(r->Layout, whole.Layout);
+      EXPECT_EQ(r->Header1, whole.Header1);
+      EXPECT_EQ(r->Header2, whole.Header2);
+      EXPECT_EQ(r->Header3, whole.Header3);
+      EXPECT_EQ(r->Lines, whole.Lines);
+    }
+  }
+
+  // A first header line without its last-change date ends at column 137 once its
+  // trailing blanks are removed: still the current layout, its date written kept.
+  const auto current = SplitLines(Fixture("current.OBS"));
+  const std::string noChange = current[0].substr(0, 137);
+  const ReportFile r = Parse(JoinLines({noChange, TrimRight(current[1]), "^"}) + "\n");
+  EXPECT_EQ(r.Layout, ReportLayout::Current);
+  EXPECT_EQ(r.Header1, noChange + std::string(12, ' '));
+  EXPECT_EQ(r.Header3, "^" + std::string(148, ' '));
+  EventFields e;
+  FitControls fit;
+  EXPECT_EQ(DecodeHeader(r.Header1, r.Header2, r.Header3, e, fit).LastEdited, "");
+
+  // A last observer line whose trailing fields are blank, written by hand and trimmed:
+  // shorter than the R flag's column 103, it ends after a whole field and reads padded.
+  for (size_t end : {74u, 66u, 40u, 11u}) {
+    const std::string shortLine = TrimRight(current[3].substr(0, end));
+    const ReportFile s = Parse(JoinLines({current[0], current[1], current[2], shortLine}));
+    ASSERT_EQ(s.Lines.size(), 1u) << end;
+    EXPECT_EQ(s.Lines[0], NormalisedLine(shortLine));
+  }
+  // So does a line whose time shift "  2. " lost its blank, with no free text after it.
+  std::string shifted = current[3].substr(0, 114) + "  2. ";
+  const ReportFile t = Parse(JoinLines({current[0], current[1], current[2], TrimRight(shifted)}));
+  ASSERT_EQ(t.Lines.size(), 1u);
+  EXPECT_EQ(t.Lines[0], NormalisedLine(shifted));
+
+  // An event line of the oldest layout longer than its 76 columns (a remark after it) is
+  // still that layout's event line.
+  const auto oldest = SplitLines(Fixture("oldest.OBS"));
+  const ReportFile o = Parse(JoinLines({oldest[0] + "     seen from the coast", oldest[1], oldest[2]}));
+  EXPECT_EQ(o.Layout, ReportLayout::Oldest);
+  EXPECT_EQ(o.Lines.size(), 2u);
 }
 
 TEST(ReportFile, NumberFieldsAreCheckedAsTheyAreRead) {
@@ -346,12 +448,21 @@ TEST(ReportFile, NumberFieldsAreCheckedAsTheyAreRead) {
       {replacedOldest(1, 71, "  abc "), "test.OBS, line 1: the parallax (columns 71-76) field holds \"  abc\", which is not a number."},
       {replacedOldest(1, 25, "  "), "test.OBS, line 1: the month (columns 25-26) field holds \"\", which is not a number."},
       {replacedOldest(2, 44, "4x.78"), "test.OBS, line 2: the D seconds"},
+      // The asteroid number goes into six columns of the first header line.
+      {replacedOldest(1, 1, "12.5"), "test.OBS, line 1: the asteroid number (the leading number) field holds \"12.5Eros\", which is not an asteroid number from 0 to 999999."},
+      {replacedOldest(1, 1, "-433"), "test.OBS, line 1: the asteroid number (the leading number) field holds \"-433Eros\", which is not an asteroid number from 0 to 999999."},
   };
   for (const Case& c : oldestCases) {
     error.clear();
     EXPECT_FALSE(ParseReport(c.text, &error, "test.OBS").has_value()) << c.message;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
   }
+  // A damaged field of the oldest layout's event line says that line 1 was read as one.
+  EXPECT_FALSE(ParseReport(oldestCases[0].text, &error, "test.OBS").has_value());
+  EXPECT_NE(error.find("Line 1 is no header line of any report layout, so it was read as the event line of the "
+                       "oldest layout."),
+            std::string::npos)
+      << error;
 }
 
 TEST(ReportFile, TheFixturesOfEveryLayoutAreSound) {
@@ -359,6 +470,46 @@ TEST(ReportFile, TheFixturesOfEveryLayoutAreSound) {
     std::string error;
     EXPECT_TRUE(ReadReportFile(TestData(std::string("observations/") + name), &error).has_value()) << name << ": " << error;
   }
+}
+
+// A site east of 180 (210 E), which the reader takes, is the same place as 150 W: the
+// reduction puts it where it puts the site written as west. The sites of a synthetic
+// report moved 65 degrees east, written once as 208-211 E and once as 152-149 W.
+TEST(ReportFile, ASiteEastOf180ReducesAsTheSamePlaceWest) {
+  const synthetic::Report s = synthetic::MakeReport(35);
+  std::vector<std::string> east, west;
+  for (const std::string& line : s.lines) {
+    // In tenths of an arcsecond east, and the same place counted west.
+    const long tenths = std::lround((Val(line.substr(41, 4)) + 65) * 36000 + Val(line.substr(45, 2)) * 600 +
+                                    Val(line.substr(47, 4)) * 10);
+    ASSERT_GT(tenths, 180 * 36000);
+    auto dms = [](char sign, long t) {
+      return sign + RightField(std::to_string(t / 36000), 3) + RightField(std::to_string(t % 36000 / 600), 2) +
+             FixedField(static_cast<double>(t % 600) / 10, 1, 4);
+    };
+    std::string e = line, w = line;
+    e.replace(41, 10, dms('+', tenths));
+    w.replace(41, 10, dms('-', 360 * 36000 - tenths));
+    EXPECT_EQ(ObservationLineDamage(e, "east"), "");
+    EXPECT_EQ(ObservationLineDamage(w, "west"), "");
+    east.push_back(e);
+    west.push_back(w);
+  }
+  EventFields e1 = synthetic::FieldsOf(s.ev), e2 = e1;
+  ReductionReference r1, r2;
+  const ChordReduction a = InitialPlot(e1, "", "", east, CivilDate{2024, 1, 1}, r1);
+  const ChordReduction b = InitialPlot(e2, "", "", west, CivilDate{2024, 1, 1}, r2);
+  ASSERT_EQ(a.size(), b.size());
+  int points = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_EQ(a.HasPoint(i, k), b.HasPoint(i, k));
+      if (!a.HasPoint(i, k)) continue;
+      ++points;
+      EXPECT_NEAR(a.ChordX[i][k], b.ChordX[i][k], 0.05) << i << " " << k;
+      EXPECT_NEAR(a.ChordY[i][k], b.ChordY[i][k], 0.05) << i << " " << k;
+    }
+  EXPECT_GT(points, 20);
 }
 
 TEST(ReportFile, LayoutByFirstLineLength) {

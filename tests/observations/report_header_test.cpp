@@ -394,6 +394,27 @@ TEST(ReportHeader, ThirdLineUncertaintiesFromTheFit) {
   EXPECT_EQ(Col(h, 121, 135), "dUT = " + Printf(20 / vx / 24, 7, 9));
 }
 
+// A value too wide for its columns (a fit run away, the default major axis of a diameter
+// of 9999 km) is written as the nearest value that fits, not cut to its last digits: a
+// major axis of 10498 km was written "0498.0", a geocentric X of -123456.7 km lost its sign.
+TEST(ReportHeader, ValuesTooWideForTheirColumnsAreWrittenAsTheNearestThatFits) {
+  FitControls fit = EllipseFit();
+  fit.Major = "10498";
+  fit.X = "-1234.56";
+  const std::string h2 = EncodeHeader2(Eros(), fit, Sigmas());
+  EXPECT_EQ(Col(h2, 20, 25), "-999.9");
+  EXPECT_EQ(Col(h2, 32, 37), "9999.9");
+  FitResults r;
+  r.PlotGeocentricT = 12.5;
+  r.GeocentricX = -123456.7f;
+  r.GeocentricY = 1234567.8f;
+  const std::string h3 = EncodeHeader3(Eros(), 3, r);
+  EXPECT_EQ(Col(h3, 14, 21), "-99999.9");
+  EXPECT_EQ(Col(h3, 22, 29), "999999.9");
+  EXPECT_EQ(ReportHeaderDamage(2, h2, "test"), "");
+  EXPECT_EQ(ReportHeaderDamage(3, h3, "test"), "");
+}
+
 TEST(ReportHeader, ThirdLineNeverFails) {
   // No parallax, no motion: replaced values keep the line finite.
   FitResults r;
@@ -407,12 +428,18 @@ TEST(ReportHeader, ThirdLineNeverFails) {
   EXPECT_EQ(h.find("inf"), std::string::npos);
 }
 
-TEST(ReportHeader, EncodeDecodeEncodeKeepsTheLines) {
+// Eros's event with a Tycho-2 star, 5-123-1.
+EventFields ErosOnATycho2Star() {
   EventFields e = Eros();
   e.Catalogue = 1;
   e.Tycho1 = "5";
   e.Tycho2 = "123";
   e.Tycho3 = "1";
+  return e;
+}
+
+TEST(ReportHeader, EncodeDecodeEncodeKeepsTheLines) {
+  EventFields e = ErosOnATycho2Star();
   e.DRA2 = "0.0012";
   FitControls fit = EllipseFit();
   fit.StarSep = "20";
@@ -441,6 +468,63 @@ TEST(ReportHeader, EncodeDecodeEncodeKeepsTheLines) {
   EXPECT_EQ(EncodeHeader(e2, false, d.LastEdited, kToday), h1);
   EXPECT_EQ(EncodeHeader2(e2, f2, r2.FitSigma), h2);
   EXPECT_EQ(EncodeHeader3(e2, f2.Quality, r2), h3);
+}
+
+// What the reader takes of a header line, the window writes back with the same value (the
+// lines decoded into its boxes and encoded again, as Save does), or the reader refuses it:
+// a planet digit 3 came back as Venus's 2, a Tycho-2 region "-5" as "9995", a centre X of
+// 123456 km as "3456.0". A month or a day with a fraction is no date.
+TEST(ReportHeader, WhatTheReaderTakesTheWindowWritesBackOrRefuses) {
+  const EventFields e = ErosOnATycho2Star();
+  FitResults r;
+  r.PlotGeocentricT = 12.5;
+  r.GeocentricX = 100;
+  r.NumberOfChords = 3;
+  const FitControls fit = EllipseFit();
+  const std::string lines[3] = {EncodeHeader(e, false, "2023  7  8", kToday), EncodeHeader2(e, fit, r.FitSigma),
+                                EncodeHeader3(e, fit.Quality, r)};
+  for (int k = 1; k <= 3; ++k) ASSERT_EQ(ReportHeaderDamage(k, lines[k - 1], "test"), "");
+  struct Case {
+    int line;
+    size_t first;
+    std::string text;
+    const char* message;  // "": read, and written back with the same value
+  } cases[] = {
+      {1, 26, " 7", ""},
+      {1, 26, "07", ""},
+      {1, 26, "1.", ""},
+      {1, 26, ".5", "test: the month (columns 26-27) field holds \".5\", which is not a whole number."},
+      {1, 28, ".5", "test: the day (columns 28-29) field holds \".5\", which is not a whole number."},
+      {1, 31, "0005-00123-1", ""},
+      {1, 31, "  -5-00123-1", "test: the Tycho-2 region (columns 31-34) field holds \"  -5\", which lies outside 0 to 9999."},
+      {1, 42, "x", "test: the Tycho-2 component (column 42) field holds \"x\", which is not a number."},
+      {1, 1, "* P3M01", "test: the planet digit (column 4) field holds \"3\", which names no planet of the list."},
+      {1, 1, "* P5Mab", "test: the moon number (columns 6-7) field holds \"ab\", which is not a number."},
+      {1, 1, "* P5M03", ""},
+      {2, 20, "-999.9", ""},
+      {2, 20, "123456", "test: the centre X (columns 20-25) field holds \"123456\", which lies outside -999.9 to 9999.9."},
+      {2, 32, "1e5   ", "test: the major axis (columns 32-37) field holds \"1e5\", which lies outside -999.9 to 9999.9."},
+      {3, 14, "12345678", "test: the geocentric X (columns 14-21) field holds \"12345678\", which lies outside -99999.9 to 999999.9."},
+      {3, 4, "123.45678", "test: the reference time (columns 4-12) field holds \"123.45678\", which lies outside -9.999999 to 99.999999."},
+  };
+  for (const Case& c : cases) {
+    std::string read[3] = {lines[0], lines[1], lines[2]};
+    read[c.line - 1].replace(c.first - 1, c.text.size(), c.text);
+    SCOPED_TRACE("line " + std::to_string(c.line) + " columns " + std::to_string(c.first) + ": \"" + c.text + "\"");
+    EXPECT_EQ(ReportHeaderDamage(c.line, read[c.line - 1], "test"), c.message);
+    if (*c.message) continue;
+    EventFields e2;
+    FitControls f2;
+    const DecodedHeader d = DecodeHeader(read[0], read[1], read[2], e2, f2);
+    FitResults r2 = StoredFitResults(read[1], read[2]);
+    r2.GeocentricX = d.GeocentricX;
+    r2.GeocentricY = d.GeocentricY;
+    const std::string written[3] = {EncodeHeader(e2, false, d.LastEdited, kToday), EncodeHeader2(e2, f2, r2.FitSigma),
+                                    EncodeHeader3(e2, f2.Quality, r2)};
+    EXPECT_EQ(ReportHeaderDamage(c.line, written[c.line - 1], "test"), "");
+    const std::string field = written[c.line - 1].substr(c.first - 1, c.text.size());
+    EXPECT_EQ(Val(field), Val(c.text)) << "written \"" << field << "\"";
+  }
 }
 
 TEST(ReportHeader, ShortFirstLineHasNoLastChangeDate) {

@@ -133,6 +133,26 @@ TEST(SiteConversion, SitesOnED50NAD27AndTokyoAgreeWithTheExactTransformation) {
     EXPECT_EQ(out.LongS.size(), 4u) << what;
     EXPECT_EQ(out.LatS.size(), 4u) << what;
   }
+  // Sites at the edges of the east longitudes' range (-180 to 360) stay within it: the
+  // place moved by the shift, counted the other way round where it crosses an edge, so
+  // that the report line the window writes reads again.
+  for (int datum : {0, 1, 2}) {
+    for (const SiteDmsTexts& site : {SiteDmsTexts{"359", "59", "59.9", "40", "0", "0"},
+                                     SiteDmsTexts{"-180", "0", "0", "40", "0", "0"},
+                                     SiteDmsTexts{"210", "0", "0", "-20", "0", "0"}}) {
+      const double lon = Seconds(site.LongD, site.LongM, site.LongS);
+      const double lat = Seconds(site.LatD, site.LatM, site.LatS);
+      double exLon = 0, exLat = 0;
+      Exact(BuiltInDatums()[static_cast<size_t>(datum)], lon / kArcsecPerRadian, lat / kArcsecPerRadian, exLon, exLat);
+      const SiteDmsTexts out = SiteOnWGS84(site, datum);
+      const double moved = Seconds(out.LongD, out.LongM, out.LongS);
+      const std::string what = std::to_string(datum) + " " + site.LongD + ": " + out.LongD + " " + out.LongM + " " + out.LongS;
+      EXPECT_NEAR(std::remainder(moved - (lon + exLon), 360 * 3600.0), 0, 0.06) << what;
+      EXPECT_GE(moved, -180 * 3600.0) << what;
+      EXPECT_LE(moved, 360 * 3600.0) << what;
+    }
+  }
+
   // The first entry of the list (WGS84, datum -1) shifts nothing.
   const SiteDmsTexts same = SiteOnWGS84({"-0", "30", "0", "-12", "0", "7.25"}, -1);
   EXPECT_EQ((std::vector<std::string>{same.LongD, same.LongM, same.LongS, same.LatD, same.LatM, same.LatS}),

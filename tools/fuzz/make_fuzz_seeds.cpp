@@ -338,15 +338,40 @@ void Events() {
        "Perth Observator 115 49.0 -32  0.5   391 0  8.0\nHome                              10  5.0  50 30.0");
 }
 
+// A text file as a person's text editor or a version-control checkout may leave it: LF
+// line ends, trailing blanks removed, no line end after the last line, and a UTF-8
+// byte-order mark before it all.
+std::string AsEdited(std::string_view text) {
+  std::string out = "\xEF\xBB\xBF";
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+    if (at > 0) out += '\n';
+    out += line;
+    at = end + 1;
+  }
+  return out;
+}
+
 void Observations() {
   for (const char* name : {"current.OBS", "older.OBS", "oldest.OBS"}) {
-    Seed("fuzz_report_file", name, Source(std::string("tests/data/observations/") + name));
-    Seed("fuzz_report_lines", name, Source(std::string("tests/data/observations/") + name));
+    const std::string report = Source(std::string("tests/data/observations/") + name);
+    for (const char* harness : {"fuzz_report_file", "fuzz_report_lines", "fuzz_report_roundtrip"}) {
+      Seed(harness, name, report);
+      Seed(harness, std::string("edited_") + name, AsEdited(report));
+    }
   }
   const std::string historical = Source("data/asteroid/Observations.dat");
-  Seed("fuzz_historical_file", "Observations.dat", historical);
-  Seed("fuzz_historical_summary", "Observations.dat", historical);
-  Seed("fuzz_historical_index", "observations.inx", Source("data/asteroid/observations.inx"));
+  const std::string index = Source("data/asteroid/observations.inx");
+  for (const char* harness : {"fuzz_historical_file", "fuzz_historical_summary"}) {
+    Seed(harness, "Observations.dat", historical);
+    Seed(harness, "edited_Observations.dat", AsEdited(historical));
+  }
+  Seed("fuzz_historical_index", "observations.inx", index);
+  Seed("fuzz_historical_index", "edited_observations.inx", AsEdited(index));
 }
 
 }  // namespace

@@ -239,11 +239,13 @@ class frmRecordObservation : public QMainWindow {
   // Rebuilds the index, clears the window (New) and fills the list by date; `fromMenu`:
   // a missing historical file is reported.
   void ReIndex(bool fromMenu);
-  // The last steps of loading: the list by date, the length of the file against its
-  // record length and its index.
+  // The last steps of loading: the list by date, an unclosed last event closed, the file
+  // checked and its length against its index.
   void CheckHistoricalFile();
   // True, after saying why and what to do, when the historical file failed the check at
-  // loading: then `command` (Add, Update, the re-sort, the re-index) does not run.
+  // loading, or its last event is found unclosed now and the user does not let it be
+  // closed as the check at loading closes it: then `command` (Add, Update, the re-sort,
+  // the re-index) does not run.
   bool RefusedForDamagedFile(const std::string& command);
   void ListSummary(SummaryKind kind);
   // Sizes the historical list's popup to its lines.

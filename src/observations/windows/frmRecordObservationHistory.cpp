@@ -33,14 +33,16 @@ const char* const kNoFileYet =
 
 // What to do about a damaged historical file.
 const char* const kMendAdvice =
-    "Mend the file first: in a text editor, make every line 149 characters long (complete or remove a line cut "
-    "short) and end the last event with a line of 149 blanks, or put back a whole copy such as "
-    "Observations.dat.bak; then close this window and open it again.";
+    "Mend the file first: in a text editor, make every line at most 149 characters long (split lines that were "
+    "joined, complete or remove a line cut short) and end the last event with a line of 149 blanks, or put back a "
+    "whole copy such as Observations.dat.bak; then close this window and open it again.";
 
-uint64_t FileLength(const std::filesystem::path& path) {
-  std::error_code ec;
-  const uint64_t n = std::filesystem::file_size(path, ec);
-  return ec ? 0 : n;
+// What the repair of an unclosed last event did.
+std::string ClosedMessage(const std::filesystem::path& path, const std::filesystem::path& backup) {
+  return "The last event of the historical file " + DisplayName(path) +
+         " was not closed by its blank line.\n\nA line of 149 blanks has been added after it, so that an event "
+         "added or sorted after it stays apart. The file as it was is kept as " +
+         DisplayName(backup) + ".";
 }
 
 bool Exists(const std::filesystem::path& path) {
@@ -55,8 +57,8 @@ bool Exists(const std::filesystem::path& path) {
 void frmRecordObservation::optSort_Click(int index) {
   const HistoricalList list = OrderHistoricalIndex(ReadFile(HistoricalIndexPath()).value_or(""), index);
   if (!list.problems.empty()) {
-    std::string text = "Some lines of the index of the historical file cannot be read; their events are not listed:";
-    for (const std::string& p : list.problems) text += "\n" + p;
+    std::string text = "Some lines of the index of the historical file cannot be read; their events are not listed:" +
+                       ListedLines(list.problems);
     text += "\n\nRe-index the historical file (File menu) to rebuild the index from the file.";
     Prompts().Message(text, "", Icon::Warning);
   }
@@ -161,12 +163,33 @@ void frmRecordObservation::ShowHistoricalEvent(int index, const HistoricalEvent&
 // ---- Add and Update --------------------------------------------------------------------------
 
 bool frmRecordObservation::RefusedForDamagedFile(const std::string& command) {
-  if (!historicalLengthError_) return false;
-  Prompts().Message(command + " is not possible: the historical file " + DisplayName(HistoricalFilePath()) +
-                        " failed its check when this window opened.\n" + historicalDamage_ +
-                        "\n\nThe file and its index are left as they are. " + kMendAdvice,
-                    "", Icon::Error);
-  return true;
+  const std::filesystem::path path = HistoricalFilePath();
+  if (historicalLengthError_) {
+    Prompts().Message(command + " is not possible: the historical file " + DisplayName(path) +
+                          " failed its check when this window opened.\n" + historicalDamage_ +
+                          "\n\nThe file and its index are left as they are. " + kMendAdvice,
+                      "", Icon::Error);
+    return true;
+  }
+  // The file may have changed since the window opened: a last event left unclosed is
+  // offered the repair of the check at loading (other damage the command itself names).
+  if (!LastEventUnclosed(ReadFile(path).value_or(""))) return false;
+  const Answer a = Prompts().Question(
+      command + " needs the last event of the historical file " + DisplayName(path) +
+          " closed by its blank line, which it lacks (the file was changed since this window opened): an event "
+          "written after it would join it.\n\nClose it now with a line of 149 blanks? The file as it is is kept as " +
+          DisplayName(RepairBackupPath(path)) + ".",
+      "", Icon::Warning, Buttons::YesNo, Answer::Yes);
+  if (a != Answer::Yes) return true;
+  std::string error;
+  std::filesystem::path backup;
+  if (CloseLastHistoricalEvent(path, &error, &backup) != HistoricalFileOutcome::Done) {
+    Prompts().Message("The last event of the historical file could not be closed.\n" + error +
+                          "\n\nNothing has been written. " + kMendAdvice,
+                      "", Icon::Error);
+    return true;
+  }
+  return false;
 }
 
 void frmRecordObservation::mnuAdd_Click() {
@@ -308,26 +331,23 @@ void frmRecordObservation::CheckHistoricalFile() {
   // after it joins it.
   if (LastEventUnclosed(ReadFile(path).value_or(""))) {
     std::string error;
-    if (CloseLastHistoricalEvent(path, &error) == HistoricalFileOutcome::Done)
-      Prompts().Message("The last event of the historical file " + DisplayName(path) +
-                            " was not closed by its blank line.\n\nA line of 149 blanks has been added after it, so "
-                            "that an event added or sorted after it stays apart. The file as it was is kept as " +
-                            DisplayName(BackupPath(path)) + ".",
-                        "", Icon::Information);
+    std::filesystem::path backup;
+    if (CloseLastHistoricalEvent(path, &error, &backup) == HistoricalFileOutcome::Done)
+      Prompts().Message(ClosedMessage(path, backup), "", Icon::Information);
   }
-  const int64_t length = static_cast<int64_t>(FileLength(path));
-  // Whole lines of 149 characters and CR LF, in step, the last event closed.
-  historicalDamage_ = HistoricalFileDamage(ReadFile(path).value_or(""), path);  // none for a missing file
-  if (length % static_cast<int64_t>(kHistoricalRecordLength) != 0 || !historicalDamage_.empty()) {
-    const bool lengthWrong = length % static_cast<int64_t>(kHistoricalRecordLength) != 0;
-    Prompts().Message(std::string(lengthWrong ? "The length of the Observations.dat file is in error."
-                                              : "The Observations.dat file is in error.") +
+  // Lines of at most 149 characters (with CR LF or LF, as whoever wrote the file left
+  // them), the last event closed; the length as lines of 151 bytes against the index.
+  const std::string text = ReadFile(path).value_or("");  // none for a missing file
+  historicalDamage_ = HistoricalFileDamage(text, path);
+  if (!historicalDamage_.empty()) {
+    Prompts().Message(std::string(LastEventUnclosed(text) ? "The Observations.dat file is in error."
+                                                          : "The length of the Observations.dat file is in error.") +
                           "\n" + historicalDamage_ + "\n\nUpdates to the file have been disabled. " + kMendAdvice,
                       "", Icon::Error);
     historicalLengthError_ = true;
     mnuUpdate->setVisible(false);
     mnuAdd->setVisible(false);
-  } else if (length != impliedHistoricalLength_) {
+  } else if (HistoricalLength(text) != impliedHistoricalLength_) {
     const Answer a = Prompts().Question(
         "The length of the Observations file does not match the index file.\n\nDo you want to re-index now?", "",
         Icon::Warning, Buttons::YesNo, Answer::Yes);
@@ -345,10 +365,10 @@ void frmRecordObservation::ListSummary(SummaryKind kind) {
   if (!summary_) summary_ = new frmRecordSummary(this);
   summary_->ShowSummary(kind, lines);
   if (!problems.empty()) {
-    std::string text =
+    const std::string text =
         "The dates of these events cannot be read; they are listed as they stand, and Sort by Date takes what "
-        "cannot be read as 0:";
-    for (const std::string& p : problems) text += "\n" + p;
+        "cannot be read as 0:" +
+        ListedLines(problems);
     Prompts().Message(text, "", Icon::Warning);
   }
 }
@@ -387,6 +407,8 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   }
   SetHistoricalMode();
   const std::filesystem::path file = HistoricalFilePath();
+  // The file read once for the whole run, not once for every event.
+  const HistoricalLines historical = ReadHistoricalLines(file, nullptr).value_or(HistoricalLines(""));
   QProgressDialog progress("Drawing the pictures of the historical events...", "Abort", 0, count, this);
   progress.setWindowTitle("Generate .BMP files");
   progress.setWindowModality(Qt::WindowModal);
@@ -398,13 +420,13 @@ void frmRecordObservation::mnuBMPfiles_Click() {
     const int record = cmbHistorical->itemData(i).toInt();
     lstObs->clear();
     loadedHistoricalRecord_ = 0;
-    const HistoricalHeaders h = ReadHistoricalHeaders(file, record);
+    const HistoricalHeaders h = ReadHistoricalHeaders(historical, record);
     header1_ = h.header1;
     header2_ = h.header2;
     header3_ = h.header3;
     if (!(Val(PaddedColumns(header2_, 64, 1)) > 0)) continue;  // not fitted
     std::string error;
-    const auto ev = ReadHistoricalEvent(file, record, &error);
+    const auto ev = ReadHistoricalEvent(historical, record, file.filename().string(), &error);
     const std::string name = UniquePictureName(HistoricalPictureName(header1_), given);
     if (!ev) {
       problems.push_back(name + ": " + error);
@@ -435,8 +457,7 @@ void frmRecordObservation::mnuBMPfiles_Click() {
                      " been written to the folder\n" + folder.string();
   if (progress.wasCanceled()) text += "\n\nThe run was stopped before the end of the list.";
   if (!problems.empty()) {
-    text += "\n\nNo picture was saved for these events:";
-    for (const std::string& p : problems) text += "\n" + p;
+    text += "\n\nNo picture was saved for these events:" + ListedLines(problems);
   }
   Prompts().Message(text, "", problems.empty() ? Icon::Information : Icon::Warning);
 }

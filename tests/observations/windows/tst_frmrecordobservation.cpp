@@ -611,6 +611,39 @@ class TestRecordWindow : public QObject {
     QVERIFY(w_->DataEdited);  // saving keeps it
   }
 
+  void aLineIsWrittenBackWithTheValuesTheReaderTook() {
+    // Fields the reader takes in forms the window's encoder did not keep: an accuracy with
+    // an exponent ("2e1" became "2e1.", refused on the next opening), seconds with more
+    // decimals than the writer gives (cut), a time shift of five digits (lost its first two).
+    std::string text = Fixture("current.OBS");
+    auto put = [&](size_t column, const std::string& t) { text.replace(3 * 151 + column - 1, t.size(), t); };
+    put(85, " 2e1");
+    put(104, "9e9 ");
+    put(48, "1.25");
+    put(79, "5.678");
+    put(115, "12345");
+    const fs::path file = folder_->Write("asteroid/exponents.OBS", text);
+    prompts_->ChooseNext(file.string());
+    w_->mnuOpen->trigger();
+    QVERIFY2(prompts_->messages().empty(), prompts_->messages().empty() ? "" : prompts_->messages()[0].c_str());
+    // Replace with nothing changed, then Save: the line reads again with the same values.
+    w_->lstObs->setCurrentRow(0);
+    prompts_->AnswerNext(Answer::Yes);  // "Do you want to replace observation #  1"
+    w_->cmdEdit->click();
+    QVERIFY(w_->UnsavedChanges());
+    prompts_->Clear();
+    w_->mnuSave->trigger();
+    prompts_->ChooseNext(file.string());
+    w_->mnuOpen->trigger();
+    QVERIFY2(prompts_->messages().empty(), prompts_->messages().empty() ? "" : prompts_->messages()[0].c_str());
+    const std::string line = Row(w_, 0).toStdString();
+    QCOMPARE(Val(line.substr(84, 4)), 20.0);
+    QCOMPARE(Val(line.substr(103, 4)), 9e9);
+    QCOMPARE(Val(line.substr(47, 4)), 1.25);
+    QCOMPARE(Val(line.substr(78, 5)), 5.678);
+    QCOMPARE(Val(line.substr(114, 5)), 12345.0);
+  }
+
   void openingAFileThatIsNoReportChangesNothing() {
     FillObserver(w_, "Kept");
     w_->cmdAdd->click();
@@ -643,7 +676,9 @@ class TestRecordWindow : public QObject {
       std::string named;
     } damaged[] = {
         {Fixture("junk_before_header.OBS"), "Line 1 is no header line of any report layout"},
-        {Fixture("cut.OBS"), "Line 4, the last, has no line end"},
+        {Fixture("cut.OBS"),
+         "bad.OBS, line 4: the D time (columns 75-83) field holds \"1234\", which was cut short: the line ends inside "
+         "it, after column 78."},
         {field, "bad.OBS, line 4: the D seconds (columns 79-83) field holds \"2x.78\", which is not a number."},
     };
     for (const auto& d : damaged) {

@@ -499,7 +499,8 @@ class TestHistorical : public QObject {
     folder_->Write("asteroid/observations.inx.bak", index);
     prompts_->Clear();
     Open();
-    ExpectDamageReported("The length of the Observations.dat file is in error.\n", "has no line end: the file was cut short");
+    ExpectDamageReported("The length of the Observations.dat file is in error.\n",
+                         "has no line end, and does not read as a whole line: the file was cut short");
     QVERIFY(w_->mnuSortHistorical->isVisible() && w_->mnuReIndex->isVisible());
 
     // Every command that would write the file or its index says why it does not, and what
@@ -557,10 +558,10 @@ class TestHistorical : public QObject {
     QCOMPARE(prompts_->records().size(), size_t(1));
     const std::string m = prompts_->messages().at(0);
     QVERIFY2(m.find("was not closed by its blank line") != std::string::npos, m.c_str());
-    QVERIFY2(m.find("Observations.dat.bak") != std::string::npos, m.c_str());
+    QVERIFY2(m.find("Observations.dat.unclosed.bak") != std::string::npos, m.c_str());
     QCOMPARE(prompts_->last()->icon, Icon::Information);
     QCOMPARE(folder_->Read("asteroid/Observations.dat"), unclosed + std::string(149, ' ') + "\r\n");
-    QCOMPARE(folder_->Read("asteroid/Observations.dat.bak"), unclosed);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat.unclosed.bak"), unclosed);
     QVERIFY(!w_->HistoricalLengthError() && w_->mnuAdd->isVisible());
 
     // Re-sorted, then a report added: every event its own block, the new one listed.
@@ -584,14 +585,100 @@ class TestHistorical : public QObject {
     QCOMPARE(w_->lstObs->count(), 2);
   }
 
+  void aFileWithTheLineEndsOfACheckoutIsTheSameFile() {
+    // The sample file and its index with LF line ends and a byte-order mark, as a
+    // version-control checkout or a text editor leaves them: no message, no question of
+    // re-indexing, and the commands write into it with its own line ends.
+    folder_->CopyFromSample("asteroid");
+    auto lf = [](const std::string& text) {
+      std::string out;
+      for (const std::string& l : SplitLines(text)) out += l + "\n";
+      return out;
+    };
+    const std::string sample = folder_->Read("asteroid/Observations.dat");
+    const std::string file = "\xEF\xBB\xBF" + lf(sample);
+    folder_->Write("asteroid/Observations.dat", file);
+    folder_->Write("asteroid/observations.inx", "\xEF\xBB\xBF" + lf(folder_->Read("asteroid/observations.inx")));
+    Open();
+    QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
+    QVERIFY(!w_->HistoricalLengthError() && w_->mnuAdd->isVisible());
+    QCOMPARE(w_->cmbHistorical->count(), 5);
+    Choose(w_, "14 Irene");
+    QCOMPARE(w_->lstObs->count(), 13);
+    QCOMPARE(w_->LoadedHistoricalRecord(), 40);
+
+    // Add: the block in LF lines after the file as it was; the index rebuilt (CR LF, as
+    // this program writes it) finds the new event.
+    Enter(w_, p_, Synthetic("7", "Iris", 2025, 4, 1, 3, 5));
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    const std::string added = folder_->Read("asteroid/Observations.dat");
+    QCOMPARE(added.substr(0, file.size()), file);
+    QVERIFY(added.find('\r') == std::string::npos);
+    QCOMPARE(w_->cmbHistorical->count(), 6);
+    Choose(w_, "7 Iris");
+    QCOMPARE(w_->lstObs->count(), 5);
+    QCOMPARE(w_->LoadedHistoricalRecord(), 57);
+    delete w_.data();
+    prompts_->Clear();
+    Open();
+    QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
+  }
+
+  void anEventLeftUnclosedWhileTheWindowIsOpenIsOfferedTheRepair() {
+    folder_->CopyFromSample("asteroid");
+    Open();
+    QVERIFY(prompts_->records().empty());
+    // Another program removes the last blank line while the window is open.
+    const std::string sample = folder_->Read("asteroid/Observations.dat");
+    const std::string unclosed = sample.substr(0, sample.size() - 151);
+    folder_->Write("asteroid/Observations.dat", unclosed);
+
+    // The re-sort asks to close the event first; No writes nothing.
+    prompts_->AnswerNext(Answer::No);
+    w_->mnuSortHistorical->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    const std::string q = prompts_->records()[0].text;
+    QVERIFY2(q.rfind("Sorting the historical file needs the last event", 0) == 0, q.c_str());
+    QVERIFY2(q.find("Observations.dat.unclosed.bak") != std::string::npos, q.c_str());
+    QCOMPARE(prompts_->records()[0].defaultAnswer, Answer::Yes);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), unclosed);
+    QVERIFY(!fs::exists(folder_->path() / "asteroid" / "Observations.dat.unclosed.bak"));
+
+    // Add: Yes closes it, the file as it was kept under its own name, and the report is
+    // added as a block of its own.
+    Enter(w_, p_, Synthetic("7", "Iris", 2025, 4, 1, 3, 5));
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuAdd->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(2));
+    QVERIFY(prompts_->records()[0].text.rfind("Adding the report to the historical file needs the last event", 0) == 0);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat.unclosed.bak"), unclosed);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat").substr(0, sample.size()), sample);
+    QCOMPARE(w_->cmbHistorical->count(), 6);
+    Choose(w_, "14 Irene");
+    QCOMPARE(w_->lstObs->count(), 13);
+    // The re-sort's backup is another file: the repair's copy stays.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::OK);
+    w_->mnuSortHistorical->trigger();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"Historical file has been sorted by date, and re-indexed"});
+    QCOMPARE(folder_->Read("asteroid/Observations.dat.unclosed.bak"), unclosed);
+    QVERIFY(fs::exists(folder_->path() / "asteroid" / "Observations.dat.bak"));
+  }
+
   void linesOutOfStepAreFoundWhenTheWindowOpens() {
-    // 56 whole lines by length, but line 10 one character short and line 12 one long.
+    // 56 whole lines by length, but line 10 one character short (read as its trailing
+    // blank removed) and line 12 one long.
     folder_->CopyFromSample("asteroid");
     const std::string damaged = ReadFile(testing::TestData("observations/out_of_step_Observations.dat")).value_or("");
     folder_->Write("asteroid/Observations.dat", damaged);
     Open();
-    ExpectDamageReported("The Observations.dat file is in error.\n",
-                         "(bytes 1360 to 1510) does not end in CR LF at bytes 150-151");
+    ExpectDamageReported("The length of the Observations.dat file is in error.\n",
+                         "are longer than 149 characters, which no line of the file is (two lines joined, or text "
+                         "that is no part of the file):\nline 12: 150 characters");
     QVERIFY(w_->HistoricalLengthError());
     QVERIFY(!w_->mnuAdd->isVisible());
     prompts_->Clear();
