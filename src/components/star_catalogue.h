@@ -123,16 +123,16 @@ bool StarPMRAWithinLimit(const StarRecord& s);
 // decoded, so it is cheap for a sound record: each range one unsigned comparison, all of
 // them joined without branches; NaN fails the comparisons of the proper motions).
 inline bool IsSoundStar(const StarRecord& s) {
-  auto within = [](int64_t v, int64_t lo, int64_t hi) {
-    return static_cast<unsigned>(static_cast<uint64_t>(v - lo) <= static_cast<uint64_t>(hi - lo));
+  const auto within = [](int32_t v, int32_t lo, int32_t hi) {
+    return static_cast<uint32_t>(v) - static_cast<uint32_t>(lo) <= static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
   };
-  const unsigned fields = within(s.RA, -kStarRAUnitsLimit, kStarRAUnitsLimit) &
-                          within(s.Dec, -kStarDecUnitsLimit, kStarDecUnitsLimit) &
-                          static_cast<unsigned>(std::fabs(s.PMDec) <= kStarProperMotionLimit) &
-                          within(s.Parallax, kLowestStarParallax, kHighestStarParallax) &
-                          within(s.MagV, kBrightestStarMagnitude, kFaintestStarMagnitude) &
-                          within(s.MagB, kBrightestStarMagnitude, kFaintestStarMagnitude);
-  return fields != 0 && (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s));
+  const bool fields = within(s.RA, -kStarRAUnitsLimit, kStarRAUnitsLimit) &
+                      within(s.Dec, -kStarDecUnitsLimit, kStarDecUnitsLimit) &
+                      within(s.Parallax, kLowestStarParallax, kHighestStarParallax) &
+                      within(s.MagV, kBrightestStarMagnitude, kFaintestStarMagnitude) &
+                      within(s.MagB, kBrightestStarMagnitude, kFaintestStarMagnitude) &
+                      (std::fabs(s.PMDec) <= kStarProperMotionLimit);
+  return fields && (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s));
 }
 // What to do about a damaged catalogue file, the last sentence of every such message.
 inline constexpr const char* kInstallCatalogueAgain = "Install the star catalogue again.";
