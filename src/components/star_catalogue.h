@@ -124,15 +124,16 @@ bool StarPMRAWithinLimit(const StarRecord& s);
 // them joined without branches; NaN fails the comparisons of the proper motions).
 inline bool IsSoundStar(const StarRecord& s) {
   const auto within = [](int32_t v, int32_t lo, int32_t hi) {
-    return static_cast<uint32_t>(v) - static_cast<uint32_t>(lo) <= static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo);
+    return static_cast<unsigned>(static_cast<uint32_t>(v) - static_cast<uint32_t>(lo) <=
+                                 static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo));
   };
-  const bool fields = within(s.RA, -kStarRAUnitsLimit, kStarRAUnitsLimit) &
-                      within(s.Dec, -kStarDecUnitsLimit, kStarDecUnitsLimit) &
-                      within(s.Parallax, kLowestStarParallax, kHighestStarParallax) &
-                      within(s.MagV, kBrightestStarMagnitude, kFaintestStarMagnitude) &
-                      within(s.MagB, kBrightestStarMagnitude, kFaintestStarMagnitude) &
-                      (std::fabs(s.PMDec) <= kStarProperMotionLimit);
-  return fields && (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s));
+  const unsigned fields = within(s.RA, -kStarRAUnitsLimit, kStarRAUnitsLimit) &
+                          within(s.Dec, -kStarDecUnitsLimit, kStarDecUnitsLimit) &
+                          within(s.Parallax, kLowestStarParallax, kHighestStarParallax) &
+                          within(s.MagV, kBrightestStarMagnitude, kFaintestStarMagnitude) &
+                          within(s.MagB, kBrightestStarMagnitude, kFaintestStarMagnitude) &
+                          static_cast<unsigned>(std::fabs(s.PMDec) <= kStarProperMotionLimit);
+  return fields != 0 && (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s));
 }
 // What to do about a damaged catalogue file, the last sentence of every such message.
 inline constexpr const char* kInstallCatalogueAgain = "Install the star catalogue again.";
