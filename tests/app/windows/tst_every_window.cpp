@@ -578,7 +578,8 @@ class EveryWindow : public QObject {
     const auto windows = Cases(true);
     for (const char* screen : kLaptopScreens)
       for (size_t i = 0; i < windows.size(); ++i)
-        QTest::addRow("%s on %s", windows[i].name, screen) << static_cast<int>(i) << QString(screen);
+        QTest::newRow(qPrintable(QString("%1 on %2").arg(windows[i].name, screen))) << static_cast<int>(i)
+                                                                              << QString(screen);
   }
   void fitsALaptopScreen() {
     QFETCH(int, index);
