@@ -11,6 +11,7 @@
 
 #include "common/prompts.h"
 #include "common/text.h"
+#include "display/event_builders.h"
 #include "display/event_reader.h"
 #include "support/temp_folder.h"
 
@@ -146,21 +147,31 @@ TEST(SummaryLine, IlluminatedPercentageOfJupiterFromItsElongation) {
   // Jupiter 5.2 AU from the Sun seen at elongations from the Sun of the Earth (1 AU): the
   // triangle Sun-Earth-Jupiter gives the phase angle i (sin i = sin E / r) and the lit
   // fraction of the disc (1 + cos i) / 2. At 158 degrees i is 4.1 degrees: 99.9 % lit.
+  // The angle goes the whole way a search's event goes: into the record's phase field as
+  // the planet search writes it (180 minus the angle, one decimal), out of the file through
+  // the event reader, into the summary line.
+  testing::TempProgramFolder folder;
+  ScriptedPrompts prompts;
   const double r = 5.2;
   for (double elongation : {158.0, 90.0, 30.0}) {
     const double e = elongation / kDegrees;
     const double i = std::asin(std::sin(e) / r);
     const double lit = 100 * (1 + std::cos(i)) / 2;
-    // The event record keeps 180 minus the phase angle; the reader gives the angle.
-    CurrentEvent ev = Event();
-    ev.IsPlanet = true;
+    EventRecord jupiter = testing::SaturnPassing28Sgr();
+    jupiter.name = "Jupiter";
+    jupiter.planetDigit = 5;
+    jupiter.phaseValue = 180 - i * kDegrees;
+    const std::string path = testing::WriteEvents(folder, "asteroid/jupiter.pla", {jupiter});
+    CurrentEvent ev;
+    ASSERT_EQ(testing::ReadOne(path, 1, ev).outcome, ReadOutcome::Accepted) << elongation;
+    ASSERT_TRUE(ev.IsPlanet);
     ev.SunElongation = static_cast<float>(elongation);
-    ev.PlanetPhase = static_cast<float>(180 - std::round((180 - i * kDegrees) * 10) / 10);
     double jd = 0;
     const std::string line = SummaryLineOf(ev, true, false, jd);
     EXPECT_NEAR(Val(line.substr(55, 4)), lit, 0.5 + 1e-9) << elongation << ": " << line.substr(50, 9);
     EXPECT_GE(Val(line.substr(55, 4)), 99) << elongation;
   }
+  EXPECT_TRUE(prompts.messages().empty());
 }
 
 TEST(SummaryLine, LongitudesOfVisibilityOfPlanets) {
