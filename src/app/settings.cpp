@@ -44,16 +44,14 @@ std::string CutValue(std::string v, size_t max) {
   return v;
 }
 
-}  // namespace
-
-std::optional<std::string> ReadIniValueWhole(const std::filesystem::path& file, std::string_view section,
-                                             std::string_view key) {
-  auto contents = ReadTextFile(file);
-  if (!contents) return std::nullopt;
+// The value of a key among the lines of a settings file, whole; nullopt when the section
+// or the key is absent.
+std::optional<std::string> IniValueIn(const std::vector<std::string>& lines, std::string_view section,
+                                      std::string_view key) {
   const std::string wantSection = Trim(section);
   const std::string wantKey = Trim(key);
   bool inSection = false;
-  for (const std::string& raw : SplitLines(*contents)) {
+  for (const std::string& raw : lines) {
     std::string t = Trim(raw);
     if (IsSectionLine(t)) {
       if (inSection) break;  // the first matching section holds the key, if any
@@ -68,6 +66,15 @@ std::optional<std::string> ReadIniValueWhole(const std::filesystem::path& file, 
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadIniValueWhole(const std::filesystem::path& file, std::string_view section,
+                                             std::string_view key) {
+  const std::optional<std::string> contents = ReadTextFile(file);
+  if (!contents) return std::nullopt;
+  return IniValueIn(SplitLines(*contents), section, key);
 }
 
 std::string ReadIniValue(const std::filesystem::path& file, std::string_view section,
@@ -127,8 +134,6 @@ bool SetIniValue(std::vector<std::string>& lines, std::string_view section, std:
   return true;
 }
 
-// The lines of a settings file and the byte-order mark it begins with ("" when none),
-// which a write keeps where it was.
 // The lines of a settings file with what a write keeps of its form: the byte-order mark
 // it begins with ("" when none) and its line ends (LF when a person's editor left LF
 // alone, else CR LF, as the program writes them).
@@ -173,12 +178,13 @@ bool WriteIniValues(const std::filesystem::path& file, const std::vector<IniEntr
 
 std::vector<IniEntry> EntriesToSave(const std::filesystem::path& file, const std::vector<IniEntry>& shown,
                                     const std::vector<IniEntry>& entries) {
+  const std::vector<std::string> lines = IniLines(file).lines;  // the file read once
   std::vector<IniEntry> out;
   for (size_t i = 0; i < entries.size(); ++i) {
     const IniEntry& e = entries[i];
     const bool asShown = i < shown.size() && shown[i].section == e.section && shown[i].key == e.key &&
                          shown[i].value == e.value;
-    if (asShown && ReadIniValueWhole(file, e.section, e.key)) continue;  // the file's text stays
+    if (asShown && IniValueIn(lines, e.section, e.key)) continue;  // the file's text stays
     out.push_back(e);
   }
   return out;
