@@ -489,12 +489,16 @@ std::vector<frmDefaults::SiteBox> frmDefaults::SiteBoxes() const {
 }
 
 void frmDefaults::mnuSave_Click() {
+  // The tab that holds a box, brought to the front.
+  auto showTabOf = [this](const QWidget* box) {
+    for (int i = 0; i < SSTab1->count(); ++i)
+      if (SSTab1->widget(i)->isAncestorOf(box)) SSTab1->setCurrentIndex(i);
+  };
   // A site that is no site is not written: the box is named and shown, nothing is saved.
   for (const SiteBox& b : SiteBoxes()) {
     const std::string fault = SiteCoordinateFault(Text(b.box), b.which, true);
     if (fault.empty()) continue;
-    for (int i = 0; i < SSTab1->count(); ++i)
-      if (SSTab1->widget(i)->isAncestorOf(b.box)) SSTab1->setCurrentIndex(i);
+    showTabOf(b.box);
     Prompts().Message(BoxFieldMessage(b.name, Text(b.box), fault) + "\nNothing was saved.", kCaption, Icon::Warning);
     b.box->setFocus();
     b.box->selectAll();
@@ -503,8 +507,7 @@ void frmDefaults::mnuSave_Click() {
   // A letter the settings file cannot hold (one byte a letter, Latin-1) is not written.
   for (QLineEdit* box : findChildren<QLineEdit*>()) {
     if (box == txtDrive || FitsLatin1(box->text())) continue;
-    for (int i = 0; i < SSTab1->count(); ++i)
-      if (SSTab1->widget(i)->isAncestorOf(box)) SSTab1->setCurrentIndex(i);
+    showTabOf(box);
     Prompts().Message("\"" + StdStr(box->text()) +
                           "\" holds letters that the settings file cannot store (one byte a letter, Latin-1).\n"
                           "Nothing was saved.",
