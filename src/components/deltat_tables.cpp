@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -98,6 +97,17 @@ namespace {
 // The number of a year or date field; nullopt when it holds none (a damaged field).
 std::optional<double> TableYearNumber(std::string_view year) { return NumberFieldIn(year, -HUGE_VAL, HUGE_VAL, false); }
 
+// The positions of entries in time order by their years' numbers (TableYearNumber), a
+// year that holds no number last; entries of one year keep their order.
+std::vector<size_t> TimeOrder(const std::vector<std::optional<double>>& value) {
+  std::vector<size_t> order(value.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return value[a] && (!value[b] || *value[a] < *value[b]);
+  });
+  return order;
+}
+
 std::string Where(std::string_view file, size_t line) {
   return std::string(file) + ", line " + std::to_string(line);
 }
@@ -171,16 +181,12 @@ std::string DeltaTATextFault(std::string_view text, std::string_view file) {
 }
 
 std::vector<size_t> TableEntriesInTimeOrder(const std::vector<std::string>& years, std::vector<size_t>* dropped) {
-  std::vector<size_t> order(years.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   // A year that is no number (a damaged field) is never the same year as another; it
   // comes last.
   std::vector<std::optional<double>> value(years.size());
   for (size_t i = 0; i < years.size(); ++i) value[i] = TableYearNumber(years[i]);
   // In time order, the entries of one year in file order; the last of them counts.
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return value[a] && (!value[b] || *value[a] < *value[b]);
-  });
+  const std::vector<size_t> order = TimeOrder(value);
   std::vector<size_t> kept;
   for (size_t i = 0; i < order.size(); ++i) {
     if (i + 1 < order.size() && value[order[i]] && value[order[i + 1]] == value[order[i]]) {
@@ -314,16 +320,15 @@ std::string FieldLine(const std::string& field) { return (field.empty() ? std::s
 }  // namespace
 
 namespace {
-// The lines' positions in time order (a year that holds no number last), lines of one
+// The lines in time order (TimeOrder: a year that holds no number last), lines of one
 // year in list order.
 template <typename Fields>
-std::vector<Fields> InTimeOrder(std::vector<Fields> fields) {
-  auto key = [](const Fields& f) {
-    const std::optional<double> y = FiniteNumberField(f.year);
-    return y && !Trim(f.year).empty() ? *y : std::numeric_limits<double>::infinity();
-  };
-  std::stable_sort(fields.begin(), fields.end(), [&](const Fields& a, const Fields& b) { return key(a) < key(b); });
-  return fields;
+std::vector<Fields> InTimeOrder(const std::vector<Fields>& fields) {
+  std::vector<std::optional<double>> value;
+  for (const Fields& f : fields) value.push_back(TableYearNumber(f.year));
+  std::vector<Fields> out;
+  for (size_t i : TimeOrder(value)) out.push_back(fields[i]);
+  return out;
 }
 }  // namespace
 
@@ -332,7 +337,7 @@ std::string DeltaTFileText(const std::vector<std::string>& deltaTLines) {
   for (const auto& line : deltaTLines)
     if (auto f = SplitDeltaTLine(line)) fields.push_back(*f);
   // Latest first: the time order reversed (lines of one year, last line first).
-  fields = InTimeOrder(std::move(fields));
+  fields = InTimeOrder(fields);
   std::string out;
   for (auto it = fields.rbegin(); it != fields.rend(); ++it) out += FieldLine(it->year) + FieldLine(it->deltaT);
   return out;
@@ -343,7 +348,7 @@ std::string DeltaTAFileText(const std::vector<std::string>& deltaTALines) {
   for (const auto& line : deltaTALines)
     if (auto f = SplitDeltaTALine(line)) fields.push_back(*f);
   std::string out;
-  for (const auto& f : InTimeOrder(std::move(fields)))
+  for (const auto& f : InTimeOrder(fields))
     out += FieldLine(f.year) + FieldLine(f.taiMinusUtc) + FieldLine(f.dUT1);
   return out;
 }
