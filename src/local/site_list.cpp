@@ -32,6 +32,13 @@ bool ReadsAsNumber(std::string_view s) {
   return !t.empty() && FiniteNumberField(t).has_value();
 }
 
+// A coordinate of a site from its degree and minute texts: the minutes added to the size
+// of the degrees, negative when the degree text holds "-" (the sign belongs to the degrees).
+double CoordinateOf(std::string_view degrees, std::string_view minutes) {
+  const double size = std::fabs(Val(degrees)) + Val(minutes) / 60.0;
+  return HasMinus(degrees) ? -size : size;
+}
+
 // Degrees and minutes to a tenth of an arcminute: the degree text (with "-" for a
 // negative value) and the minutes. The value lies within -180 to 360 (checked by the caller),
 // so its tenths of an arcminute are far within the range of the rounding.
@@ -67,10 +74,8 @@ std::string WidenSiteRecord(std::string_view line) {
 SiteValues DecodeSiteRecord(std::string_view record) {
   SiteValues v;
   v.name = Trim(Columns(record, 1, 32));
-  v.longitude = std::fabs(Val(Columns(record, 33, 36))) + Val(Columns(record, 38, 41)) / 60.0;
-  if (HasMinus(Columns(record, 33, 36))) v.longitude = -v.longitude;
-  v.latitude = std::fabs(Val(Columns(record, 43, 45))) + Val(Columns(record, 47, 50)) / 60.0;
-  if (HasMinus(Columns(record, 43, 45))) v.latitude = -v.latitude;
+  v.longitude = CoordinateOf(Columns(record, 33, 36), Columns(record, 38, 41));
+  v.latitude = CoordinateOf(Columns(record, 43, 45), Columns(record, 47, 50));
   v.height = Val(Columns(record, 52, 56));
   v.summerTime = Val(Columns(record, 58, 58)) != 0;
   v.localMinusUT = Val(Columns(record, 59, 63));
@@ -167,14 +172,12 @@ std::string SiteRecordProblem(std::string_view record, std::string_view where) {
       return damaged("runs into column " + std::to_string(f.first) + ", left of the columns " +
                      std::to_string(f.readFirst) + "-" + std::to_string(f.last) + " it is read from");
   }
-  // The coordinates with their minutes.
+  // The coordinates with their minutes (the columns left of those read are blank by now).
   for (const auto& [degrees, minutes, which, what] :
        {std::tuple{kLongitudeDegrees, kLongitudeMinutes, SiteCoordinate::Longitude, "longitude"},
         std::tuple{kLatitudeDegrees, kLatitudeMinutes, SiteCoordinate::Latitude, "latitude"}}) {
-    const std::string_view degreeText = Columns(record, degrees.first, degrees.last);
     const std::string_view minuteText = Columns(record, minutes.first, minutes.last);
-    const double size = std::fabs(Val(Columns(record, degrees.readFirst, degrees.last))) + Val(minuteText) / 60;
-    const double value = HasMinus(degreeText) ? -size : size;
+    const double value = CoordinateOf(Columns(record, degrees.readFirst, degrees.last), minuteText);
     const auto [lo, hi] = SiteCoordinateRange(which);
     if (value < lo || value > hi)
       return DamagedFieldMessage(where, minutes.name, minuteText,
@@ -224,25 +227,29 @@ std::string SiteFieldsProblem(const SiteFields& f) {
     const std::string* text;
     const char* what;
     int decimals;
-    const char *low, *high;
-  } numbers[] = {{&f.longitude, "The degrees of longitude", 0, "-180", "360"},
-                 {&f.longitudeMinutes, "The minutes of longitude", 1, "0", "59.9"},
-                 {&f.latitude, "The degrees of latitude", 0, "-90", "90"},
-                 {&f.latitudeMinutes, "The minutes of latitude", 1, "0", "59.9"},
-                 {&f.altitude, "The altitude", 0, "-9999", "99999"},
-                 {&f.timeZone, "Local time - UT", 1, "-24", "24"}};
+    double low, high;
+  } numbers[] = {{&f.longitude, "The degrees of longitude", 0, kEastLongitudeLowest, kEastLongitudeHighest},
+                 {&f.longitudeMinutes, "The minutes of longitude", 1, 0, 59.9},
+                 {&f.latitude, "The degrees of latitude", 0, -kSiteLatitudeLimit, kSiteLatitudeLimit},
+                 {&f.latitudeMinutes, "The minutes of latitude", 1, 0, 59.9},
+                 {&f.altitude, "The altitude", 0, kSiteHeightLow, kSiteHeightHigh},
+                 {&f.timeZone, "Local time - UT", 1, -kSiteTimeOffsetLimit, kSiteTimeOffsetLimit}};
+  auto range = [](double low, double high) {
+    return " must lie from " + ShortNumberText(low) + " to " + ShortNumberText(high) + ".";
+  };
   for (const auto& n : numbers) {
     if (!Trim(*n.text).empty() && !ReadsAsNumber(*n.text)) return std::string(n.what) + " must be a number.";
     const double v = Val(FormatFixed(Val(*n.text), n.decimals));
-    if (v < Val(n.low) || v > Val(n.high))
-      return std::string(n.what) + " must lie from " + n.low + " to " + n.high + ".";
+    if (v < n.low || v > n.high) return n.what + range(n.low, n.high);
   }
-  {
-    const double size = std::fabs(Val(f.longitude)) + Val(f.longitudeMinutes) / 60;
-    const double value = HasMinus(f.longitude) ? -size : size;
-    if (value < kEastLongitudeLowest || value > kEastLongitudeHighest) return "The longitude must lie from -180 to 360.";
+  // The coordinates with their minutes.
+  for (const auto& [degrees, minutes, which, what] :
+       {std::tuple{&f.longitude, &f.longitudeMinutes, SiteCoordinate::Longitude, "The longitude"},
+        std::tuple{&f.latitude, &f.latitudeMinutes, SiteCoordinate::Latitude, "The latitude"}}) {
+    const double value = CoordinateOf(*degrees, *minutes);
+    const auto [lo, hi] = SiteCoordinateRange(which);
+    if (value < lo || value > hi) return what + range(lo, hi);
   }
-  if (std::fabs(Val(f.latitude)) + Val(f.latitudeMinutes) / 60 > 90) return "The latitude must lie from -90 to 90.";
   return "";
 }
 
