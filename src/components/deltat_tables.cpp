@@ -152,7 +152,10 @@ std::string TableTextFault(std::string_view text, std::string_view file, size_t 
 
 std::string DeltaTYearOfBox(std::string_view year) {
   const std::string t = Trim(year);
-  return Trim(t.substr(0, t.find('.')));
+  // Only a fraction (the point and digits) is dropped: "1.5e3" is 1500, "2005.5x" no year.
+  const size_t point = t.find('.');
+  if (point == std::string::npos || t.find_first_not_of("0123456789", point + 1) != std::string::npos) return t;
+  return Trim(t.substr(0, point));
 }
 std::string DeltaTYearFault(std::string_view year) { return WholeYearFault(DeltaTYearOfBox(year)); }
 std::string DeltaTValueFault(std::string_view value) { return NumberFault(value, kDeltaTLimit); }

@@ -87,7 +87,8 @@ std::vector<size_t> TableEntriesInTimeOrder(const std::vector<std::string>& year
 // it (DeltaTYearOfBox).
 std::string DeltaTYearFault(std::string_view year);
 // The year a Delta T year box stands for: a year typed with a fraction is its whole year,
-// the text before the point ("2005.5" gives "2005", "-500.5" "-500"); the text trimmed.
+// the text before the point ("2005.5" gives "2005", "-500.5" "-500"); any other text is
+// kept whole ("1.5e3", "2005.5x"), for DeltaTYearFault to judge; the text trimmed.
 std::string DeltaTYearOfBox(std::string_view year);
 std::string DeltaTValueFault(std::string_view value);
 std::string DeltaTADateFault(std::string_view date);

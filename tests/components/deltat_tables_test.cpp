@@ -142,6 +142,8 @@ TEST(DeltaTBoxes, OnlyWhatTheReaderAccepts) {
       {DeltaTYearFault, "-500", true},      {DeltaTYearFault, "99.75", true},   // kept as "99"
       {DeltaTYearFault, "-2000", true},     {DeltaTYearFault, "-9999", true},
       {DeltaTYearFault, "10000", false},
+      {DeltaTYearFault, "1.5e3", true},     {DeltaTYearFault, "2005.5x", false},  // 1500; no number
+      {DeltaTYearFault, "2005.5e0", false},
       {DeltaTYearFault, "", false},         {DeltaTYearFault, "+-", false},
       {DeltaTValueFault, "69.2", true},     {DeltaTValueFault, "-2.7", true},
       {DeltaTValueFault, "9e99", false},    {DeltaTValueFault, "1e6", false},
@@ -159,6 +161,8 @@ TEST(DeltaTBoxes, OnlyWhatTheReaderAccepts) {
   EXPECT_EQ(DeltaTYearOfBox(" 2005.5 "), "2005");
   EXPECT_EQ(DeltaTYearOfBox("-500.5"), "-500");
   EXPECT_EQ(DeltaTYearOfBox("+2000"), "+2000");
+  EXPECT_EQ(DeltaTYearOfBox("2005."), "2005");
+  EXPECT_EQ(DeltaTYearOfBox(" 1.5e3 "), "1.5e3");  // 1500, not year 1
 }
 
 TEST(SaveDeltaTTables, YearsOfEveryLengthInTimeOrder) {
