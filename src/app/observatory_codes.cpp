@@ -64,37 +64,6 @@ ObservatorySite SiteOfRecord(const ObservatoryRecord& record) {
 
 namespace {
 
-// The records of the file as they stand, and the messages of those that cannot be a site.
-ObservatoryTable ReadRecords(const fs::path& path, std::string* warning, std::vector<size_t>& damagedCodes,
-                             std::vector<std::string>& damaged) {
-  ObservatoryTable table{};
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return table;
-  std::optional<std::string> bytes = ReadFile(path);
-  if (!bytes) {
-    if (warning) *warning = "The file of observatory codes " + DisplayName(path) + " cannot be read.";
-    return table;
-  }
-  const size_t whole = kObservatoryCodes * kObservatoryRecordLength;
-  if (warning && bytes->size() != whole)
-    *warning = "The file of observatory codes " + DisplayName(path) + " is " + std::to_string(bytes->size()) +
-               " bytes long instead of " + std::to_string(whole) +
-               ": the codes it does not hold read as zeros, and saving writes the whole file again.";
-  const size_t n = std::min(bytes->size(), whole) / kObservatoryRecordLength;
-  for (size_t k = 0; k < n; ++k) {
-    table[k] = ObservatoryRecord::FromBytes(reinterpret_cast<const unsigned char*>(bytes->data()) +
-                                            k * kObservatoryRecordLength);
-    std::string field, text;
-    const std::string fault = ObservatoryRecordFault(table[k], &field, &text);
-    if (fault.empty()) continue;
-    damaged.push_back(DamagedFieldMessage(DisplayName(path) + ", record " + std::to_string(k + 1) + " (code " +
-                                              std::to_string(k) + ")",
-                                          field, text, fault));
-    damagedCodes.push_back(k);
-  }
-  return table;
-}
-
 // The one message of the records that cannot be a site: left out by the readers, kept as
 // they stand by the editor.
 void TellDamaged(const std::vector<std::string>& damaged, bool leftOut, std::string* warning) {
@@ -109,23 +78,47 @@ void TellDamaged(const std::vector<std::string>& damaged, bool leftOut, std::str
               ListedLines(damaged);
 }
 
-}  // namespace
-
-ObservatoryTable ReadObservatoryTable(const fs::path& path, std::string* warning) {
-  std::vector<size_t> codes;
+// The records of the file, those that cannot be a site named in one message and, when
+// `leftOut`, read as no site (all zeros); else kept as they stand.
+ObservatoryTable ReadRecords(const fs::path& path, std::string* warning, bool leftOut) {
+  ObservatoryTable table{};
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return table;
+  std::optional<std::string> bytes = ReadFile(path);
+  if (!bytes) {
+    if (warning) *warning = "The file of observatory codes " + DisplayName(path) + " cannot be read.";
+    return table;
+  }
+  const size_t whole = kObservatoryCodes * kObservatoryRecordLength;
+  if (warning && bytes->size() != whole)
+    *warning = "The file of observatory codes " + DisplayName(path) + " is " + std::to_string(bytes->size()) +
+               " bytes long instead of " + std::to_string(whole) +
+               ": the codes it does not hold read as zeros, and saving writes the whole file again.";
+  const size_t n = std::min(bytes->size(), whole) / kObservatoryRecordLength;
   std::vector<std::string> damaged;
-  ObservatoryTable table = ReadRecords(path, warning, codes, damaged);
-  for (size_t k : codes) table[k] = ObservatoryRecord{};  // left out: no site for the code
-  TellDamaged(damaged, true, warning);
+  for (size_t k = 0; k < n; ++k) {
+    table[k] = ObservatoryRecord::FromBytes(reinterpret_cast<const unsigned char*>(bytes->data()) +
+                                            k * kObservatoryRecordLength);
+    std::string field, text;
+    const std::string fault = ObservatoryRecordFault(table[k], &field, &text);
+    if (fault.empty()) continue;
+    damaged.push_back(DamagedFieldMessage(DisplayName(path) + ", record " + std::to_string(k + 1) + " (code " +
+                                              std::to_string(k) + ")",
+                                          field, text, fault));
+    if (leftOut) table[k] = ObservatoryRecord{};  // no site for the code
+  }
+  TellDamaged(damaged, leftOut, warning);
   return table;
 }
 
+}  // namespace
+
+ObservatoryTable ReadObservatoryTable(const fs::path& path, std::string* warning) {
+  return ReadRecords(path, warning, true);
+}
+
 ObservatoryTable ReadObservatoryRecords(const fs::path& path, std::string* warning) {
-  std::vector<size_t> codes;
-  std::vector<std::string> damaged;
-  ObservatoryTable table = ReadRecords(path, warning, codes, damaged);
-  TellDamaged(damaged, false, warning);
-  return table;
+  return ReadRecords(path, warning, false);
 }
 
 ObservatoryTable ReadObservatoryFile(std::string* warning) {
