@@ -15,18 +15,11 @@ using namespace tarven;
 
 namespace {
 
-bool SameYearly(const std::vector<DeltaTTableData::Yearly>& a, const std::vector<DeltaTTableData::Yearly>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].year != b[i].year || a[i].deltaT != b[i].deltaT) return false;
-  return true;
+bool Same(const DeltaTTableData::Yearly& a, const DeltaTTableData::Yearly& b) {
+  return a.year == b.year && a.deltaT == b.deltaT;
 }
-
-bool SameLeaps(const std::vector<DeltaTTableData::Leap>& a, const std::vector<DeltaTTableData::Leap>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (a[i].year != b[i].year || a[i].taiMinusUtc != b[i].taiMinusUtc || a[i].dUT1 != b[i].dUT1) return false;
-  return true;
+bool Same(const DeltaTTableData::Leap& a, const DeltaTTableData::Leap& b) {
+  return a.year == b.year && a.taiMinusUtc == b.taiMinusUtc && a.dUT1 == b.dUT1;
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> lines) {
@@ -49,31 +42,34 @@ std::string ListOrderText(std::vector<std::string> lines, bool deltaT) {
   return out;
 }
 
+// One table's round trip: `part` read as `file` by the table's reader (fault, editor's
+// lines, Save's text and the values the model takes).
+template <typename Values>
+void RoundTrip(std::string_view part, const char* file, bool deltaT,
+               std::string (*fault)(std::string_view, std::string_view),
+               std::vector<std::string> (*editorLines)(std::string_view, std::string_view, std::vector<std::string>*),
+               std::string (*fileText)(const std::vector<std::string>&), Values (*values)(std::string_view)) {
+  const std::string text(WithoutByteOrderMark(part));
+  if (!fault(text, file).empty()) return;
+  const std::vector<std::string> lines = editorLines(text, file, nullptr);
+  const Values read = values(text);
+  for (const std::string& saved : {fileText(lines), ListOrderText(lines, deltaT)}) {
+    if (!fault(saved, file).empty()) std::abort();
+    const Values again = values(saved);
+    if (!std::equal(again.begin(), again.end(), read.begin(), read.end(),
+                    [](const auto& a, const auto& b) { return Same(a, b); }))
+      std::abort();
+  }
+  if (Sorted(editorLines(fileText(lines), file, nullptr)) != Sorted(lines)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = fuzz::Parts(data, size, 2);
-  const std::string deltaT(WithoutByteOrderMark(parts[0]));
-  if (DeltaTTextFault(deltaT, "DeltaT.dat").empty()) {
-    const std::vector<std::string> lines = DeltaTEditorLines(deltaT, "DeltaT.dat");
-    const auto values = YearlyDeltaT(deltaT);
-    for (const std::string& saved : {DeltaTFileText(lines), ListOrderText(lines, true)}) {
-      if (!DeltaTTextFault(saved, "DeltaT.dat").empty()) std::abort();
-      if (!SameYearly(YearlyDeltaT(saved), values)) std::abort();
-    }
-    if (Sorted(DeltaTEditorLines(DeltaTFileText(lines), "DeltaT.dat")) != Sorted(lines)) std::abort();
-  }
-  if (parts.size() > 1) {
-    const std::string deltaTA(WithoutByteOrderMark(parts[1]));
-    if (DeltaTATextFault(deltaTA, "DeltaTA.dat").empty()) {
-      const std::vector<std::string> lines = DeltaTAEditorLines(deltaTA, "DeltaTA.dat");
-      const auto values = LeapSecondEntries(deltaTA);
-      for (const std::string& saved : {DeltaTAFileText(lines), ListOrderText(lines, false)}) {
-        if (!DeltaTATextFault(saved, "DeltaTA.dat").empty()) std::abort();
-        if (!SameLeaps(LeapSecondEntries(saved), values)) std::abort();
-      }
-      if (Sorted(DeltaTAEditorLines(DeltaTAFileText(lines), "DeltaTA.dat")) != Sorted(lines)) std::abort();
-    }
-  }
+  RoundTrip(parts[0], "DeltaT.dat", true, DeltaTTextFault, DeltaTEditorLines, DeltaTFileText, YearlyDeltaT);
+  if (parts.size() > 1)
+    RoundTrip(parts[1], "DeltaTA.dat", false, DeltaTATextFault, DeltaTAEditorLines, DeltaTAFileText,
+              LeapSecondEntries);
   return 0;
 }
