@@ -328,7 +328,7 @@ const QStringList kEscapeLeavesOpen = {
 const char* const kLaptopScreens[] = {"1366x768", "1024x768"};
 // The height a window manager's title bar and lower border add to a window (the offscreen
 // platform draws a 2-pixel border).
-constexpr int kTitleBar = 36;
+constexpr int kTitleBar = testing::kTitleBarAllowance + testing::kBorderAllowance;
 
 QScreen* ScreenNamed(const QString& name) {
   for (QScreen* s : QGuiApplication::screens())
