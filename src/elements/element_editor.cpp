@@ -63,33 +63,8 @@ bool Read(const fs::path& path, std::vector<ElementRecord>& records, ElementFile
   return false;
 }
 
-}  // namespace
-
-namespace {
-
-// The boxes of a record before a or q is completed.
-ElementBoxes ShownBoxes(const ElementRecord& r) {
-  ElementBoxes b;
-  b.Name = r.Number + r.Name;
-  b.Equinox = r.Equinox;
-  b.Year = r.EpochYear;
-  b.Month = r.EpochMonth;
-  b.Day = WithoutBlanks(r.EpochDay);
-  b.MA = r.MeanAnomaly;
-  b.Peri = r.ArgOfPerihelion;
-  b.Node = r.AscendingNode;
-  b.I = r.Inclination;
-  b.E = r.Eccentricity;
-  b.A = r.SemiMajorAxis;
-  b.Q = r.PerihelionDistance;
-  b.Dia = r.Diameter;
-  b.H = r.MagnitudeH;
-  b.G = r.SlopeG;
-  b.LogR = r.LogRCoefficient;
-  return b;
-}
-
-// Each box with the record's field it shows and the field's width.
+// Each box with the record's field it shows and the field's width (the name box and the
+// diameter box aside).
 struct BoxField {
   std::string ElementBoxes::*box;
   std::string ElementRecord::*field;
@@ -111,6 +86,16 @@ constexpr BoxField kBoxFields[] = {
     {&ElementBoxes::LogR, &ElementRecord::LogRCoefficient, ElementRecord::kLogRCoefficient},
     {&ElementBoxes::G, &ElementRecord::SlopeG, ElementRecord::kSlopeG},
 };
+
+// The boxes of a record before a or q is completed.
+ElementBoxes ShownBoxes(const ElementRecord& r) {
+  ElementBoxes b;
+  b.Name = r.Number + r.Name;
+  for (const BoxField& f : kBoxFields) b.*f.box = r.*f.field;
+  b.Day = WithoutBlanks(r.EpochDay);
+  b.Dia = r.Diameter;
+  return b;
+}
 
 }  // namespace
 

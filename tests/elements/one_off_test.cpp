@@ -36,6 +36,12 @@ OneOffBoxes HD123() {
   return b;
 }
 
+// `line` with its columns from..(from + size - 1) replaced by `text`.
+std::string WithColumns(std::string line, size_t from, std::string_view text) {
+  line.replace(from - 1, text.size(), text);
+  return line;
+}
+
 }  // namespace
 
 TEST(OneOffLine, EncodesTheWorkedExampleColumnByColumn) {
@@ -214,12 +220,7 @@ TEST(OneOffList, ALineOfAnotherLengthIsDamage) {
 TEST(OneOffList, ALineWithADamagedFieldIsNamed) {
   const std::string good = EncodeOneOffLine(HD123());
   EXPECT_EQ(OneOffLineProblem(good, "list.dat", 1), "");
-  // The line with columns from..(from + size - 1) replaced.
-  auto with = [&](size_t from, std::string text) {
-    std::string line = good;
-    line.replace(from - 1, text.size(), text);
-    return line;
-  };
+  auto with = [&](size_t from, std::string_view text) { return WithColumns(good, from, text); };
   const struct {
     std::string line;
     const char* says;  // "" when sound
@@ -305,11 +306,7 @@ TEST(OneOffBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
 // back by Replace with the same values: the same text where the editor's forms allow.
 TEST(OneOffRoundTrip, ALineTheReaderTakesComesBackWithItsValues) {
   const std::string aldebaran = "Aldebaran HIP 21421   43555.2386 .004412  +163033.484 -.18894  .0489  0.87  2.42";
-  auto with = [&](size_t from, std::string text) {
-    std::string line = aldebaran;
-    line.replace(from - 1, text.size(), text);
-    return line;
-  };
+  auto with = [&](size_t from, std::string_view text) { return WithColumns(aldebaran, from, text); };
   const struct {
     std::string line;
     std::string written;  // "" when the same text

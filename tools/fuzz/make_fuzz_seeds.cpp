@@ -342,17 +342,9 @@ void Events() {
 // line ends, trailing blanks removed, no line end after the last line, and a UTF-8
 // byte-order mark before it all.
 std::string AsEdited(std::string_view text) {
-  std::string out = "\xEF\xBB\xBF";
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-    if (at > 0) out += '\n';
-    out += line;
-    at = end + 1;
-  }
+  std::string out(kByteOrderMark);
+  const std::vector<std::string> lines = SplitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? "\n" : "") + TrimRight(lines[i]);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
+#include <QSet>
 #include <QShortcut>
 #include <QWidget>
 
@@ -42,14 +43,45 @@ class ShortcutPriority : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ActionAdded || type == QEvent::ActionChanged || type == QEvent::ChildAdded) {
+      gathered_ = false;  // a new or changed item, or a new key object, may bring a key
+      return false;
+    }
     if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType()) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!IsAnyShortcut(key->keyCombination())) return false;
     const QWidget* window = static_cast<QWidget*>(watched)->window();
     if (window->windowType() == Qt::Popup) return false;  // an open menu or list takes its own keys
-    const auto* key = static_cast<QKeyEvent*>(event);
     if (WindowShortcutKey(window, key->keyCombination()) == ShortcutKey::None) return false;
     if (type == QEvent::ShortcutOverride) event->ignore();
     return true;
   }
+
+ private:
+  // True when `key` is the shortcut of some item or key object of some widget of the
+  // program: the keys are gathered again at the first key after items or objects were
+  // added or changed (typing into a box changes none), so that a key that is no shortcut
+  // anywhere, as almost every key typed, is passed on without a look through its window.
+  // A key object (QShortcut) is taken with the keys it has by then.
+  bool IsAnyShortcut(QKeyCombination key) {
+    if (!gathered_) {
+      keys_.clear();
+      const auto add = [this](const QList<QKeySequence>& sequences) {
+        for (const QKeySequence& k : sequences)
+          if (k.count() == 1) keys_.insert(k[0].toCombined());
+      };
+      for (const QWidget* w : QApplication::allWidgets()) {
+        for (const QAction* a : w->actions()) add(a->shortcuts());
+        for (const QObject* child : w->children())
+          if (const auto* s = qobject_cast<const QShortcut*>(child)) add(s->keys());
+      }
+      gathered_ = true;
+    }
+    return keys_.contains(key.toCombined());
+  }
+
+  bool gathered_ = false;
+  QSet<int> keys_;
 };
 
 }  // namespace

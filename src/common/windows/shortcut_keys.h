@@ -5,7 +5,9 @@
 // on every platform: on X11 a line edit would otherwise take Ctrl+U as "delete the line",
 // Ctrl+K as "cut to the end", and everywhere Ctrl+C, Ctrl+V as its own copy and paste. The
 // key of an item that is disabled or hidden does nothing. One application-wide event filter
-// does it for every window of the program.
+// does it for every window of the program; a key that is no shortcut anywhere in the program
+// passes it at once. A key object (QShortcut) counts with the keys it has been given by the
+// first key pressed after it was made.
 #include <QKeyCombination>
 
 class QWidget;

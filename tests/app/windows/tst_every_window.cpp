@@ -328,7 +328,7 @@ const QStringList kEscapeLeavesOpen = {
 const char* const kLaptopScreens[] = {"1366x768", "1024x768"};
 // The height a window manager's title bar and lower border add to a window (the offscreen
 // platform draws a 2-pixel border).
-constexpr int kTitleBar = 36;
+constexpr int kTitleBar = testing::kTitleBarAllowance + testing::kBorderAllowance;
 
 QScreen* ScreenNamed(const QString& name) {
   for (QScreen* s : QGuiApplication::screens())
@@ -500,6 +500,12 @@ class EveryWindow : public QObject {
     made_ = c.make(surroundings_);
     return made_;
   }
+  // The window of the row, made afresh and brought into the row's state.
+  QWidget* MakeInItsState(const WindowCase& c) {
+    QWidget* w = Make(c);
+    if (w && c.prepare) c.prepare(w);
+    return w;
+  }
 
   // Rows of the windows as they open, and with `states` of the windows in other states.
   static std::vector<WindowCase> Cases(bool states) {
@@ -563,9 +569,8 @@ class EveryWindow : public QObject {
   void accessLettersLeadToOneCommand() {
     QFETCH(int, index);
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
-    QWidget* w = Make(c);
+    QWidget* w = MakeInItsState(c);
     QVERIFY(w);
-    if (c.prepare) c.prepare(w);
     const QStringList clashes = AccessLetterClashes(w);
     QVERIFY2(clashes.isEmpty(), qPrintable(QString(c.name) + ":\n  " + clashes.join("\n  ")));
   }
@@ -646,9 +651,8 @@ class EveryWindow : public QObject {
   void shortcutsRunWhicheverBoxHasTheFocus() {
     QFETCH(int, index);
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
-    QWidget* w = Make(c);
+    QWidget* w = MakeInItsState(c);
     QVERIFY(w);
-    if (c.prepare) c.prepare(w);
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));

@@ -2,12 +2,9 @@
 // 1366 x 768 and 1024 x 768, each with a task bar of 40 pixels, and 1366 x 768 with its
 // text at 125 % (a window sees 1093 x 582 pixels of it). On each the window opens centred
 // inside the available area, with room for a title bar, and every control can be reached,
-// in the browsing, editing and marking modes. The screens are the offscreen platform's, set
-// up before the application starts, so that the test sees the same on every platform.
-#include <QFile>
+// in the browsing, editing and marking modes (the screens of support/laptop_screens.h).
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/files.h"
@@ -15,16 +12,11 @@
 #include "common/prompts.h"
 #include "components/element_record.h"
 #include "elements/windows/frmAsteroids.h"
+#include "support/laptop_screens.h"
 #include "support/temp_folder.h"
 #include "support/window_placement.h"
 
 using namespace tarven;
-
-namespace {
-
-constexpr int kTaskBar = 40;
-
-}  // namespace
 
 class TestElementEditorScreens : public QObject {
   Q_OBJECT
@@ -46,15 +38,13 @@ class TestElementEditorScreens : public QObject {
     QCOMPARE(screens.size(), 3);
     for (QScreen* screen : screens) {
       const QRect area = screen->availableGeometry();
-      const bool scaled = screen->devicePixelRatio() > 1;
-      QCOMPARE(area.height(), scaled ? (768 - kTaskBar) * 96 / 120 : 768 - kTaskBar);
+      QCOMPARE(area.height(), testing::LaptopAvailableHeight(screen));
       frmAsteroids w;
       w.move(screen->geometry().topLeft() + QPoint(20, 20));  // opened on this screen
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
       QCOMPARE(w.screen(), screen);
-      const QString where =
-          QString("%1 x 768%2: ").arg(scaled ? 1366 : screen->geometry().width()).arg(scaled ? " at 125 %" : "");
+      const QString where = testing::LaptopScreenName(screen) + ": ";
       QVERIFY2(testing::CentringProblem(&w).isEmpty(), qPrintable(where + testing::CentringProblem(&w)));
       auto check = [&](const QString& state) {
         QCoreApplication::processEvents();
@@ -79,24 +69,6 @@ class TestElementEditorScreens : public QObject {
   std::unique_ptr<ScriptedPrompts> prompts_;
 };
 
-int main(int argc, char** argv) {
-  // Three screens side by side; the offscreen platform's available area is its whole
-  // screen, so the task bar is left out of the screens' height.
-  QTemporaryDir dir;
-  const QString config = dir.filePath("screens.json");
-  QFile file(config);
-  if (!file.open(QIODevice::WriteOnly)) return 2;
-  file.write(QString(R"({"screens": [
-      {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": %1, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-      {"name": "small", "x": 1366, "y": 0, "width": 1024, "height": %1, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-      {"name": "laptop at 125 %", "x": 2390, "y": 0, "width": 1366, "height": %1, "logicalDpi": 120, "logicalBaseDpi": 96, "dpr": 1}]})")
-                 .arg(768 - kTaskBar)
-                 .toUtf8());
-  file.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-  QApplication app(argc, argv);
-  TestElementEditorScreens test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return testing::RunOnLaptopScreens<TestElementEditorScreens>(argc, argv); }
 
 #include "tst_frmasteroids_screens.moc"
