@@ -239,7 +239,6 @@ bool StarCatalogue::ReadZoneIndex(const fs::path& index) {
     }
   }
   index_ = std::move(entries);
-  indexPath_ = index;
   return true;
 }
 
@@ -252,7 +251,6 @@ void StarCatalogue::Close() {
   stars_.Close();
   Recycle(std::move(index_));
   index_.clear();
-  indexPath_.clear();
 }
 
 std::optional<int32_t> StarCatalogue::StarIndexEntryAt(int64_t number) const {

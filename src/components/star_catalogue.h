@@ -224,7 +224,6 @@ class StarCatalogue {
   bool ReadZoneIndex(const fs::path& index);
 
   RecordFile stars_;
-  fs::path indexPath_;
   std::vector<int32_t> index_;  // the zone index, checked; empty when opened without it
   bool missing_ = false;
   int64_t count_ = 0;
