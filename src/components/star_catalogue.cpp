@@ -136,15 +136,21 @@ bool StarPMRAWithinLimit(const StarRecord& s) {
   return std::fabs(double{s.PMRA}) * c <= kStarProperMotionLimit;
 }
 
+std::string DamagedRecordField(const fs::path& file, int64_t record, std::span<const RecordField> fields) {
+  const std::string where = DisplayName(file) + ", record " + std::to_string(record);
+  for (const RecordField& f : fields) {
+    if (f.value >= f.lo && f.value <= f.hi) continue;  // false for NaN
+    const std::string text = ShortNumberText(f.value);
+    return DamagedFieldMessage(where, f.name, text, NumberFieldFault(text, f.lo, f.hi));
+  }
+  return where + " is damaged.";
+}
+
 std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRecord& s) {
-  struct Field {
-    const char* name;
-    double value, lo, hi;
-  };
   const double dec = s.Dec / double{kUnitsPerDegree};
   const double cosDec = std::cos(std::clamp(dec, -90.0, 90.0) / 57.2957795130825);
   const double pmRALimit = kStarProperMotionLimit / std::max(cosDec, 1e-9);
-  const Field fields[] = {
+  const RecordField fields[] = {
       {"RA (degrees)", s.RADegrees(), 0, 360},
       {"Dec (degrees)", dec, -90, 90},
       {"PMRA (arcseconds a year)", s.PMRA, -pmRALimit, pmRALimit},
@@ -153,13 +159,7 @@ std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRe
       {"MagV", s.MagV / 100.0, kBrightestStarMagnitude / 100.0, kFaintestStarMagnitude / 100.0},
       {"MagB", s.MagB / 100.0, kBrightestStarMagnitude / 100.0, kFaintestStarMagnitude / 100.0},
   };
-  const std::string where = DisplayName(file) + ", record " + std::to_string(record);
-  for (const Field& f : fields) {
-    if (f.value >= f.lo && f.value <= f.hi) continue;  // false for NaN
-    const std::string text = ShortNumberText(f.value);
-    return DamagedFieldMessage(where, f.name, text, NumberFieldFault(text, f.lo, f.hi));
-  }
-  return where + " is damaged.";
+  return DamagedRecordField(file, record, fields);
 }
 
 std::string DamagedStarsMessage(const std::vector<std::string>& records, std::string_view what) {

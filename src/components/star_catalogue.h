@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,16 @@ inline bool IsSoundStar(const StarRecord& s) {
                           static_cast<unsigned>(std::fabs(s.PMDec) <= kStarProperMotionLimit);
   return fields != 0 && (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s));
 }
+// One field of a catalogue record as a damaged record is named by it: the field's name,
+// its value and the values it can hold.
+struct RecordField {
+  const char* name;
+  double value, lo, hi;
+};
+// The first of `fields` outside its values (NaN lies outside any) as record `record` of
+// `file` is named by it, in the one wording of a damaged field; "<file>, record <record>
+// is damaged." when every field lies within.
+std::string DamagedRecordField(const fs::path& file, int64_t record, std::span<const RecordField> fields);
 // What to do about a damaged catalogue file, the last sentence of every such message.
 inline constexpr const char* kInstallCatalogueAgain = "Install the star catalogue again.";
 // The first field of damaged record `record` of `file` that no star can have, in the one
