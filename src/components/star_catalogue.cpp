@@ -297,6 +297,21 @@ bool StarCatalogue::ReadStars(int64_t first, int64_t last, std::vector<StarRecor
   return true;
 }
 
+bool StarCatalogue::ReadSoundStars(int64_t first, int64_t last, std::vector<StarRecord>& out,
+                                   std::vector<std::string>& damaged) const {
+  if (!ReadStars(first, last, out)) return false;
+  const int64_t from = std::max<int64_t>(first, 1);
+  size_t kept = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (IsSoundStar(out[i]))
+      out[kept++] = out[i];
+    else
+      damaged.push_back(DamagedStarRecord(stars_.Path(), from + static_cast<int64_t>(i), out[i]));
+  }
+  out.resize(kept);
+  return true;
+}
+
 bool StarCatalogue::ReadRowSpan(int row, int k0, int k1, std::vector<StarRecord>& out) const {
   out.clear();
   auto start = StarIndexEntry(row, k0);

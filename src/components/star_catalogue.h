@@ -224,6 +224,10 @@ class StarCatalogue {
   // Records first..last, both included, in one read; a first of 0 is read as 1, and the
   // span ends at the last record of the file (nothing is invented past it).
   bool ReadStars(int64_t first, int64_t last, std::vector<StarRecord>& out) const;
+  // ReadStars less the damaged records (IsSoundStar): each is left out of `out` and named
+  // at the end of `damaged` (DamagedStarRecord), in record order.
+  bool ReadSoundStars(int64_t first, int64_t last, std::vector<StarRecord>& out,
+                      std::vector<std::string>& damaged) const;
   // The records of row `row` from index entry (row, k0) to entry (row, k1), both included:
   // the stars of that band whose right ascension lies from k0 to k1 degrees, plus the
   // record at the end of the span, which callers filter by position.
