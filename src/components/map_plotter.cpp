@@ -626,19 +626,13 @@ void MapPlotter::DrawStarChart(float ra0, float dec0, float centreX, float centr
             continue;
           }
           if (*end <= *first) continue;
-          if (!cat.ReadStars(*first, *end - 1, span)) {
+          if (!cat.ReadSoundStars(*first, *end - 1, span, damaged)) {
             problem = cat.error();
             continue;
           }
-          for (size_t i = 0; i < span.size(); ++i) {
-            const StarRecord& s = span[i];
-            if (!IsSoundStar(s)) {
-              damaged.push_back(DamagedStarRecord(cat.StarsPath(), std::max(*first, 1) + static_cast<int64_t>(i), s));
-              continue;
-            }
+          for (const StarRecord& s : span)
             stars.push_back({s.RADegrees() / kDeg, s.DecDegrees() / kDeg,
                              static_cast<float>((visual != 0 ? s.MagV : s.MagB) / 100.0)});
-          }
         }
     }
     if (problem.empty()) problem = DamagedStarsMessage(damaged, "the chart");

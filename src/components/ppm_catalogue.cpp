@@ -129,22 +129,12 @@ bool PPMStarRecord::IsSound() const {
 }
 
 std::string DamagedPPMStarRecord(const fs::path& file, int64_t record, const PPMStarRecord& star) {
-  struct Field {
-    const char* name;
-    double value, lo, hi;
-  };
-  const Field fields[] = {
+  const RecordField fields[] = {
       {"RA (hours)", star.RAHours(), 0, 24},
       {"Dec (degrees)", star.DecDegrees(), -90, 90},
       {"magnitude", star.Magnitude(), kBrightestMagCode / 10.0 - 10, 255 / 10.0 - 10},
   };
-  const std::string where = DisplayName(file) + ", record " + std::to_string(record);
-  for (const Field& f : fields) {
-    if (f.value >= f.lo && f.value <= f.hi) continue;
-    const std::string text = ShortNumberText(f.value);
-    return DamagedFieldMessage(where, f.name, text, NumberFieldFault(text, f.lo, f.hi));
-  }
-  return where + " is damaged.";
+  return DamagedRecordField(file, record, fields);
 }
 
 int PPMStarRecord::PMRACode() const { return 100 * Bytes[4] + Bytes[5] - kPMCodeOffset; }

@@ -136,15 +136,21 @@ bool StarPMRAWithinLimit(const StarRecord& s) {
   return std::fabs(double{s.PMRA}) * c <= kStarProperMotionLimit;
 }
 
+std::string DamagedRecordField(const fs::path& file, int64_t record, std::span<const RecordField> fields) {
+  const std::string where = DisplayName(file) + ", record " + std::to_string(record);
+  for (const RecordField& f : fields) {
+    if (f.value >= f.lo && f.value <= f.hi) continue;  // false for NaN
+    const std::string text = ShortNumberText(f.value);
+    return DamagedFieldMessage(where, f.name, text, NumberFieldFault(text, f.lo, f.hi));
+  }
+  return where + " is damaged.";
+}
+
 std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRecord& s) {
-  struct Field {
-    const char* name;
-    double value, lo, hi;
-  };
   const double dec = s.Dec / double{kUnitsPerDegree};
   const double cosDec = std::cos(std::clamp(dec, -90.0, 90.0) / 57.2957795130825);
   const double pmRALimit = kStarProperMotionLimit / std::max(cosDec, 1e-9);
-  const Field fields[] = {
+  const RecordField fields[] = {
       {"RA (degrees)", s.RADegrees(), 0, 360},
       {"Dec (degrees)", dec, -90, 90},
       {"PMRA (arcseconds a year)", s.PMRA, -pmRALimit, pmRALimit},
@@ -153,13 +159,7 @@ std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRe
       {"MagV", s.MagV / 100.0, kBrightestStarMagnitude / 100.0, kFaintestStarMagnitude / 100.0},
       {"MagB", s.MagB / 100.0, kBrightestStarMagnitude / 100.0, kFaintestStarMagnitude / 100.0},
   };
-  const std::string where = DisplayName(file) + ", record " + std::to_string(record);
-  for (const Field& f : fields) {
-    if (f.value >= f.lo && f.value <= f.hi) continue;  // false for NaN
-    const std::string text = ShortNumberText(f.value);
-    return DamagedFieldMessage(where, f.name, text, NumberFieldFault(text, f.lo, f.hi));
-  }
-  return where + " is damaged.";
+  return DamagedRecordField(file, record, fields);
 }
 
 std::string DamagedStarsMessage(const std::vector<std::string>& records, std::string_view what) {
@@ -239,7 +239,6 @@ bool StarCatalogue::ReadZoneIndex(const fs::path& index) {
     }
   }
   index_ = std::move(entries);
-  indexPath_ = index;
   return true;
 }
 
@@ -252,7 +251,6 @@ void StarCatalogue::Close() {
   stars_.Close();
   Recycle(std::move(index_));
   index_.clear();
-  indexPath_.clear();
 }
 
 std::optional<int32_t> StarCatalogue::StarIndexEntryAt(int64_t number) const {
@@ -296,6 +294,21 @@ bool StarCatalogue::ReadStars(int64_t first, int64_t last, std::vector<StarRecor
     return Fail("The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.");
   out.reserve(static_cast<size_t>(n));
   for (int64_t i = 0; i < n; ++i) out.push_back(StarRecord::FromBytes(buf.data() + i * kStarRecordLength));
+  return true;
+}
+
+bool StarCatalogue::ReadSoundStars(int64_t first, int64_t last, std::vector<StarRecord>& out,
+                                   std::vector<std::string>& damaged) const {
+  if (!ReadStars(first, last, out)) return false;
+  const int64_t from = std::max<int64_t>(first, 1);
+  size_t kept = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (IsSoundStar(out[i]))
+      out[kept++] = out[i];
+    else
+      damaged.push_back(DamagedStarRecord(stars_.Path(), from + static_cast<int64_t>(i), out[i]));
+  }
+  out.resize(kept);
   return true;
 }
 

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,6 +136,16 @@ inline bool IsSoundStar(const StarRecord& s) {
                           static_cast<unsigned>(std::fabs(s.PMDec) <= kStarProperMotionLimit);
   return fields != 0 && (std::fabs(s.PMRA) <= kStarProperMotionLimit || StarPMRAWithinLimit(s));
 }
+// One field of a catalogue record as a damaged record is named by it: the field's name,
+// its value and the values it can hold.
+struct RecordField {
+  const char* name;
+  double value, lo, hi;
+};
+// The first of `fields` outside its values (NaN lies outside any) as record `record` of
+// `file` is named by it, in the one wording of a damaged field; "<file>, record <record>
+// is damaged." when every field lies within.
+std::string DamagedRecordField(const fs::path& file, int64_t record, std::span<const RecordField> fields);
 // What to do about a damaged catalogue file, the last sentence of every such message.
 inline constexpr const char* kInstallCatalogueAgain = "Install the star catalogue again.";
 // The first field of damaged record `record` of `file` that no star can have, in the one
@@ -213,6 +224,10 @@ class StarCatalogue {
   // Records first..last, both included, in one read; a first of 0 is read as 1, and the
   // span ends at the last record of the file (nothing is invented past it).
   bool ReadStars(int64_t first, int64_t last, std::vector<StarRecord>& out) const;
+  // ReadStars less the damaged records (IsSoundStar): each is left out of `out` and named
+  // at the end of `damaged` (DamagedStarRecord), in record order.
+  bool ReadSoundStars(int64_t first, int64_t last, std::vector<StarRecord>& out,
+                      std::vector<std::string>& damaged) const;
   // The records of row `row` from index entry (row, k0) to entry (row, k1), both included:
   // the stars of that band whose right ascension lies from k0 to k1 degrees, plus the
   // record at the end of the span, which callers filter by position.
@@ -224,7 +239,6 @@ class StarCatalogue {
   bool ReadZoneIndex(const fs::path& index);
 
   RecordFile stars_;
-  fs::path indexPath_;
   std::vector<int32_t> index_;  // the zone index, checked; empty when opened without it
   bool missing_ = false;
   int64_t count_ = 0;

@@ -61,17 +61,12 @@ template <typename Keep>
 bool ScanRanges(const StarCatalogue& cat, const std::vector<RecordRange>& ranges, Keep keep, CatalogueLookup& r) {
   std::vector<StarRecord> span;
   for (const RecordRange& range : MergeRanges(ranges)) {
-    if (!cat.ReadStars(range.First, range.Last, span)) {
+    if (!cat.ReadSoundStars(range.First, range.Last, span, r.damaged)) {
       r = Result(CatalogueLookup::Outcome::Failed, cat.error());
       return false;
     }
-    for (size_t i = 0; i < span.size(); ++i) {
-      if (!IsSoundStar(span[i])) {
-        r.damaged.push_back(DamagedStarRecord(cat.StarsPath(), range.First + static_cast<int64_t>(i), span[i]));
-        continue;
-      }
-      if (keep(span[i])) Found(r, span[i]);
-    }
+    for (const StarRecord& s : span)
+      if (keep(s)) Found(r, s);
   }
   return true;
 }

@@ -140,13 +140,8 @@ StarLookupResult LookUpTycho2(std::string_view tyc1Text, std::string_view tyc2Te
   std::vector<std::string> damaged;
   std::vector<StarRecord> stars;
   for (const RecordRange& range : *ranges) {
-    if (!catalogue.ReadStars(range.First, range.Last, stars)) return Failed(catalogue.error());
-    for (size_t i = 0; i < stars.size(); ++i) {
-      const StarRecord& s = stars[i];
-      if (!IsSoundStar(s)) {
-        damaged.push_back(DamagedStarRecord(catalogue.StarsPath(), std::max<int64_t>(range.First, 1) + static_cast<int64_t>(i), s));
-        continue;
-      }
+    if (!catalogue.ReadSoundStars(range.First, range.Last, stars, damaged)) return Failed(catalogue.error());
+    for (const StarRecord& s : stars) {
       if (!s.IsTycho2Numbered(wanted)) continue;
       // A blank or 0 component stands for component 1.
       if (t3 == s.Tyc3() || (t3 == 0 && s.Tyc3() == 1)) return Place(s, EventEpoch(date));

@@ -319,7 +319,7 @@ TEST(StarRecord, WhatAStarCanHold) {
       {"the fastest star", star([](StarRecord& s) { s.PMRA = -0.8f; s.PMDec = 10.3f; }), ""},
       {"no magnitude measured", star([](StarRecord& s) { s.MagB = 9999; }), ""},
       {"a parallax below 0 within its error", star([](StarRecord& s) { s.Parallax = -50; }), ""},
-      {"right ascension not a number", star([](StarRecord& s) { s.PMRA = nan; }),
+      {"proper motion in right ascension not a number", star([](StarRecord& s) { s.PMRA = nan; }),
        "the PMRA (arcseconds a year) field holds \"nan\", which is not a number."},
       {"infinite proper motion", star([](StarRecord& s) { s.PMDec = -inf; }),
        "the PMDec (arcseconds a year) field holds \"-inf\", which is not a number."},

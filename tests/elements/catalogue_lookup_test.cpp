@@ -215,7 +215,6 @@ const RegionQuery kAroundAldebaran{"4", "35", "55", "16", "30"};
 // backwards is refused (the box round Aldebaran once lost most of its stars in silence).
 TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
   using namespace tarven::testing;
-  const FilePatch hipparcos{"starcats/Hipparcos Index.dat", (kAldebaranHip - 1) * 4, ""};
   const struct {
     const char* what;
     FilePatch patch;
@@ -230,10 +229,9 @@ TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
       {"a declination of 0x7fffffff", AldebaranField(8, Int32Bytes(0x7fffffff)), CatalogueLookup::Outcome::Failed,
        CatalogueLookup::Outcome::Found,
        "record 213104: the Dec (degrees) field holds \"214.7483647\", which lies outside -90 to 90."},
-      {"a Hipparcos entry of -5", {hipparcos.file, hipparcos.offset, Int32Bytes(-5)},
-       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
-       "HIP 21421 points to record -5, outside the star catalogue"},
-      {"a Hipparcos entry naming another star", {hipparcos.file, hipparcos.offset, Int32Bytes(kAldebaranRecord + 1)},
+      {"a Hipparcos entry of -5", AldebaranHipparcosEntry(-5), CatalogueLookup::Outcome::Failed,
+       CatalogueLookup::Outcome::Found, "HIP 21421 points to record -5, outside the star catalogue"},
+      {"a Hipparcos entry naming another star", AldebaranHipparcosEntry(kAldebaranRecord + 1),
        CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found, "HIP 21421 points to record 213105 of "},
       {"index rows 72 to 74 set to record 500,000", ZoneIndexRowsRunningBackwards(), CatalogueLookup::Outcome::Found,
        CatalogueLookup::Outcome::Failed, "an index never runs backwards"},

@@ -125,17 +125,15 @@ TEST(HipparcosLookup, NumbersWithoutAStarAndMissingFiles) {
 // boxes), and what to do.
 TEST(HipparcosLookup, DamagedRecordsAndIndexEntriesFailNamingThem) {
   using namespace testing;
-  const uint64_t entry = (kAldebaranHip - 1) * 4;
   const struct {
     const char* what;
     FilePatch patch;
     const char* named;
   } cases[] = {
       {"a proper motion that is no number", AldebaranMotionNoNumber(), "Tycho2.dat, record 213104: the PMRA"},
-      {"an entry naming another star", {"starcats/Hipparcos Index.dat", entry, Int32Bytes(kAldebaranRecord + 1)},
+      {"an entry naming another star", AldebaranHipparcosEntry(kAldebaranRecord + 1),
        "HIP 21421 points to record 213105 of "},
-      {"an entry of -5", {"starcats/Hipparcos Index.dat", entry, Int32Bytes(-5)},
-       "HIP 21421 points to record -5, outside"},
+      {"an entry of -5", AldebaranHipparcosEntry(-5), "HIP 21421 points to record -5, outside"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

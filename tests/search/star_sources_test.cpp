@@ -17,13 +17,13 @@
 #include "app/jpl.h"
 #include "common/files.h"
 #include "common/prompts.h"
-#include "common/record_file.h"
 #include "common/text.h"
 #include "components/element_record.h"
 #include "search/asteroid_search.h"
 #include "search/event_record.h"
 #include "components/ppm_catalogue.h"
 #include "search/search_helpers.h"
+#include "support/damaged_catalogue.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -264,13 +264,11 @@ TEST(SampleStarSources, DamagedStarRecordsAreLeftOutAndToldOnce) {
   TempProgramFolder folder;
   AsteroidSearchRequest rq = HippoSearch(folder);
   OpenEphemeris();
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  std::string nanBytes(4, '\0');
-  PutFloatLE(reinterpret_cast<unsigned char*>(nanBytes.data()), nan);
 
-  // Tycho-2: record 105636 is HIP 30640.
+  // Tycho-2: record 105636 is HIP 30640; its PMRA made a number that is none.
   constexpr int64_t kHD44901 = 105636;
-  folder.Patch("starcats/Tycho2.dat", (kHD44901 - 1) * kStarRecordLength + 4, nanBytes);
+  folder.Patch("starcats/Tycho2.dat", testing::StarFieldOffset(kHD44901, 4),
+               testing::FloatBytes(std::numeric_limits<float>::quiet_NaN()));
   Recorder tycho;
   rq.outputFile = (folder.path() / "TYCHO.DAT").string();
   const AsteroidSearchResult t = SearchAsteroidsTycho2(rq, &tycho);

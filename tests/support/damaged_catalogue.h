@@ -50,6 +50,10 @@ inline FilePatch AldebaranField(size_t fieldOffset, std::string bytes) {
 inline FilePatch AldebaranMotionNoNumber() {
   return AldebaranField(4, FloatBytes(std::numeric_limits<float>::quiet_NaN()));
 }
+// Aldebaran's entry of the sample "Hipparcos Index.dat" pointing to record `record`.
+inline FilePatch AldebaranHipparcosEntry(int32_t record) {
+  return {"starcats/Hipparcos Index.dat", static_cast<uint64_t>(kAldebaranHip - 1) * 4, Int32Bytes(record)};
+}
 // Rows 72 to 74 of the sample's zone index (declinations +15 to +18 degrees, Aldebaran's
 // among them) all pointing to record 500,000, inside the catalogue but past the rows after
 // them: an index that runs backwards.

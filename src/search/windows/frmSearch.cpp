@@ -102,8 +102,9 @@ double BoxValue(const QLineEdit* box) { return Val(StdStr(box->text())); }
 constexpr double kMagnitudeLowest = -30, kMagnitudeHighest = 30;
 constexpr double kSeparationHighest = 180 * 60;
 
-// What a window manager adds around a window: a title bar, and borders.
-constexpr int kTitleBar = 32, kFrameBorder = 4;
+// The side borders a window manager adds to a window (the title bar and the lower border
+// are kFrameHeightAllowance).
+constexpr int kFrameBorder = 4;
 
 // Checks `button` of an exclusive group by hand, clearing the others, even the option of
 // another group.
@@ -426,7 +427,7 @@ void frmSearch::Build() {
   // Opens as large as its controls ask, within the screen (with room for a title bar and
   // borders): the scroll bars show only where the screen is too small for them.
   const QSize wanted = body->sizeHint() + QSize(0, menuBar->sizeHint().height());
-  const QSize room = AvailableArea(this).size() - QSize(2 * kFrameBorder, kTitleBar + kFrameBorder);
+  const QSize room = AvailableArea(this).size() - QSize(2 * kFrameBorder, kFrameHeightAllowance);
   resize(wanted.boundedTo(room));
   runTimer_ = new QTimer(this);
   runTimer_->setInterval(50);
@@ -791,7 +792,10 @@ void frmSearch::WaitForSearch() {
   loop.exec();
 }
 
-NumberBox frmSearch::EarthRadiiBox() const { return {txtEarthDist, "Earth radii", 1, 100, false}; }
+NumberBox frmSearch::EarthRadiiBox() const {
+  return {txtEarthDist, "Earth radii", static_cast<double>(UpDown1->minimum()), static_cast<double>(UpDown1->maximum()),
+          false};
+}
 
 bool frmSearch::AsteroidRangeSound() const {
   const SearchState& s = SearchValues();

@@ -22,10 +22,4 @@ std::optional<double> BoxNumber(const NumberBox& b) {
   return value;
 }
 
-bool BoxesHoldNumbers(std::initializer_list<NumberBox> boxes) {
-  for (const NumberBox& b : boxes)
-    if (!BoxNumber(b)) return false;
-  return true;
-}
-
 }  // namespace tarven

@@ -19,9 +19,6 @@ struct NumberBox {
 // its text selected), when it holds none within its limits.
 std::optional<double> BoxNumber(const NumberBox& b);
 
-// Every box in turn: false at the first that BoxNumber refuses.
-bool BoxesHoldNumbers(std::initializer_list<NumberBox> boxes);
-
 // Gives `box` the focus with its text selected (the box a message named).
 void ShowBox(QLineEdit* box);
 

@@ -3,31 +3,23 @@
 // x 582 pixels of it). On each the window opens centred inside the available area, with
 // room for a title bar, and every control can be reached (scrolled to where the screen is
 // too small for them all), in each of its modes, while a search reports long progress
-// texts, and in the appulse-only form. The screens are the offscreen platform's,
-// set up before the application starts, so that the test sees the same on every platform.
-#include <QFile>
+// texts, and in the appulse-only form (the screens of support/laptop_screens.h).
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/project.h"
 #include "common/prompts.h"
 #include "search/windows/frmSearch.h"
+#include "support/laptop_screens.h"
 #include "support/temp_folder.h"
 #include "support/window_placement.h"
 
 using namespace tarven;
-
-namespace {
-
-constexpr int kTaskBar = 40;
-
-}  // namespace
 
 class TestSearchWindowScreens : public QObject {
   Q_OBJECT
@@ -50,13 +42,10 @@ class TestSearchWindowScreens : public QObject {
     QCOMPARE(screens.size(), 3);
     for (QScreen* screen : screens) {
       const QRect area = screen->availableGeometry();
-      const bool scaled = screen->devicePixelRatio() > 1;
-      QCOMPARE(area.height(), scaled ? (768 - kTaskBar) * 96 / 120 : 768 - kTaskBar);
+      const bool scaled = testing::IsScaledLaptopScreen(screen);
+      QCOMPARE(area.height(), testing::LaptopAvailableHeight(screen));
       for (bool appulsesOnly : {false, true}) {
-        const QString where = QString("%1 x 768%2%3: ")
-                                  .arg(scaled ? 1366 : screen->geometry().width())
-                                  .arg(scaled ? " at 125 %" : "")
-                                  .arg(appulsesOnly ? ", appulses only" : "");
+        const QString where = testing::LaptopScreenName(screen) + (appulsesOnly ? ", appulses only: " : ": ");
         frmSearch w;
         w.move(screen->geometry().topLeft() + QPoint(20, 20));  // opened on this screen
         if (appulsesOnly) w.PrepareAppulsesOnly();
@@ -100,24 +89,6 @@ class TestSearchWindowScreens : public QObject {
   std::unique_ptr<ScriptedPrompts> prompts_;
 };
 
-int main(int argc, char** argv) {
-  // Three screens side by side; the offscreen platform's available area is its whole
-  // screen, so the task bar is left out of the screens' height.
-  QTemporaryDir dir;
-  const QString config = dir.filePath("screens.json");
-  QFile file(config);
-  if (!file.open(QIODevice::WriteOnly)) return 2;
-  file.write(QString(R"({"screens": [
-      {"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": %1, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-      {"name": "small", "x": 1366, "y": 0, "width": 1024, "height": %1, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
-      {"name": "laptop at 125 %", "x": 2390, "y": 0, "width": 1366, "height": %1, "logicalDpi": 120, "logicalBaseDpi": 96, "dpr": 1}]})")
-                 .arg(768 - kTaskBar)
-                 .toUtf8());
-  file.close();
-  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toUtf8());
-  QApplication app(argc, argv);
-  TestSearchWindowScreens test;
-  return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char** argv) { return testing::RunOnLaptopScreens<TestSearchWindowScreens>(argc, argv); }
 
 #include "tst_frmsearch_screens.moc"
