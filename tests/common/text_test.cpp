@@ -155,5 +155,24 @@ TEST(NumberFields, RangeBlankAndMessage) {
   EXPECT_EQ(QuotedFieldText(std::string(200000, '7')), std::string(40, '7') + "... (200000 characters)");
 }
 
+TEST(ListedLines, ShowsTheFirstTenThenHowManyMore) {
+  EXPECT_EQ(ListedLines({}), "");
+  EXPECT_EQ(ListedLines({"a", "b"}), "\na\nb");
+  std::vector<std::string> many;
+  for (int i = 1; i <= 36; ++i) many.push_back("Record " + std::to_string(i));
+  const std::string text = ListedLines(many);
+  EXPECT_NE(text.find("\nRecord 10\n... and 26 more"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Record 11"), std::string::npos);
+  EXPECT_EQ(ListedLines(many, 3), "\nRecord 1\nRecord 2\nRecord 3\n... and 33 more");
+}
+
+TEST(WithoutByteOrderMark, SkipsOnlyALeadingMark) {
+  EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF[Colour]"), "[Colour]");
+  EXPECT_EQ(WithoutByteOrderMark("[Colour]"), "[Colour]");
+  EXPECT_EQ(WithoutByteOrderMark("x\xEF\xBB\xBF"), "x\xEF\xBB\xBF");
+  EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB"), "\xEF\xBB");  // a Latin-1 text that only begins like one
+  EXPECT_EQ(WithoutByteOrderMark(""), "");
+}
+
 }  // namespace
 }  // namespace tarven
