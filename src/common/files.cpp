@@ -92,7 +92,7 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 
 std::optional<std::string> ReadTextFile(const fs::path& path) {
   auto text = ReadFile(path);
-  if (text && WithoutByteOrderMark(*text).size() != text->size()) text->erase(0, kByteOrderMark.size());
+  if (text) text->erase(0, text->size() - WithoutByteOrderMark(*text).size());
   return text;
 }
 

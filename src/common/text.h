@@ -104,7 +104,8 @@ std::string ListedLines(const std::vector<std::string>& lines, size_t shown = 10
 // The UTF-8 byte-order mark (EF BB BF) that some text editors write at the start of a file.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // `text` without a leading byte-order mark, so that a text file saved "as UTF-8" by such an
-// editor reads as the same file without it.
+// editor reads as the same file without it; an editor that kept the mark as text and wrote
+// its own before it leaves two, and every one of them is skipped.
 std::string_view WithoutByteOrderMark(std::string_view text);
 
 // Splits text into lines at CR LF, LF or CR; a final line end gives no empty last line.

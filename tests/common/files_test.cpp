@@ -65,6 +65,8 @@ TEST(ReadTextFile, SkipsAByteOrderMarkThatReadFileKeeps) {
   ASSERT_TRUE(WriteFileAtomically(path, "\xEF\xBB\xBF[Colour]\r\nPlot=0\r\n"));
   EXPECT_EQ(ReadTextFile(path), "[Colour]\r\nPlot=0\r\n");
   EXPECT_EQ(ReadFile(path)->substr(0, 3), "\xEF\xBB\xBF");
+  ASSERT_TRUE(WriteFileAtomically(path, "\xEF\xBB\xBF\xEF\xBB\xBF[Colour]\r\n"));
+  EXPECT_EQ(ReadTextFile(path), "[Colour]\r\n");
   EXPECT_EQ(ReadTextFile(folder.path() / "missing.ini"), std::nullopt);
 }
 

@@ -169,6 +169,7 @@ TEST(ListedLines, ShowsTheFirstTenThenHowManyMore) {
 TEST(WithoutByteOrderMark, SkipsOnlyALeadingMark) {
   EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF[Colour]"), "[Colour]");
   EXPECT_EQ(WithoutByteOrderMark("[Colour]"), "[Colour]");
+  EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB\xBF\xEF\xBB\xBFPerth"), "Perth");  // a mark kept as text, and another
   EXPECT_EQ(WithoutByteOrderMark("x\xEF\xBB\xBF"), "x\xEF\xBB\xBF");
   EXPECT_EQ(WithoutByteOrderMark("\xEF\xBB"), "\xEF\xBB");  // a Latin-1 text that only begins like one
   EXPECT_EQ(WithoutByteOrderMark(""), "");
