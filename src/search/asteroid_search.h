@@ -58,6 +58,9 @@ struct AsteroidSearchRequest {
   // The event file is closed and opened again after every this many candidates (0:
   // never), as the search against the Tycho-2-format catalogues does.
   int reopenInterval = 100;
+  // Each asteroid is searched until a star is refined (the one-off search: at most one
+  // event an asteroid); else over all its days.
+  bool untilRefined = false;
 };
 
 struct AsteroidSearchResult {
