@@ -84,10 +84,8 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
         const float separation = std::fabs(c.miss);
         const float hours = c.along * 24;
         if (!(separation < rq.separationLimit) || !(-0.3f < hours && hours < 24.3f)) return;
-        // An appulse within the time searched; one listed already, found again from another
-        // day, is passed over.
+        // One listed already, found again from another day, is passed over.
         const double approachJD = jd + hours / 24.0;
-        if (!result.span.Holds(approachJD)) return;
         if (repeat.Holds(c.star, approachJD)) {
           ++result.duplicatesDropped;
           return;
@@ -112,6 +110,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
           return;
         }
         result.appulses.push_back({p, identifier, separation, ut.dateJD, ut.T0});
+        result.span.Cover(approachJD);
         repeat.Remember(c.star, approachJD);
       };
       const ScanEnd end = ScanDayPath(*stars, path, scan, stopped, *progress, onCandidate, result.starsRead, error);

@@ -229,7 +229,6 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
   dayPath.Resize(1);
   DayScan scan;
   scan.magLimit = rq.searchMagLimit;
-  const SearchSpan span = AsteroidSearchSpan(rq.searchStartJD, rq.searchEndJD);
 
   for (int d = 0; d < days && !work.aborted && !(rq.untilRefined && starRefined); ++d) {
     const size_t K = static_cast<size_t>(d) + 1;  // index of day d in the daily places
@@ -272,9 +271,7 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
       work.refineSeconds += Seconds(refineStart);
       const bool wasRefined = ev.refined;
       if (ev.duplicate) ++work.duplicates;
-      // An event is written when it lies within the days searched (one found beyond them,
-      // from the first or last day, lies in those of the search of the neighbouring dates).
-      if (ev.ToWrite() && span.Holds(ev.refinedJD)) {
+      if (ev.ToWrite()) {
         refined.push_back({candidate.identifier, candidate.ra, ev.utJD});
         work.events.push_back({std::move(ev), work.candidates});
       }
@@ -439,6 +436,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
             outcome = Outcome::Failed;
             return false;
           }
+          result.span.Cover(e.result.refinedJD);
         }
         if (!countCandidates(base + w.candidates)) {
           outcome = Outcome::Failed;

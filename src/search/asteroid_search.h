@@ -5,8 +5,8 @@
 // place for every day from the path, reads the catalogue stars near each day's stretch of
 // path, follows the asteroid relative to each star in the fundamental plane (hour by
 // hour from the daily places) and refines every star it passes within 20 Earth radii
-// (plus the allowance); the events that lie within the days searched (AsteroidSearchSpan)
-// are appended to the event file. A star refined is not refined again for the same
+// (plus the allowance); the events are appended to the event file, and the time searched
+// (AsteroidSearchSpan) is widened to any found beyond its days. A star refined is not refined again for the same
 // approach, found from another day (RepeatMemory); another approach of it is.
 //
 // RunAsteroidSearch is the one search loop: the star source (star_sources.h: a

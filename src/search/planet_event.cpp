@@ -249,7 +249,6 @@ PlanetEventResult RefinePlanetEvent(const EventStar& star, double dayJD, float h
   result.utJD = D + T0 / 24.0;
   if (body.written && RepeatsWrittenEvent(*body.written, star.identifier, star.ra, result.utJD))
     result.duplicate = true;
-  if (body.span && !body.span->Holds(dayJD + result.hoursTT / 24.0)) result.outsideSpan = true;
   return result;
 }
 

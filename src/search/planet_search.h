@@ -1,7 +1,7 @@
 #pragma once
 // The planet occultation search: for each planet of a range, each day of the search
 // dates (from the start date, with its fraction, to the end of the end date:
-// PlanetSearchSpan; an event refined outside that time is not written) and each body of
+// PlanetSearchSpan, widened to any event refined beyond it) and each body of
 // the planet the user includes (the planet itself and the moons of its mask), the stars of a catalogue
 // near the body's path of the day are scanned by the day scan every search shares
 // (search/day_scan.h) and every star passed within 20 Earth radii is refined by

@@ -300,64 +300,58 @@ TEST_F(SyntheticAppulses, HoursFoldPastMidnightIntoTheNeighbouringDates) {
   Write({{23.9 + dT, 1, 300, 1},     // listed on the day, 23.9 h
          {24.13 + dT, 1, 300, 2},    // next date, 0.1 h
          {-0.23 + dT, 1, 300, 3},    // previous date, 23.8 h
-         {24.35, 1, 300, 4},         // more than 0.3 h after the day: found from the next
-         {-0.35, 1, 300, 5},         // and the previous day
+         {24.35, 1, 300, 4},         // more than 0.3 h after the day: not listed
+         {-0.35, 1, 300, 5},
          {23.98 + dT, 1, 300, 6}});  // an hour that reads 24.0: 0.0 h of the next date
-  struct Expected {
+  const AppulseResult r = Run(10);
+  ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+  const struct {
     const char* id;
     double dateJD;      // of the UT found
     double lineDateJD;  // of the date the line shows
     const char* hour;
-  };
-  // A search of the day lists the appulses of the day: those beyond it lie in the days of
-  // the searches of the neighbouring dates, which list them.
-  const std::vector<Expected> kDayAlone = {{"HIP      1", kDay, kDay, "23.9"}, {"HIP      6", kDay, kDay + 1, " 0.0"}};
-  const std::vector<Expected> kThreeDays = {{"HIP      1", kDay, kDay, "23.9"},
-                                            {"HIP      2", kDay + 1, kDay + 1, " 0.1"},
-                                            {"HIP      3", kDay - 1, kDay - 1, "23.8"},
-                                            {"HIP      4", kDay + 1, kDay + 1, " 0.3"},
-                                            {"HIP      5", kDay - 1, kDay - 1, "23.6"},
-                                            {"HIP      6", kDay, kDay + 1, " 0.0"}};
-  for (const bool alone : {true, false}) {
-    SCOPED_TRACE(alone ? "the day alone" : "three days");
-    const std::vector<Expected>& expected = alone ? kDayAlone : kThreeDays;
-    const AppulseResult r = alone ? Run(10) : Run(10, 3, 4, kDay - 1);
-    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
-    ASSERT_EQ(r.appulses.size(), expected.size());
-    const std::vector<std::string> lines = SplitLines(folder_.Read("a.txt"));
-    ASSERT_EQ(lines.size(), expected.size());
-    for (const Expected& e : expected) {
-      bool found = false;
-      for (size_t i = 0; i < r.appulses.size(); ++i) {
-        if (r.appulses[i].identifier != e.id) continue;
-        found = true;
-        EXPECT_EQ(r.appulses[i].dateJD, e.dateJD) << e.id;
-        EXPECT_EQ(lines[i].substr(42, 11), DateTextFromJulianDay(e.lineDateJD, 0)) << e.id;
-        EXPECT_EQ(lines[i].substr(58, 4), e.hour) << e.id;
-      }
-      EXPECT_TRUE(found) << e.id;
+  } kExpected[] = {{"HIP      1", kDay, kDay, "23.9"},
+                   {"HIP      2", kDay + 1, kDay + 1, " 0.1"},
+                   {"HIP      3", kDay - 1, kDay - 1, "23.8"},
+                   {"HIP      6", kDay, kDay + 1, " 0.0"}};
+  ASSERT_EQ(r.appulses.size(), std::size(kExpected));
+  const std::vector<std::string> lines = SplitLines(folder_.Read("a.txt"));
+  ASSERT_EQ(lines.size(), std::size(kExpected));
+  for (const auto& e : kExpected) {
+    bool found = false;
+    for (size_t i = 0; i < r.appulses.size(); ++i) {
+      if (r.appulses[i].identifier != e.id) continue;
+      found = true;
+      EXPECT_EQ(r.appulses[i].dateJD, e.dateJD) << e.id;
+      EXPECT_EQ(lines[i].substr(42, 11), DateTextFromJulianDay(e.lineDateJD, 0)) << e.id;
+      EXPECT_EQ(lines[i].substr(58, 4), e.hour) << e.id;
     }
+    EXPECT_TRUE(found) << e.id;
   }
 }
 
-// Started at a day with a fraction (18h), the search covers the end date whole and says
-// so; the appulses listed lie within the time it covers, from the start's instant to 0h
-// after the end date.
+// Started at a day with a fraction (18h), the search covers the end date whole; the time
+// it names runs from the start's instant to 0h after the end date, widened to the whole
+// hour of an appulse found from the last day beyond it.
 TEST_F(SyntheticAppulses, TheEndDateIsSearchedWholeWhateverTheStartsFraction) {
   const float dT = DeltaTSeconds(2028, 1, 15) / 3600;
   Write({{-32, 1, 300, 1},           // before the start, 2027 Sep 30 18h
          {12, 1, 300, 2},            // on the end date, Oct 2,
          {20 + dT, 1, 300, 3},       // and after 18h of it
-         {24 + 2 + dT, 1, 300, 4}});  // the next date
+         {24 + 2 + dT, 1, 300, 4}});  // the next date, 2h UT, found from the last day
   const AppulseResult r = Run(10, 3, 4, kDay - 2 + 0.75);
   ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
   EXPECT_EQ(r.span.fromJD, kDay - 2 + 0.75);
-  EXPECT_EQ(r.span.toJD, kDay + 1);
-  EXPECT_EQ(SearchSpanText(r.span), "2027 Sep 30 18h to 2027 Oct 03 0h TT");
-  ASSERT_EQ(r.appulses.size(), 2u);
+  EXPECT_EQ(SearchSpanText(r.span), "2027 Sep 30 18h to 2027 Oct 03 3h TT");
+  ASSERT_EQ(r.appulses.size(), 3u);
   EXPECT_EQ(r.appulses[0].identifier, "HIP      2");
   EXPECT_EQ(r.appulses[1].identifier, "HIP      3");
   EXPECT_NEAR(r.appulses[1].hourUT, 20, 0.05);
+  EXPECT_EQ(r.appulses[2].identifier, "HIP      4");
+  for (const Appulse& a : r.appulses) {
+    const double tt = a.dateJD + a.hourUT / 24 + DeltaTSeconds(2027, 10, 1) / 86400;
+    EXPECT_TRUE(r.span.Holds(tt)) << a.identifier;
+  }
 }
 
 TEST_F(SyntheticAppulses, SeparationLimitIsStrictMagnitudeLimitInclusive) {

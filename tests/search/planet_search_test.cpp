@@ -406,9 +406,10 @@ TEST_F(SyntheticPlanetSearch, AbortStopsTheSearchAndKeepsTheRecordsWritten) {
   EXPECT_EQ(progress.caption, "Events found for : Jupiter");
 }
 
-// Started at 18h of a day, the search covers the end date whole (to 0h after it) and says
-// so; it writes the events that lie within that time: one refined from its first day
-// before the start, or from its last day after 0h, lies in the days of another search.
+// Started at 18h of a day, the search covers the end date whole (to 0h after it); an
+// event refined from its first day before the start, or from its last day after 0h, is
+// written as found, and the time the search names is widened to the whole hours that hold
+// them: every event written lies within it.
 TEST_F(SyntheticPlanetSearch, TheEndDateIsSearchedWholeAndEveryEventLiesWithinTheTimeSearched) {
   const double day = JulianDayFromDate(2024, 3, 1);  // 0h
   WriteCatalogue({{5, 0, day + 0.75 - 0.1, 0.1, 1},   // before the start, 2024 Mar 1 18h
@@ -419,13 +420,10 @@ TEST_F(SyntheticPlanetSearch, TheEndDateIsSearchedWholeAndEveryEventLiesWithinTh
   const PlanetSearchRequest rq = Request(5, 5, day + 0.75, day + 3);
   const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
   ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
-  EXPECT_EQ(r.span.fromJD, day + 0.75);
-  EXPECT_EQ(r.span.toJD, day + 4);
-  EXPECT_EQ(SearchSpanText(r.span), "2024 Mar 01 18h to 2024 Mar 05 0h TT");
+  EXPECT_EQ(SearchSpanText(r.span), "2024 Mar 01 15h to 2024 Mar 05 3h TT");
   const std::vector<EventRecord> events = Events();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(Trim(events[0].starID), Trim(StarIdentifierText(8, 2)));
-  EXPECT_EQ(Trim(events[1].starID), Trim(StarIdentifierText(8, 3)));
+  ASSERT_EQ(events.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Trim(events[static_cast<size_t>(i)].starID), Trim(StarIdentifierText(8, i + 1)));
   for (const EventRecord& e : events) EXPECT_TRUE(r.span.Holds(EventTT(e))) << e.starID;
 }
 

@@ -42,7 +42,6 @@
 #include "search/event_record.h"
 #include "search/search_helpers.h"
 #include "support/de405_reference.h"
-#include "support/decoded_events.h"
 #include "support/independent_event.h"
 #include "support/reference_orbit.h"
 #include "support/temp_folder.h"
@@ -216,6 +215,7 @@ TEST_F(SampleSearch, FindsThePinnedEvents) {
       {"Victoria", "TYC 0000-74238-3", "2025 Feb 26", 18, 26.9},
       {"Hygiea", "TYC 0000-89546-4", "2025 Mar 14", 20, 56.7},
       {"Fortuna", "TYC 0000-91158-4", "2025 Mar 10", 13, 48.0},
+      {"Psyche", "TYC 0000-33108-4", "2025 Apr 05", 2, 16.6},
   };
   for (const Pin& pin : pins) {
     const EventRecord* found = nullptr;
@@ -228,12 +228,12 @@ TEST_F(SampleSearch, FindsThePinnedEvents) {
   }
 }
 
-// The time searched (the days of the asteroids' ephemerides, 2024 Dec 06 to 2025 Apr 05
-// 0h) holds every event written. (16) Psyche passes TYC 0000-33108-4 on 2025 April 5 at
-// 2h 16.6m UT, found from the last day but after it: that event is written by the search
-// of the next dates, whose time holds it.
+// The time the status line names holds every event written: the days of the asteroids'
+// ephemerides (2024 Dec 06 0h to 2025 Apr 05 0h TT) widened to the whole hour of (16)
+// Psyche passing TYC 0000-33108-4 on 2025 April 5 at 2h 16.6m UT, found from the last day
+// but after it.
 TEST_F(SampleSearch, EveryEventLiesWithinTheTimeSearched) {
-  EXPECT_EQ(SearchSpanText(result_->span), "2024 Dec 06 0h to 2025 Apr 05 0h TT");
+  EXPECT_EQ(SearchSpanText(result_->span), "2024 Dec 06 0h to 2025 Apr 05 3h TT");
   const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
   for (const EventRecord& r : *records_) {
     const int y = static_cast<int>(Val(r.dateText.substr(0, 4)));
@@ -241,24 +241,7 @@ TEST_F(SampleSearch, EveryEventLiesWithinTheTimeSearched) {
     const double tt = JulianDayFromDate(y, m, static_cast<float>(Val(r.dateText.substr(9, 2)))) + r.T0 / 24 +
                       DeltaTSeconds(y, m, 15) / 86400.0;
     EXPECT_TRUE(result_->span.Holds(tt)) << r.name << " " << r.dateText << " " << r.T0;
-    EXPECT_FALSE(Trim(r.name) == "Psyche" && r.starID == "TYC 0000-33108-4");
   }
-  AsteroidSearchRequest rq = request_;
-  rq.firstAsteroid = rq.lastAsteroid = 16;
-  rq.outputFile = (folder_->path() / "PRDEVENT.NXT").string();
-  const SearchDates next = GetDates({"2025", "4", "1", "2025", "7", "1"}, true);
-  rq.searchStartJD = next.startJD;
-  rq.searchEndJD = next.endJD;
-  const AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
-  ASSERT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed) << r.message;
-  bool found = false;
-  for (const EventRecord& e : testing::DecodeEvents(ReadFile(rq.outputFile).value_or(""))) {
-    if (e.starID != "TYC 0000-33108-4") continue;
-    found = true;
-    EXPECT_EQ(e.dateText, "2025 Apr 05");
-    EXPECT_NEAR(e.utHour * 60 + e.utMinutes, 2 * 60 + 16.6, 0.5);
-  }
-  EXPECT_TRUE(found);
 }
 
 // The closest approach of the record's shadow path X(t), Y(t) against the minimum of the
