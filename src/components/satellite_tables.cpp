@@ -139,7 +139,15 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     // less that of its mean elements: none of their coefficients comes out exactly 0, so a
     // zero there is bytes overwritten (zeros read as a series would put the moon on its mean
     // elements, hundreds of km from its place, without a word).
-    const size_t perInterval = 3 * (static_cast<size_t>(t.degree) + 1);
+    //
+    // Nor does a series move the moon far from its mean-element place: the mean elements
+    // follow the moon to within a few thousand km, a small part of its orbit's size. The
+    // sum of the sizes of an axis's coefficients bounds that axis's part of the series over
+    // the whole interval (no Chebyshev polynomial leaves -1..1 there); a series that may put
+    // the moon more than kSatelliteSeriesLimit of its semi-major axis off its mean-element
+    // place is a coefficient overwritten, as one flipped bit of an exponent makes it.
+    const size_t terms = static_cast<size_t>(t.degree) + 1, perInterval = 3 * terms;
+    const double seriesLimit = kSatelliteSeriesLimit * t.base.a;
     for (size_t j = 0; j < static_cast<size_t>(t.intervals); ++j) {
       const float* c = t.coefficients.data() + j * perInterval;
       if (!std::isfinite(c[0])) continue;
@@ -152,6 +160,18 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
                                           : "lies outside -" + ShortNumberText(kSatelliteCoefficientLimit) + " to " +
                                                 ShortNumberText(kSatelliteCoefficientLimit));
         }
+      double reach = 0;  // km
+      for (size_t k = 0; k < 3; ++k) {
+        double axis = 0;
+        for (size_t m = 0; m < terms; ++m) axis += std::fabs(c[k * terms + m]);
+        reach += axis * axis;
+      }
+      reach = std::sqrt(reach);
+      if (!(reach <= seriesLimit))
+        return fail(where + ": the coefficients of interval " + std::to_string(j + 1) + " may put the moon " +
+                    ShortNumberText(std::round(reach)) + " km from the place of its mean elements, more than " +
+                    ShortNumberText(kSatelliteSeriesLimit) + " of its orbit's semi-major axis (" +
+                    ShortNumberText(std::round(seriesLimit)) + " km): a coefficient was overwritten");
     }
     read.push_back(std::move(t));
   }

@@ -38,11 +38,15 @@ std::string EncodeSatelliteTables(const std::vector<SatelliteTable>& tables);
 // kSatelliteDateLimit; mean elements within +-kSatelliteElementLimit (the semi-major axis
 // not negative, the eccentricity from 0 to below 1); the coefficients of an interval with
 // data within +-kSatelliteCoefficientLimit km and none exactly 0 (a series fitted to a
-// moon's motion has none; zeros there are bytes overwritten).
+// moon's motion has none; zeros there are bytes overwritten), and together keeping the
+// moon within kSatelliteSeriesLimit times its semi-major axis of its mean-element place
+// over the whole interval (the sum of the sizes of each axis's coefficients; the shipped
+// series stay within 0.13 of it, Hyperion's, and within 0.012 for every other moon).
 inline constexpr double kSatelliteDateLimit = 1e7;          // JD
 inline constexpr double kSatelliteIntervalLimit = 1e5;      // days
 inline constexpr double kSatelliteElementLimit = 1e9;       // km, JD, radians
 inline constexpr double kSatelliteCoefficientLimit = 1e8;   // km
+inline constexpr double kSatelliteSeriesLimit = 0.5;        // of the semi-major axis
 bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why = nullptr);
 // The offset at jd (km): the series plus the offset on the base elements; false outside the table or in an interval without data.
 bool EvaluateSatelliteTable(const SatelliteTable& table, double jd, double xyz[3]);

@@ -46,7 +46,8 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
   std::string error;
   std::unique_ptr<StarSource> stars;
   EventFileWriter out;
-  if (!OpenSearchFiles(makeStars, rq.outputFile, true, stars, out, error)) {
+  bool created = false;
+  if (!OpenSearchFiles(makeStars, rq.outputFile, true, stars, out, created, error)) {
     failed(error);
     return result;
   }
@@ -56,7 +57,6 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
   bool writeFailed = false;
   auto stopped = [&] { return writeFailed || abort.load(std::memory_order_relaxed); };
 
-  RepeatMemory repeat;  // the last star listed, over all planets
   Outcome outcome = Outcome::Completed;
   DayPath path;
   path.Resize(1);
@@ -64,14 +64,13 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
   DayScan scan;
   scan.magLimit = rq.magLimit;
   scan.raMargin = scan.decMargin = 0.02;
-  scan.repeat = &repeat;
 
   for (int p = rq.firstPlanet; p <= rq.lastPlanet && outcome == Outcome::Completed; ++p) {
     const std::string name = PlanetName7(p);
     if (p == 3 || name.empty()) continue;
     progress->ClearFound();
     progress->SetEventsCaption("Appulses for : " + name);
-    std::vector<WrittenEvent> listed;
+    RepeatMemory repeat;  // the stars listed for the planet, with their approaches
     auto onDay = [&](double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1) {
       path.ra[0] = at0.ra;
       path.ra[1] = at1.ra;
@@ -85,6 +84,12 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
         const float separation = std::fabs(c.miss);
         const float hours = c.along * 24;
         if (!(separation < rq.separationLimit) || !(-0.3f < hours && hours < 24.3f)) return;
+        // One listed already, found again from another day, is passed over.
+        const double approachJD = jd + hours / 24.0;
+        if (repeat.Holds(c.star, approachJD)) {
+          ++result.duplicatesDropped;
+          return;
+        }
         const EventUT ut = EventUniversalTime(jd, hours, deltaT);
         // The hour is shown with one decimal: one that reads 24.0 is 0.0 of the next date.
         double shownDate = ut.dateJD;
@@ -95,11 +100,6 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
         }
         const std::string date = DateTextFromJulianDay(shownDate, 0);
         const std::string identifier = stars->Identifier(c.star);
-        const double utJD = ut.dateJD + ut.T0 / 24.0;
-        if (RepeatsWrittenEvent(listed, identifier, c.ra, utJD)) {
-          ++result.duplicatesDropped;
-          return;
-        }
         progress->AddFound(AppulseFoundLine(identifier, separation, date, shownHour));
         const std::string line = AppulseLine(name, identifier, c.star.magV, separation, date, shownHour,
                                              static_cast<float>(at1.physical.elongation * kSearchDegreesPerRadian),
@@ -109,9 +109,9 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
           writeFailed = true;
           return;
         }
-        listed.push_back({identifier, c.ra, utJD});
         result.appulses.push_back({p, identifier, separation, ut.dateJD, ut.T0});
-        repeat.Remember(c.star);
+        result.span.Cover(approachJD);
+        repeat.Remember(c.star, approachJD);
       };
       const ScanEnd end = ScanDayPath(*stars, path, scan, stopped, *progress, onCandidate, result.starsRead, error);
       if (writeFailed) {
@@ -127,8 +127,8 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
     if (!ForEachPlanetDay(p, rq.searchStartJD, rq.searchEndJD, true, *progress, stopped, onDay))
       outcome = Outcome::Aborted;
   }
-  out.Close();
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
+  CloseSearchFile(out, created, result.outcome == Outcome::Failed);
   result.appulsesListed = out.RecordsWritten();
   if (const std::string damaged = DamagedStarsNotice(*stars); rq.showMessages && !damaged.empty())
     progress->Message(damaged, Icon::Warning);

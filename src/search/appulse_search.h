@@ -1,18 +1,23 @@
 #pragma once
 // FindAppulses: the close approaches of planets to bright stars. For each planet of a
-// range and each day of the search dates, the stars of Tycho-2 or Goffin's catalogue not
+// range and each day of the search dates (PlanetSearchSpan: from the start, with its
+// fraction, to the end of the end date), the stars of Tycho-2 or Goffin's catalogue not
 // fainter than a magnitude limit are scanned by the day scan every search shares along
 // the planet's straight track of the day (angular offsets in arc-minutes, a window margin
 // of 0.02 radian on every side); a star whose least separation during the day is below
 // the separation limit (strictly), at an hour from 0.3 h before the day to 0.3 h after
-// it, is an appulse. Each appulse adds one line to the appulse list (a text file,
-// appended to, lines ended by CR LF) and one to the list of the search window.
+// it, is an appulse; it is listed when it lies within the time searched. Each appulse adds
+// one line to the appulse list (a text file, appended to, lines ended by CR LF) and one to
+// the list of the search window.
 //
 // Times are universal time: the hour of least separation on the dynamical time scale less
 // Delta T, the date moving with it when it passes 0h; the lines show the hour with one
-// decimal, and an hour that would read 24.0 as 0.0 of the next date. The same appulse found from two
-// neighbouring days is listed once (the duplicate check of every search); the repeat
-// memory (the last star listed) skips the star while nothing else is listed.
+// decimal, and an hour that would read 24.0 as 0.0 of the next date. The same appulse found from
+// neighbouring days is listed once: the repeat memory (every star listed for the planet,
+// with the time of its approach) passes over an approach within a day and a half of the one
+// listed, whatever was listed in between (near a stationary point the straight tracks of
+// two days put one approach hours apart); a separate approach of the same planet and star,
+// a loop of the planet's path or years later, is listed as the first was.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -51,7 +56,7 @@ struct AppulseResult {
   std::string message;
   int appulsesListed = 0;
   std::vector<Appulse> appulses;  // as listed
-  int duplicatesDropped = 0;
+  int duplicatesDropped = 0;  // appulses listed already, found again from another day
   int64_t starsRead = 0;
   SearchSpan span;  // the days searched (PlanetSearchSpan)
 };

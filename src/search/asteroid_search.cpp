@@ -224,13 +224,13 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
   asteroid.extraMissDistance = rq.extraMissDistance;
   asteroid.written = &refined;
   RepeatMemory repeat;
+  bool starRefined = false;
   DayPath dayPath;
   dayPath.Resize(1);
   DayScan scan;
   scan.magLimit = rq.searchMagLimit;
-  scan.repeat = &repeat;
 
-  for (int d = 0; d < days && !work.aborted; ++d) {
+  for (int d = 0; d < days && !work.aborted && !(rq.untilRefined && starRefined); ++d) {
     const size_t K = static_cast<size_t>(d) + 1;  // index of day d in the daily places
     const double dayJD = daily.jd[K];
     const int m = 3 + d / 10;  // the day lies between ephemeris records m - 2 and m - 1 (from 1)
@@ -259,8 +259,11 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
       BesselXY(daily.At(0, tau1), c.ra, daily.At(1, tau1), c.dec, dist1, x0, y0);
       BesselXY(daily.At(0, tau2), c.ra, daily.At(1, tau2), c.dec, dist2, x1, y1);
       if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) return;
-      // The coarse limit.
+      // The coarse limit; an approach of a star refined already, found again from another
+      // day, is not refined again.
       if (!(std::fabs(miss) < 20 + rq.extraMissDistance)) return;
+      const double approachJD = dayJD + c.along;
+      if (repeat.Holds(c.star, approachJD)) return;
       // Refinement.
       const EventStar candidate = CandidateStar(c, stars);
       const auto refineStart = Clock::now();
@@ -272,10 +275,12 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
         refined.push_back({candidate.identifier, candidate.ra, ev.utJD});
         work.events.push_back({std::move(ev), work.candidates});
       }
-      // Counted; a refined star is not handed over again for this asteroid until another
-      // is.
+      // Counted; a refined star is remembered with its approach.
       ++work.candidates;
-      if (wasRefined) repeat.Remember(c.star);
+      if (wasRefined) {
+        repeat.Remember(c.star, approachJD);
+        starRefined = true;
+      }
     };
     std::string error;
     const ScanEnd end = ScanDayPath(stars, dayPath, scan, stopped, progress, onCandidate, work.starsRead, error);
@@ -337,7 +342,8 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   std::string error;
   std::unique_ptr<StarSource> firstSource;
   EventFileWriter out;
-  if (!OpenSearchFiles(makeStars, rq.outputFile, rq.append, firstSource, out, error)) {
+  bool created = false;
+  if (!OpenSearchFiles(makeStars, rq.outputFile, rq.append, firstSource, out, created, error)) {
     failed(error);
     return result;
   }
@@ -430,6 +436,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
             outcome = Outcome::Failed;
             return false;
           }
+          result.span.Cover(e.result.refinedJD);
         }
         if (!countCandidates(base + w.candidates)) {
           outcome = Outcome::Failed;
@@ -458,9 +465,9 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
     failed(error);
     outcome = Outcome::Failed;
   }
-  out.Close();
-  progress->ShowProgressBar(false);
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
+  CloseSearchFile(out, created, result.outcome == Outcome::Failed);
+  progress->ShowProgressBar(false);
   result.reopens = out.Reopens();
   result.eventsWritten = out.RecordsWritten();
   result.damagedStars = DamagedStarsNotice(*sources[0]);
@@ -493,6 +500,7 @@ AsteroidSearchResult SearchAsteroidsOneOff(const AsteroidSearchRequest& request,
   AsteroidSearchRequest rq = request;
   rq.reopenInterval = 0;
   rq.searchMagLimit = std::numeric_limits<float>::infinity();
+  rq.untilRefined = true;
   return RunAsteroidSearch(rq, OneOffStarSource(star), progress);
 }
 

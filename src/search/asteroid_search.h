@@ -5,7 +5,9 @@
 // place for every day from the path, reads the catalogue stars near each day's stretch of
 // path, follows the asteroid relative to each star in the fundamental plane (hour by
 // hour from the daily places) and refines every star it passes within 20 Earth radii
-// (plus the allowance); the events are appended to the event file.
+// (plus the allowance); the events are appended to the event file, and the time searched
+// (AsteroidSearchSpan) is widened to any found beyond its days. A star refined is not refined again for the same
+// approach, found from another day (RepeatMemory); another approach of it is.
 //
 // RunAsteroidSearch is the one search loop: the star source (star_sources.h: a
 // Tycho-2-format catalogue, the PPM zones or the one-off star) is what differs between
@@ -58,6 +60,9 @@ struct AsteroidSearchRequest {
   // The event file is closed and opened again after every this many candidates (0:
   // never), as the search against the Tycho-2-format catalogues does.
   int reopenInterval = 100;
+  // Each asteroid is searched until a star is refined (the one-off search: at most one
+  // event an asteroid); else over all its days.
+  bool untilRefined = false;
 };
 
 struct AsteroidSearchResult {

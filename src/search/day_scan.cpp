@@ -22,6 +22,13 @@ PlanetDayPlace PlanetDayPlaceAt(double jd, int planet, bool physical) {
 
 }  // namespace
 
+bool RepeatMemory::Holds(const ScanStar& s, double approachJD) const {
+  const auto found = approaches_.find(KeyOf(s));
+  return found != approaches_.end() && std::fabs(approachJD - found->second) <= tolerance_;
+}
+
+void RepeatMemory::Remember(const ScanStar& s, double approachJD) { approaches_[KeyOf(s)] = approachJD; }
+
 void DayPath::CarryRightAscensions() {
   for (size_t i = 1; i < ra.size(); ++i) ra[i] += kTwoPi * std::round((ra[i - 1] - ra[i]) / kTwoPi);
 }
@@ -41,7 +48,8 @@ bool ForEachPlanetDay(int planet, double startJD, double endJD, bool physical, S
                       const std::function<bool()>& stopped,
                       const std::function<bool(double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1)>& day) {
   PlanetDayPlace at0 = PlanetDayPlaceAt(startJD, planet, false);
-  for (double jd = startJD; jd <= endJD; jd += 1) {
+  const double until = PlanetSearchSpan(startJD, endJD).toJD;
+  for (double jd = startJD; jd < until; jd += 1) {
     PlanetDayPlace at1 = PlanetDayPlaceAt(jd + 1, planet, physical);
     progress.SetDateCaption(DateTextFromJulianDay(jd, 0));
     if (stopped()) return false;
@@ -52,23 +60,33 @@ bool ForEachPlanetDay(int planet, double startJD, double endJD, bool physical, S
 }
 
 SearchSpan PlanetSearchSpan(double startJD, double endJD) {
-  const double days = endJD >= startJD ? std::floor(endJD - startJD) + 1 : 0;
-  return {startJD, startJD + days};
+  if (!(endJD >= startJD)) return {startJD, startJD};
+  return {startJD, std::floor(endJD - 0.5) + 1.5};  // 0h of the day after the end date
 }
 
 bool OpenSearchFiles(const StarSourceMaker& makeStars, const std::string& outputFile, bool append,
-                     std::unique_ptr<StarSource>& stars, EventFileWriter& out, std::string& error) {
+                     std::unique_ptr<StarSource>& stars, EventFileWriter& out, bool& created, std::string& error) {
+  created = false;
   if (!makeStars) {
     error = "No star catalogue was given to search.";
     return false;
   }
   stars = makeStars(error);
   if (!stars) return false;
+  std::error_code ec;
+  const bool existed = fs::exists(outputFile, ec) || ec;
   if (!out.Open(outputFile, append)) {
     error = out.error();
     return false;
   }
+  created = !existed;
   return true;
+}
+
+void CloseSearchFile(EventFileWriter& out, bool created, bool failed) {
+  out.Close();
+  std::error_code ec;
+  if (created && failed && out.RecordsWritten() == 0) fs::remove(out.path(), ec);
 }
 
 ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan, const std::function<bool()>& stopped,
@@ -97,23 +115,22 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
   const bool showNumbers = stars.ShowsStarNumbers();
   ScanEnd end = ScanEnd::Completed;
   auto visit = [&](const ScanStar& star) {
-    // 1-3. Magnitude, repeat memory, the day's window on the catalogue place.
+    // 1-2. Magnitude, the day's window on the catalogue place.
     if (star.magV > scan.magLimit) return true;
-    if (scan.repeat && scan.repeat->Holds(star)) return true;
     double alpha = star.ra;
     double delta = star.dec;
     if (!(raLo - am < alpha && alpha < raHi + am)) return true;
     if (!(decLo - dm < delta && delta < decHi + dm)) return true;
-    // 4. Progress and stop.
+    // 3. Progress and stop.
     if (showNumbers) progress.SetCurrentStar(std::to_string(star.number));
     if (stopped()) {
       end = ScanEnd::Stopped;
       return false;
     }
-    // 5. Proper motion to the day.
+    // 4. Proper motion to the day.
     alpha += static_cast<float>(star.pmRA * scan.T / 3600 / kDeg);
     delta += static_cast<float>(star.pmDec * scan.T / 3600 / kDeg);
-    // 6. Each piece whose window holds the star: the straight track between its ends.
+    // 5. Each piece whose window holds the star: the straight track between its ends.
     for (int i = 0; i < pieces; ++i) {
       const size_t a = static_cast<size_t>(i), b = a + 1;
       if (pieces > 1) {

@@ -11,14 +11,16 @@
 //
 // For every star of the day's window (the span of the path's right ascensions and
 // declinations widened by the margins) the scan tests, in this order: the magnitude
-// limit, the repeat memory, the window on the catalogue place; then it shows the star,
+// limit, the window on the catalogue place; then it shows the star,
 // polls the stop flag, moves the star by its proper motion, and for each piece whose own
 // window holds it computes the offsets at the piece's two ends (fundamental-plane offsets
 // in Earth radii, or angular offsets in arc-minutes) and the straight track's approach.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/ephemerides.h"
@@ -45,16 +47,24 @@ struct DayPath {
   void CarryRightAscensions();
 };
 
-// The star a body's refinement last reported: it is not handed over again for that body
-// until another is.
-struct RepeatMemory {
-  int32_t number = 0;
-  uint8_t flags = 0;
-  bool Holds(const ScanStar& s) const { return s.number == number && s.flags == flags; }
-  void Remember(const ScanStar& s) {
-    number = s.number;
-    flags = s.flags;
-  }
+// The stars a search took for a body (refined, or listed as an appulse), each with the
+// time of the last approach it was taken for (Julian date): the same approach, found
+// again from another day, is not taken again, whatever was taken in between; a separate
+// approach of the star, a loop of the path or years later, is taken as the first was. A
+// star is its number and flags (as the catalogue's records of one star, or the two
+// components of a double star, carry them).
+class RepeatMemory {
+ public:
+  // Approaches of one star closer than `toleranceDays` are one.
+  explicit RepeatMemory(double toleranceDays = 1.5) : tolerance_(toleranceDays) {}
+  bool Holds(const ScanStar& s, double approachJD) const;
+  void Remember(const ScanStar& s, double approachJD);
+
+ private:
+  using Key = std::pair<int32_t, uint8_t>;
+  static Key KeyOf(const ScanStar& s) { return {s.number, s.flags}; }
+  double tolerance_;
+  std::map<Key, double> approaches_;
 };
 
 struct DayScan {
@@ -62,7 +72,6 @@ struct DayScan {
   float T = 0;               // years since 2000.0 (single precision) for the proper motion
   double raMargin = 0.001;   // radians on either side of the path's right ascensions
   double decMargin = 0.002;  // and declinations (the window tests are strict)
-  RepeatMemory* repeat = nullptr;  // none: every star is tested
 };
 
 // A star the body passes on the straight track of a piece.
@@ -91,9 +100,11 @@ struct PlanetDayPlace {
   PlanetPhysical physical;
 };
 
-// The day loop of the planet and appulse searches: for every whole day from startJD to
-// endJD, the planet's places at 0h of the day (at0) and of the next (at1, `physical`
-// outputs filled). Shows the day's date, then stops (false) when `stopped` says so;
+// The day loop of the planet and appulse searches: for every day of PlanetSearchSpan
+// (startJD, startJD + 1, ... while before its end: the last may run past it, where a start
+// with a fraction leaves less than a day), the planet's places at the day's start (at0)
+// and a day later (at1, `physical` outputs filled). Shows the day's date, then stops
+// (false) when `stopped` says so;
 // passes over a day when either place cannot be computed; otherwise hands the day to
 // `day`, which may change at1 (carried on as the next day's at0) and returns false to end
 // the loop (true is then returned).
@@ -101,15 +112,22 @@ bool ForEachPlanetDay(int planet, double startJD, double endJD, bool physical, S
                       const std::function<bool()>& stopped,
                       const std::function<bool(double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1)>& day);
 
-// The time the day loop covers: the whole days from startJD, the last the one that
-// starts at or before endJD.
+// The time the planet and appulse searches cover: from startJD (0h of the start date,
+// or any instant of it where the start has a fraction) to the end of the end date (0h of
+// the next), so that the end date is searched whole whatever the start's fraction. The
+// searches write the events within it only.
 SearchSpan PlanetSearchSpan(double startJD, double endJD);
 
 // What a search opens before its first day, in this order: the stars of the calling
 // thread (a missing or damaged catalogue is told before the event file is touched), then
-// the event file. False, with the message, when either cannot be opened.
+// the event file; `created` says whether the event file was made by this opening (it was
+// not there). False, with the message, when either cannot be opened.
 bool OpenSearchFiles(const StarSourceMaker& makeStars, const std::string& outputFile, bool append,
-                     std::unique_ptr<StarSource>& stars, EventFileWriter& out, std::string& error);
+                     std::unique_ptr<StarSource>& stars, EventFileWriter& out, bool& created, std::string& error);
+// Closes the event file at a search's end. A search stopped by a fault before it wrote
+// anything (as a damaged zone of the PPM catalogue, met on its first day) leaves no event
+// file it made: a search that stops before it begins creates nothing.
+void CloseSearchFile(EventFileWriter& out, bool created, bool failed);
 
 // Scans the day's window of `path` (see the top of this file). `stopped` is polled for
 // every star inside the window; a star's number goes to progress.SetCurrentStar (when the

@@ -36,9 +36,7 @@ struct Body {
   int pieces = 1;
   float stepHours = 1;
   float magLimit = 0;
-  double repeatTolerance = 1.5;   // days
   RepeatMemory repeat;
-  double repeatApproachJD = 0;    // the approach the remembered star was refined for
   std::vector<WrittenEvent> written;
   // The body's offset from the planet at the ends of the day's pieces (the last carried
   // to the next day as its first).
@@ -124,7 +122,8 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
   std::string error;
   std::unique_ptr<StarSource> stars;
   EventFileWriter out;
-  if (!OpenSearchFiles(makeStars, rq.outputFile, true, stars, out, error)) {
+  bool created = false;
+  if (!OpenSearchFiles(makeStars, rq.outputFile, true, stars, out, created, error)) {
     failed(error);
     return result;
   }
@@ -160,7 +159,9 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
       b.pieces = PiecesPerDay(p, k, rq.searchStartJD);
       b.stepHours = std::min(1.0f, 24.0f / static_cast<float>(b.pieces));
       b.magLimit = settings.magLimit + (k > 0 ? 15 : 0);
-      b.repeatTolerance = b.pieces == 1 ? 1.5 : std::max(2.0 / b.pieces, 2.0 / 24);
+      // Each planet's bodies start with an empty memory: a star refined for Jupiter's
+      // moon 1 is no approach of Saturn's.
+      b.repeat = RepeatMemory(b.pieces == 1 ? 1.5 : std::max(2.0 / b.pieces, 2.0 / 24));
       b.written.clear();
       b.dRA.assign(static_cast<size_t>(b.pieces) + 1, 0.0f);
       b.dDec.assign(b.dRA.size(), 0.0f);
@@ -227,9 +228,7 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
             hourGuess = static_cast<float>(std::floor(hours / b.stepHours) * b.stepHours);
           }
           if (!(std::fabs(c.miss) < coarse)) return;
-          if (rq.repeatMemory && b.repeat.Holds(c.star) &&
-              std::fabs(jd + hours / 24 - b.repeatApproachJD) <= b.repeatTolerance)
-            return;
+          if (rq.repeatMemory && b.repeat.Holds(c.star, jd + hours / 24)) return;
           const EventStar candidate = CandidateStar(c, *stars);
           EventBody body;
           body.planet = static_cast<int16_t>(p);
@@ -245,10 +244,8 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
             writeFailed = true;
             return;
           }
-          if (ev.refined && rq.repeatMemory) {
-            b.repeat.Remember(c.star);
-            b.repeatApproachJD = jd + ev.hoursTT / 24;
-          }
+          if (ev.ToWrite()) result.span.Cover(jd + ev.hoursTT / 24);
+          if (ev.refined && rq.repeatMemory) b.repeat.Remember(c.star, jd + ev.hoursTT / 24);
         };
         const ScanEnd end = ScanDayPath(*stars, path, scan, stopped, *progress, onCandidate, result.starsRead, error);
         if (writeFailed) {
@@ -271,8 +268,8 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
       outcome = Outcome::Aborted;
   }
 
-  out.Close();
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
+  CloseSearchFile(out, created, result.outcome == Outcome::Failed);
   result.eventsWritten = out.RecordsWritten();
   if (const std::string damaged = DamagedStarsNotice(*stars); rq.showMessages && !damaged.empty())
     progress->Message(damaged, Icon::Warning);

@@ -1,7 +1,8 @@
 #pragma once
 // The planet occultation search: for each planet of a range, each day of the search
-// dates (exactly, from the start date to the end date) and each body of the planet the
-// user includes (the planet itself and the moons of its mask), the stars of a catalogue
+// dates (from the start date, with its fraction, to the end of the end date:
+// PlanetSearchSpan, widened to any event refined beyond it) and each body of
+// the planet the user includes (the planet itself and the moons of its mask), the stars of a catalogue
 // near the body's path of the day are scanned by the day scan every search shares
 // (search/day_scan.h) and every star passed within 20 Earth radii is refined by
 // PlanetEvent, which appends the planet-form event record to the event file and the line
@@ -22,11 +23,12 @@
 // empty Moons value the main moons (kDefaultMoonMasks). A moon the satellite component
 // has no ephemeris for is passed over, and named in a message at the end.
 //
-// Repeat memory (not in the one-off form): a star refined for a body is not handed over
-// again for that body for the same approach (the search's estimate within a day and a half
-// of it, a couple of pieces for a sub-stepped moon); a later pass of the same star, as a
-// moon swinging back makes, is searched. The same event refined again from a neighbouring
-// day is not written twice (RepeatsWrittenEvent), in every form.
+// Repeat memory (not in the one-off form), for each body of the planet in hand: a star
+// refined for a body is not handed over again for that body for the same approach (the
+// search's estimate within a day and a half of it, a couple of pieces for a sub-stepped
+// moon); a later pass of the same star, as a moon swinging back makes, is searched. The
+// same event refined again from a neighbouring day is not written twice
+// (RepeatsWrittenEvent), in every form.
 //
 // The abort flag is polled once per body and day and for every star inside a day's
 // window; an abort closes every file and keeps the records written.

@@ -1,6 +1,7 @@
 #include "search/search_helpers.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 #include "common/files.h"
@@ -178,6 +179,13 @@ std::string DateAndHourText(double jd) {
 }
 
 }  // namespace
+
+void SearchSpan::Cover(double jd) {
+  if (!std::isfinite(jd) || Holds(jd)) return;
+  const double hourStart = std::floor((jd - 0.5) * 24) / 24 + 0.5;  // 0h of a date is a Julian date's .5
+  fromJD = std::min(fromJD, hourStart);
+  toJD = std::max(toJD, hourStart + 1.0 / 24);
+}
 
 std::string SearchSpanText(const SearchSpan& span) {
   return DateAndHourText(span.fromJD) + " to " + DateAndHourText(span.toJD) + " TT";

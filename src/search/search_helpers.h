@@ -90,9 +90,15 @@ SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days);
 double GridDate(double jd);
 
 // The time a search covers, from `fromJD` to `toJD` (Julian dates on the dynamical time
-// scale): the start of its first search day and the end of its last.
+// scale): the start of its first search day and the end of its last, widened to the whole
+// hours of every event the search wrote beyond them (an approach found from the first or
+// the last day is refined where it lies, which may be outside that day), so that every
+// event written lies within it.
 struct SearchSpan {
   double fromJD = 0, toJD = 0;
+  bool Holds(double jd) const { return jd >= fromJD && jd < toJD; }
+  // Widens the span to the whole hour that holds `jd`, when `jd` lies outside it.
+  void Cover(double jd);
 };
 // "2024 Dec 06 0h to 2025 Apr 05 0h TT": the date and hour of each end, with the minutes
 // when the hour is not whole ("2022 Sep 25 6h 30m").

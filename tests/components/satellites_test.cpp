@@ -518,6 +518,75 @@ TEST(Satellites, ZerosInTheCoefficientsAreDamage) {
   ResetSatelliteTables();
 }
 
+// A coefficient overwritten with a value a float can hold but no series of the moon can
+// have: Io's first x-coefficient of an interval set to 5 million km, or one exponent bit
+// of a coefficient flipped (a coefficient of 8 to 16 km multiplied by 65,536). Read as a
+// series, either puts Io more than 500,000 km off its place; the file is refused,
+// naming the table and the interval, and the mean elements serve. Every table of the
+// shipped file passes.
+TEST(Satellites, ACoefficientThatMovesAMoonOffItsOrbitIsDamage) {
+  const std::string good = *ReadFile(SampleData("planets/Satellites.dat"));
+  std::vector<SatelliteTable> tables;
+  std::string why;
+  ASSERT_TRUE(DecodeSatelliteTables(good, tables, &why)) << why;
+  const SatelliteTable& io = tables.at(0);
+  ASSERT_EQ(io.planet, 5);
+  ASSERT_EQ(io.moon, 1);
+  int64_t ioOffset = 0;
+  std::memcpy(&ioOffset, good.data() + 12 + 32, sizeof ioOffset);  // the first table's coefficients
+  const size_t terms = static_cast<size_t>(io.degree) + 1;
+  constexpr size_t kInterval = 1000;  // the 1001st interval, 2018 Aug 31 to Sep 14
+  const size_t first = kInterval * 3 * terms;
+  // The flipped bit: bit 4 of the exponent of the interval's first x-coefficient of 8 to
+  // 16 km (multiplied by 65,536).
+  size_t flipped = first;
+  while (!(std::fabs(io.coefficients[flipped]) >= 8 && std::fabs(io.coefficients[flipped]) < 16)) ++flipped;
+  ASSERT_LT(flipped, first + terms);
+  uint32_t bits = 0;
+  std::memcpy(&bits, &io.coefficients[flipped], sizeof bits);
+  ASSERT_EQ(bits & (1u << 27), 0u);
+  bits |= 1u << 27;
+  float flippedValue = 0;
+  std::memcpy(&flippedValue, &bits, sizeof bits);
+
+  const struct {
+    const char* what;
+    size_t coefficient;
+    float value;
+  } kDamage[] = {{"5e6 km", first, 5e6f}, {"a flipped bit", flipped, flippedValue}};
+  for (const auto& d : kDamage) {
+    SCOPED_TRACE(d.what);
+    // Within the limit of a single coefficient, yet Io far off its orbit.
+    EXPECT_LE(std::fabs(d.value), kSatelliteCoefficientLimit);
+    SatelliteTable damaged = io;
+    damaged.coefficients[d.coefficient] = d.value;
+    double sound[3], moved[3];
+    const double worst = io.start + io.length * (kInterval + 1) - 1e-6;  // the interval's end
+    ASSERT_TRUE(EvaluateSatelliteTable(io, worst, sound));
+    ASSERT_TRUE(EvaluateSatelliteTable(damaged, worst, moved));
+    EXPECT_GT(Distance(sound, moved), 500000);
+
+    std::string bytes = good;
+    std::memcpy(bytes.data() + ioOffset + d.coefficient * sizeof(float), &d.value, sizeof(float));
+    std::vector<SatelliteTable> read;
+    EXPECT_FALSE(DecodeSatelliteTables(bytes, read, &why));
+    EXPECT_TRUE(read.empty());
+    EXPECT_EQ(why.rfind("table 1 (planet 5, moon 1): the coefficients of interval 1001 may put the moon ", 0), 0u)
+        << why;
+    EXPECT_NE(why.find(" km from the place of its mean elements, more than 0.5 of its orbit's semi-major axis "
+                       "(210872 km): a coefficient was overwritten"),
+              std::string::npos)
+        << why;
+
+    testing::TempProgramFolder folder;
+    ResetSatelliteTables();
+    folder.Write("planets/Satellites.dat", bytes);
+    EXPECT_EQ(SatelliteSource(5, 1, worst - 1), SatelliteSourceKind::MeanElements);
+    EXPECT_NE(SatelliteTablesFault().find("the coefficients of interval 1001 may put the moon"), std::string::npos);
+    ResetSatelliteTables();
+  }
+}
+
 TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
   SatelliteTable t;
   t.planet = 6;
@@ -527,25 +596,45 @@ TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
   t.start = 2450000.5;
   t.length = 4;
   t.coefficients = {1, 2, 3, 4, 5, 6, 7, 8, 9, std::nanf(""), 0, 0, 0, 0, 0, 0, 0, 0};
+  t.base.a = 1000;  // km: an orbit the series (within 29 km) keeps the moon near
   const std::string bytes = EncodeSatelliteTables({t});
   std::vector<SatelliteTable> back;
   ASSERT_TRUE(DecodeSatelliteTables(bytes, back));
   ASSERT_EQ(back.size(), 1u);
-  double xyz[3];
-  // At the interval's middle (x = 0): c0 - c2 per coordinate (base elements zero).
+  double xyz[3], base[3];
+  // The series: the offset less the mean elements' offset.
+  auto series = [&](double jd) {
+    ElementsOffset(t.base, jd, base);
+    for (int k = 0; k < 3; ++k) xyz[k] -= base[k];
+  };
+  // At the interval's middle (x = 0): c0 - c2 per coordinate.
   ASSERT_TRUE(EvaluateSatelliteTable(back[0], 2450002.5, xyz));
-  EXPECT_DOUBLE_EQ(xyz[0], 1 - 3);
-  EXPECT_DOUBLE_EQ(xyz[2], 7 - 9);
+  series(2450002.5);
+  EXPECT_NEAR(xyz[0], 1 - 3, 1e-9);
+  EXPECT_NEAR(xyz[2], 7 - 9, 1e-9);
   // At the start (x = -1): c0 - c1 + c2.
   ASSERT_TRUE(EvaluateSatelliteTable(back[0], 2450000.5, xyz));
-  EXPECT_DOUBLE_EQ(xyz[1], 4 - 5 + 6);
+  series(2450000.5);
+  EXPECT_NEAR(xyz[1], 4 - 5 + 6, 1e-9);
   // The end of the span belongs to the last interval, also a rounding step past it (as
   // the end of an interval computed from its start and length can come out).
   SatelliteTable first = back[0];
   first.intervals = 1;
   first.coefficients.resize(9);
   EXPECT_TRUE(EvaluateSatelliteTable(first, std::nextafter(2450004.5, 3e6), xyz));
-  EXPECT_DOUBLE_EQ(xyz[0], 1 + 2 + 3);
+  series(std::nextafter(2450004.5, 3e6));
+  EXPECT_NEAR(xyz[0], 1 + 2 + 3, 1e-9);
+  // Coefficients that keep the moon nearer its mean-element place than half the orbit's
+  // size pass; one that may move it further is refused.
+  std::vector<SatelliteTable> other;
+  t.base.a = 58.1;  // the series reach sqrt(6^2 + 15^2 + 24^2) = 28.93 km
+  EXPECT_TRUE(DecodeSatelliteTables(EncodeSatelliteTables({t}), other));
+  t.base.a = 57.8;
+  std::string why;
+  EXPECT_FALSE(DecodeSatelliteTables(EncodeSatelliteTables({t}), other, &why));
+  EXPECT_EQ(why, "table 1 (planet 6, moon 3): the coefficients of interval 1 may put the moon 29 km from the place "
+                 "of its mean elements, more than 0.5 of its orbit's semi-major axis (29 km): a coefficient was "
+                 "overwritten");
   EXPECT_FALSE(EvaluateSatelliteTable(first, 2450004.5 + 1e-6, xyz));
   // The second interval has no data; outside the span there is none either.
   EXPECT_FALSE(EvaluateSatelliteTable(back[0], 2450005.5, xyz));

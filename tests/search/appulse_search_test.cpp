@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iostream>
+#include <map>
 
 #include "common/files.h"
 #include "common/text.h"
@@ -16,6 +18,7 @@
 #include "components/deltat.h"
 #include "components/ephemerides.h"
 #include "components/star_catalogue.h"
+#include "search/planet_event.h"
 #include "search/search_helpers.h"
 #include "support/de405_reference.h"
 #include "support/independent_event.h"
@@ -106,6 +109,135 @@ TEST(Appulses, VenusAndRegulusOn2028October2) {
   SetPreferredEphemeris(nullptr);
 }
 
+// Regulus (HIP 49669) as the Hipparcos catalogue gives it (new reduction; the row of
+// /work/shared/data/stars/stars.csv): J2000 place at epoch J2000, proper motion in mas a
+// year, that in right ascension with its cos(dec) factor.
+struct HipparcosStar {
+  double raDeg, decDeg, pmRAStar, pmDec;
+};
+constexpr HipparcosStar kRegulus = {152.0929610, 11.9672070, -248.73, 5.59};
+
+// The least separation (arc-minutes) of a planet from a Hipparcos star within [from, to]
+// (TT) and its UT hour from 0h of the date it falls on, computed independently: the
+// planet's astrometric place from DE405 with light time iterated, the star moved by its
+// proper motion.
+struct IndependentAppulse {
+  double separation, dateJD, hourUT;
+};
+IndependentAppulse LeastSeparation(int planet, const HipparcosStar& star, double from, double to) {
+  auto separation = [&](double tt) {
+    double v[3];
+    testing::AstrometricFromDE405(planet, tt, v);
+    const double years = (tt - 2451545) / 365.25;
+    const double dec = (star.decDeg + star.pmDec * years / 3.6e6) / kDeg;
+    const double ra = (star.raDeg + star.pmRAStar * years / 3.6e6 / std::cos(dec)) / kDeg;
+    return testing::SeparationArcsec(std::atan2(v[1], v[0]), std::atan2(v[2], std::hypot(v[0], v[1])), ra, dec) / 60;
+  };
+  double least = 0;
+  const double tt = testing::Minimise(separation, from, to, least);
+  int y = 0, m = 0;
+  float day = 0;
+  DateFromJulianDay(tt, y, m, day);
+  const double ut = tt - DeltaTSeconds(y, m, 15) / 86400;
+  const double date = std::floor(ut - 0.5) + 0.5;
+  return {least, date, (ut - date) * 24};
+}
+
+AppulseRequest SampleRequest(const TempProgramFolder& folder, int first, int last, double fromJD, double toJD,
+                             float magLimit = 2, float separationLimit = 30) {
+  AppulseRequest rq;
+  rq.firstPlanet = static_cast<int16_t>(first);
+  rq.lastPlanet = static_cast<int16_t>(last);
+  rq.outputFile = (folder.path() / "appulses.txt").string();
+  rq.magLimit = magLimit;
+  rq.separationLimit = separationLimit;
+  rq.searchStartJD = fromJD;
+  rq.searchEndJD = toJD;
+  rq.showMessages = false;
+  return rq;
+}
+
+// One planet meets one star again years later: the second approach is listed as the
+// first was. Venus passes Regulus 28.6' off on 2025 September 19 and 3.3' off on 2028
+// October 2; a search from 2025 to 2031 lists both, where and when the independent
+// computation puts them.
+TEST(Appulses, EverySeparateApproachOfAPlanetToAStarIsListed) {
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  SetPreferredEphemeris(&testing::SampleDE405());
+  const AppulseResult r =
+      FindAppulses(SampleRequest(folder, 2, 2, JulianDayFromDate(2025, 1, 1), JulianDayFromDate(2031, 1, 1)));
+  ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+  std::vector<Appulse> regulus;
+  for (const Appulse& a : r.appulses)
+    if (a.identifier == "HIP  49669") regulus.push_back(a);
+  ASSERT_EQ(regulus.size(), 2u);
+  const double days[] = {JulianDayFromDate(2025, 9, 19), JulianDayFromDate(2028, 10, 2)};
+  for (size_t i = 0; i < 2; ++i) {
+    const IndependentAppulse least = LeastSeparation(2, kRegulus, days[i] - 1, days[i] + 2);
+    std::cout << "[ measured ] Venus-Regulus " << DateTextFromJulianDay(least.dateJD, 0) << ": " << least.separation
+              << "' at " << least.hourUT << " h UT; listed " << regulus[i].separation << "' at "
+              << regulus[i].hourUT << " h\n";
+    EXPECT_EQ(regulus[i].dateJD, least.dateJD);
+    EXPECT_NEAR(regulus[i].separation, least.separation, 0.05);
+    EXPECT_NEAR(regulus[i].hourUT, least.hourUT, 0.05);
+  }
+  SetPreferredEphemeris(nullptr);
+}
+
+// A search over six years lists what searches of its single years list, and each of those
+// only once, for every planet: an appulse is listed whatever star was listed before it.
+// (Appulses within a day of a year's boundary are left out of the comparison: a search
+// lists those of its own days only.)
+TEST(Appulses, ALongSearchListsEveryAppulseThatSearchesOfItsPartsList) {
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  SetPreferredEphemeris(&testing::SampleDE405());
+  // An appulse as its line gives it.
+  auto key = [](const Appulse& a) {
+    return PlanetName7(a.planet) + " " + a.identifier + FixedField(a.separation, 1, 5) + "' " +
+           DateTextFromJulianDay(a.dateJD, 0) + FixedField(a.hourUT, 1, 5);
+  };
+  constexpr float kMag = 8, kSep = 30;
+  std::vector<double> years;
+  for (int y = 2025; y <= 2031; ++y) years.push_back(JulianDayFromDate(y, 1, 1));
+  const AppulseResult whole = FindAppulses(SampleRequest(folder, 1, 9, years.front(), years.back() - 1, kMag, kSep));
+  ASSERT_EQ(whole.outcome, AppulseResult::Outcome::Completed) << whole.message;
+  std::map<std::string, int> listed;
+  for (const Appulse& a : whole.appulses) ++listed[key(a)];
+  auto nearABoundary = [&](const Appulse& a) {
+    const double at = a.dateJD + a.hourUT / 24;
+    for (double y : years)
+      if (std::fabs(at - y) < 1) return true;
+    return false;
+  };
+  std::map<std::string, int> inParts;
+  int compared = 0;
+  for (size_t i = 0; i + 1 < years.size(); ++i) {
+    std::filesystem::remove(folder.path() / "appulses.txt");
+    const AppulseResult part = FindAppulses(SampleRequest(folder, 1, 9, years[i], years[i + 1] - 1, kMag, kSep));
+    ASSERT_EQ(part.outcome, AppulseResult::Outcome::Completed) << part.message;
+    for (const Appulse& a : part.appulses) {
+      if (nearABoundary(a)) continue;
+      EXPECT_EQ(listed[key(a)], 1) << key(a);
+      ++inParts[key(a)];
+      ++compared;
+    }
+  }
+  for (const Appulse& a : whole.appulses) {
+    if (!nearABoundary(a)) {
+      EXPECT_EQ(inParts[key(a)], 1) << key(a);
+    }
+  }
+  std::cout << "[ measured ] " << whole.appulses.size() << " appulses listed in six years, " << compared
+            << " compared with the searches of single years\n";
+  EXPECT_GT(compared, 10);
+  for (const auto& [what, times] : listed) EXPECT_EQ(times, 1) << what;
+  SetPreferredEphemeris(nullptr);
+}
+
 // Stars put beside Venus's straight track of a day (the chord between its places at 0h
 // of two days), at chosen hours and distances.
 class SyntheticAppulses : public ::testing::Test {
@@ -145,15 +277,17 @@ class SyntheticAppulses : public ::testing::Test {
                                    folder_.path() / "starcats" / "Tycho2.inx", stars, &error))
         << error;
   }
-  AppulseResult Run(float separationLimit, int days = 1, float magLimit = 4) {
+  // A search of `days` dates from the date of `startJD` (kDay unless given; with its
+  // fraction, if any).
+  AppulseResult Run(float separationLimit, int days = 1, float magLimit = 4, double startJD = kDay) {
     std::filesystem::remove(folder_.path() / "a.txt");
     AppulseRequest rq;
     rq.firstPlanet = rq.lastPlanet = 2;
     rq.outputFile = (folder_.path() / "a.txt").string();
     rq.magLimit = magLimit;
     rq.separationLimit = separationLimit;
-    rq.searchStartJD = kDay;
-    rq.searchEndJD = kDay + days - 1;
+    rq.searchStartJD = startJD;
+    rq.searchEndJD = std::floor(startJD - 0.5) + 0.5 + days - 1;
     rq.showMessages = false;
     return FindAppulses(rq);
   }
@@ -196,6 +330,30 @@ TEST_F(SyntheticAppulses, HoursFoldPastMidnightIntoTheNeighbouringDates) {
   }
 }
 
+// Started at a day with a fraction (18h), the search covers the end date whole; the time
+// it names runs from the start's instant to 0h after the end date, widened to the whole
+// hour of an appulse found from the last day beyond it.
+TEST_F(SyntheticAppulses, TheEndDateIsSearchedWholeWhateverTheStartsFraction) {
+  const float dT = DeltaTSeconds(2028, 1, 15) / 3600;
+  Write({{-32, 1, 300, 1},           // before the start, 2027 Sep 30 18h
+         {12, 1, 300, 2},            // on the end date, Oct 2,
+         {20 + dT, 1, 300, 3},       // and after 18h of it
+         {24 + 2 + dT, 1, 300, 4}});  // the next date, 2h UT, found from the last day
+  const AppulseResult r = Run(10, 3, 4, kDay - 2 + 0.75);
+  ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+  EXPECT_EQ(r.span.fromJD, kDay - 2 + 0.75);
+  EXPECT_EQ(SearchSpanText(r.span), "2027 Sep 30 18h to 2027 Oct 03 3h TT");
+  ASSERT_EQ(r.appulses.size(), 3u);
+  EXPECT_EQ(r.appulses[0].identifier, "HIP      2");
+  EXPECT_EQ(r.appulses[1].identifier, "HIP      3");
+  EXPECT_NEAR(r.appulses[1].hourUT, 20, 0.05);
+  EXPECT_EQ(r.appulses[2].identifier, "HIP      4");
+  for (const Appulse& a : r.appulses) {
+    const double tt = a.dateJD + a.hourUT / 24 + DeltaTSeconds(2027, 10, 1) / 86400;
+    EXPECT_TRUE(r.span.Holds(tt)) << a.identifier;
+  }
+}
+
 TEST_F(SyntheticAppulses, SeparationLimitIsStrictMagnitudeLimitInclusive) {
   Write({{12, 2, 400, 1}, {13, 2, 401, 2}});
   const AppulseResult all = Run(10, 1, 4.01f);
@@ -210,15 +368,14 @@ TEST_F(SyntheticAppulses, SeparationLimitIsStrictMagnitudeLimitInclusive) {
 }
 
 TEST_F(SyntheticAppulses, AnAppulseFoundFromTwoDaysIsListedOnce) {
-  // Two stars just after midnight, each found from both days: the second listed takes
-  // the repeat memory, and the first is found again on the second day; it is still
-  // listed once.
+  // Two stars just after midnight, each found from both days: the second listed after
+  // the first, and each found again on the second day; each is listed once.
   const float dT = DeltaTSeconds(2028, 1, 15) / 3600;
   Write({{24.1 + dT, 1, 300, 1}, {24.2 + dT, -1, 300, 2}});
   const AppulseResult r = Run(10, 2);
   ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
   EXPECT_EQ(r.appulses.size(), 2u);
-  EXPECT_EQ(r.duplicatesDropped, 1);
+  EXPECT_EQ(r.duplicatesDropped, 2);
 }
 
 }  // namespace

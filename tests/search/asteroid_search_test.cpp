@@ -378,6 +378,16 @@ TEST_F(SyntheticSearch, RunsThatMustOpenNothing) {
   EXPECT_EQ(SearchAsteroidsTycho2(rq).outcome, AsteroidSearchResult::Outcome::Failed);
   EXPECT_NE(prompts.records().back().text.find("goffin.dat"), std::string::npos);
   EXPECT_FALSE(fs::exists(out));
+  // The PPM zones are not in the folder: the search stops on its first day, at the first
+  // zone it reads, naming it; it had not begun, and makes no file. A file that was there
+  // is left as it was.
+  rq.tycho2 = true;
+  EXPECT_EQ(SearchAsteroidsPPM(rq).outcome, AsteroidSearchResult::Outcome::Failed);
+  EXPECT_NE(prompts.records().back().text.find("ppm"), std::string::npos) << prompts.records().back().text;
+  EXPECT_FALSE(fs::exists(out));
+  ASSERT_TRUE(WriteFileAtomically(out, "kept"));
+  EXPECT_EQ(SearchAsteroidsPPM(rq).outcome, AsteroidSearchResult::Outcome::Failed);
+  EXPECT_EQ(ReadFile(out), std::optional<std::string>("kept"));
 }
 
 TEST_F(SyntheticSearch, MinimumDiameterPassesOverSmallAndBlankRecords) {

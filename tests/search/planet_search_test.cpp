@@ -406,6 +406,50 @@ TEST_F(SyntheticPlanetSearch, AbortStopsTheSearchAndKeepsTheRecordsWritten) {
   EXPECT_EQ(progress.caption, "Events found for : Jupiter");
 }
 
+// Started at 18h of a day, the search covers the end date whole (to 0h after it); an
+// event refined from its first day before the start, or from its last day after 0h, is
+// written as found, and the time the search names is widened to the whole hours that hold
+// them: every event written lies within it.
+TEST_F(SyntheticPlanetSearch, TheEndDateIsSearchedWholeAndEveryEventLiesWithinTheTimeSearched) {
+  const double day = JulianDayFromDate(2024, 3, 1);  // 0h
+  WriteCatalogue({{5, 0, day + 0.75 - 0.1, 0.1, 1},   // before the start, 2024 Mar 1 18h
+                  {5, 0, day + 2.5, 0.1, 2},          // within
+                  {5, 0, day + 3 + 20.0 / 24, 0.1, 3},  // the end date, Mar 4, after 18h
+                  {5, 0, day + 4.1, 0.1, 4}});         // the next date
+  PutINIValue("Jupiter", "Moons", "0");
+  const PlanetSearchRequest rq = Request(5, 5, day + 0.75, day + 3);
+  const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
+  ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+  EXPECT_EQ(SearchSpanText(r.span), "2024 Mar 01 15h to 2024 Mar 05 3h TT");
+  const std::vector<EventRecord> events = Events();
+  ASSERT_EQ(events.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Trim(events[static_cast<size_t>(i)].starID), Trim(StarIdentifierText(8, i + 1)));
+  for (const EventRecord& e : events) EXPECT_TRUE(r.span.Holds(EventTT(e))) << e.starID;
+}
+
+// The PPM zones are not in the folder: the search stops on its first day, at the first
+// zone it reads, naming it; it had not begun, and makes no event file. A file that was
+// there is left as it was.
+TEST_F(SyntheticPlanetSearch, ASearchStoppedOnItsFirstDayMakesNoEventFile) {
+  const double day = JulianDayFromDate(2024, 3, 1);
+  const std::filesystem::path out = folder_.path() / "PRDEVENT.PLA";
+  PlanetSearchRequest rq = Request(5, 5, day, day + 3);
+  rq.includeMoons = false;
+  for (const bool there : {false, true}) {
+    if (there) {
+      ASSERT_TRUE(WriteFileAtomically(out, "kept"));
+    }
+    const PlanetSearchResult r = SearchPlanetsPPM(rq);
+    EXPECT_EQ(r.outcome, PlanetSearchResult::Outcome::Failed);
+    EXPECT_NE(r.message.find("ppm"), std::string::npos) << r.message;
+    if (there) {
+      EXPECT_EQ(ReadFile(out), std::optional<std::string>("kept"));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(out));
+    }
+  }
+}
+
 TEST_F(SyntheticPlanetSearch, SearchAllStepsEveryPlanetButTheEarthInTurnInEachForm) {
   // One star on the track of Mars; every planet (its moons would pass the star too).
   const double start = JulianDayFromDate(2024, 3, 1);

@@ -228,6 +228,22 @@ TEST_F(SampleSearch, FindsThePinnedEvents) {
   }
 }
 
+// The time the status line names holds every event written: the days of the asteroids'
+// ephemerides (2024 Dec 06 0h to 2025 Apr 05 0h TT) widened to the whole hour of (16)
+// Psyche passing TYC 0000-33108-4 on 2025 April 5 at 2h 16.6m UT, found from the last day
+// but after it.
+TEST_F(SampleSearch, EveryEventLiesWithinTheTimeSearched) {
+  EXPECT_EQ(SearchSpanText(result_->span), "2024 Dec 06 0h to 2025 Apr 05 3h TT");
+  const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  for (const EventRecord& r : *records_) {
+    const int y = static_cast<int>(Val(r.dateText.substr(0, 4)));
+    const int m = static_cast<int>(months.find(r.dateText.substr(5, 3)) / 3 + 1);
+    const double tt = JulianDayFromDate(y, m, static_cast<float>(Val(r.dateText.substr(9, 2)))) + r.T0 / 24 +
+                      DeltaTSeconds(y, m, 15) / 86400.0;
+    EXPECT_TRUE(result_->span.Holds(tt)) << r.name << " " << r.dateText << " " << r.T0;
+  }
+}
+
 // The closest approach of the record's shadow path X(t), Y(t) against the minimum of the
 // offsets BesselXY gives from the independent orbit's places at times around T0, with the
 // record's star place.

@@ -952,10 +952,7 @@ void frmSearch::cmdSearchPlanets_Click() {
   } else {
     OneOffStar star;
     if (!PickOneOffStar(star)) {
-      // The event file is opened for appending before the star is asked for: a choice
-      // aborted leaves it as it was, or empty when it was not there.
-      EventFileWriter out;
-      if (!out.Open(rq.outputFile, true)) Prompts().Message(out.error(), "", Icon::Error);
+      // A choice aborted: no search, and the event file is left as it was (none is made).
       EndRun();
       return;
     }

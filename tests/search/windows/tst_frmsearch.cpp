@@ -549,8 +549,8 @@ class TestSearchWindow : public QObject {
              qPrintable(lines.join("\n")));
     QVERIFY2(lines.filter(QRegularExpression("^PPM 9\\d{5}          on 1989 Jul 03  at 22hr .*m UT : Titan$")).size() == 1,
              qPrintable(lines.join("\n")));
-    // The one-off star: the picker first; aborted, nothing is searched (the event file,
-    // opened before the picker, is left empty).
+    // The one-off star: the picker first; aborted, nothing is searched and no event file
+    // is made.
     w.optSpecial->click();
     const std::string oneOff = (folder_->path() / "ONEOFF.PLA").string();
     auto pick = [&](int row) {
@@ -574,7 +574,7 @@ class TestSearchWindow : public QObject {
     pick(-1);
     w.cmdSearchPlanets->click();
     w.WaitForSearch();
-    QCOMPARE(ReadFile(oneOff), std::optional<std::string>(""));
+    QVERIFY(!QFile::exists(QString::fromStdString(oneOff)));
     QVERIFY(w.cmdSearchPlanets->isEnabled());
     QVERIFY(w.cmdAbort->isHidden());
     // Chosen: the search runs against it (Saturn passes no star of the list).
