@@ -219,35 +219,55 @@ BoxProblem ObserverFieldsProblem(const ObserverFields& f) {
   return {};
 }
 
+BoxProblem ObserverNameProblem(const ObserverFields& f) {
+  if (!Trim(f.Name).empty()) return {};
+  return {"The observer's name box is empty: a report line names its observers (name, town, country).", "txtName"};
+}
+
 BoxProblem EventFieldsProblem(const EventFields& e) {
+  // What a report needs of a box that may not be empty: the reduction would read an empty
+  // one as 0 (the star at 0h, no motion) or put a default in its place (the parallax).
+  constexpr const char* kDate =
+      "a report needs the date of the event (year, month, day) and its approximate mid-time in UT hours.";
+  constexpr const char* kStar = "the reduction needs the star's place (RA and Dec, J2000): \"Get details\" of the star "
+                                "fills it.";
+  constexpr const char* kObject = "the reduction needs the object's hourly motions and parallax: \"Get details\" of "
+                                  "the object fills them.";
+  constexpr const char* kDiameter = "the uncertainties the third header line derives from a fit of few chords come "
+                                    "from the object's diameter: \"Get details\" of the object fills it.";
   struct EventBox {
     const char* control;
     const std::string* text;
     int headerLine;
     size_t column;
-    bool required, whole;
-    double lowest;  // for a required field, instead of the rule's lowest value
+    const char* need;  // why it may not be empty; nullptr where an empty box is written and read as empty
+    bool whole;
+    double lowest;     // instead of the rule's lowest value
+    bool aboveLowest;  // the value must lie above `lowest` (a parallax, a diameter: 0 is none)
   };
   constexpr double kRule = -kNoLimit;
   const EventBox boxes[] = {
-      {"txtYear", &e.Year, 1, 22, true, true, kRule},
-      {"txtMonth", &e.Month, 1, 26, true, true, 1},
-      {"txtDay", &e.Day, 1, 28, true, true, 1},
-      {"txtHr", &e.Hr, 1, 66, true, false, kRule},
-      {"txtRAH", &e.RAH, 1, 44, false, true, kRule},
-      {"txtRAM", &e.RAM, 1, 46, false, true, kRule},
-      {"txtRAS", &e.RAS, 1, 48, false, false, kRule},
-      {"txtDD", &e.DD, 1, 55, false, true, kRule},
-      {"txtDM", &e.DM, 1, 58, false, true, kRule},
-      {"txtDS", &e.DS, 1, 60, false, false, kRule},
-      {"txtDRA", &e.DRA, 1, 72, false, false, kRule},
-      {"txtDRA2", &e.DRA2, 1, 80, false, false, kRule},
-      {"txtDDec", &e.DDec, 1, 88, false, false, kRule},
-      {"txtDDec2", &e.DDec2, 1, 95, false, false, kRule},
-      {"txtParallax", &e.Parallax, 1, 102, false, false, kRule},
-      {"txtStarMag", &e.StarMag, 2, 3, false, false, kRule},
-      {"txtAsterMag", &e.AsterMag, 2, 9, false, false, kRule},
-      {"txtDia", &e.Dia, 2, 15, false, false, kRule},
+      // The reduction takes a year before 1, a month or a day of 0 for today's.
+      {"txtYear", &e.Year, 1, 22, kDate, true, 1, false},
+      {"txtMonth", &e.Month, 1, 26, kDate, true, 1, false},
+      {"txtDay", &e.Day, 1, 28, kDate, true, 1, false},
+      {"txtHr", &e.Hr, 1, 66, kDate, false, kRule, false},
+      {"txtRAH", &e.RAH, 1, 44, kStar, true, kRule, false},
+      {"txtRAM", &e.RAM, 1, 46, kStar, true, kRule, false},
+      {"txtRAS", &e.RAS, 1, 48, kStar, false, kRule, false},
+      {"txtDD", &e.DD, 1, 55, kStar, true, kRule, false},
+      {"txtDM", &e.DM, 1, 58, kStar, true, kRule, false},
+      {"txtDS", &e.DS, 1, 60, kStar, false, kRule, false},
+      {"txtDRA", &e.DRA, 1, 72, kObject, false, kRule, false},
+      {"txtDRA2", &e.DRA2, 1, 80, nullptr, false, kRule, false},
+      {"txtDDec", &e.DDec, 1, 88, kObject, false, kRule, false},
+      {"txtDDec2", &e.DDec2, 1, 95, nullptr, false, kRule, false},
+      // The reduction takes a parallax of 0 for 8.794".
+      {"txtParallax", &e.Parallax, 1, 102, kObject, false, 0, true},
+      {"txtStarMag", &e.StarMag, 2, 3, nullptr, false, kRule, false},
+      {"txtAsterMag", &e.AsterMag, 2, 9, nullptr, false, kRule, false},
+      // No planet's diameter fits the field's four columns: a planet's may be left empty.
+      {"txtDia", &e.Dia, 2, 15, e.IsPlanet ? nullptr : kDiameter, false, 0, true},
   };
   for (const EventBox& b : boxes) {
     std::optional<NumberColumns> rule = RuleAt(ReportHeaderNumberColumns(b.headerLine), b.column);
@@ -255,17 +275,30 @@ BoxProblem EventFieldsProblem(const EventFields& e) {
     // The approximate mid-time as the window names it.
     const std::string caption = b.column == 66 && b.headerLine == 1 ? "approximate mid-time" : rule->name;
     const std::string text = Trim(*b.text);
-    if (b.required && text.empty())
-      return {"The " + caption +
-                  " box is empty: a report needs the date of the event (year, month, day) and its approximate "
-                  "mid-time in UT hours.",
-              b.control};
+    if (b.need && text.empty()) return {"The " + caption + " box is empty: " + b.need, b.control};
     if (b.lowest != kRule) rule->lo = b.lowest;
     if (const std::string fault = BoxFault(text, *rule, b.whole); !fault.empty())
       return Problem(b.control, caption, text, fault);
+    if (b.aboveLowest && !text.empty() && !(Val(text) > b.lowest))
+      return Problem(b.control, caption, text, "is not above " + ShortNumberText(b.lowest));
     // The line keeps the first (year) or the last characters of a longer text.
     if (text.size() > rule->width)
       return Problem(b.control, caption, text, "does not fit the " + std::to_string(rule->width) + " columns of its field");
+  }
+  // An object that does not move cannot be reduced.
+  if (Val(e.DRA) == 0 && Val(e.DDec) == 0)
+    return {"The RA motion and Dec motion boxes both hold 0: the object would not move across the star.", "txtDRA"};
+  // A Tycho-2 identifier is written as the last digits of each number.
+  if (e.Catalogue == 1) {
+    for (const auto& [control, text, caption, digits] :
+         {std::tuple{"txtTycho1", &e.Tycho1, "Tycho-2 region", 4}, std::tuple{"txtTycho2", &e.Tycho2, "Tycho-2 number", 5},
+          std::tuple{"txtTycho3", &e.Tycho3, "Tycho-2 component", 1}}) {
+      const std::string t = Trim(*text);
+      const double highest = std::pow(10.0, digits) - 1;
+      const std::optional<double> v = NumberFieldIn(t, 0, highest);
+      if (!v) return Problem(control, caption, t, NumberFieldFault(t, 0, highest));
+      if (*v != std::trunc(*v)) return Problem(control, caption, t, "is not a whole number");
+    }
   }
   return {};
 }
@@ -287,17 +320,13 @@ BoxProblem FitFieldsProblem(const FitControls& fit) {
       {"txtStarPA", &fit.StarPA, 50, secondStar},
       {"txtStarSep", &fit.StarSep, 56, secondStar},
   };
+  // The reader's range of each value is what the line's six columns hold with one decimal.
   for (const FitBox& b : boxes) {
     const std::optional<NumberColumns> rule = RuleAt(ReportHeaderNumberColumns(2), b.column);
     if (!b.written || !rule) continue;
-    const std::string caption = std::string("plot window's ") + rule->name;
     const std::string text = Trim(*b.text);
     if (const std::string fault = BoxFault(text, *rule, false); !fault.empty())
-      return Problem(b.control, caption, text, fault);
-    // Written with one decimal, right-justified: a longer number would lose its first digits.
-    if (FormatFixed(Val(text), 1).size() > rule->width)
-      return Problem(b.control, caption, text,
-                     "does not fit the " + std::to_string(rule->width) + " columns of its field with one decimal");
+      return Problem(b.control, std::string("plot window's ") + rule->name, text, fault);
   }
   return {};
 }

@@ -30,15 +30,23 @@ BoxProblem ObserverFieldsProblem(const ObserverFields& fields);
 // The site alone, both of its coordinates given, for its conversion to another datum.
 BoxProblem ObserverSiteProblem(const ObserverFields& fields);
 
+// The observer's name, which a replaced line keeps: an empty one is refused.
+BoxProblem ObserverNameProblem(const ObserverFields& fields);
+
 // The first event box (date, approximate mid-time, the star's place, the hourly motions,
-// the parallax, the magnitudes and the diameter) that the header lines would not carry as
-// the report reader reads them; the year, month, day and approximate mid-time must be given.
+// the parallax, the magnitudes, the diameter, a Tycho-2 identifier) whose text the report
+// reader or the reduction would read as another value: a letter, a value outside the
+// reader's range or one its columns cannot hold, and an empty box where the reduction would
+// take 0 or a default for it (the date, the approximate mid-time, the star's place, the
+// hourly motions, the parallax, an asteroid's diameter); a parallax or a diameter must lie
+// above 0, and the two hourly motions may not both be 0. The second-order motions and the
+// magnitudes may be empty: an empty box is written and read back empty.
 BoxProblem EventFieldsProblem(const EventFields& event);
 
 // The first fit value of the plot window's boxes (the centre, the axes and orientation, the
 // second star's position angle and separation, those the second line writes) that the
-// line's six columns cannot hold with its one decimal (a planet's axis of 51118 km), or
-// that the reader refuses; named as the plot window's box.
+// reader refuses: its range is what the line's six columns hold with one decimal (a
+// planet's axis of 51118 km is not); named as the plot window's box.
 BoxProblem FitFieldsProblem(const FitControls& fit);
 
 }  // namespace tarven

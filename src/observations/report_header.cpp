@@ -337,17 +337,21 @@ constexpr NumberColumns kTycho[] = {
     Whole({36, 5, "Tycho-2 number", 0, 99999}),
     Whole({42, 1, "Tycho-2 component", 0, 9}),
 };
+// The fit values (centre, axes and orientation, the second star: columns 20-61) are written
+// N(1) in six columns: their range is what those hold, for the reader and the plot window's
+// boxes alike.
+constexpr double kFitLowest = -999.9, kFitHighest = 9999.9;
 constexpr NumberColumns kSecond[] = {
     {3, 5, "star magnitude", -30, 40},
     {9, 5, "object magnitude", -30, 40},
     {15, 4, "object diameter", 0, 9999},
-    {20, 6, "centre X"},
-    {26, 6, "centre Y"},
-    {32, 6, "major axis"},
-    {38, 6, "minor axis"},
-    {44, 6, "position angle"},
-    {50, 6, "second star's position angle"},
-    {56, 6, "second star's separation"},
+    {20, 6, "centre X", kFitLowest, kFitHighest},
+    {26, 6, "centre Y", kFitLowest, kFitHighest},
+    {32, 6, "major axis", kFitLowest, kFitHighest},
+    {38, 6, "minor axis", kFitLowest, kFitHighest},
+    {44, 6, "position angle", kFitLowest, kFitHighest},
+    {50, 6, "second star's position angle", kFitLowest, kFitHighest},
+    {56, 6, "second star's separation", kFitLowest, kFitHighest},
     {64, 1, "fit quality", 0, 4},
     {66, 6, "major axis uncertainty", 0, kNoLimit},
     {72, 6, "minor axis uncertainty", 0, kNoLimit},
@@ -364,12 +368,6 @@ constexpr NumberColumns kSecond[] = {
     Joined({125, 1, "adjust second star's position angle switch", 0, 1}),
     Joined({126, 1, "Circular switch", 0, 1}),
 };
-// The fit values of the second line (centre, axes, orientation, the second star: columns
-// 20-61), N(1) in six columns.
-constexpr struct {
-  size_t first, last;
-  double lo, hi;
-} kFitValues = {20, 61, -999.9, 9999.9};
 constexpr NumberColumns kThird[] = {
     {4, 9, "reference time", -9.999999, 99.999999},  // N(6) in 9 columns
     {14, 8, "geocentric X", -99999.9, 999999.9},     // N(1) in 8 columns
@@ -417,21 +415,8 @@ std::string ReportHeaderDamage(int which, std::string_view line, std::string_vie
         return NumberColumnsDamage(line, where, kTycho);
       return {};
     }
-    case 2: {
-      if (std::string d = NumberColumnsDamage(line, where, kSecond); !d.empty()) return d;
-      // The fit values, which the second line writes with one decimal in six columns: a
-      // value beyond them would be written as another.
-      for (const NumberColumns& f : kSecond) {
-        if (f.first < kFitValues.first || f.first > kFitValues.last) continue;
-        const std::string text = PaddedColumns(line, f.first, f.width);
-        if (NumberFieldIn(text, kFitValues.lo, kFitValues.hi)) continue;
-        return DamagedFieldMessage(where,
-                                   std::string(f.name) + " (columns " + std::to_string(f.first) + "-" +
-                                       std::to_string(f.first + f.width - 1) + ")",
-                                   text, NumberFieldFault(text, kFitValues.lo, kFitValues.hi));
-      }
-      return {};
-    }
+    case 2:
+      return NumberColumnsDamage(line, where, kSecond);
     case 3: {
       if (std::string d = NumberColumnsDamage(line, where, kThird); !d.empty()) return d;
       for (const Labelled& l : kThirdLabelled) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "observations/observation_line.h"
 #include "observations/record_boxes.h"
@@ -170,7 +171,7 @@ TEST(EventBoxes, DateAndMidTimeGivenAndReaderRanges) {
       {"a year with a fraction", [](EventFields& e) { e.Year = "2025.5"; },
        "The year box holds \"2025.5\", which is not a whole number.", "txtYear"},
       {"a five-digit year", [](EventFields& e) { e.Year = "20255"; },
-       "The year box holds \"20255\", which lies outside -9999 to 9999.", "txtYear"},
+       "The year box holds \"20255\", which lies outside 1 to 9999.", "txtYear"},
       {"mid-time 50", [](EventFields& e) { e.Hr = "50"; },
        "The approximate mid-time box holds \"50\", which lies outside 0 to 48.", "txtHr"},
       {"RA seconds too long", [](EventFields& e) { e.RAS = "7.1234567"; },
@@ -189,14 +190,117 @@ TEST(EventBoxes, DateAndMidTimeGivenAndReaderRanges) {
   }
 }
 
+// Each event box the reduction or the report reader takes, emptied, set to 0 and to a
+// letter: refused, naming the box, wherever the reader or the reduction would take another
+// value than the box shows (an empty parallax became the default 8.794", an empty hourly
+// motion or RA hours 0, a parallax of 0 the same default; a year 0 today's year).
+TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
+  struct Row {
+    const char* control;
+    std::string EventFields::*field;
+    const char* caption;
+    bool emptyRefused, zeroRefused;
+  } rows[] = {
+      {"txtYear", &EventFields::Year, "year", true, true},
+      {"txtMonth", &EventFields::Month, "month", true, true},
+      {"txtDay", &EventFields::Day, "day", true, true},
+      {"txtHr", &EventFields::Hr, "approximate mid-time", true, false},
+      {"txtRAH", &EventFields::RAH, "star RA hours", true, false},
+      {"txtRAM", &EventFields::RAM, "star RA minutes", true, false},
+      {"txtRAS", &EventFields::RAS, "star RA seconds", true, false},
+      {"txtDD", &EventFields::DD, "star Dec degrees", true, false},
+      {"txtDM", &EventFields::DM, "star Dec minutes", true, false},
+      {"txtDS", &EventFields::DS, "star Dec seconds", true, false},
+      {"txtDRA", &EventFields::DRA, "RA motion", true, false},
+      {"txtDRA2", &EventFields::DRA2, "RA motion's squared-time term", false, false},
+      {"txtDDec", &EventFields::DDec, "Dec motion", true, false},
+      {"txtDDec2", &EventFields::DDec2, "Dec motion's squared-time term", false, false},
+      {"txtParallax", &EventFields::Parallax, "parallax", true, true},
+      {"txtStarMag", &EventFields::StarMag, "star magnitude", false, false},
+      {"txtAsterMag", &EventFields::AsterMag, "object magnitude", false, false},
+      {"txtDia", &EventFields::Dia, "object diameter", true, true},
+  };
+  for (const Row& r : rows) {
+    for (const char* text : {"", "0", "abc"}) {
+      EventFields e = Event();
+      e.*r.field = text;
+      const bool refused = *text == '\0' ? r.emptyRefused : *text == '0' ? r.zeroRefused : true;
+      const BoxProblem p = EventFieldsProblem(e);
+      SCOPED_TRACE(std::string(r.control) + " \"" + text + "\"");
+      if (!refused) {
+        EXPECT_EQ(p.message, "");
+        continue;
+      }
+      EXPECT_EQ(p.control, r.control);
+      EXPECT_EQ(p.message.rfind("The " + std::string(r.caption) + " box ", 0), size_t{0}) << p.message;
+    }
+  }
+  // The messages say what is wrong.
+  EventFields e = Event();
+  e.Parallax = "";
+  EXPECT_EQ(EventFieldsProblem(e).message,
+            "The parallax box is empty: the reduction needs the object's hourly motions and parallax: \"Get details\" "
+            "of the object fills them.");
+  e.Parallax = "-4.41";
+  EXPECT_EQ(EventFieldsProblem(e).message, "The parallax box holds \"-4.41\", which lies outside 0 to 99999.");
+  e.Parallax = "0";
+  EXPECT_EQ(EventFieldsProblem(e).message, "The parallax box holds \"0\", which is not above 0.");
+  // One hourly motion may be 0, not both: the object would not move.
+  e = Event();
+  e.DRA = "0";
+  e.DDec = "0";
+  EXPECT_EQ(EventFieldsProblem(e).control, "txtDRA");
+  e.DDec = "0.01";
+  EXPECT_FALSE(EventFieldsProblem(e));
+  // No planet's diameter fits the four columns: a planet's may be left empty, not 0.
+  e = Event();
+  e.IsPlanet = true;
+  e.Dia = "";
+  EXPECT_FALSE(EventFieldsProblem(e));
+  e.Dia = "0";
+  EXPECT_EQ(EventFieldsProblem(e).control, "txtDia");
+  // A Tycho-2 identifier is written by its digits: a letter or a number beyond them is not.
+  e = Event();
+  e.Catalogue = 1;
+  e.Tycho1 = "1234";
+  e.Tycho2 = "567";
+  e.Tycho3 = "1";
+  EXPECT_FALSE(EventFieldsProblem(e));
+  for (auto [field, text, control] : {std::tuple{&EventFields::Tycho1, "12345", "txtTycho1"},
+                                      std::tuple{&EventFields::Tycho2, "abc", "txtTycho2"},
+                                      std::tuple{&EventFields::Tycho3, "1.5", "txtTycho3"},
+                                      std::tuple{&EventFields::Tycho1, "-5", "txtTycho1"}}) {
+    EventFields t = e;
+    t.*field = text;
+    EXPECT_EQ(EventFieldsProblem(t).control, control) << text;
+  }
+}
+
+TEST(ObserverBoxes, AReplacedLineKeepsItsObserversName) {
+  ObserverFields f = Observer();
+  EXPECT_FALSE(ObserverNameProblem(f));
+  f.Name = "   ";
+  EXPECT_EQ(ObserverNameProblem(f).control, "txtName");
+  EXPECT_EQ(ObserverNameProblem(f).message,
+            "The observer's name box is empty: a report line names its observers (name, town, country).");
+}
+
 TEST(FitBoxes, WhatTheSecondLineHoldsWithOneDecimal) {
   FitControls fit;
   EXPECT_FALSE(FitFieldsProblem(fit));
-  // A planet's axis, a centre far west: their first digits would be lost.
+  // A planet's axis, a centre far west: their first digits would be lost. The boxes take
+  // the reader's range of the six columns, and so does the reader.
   fit.Major = "51118";
   EXPECT_EQ(FitFieldsProblem(fit).message,
-            "The plot window's major axis box holds \"51118\", which does not fit the 6 columns of its field with one "
-            "decimal.");
+            "The plot window's major axis box holds \"51118\", which lies outside -999.9 to 9999.9.");
+  for (const char* text : {"9999.9", "-999.9"}) {
+    fit.Major = text;
+    EXPECT_FALSE(FitFieldsProblem(fit)) << text;
+  }
+  for (const char* text : {"9999.96", "-1000"}) {
+    fit.Major = text;
+    EXPECT_EQ(FitFieldsProblem(fit).control, "txtMajor") << text;
+  }
   EXPECT_EQ(FitFieldsProblem(fit).control, "txtMajor");
   fit.Major = "150";
   fit.X = "-1234.4";

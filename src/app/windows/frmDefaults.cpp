@@ -24,6 +24,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "components/site_coordinates.h"
 #include "common/windows/entry_keys.h"
@@ -79,6 +80,7 @@ QLineEdit* Row(QGridLayout* g, QWidget* parent, const char* name, const QString&
   const int row = g->rowCount();
   g->addWidget(Label(parent, label), row, 0);
   QLineEdit* e = Box(parent, name, maxLength);
+  e->setAccessibleName(label);  // its name in messages
   g->addWidget(e, row, 1);
   return e;
 }
@@ -227,6 +229,7 @@ frmDefaults::frmDefaults(QWidget* parent)
       if (k >= 2) label += ". [Magnitude limit for the moons is 15 mags fainter.]";
       v->addWidget(Label(p, label));
       *limits[k] = Box(p, ("txt" + planet + "Limit").toLatin1().constData());
+      (*limits[k])->setAccessibleName(planet + " magnitude limit");
       (*limits[k])->setMaximumWidth(80);
       v->addWidget(*limits[k]);
       if (!moons[k].empty()) {
@@ -271,6 +274,8 @@ frmDefaults::frmDefaults(QWidget* parent)
       g->addWidget(Label(p, rows[i]), i + 1, 0);
       txtName[i] = Box(p, QString("txtName_%1").arg(i).toLatin1().constData());
       txtEMail[i] = Box(p, QString("txtEMail_%1").arg(i).toLatin1().constData());
+      txtName[i]->setAccessibleName(QString("Name (%1)").arg(rows[i]));
+      txtEMail[i]->setAccessibleName(QString("EMail address (%1)").arg(rows[i]));
       g->addWidget(txtName[i], i + 1, 1);
       g->addWidget(txtEMail[i], i + 1, 2);
     }
@@ -489,30 +494,21 @@ std::vector<frmDefaults::SiteBox> frmDefaults::SiteBoxes() const {
 }
 
 void frmDefaults::mnuSave_Click() {
-  // The tab that holds a box, brought to the front.
-  auto showTabOf = [this](const QWidget* box) {
-    for (int i = 0; i < SSTab1->count(); ++i)
-      if (SSTab1->widget(i)->isAncestorOf(box)) SSTab1->setCurrentIndex(i);
-  };
-  // A site that is no site is not written: the box is named and shown, nothing is saved.
+  // A letter the settings file cannot hold (one byte a letter, Latin-1) is not written: the
+  // box is named and shown (on its tab), nothing is saved. The folder of the astrometry
+  // files is a path, kept as the system names it.
+  std::vector<NamedBox> texts;
+  for (QLineEdit* box : findChildren<QLineEdit*>()) {
+    if (box == txtDrive) continue;
+    const QString name = box->accessibleName();
+    texts.push_back({box, StdStr(name.isEmpty() ? box->objectName() : name)});
+  }
+  if (RefuseLettersBeyondLatin1(texts, "Nothing was saved.", kCaption)) return;
+  // A site that is no site is not written.
   for (const SiteBox& b : SiteBoxes()) {
     const std::string fault = SiteCoordinateFault(Text(b.box), b.which, true);
     if (fault.empty()) continue;
-    showTabOf(b.box);
-    Prompts().Message(BoxFieldMessage(b.name, Text(b.box), fault) + "\nNothing was saved.", kCaption, Icon::Warning);
-    b.box->setFocus();
-    b.box->selectAll();
-    return;
-  }
-  // A letter the settings file cannot hold (one byte a letter, Latin-1) is not written.
-  for (QLineEdit* box : findChildren<QLineEdit*>()) {
-    if (box == txtDrive || FitsLatin1(box->text())) continue;
-    showTabOf(box);
-    Prompts().Message("\"" + StdStr(box->text()) +
-                          "\" holds letters that the settings file cannot store (one byte a letter, Latin-1).\n"
-                          "Nothing was saved.",
-                      kCaption, Icon::Warning);
-    box->setFocus();
+    RefuseBox(b.box, BoxFieldMessage(b.name, Text(b.box), fault) + "\nNothing was saved.", kCaption);
     return;
   }
   // What was changed, and what the file does not hold yet, written to the file at once.

@@ -19,6 +19,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
@@ -360,8 +361,7 @@ void frmDeltaT::cmdCancelDTA_Click() { FinishEditing(Side::DTA); }
 
 bool frmDeltaT::CheckBox(QLineEdit* box, const char* name, const std::string& fault) {
   if (fault.empty()) return true;
-  Prompts().Message(BoxFieldMessage(name, StdStr(box->text()), fault), "", Icon::Error);
-  box->setFocus();
+  RefuseBox(box, BoxFieldMessage(name, StdStr(box->text()), fault));
   return false;  // still editing
 }
 
@@ -376,10 +376,9 @@ bool frmDeltaT::YearIsNew(QListWidget* list, const std::string& year, const char
       other = f->year;
     }
     if (!SameTableYear(other, year)) continue;
-    Prompts().Message("The " + std::string(side) + " " + Trim(year) + " is already in the table:\n" + line +
-                          "\nTo change its values, select it and choose \"Edit selected\".",
-                      "", Icon::Error);
-    (list == lstDT ? txtYearDT : txtYearDTA)->setFocus();
+    RefuseBox(list == lstDT ? txtYearDT : txtYearDTA,
+              "The " + std::string(side) + " " + Trim(year) + " is already in the table:\n" + line +
+                  "\nTo change its values, select it and choose \"Edit selected\".");
     return false;
   }
   return true;
@@ -389,8 +388,8 @@ void frmDeltaT::cmdOKDT_Click() {
   // An entry needs both of its values: a missing one would shift every later value of
   // the file by one place.
   if (Trim(StdStr(txtYearDT->text())).empty() || Trim(StdStr(txtDT->text())).empty()) {
-    Prompts().Message("Give both the year and its value of Delta T.", "", Icon::Error);
-    (Trim(StdStr(txtYearDT->text())).empty() ? txtYearDT : txtDT)->setFocus();
+    RefuseBox(Trim(StdStr(txtYearDT->text())).empty() ? txtYearDT : txtDT,
+              "Give both the year and its value of Delta T.");
     return;  // still editing
   }
   // What the line keeps must read back as the table reader accepts it, once per year; a
@@ -414,13 +413,11 @@ void frmDeltaT::cmdOKDT_Click() {
 void frmDeltaT::cmdOKDTA_Click() {
   std::string year = StdStr(txtYearDTA->text());
   if (!IsLeapSecondYear(year)) {
-    Prompts().Message(LeapSecondYearMessage(), "", Icon::Error);
-    txtYearDTA->setFocus();
+    RefuseBox(txtYearDTA, LeapSecondYearMessage());
     return;  // still editing
   }
   if (Trim(StdStr(txtDTA->text())).empty()) {
-    Prompts().Message("Give the value of TAI-UTC from that date.", "", Icon::Error);
-    txtDTA->setFocus();
+    RefuseBox(txtDTA, "Give the value of TAI-UTC from that date.");
     return;
   }
   if (!CheckBox(txtYearDTA, "Year", DeltaTADateFault(year)) ||

@@ -86,7 +86,7 @@ class frmDeltaT : public QDialog {
   void ShowSelectedDTA();
   void SelectLine(QListWidget* list, int row);
   void FilterKeys();
-  // False, with a message naming the box (which gets the focus), when `fault` is not "".
+  // False, after the box was refused naming it (RefuseBox), when `fault` is not "".
   bool CheckBox(QLineEdit* box, const char* name, const std::string& fault);
   // False, with a message, when Add would give the list a second line of `year`.
   bool YearIsNew(QListWidget* list, const std::string& year, const char* side);

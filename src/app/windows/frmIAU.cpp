@@ -18,6 +18,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
@@ -200,8 +201,7 @@ void frmIAU::cmdConvert_Click() {
                          Latin1Text(txtLatD->text()), Latin1Text(txtLatM->text()), Latin1Text(txtLatS->text()),
                          Latin1Text(txtH->text()));
   if (check.box >= 0) {
-    Prompts().Message(check.message, "Edit IAU observatory sites", Icon::Warning);
-    boxes[check.box]->setFocus();
+    RefuseBox(boxes[check.box], check.message, "Edit IAU observatory sites");
     return;
   }
   const GeocentricSite site =
@@ -222,8 +222,7 @@ void frmIAU::cmdUpdate_Click() {
   const ObservatoryBoxCheck typed =
       CheckObservatoryBoxes(Latin1Text(txtLong->text()), Latin1Text(txtDxy->text()), Latin1Text(txtDz->text()));
   if (typed.box >= 0) {
-    Prompts().Message(typed.message, "Edit IAU observatory sites", Icon::Warning);
-    boxes[typed.box]->setFocus();
+    RefuseBox(boxes[typed.box], typed.message, "Edit IAU observatory sites");
     return;
   }
   const double dxy = typed.dxy, dz = typed.dz;

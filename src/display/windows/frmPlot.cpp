@@ -26,6 +26,7 @@
 #include "common/prompts.h"
 #include "common/scaled_canvas.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
@@ -398,7 +399,7 @@ bool frmPlot::CheckBox(int i) {
     return true;
   }
   e->setText(goodValues_[i]);  // before the message, which takes the focus from the box
-  Prompts().Message(refusal, "", Icon::Warning);
+  RefuseBox(e, refusal);
   return false;
 }
 

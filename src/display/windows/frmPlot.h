@@ -169,7 +169,8 @@ class frmPlot : public QWidget {
   void PointerMoved(QPointF twips);
   void TimerFired();
   // A box of numbers whose value lies outside what it can mean gets its last good value
-  // back, after a message; false then. CheckBoxes checks all five before a drawing.
+  // back and is refused, named (RefuseBox); false then. CheckBoxes checks all five before a
+  // drawing.
   bool CheckBox(int box);
   void CheckBoxes();
 

@@ -25,6 +25,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
@@ -354,7 +355,7 @@ void frmSelectEvent::Form_Load() {
   cmbMonth->setCurrentIndex(today.month());
   cmbDay->setCurrentIndex(today.day());
   cmbPlanet->setCurrentIndex(0);
-  auto text = [](QLineEdit* e, const char* key) { e->setText(QStr(GetINIValue(kSection, key))); };
+  auto text = [](QLineEdit* e, const char* key) { e->setText(QLatin1Text(GetINIValue(kSection, key))); };
   auto check = [](QCheckBox* c, const char* key) {
     c->setChecked(RoundHalfEven(Val(GetINIValue(kSection, key))) == 1);
   };
@@ -365,7 +366,7 @@ void frmSelectEvent::Form_Load() {
     const std::string value = GetINIValue(kSection, key);
     const std::string fault = SiteCoordinateFault(value, which, true);
     if (fault.empty()) {
-      e->setText(QStr(value));
+      e->setText(QLatin1Text(value));
       return;
     }
     e->clear();
@@ -404,9 +405,7 @@ bool frmSelectEvent::SiteBoxesSound() {
     const std::string text = Text(b.box);
     const std::string fault = SiteCoordinateFault(text, b.which, true);
     if (fault.empty()) continue;
-    Prompts().Message(BoxFieldMessage(b.name, text, fault), "", Icon::Warning);
-    b.box->setFocus();
-    b.box->selectAll();
+    RefuseBox(b.box, BoxFieldMessage(b.name, text, fault));
     return false;
   }
   return true;
@@ -712,10 +711,20 @@ void frmSelectEvent::cmdAbortRead_Click() { Project().AbortRequested = true; }
 
 void frmSelectEvent::cmdSaveAsDefaults_Click() {
   if (!SiteBoxesSound()) return;
+  // The settings file holds one byte a letter (Latin-1).
+  if (RefuseLettersBeyondLatin1({{txtLong, "E.Longitude"},
+                                 {txtLat, "Latitude"},
+                                 {txtDuration, "Maximum duration"},
+                                 {txtKM, "Distance of site from path"},
+                                 {txtDistance, "Distance of asteroid from star"},
+                                 {txtDia, "Diameter"},
+                                 {txtMagDrop, "Magnitude drop"}},
+                                "Nothing was saved."))
+    return;
   if (Prompts().Question("Do you want to save the current criteria as default values?", "", Icon::Question,
                          Buttons::YesNo, Answer::Yes) != Answer::Yes)
     return;
-  auto text = [](const char* key, QLineEdit* e) { PutINIValue(kSection, key, StdStr(e->text())); };
+  auto text = [](const char* key, QLineEdit* e) { PutINIValue(kSection, key, Latin1Text(e->text())); };
   auto check = [](const char* key, QCheckBox* c) { PutINIValue(kSection, key, c->isChecked() ? "1" : "0"); };
   text("Site Longitude", txtLong);
   text("Site Latitude", txtLat);

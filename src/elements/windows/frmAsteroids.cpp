@@ -18,6 +18,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
@@ -269,6 +270,9 @@ void frmAsteroids::DecodeRecord(int64_t RecNum) {
 }
 
 bool frmAsteroids::EncodeRecord(int64_t RecNum) {
+  // An element file holds one byte a letter (Latin-1): a name with letters beyond it is not
+  // written.
+  if (RefuseLettersBeyondLatin1({{txtName, "Name"}, {txtEquinox, "Equinox"}}, "Nothing was written.")) return false;
   ElementBoxes boxes = Boxes();
   // Every numeric box checked by the readers' rules before anything is written.
   // What the boxes still show of the record they were filled from is written as it stands.

@@ -16,6 +16,7 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
@@ -220,7 +221,13 @@ void frmOneOff::DecodeToCoords() {
 
 void frmOneOff::lstSpecial_Click() { Decode(); }
 
+bool frmOneOff::IdentifierRefused(const std::string& outcome) {
+  // The list holds one byte a letter (Latin-1).
+  return RefuseLettersBeyondLatin1({{txtIdentifier, "Identifier"}}, outcome);
+}
+
 void frmOneOff::cmdOK_Click() {
+  if (IdentifierRefused("The list is unchanged.")) return;
   if (!Validate()) {
     Prompts().Message("Invalid star coordinates are specified.", "", Icon::Error);
     return;
@@ -238,6 +245,7 @@ void frmOneOff::cmdOK_Click() {
 void frmOneOff::cmdReplace_Click() {
   QListWidgetItem* item = lstSpecial->currentItem();
   if (!item || !item->isSelected()) return;
+  if (IdentifierRefused("The list is unchanged.")) return;
   if (!Validate()) {
     Prompts().Message("Invalid star coordinates are specified.", "", Icon::Error);
     return;

@@ -56,6 +56,9 @@ class frmOneOff : public QDialog {
   std::string Encode() const;
   // True when the six coordinate boxes hold numbers.
   bool Validate() const;
+  // True, after naming the identifier box (RefuseBox), when it holds a letter the list of one
+  // byte a letter cannot store; `outcome` says what was not done.
+  bool IdentifierRefused(const std::string& outcome);
   // Sets the project's OneOff values from the selected entry.
   void DecodeToCoords();
 

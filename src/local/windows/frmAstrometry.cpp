@@ -22,6 +22,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
@@ -302,19 +303,24 @@ void frmAstrometry::AddSorted(QListWidget* list, const std::string& line) {
 }
 
 void frmAstrometry::Accept(AstrometryKind kind) {
+  // The files hold one byte a letter (Latin-1): a letter beyond it would be stored as "?",
+  // which in the star number box means a star that is not a PPM star.
+  QLineEdit* const numberBox = kind == AstrometryKind::Asteroid ? txtAsteroid : txtPPM;
+  if (RefuseLettersBeyondLatin1({{numberBox, kind == AstrometryKind::Asteroid ? "asteroid number" : "PPM star number"}},
+                                "The observation was not accepted."))
+    return;
   AstrometryEntry entry;
-  entry.number = Text(kind == AstrometryKind::Asteroid ? txtAsteroid : txtPPM);
+  entry.number = Text(numberBox);
   for (size_t i = 0; i < entry.fields.size(); ++i) entry.fields[i] = Text(txtRecord[i + 1]);
   entry.weight = Text(txtRecord[11]);
   const AstrometryEntryCheck check = MakeAstrometryLine(kind, entry);
   using Focus = AstrometryEntryCheck::Focus;
   if (check.focus != Focus::None) {
-    Prompts().Message(check.message, check.title, Icon::Warning);
-    QLineEdit* box = check.focus == Focus::Number     ? (kind == AstrometryKind::Asteroid ? txtAsteroid : txtPPM)
-                     : check.focus == Focus::Code     ? txtRecord[10]
-                     : check.focus == Focus::Position ? txtRecord[check.field + 1]
-                                                      : txtRecord[11];
-    box->setFocus();
+    RefuseBox(check.focus == Focus::Number     ? numberBox
+              : check.focus == Focus::Code     ? txtRecord[10]
+              : check.focus == Focus::Position ? txtRecord[check.field + 1]
+                                               : txtRecord[11],
+              check.message, check.title);
     return;
   }
   for (size_t i = 0; i < check.padded.size(); ++i) txtRecord[i + 1]->setText(QLatin1Text(check.padded[i]));
@@ -353,8 +359,7 @@ void frmAstrometry::cmdDeleteStar_Click() { Delete(lstStar, "Delete star positio
 
 bool frmAstrometry::EventDateGiven() {
   if (ValidAstrometryDate(Text(txtYr), Text(txtMth), Text(txtDay))) return true;
-  Prompts().Message("Please specify the date of the event at the top of the form", "No event date", Icon::Warning);
-  txtYr->setFocus();
+  RefuseBox(txtYr, "Please specify the date of the event at the top of the form", "No event date");
   return false;
 }
 

@@ -18,6 +18,7 @@
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
@@ -369,13 +370,15 @@ void frmEditMultiLocation::cmdEdit_Click() {
 }
 
 void frmEditMultiLocation::cmdOK_Click() {
+  // A site list holds one byte a letter (Latin-1): a name with letters beyond it is not
+  // stored.
+  if (RefuseLettersBeyondLatin1({{txtCityName, "Location"}}, "The site was not stored.")) return;
   const std::string problem = SiteFieldsProblem(Fields());
   if (!problem.empty()) {
     Prompts().Message(problem, "", Icon::Warning);
     return;
   }
   const std::string record = MakeRecord();
-  const QString typedName = txtCityName->text().trimmed();  // before the list shows the record
   const int row = lstCities->currentRow();
   if (EditExisting && row >= 0) {
     lstCities->item(row)->setText(QLatin1Text(record));
@@ -385,13 +388,6 @@ void frmEditMultiLocation::cmdOK_Click() {
   }
   cmdCancel_Click();
   SitesChanged = true;
-  // A site list holds one byte a letter (Latin-1): letters beyond it cannot be kept.
-  if (!FitsLatin1(typedName))
-    Prompts().Message("The site name \"" + StdStr(typedName) +
-                          "\" holds letters that a site list cannot store (one byte a letter, Latin-1).\n"
-                          "They were replaced by \"?\": the site is stored as \"" +
-                          Latin1ToUtf8(Trim(record.substr(0, 32))) + "\".",
-                      "", Icon::Information);
 }
 
 void frmEditMultiLocation::cmdCancel_Click() {

@@ -30,6 +30,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
@@ -1023,11 +1024,14 @@ int frmRecordObservation::DatumEntry() const { return ComboIndex(cmbDatum); }
 
 bool frmRecordObservation::RefuseBox(const BoxProblem& problem, const std::string& outcome) {
   if (!problem) return false;
-  Prompts().Message(problem.message + "\n\n" + outcome, "", Icon::Warning);
-  if (auto* box = findChild<QWidget*>(QString::fromStdString(problem.control)); box && !problem.control.empty()) {
-    box->setFocus();
-    scrollRecord_->ensureWidgetVisible(box);
+  // The box is this window's, or a fit box of the plot window.
+  QWidget* box = nullptr;
+  if (!problem.control.empty()) {
+    const QString name = QString::fromStdString(problem.control);
+    box = findChild<QWidget*>(name);
+    if (auto* plot = dynamic_cast<QWidget*>(plot_.get()); !box && plot) box = plot->findChild<QWidget*>(name);
   }
+  tarven::RefuseBox(box, problem.message + "\n\n" + outcome);
   return true;
 }
 
@@ -1378,7 +1382,13 @@ void frmRecordObservation::lstObs_Click() {
   cmdAdd->setText("Add as Record #" + QString::number(lstObs->count() + 1));
 }
 
+bool frmRecordObservation::ObserverLettersRefused(const std::string& outcome) {
+  // A report holds one byte a letter (Latin-1); the number boxes must hold numbers anyway.
+  return RefuseLettersBeyondLatin1({{txtName, "observer's name"}, {txtText, "free text"}}, outcome);
+}
+
 void frmRecordObservation::cmdAdd_Click() {
+  if (ObserverLettersRefused("Nothing was added to the list.")) return;
   if (const std::string missing = MissingObserverDetails(GatherObserverFields()); !missing.empty()) {
     Prompts().Message(missing, "", Icon::Information);
     txtName->setFocus();
@@ -1428,7 +1438,10 @@ void frmRecordObservation::cmdEdit_Click() {
     Prompts().Message("Select the record to be replaced in the list first.", "", Icon::Information);
     return;
   }
-  if (RefuseBox(ObserverFieldsProblem(GatherObserverFields()), "The record was not replaced.")) return;
+  if (ObserverLettersRefused("The record was not replaced.") ||
+      RefuseBox(ObserverNameProblem(GatherObserverFields()), "The record was not replaced.") ||
+      RefuseBox(ObserverFieldsProblem(GatherObserverFields()), "The record was not replaced."))
+    return;
   const std::string number = Columns(Latin1Text(lstObs->item(row)->text()), 1, 3);
   if (!cmdAdd->isHidden()) {
     const Answer a = Prompts().Question("Do you want to replace observation #" + number + "?", "", Icon::Question,
@@ -1526,9 +1539,8 @@ std::string frmRecordObservation::ChooseReportFile(bool forSaving) {
   r.mustExist = !forSaving;
   r.pathMustExist = true;
   r.confirmOverwrite = false;
-  r.initialPath = dialogFile_.empty()
-                      ? dialogFolder_
-                      : (std::filesystem::path(dialogFolder_) / std::filesystem::path(dialogFile_).filename()).string();
+  // Where the last file chosen was, else the program's asteroid folder.
+  r.initialPath = dialogFile_.empty() ? dialogFolder_ : dialogFile_;
   const auto choice = Prompts().ChooseFile(r);
   if (!choice || choice->path.empty()) return {};
   dialogFile_ = choice->path;
@@ -1589,7 +1601,14 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
 }
 
 bool frmRecordObservation::ReportBoxesRefused(const std::string& outcome) {
-  return RefuseBox(EventFieldsProblem(GatherEventFields()), outcome) || RefuseBox(FitFieldsProblem(plot_->Fit()), outcome);
+  // The texts of the first header line, in a report of one byte a letter (Latin-1); the
+  // number boxes must hold numbers anyway.
+  return RefuseLettersBeyondLatin1({{txtAsteroidNo, "object number"},
+                                    {txtAsteroid, "object name"},
+                                    {txtHipparcos, "Hipparcos number"},
+                                    {txtStar, "star identifier"}},
+                                   outcome) ||
+         RefuseBox(EventFieldsProblem(GatherEventFields()), outcome) || RefuseBox(FitFieldsProblem(plot_->Fit()), outcome);
 }
 
 bool frmRecordObservation::Save() {

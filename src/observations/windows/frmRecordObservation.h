@@ -75,12 +75,17 @@ class frmRecordObservation : public QMainWindow {
   ObserverFields GatherObserverFields() const;
   // The chosen entry of the datum list (0 WGS84 .. 5 "?"), -1 when none is.
   int DatumEntry() const;
-  // True, after naming the box and saying `outcome` ("Nothing has been written."), when
-  // `problem` is one; the box then has the focus.
+  // True, after the box was refused naming it and saying `outcome` ("Nothing has been
+  // written."), when `problem` is one: the box (of this window, or a fit box of the plot
+  // window) then has the focus (tarven::RefuseBox).
   bool RefuseBox(const BoxProblem& problem, const std::string& outcome);
-  // The event boxes and the plot window's fit boxes, as the report's header lines hold them,
-  // before a report is saved or written to the historical file (RefuseBox).
+  // The event boxes (their letters, then their values) and the plot window's fit boxes, as
+  // the report's header lines hold them, before a report is saved or written to the
+  // historical file (RefuseBox).
   bool ReportBoxesRefused(const std::string& outcome);
+  // The observer's texts (name, free text) holding letters a report cannot store, refused
+  // naming the box before a line is added or replaced.
+  bool ObserverLettersRefused(const std::string& outcome);
 
   // Star lookups by Tycho-2 identifier and by UCAC2 number, into the star boxes.
   void getTycho2();

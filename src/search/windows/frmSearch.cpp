@@ -32,6 +32,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
@@ -673,9 +674,8 @@ bool frmSearch::GetDates(bool check10Days) {
                         StdStr(txtM2->text()), StdStr(txtD2->text())},
                        check10Days);
   if (!d.ok) {
-    Prompts().Message(d.message, "", Icon::Warning);
     const std::array<QLineEdit*, 6> boxes{txtY1, txtM1, txtD1, txtY2, txtM2, txtD2};
-    if (d.box >= 0 && d.box < 6) ShowBox(boxes[static_cast<size_t>(d.box)]);
+    RefuseBox(d.box >= 0 && d.box < 6 ? boxes[static_cast<size_t>(d.box)] : nullptr, d.message);
     return false;
   }
   // The boxes keep the dates as typed: the grid dates of the ephemeris are the search's

@@ -15,11 +15,8 @@ struct NumberBox {
   bool blankAllowed = false;
 };
 
-// The number `b` holds; nullopt, after a warning naming the box (which then has the focus,
-// its text selected), when it holds none within its limits.
+// The number `b` holds; nullopt, after the box was refused naming it (RefuseBox: it then
+// has the focus, its text selected), when it holds none within its limits.
 std::optional<double> BoxNumber(const NumberBox& b);
-
-// Gives `box` the focus with its text selected (the box a message named).
-void ShowBox(QLineEdit* box);
 
 }  // namespace tarven

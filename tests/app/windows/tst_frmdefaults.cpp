@@ -391,6 +391,8 @@ class TestSettingsEditor : public QObject {
     w.txtObserver->setText(QString::fromUtf8("\u0141\u00f3d\u017a"));
     w.mnuSave_Click();
     QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The Observer box holds \"\u0141\u00f3d\u017a\": the letters", 0) == 0,
+             prompts_->messages()[0].c_str());
     QVERIFY(prompts_->messages()[0].find("Nothing was saved.") != std::string::npos);
     QCOMPARE(folder_->Read("tarven.ini"), before);
     QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.txtObserver));

@@ -169,7 +169,7 @@ class TestDeltaTEditor : public QObject {
     } else {
       QCOMPARE(prompts_->records().size(), size_t(1));
       const auto& r = prompts_->records().front();
-      QCOMPARE(r.icon, Icon::Error);
+      QCOMPARE(r.icon, Icon::Warning);  // the box refused, as every box is
       QCOMPARE(QString::fromStdString(r.text),
                QString("The year is specified incorrectly.\n\n"
                        "The year format must specify the date of insertion of the leap second.\n\n"

@@ -1,5 +1,6 @@
 // The small helpers the entry windows and dialogs share: Enter, select-on-focus,
-// centring on the first show, and the help window.
+// centring on the first show, the help window, and the refusal of a box.
+#include <QApplication>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -7,9 +8,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
 
+#include "common/prompts.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
@@ -73,6 +79,63 @@ class WindowHelpers : public QObject {
     window.show();
     QVERIFY2(area.contains(window.frameGeometry()),
              qPrintable(QString("%1,%2 %3x%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
+  }
+
+  // A refused box is named in a warning and then shown for correction: the tab page that
+  // holds it in front, the scroll area around it scrolled to it, its window active, the
+  // focus in it and its text selected.
+  void aRefusedBoxIsNamedThenShownWithTheFocus() {
+    ScriptedPrompts prompts;
+    QWidget window;
+    auto* tabs = new QTabWidget(&window);
+    tabs->resize(300, 200);
+    auto* first = new QWidget;
+    auto* front = new QLineEdit("front", first);
+    tabs->addTab(first, "First");
+    auto* area = new QScrollArea;
+    auto* page = new QWidget;
+    page->resize(250, 2000);
+    auto* box = new QLineEdit("12x", page);
+    box->move(10, 1800);
+    area->setWidget(page);
+    tabs->addTab(area, "Second");
+    window.resize(320, 220);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    front->setFocus();
+    QCOMPARE(tabs->currentIndex(), 0);
+    RefuseBox(box, "The distance box holds \"12x\", which is not a number.", "Title");
+    QCOMPARE(prompts.messages(), std::vector<std::string>{"The distance box holds \"12x\", which is not a number."});
+    QCOMPARE(prompts.last()->icon, Icon::Warning);
+    QCOMPARE(prompts.last()->title, std::string("Title"));
+    QCOMPARE(tabs->currentIndex(), 1);
+    QVERIFY(area->verticalScrollBar()->value() > 1000);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->selectedText(), QString("12x"));
+    // A fault that is no one box's: the message alone.
+    RefuseBox(nullptr, "Nothing to show.");
+    QCOMPARE(QApplication::focusWidget(), box);
+  }
+
+  // A file of one byte a letter (Latin-1) keeps "é" and "°"; a letter beyond it is named
+  // with its box before anything is written, each such letter once.
+  void lettersBeyondLatin1AreRefusedNamingTheBox() {
+    ScriptedPrompts prompts;
+    QWidget window;
+    auto* name = new QLineEdit(QString::fromUtf8("Málaga 47°"), &window);
+    auto* town = new QLineEdit(QString::fromUtf8("Łódź Ōsaka € Łask \U0001F52D"), &window);
+    QVERIFY(!RefuseLettersBeyondLatin1({{name, "name"}}, "Nothing was saved."));
+    QVERIFY(prompts.records().empty());
+    QCOMPARE(Latin1BoxMessage("name", name->text()), std::string());
+    QVERIFY(RefuseLettersBeyondLatin1({{name, "name"}, {town, "town"}}, "Nothing was saved."));
+    QCOMPARE(prompts.messages(),
+             std::vector<std::string>{"The town box holds \"Łódź Ōsaka € Łask \U0001F52D\": the letters \"Ł\", \"ź\", "
+                                      "\"Ō\", \"€\", \"\U0001F52D\" cannot be stored in the file, which holds one "
+                                      "byte a letter (Latin-1).\n\nNothing was saved."});
+    QCOMPARE(window.focusWidget(), town);
+    QCOMPARE(Latin1BoxMessage("town", QString::fromUtf8("€")),
+             std::string("The town box holds \"€\": the letter \"€\" cannot be stored in the file, which holds one "
+                         "byte a letter (Latin-1)."));
   }
 
   // The help window names the page it shows in its caption, also after a link, goes Back

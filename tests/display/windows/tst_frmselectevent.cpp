@@ -146,6 +146,17 @@ class TestSelectEvent : public QObject {
     QCOMPARE(GetINIValue("Asteroids", "Check Sites"), std::string("0"));
     QCOMPARE(GetINIValue("Asteroids", "Check TransNeptune"), std::string("0"));
     QCOMPARE(GetINIValue("Asteroids", "Site Longitude"), std::string("-71.5"));
+    // The settings file holds one byte a letter: a box with a letter beyond Latin-1 is
+    // named before the question, nothing saved.
+    const std::string saved = folder_->Read("tarven.ini");
+    w.txtMagDrop->setText(QString::fromUtf8("0.5≥"));
+    prompts_->Clear();
+    w.cmdSaveAsDefaults->click();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->messages().size(), size_t(1));  // no question
+    QVERIFY2(prompts_->messages()[0].rfind("The Magnitude drop box holds", 0) == 0, prompts_->messages()[0].c_str());
+    QCOMPARE(w.focusWidget(), w.txtMagDrop);
+    QCOMPARE(folder_->Read("tarven.ini"), saved);
   }
 
   // A saved site that is no site (longitude 400, latitude "abc") was taken as it stood: the

@@ -306,6 +306,30 @@ class TestElementEditor : public QObject {
     }
   }
 
+  // An element file holds one byte a letter (Latin-1): a name with a letter beyond it is
+  // refused naming the box, nothing written; "Muñoz" is kept, one byte for "ñ".
+  void aNameBeyondLatin1IsRefusedNamingItsBox() {
+    Project().AsteroidFile = kUserElementFile;
+    const std::string before = folder_->Read("asteroid/UserAsteroid.dat");
+    frmAsteroids w;
+    w.lstAsteroids->setCurrentRow(0);
+    w.cmdEdit->click();
+    const QString name = w.txtName->text();
+    w.txtName->setText(name.left(6) + QString::fromUtf8("Łódź"));
+    prompts_->Clear();
+    w.cmdOK->click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The Name box holds", 0) == 0, prompts_->messages()[0].c_str());
+    QVERIFY(prompts_->messages()[0].find("Nothing was written.") != std::string::npos);
+    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+    QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Editing);
+    QCOMPARE(w.focusWidget(), w.txtName);
+    w.txtName->setText(name.left(6) + QString::fromUtf8("Muñoz"));
+    w.cmdOK->click();
+    QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Browsing);
+    QCOMPARE(Records(kUserElementFile)[0].Name.substr(0, 5), std::string("Mu\xF1oz"));
+  }
+
   void anUpdateWithADamagedElementIsRefused() {
     Project().AsteroidFile = kUserElementFile;
     const std::string before = folder_->Read("asteroid/UserAsteroid.dat");

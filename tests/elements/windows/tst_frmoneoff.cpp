@@ -154,6 +154,25 @@ class TestOneOff : public QObject {
     QCOMPARE(w.lstSpecial->count(), 3);
   }
 
+  // The list holds one byte a letter (Latin-1): an identifier with a letter beyond it is
+  // refused on Add and Replace, naming the box; the list stays as it was.
+  void anIdentifierBeyondLatin1IsRefusedNamingItsBox() {
+    frmOneOff w;
+    for (QPushButton* button : {w.cmdOK, w.cmdReplace}) {
+      w.lstSpecial->setCurrentRow(1);
+      Fill(w, "Gamma", "4", "12");
+      w.txtIdentifier->setText(QString::fromUtf8("Ōsaka star"));
+      prompts_->Clear();
+      button->click();
+      QCOMPARE(prompts_->messages(),
+               std::vector<std::string>{"The Identifier box holds \"Ōsaka star\": the letter \"Ō\" cannot be stored in "
+                                        "the file, which holds one byte a letter (Latin-1).\n\nThe list is unchanged."});
+      QCOMPARE(Items(w.lstSpecial), QStringList({"alpha", "Beta", "zeta"}));
+      QCOMPARE(w.focusWidget(), w.txtIdentifier);
+      QVERIFY(w.IsSaved());
+    }
+  }
+
   void eightBitLinesKeepEveryColumn() {
     // A Latin-1 identifier in the file (one byte) and an accent typed into the box: once
     // each went through UTF-8 and moved the columns after it (RA 10.14 h read as 0.40 h).

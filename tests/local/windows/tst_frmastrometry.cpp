@@ -193,6 +193,16 @@ class TestAstrometry : public QObject {
         QCOMPARE(Text(w_->txtRecord[c.box]), std::string(c.value));  // left for the user to correct
       }
     }
+    // A number with a letter beyond Latin-1 would be stored with "?" in its place, which in
+    // the star number box means a star that is not a PPM star: refused, naming the box.
+    for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(good[i - 1]);
+    w_->txtPPM->setText(QString::fromUtf8("€"));
+    prompts_->Clear();
+    w_->cmdAcceptStar->click();
+    QCOMPARE(prompts_->messages().size(), 1u);
+    QVERIFY2(prompts_->messages()[0].rfind("The PPM star number box holds \"€\"", 0) == 0, prompts_->messages()[0].c_str());
+    QCOMPARE(w_->focusWidget(), w_->txtPPM);
+    w_->txtPPM->setText("123456");
     QCOMPARE(w_->lstAsteroid->count(), 0);
     QCOMPARE(w_->lstStar->count(), 0);
     // Saving writes no position: the asteroid file is not made, the star file holds only

@@ -246,33 +246,43 @@ class TestEditMultiLocation : public QObject {
     QVERIFY(!w->SitesChanged);
   }
 
-  void aNameBeyondLatin1IsStoredWithQuestionMarksAndSaysSo() {
+  // A site list holds one byte a letter (Latin-1): a name with a letter beyond it is
+  // refused, naming the box, which keeps the focus; nothing is stored (it was once stored
+  // with "?" in those letters' places).
+  void aNameBeyondLatin1IsRefusedNamingItsBox() {
     frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
     w->mnuFile[0]->trigger();
     const struct {
       QString name;
-      std::string stored;  // columns 1-32, trimmed (Latin-1 bytes)
-      bool told;
+      std::string stored;  // columns 1-32, trimmed (Latin-1 bytes); "" when refused
+      const char* letters;
     } cases[] = {
-        {QString::fromUtf8("東京 Mitaka"), "?? Mitaka", true},
-        {QString::fromUtf8("Sétif"), "S\xE9tif", false},  // Latin-1 holds it
-        {QString::fromUtf8("Observatoire \xF0\x9F\x94\xAD"), "Observatoire ??", true},  // outside the BMP
+        {QString::fromUtf8("東京 Mitaka"), "", "the letters \"東\", \"京\""},
+        {QString::fromUtf8("Sétif"), "S\xE9tif", ""},  // Latin-1 holds it
+        {QString::fromUtf8("Observatoire \xF0\x9F\x94\xAD"), "", "the letter \"\xF0\x9F\x94\xAD\""},  // outside the BMP
     };
     for (const auto& c : cases) {
       prompts_->Clear();
+      const std::vector<std::string> before = w->Lines();
       w->cmdAdd->click();
       w->txtCityName->setText(c.name);
       w->cmdOK->click();
+      if (c.stored.empty()) {
+        QCOMPARE(w->Lines(), before);
+        QCOMPARE(prompts_->messages().size(), size_t(1));
+        const std::string text = prompts_->messages()[0];
+        QVERIFY2(text.rfind("The Location box holds \"" + c.name.toStdString() + "\": " + c.letters, 0) == 0,
+                 text.c_str());
+        QVERIFY2(text.find("The site was not stored.") != std::string::npos, text.c_str());
+        QCOMPARE(w->focusWidget(), w->txtCityName);
+        QVERIFY(!w->cmdOK->isHidden());  // still editing
+        w->cmdCancel->click();
+        continue;
+      }
+      QVERIFY(prompts_->messages().empty());
       const std::string line = w->Lines().back();
       QCOMPARE(line.size(), kSiteRecordLength);
       QCOMPARE(Trim(line.substr(0, 32)), c.stored);
-      QCOMPARE(prompts_->messages().size(), c.told ? 1u : 0u);
-      if (c.told) {
-        const std::string text = prompts_->messages()[0];
-        QVERIFY2(text.find(c.name.toStdString()) != std::string::npos, text.c_str());
-        QVERIFY2(text.find("replaced by \"?\"") != std::string::npos, text.c_str());
-        QVERIFY2(text.find("\"" + Latin1ToUtf8(c.stored) + "\"") != std::string::npos, text.c_str());
-      }
     }
   }
 

@@ -62,6 +62,26 @@ void FillObserver(frmRecordObservation* w, const QString& name) {
   w->txtTrS->setText("2");
 }
 
+// The event details of a report the reduction can take: date, mid-time, the star's place,
+// the object's motions, parallax, magnitudes and diameter.
+void FillEvent(frmRecordObservation* w) {
+  w->txtAsteroidNo->setText("14");
+  w->txtAsteroid->setText("Irene");
+  w->txtHr->setText("14");
+  w->txtRAH->setText("12");
+  w->txtRAM->setText("5");
+  w->txtRAS->setText("7.123");
+  w->txtDD->setText("-5");
+  w->txtDM->setText("20");
+  w->txtDS->setText("12.5");
+  w->txtDRA->setText("-0.123");
+  w->txtDDec->setText("4.56");
+  w->txtParallax->setText("3.21");
+  w->txtStarMag->setText("9.5");
+  w->txtAsterMag->setText("11.2");
+  w->txtDia->setText("152");
+}
+
 }  // namespace
 
 class TestRecordWindow : public QObject {
@@ -747,7 +767,14 @@ class TestRecordWindow : public QObject {
     // step, so none of the previous report's uncertainties stays.
     QCOMPARE(w_->NumberOfChords, 2);
     for (const auto& s : Project().FitSigma) QVERIFY(s.empty());
-    // Saved in the current layout, not fitted, without a last-change date.
+    // The layout has no diameter: Save asks for it (as "Get details" fills it) before
+    // anything is written; saved in the current layout, not fitted, without a last-change
+    // date.
+    prompts_->Clear();
+    w_->mnuSaveAs->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The object diameter box is empty", 0) == 0, prompts_->messages()[0].c_str());
+    w_->txtDia->setText("16");
     prompts_->ChooseNext((folder_->path() / "asteroid" / "new.OBS").string());
     w_->mnuSaveAs->trigger();
     const auto lines = SplitLines(folder_->Read("asteroid/new.OBS"));
@@ -795,7 +822,7 @@ class TestRecordWindow : public QObject {
     const fs::path impossible = folder_->path() / "asteroid" / "afile" / "r.OBS";
     FillObserver(w_, "A");
     w_->cmdAdd->click();
-    w_->txtHr->setText("12");
+    FillEvent(w_);
     w_->show();
     prompts_->AnswerNext(Answer::Yes);
     prompts_->ChooseNext(impossible.string());
@@ -885,6 +912,7 @@ class TestRecordWindow : public QObject {
 
     // Save and Save As: the date and the approximate mid-time must be given, and every
     // event box hold what the report reader takes; nothing is asked or written before.
+    FillEvent(w_);
     struct {
       QLineEdit* box;
       const char* text;
@@ -898,7 +926,7 @@ class TestRecordWindow : public QObject {
         w_->txtHr->setText("12");
         w_->txtYear->setText("2023");
         w_->txtMonth->setText("7");
-        w_->txtParallax->setText("8.794");
+        w_->txtParallax->setText("3.21");
         c.box->setText(c.text);
         prompts_->Clear();
         command->trigger();
@@ -911,14 +939,92 @@ class TestRecordWindow : public QObject {
     }
     // The plot window's fit boxes too: an axis the header line cannot hold.
     auto* plot = dynamic_cast<frmPlotObservations*>(&w_->PlotWindow());
-    w_->txtParallax->setText("8.794");
+    w_->txtParallax->setText("3.21");
     plot->txtMajor->setText("51118");
     prompts_->Clear();
     w_->mnuSaveAs->trigger();
     QCOMPARE(prompts_->records().size(), size_t(1));
     QVERIFY2(prompts_->messages()[0].rfind("The plot window's major axis box holds \"51118\"", 0) == 0,
              prompts_->messages()[0].c_str());
+    QCOMPARE(plot->focusWidget(), plot->txtMajor);
     QVERIFY(fs::is_empty(folder_->path() / "asteroid"));
+  }
+
+  // A report holds one byte a letter (Latin-1): a name, a free text or an object name with a
+  // letter beyond it is refused naming its box, before anything is listed or written (it
+  // once became "?ód? ?saka ?" without a word). Replace keeps the observer's name.
+  void lettersAReportCannotStoreAreRefusedNamingTheBox() {
+    w_->show();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    const QString beyond = QString::fromUtf8("Łódź Ōsaka €");
+    FillObserver(w_, beyond);
+    w_->cmdAdd->click();
+    QCOMPARE(w_->lstObs->count(), 0);
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The observer's name box holds \"Łódź Ōsaka €\": the letters \"Ł\", \"ź\", "
+                                      "\"Ō\", \"€\" cannot be stored in the file, which holds one byte a letter "
+                                      "(Latin-1).\n\nNothing was added to the list."});
+    QCOMPARE(QApplication::focusWidget(), w_->txtName);
+    QCOMPARE(w_->txtName->selectedText(), beyond);
+    // Latin-1 letters are stored, one byte each.
+    FillObserver(w_, QString::fromUtf8("Málaga"));
+    w_->cmdAdd->click();
+    QCOMPARE(w_->Lines().at(0).substr(3, 7), std::string("M\xE1laga "));
+    w_->lstObs->setCurrentRow(0);
+    const QString line = Row(w_, 0);
+    struct {
+      QLineEdit* box;
+      QString text;
+      const char* message;
+    } cases[] = {
+        {w_->txtName, beyond, "The observer's name box holds"},
+        {w_->txtText, QString::fromUtf8("clouds ☁"), "The free text box holds"},
+        {w_->txtName, "  ", "The observer's name box is empty"},
+    };
+    for (const auto& c : cases) {
+      const QString was = c.box->text();
+      c.box->setText(c.text);
+      prompts_->Clear();
+      w_->cmdEdit->click();  // refused before the question "Do you want to replace ..."
+      QCOMPARE(prompts_->records().size(), size_t(1));
+      const std::string m = prompts_->messages().at(0);
+      QVERIFY2(m.rfind(c.message, 0) == 0, m.c_str());
+      QVERIFY2(m.find("The record was not replaced.") != std::string::npos, m.c_str());
+      QCOMPARE(Row(w_, 0), line);
+      QCOMPARE(QApplication::focusWidget(), c.box);
+      c.box->setText(was);
+    }
+    // The object's name in the first header line: Save As asks for no file.
+    FillEvent(w_);
+    w_->txtAsteroid->setText(QString::fromUtf8("Ōsaka"));
+    prompts_->Clear();
+    w_->mnuSaveAs->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The object name box holds \"Ōsaka\"", 0) == 0, prompts_->messages()[0].c_str());
+    QCOMPARE(QApplication::focusWidget(), w_->txtAsteroid);
+    QVERIFY(fs::is_empty(folder_->path() / "asteroid"));
+  }
+
+  // Open and Save As start where the last report file chosen was, also in another folder;
+  // before any, in the program's asteroid folder.
+  void theFileDialogStartsWhereTheLastFileWas() {
+    prompts_->ChooseNext(std::nullopt);
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->last()->file.initialPath, (folder_->path() / "asteroid").string());
+    const fs::path file = folder_->Write("elsewhere/far.OBS", Fixture("current.OBS"));
+    prompts_->ChooseNext(file.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(w_->ReportFileName(), file.string());
+    w_->Form_Activate();  // as the window becomes active again
+    prompts_->ChooseNext(std::nullopt);
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->last()->file.initialPath, file.string());
+    prompts_->ChooseNext(std::nullopt);
+    w_->mnuSaveAs->trigger();
+    QCOMPARE(prompts_->last()->kind, ScriptedPrompts::Record::Kind::File);
+    QCOMPARE(prompts_->last()->file.initialPath, file.string());
+    QVERIFY(prompts_->AllScripted());
   }
 
   void enterAndTabFollowTheReadingOrder() {

@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "../../reduction/synthetic_event.h"
 #include "common/files.h"
@@ -76,6 +77,7 @@ void Enter(frmRecordObservation* w, frmPlotObservations* p, const Report& r) {
   w->txtDRA2->setText(QString::number(ev.dRA2));
   w->txtDDec2->setText(QString::number(ev.dDec2));
   w->txtParallax->setText(QString::number(ev.parallax));
+  w->txtDia->setText(QString::number(2 * ev.a));  // the shadow's major axis
   for (const auto& l : r.lines) w->lstObs->addItem(QString::fromLatin1(l.c_str()));
   p->txtStarSep->clear();  // no second star unless the report says so
   p->txtStarPA->clear();
@@ -417,6 +419,119 @@ class TestHistorical : public QObject {
     prompts_->Clear();
     w_->mnuUpdate->trigger();
     QVERIFY(prompts_->messages().empty());
+  }
+
+  // Every event box the reduction or the report reader takes is refused on Update, Add,
+  // Save and Save As wherever the reader or the reduction would read it as another value
+  // (emptied, 0 where no such value can be, a letter): named, given the focus, and no file
+  // changes. An emptied parallax of the sample's "2025 3 23 14 Irene" was once written by
+  // Update: the third header line came from a parallax of 0.01", and the event read back
+  // with the default 8.794".
+  void everyEventBoxIsRefusedBeforeAnyFileIsWritten() {
+    folder_->CopyFromSample("asteroid");
+    Open();
+    w_->show();
+    const struct {
+      QLineEdit* box;
+      const char* caption;
+      bool emptyRefused, zeroRefused;
+    } boxes[] = {
+        {w_->txtYear, "year", true, true},
+        {w_->txtMonth, "month", true, true},
+        {w_->txtDay, "day", true, true},
+        {w_->txtHr, "approximate mid-time", true, false},
+        {w_->txtRAH, "star RA hours", true, false},
+        {w_->txtRAM, "star RA minutes", true, false},
+        {w_->txtRAS, "star RA seconds", true, false},
+        {w_->txtDD, "star Dec degrees", true, false},
+        {w_->txtDM, "star Dec minutes", true, false},
+        {w_->txtDS, "star Dec seconds", true, false},
+        {w_->txtDRA, "RA motion", true, false},
+        {w_->txtDRA2, "RA motion's squared-time term", false, false},
+        {w_->txtDDec, "Dec motion", true, false},
+        {w_->txtDDec2, "Dec motion's squared-time term", false, false},
+        {w_->txtParallax, "parallax", true, true},
+        {w_->txtStarMag, "star magnitude", false, false},
+        {w_->txtAsterMag, "object magnitude", false, false},
+        {w_->txtDia, "object diameter", true, true},
+    };
+    const fs::path asteroid = folder_->path() / "asteroid";
+    const fs::path report = asteroid / "Irene.OBS";
+    auto files = [&] {
+      std::map<std::string, std::string> contents;
+      for (const auto& e : fs::directory_iterator(asteroid))
+        contents[e.path().filename().string()] = ReadFile(e.path()).value_or("");
+      return contents;
+    };
+    // Runs `command` on each box refused, `script` preparing what it would ask were the box
+    // taken: the answers that would write.
+    const auto refusedEverywhere = [&](QAction* command, const std::function<void()>& script) {
+      for (const auto& b : boxes) {
+        for (const char* text : {"", "0", "abc"}) {
+          if (!(*text == '\0' ? b.emptyRefused : *text == '0' ? b.zeroRefused : true)) continue;
+          const std::string trace = command->text().toStdString() + ": " + b.caption + " \"" + text + "\"";
+          const auto before = files();
+          const QString was = b.box->text();
+          b.box->setText(text);
+          prompts_.reset();
+          prompts_ = std::make_unique<ScriptedPrompts>();
+          script();
+          command->trigger();
+          QVERIFY2(prompts_->records().size() == 1, trace.c_str());
+          const std::string m = prompts_->messages().at(0);
+          QVERIFY2(m.rfind("The " + std::string(b.caption) + " box ", 0) == 0, (trace + ": " + m).c_str());
+          QVERIFY2(w_->focusWidget() == b.box, trace.c_str());
+          QVERIFY2(files() == before, trace.c_str());
+          b.box->setText(was);
+        }
+      }
+    };
+    // The historical event: Update, and Save As.
+    Choose(w_, "14 Irene");
+    QCOMPARE(w_->txtParallax->text().trimmed(), QString("4.4102"));
+    refusedEverywhere(w_->mnuUpdate, [] {});
+    if (QTest::currentTestFailed()) return;
+    refusedEverywhere(w_->mnuSaveAs, [&] { prompts_->ChooseNext(report.string()); });
+    if (QTest::currentTestFailed()) return;
+    // As a report file: Save, and Add to the historical file.
+    prompts_->ChooseNext(report.string());
+    w_->mnuSaveAs->trigger();
+    QVERIFY(fs::exists(report));
+    QVERIFY(w_->mnuAdd->isVisible() && w_->mnuSave->isEnabled());
+    refusedEverywhere(w_->mnuSave, [] {});
+    if (QTest::currentTestFailed()) return;
+    refusedEverywhere(w_->mnuAdd, [&] { prompts_->AnswerNext(Answer::OK); });
+  }
+
+  // The sample's Irene, its parallax emptied from the keyboard and Ctrl+U pressed: refused,
+  // the box named and given the focus, the file unchanged; typed again, the event is
+  // written back with it. (Run under an X server as well, where a text box takes Ctrl+U for
+  // its own.)
+  void anEmptiedParallaxIsRefusedOnCtrlU() {
+    folder_->CopyFromSample("asteroid");
+    Open();
+    w_->show();
+    Choose(w_, "14 Irene");
+    w_->raise();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    const std::string before = folder_->Read("asteroid/Observations.dat");
+    w_->txtParallax->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtParallax);
+    w_->txtParallax->selectAll();
+    QTest::keyClick(w_->txtParallax, Qt::Key_Delete);
+    QCOMPARE(w_->txtParallax->text(), QString());
+    QTest::keyClick(w_->txtParallax, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The parallax box is empty", 0) == 0, prompts_->messages()[0].c_str());
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), before);
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtParallax);
+    QTest::keyClicks(w_->txtParallax, "4.4102");
+    QTest::keyClick(w_->txtParallax, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    const std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    QCOMPARE(lines.at(39).substr(101, 7), std::string(" 4.4102"));
+    QCOMPARE(lines.at(41), SplitLines(before).at(41));  // the third line as before
   }
 
   void addRefusals() {

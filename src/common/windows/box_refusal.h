@@ -1,0 +1,46 @@
+#pragma once
+// One way for every window to refuse a box whose text cannot be used or written: a warning
+// names the box and says why (and what was not done); then the box is shown for the user to
+// correct it: its window brought to the front, the tab pages that hold it too, the scroll
+// areas that hold it scrolled to it, the focus given to it and its text selected. A box whose
+// text goes into a file of one byte a letter (Latin-1) is refused the same way when it holds
+// a letter that such a file cannot store, before anything is written.
+#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace tarven {
+
+// Shows `box` as a refusal leaves it (above), without a message; nothing for a null box.
+void ShowBox(QWidget* box);
+
+// A warning with `message` (and `title`), then ShowBox(box); `box` may be null (a fault
+// that is no one box's).
+void RefuseBox(QWidget* box, std::string_view message, std::string_view title = {});
+
+// The text a box holds: a line edit's, an editable list's, a spin box's, a text area's;
+// empty for any other control.
+QString BoxText(const QWidget* box);
+
+// Why `text`, typed into the box called `name`, cannot go into a file of one byte a letter:
+//   The <name> box holds "<text>": the letters "Ł", "€" cannot be stored in the file, which
+//   holds one byte a letter (Latin-1).
+// "" when every letter fits (FitsLatin1).
+std::string Latin1BoxMessage(std::string_view name, const QString& text);
+
+// A box and its name in messages ("observer's name").
+struct NamedBox {
+  QWidget* box;
+  std::string name;
+};
+
+// The first of `boxes` whose text (BoxText) holds a letter beyond Latin-1 is refused
+// (RefuseBox, Latin1BoxMessage, then a blank line and `outcome`, "Nothing was saved.");
+// true when one was.
+bool RefuseLettersBeyondLatin1(const std::vector<NamedBox>& boxes, std::string_view outcome,
+                               std::string_view title = {});
+
+}  // namespace tarven
