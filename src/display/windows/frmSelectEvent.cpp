@@ -394,7 +394,11 @@ void frmSelectEvent::Form_Load() {
                       Icon::Warning);
 }
 
-bool frmSelectEvent::SiteBoxesSound() {
+namespace {
+constexpr const char* kVisibleFromUse = "the test \"Visible from E.Longitude\"";
+}  // namespace
+
+bool frmSelectEvent::SiteBoxesSound(std::string_view use) {
   const struct {
     QLineEdit* box;
     const char* name;
@@ -402,9 +406,13 @@ bool frmSelectEvent::SiteBoxesSound() {
   } boxes[] = {{txtLong, "E.Longitude", SiteCoordinate::Longitude}, {txtLat, "Latitude", SiteCoordinate::Latitude}};
   for (const auto& b : boxes) {
     const std::string text = Text(b.box);
-    const std::string fault = SiteCoordinateFault(text, b.which, true);
+    const bool blank = Trim(text).empty();
+    const std::string fault = SiteCoordinateFault(text, b.which, use.empty());
     if (fault.empty()) continue;
-    Prompts().Message(BoxFieldMessage(b.name, text, fault), "", Icon::Warning);
+    Prompts().Message(blank ? "The " + std::string(b.name) + " box is empty, and " + std::string(use) +
+                                  " needs the site's longitude and latitude."
+                            : BoxFieldMessage(b.name, text, fault),
+                      "", Icon::Warning);
     b.box->setFocus();
     b.box->selectAll();
     return false;
@@ -533,7 +541,8 @@ void frmSelectEvent::CloseElementFile() {
 }
 
 bool frmSelectEvent::RunOverEventFile(const Run& run) {
-  if (RunInProgress() || !SiteBoxesSound()) return false;
+  const std::string use = !run.siteUse.empty() ? run.siteUse : chkSite->isChecked() ? kVisibleFromUse : "";
+  if (RunInProgress() || !SiteBoxesSound(use)) return false;
   BeginRun();
   Project().AbortRequested = false;
   DisplayState& d = Display();
@@ -574,7 +583,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
 // ---- Handlers ---------------------------------------------------------------------------
 
 void frmSelectEvent::cmdPlot_Click() {
-  if (RunInProgress() || !SiteBoxesSound()) return;
+  if (RunInProgress() || !SiteBoxesSound(chkSite->isChecked() ? kVisibleFromUse : "")) return;
   BeginRun();
   Summary().SummaryCount = 0;
   Display().RequestedMagnification = static_cast<float>(Val(Text(txtMagAsteroids)));
