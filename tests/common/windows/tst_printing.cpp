@@ -28,10 +28,13 @@ QString PathTable() {
                 "  E. Longitude   Latitude      U.T.    Alt    Az   Alt    Limit 1    Limit 2    Limit 3    Limit 4",
                 "      o  '  \"     o  '  \"    h  m  s     o     o     o    o  '  \"    o  '  \"    o  '  \"    o  '  \"",
                 QString(57, ' ') + "Latitude   Latitude   Latitude   Latitude"};
-  for (int i = 0; i < 7; ++i)
-    t << QString("   -%1  0  0   -17 56 04   21 %2 17    45   128   -14    -17 23 58   -18 28 10   -17 13 36   -18 38 32")
-             .arg(70 - 2 * i, 3)
-             .arg(10 + i, 2);
+  for (int i = 0; i < 7; ++i) {
+    const QString line = QString("    -%1 00 00   -17 56 04   21 %2 17    45   128   -14  -17 23 58  -18 28 10  -17 13 36  -18 38 32")
+                             .arg(70 - 2 * i)
+                             .arg(10 + i);
+    if (line.size() != 98) qFatal("a path line of %d characters", static_cast<int>(line.size()));
+    t << line;
+  }
   return t.join("\r\n") + "\r\n";
 }
 
