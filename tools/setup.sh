@@ -15,6 +15,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth  # an X server in memory: the key tests run under it (tests/CMakeLists.txt)
+  poppler-utils  # pdftotext: the printing tests read the printed pages back (tests/support/printed_pdf.h)
 )
 
 missing=()

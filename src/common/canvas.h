@@ -2,6 +2,8 @@
 // The drawing surface every plot and chart draws on: screen, printer, PDF and bitmap
 // alike. Coordinates are in the surface's own units (pixels or printer points, origin
 // at the top left, y downwards) unless a drawing sets a user scale of its own.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -73,5 +75,23 @@ class Canvas {
     if (points.size() > 2) Line(points.back().x, points.back().y, points.front().x, points.front().y);
   }
 };
+
+// Sets `font` on the canvas, made smaller by tenths of a point (to 1 point at the least)
+// where the widest of `lines` would be wider than `width`; `font` keeps the size set.
+inline void FitFontToWidth(Canvas& canvas, Font& font, const std::vector<std::string>& lines, double width) {
+  const auto widest = [&] {
+    canvas.SetFont(font);
+    double w = 0;
+    for (const std::string& l : lines) w = std::max(w, canvas.TextWidth(l));
+    return w;
+  };
+  const double w = widest();
+  if (w <= width || !(w > 0)) return;
+  double size = std::floor(font.pointSize * width / w * 10) / 10;
+  for (;; size = std::round(size * 10 - 1) / 10) {
+    font.pointSize = std::max(size, 1.0);
+    if (widest() <= width || size <= 1) return;
+  }
+}
 
 }  // namespace tarven

@@ -347,7 +347,8 @@ void Plot::CentreLine() {
       else if (n >= 0) label = std::to_string(n);
       else label = std::to_string(n + 60) + "-";
       pen.SetSize(10);
-      pen.Text(pen.curX, pen.curY, label, col.text);
+      // Only a label the picture holds whole: none is cut at its right or top edge.
+      if (pen.curX + pen.TextWidth(label) <= W && pen.curY >= 0) pen.Text(pen.curX, pen.curY, label, col.text);
       pen.SetSize(8);
     }
     if (!rq.hidePath) {

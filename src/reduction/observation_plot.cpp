@@ -366,18 +366,17 @@ PlotResult Plot(Canvas& canvas, const PlotInput& in, PlotState& st) {
     line(x1, y1, x2, y2);
   }
 
-  // Compass letters.
+  // Compass letters and the solution text. The solution's lines are made first: where the
+  // surface is too narrow for them (a page in portrait) their font is made smaller until the
+  // widest fits, and where they reach past the middle "N" stands below them, so that every
+  // label lies inside the surface and none is covered.
   const std::string family = in.printing ? in.paperFont : in.screenFont;
-  canvas.SetPen(col.foreground, pen, LineStyle::Solid);
-  canvas.SetFont(Font{family, in.printing ? 18.0 : 14.0, true, false});
-  canvas.Text(0, canvas.Height() / 2, "E");
-  canvas.Text(canvas.Width() / 2, canvas.TextHeight("N") / 2, "N");
-
-  // Solution text on an opaque background.
   result.GeocentricX = red.PlotGeocentricX - st.CentreOffsetX;
   result.GeocentricY = red.PlotGeocentricY + st.CentreOffsetY;
+  std::vector<std::string> text;
+  Font solutionFont{family, in.printing ? 14.0 : 10.0, true, false};
+  double solutionWidth = 0, solutionHeight = 0;
   if (fl.ShowSolution) {
-    canvas.SetFont(Font{family, in.printing ? 14.0 : 10.0, true, false});
     // The ellipse as reported: its major axis first (a circle stands as it is).
     FitControls reported = fit;
     FitSigmaTexts sg = in.sigma;
@@ -385,7 +384,6 @@ PlotResult Plot(Canvas& canvas, const PlotInput& in, PlotState& st) {
     const double major = fit.Circular ? 2 * a : Val(reported.Major);
     const double minor = fit.Circular ? 2 * b : Val(reported.Minor);
     const double angle = fit.Circular ? pa : Val(reported.PA);
-    std::vector<std::string> text;
     text.push_back(" " + red.PlotTitle + One(major) + " " + sg[2] + "  x  " + One(minor) + " " + sg[3] +
                    " km    PA " + One(angle) + " " + sg[4]);
     text.push_back(" Geocentric   X " + One(result.GeocentricX) + " " + sg[0] + "   Y " + One(result.GeocentricY) +
@@ -393,6 +391,21 @@ PlotResult Plot(Canvas& canvas, const PlotInput& in, PlotState& st) {
     if (fit.MultipleStarShown)
       text.push_back(" Double : Sep " + One(Val(fit.StarSep)) + " " + sg[5] + "\",  PA " + One(Val(fit.StarPA)) +
                      " " + sg[6] + "\xC2\xB0");
+    FitFontToWidth(canvas, solutionFont, text, canvas.Width());
+    for (const std::string& t : text) {
+      solutionWidth = std::max(solutionWidth, canvas.TextWidth(t));
+      solutionHeight += canvas.TextHeight(t);
+    }
+  }
+  canvas.SetPen(col.foreground, pen, LineStyle::Solid);
+  canvas.SetFont(Font{family, in.printing ? 18.0 : 14.0, true, false});
+  canvas.Text(0, canvas.Height() / 2, "E");
+  const double belowSolution = solutionWidth > canvas.Width() / 2 ? solutionHeight : 0;
+  canvas.Text(canvas.Width() / 2, belowSolution + canvas.TextHeight("N") / 2, "N");
+
+  // Solution text on an opaque background.
+  if (fl.ShowSolution) {
+    canvas.SetFont(solutionFont);
     double y = 0;
     for (const std::string& t : text) {
       const double w = canvas.TextWidth(t), h = canvas.TextHeight(t);

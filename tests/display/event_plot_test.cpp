@@ -366,6 +366,35 @@ TEST(EventPlot, TitleHasOneTimeWhenTheCentreLineMissesTheEarth) {
   }
 }
 
+// Every minute label of the path stands whole inside the picture, on the screen and on a
+// page in portrait (the printable area of an A4 page, in twips): a label that would be cut
+// at the right or the top edge is left out, as one beyond the left or bottom edge is.
+TEST(EventPlot, MinuteLabelsLieWholeInsideThePicture) {
+  testing::TempProgramFolder folder;
+  const std::string path = testing::WriteEvents(folder, "e.dat", {testing::PlainAsteroidEvent()});
+  const struct {
+    double width, height;
+    bool printer;
+  } surfaces[] = {{kW, kH, false}, {11500, 16440, true}};
+  for (const auto& s : surfaces) {
+    Drawn d;
+    ASSERT_EQ(testing::ReadOne(path, 1, d.ev).outcome, ReadOutcome::Accepted);
+    PlotRequest rq = ScreenRequest();
+    rq.toPrinter = s.printer;
+    d.canvas = testing::RecordingCanvas(s.width, s.height);
+    d.result = PlotEvent(d.canvas, rq, d.ev, d.memory);
+    int labels = 0;
+    for (const auto& t : d.canvas.texts) {
+      if (!t.font.bold || t.font.pointSize != 10) continue;  // the minute labels
+      ++labels;
+      EXPECT_GE(t.x, 0) << t.text;
+      EXPECT_LE(t.x + t.width, s.width) << t.text << (s.printer ? " on paper" : " on the screen");
+      EXPECT_GE(t.y, 0) << t.text;
+    }
+    EXPECT_GT(labels, 5);
+  }
+}
+
 TEST(EventPlot, MinuteMarksStayFewWhenTheShadowHardlyMoves) {
   testing::TempProgramFolder folder;
   for (float speed : {1e-7f, 0.0f}) {

@@ -294,6 +294,53 @@ TEST(ObservationPlot, OutlineWriteBackAndSolutionText) {
   EXPECT_EQ(backgrounds, 2);
 }
 
+// Every label lies inside the surface: where the solution text is wider than the surface
+// (a page in portrait) its font is made smaller until it fits, and where it reaches past the
+// middle "N" stands below it instead of under its opaque background; on a surface wide
+// enough both keep their sizes and places.
+TEST(ObservationPlot, LabelsStayInsideTheSurfaceAndClearOfEachOther) {
+  const Example e = Chords();
+  struct {
+    double width;
+    bool printing;
+    double solutionSize;  // the size the text keeps: 0 where it must shrink
+  } cases[] = {{3000, false, 10}, {3000, true, 14}, {400, false, 0}, {400, true, 0}, {250, true, 0}};
+  for (const auto& c : cases) {
+    RecordingCanvas canvas(c.width, 400);
+    PlotState st;
+    PlotInput in = Input(e);
+    in.printing = c.printing;
+    in.sigma = {"\xC2\xB1" "1.2", "\xC2\xB1" "0.8", "\xC2\xB1" "5.2", "\xC2\xB1" "3.1", "\xC2\xB1" "5.3", "", ""};
+    Plot(canvas, in, st);
+    const std::string family = c.printing ? in.paperFont : in.screenFont;
+    std::vector<RecordingCanvas::Item> solution;
+    const RecordingCanvas::Item* north = nullptr;
+    const auto texts = canvas.texts();
+    for (const auto& t : texts) {
+      if (t.font.family != family || !t.font.bold) continue;  // not the lines' record numbers
+      if (t.text == "N") north = &t;
+      else if (t.text != "E") solution.push_back(t);
+    }
+    ASSERT_EQ(solution.size(), 2u) << c.width;
+    ASSERT_NE(north, nullptr);
+    double right = 0, bottom = 0;
+    for (const auto& t : solution) {
+      right = std::max(right, t.x1 + 0.6 * t.font.pointSize * t.text.size());
+      bottom = std::max(bottom, t.y1 + 1.2 * t.font.pointSize);
+      EXPECT_LE(t.x1 + 0.6 * t.font.pointSize * t.text.size(), c.width) << c.width << ": " << t.text;
+      if (c.solutionSize > 0) EXPECT_EQ(t.font.pointSize, c.solutionSize) << c.width;
+    }
+    // Made smaller by no more than it must: a tenth of a point more would not fit.
+    size_t longest = 0;
+    for (const auto& t : solution) longest = std::max(longest, t.text.size());
+    if (c.solutionSize == 0) EXPECT_GT(0.6 * (solution[0].font.pointSize + 0.1) * longest, c.width) << c.width;
+    const double nHeight = 1.2 * north->font.pointSize;
+    EXPECT_EQ(north->x1, c.width / 2);
+    if (right > c.width / 2) EXPECT_EQ(north->y1, bottom + nHeight / 2) << c.width;
+    else EXPECT_EQ(north->y1, nHeight / 2) << c.width;
+  }
+}
+
 TEST(ObservationPlot, SwitchesOfTheMenu) {
   Example e = Chords();
   std::string zero = Line(5);

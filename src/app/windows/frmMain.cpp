@@ -276,10 +276,7 @@ bool frmMain::PrinterInstalled() { return env_.printerInstalled.value_or(tarven:
 void frmMain::SetPrinterFont() {
   savedPrinterFont_ = PrinterFont();
   savedPrinterFont_.setPointSize(qRound(savedPrinterFont_.pointSizeF()));
-  QFont courier("Courier New");
-  courier.setStyleHint(QFont::TypeWriter);
-  courier.setPointSize(9);
-  PrinterFont() = courier;
+  PrinterFont() = FixedPitchFont(9);
 }
 
 void frmMain::RestorePrinterFont() { PrinterFont() = savedPrinterFont_; }

@@ -1,7 +1,16 @@
 #include "common/windows/printing.h"
 
-#include <QGuiApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QPrinterInfo>
+#include <QRectF>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "common/prompts.h"
 
 namespace tarven {
 
@@ -13,8 +22,90 @@ QPrinter& SharedPrinter() {
 bool PrinterInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
 QFont& PrinterFont() {
-  static QFont font = QGuiApplication::font();
+  static QFont font = FixedPitchFont(9);
   return font;
+}
+
+QFont FixedPitchFont(double pointSize) {
+  QFont font("Courier New");
+  font.setStyleHint(QFont::TypeWriter);
+  if (!QFontInfo(font).fixedPitch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSizeF(pointSize);
+  return font;
+}
+
+namespace {
+constexpr double kSmallestPointSize = 1;
+
+// A text report as printed (PrintText).
+struct PrintedText {
+  QFont font;                 // the font of the rows
+  QRectF area;                // a page's printable area, in the printer's units, origin at its top left
+  double rowHeight = 0;       // from one row's top to the next one's
+  double widestRow = 0;       // the advance of the widest row in `font`
+  int rowsPerPage = 1;
+  std::vector<QString> rows;  // the lines of the text, in order
+};
+
+double WidestRow(const std::vector<QString>& rows, const QFont& font, QPaintDevice* device) {
+  const QFontMetricsF fm(font, device);
+  double widest = 0;
+  for (const QString& row : rows) widest = std::max(widest, fm.horizontalAdvance(row));
+  return widest;
+}
+
+// The rows of `text` in `font`, laid out on the pages of `printer`.
+PrintedText LayOutPrintedText(const QString& text, QPrinter& printer, const QFont& font) {
+  PrintedText out;
+  QString body = text;
+  body.replace("\r\n", "\n").replace('\r', '\n');
+  if (body.endsWith('\n')) body.chop(1);  // a last line end starts no row
+  for (const QString& row : body.split('\n')) out.rows.push_back(row);
+
+  out.font = font;
+  if (!QFontInfo(out.font).fixedPitch()) {
+    const double size = out.font.pointSizeF() > 0 ? out.font.pointSizeF() : 9;
+    out.font = FixedPitchFont(size);
+    out.font.setBold(font.bold());
+    out.font.setItalic(font.italic());
+  }
+  const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+  out.area = QRectF(0, 0, page.width(), page.height());
+  out.widestRow = WidestRow(out.rows, out.font, &printer);
+  if (out.widestRow > out.area.width() && out.widestRow > 0) {
+    // In tenths of a point, down from the size the width asks for to one whose widest row
+    // fits (the advance of a fixed-pitch face is not quite in proportion to its size).
+    double size = std::floor(out.font.pointSizeF() * out.area.width() / out.widestRow * 10) / 10;
+    for (;; size = std::round(size * 10 - 1) / 10) {
+      out.font.setPointSizeF(std::max(size, kSmallestPointSize));
+      out.widestRow = WidestRow(out.rows, out.font, &printer);
+      if (out.widestRow <= out.area.width() || size <= kSmallestPointSize) break;
+    }
+  }
+  const QFontMetricsF fm(out.font, &printer);
+  out.rowHeight = fm.lineSpacing();
+  out.rowsPerPage = std::max(1, static_cast<int>(std::floor(out.area.height() / out.rowHeight)));
+  return out;
+}
+}  // namespace
+
+bool PrintText(QPrinter& printer, const QString& text) {
+  const PrintedText laid = LayOutPrintedText(text, printer, PrinterFont());
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    Prompts().Message("The printer could not be started.", "", Icon::Warning);
+    return false;
+  }
+  painter.setFont(laid.font);
+  painter.setPen(Qt::black);
+  const double ascent = QFontMetricsF(laid.font, &printer).ascent();
+  for (size_t i = 0; i < laid.rows.size(); ++i) {
+    const int onPage = static_cast<int>(i % static_cast<size_t>(laid.rowsPerPage));
+    if (i > 0 && onPage == 0) printer.newPage();
+    painter.drawText(QPointF(laid.area.left(), laid.area.top() + onPage * laid.rowHeight + ascent), laid.rows[i]);
+  }
+  painter.end();  // the document is ended and printed
+  return true;
 }
 
 }  // namespace tarven

@@ -4,13 +4,26 @@
 // lists), and gives the old font back at shutdown.
 #include <QFont>
 #include <QPrinter>
+#include <QString>
 
 namespace tarven {
 
 QPrinter& SharedPrinter();
 // True when the system has at least one printer.
 bool PrinterInstalled();
-// The font printed text uses.
+// The font printed text uses: a fixed-pitch face until start-up sets one.
 QFont& PrinterFont();
+
+// A fixed-pitch font of `pointSize` points: Courier New where a fixed-pitch face answers to
+// that name, else the system's fixed-pitch face (a system without Courier New may match
+// the name to a proportional face).
+QFont FixedPitchFont(double pointSize);
+
+// Prints a text report on `printer`, page after page: every line of the text (CR LF, LF or
+// CR ends) on one row of its own, never wrapped and never cut at the page's edge, in the
+// printer font made fixed-pitch where it is not, at its size where the widest line fits
+// the width of the page's printable area and smaller, by tenths of a point, where it does
+// not. False, after a message, when the printer cannot be started.
+bool PrintText(QPrinter& printer, const QString& text);
 
 }  // namespace tarven

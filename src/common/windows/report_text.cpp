@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QTextDocument>
 
 #include "common/files.h"
 #include "common/windows/printing.h"
@@ -46,12 +45,7 @@ void CopyReport(QPlainTextEdit* box, std::string_view report) {
 void PrintReport(QPlainTextEdit* box, std::string_view report, std::string_view title) {
   bool selection = false;
   const std::string text = SelectionOr(box, report, selection);
-  if (Prompts().ChoosePrinter(title)) {
-    QTextDocument doc;
-    doc.setDefaultFont(PrinterFont());
-    doc.setPlainText(QLatin1Text(text));
-    doc.print(&SharedPrinter());
-  }
+  if (Prompts().ChoosePrinter(title)) PrintText(SharedPrinter(), QLatin1Text(text));
   ClearReportSelection(box);
 }
 

@@ -23,7 +23,7 @@ void ClearReportSelection(QPlainTextEdit* box);
 // Clears the clipboard and puts the selection, or the whole report, there.
 void CopyReport(QPlainTextEdit* box, std::string_view report);
 // Prints the selection, or the whole report, as one text on the shared printer (after
-// the printer dialog of the prompts seam).
+// the printer dialog of the prompts seam): one printed row per line (PrintText).
 void PrintReport(QPlainTextEdit* box, std::string_view report, std::string_view title);
 // Asks for a file with `request`; appends the selection followed by `afterSelection`, or
 // the whole report followed by `afterReport`; a file that cannot be written is reported.

@@ -395,7 +395,11 @@ void frmSelectEvent::Form_Load() {
                       Icon::Warning);
 }
 
-bool frmSelectEvent::SiteBoxesSound() {
+namespace {
+constexpr const char* kVisibleFromUse = "the test \"Visible from E.Longitude\"";
+}  // namespace
+
+bool frmSelectEvent::SiteBoxesSound(std::string_view use) {
   const struct {
     QLineEdit* box;
     const char* name;
@@ -403,9 +407,12 @@ bool frmSelectEvent::SiteBoxesSound() {
   } boxes[] = {{txtLong, "E.Longitude", SiteCoordinate::Longitude}, {txtLat, "Latitude", SiteCoordinate::Latitude}};
   for (const auto& b : boxes) {
     const std::string text = Text(b.box);
-    const std::string fault = SiteCoordinateFault(text, b.which, true);
+    const bool blank = Trim(text).empty();
+    const std::string fault = SiteCoordinateFault(text, b.which, use.empty());
     if (fault.empty()) continue;
-    RefuseBox(b.box, BoxFieldMessage(b.name, text, fault));
+    RefuseBox(b.box, blank ? "The " + std::string(b.name) + " box is empty, and " + std::string(use) +
+                                 " needs the site's longitude and latitude."
+                           : BoxFieldMessage(b.name, text, fault));
     return false;
   }
   return true;
@@ -532,7 +539,8 @@ void frmSelectEvent::CloseElementFile() {
 }
 
 bool frmSelectEvent::RunOverEventFile(const Run& run) {
-  if (RunInProgress() || !SiteBoxesSound()) return false;
+  const std::string use = !run.siteUse.empty() ? run.siteUse : chkSite->isChecked() ? kVisibleFromUse : "";
+  if (RunInProgress() || !SiteBoxesSound(use)) return false;
   BeginRun();
   Project().AbortRequested = false;
   DisplayState& d = Display();
@@ -573,7 +581,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
 // ---- Handlers ---------------------------------------------------------------------------
 
 void frmSelectEvent::cmdPlot_Click() {
-  if (RunInProgress() || !SiteBoxesSound()) return;
+  if (RunInProgress() || !SiteBoxesSound(chkSite->isChecked() ? kVisibleFromUse : "")) return;
   BeginRun();
   Summary().SummaryCount = 0;
   Display().RequestedMagnification = static_cast<float>(Val(Text(txtMagAsteroids)));

@@ -114,14 +114,19 @@ class frmSelectEvent : public QWidget {
     OpenElementFileRequest open;
     bool summaryOnly = false;
     std::function<bool(const CurrentEvent&, const ReadEventResult&)> onAccepted;
+    // What the run computes for the site of the boxes ("the local summary"), which then
+    // may not be blank; "" when the site serves only the test "Visible from".
+    std::string siteUse;
   };
   bool RunOverEventFile(const Run& run);
   bool RunInProgress() const;
 
   // The site boxes checked before they are used (a run, the plot, Save criteria): each
-  // blank or one number within -180 to 180 (longitude) or -90 to 90 (latitude) degrees.
-  // False, with a message naming the box, which gets the focus, when one is not.
-  bool SiteBoxesSound();
+  // one number within -180 to 360 (longitude) or -90 to 90 (latitude) degrees, or blank
+  // when `siteUse`, what uses the site ("the local summary"), is "". A run uses it for the
+  // test "Visible from" when that is ticked. False, with a message naming the box, which
+  // gets the focus, when one is not sound.
+  bool SiteBoxesSound(std::string_view siteUse = "");
 
   // Closes the event file and what belongs to it (the path window), hides the progress
   // bar and "Cancel reading".

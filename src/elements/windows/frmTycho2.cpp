@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "common/files.h"
@@ -362,10 +361,7 @@ void frmTycho2::mnuCopy_Click() {
 
 void frmTycho2::mnuPrint_Click() {
   if (!Prompts().ChoosePrinter("Print star coordinates")) return;
-  QTextDocument doc;
-  doc.setDefaultFont(PrinterFont());
-  doc.setPlainText(QLatin1Text(listingText_ + "\r\n"));
-  doc.print(&SharedPrinter());
+  PrintText(SharedPrinter(), QLatin1Text(listingText_ + "\r\n"));
 }
 
 void frmTycho2::mnuSave_Click() {

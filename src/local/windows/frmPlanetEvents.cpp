@@ -111,13 +111,17 @@ void frmPlanetEvents::mnuHelp_Click() { ShowHelp(kHelpTopic); }
 void frmPlanetEvents::mnuExit_Click() { hide(); }
 
 void ListPlanetEvents(frmSelectEvent& selection) {
+  // The list is computed for the site of the boxes: blank boxes are refused before anything
+  // changes.
+  frmSelectEvent::Run run;
+  run.siteUse = "the list of planetary occultations";
+  if (!selection.SiteBoxesSound(run.siteUse)) return;
   frmPlanetEvents* w = frmPlanetEvents::Get();
   const std::string longitude = Latin1Text(selection.txtLong->text());
   const std::string latitude = Latin1Text(selection.txtLat->text());
   w->PlanetListText = PlanetListHeading(longitude, latitude);
   Summary().SummaryCount = 0;  // the run reads the file as a summary would
   QPointer<frmPlanetEvents> window(w);
-  frmSelectEvent::Run run;
   run.onAccepted = [&](const CurrentEvent& ev, const ReadEventResult&) {
     // The site as the boxes hold it now: a change during the run applies from the next event.
     if (!window) return false;

@@ -173,8 +173,12 @@ void frmSummary::mnuExit_Click() { hide(); }
 
 void EventSummary(frmSelectEvent& selection) {
   SummaryState& s = Summary();
-  s.SummaryCount = 0;
   frmSelectEvent::Run run;
+  // A local summary is computed for the site of the boxes: blank boxes are refused before
+  // anything changes.
+  if (!s.GlobalSummary) run.siteUse = "the local summary";
+  if (!selection.SiteBoxesSound(run.siteUse)) return;
+  s.SummaryCount = 0;
   run.summaryOnly = true;
   run.onAccepted = [&](const CurrentEvent& ev, const ReadEventResult&) {
     if (AddSummaryLine(s, ev, selection.chkDistance->isChecked())) return true;

@@ -12,9 +12,11 @@
 
 #include "common/files.h"
 #include "common/prompts.h"
+#include "common/windows/printing.h"
 #include "display/display_state.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmSelectEvent.h"
+#include "support/printed_pdf.h"
 #include "support/temp_folder.h"
 #include "support/window_placement.h"
 #include "../event_builders.h"
@@ -189,6 +191,28 @@ class TestPath : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w));
     // Centred (within the frame's border), not at the top left.
     QVERIFY2(testing::CentringProblem(w).isEmpty(), qPrintable(testing::CentringProblem(w)));
+  }
+
+  // Printed, each row of the table (98 characters) is one whole row inside the page, on A4
+  // and on US Letter in portrait, in the fixed-pitch font of start-up.
+  void printedTableRowsAreWholeInsideThePage() {
+    auto* w = new frmPath;
+    w->mnuCompute->trigger();
+    const QString table = w->txtPath->toPlainText();
+    QVERIFY(table.contains("Latitude   Latitude   Latitude   Latitude"));
+    const QString pdf = QString::fromStdString((folder_->path() / "path.pdf").string());
+    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    SharedPrinter().setOutputFileName(pdf);
+    PrinterFont() = FixedPitchFont(9);
+    for (const auto page : {QPageSize::A4, QPageSize::Letter}) {
+      SharedPrinter().setPageSize(QPageSize(page));
+      prompts_->PrinterNext(true);
+      w->mnuPrint->trigger();
+      const QString problem = testing::ReportPrintProblem(testing::ReadPrintedPdf(pdf), table);
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    SharedPrinter().setOutputFileName(QString());
+    SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
   }
 
   void closingTheEventFileUnloadsTheWindow() {

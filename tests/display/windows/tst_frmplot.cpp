@@ -34,6 +34,7 @@
 #include "display/windows/frmSelectEvent.h"
 #include "display/windows/frmStarChart.h"
 #include "search/event_record.h"
+#include "support/printed_pdf.h"
 #include "support/temp_folder.h"
 #include "../event_builders.h"
 
@@ -447,6 +448,28 @@ class TestPlot : public QObject {
       frmPlot::Unload();
       FlushDeletes();
     }
+  }
+
+  // Printed on A4 and on US Letter in portrait, every word of the plot (the event's data
+  // and times, the labels of the map, the finder and the chart) lies inside the page.
+  void printedPlotKeepsEveryWordInsideThePage() {
+    frmPlot* w = Start({Event("HIP 1")});
+    QVERIFY(w);
+    const QString pdf = QString::fromStdString((folder_->path() / "plot.pdf").string());
+    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    SharedPrinter().setOutputFileName(pdf);
+    for (const auto page : {QPageSize::A4, QPageSize::Letter}) {
+      SharedPrinter().setPageSize(QPageSize(page));
+      prompts_->PrinterNext(true);
+      w->mnuPrint->trigger();
+      testing::KeepPrinted(pdf, page == QPageSize::A4 ? "printed-event-plot-A4.pdf" : "printed-event-plot-Letter.pdf");
+      const std::vector<testing::PrintedPage> pages = testing::ReadPrintedPdf(pdf);
+      QCOMPARE(pages.size(), size_t(1));
+      QVERIFY(pages[0].words.size() > 20);
+      QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
+    }
+    SharedPrinter().setOutputFileName(QString());
+    SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
   }
 
   void saveCopyAndPrintThePicture() {

@@ -30,6 +30,7 @@
 #include "search/event_record.h"
 #include "support/de405_reference.h"
 #include "support/kept_picture.h"
+#include "support/printed_pdf.h"
 #include "support/saturn_search.h"
 #include "support/temp_folder.h"
 #include "../event_builders.h"
@@ -248,6 +249,35 @@ class TestSatelliteOrbits : public QObject {
     w->Slider->setValue(68);
     QCOMPARE(w->Magnification(), 3.4f);
     QVERIFY(std::fabs(w->LastFrame().orbitScale - scale * 2) < 1e-6 * scale);
+  }
+
+  // Printed on A4 and on US Letter in portrait, every word of the frame (the scale, the
+  // date, the moons' numbers) lies inside the page, at a magnification that takes the moons
+  // to the edges of the picture.
+  void printedFrameKeepsEveryWordInsideThePage() {
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    w->show();
+    w->txtYear->setText("2024");
+    w->txtMonth->setText("12");
+    w->txtDay->setText("19");
+    w->txtHour->setText("22");
+    w->chkLabelMoons->setChecked(true);
+    w->mnuPlanet[5]->trigger();
+    w->Slider->setValue(60);
+    const QString pdf = QString::fromStdString((folder_->path() / "moons.pdf").string());
+    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    SharedPrinter().setOutputFileName(pdf);
+    for (const auto page : {QPageSize::A4, QPageSize::Letter}) {
+      SharedPrinter().setPageSize(QPageSize(page));
+      w->mnuPrint->trigger();
+      testing::KeepPrinted(pdf, page == QPageSize::A4 ? "printed-moons-A4.pdf" : "printed-moons-Letter.pdf");
+      const std::vector<testing::PrintedPage> pages = testing::ReadPrintedPdf(pdf);
+      QCOMPARE(pages.size(), size_t(1));
+      QVERIFY(pages[0].Find("1") && pages[0].Find("2") && pages[0].Find("22:00"));
+      QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
+    }
+    SharedPrinter().setOutputFileName(QString());
+    SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
   }
 
   void animationFramesAndItsStops() {

@@ -21,6 +21,7 @@
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSelectEvent.h"
 #include "local/event_summary.h"
+#include "local/windows/frmSummary.h"
 #include "search/event_record.h"
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
@@ -199,7 +200,7 @@ class TestSelectEvent : public QObject {
     QTest::newRow("longitude -181") << "-181" << "10"
                                     << "The E.Longitude box holds \"-181\", which lies outside -180 to 360.";
     QTest::newRow("latitude abc") << "10" << "abc" << "The Latitude box holds \"abc\", which is not a number.";
-    QTest::newRow("latitude -90.5") << "" << "-90.5"
+    QTest::newRow("latitude -90.5") << "10" << "-90.5"
                                     << "The Latitude box holds \"-90.5\", which lies outside -90 to 90.";
     QTest::newRow("longitude 1e999") << "1e999" << "" << "The E.Longitude box holds \"1e999\", which is not a number.";
   }
@@ -236,6 +237,63 @@ class TestSelectEvent : public QObject {
     QVERIFY(frmPlot::Instance());
     for (const std::string& m : prompts_->messages()) QVERIFY2(m.find(" box holds ") == std::string::npos, m.c_str());
     frmPlot::Instance()->mnuExit->trigger();
+  }
+
+  // An empty site box is refused, naming it, where the command computes for the site (the
+  // local summary, the planet list, a run with "Visible from" ticked), before anything is
+  // asked or changed; where nothing uses the site (the global summary, a run without that
+  // test, Save criteria) the command goes on.
+  void anEmptySiteBoxIsRefusedWhereTheSiteIsUsed() {
+    testing::WriteEvents(*folder_, "asteroid/PRDEVENT.001", {testing::PlainAsteroidEvent()});
+    frmSelectEvent w;
+    w.show();
+    const struct {
+      const char* longitude;
+      const char* latitude;
+      const char* box;
+    } sites[] = {{"", "", "E.Longitude"}, {"  ", "50", "E.Longitude"}, {"10", "", "Latitude"}};
+    const struct {
+      QPushButton* button;
+      bool visibleFrom;  // chkSite
+      const char* use;   // "": the command goes on
+    } commands[] = {
+        {w.cmdLocalSummary, false, "the local summary"},
+        {w.cmdLocalSummary, true, "the local summary"},
+        {w.cmdDRPlanets, true, "the list of planetary occultations"},
+        {w.cmdPlot, true, "the test \"Visible from E.Longitude\""},
+        {w.cmdCnvrtXEL, true, "the test \"Visible from E.Longitude\""},
+        {w.cmdPlot, false, ""},
+        {w.cmdGlobalSummary, true, ""},
+        {w.cmdSaveAsDefaults, true, ""},
+    };
+    for (const auto& site : sites) {
+      for (const auto& c : commands) {
+        const QString row = QString("%1 with \"%2\" \"%3\"").arg(c.button->objectName(), site.longitude, site.latitude);
+        w.chkSite->setChecked(c.visibleFrom);
+        w.txtLong->setText(site.longitude);
+        w.txtLat->setText(site.latitude);
+        Summary().SummaryCount = 5;
+        prompts_->Clear();
+        prompts_->ChooseNext(std::nullopt);  // the event file's dialog, cancelled
+        prompts_->AnswerNext(Answer::No);    // Save criteria's question
+        c.button->click();
+        QVERIFY2(!prompts_->records().empty(), qPrintable(row));
+        const auto& first = prompts_->records()[0];
+        if (*c.use == 0) {
+          QVERIFY2(first.kind != ScriptedPrompts::Record::Kind::Message, qPrintable(row + ": " + first.text.c_str()));
+          continue;
+        }
+        QCOMPARE(prompts_->records().size(), size_t(1));  // no file dialog, no question
+        const std::string expected = "The " + std::string(site.box) + " box is empty, and " + c.use +
+                                     " needs the site's longitude and latitude.";
+        QVERIFY2(first.text == expected, qPrintable(row + ": " + first.text.c_str()));
+        QCOMPARE(w.focusWidget(), *site.box == 'E' ? w.txtLong : w.txtLat);
+        QCOMPARE(Summary().SummaryCount, 5);
+        QVERIFY(!tarven::Display().Events.IsOpen());
+        QVERIFY(w.cmdAbortRead->isHidden());
+      }
+    }
+    delete frmSummary::Instance();
   }
 
   void tickingMovesToTheValueBox() {

@@ -10,11 +10,13 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/printing.h"
 #include "display/display_state.h"
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSelectEvent.h"
 #include "display/windows/frmStarChart.h"
 #include "support/kept_picture.h"
+#include "support/printed_pdf.h"
 #include "support/temp_folder.h"
 #include "support/window_placement.h"
 
@@ -168,6 +170,28 @@ class TestStarChart : public QObject {
     chart->mnuClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frmStarChart::Instance());
+  }
+
+  // Printed on A4 and on US Letter in portrait, every word of the chart (the title, the
+  // scale, the magnitudes) lies inside the page.
+  void printedChartKeepsEveryWordInsideThePage() {
+    frmStarChart* chart = frmStarChart::Get();
+    chart->ShowPlaceChart(static_cast<float>(101.287 / kDeg), static_cast<float>(-16.716 / kDeg));  // Sirius
+    const QString pdf = QString::fromStdString((folder_->path() / "chart.pdf").string());
+    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    SharedPrinter().setOutputFileName(pdf);
+    for (const auto page : {QPageSize::A4, QPageSize::Letter}) {
+      SharedPrinter().setPageSize(QPageSize(page));
+      prompts_->PrinterNext(true);
+      chart->mnuPrint->trigger();
+      testing::KeepPrinted(pdf, page == QPageSize::A4 ? "printed-star-chart-A4.pdf" : "printed-star-chart-Letter.pdf");
+      const std::vector<testing::PrintedPage> pages = testing::ReadPrintedPdf(pdf);
+      QCOMPARE(pages.size(), size_t(1));
+      QVERIFY(!pages[0].words.empty());
+      QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
+    }
+    SharedPrinter().setOutputFileName(QString());
+    SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
   }
 
   void withoutCataloguesTheWindowSaysSo() {

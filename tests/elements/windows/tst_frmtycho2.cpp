@@ -21,10 +21,13 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/printing.h"
+#include "common/windows/qt_prompts.h"
 #include "display/windows/frmStarChart.h"
 #include "elements/windows/frmTycho2.h"
 #include "support/damaged_catalogue.h"
 #include "support/kept_picture.h"
+#include "support/printed_pdf.h"
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 #include "support/tycho2_excerpt.h"
@@ -267,6 +270,26 @@ class TestTycho2 : public QObject {
     QCOMPARE(w->fraCat[2]->title(), QString("Within 0.2 degree of"));
     w->chkPluto->click();
     QCOMPARE(w->fraCat[2]->title(), QString("Within 1 degree of"));
+  }
+
+  // Printed in whatever font the printer has (here a proportional one), the listing keeps
+  // its columns under their heads: one row per line, in a fixed-pitch font, on the page.
+  void printedListingKeepsItsColumns() {
+    frmTycho2* w = frmTycho2::ShowModeless();
+    LookUpAroundAldebaran(w);
+    const QString pdf = QString::fromStdString((folder_->path() / "stars.pdf").string());
+    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+    SharedPrinter().setOutputFileName(pdf);
+    const QFont kept = PrinterFont();
+    PrinterFont() = QFont("DejaVu Sans", 9);
+    prompts_->PrinterNext(true);
+    w->mnuPrint->trigger();
+    PrinterFont() = kept;
+    SharedPrinter().setOutputFileName(QString());
+    QCOMPARE(prompts_->records().back().title, std::string("Print star coordinates"));
+    const QString problem =
+        testing::ReportPrintProblem(testing::ReadPrintedPdf(pdf), QLatin1Text(w->ListingText()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
   }
 
   void chartOfTheStarFound() {

@@ -155,6 +155,8 @@ class TestSummary : public QObject {
 
   void cancelledFileChoiceEmptiesTheSummary() {
     frmSelectEvent w;
+    w.txtLong->setText("10");
+    w.txtLat->setText("50");
     Summary().SummaryCount = 5;
     prompts_->ChooseNext(std::nullopt);
     w.cmdLocalSummary->click();
@@ -175,6 +177,8 @@ class TestSummary : public QObject {
   void cancelReadingKeepsWhatWasRead() {
     frmSelectEvent w;
     w.show();
+    w.txtLong->setText("10");
+    w.txtLat->setText("50");
     prompts_->ChooseNext(sample_);
     QTimer::singleShot(0, &w, [&w] { w.cmdAbortRead->click(); });  // during the first record's pause
     w.cmdLocalSummary->click();
