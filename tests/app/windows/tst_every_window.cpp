@@ -1,8 +1,9 @@
 // Every top-level window of the program as a user first meets it: where it opens on the
 // screen, the access letters ("&x") of its menus and controls, each of which must lead to
-// one command only, and its shortcut keys, which run their command whichever box has the
-// focus. The shortcut test runs twice: on the test platform, and under an X server, whose
-// text boxes take editing keys of their own (Ctrl+U, Ctrl+K ...).
+// one command only, its shortcut keys, which run their command whichever box has the
+// focus, and the platform's editing keys (Ctrl+C, Ctrl+V ...), which work in the focused
+// box. The key tests run twice: on the test platform, and under an X server, whose text
+// boxes take editing keys of their own (Ctrl+U, Ctrl+K ...).
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -319,6 +320,10 @@ const QStringList kEscapeLeavesOpen = {
     "frmDefaults", "frmIAU",
 };
 
+// Windows whose boxes take only the characters of a number: every other key that types a
+// character is discarded before it reaches a box, the editing keys (Ctrl+C ...) with it.
+const QStringList kBoxesTakeOnlyNumbers = {"frmDeltaT"};
+
 // ---- Laptop screens ---------------------------------------------------------------------
 
 // The screens every window must fit: a 1366x768 laptop and a 1024x768 screen, each less a
@@ -442,6 +447,84 @@ void FillBox(QWidget* box) {
     e->setCursorPosition(e->text().size() / 2);
     e->deselect();
   }
+}
+
+// The text boxes of `window` that show text to read and copy, read-only, the first of each
+// kind: line edit and text box.
+QList<QWidget*> ReadOnlyTextBoxes(QWidget* window) {
+  QList<QWidget*> boxes;
+  const auto first = [&](auto pick) {
+    for (QWidget* w : window->findChildren<QWidget*>())
+      if (w->window() == window && w->isVisible() && w->isEnabled() && pick(w)) {
+        boxes << w;
+        return;
+      }
+  };
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QLineEdit*>(w);
+    return e && e->isReadOnly();
+  });
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QTextEdit*>(w);
+    return e && e->isReadOnly();
+  });
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QPlainTextEdit*>(w);
+    return e && e->isReadOnly();
+  });
+  return boxes;
+}
+
+// The line edit of a box: the box, or the one inside a spin box or an editable combo box.
+QLineEdit* LineEditOf(QWidget* box) {
+  if (auto* e = qobject_cast<QLineEdit*>(box)) return e;
+  if (auto* c = qobject_cast<QComboBox*>(box)) return c->lineEdit();
+  return box->findChild<QLineEdit*>();
+}
+
+// Puts `text` into `box` with its characters `from` to `to` selected and the cursor at `to`
+// (nothing selected when they are equal), its undo history empty.
+void SetBox(QWidget* box, const QString& text, int from, int to) {
+  const auto set = [&](auto* edit) {
+    edit->setPlainText(text);
+    QTextCursor c = edit->textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+  };
+  if (auto* t = qobject_cast<QTextEdit*>(box)) return set(t);
+  if (auto* p = qobject_cast<QPlainTextEdit*>(box)) return set(p);
+  QLineEdit* e = LineEditOf(box);
+  e->setText(text);
+  e->setSelection(from, to - from);
+  if (from == to) e->setCursorPosition(to);
+}
+
+// What a box shows and what of it is selected.
+QString BoxText(QWidget* box) {
+  if (auto* t = qobject_cast<QTextEdit*>(box)) return t->toPlainText();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(box)) return p->toPlainText();
+  return LineEditOf(box)->text();
+}
+QString BoxSelection(QWidget* box) {
+  if (auto* t = qobject_cast<QTextEdit*>(box)) return t->textCursor().selectedText();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(box)) return p->textCursor().selectedText();
+  return LineEditOf(box)->selectedText();
+}
+
+// The platform's standard editing keys that a text box keeps for itself where it has
+// something to do with them (copy and cut with a selection, paste and undo where it can be
+// edited, select all), and the first key of each on the platform.
+const QKeySequence::StandardKey kEditingKeys[] = {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                                  QKeySequence::Undo, QKeySequence::SelectAll};
+QKeyCombination FirstKey(QKeySequence::StandardKey key) { return QKeySequence::keyBindings(key).first()[0]; }
+bool IsKey(QKeyCombination key, QKeySequence::StandardKey standard) {
+  return QKeySequence::keyBindings(standard).contains(QKeySequence(key));
+}
+bool IsEditingKey(QKeyCombination key) {
+  for (QKeySequence::StandardKey k : kEditingKeys)
+    if (IsKey(key, k)) return true;
+  return false;
 }
 
 // What a box shows, with where its cursor stands.
@@ -662,6 +745,11 @@ class EveryWindow : public QObject {
     QStringList faults;
     for (QWidget* box : boxes) {
       for (const WindowShortcut& s : shortcuts) {
+        // The box's own editing keys, where it has something to do with them: nothing is
+        // selected here, so copy and cut are the window's (editingKeysWorkInTheFocusedBox).
+        if (IsKey(s.key, QKeySequence::Paste) || IsKey(s.key, QKeySequence::Undo) ||
+            IsKey(s.key, QKeySequence::SelectAll))
+          continue;
         box->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();  // a box selects its text once it has the focus
         FillBox(box);
@@ -678,6 +766,72 @@ class EveryWindow : public QObject {
           faults << where + "reached [" + names.join(", ") + "]";
         }
       }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
+  }
+
+  // The platform's standard editing keys work in the focused text box of every window, also
+  // where one of them is the shortcut of a menu item of the window (the site-list editor's
+  // Save As is Ctrl+V, the copy of a picture or a table Ctrl+C): copy and cut with a
+  // selection, paste, undo and select all, in the boxes that can be edited; copy and select
+  // all in the read-only ones. Such an item runs by its key where no text box has the
+  // focus (and, with the focus in a box that has nothing selected, by Ctrl+C:
+  // shortcutsRunWhicheverBoxHasTheFocus).
+  void editingKeysWorkInTheFocusedBox_data() { table(true); }
+  void editingKeysWorkInTheFocusedBox() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    if (kBoxesTakeOnlyNumbers.contains(c.name)) QSKIP("its boxes take only the characters of a number");
+    QWidget* w = MakeInItsState(c);
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const std::vector<WindowShortcut> shortcuts = Shortcuts(w);
+    ShortcutCatcher catcher(shortcuts);
+    QClipboard* clipboard = QApplication::clipboard();
+    QStringList faults;
+    // Presses `key` in `box` standing as SetBox(text, from, to) leaves it, the clipboard
+    // holding "7"; a fault unless the box then shows `expected` with `selected` selected
+    // and the clipboard holds `copied`, and no item of the window ran.
+    const auto press = [&](QWidget* box, QKeySequence::StandardKey which, const QString& text, int from, int to,
+                           const QString& expected, const QString& selected, const QString& copied) {
+      box->setFocus(Qt::OtherFocusReason);
+      QCoreApplication::processEvents();  // a box selects its text once it has the focus
+      SetBox(box, text, from, to);
+      clipboard->setText("7");
+      if (which == QKeySequence::Undo) QTest::keyClick(box, Qt::Key_Backspace);
+      catcher.reached.clear();
+      const QKeyCombination key = FirstKey(which);
+      QTest::keyClick(box, key.key(), key.keyboardModifiers());
+      const QString where = QKeySequence(key).toString() + " in " + Name(box) + ": ";
+      if (BoxText(box) != expected || BoxSelection(box) != selected)
+        faults << where + "the box shows \"" + BoxText(box) + "\" with \"" + BoxSelection(box) +
+                      "\" selected, not \"" + expected + "\" with \"" + selected + "\"";
+      if (clipboard->text() != copied) faults << where + "the clipboard holds \"" + clipboard->text() + "\"";
+      QStringList names;
+      for (QObject* o : catcher.reached) names << o->objectName();
+      if (!names.isEmpty()) faults << where + "reached [" + names.join(", ") + "]";
+    };
+    for (QWidget* box : TextBoxes(w)) {
+      press(box, QKeySequence::SelectAll, "25", 1, 1, "25", "25", "7");
+      press(box, QKeySequence::Copy, "25", 0, 1, "25", "2", "2");
+      press(box, QKeySequence::Cut, "25", 0, 1, "5", "", "2");
+      press(box, QKeySequence::Paste, "2", 1, 1, "27", "", "7");
+      press(box, QKeySequence::Undo, "25", 2, 2, "25", "", "7");  // after a Backspace
+    }
+    for (QWidget* box : ReadOnlyTextBoxes(w)) {
+      press(box, QKeySequence::SelectAll, "25", 1, 1, "25", "25", "7");
+      press(box, QKeySequence::Copy, "25", 0, 1, "25", "2", "2");
+    }
+    // With no text box focused, an item on an editing key runs by its key.
+    for (const WindowShortcut& s : shortcuts) {
+      if (!IsEditingKey(s.key) || !Enabled(s.owner)) continue;
+      if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+      catcher.reached.clear();
+      QTest::keyClick(w, s.key.key(), s.key.keyboardModifiers());
+      if (catcher.reached != QList<QObject*>{s.owner})
+        faults << Describe(s) + " with no text box focused did not run";
     }
     QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
   }
