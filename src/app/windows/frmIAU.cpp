@@ -104,7 +104,7 @@ frmIAU::frmIAU(QWidget* parent)
     g->addWidget(new QLabel("Elevation  (m)", fraEdit), 3, 0);
     txtH = Edit(fraEdit, "txtH", 64);
     g->addWidget(txtH, 3, 1, 1, 2);
-    cmdConvert = Button(fraEdit, "cmdConvert", "Convert to geocentric");
+    cmdConvert = Button(fraEdit, "cmdConvert", "Convert to &geocentric");
     g->addWidget(cmdConvert, 4, 0, 1, 4);
     g->addWidget(new QLabel("Longitude", fraEdit), 5, 0);
     g->addWidget(new QLabel("Dxy", fraEdit), 5, 1, 1, 2);

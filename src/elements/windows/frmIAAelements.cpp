@@ -52,7 +52,7 @@ frmIAAelements::frmIAAelements(QWidget* parent) : ConversionWindow(parent) {
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     v->addWidget(text);
-    cmdExtractAstorbDiameters = new QPushButton("Update file of diameters, from ASTORB", Frame1);
+    cmdExtractAstorbDiameters = new QPushButton("&Update file of diameters, from ASTORB", Frame1);
     cmdExtractAstorbDiameters->setObjectName("cmdExtractAstorbDiameters");
     cmdExtractAstorbDiameters->setAutoDefault(false);
     v->addWidget(cmdExtractAstorbDiameters);

@@ -46,6 +46,7 @@
 #include "common/prompts.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "components/element_record.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSatelliteOrbits.h"
@@ -93,6 +94,7 @@ enum class Place {
 struct Surroundings {
   QWidget* owner = nullptr;  // a small window in the screen's top left corner
   std::function<frmRecordObservation&()> record;
+  const testing::TempProgramFolder* folder = nullptr;  // the program folder, empty but for "asteroid"
 };
 
 struct WindowCase {
@@ -150,6 +152,19 @@ std::vector<WindowCase> TopLevelWindows() {
   };
 }
 
+// The element editor on the user file, with the sample element files.
+std::function<QWidget*(Surroundings&)> UserElementEditor() {
+  return [](Surroundings& s) -> QWidget* {
+    s.folder->CopyFromSample("asteroid/Asteroid.dat");
+    s.folder->CopyFromSample("asteroid/UserAsteroid.dat");
+    const std::string file = Project().AsteroidFile;
+    Project().AsteroidFile = kUserElementFile;
+    auto* w = new frmAsteroids(s.owner);
+    Project().AsteroidFile = file;
+    return w;
+  };
+}
+
 // Windows again, in the states in which they show controls or menu items hidden as they
 // open: each state's letters are checked as the window's own.
 std::vector<WindowCase> OtherStates() {
@@ -185,6 +200,17 @@ std::vector<WindowCase> OtherStates() {
        }},
       {"frmRecordObservation holding a historical event", Place::TopLeft, window("frmRecordObservation"),
        [](QWidget* w) { static_cast<frmRecordObservation*>(w)->mnuUpdate->setVisible(true); }},
+      {"frmDeltaT adding a year", Place::Centred, window("frmDeltaT"),
+       [](QWidget* w) { static_cast<frmDeltaT*>(w)->cmdAddDT->click(); }},
+      {"frmDeltaT adding a leap second", Place::Centred, window("frmDeltaT"),
+       [](QWidget* w) { static_cast<frmDeltaT*>(w)->cmdAddDTA->click(); }},
+      {"frmIAU editing a code", Place::Centred, window("frmIAU"),
+       [](QWidget* w) { static_cast<frmIAU*>(w)->lstIAU_DblClick(); }},
+      {"frmAsteroids on the user file", Place::Centred, UserElementEditor()},
+      {"frmAsteroids editing the user file", Place::Centred, UserElementEditor(),
+       [](QWidget* w) { static_cast<frmAsteroids*>(w)->cmdEdit->click(); }},
+      {"frmAsteroids marking asteroids to copy", Place::Centred, UserElementEditor(),
+       [](QWidget* w) { static_cast<frmAsteroids*>(w)->cmdImport->click(); }},
       {"frmOneOff picking a star", Place::Centred,
        [](Surroundings& s) {
          Project().OneOffPickMode = 1;
@@ -282,6 +308,20 @@ QStringList AccessLetterClashes(QWidget* window) {
     t->setCurrentIndex(shown);
   }
   out.removeDuplicates();
+  return out;
+}
+
+// Buttons that have no access letter: the search window's "1 month", every letter and digit
+// of which leads to another control of the window ("1 year", the catalogues, Help ...).
+const QStringList kButtonsWithoutALetter = {"cmdMonth"};
+
+// The buttons of `window` as it stands that show a caption without an access letter.
+QStringList ButtonsWithoutALetter(QWidget* window) {
+  QStringList out;
+  for (QPushButton* b : window->findChildren<QPushButton*>())
+    if (InWindow(b, window) && !b->text().trimmed().isEmpty() && AccessLetter(b->text()).isNull() &&
+        !kButtonsWithoutALetter.contains(b->objectName()))
+      out << Name(b) + " \"" + b->text() + "\"";
   return out;
 }
 
@@ -616,6 +656,7 @@ class EveryWindow : public QObject {
     owner_->setGeometry(QRect(owner_->screen()->availableGeometry().topLeft(), QSize(160, 90)));
     owner_->show();
     surroundings_.owner = owner_;
+    surroundings_.folder = folder_.get();
     surroundings_.record = [this]() -> frmRecordObservation& {
       if (!record_) record_ = new frmRecordObservation;
       return *record_;
@@ -656,6 +697,17 @@ class EveryWindow : public QObject {
     QVERIFY(w);
     const QStringList clashes = AccessLetterClashes(w);
     QVERIFY2(clashes.isEmpty(), qPrintable(QString(c.name) + ":\n  " + clashes.join("\n  ")));
+  }
+
+  // Every button a window shows, in each of its states, can be pressed by its access letter.
+  void everyButtonHasAnAccessLetter_data() { table(true); }
+  void everyButtonHasAnAccessLetter() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = MakeInItsState(c);
+    QVERIFY(w);
+    const QStringList without = ButtonsWithoutALetter(w);
+    QVERIFY2(without.isEmpty(), qPrintable(QString(c.name) + ":\n  " + without.join("\n  ")));
   }
 
   // Every window, in each of its states, fits the available area of a laptop screen with
@@ -781,7 +833,8 @@ class EveryWindow : public QObject {
   void editingKeysWorkInTheFocusedBox() {
     QFETCH(int, index);
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
-    if (kBoxesTakeOnlyNumbers.contains(c.name)) QSKIP("its boxes take only the characters of a number");
+    if (kBoxesTakeOnlyNumbers.contains(QString(c.name).section(' ', 0, 0)))
+      QSKIP("its boxes take only the characters of a number");
     QWidget* w = MakeInItsState(c);
     QVERIFY(w);
     w->show();
