@@ -184,6 +184,8 @@ void frmIAU::lstIAU_Click() {
   txtLong->setText(QStr(ShortestDecimal(static_cast<float>(v.longitude))));
   txtDxy->setText(QStr(ShortestDecimal(static_cast<float>(v.dxy))));
   txtDz->setText(QStr(ShortestDecimal(static_cast<float>(v.dz))));
+  // A code that holds no site (all zeros) is given one; any other is edited.
+  fraEdit->setTitle(v.longitude == 0 && v.dxy == 0 && v.dz == 0 ? "Add site details" : "Edit site details");
 }
 
 void frmIAU::lstIAU_DblClick() {
