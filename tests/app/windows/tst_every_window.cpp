@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
 #include <QTabWidget>
@@ -109,6 +111,28 @@ frmPlotObservations* PlotWindowOf(frmRecordObservation& record) {
   return dynamic_cast<frmPlotObservations*>(&record.PlotWindow());
 }
 
+// The search window over the sample settings and element file.
+std::function<QWidget*(Surroundings&)> SearchWindow() {
+  return [](Surroundings& s) -> QWidget* {
+    s.folder->CopyFromSample("tarven.ini");
+    s.folder->CopyFromSample("asteroid/Asteroid.dat");
+    return new frmSearch(s.owner);
+  };
+}
+
+// The element editor on the user file, with the sample element files.
+std::function<QWidget*(Surroundings&)> UserElementEditor() {
+  return [](Surroundings& s) -> QWidget* {
+    s.folder->CopyFromSample("asteroid/Asteroid.dat");
+    s.folder->CopyFromSample("asteroid/UserAsteroid.dat");
+    const std::string file = Project().AsteroidFile;
+    Project().AsteroidFile = kUserElementFile;
+    auto* w = new frmAsteroids(s.owner);
+    Project().AsteroidFile = file;
+    return w;
+  };
+}
+
 // Every top-level window class of the program, made as the program makes it.
 std::vector<WindowCase> TopLevelWindows() {
   return {
@@ -120,7 +144,7 @@ std::vector<WindowCase> TopLevelWindows() {
       {"frmPlanetCoords", Place::Centred, [](Surroundings& s) { return new frmPlanetCoords(s.owner); }},
       {"frmSplash", Place::Centred, [](Surroundings&) { return new frmSplash; }},
       {"HelpWindow", Place::Centred, [](Surroundings&) { return new HelpWindow; }},
-      {"frmSearch", Place::Centred, [](Surroundings& s) { return new frmSearch(s.owner); }},
+      {"frmSearch", Place::Centred, SearchWindow()},
       {"frmDia", Place::Centred, [](Surroundings& s) { return new frmDia(s.owner); }},
       {"frmSelectAsteroid", Place::Centred, [](Surroundings& s) { return new frmSelectAsteroid(s.owner); }},
       {"frmAsteroids", Place::Centred, [](Surroundings& s) { return new frmAsteroids(s.owner); }},
@@ -152,17 +176,15 @@ std::vector<WindowCase> TopLevelWindows() {
   };
 }
 
-// The element editor on the user file, with the sample element files.
-std::function<QWidget*(Surroundings&)> UserElementEditor() {
-  return [](Surroundings& s) -> QWidget* {
-    s.folder->CopyFromSample("asteroid/Asteroid.dat");
-    s.folder->CopyFromSample("asteroid/UserAsteroid.dat");
-    const std::string file = Project().AsteroidFile;
-    Project().AsteroidFile = kUserElementFile;
-    auto* w = new frmAsteroids(s.owner);
-    Project().AsteroidFile = file;
-    return w;
-  };
+// The texts a long search run shows in the search window, then a long status line.
+void ShowLongTextsOfARun(frmSearch& search) {
+  search.lblEvents->setText("Events found for : 123456  Some Asteroid With A Long Name");
+  search.lblDate->setText("2025 Apr 05");
+  search.lblCurrentStar->setText("TYC 1234-01234-1");
+  search.lblCurrentFile->setText("ppm100  ppm200  ppm300  ppm400  ppm500  ppm600  ppm700  ppm800");
+  search.lblSearchResult->setText(
+      "Search completed: 1234 events written to A RATHER LONG EVENT FILE NAME.PLA. "
+      "Searched 2024 Dec 06 0h to 2025 Apr 05 0h TT.");
 }
 
 // Windows again, in the states in which they show controls or menu items hidden as they
@@ -190,6 +212,8 @@ std::vector<WindowCase> OtherStates() {
        [](QWidget* w) { static_cast<frmEditMultiLocation*>(w)->cmdAdd->click(); }},
       {"frmAstrometry entering by hand", Place::Centred, window("frmAstrometry"),
        [](QWidget* w) { static_cast<frmAstrometry*>(w)->optManual->click(); }},
+      {"frmSearch for asteroids and the one-off star", Place::Centred, window("frmSearch"),
+       [](QWidget* w) { static_cast<frmSearch*>(w)->optSpecial->click(); }},
       {"frmSearch for planets and their moons", Place::Centred, window("frmSearch"),
        [](QWidget* w) { static_cast<frmSearch*>(w)->optPlanets->click(); }},
       {"frmSearch for planets and their appulses", Place::Centred, window("frmSearch"),
@@ -197,6 +221,22 @@ std::vector<WindowCase> OtherStates() {
          auto* search = static_cast<frmSearch*>(w);
          search->optPlanets->click();
          search->optAppulses[1]->click();
+       }},
+      {"frmSearch for appulses only", Place::Centred, window("frmSearch"),
+       [](QWidget* w) { static_cast<frmSearch*>(w)->PrepareAppulsesOnly(); }},
+      {"frmSearch for planets and their appulses, with the long texts of a run", Place::Centred,
+       window("frmSearch"),
+       [](QWidget* w) {
+         auto* search = static_cast<frmSearch*>(w);
+         search->optPlanets->click();
+         search->optAppulses[1]->click();
+         ShowLongTextsOfARun(*search);
+       }},
+      {"frmSearch for appulses only, with the long texts of a run", Place::Centred, window("frmSearch"),
+       [](QWidget* w) {
+         auto* search = static_cast<frmSearch*>(w);
+         search->PrepareAppulsesOnly();
+         ShowLongTextsOfARun(*search);
        }},
       {"frmRecordObservation holding a historical event", Place::TopLeft, window("frmRecordObservation"),
        [](QWidget* w) { static_cast<frmRecordObservation*>(w)->mnuUpdate->setVisible(true); }},
@@ -211,6 +251,14 @@ std::vector<WindowCase> OtherStates() {
        [](QWidget* w) { static_cast<frmAsteroids*>(w)->cmdEdit->click(); }},
       {"frmAsteroids marking asteroids to copy", Place::Centred, UserElementEditor(),
        [](QWidget* w) { static_cast<frmAsteroids*>(w)->cmdImport->click(); }},
+      {"frmAsteroids marking asteroids to delete", Place::Centred, UserElementEditor(),
+       [](QWidget* w) { static_cast<frmAsteroids*>(w)->cmdDelete->click(); }},
+      {"frmAsteroids after marking", Place::Centred, UserElementEditor(),
+       [](QWidget* w) {
+         auto* editor = static_cast<frmAsteroids*>(w);
+         editor->cmdImport->click();
+         editor->cmdCopyAsteroids->click();  // nothing marked: back to browsing
+       }},
       {"frmOneOff picking a star", Place::Centred,
        [](Surroundings& s) {
          Project().OneOffPickMode = 1;
@@ -366,20 +414,20 @@ const QStringList kBoxesTakeOnlyNumbers = {"frmDeltaT"};
 
 // ---- Laptop screens ---------------------------------------------------------------------
 
-// The screens every window must fit: a 1366x768 laptop and a 1024x768 screen, each less a
-// 40-pixel task bar at the bottom. ctest gives the test these screens beside the default
-// one of the test platform, 800x800 (tests/data/screens/laptop_screens.json, by the
-// platform's options).
-const char* const kLaptopScreens[] = {"1366x768", "1024x768"};
+// The screens every window must fit, in each of its states: a 1366x768 laptop and a
+// 1024x768 screen, each less a 40-pixel task bar at the bottom, and the laptop with its text
+// at 125 % (a window sees 1093x582 pixels of it). ctest runs the test on each of them as the
+// only screen (tests/data/screens/laptop_*.json, by the platform's options), so that a window
+// is made on the screen it opens on, as on a laptop.
+const QStringList kLaptopScreens = {"1366x768", "1024x768", "1366x768 at 125 %"};
+
+// Windows that do not fit the laptop at 125 % yet: the star chart is 659 pixels high, and the
+// record window's form leaves the last row of its observer frame below its scroll area.
+const QStringList kNotYetOnTheScaledLaptop = {"frmStarChart", "frmRecordObservation"};
+
 // The height a window manager's title bar and lower border add to a window (the offscreen
 // platform draws a 2-pixel border).
 constexpr int kTitleBar = testing::kTitleBarAllowance + testing::kBorderAllowance;
-
-QScreen* ScreenNamed(const QString& name) {
-  for (QScreen* s : QGuiApplication::screens())
-    if (s->name() == name) return s;
-  return nullptr;
-}
 
 // ---- Shortcut keys ----------------------------------------------------------------------
 
@@ -650,6 +698,8 @@ class EveryWindow : public QObject {
     prompts_ = std::make_unique<ScriptedPrompts>();
     Project().LargeScreen = false;
     Project().PrinterPresent = true;  // the Print items show
+    Project().Tycho2Available = Project().PPMAvailable = Project().GoffinAvailable = true;  // the catalogues
+    Project().UCAC2PlutoAvailable = false;
     // The window a dialog is opened over, small and in the corner, where a dialog placed
     // over it would open.
     owner_ = new QWidget;
@@ -710,26 +760,23 @@ class EveryWindow : public QObject {
     QVERIFY2(without.isEmpty(), qPrintable(QString(c.name) + ":\n  " + without.join("\n  ")));
   }
 
-  // Every window, in each of its states, fits the available area of a laptop screen with
-  // room for its title bar, and every control can be reached.
+  // Every window, in each of its states, on a laptop screen: it opens inside the available
+  // area (centred, unless its place is its own), on an unscaled screen without a scroll bar,
+  // and in each state it fits the area with room for a title bar and every control can be
+  // reached (scrolled to, in a scroll area).
   void fitsALaptopScreen_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("screen");
-    const auto windows = Cases(true);
-    for (const char* screen : kLaptopScreens)
-      for (size_t i = 0; i < windows.size(); ++i)
-        QTest::newRow(qPrintable(QString("%1 on %2").arg(windows[i].name, screen))) << static_cast<int>(i)
-                                                                              << QString(screen);
+    if (!kLaptopScreens.contains(QGuiApplication::primaryScreen()->name()))
+      QSKIP("runs with each laptop screen as the only screen (tests/CMakeLists.txt)");
+    table(true);
   }
   void fitsALaptopScreen() {
     QFETCH(int, index);
-    QFETCH(QString, screen);
-    QScreen* target = ScreenNamed(screen);
-    QVERIFY2(target, qPrintable("no screen " + screen + ": ctest gives the test its screens (tests/CMakeLists.txt)"));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const bool scaled = screen->devicePixelRatio() > 1;
+    const QRect area = screen->availableGeometry();
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
     QWidget* w = Make(c);
     QVERIFY(w);
-    const QRect area = target->availableGeometry();
     if (c.place == Place::Maximised) {
       // It fills whichever screen it opens on: what its controls need must fit.
       if (c.prepare) c.prepare(w);
@@ -738,15 +785,18 @@ class EveryWindow : public QObject {
                qPrintable(QString("%1 needs %2x%3").arg(c.name).arg(need.width()).arg(need.height())));
       return;
     }
-    w->setScreen(target);
-    w->move(area.topLeft());  // where a window opens on that screen
-    // The record window fits itself and its plot window to the screen as it opens; here it
-    // was made on the test's default screen, so it is placed again on this one.
-    if (auto* record = qobject_cast<frmRecordObservation*>(w)) record->PlaceWindows();
-    if (c.prepare) c.prepare(w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QCOMPARE(w->screen(), target);
+    if (c.place == Place::Centred)
+      QVERIFY2(testing::CentringProblem(w).isEmpty(), qPrintable(QString(c.name) + ": " + testing::CentringProblem(w)));
+    if (!scaled)
+      for (QScrollArea* scroll : w->findChildren<QScrollArea*>())
+        QVERIFY2(!scroll->verticalScrollBar()->isVisible() && !scroll->horizontalScrollBar()->isVisible(),
+                 qPrintable(QString(c.name) + ": " + Name(scroll) + " shows a scroll bar as it opens"));
+    if (c.prepare) c.prepare(w);
+    QCoreApplication::processEvents();
+    if (scaled && kNotYetOnTheScaledLaptop.contains(QString(c.name).section(' ', 0, 0)))
+      QEXPECT_FAIL("", "does not fit the laptop at 125 % yet", Abort);
     const QString problem = testing::UnreachableControl(*w, area);
     QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
     QVERIFY2(w->height() + kTitleBar <= area.height(),
