@@ -120,6 +120,15 @@ std::function<QWidget*(Surroundings&)> SearchWindow() {
   };
 }
 
+// The search window as the command line "Appulses" makes it.
+std::function<QWidget*(Surroundings&)> AppulsesOnlySearchWindow() {
+  return [](Surroundings& s) -> QWidget* {
+    auto* w = static_cast<frmSearch*>(SearchWindow()(s));
+    w->PrepareAppulsesOnly();
+    return w;
+  };
+}
+
 // The element editor on the user file, with the sample element files.
 std::function<QWidget*(Surroundings&)> UserElementEditor() {
   return [](Surroundings& s) -> QWidget* {
@@ -222,8 +231,7 @@ std::vector<WindowCase> OtherStates() {
          search->optPlanets->click();
          search->optAppulses[1]->click();
        }},
-      {"frmSearch for appulses only", Place::Centred, window("frmSearch"),
-       [](QWidget* w) { static_cast<frmSearch*>(w)->PrepareAppulsesOnly(); }},
+      {"frmSearch for appulses only", Place::Centred, AppulsesOnlySearchWindow()},
       {"frmSearch for planets and their appulses, with the long texts of a run", Place::Centred,
        window("frmSearch"),
        [](QWidget* w) {
@@ -232,12 +240,8 @@ std::vector<WindowCase> OtherStates() {
          search->optAppulses[1]->click();
          ShowLongTextsOfARun(*search);
        }},
-      {"frmSearch for appulses only, with the long texts of a run", Place::Centred, window("frmSearch"),
-       [](QWidget* w) {
-         auto* search = static_cast<frmSearch*>(w);
-         search->PrepareAppulsesOnly();
-         ShowLongTextsOfARun(*search);
-       }},
+      {"frmSearch for appulses only, with the long texts of a run", Place::Centred, AppulsesOnlySearchWindow(),
+       [](QWidget* w) { ShowLongTextsOfARun(*static_cast<frmSearch*>(w)); }},
       {"frmRecordObservation holding a historical event", Place::TopLeft, window("frmRecordObservation"),
        [](QWidget* w) { static_cast<frmRecordObservation*>(w)->mnuUpdate->setVisible(true); }},
       {"frmDeltaT adding a year", Place::Centred, window("frmDeltaT"),
