@@ -217,7 +217,8 @@ std::string DeltaTALine(std::string_view year, std::string_view taiMinusUtc, std
   // An empty TAI - UTC is shown as "" so that the line still takes apart into its fields.
   const std::string y = Trim(year), d = Trim(dUT1);
   const std::string tai = Trim(taiMinusUtc).empty() ? std::string("\"\"") : Trim(taiMinusUtc);
-  return LeftField(y, std::max<size_t>(8, y.size())) + ":" + RightField(tai, std::max<size_t>(4, tai.size())) +
+  // A text longer than its column keeps a blank between it and its neighbours.
+  return LeftField(y, std::max<size_t>(8, y.size() + 1)) + ":" + RightField(tai, std::max<size_t>(4, tai.size() + 1)) +
          RightField(d, std::max<size_t>(7, d.size() + 1));
 }
 

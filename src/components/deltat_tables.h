@@ -115,8 +115,9 @@ std::string DUT1Text(float value);
 // Delta T text.
 std::string DeltaTLine(std::string_view year, std::string_view deltaT);
 // TAI - UTC line: the trimmed date padded with blanks to 8 characters, ":", the trimmed
-// TAI - UTC text right-aligned in 4, the trimmed dUT1 text right-aligned in 7, with at
-// least one blank before it ("2017.0  :  37   0.59").
+// TAI - UTC text right-aligned in 4, the trimmed dUT1 text right-aligned in 7
+// ("2017.0  :  37   0.59"); a text as long as its column or longer is kept whole, with one
+// blank between it and its neighbours ("002030.25 : 37.25 -0.123").
 std::string DeltaTALine(std::string_view year, std::string_view taiMinusUtc, std::string_view dUT1);
 
 // A list line taken apart at its first ":" (p). A line with no ":" or with ":" as its

@@ -149,6 +149,19 @@ std::vector<PredictionOffset> ListPredictionOffsets(const ChordReduction& red, c
   return out;
 }
 
+std::string NoPredictionOffsetsReason(const ChordReduction& red, const std::vector<std::string>& lines) {
+  if (lines.empty()) return "The report holds no observations.";
+  size_t candidates = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (DFlag(lines, i) == 'P') ++candidates;
+  if (candidates == 0)
+    return "No observer of the report is marked \"Predicted\": O-C's are listed only for predicted points.";
+  if (red.size() == 0) return "The observations have not been reduced yet: show the plot first.";
+  return "None of the report's " + std::to_string(candidates) +
+         (candidates == 1 ? " observer" : " observers") +
+         " marked \"Predicted\" is plotted as \"Plot both\": O-C's are listed only for predicted points plotted so.";
+}
+
 std::string PredictionOffsetText(const std::vector<PredictionOffset>& offsets, const std::vector<std::string>& lines) {
   if (offsets.empty()) return {};
   std::string text = "O-C's for predictions: \r\n\r\n";

@@ -80,5 +80,8 @@ std::vector<PredictionOffset> ListPredictionOffsets(const ChordReduction& reduct
                                                     const FittedCentre& centre);
 // The text of the window; empty when there is no predicted line.
 std::string PredictionOffsetText(const std::vector<PredictionOffset>& offsets, const std::vector<std::string>& lines);
+// Why ListPredictionOffsets lists nothing, for the window to say: no observations, no
+// predicted point in the report, none reduced, or none of them plotted as "Plot both".
+std::string NoPredictionOffsetsReason(const ChordReduction& reduction, const std::vector<std::string>& lines);
 
 }  // namespace tarven

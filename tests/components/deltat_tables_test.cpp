@@ -316,7 +316,10 @@ TEST(Lines, LayoutAndTakingApart) {
   EXPECT_EQ(DeltaTLine("-2000", "46000"), "-2000  :  46000");
   EXPECT_EQ(DeltaTALine("2017.0", "37", "0.59"), "2017.0  :  37   0.59");
   EXPECT_EQ(DeltaTALine("1972.25", "10", "-0.05"), "1972.25 :  10  -0.05");
-  EXPECT_EQ(DeltaTALine("002017.25", "37.25", "0.1234"), "002017.25:37.25 0.1234");
+  // A text longer than its column keeps a blank between it and its neighbours.
+  EXPECT_EQ(DeltaTALine("002017.25", "37.25", "0.1234"), "002017.25 : 37.25 0.1234");
+  EXPECT_EQ(DeltaTALine("002030.25", "37.25", "-0.123"), "002030.25 : 37.25 -0.123");
+  EXPECT_EQ(DeltaTALine("2017.025", "37.5", "0.12"), "2017.025 : 37.5   0.12");
   EXPECT_EQ(DeltaTALine("2017.0", "37", "-0.123456"), "2017.0  :  37 -0.123456");
   EXPECT_EQ(DeltaTALine("2017.0", "", "0.50"), "2017.0  :  \"\"   0.50");
 
@@ -331,7 +334,7 @@ TEST(Lines, LayoutAndTakingApart) {
   EXPECT_EQ(dta->dUT1, "-0.05");
   EXPECT_FALSE(SplitDeltaTLine(":  69.17"));  // ":" first: ignored
   EXPECT_FALSE(SplitDeltaTALine("no colon"));
-  for (const char* line : {"002017.25:37.25 0.1234", "2017.0  :  37 -0.123456"}) {
+  for (const char* line : {"002017.25 : 37.25 0.1234", "2017.025 : 37.5   0.12", "2017.0  :  37 -0.123456"}) {
     const auto f = SplitDeltaTALine(line);
     ASSERT_TRUE(f);
     EXPECT_EQ(DeltaTALine(f->year, f->taiMinusUtc, f->dUT1), line);

@@ -34,7 +34,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
   lblDisclaimer = new QLabel(QStr(AboutText(ProgramFolder().string(), kSourceFolder)), this);
   lblDisclaimer->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lblDisclaimer->setObjectName("lblDisclaimer");
-  cmdOK = new QPushButton("OK", this);
+  cmdOK = new QPushButton("&OK", this);
   cmdOK->setObjectName("cmdOK");
   cmdOK->setDefault(true);
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::close);

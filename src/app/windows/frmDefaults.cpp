@@ -335,8 +335,12 @@ frmDefaults::frmDefaults(QWidget* parent)
   tabRows->setSpacing(2);
   auto* tabGroup = new QButtonGroup(this);
   tabGroup->setExclusive(true);
+  // Each tab button's access letter, by tab (the menus have s, h and x).
+  const char* const tabLetters = "gcaomvrjtunpbeld";
   for (int i = 0; i < SSTab1->count(); ++i) {
-    auto* b = new QPushButton(SSTab1->tabText(i), this);
+    QString caption = SSTab1->tabText(i);
+    caption.insert(caption.indexOf(QChar(tabLetters[i]), 0, Qt::CaseInsensitive), '&');
+    auto* b = new QPushButton(caption, this);
     b->setObjectName(QString("SSTab1_%1").arg(i));
     b->setCheckable(true);
     b->setAutoDefault(false);

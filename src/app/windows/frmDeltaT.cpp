@@ -107,17 +107,17 @@ frmDeltaT::frmDeltaT(QWidget* parent)
     g->addWidget(Label(fraEditDT, "Label3", "deltaT"), 0, 1);
     txtDT = Edit(fraEditDT, "txtDT");
     g->addWidget(txtDT, 1, 1);
-    cmdOKDT = Button(fraEditDT, "cmdOKDT", "OK");
-    cmdCancelDT = Button(fraEditDT, "cmdCancelDT", "Cancel");
+    cmdOKDT = Button(fraEditDT, "cmdOKDT", "&OK");
+    cmdCancelDT = Button(fraEditDT, "cmdCancelDT", "&Cancel");
     g->addWidget(cmdOKDT, 2, 0);
     g->addWidget(cmdCancelDT, 2, 1);
   }
   left->addWidget(fraEditDT);
   {
     auto* row = new QHBoxLayout;
-    cmdAddDT = Button(this, "cmdAddDT", "Add a new year");
-    cmdEditDT = Button(this, "cmdEditDT", "Edit selected");
-    cmdDeleteDT = Button(this, "cmdDeleteDT", "Delete selected");
+    cmdAddDT = Button(this, "cmdAddDT", "&Add a new year");
+    cmdEditDT = Button(this, "cmdEditDT", "&Edit selected");
+    cmdDeleteDT = Button(this, "cmdDeleteDT", "&Delete selected");
     row->addWidget(cmdAddDT);
     row->addWidget(cmdEditDT);
     row->addWidget(cmdDeleteDT);
@@ -144,17 +144,17 @@ frmDeltaT::frmDeltaT(QWidget* parent)
     g->addWidget(Label(fraEditDTA, "Label8", "dUT1"), 0, 2);
     txtdUT1 = Edit(fraEditDTA, "txtdUT1");
     g->addWidget(txtdUT1, 1, 2);
-    cmdOKDTA = Button(fraEditDTA, "cmdOKDTA", "OK");
-    cmdCancelDTA = Button(fraEditDTA, "cmdCancelDTA", "Cancel");
+    cmdOKDTA = Button(fraEditDTA, "cmdOKDTA", "&OK");
+    cmdCancelDTA = Button(fraEditDTA, "cmdCancelDTA", "&Cancel");
     g->addWidget(cmdOKDTA, 2, 0);
     g->addWidget(cmdCancelDTA, 2, 1);
   }
   right->addWidget(fraEditDTA);
   {
     auto* row = new QHBoxLayout;
-    cmdAddDTA = Button(this, "cmdAddDTA", "Add a new year");
-    cmdEditDTA = Button(this, "cmdEditDTA", "Edit selected");
-    cmdDeleteDTA = Button(this, "cmdDeleteDTA", "Delete selected");
+    cmdAddDTA = Button(this, "cmdAddDTA", "Add a &new year");
+    cmdEditDTA = Button(this, "cmdEditDTA", "Edi&t selected");
+    cmdDeleteDTA = Button(this, "cmdDeleteDTA", "De&lete selected");
     row->addWidget(cmdAddDTA);
     row->addWidget(cmdEditDTA);
     row->addWidget(cmdDeleteDTA);

@@ -105,7 +105,7 @@ frmIAU::frmIAU(QWidget* parent)
     g->addWidget(new QLabel("Elevation  (m)", fraEdit), 3, 0);
     txtH = Edit(fraEdit, "txtH", 64);
     g->addWidget(txtH, 3, 1, 1, 2);
-    cmdConvert = Button(fraEdit, "cmdConvert", "Convert to geocentric");
+    cmdConvert = Button(fraEdit, "cmdConvert", "Convert to &geocentric");
     g->addWidget(cmdConvert, 4, 0, 1, 4);
     g->addWidget(new QLabel("Longitude", fraEdit), 5, 0);
     g->addWidget(new QLabel("Dxy", fraEdit), 5, 1, 1, 2);
@@ -185,6 +185,8 @@ void frmIAU::lstIAU_Click() {
   txtLong->setText(QStr(ShortestDecimal(static_cast<float>(v.longitude))));
   txtDxy->setText(QStr(ShortestDecimal(static_cast<float>(v.dxy))));
   txtDz->setText(QStr(ShortestDecimal(static_cast<float>(v.dz))));
+  // A code that holds no site (all zeros) is given one; any other is edited.
+  fraEdit->setTitle(v.longitude == 0 && v.dxy == 0 && v.dz == 0 ? "Add site details" : "Edit site details");
 }
 
 void frmIAU::lstIAU_DblClick() {

@@ -123,9 +123,19 @@ void frmPlanetCoords::Refresh() {
   // With no file the range holds no date (its ends are not dates to show).
   lblRange->setText(first < last ? QStr(DateTextFromJulianDay(first, 0) + "    to    " + DateTextFromJulianDay(last, 0))
                                  : QString(kNoFiles));
+  // Each button is reached by the first digit or letter of its dates that no button before
+  // it, nor the Help menu, is reached by.
+  QString taken = "h";
   for (int i = 0; i < kOfferedPlanetBlocks; ++i) {
     const int block = kFirstOfferedPlanetBlock + i;
-    cmd241[i]->setText(QStr(BlockDates(block)));
+    QString caption = QStr(BlockDates(block));
+    for (qsizetype k = 0; k < caption.size(); ++k)
+      if (caption[k].isLetterOrNumber() && !taken.contains(caption[k].toLower())) {
+        taken += caption[k].toLower();
+        caption.insert(k, '&');
+        break;
+      }
+    cmd241[i]->setText(caption);
     std::string why;
     const PlanetFileState state = PlanetBlockFileState(block, &why);
     colours_[i] = state == PlanetFileState::Valid ? kValid : state == PlanetFileState::Missing ? kMissing : kInvalid;

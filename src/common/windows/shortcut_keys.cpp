@@ -1,13 +1,19 @@
 #include "common/windows/shortcut_keys.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QWidget>
+#include <optional>
 
 namespace tarven {
 
@@ -33,6 +39,38 @@ bool Holds(const QList<QKeySequence>& keys, QKeyCombination key) {
   return false;
 }
 
+// The text box that has the keyboard focus, with what it can do; nothing when the focus is
+// on no text box (a list, a button, the window).
+struct FocusedBox {
+  bool editable = false;   // not read-only: it takes typing, pasting, cutting and undoing
+  bool selection = false;  // some of its text is selected
+};
+
+std::optional<FocusedBox> FocusedTextBox() {
+  QWidget* focus = QApplication::focusWidget();
+  if (auto* combo = qobject_cast<QComboBox*>(focus)) focus = combo->lineEdit();  // none unless editable
+  else if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) focus = spin->findChild<QLineEdit*>();
+  if (auto* e = qobject_cast<QLineEdit*>(focus)) return FocusedBox{!e->isReadOnly(), e->hasSelectedText()};
+  if (auto* t = qobject_cast<QTextEdit*>(focus)) return FocusedBox{!t->isReadOnly(), t->textCursor().hasSelection()};
+  if (auto* p = qobject_cast<QPlainTextEdit*>(focus))
+    return FocusedBox{!p->isReadOnly(), p->textCursor().hasSelection()};
+  return std::nullopt;
+}
+
+// True when `key` is one of the platform's standard editing keys that the focused text box
+// does something with: copy and cut with a selection, paste and undo where it can be
+// edited, select all.
+bool FocusedBoxTakes(const QKeyEvent* key) {
+  const bool copy = key->matches(QKeySequence::Copy), cut = key->matches(QKeySequence::Cut),
+             paste = key->matches(QKeySequence::Paste), undo = key->matches(QKeySequence::Undo),
+             all = key->matches(QKeySequence::SelectAll);
+  if (!copy && !cut && !paste && !undo && !all) return false;
+  const std::optional<FocusedBox> box = FocusedTextBox();
+  if (!box) return false;
+  return all || (copy && box->selection) || (cut && box->selection && box->editable) ||
+         ((paste || undo) && box->editable);
+}
+
 // Shortcut keys win over the boxes of the focus widget's window: the override event, left
 // unaccepted, lets the shortcut run instead of the box; a key press of a shortcut reaches a
 // control only when no shortcut ran (its items are disabled or hidden), and is dropped.
@@ -52,6 +90,12 @@ class ShortcutPriority : public QObject {
     if (!IsAnyShortcut(key->keyCombination())) return false;
     const QWidget* window = static_cast<QWidget*>(watched)->window();
     if (window->windowType() == Qt::Popup) return false;  // an open menu or list takes its own keys
+    if (FocusedBoxTakes(key)) {
+      // The box's own editing keys (copy, paste ...) reach it as key presses: the override
+      // is taken here, as a read-only box leaves it to the window's shortcut.
+      if (type == QEvent::ShortcutOverride) event->accept();
+      return type == QEvent::ShortcutOverride;
+    }
     if (WindowShortcutKey(window, key->keyCombination()) == ShortcutKey::None) return false;
     if (type == QEvent::ShortcutOverride) event->ignore();
     return true;

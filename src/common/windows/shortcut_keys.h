@@ -3,11 +3,15 @@
 // text box, spin box or editable list, a key that is the shortcut of one of the window's
 // menu items (or of a key of the window itself) runs that item and the box keeps its text,
 // on every platform: on X11 a line edit would otherwise take Ctrl+U as "delete the line",
-// Ctrl+K as "cut to the end", and everywhere Ctrl+C, Ctrl+V as its own copy and paste. The
-// key of an item that is disabled or hidden does nothing. One application-wide event filter
-// does it for every window of the program; a key that is no shortcut anywhere in the program
-// passes it at once. A key object (QShortcut) counts with the keys it has been given by the
-// first key pressed after it was made.
+// Ctrl+K as "cut to the end". The platform's standard editing keys are the box's own, where
+// it has something to do with them: copy and cut (Ctrl+C, Ctrl+X) with some of its text
+// selected, paste and undo (Ctrl+V, Ctrl+Z) in a box that can be edited, select all
+// (Ctrl+A); an item on one of those keys runs from its menu, and by its key wherever the
+// box would do nothing with it (Ctrl+C with nothing selected copies the window's picture or
+// table) or no text box has the focus. The key of an item that is disabled or hidden does
+// nothing. One application-wide event filter does it for every window of the program; a key
+// that is no shortcut anywhere in the program passes it at once. A key object (QShortcut)
+// counts with the keys it has been given by the first key pressed after it was made.
 #include <QKeyCombination>
 
 class QWidget;

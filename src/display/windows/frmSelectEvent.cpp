@@ -196,7 +196,7 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
   g->addWidget(cmbPlanet, row++, 1);
   chkTransNeptunian = Check(Frame1, "chkTransNeptunian", "Trans-neptunian asteroids");
   g->addWidget(chkTransNeptunian, row++, 0);
-  cmdSaveAsDefaults = Button(Frame1, "cmdSaveAsDefaults", "Save criteria");
+  cmdSaveAsDefaults = Button(Frame1, "cmdSaveAsDefaults", "&Save criteria");
   g->addWidget(cmdSaveAsDefaults, row++, 3);
   left->addWidget(Frame1);
 
@@ -224,10 +224,10 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmdPlot->setToolTip("Gives a world map plot of occultation path, and star finder chart");
     cmdLocalSummary = Button(this, "cmdLocalSummary", "&Local Summary of events");
     cmdLocalSummary->setToolTip("Provides a summary of events visible from the site");
-    cmdGlobalSummary = Button(this, "cmdGlobalSummary", "Global summary of events");
+    cmdGlobalSummary = Button(this, "cmdGlobalSummary", "&Global summary of events");
     cmdDRPlanets = Button(this, "cmdDRPlanets", "for Major planets - &UT of  D && R");
     cmdDRPlanets->setToolTip("Computes local UT for Disappearance && Reappearance - for major planets only");
-    cmdCnvrtXEL = Button(this, "cmdCnvrtXEL", "Convert to XEL format");
+    cmdCnvrtXEL = Button(this, "cmdCnvrtXEL", "Convert to XEL &format");
     cmdCnvrtXEL->setToolTip("Converts a file of events found by TARVEN into the XEL element format of another "
                             "prediction package");
     cmdExit = Button(this, "cmdExit", "Ex&it");
@@ -258,8 +258,8 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmdEnterAstrometry = Button(Frame2, "cmdEnterAstrometry", "&Enter Astrometry");
     cmdComputeResiduals = Button(Frame2, "cmdComputeResiduals", "&Compute Correction");
     cmdDisplayResiduals = Button(Frame2, "cmdDisplayResiduals", "&Display Correction");
-    cmdClearOffsets = Button(Frame2, "cmdClearOffsets", "Clear offsets");
-    cmdHelp = Button(Frame2, "cmdHelp", "?");
+    cmdClearOffsets = Button(Frame2, "cmdClearOffsets", "Cle&ar offsets");
+    cmdHelp = Button(Frame2, "cmdHelp", "&?");
     f->addWidget(cmdEnterAstrometry, 0, 0, 1, 2);
     f->addWidget(cmdComputeResiduals, 1, 0, 1, 2);
     f->addWidget(cmdDisplayResiduals, 2, 0, 1, 2);

@@ -134,10 +134,10 @@ frmAsteroids::frmAsteroids(QWidget* parent)
     auto* v = new QVBoxLayout(fraControl);
     cmdEdit = Button(fraControl, "cmdEdit", "&Edit Selected object");
     cmdAdd = Button(fraControl, "cmdAdd", "&Add a new object");
-    cmdImport = Button(fraControl, "cmdImport", "Import elements from main file");
-    cmdImportUpdate = Button(fraControl, "cmdImportUpdate", "Import updated elements");
-    cmdSort = Button(fraControl, "cmdSort", "Sort elements by number");
-    cmdDelete = Button(fraControl, "cmdDelete", "Delete elements ");
+    cmdImport = Button(fraControl, "cmdImport", "&Import elements from main file");
+    cmdImportUpdate = Button(fraControl, "cmdImportUpdate", "Import &updated elements");
+    cmdSort = Button(fraControl, "cmdSort", "&Sort elements by number");
+    cmdDelete = Button(fraControl, "cmdDelete", "&Delete elements ");
     cmdExit = Button(fraControl, "cmdExit", "E&xit");
     for (QPushButton* b : {cmdEdit, cmdAdd, cmdImport, cmdImportUpdate, cmdSort, cmdDelete, cmdExit}) v->addWidget(b);
   }

@@ -44,15 +44,16 @@ frmIAAelements::frmIAAelements(QWidget* parent) : ConversionWindow(parent) {
         "The Institute of Applied Astronomy of the Russian Academy of Sciences (St. Petersburg) publishes the "
         "elements of the numbered minor planets on its anonymous FTP site (see https://iaaras.ru), one file for "
         "every 5000 objects (ELEM01.TXT, ELEM02.TXT ...), with a directory of compressed copies.\n\n"
-        "The decompressed files must have CR LF line ends. Files 1 and 2 hold the main-belt asteroids larger than "
-        "25 km.\n\n"
+        "The decompressed files may end their lines in CR LF or LF. Files 1 and 2 hold the main-belt asteroids "
+        "larger than 25 km.\n\n"
         "The IAA files give no diameters: they come from the file of diameters, which can be updated from an "
         "ASTORB file.",
         Frame1);
+    text->setObjectName("lblInformation");
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     v->addWidget(text);
-    cmdExtractAstorbDiameters = new QPushButton("Update file of diameters, from ASTORB", Frame1);
+    cmdExtractAstorbDiameters = new QPushButton("&Update file of diameters, from ASTORB", Frame1);
     cmdExtractAstorbDiameters->setObjectName("cmdExtractAstorbDiameters");
     cmdExtractAstorbDiameters->setAutoDefault(false);
     v->addWidget(cmdExtractAstorbDiameters);

@@ -113,11 +113,11 @@ frmOneOff::frmOneOff(QWidget* parent)
   grid->addWidget(txtMp, 4, 4);
   grid->addWidget(Label(fraEdit, "NOTE: If PM specified, epoch of position must be 2000.0"), 5, 0, 1, 7);
   auto* buttons = new QHBoxLayout;
-  cmdOK = new QPushButton("Add star to list", fraEdit);
+  cmdOK = new QPushButton("Add s&tar to list", fraEdit);
   cmdOK->setObjectName("cmdOK");
-  cmdReplace = new QPushButton("Replace", fraEdit);
+  cmdReplace = new QPushButton("&Replace", fraEdit);
   cmdReplace->setObjectName("cmdReplace");
-  cmdDelete = new QPushButton("Delete", fraEdit);
+  cmdDelete = new QPushButton("&Delete", fraEdit);
   cmdDelete->setObjectName("cmdDelete");
   buttons->addWidget(cmdOK);
   buttons->addWidget(cmdReplace);
@@ -131,7 +131,7 @@ frmOneOff::frmOneOff(QWidget* parent)
   fraCompute = new QGroupBox("Select star for prediction", this);
   fraCompute->setObjectName("fraCompute");
   auto* compute = new QHBoxLayout(fraCompute);
-  cmdCompute = new QPushButton("Compute using selected star", fraCompute);
+  cmdCompute = new QPushButton("&Compute using selected star", fraCompute);
   cmdCompute->setObjectName("cmdCompute");
   cmdAbort = new QPushButton("&Abort", fraCompute);
   cmdAbort->setObjectName("cmdAbort");

@@ -162,7 +162,7 @@ frmTycho2::frmTycho2(QWidget* parent) : QWidget(parent, Qt::Window) {
     txtUCAC = Box(fraCat[3], "txtUCAC", 0, 100);
     l->addWidget(txtUCAC);
   }
-  cmdGetCoords = new QPushButton("Get Coordinates", this);
+  cmdGetCoords = new QPushButton("&Get Coordinates", this);
   cmdGetCoords->setObjectName("cmdGetCoords");
   connect(cmdGetCoords, &QPushButton::clicked, this, &frmTycho2::cmdGetCoords_Click);
   top->addWidget(cmdGetCoords);

@@ -184,7 +184,7 @@ void frmRecordObservation::BuildControls() {
   txtTycho2 = edit(fraEvent, "txtTycho2", 5);
   txtTycho3 = edit(fraEvent, "txtTycho3", 1);
   txtStar = edit(fraEvent, "txtStar", 11, "Star identifier. Used only for information");
-  cmdStar = button(fraEvent, "cmdStar", "Get details");
+  cmdStar = button(fraEvent, "cmdStar", "Get de&tails");
   auto* starRow = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{cmbCatalogue, txtHipparcos, txtTycho1, txtTycho2, txtTycho3,
                                                     txtStar, cmdStar})
@@ -232,7 +232,7 @@ void frmRecordObservation::BuildControls() {
   pl->addWidget(cmbPlanet);
   pl->addWidget(cmbMoon);
   fraPlanets->hide();
-  cmdGetAsteroid = button(fraEvent, "cmdGetAsteroid", "Get details");
+  cmdGetAsteroid = button(fraEvent, "cmdGetAsteroid", "&Get details");
   auto* objectRow = new QGridLayout;
   objectRow->addWidget(optObject[0], 0, 0);
   objectRow->addWidget(optObject[1], 1, 0);
@@ -350,14 +350,14 @@ void frmRecordObservation::BuildControls() {
   top->addWidget(fraEdit, 3, 0, 1, 2);
 
   auto* buttons = new QVBoxLayout;
-  cmdAdd = button(fraEdit, "cmdAdd", "Add as New Record",
+  cmdAdd = button(fraEdit, "cmdAdd", "&Add as New Record",
                   "Takes the data from the fields to the left, and ADDS to the list");
-  cmdEdit = button(fraEdit, "cmdEdit", "Update selected Record",
+  cmdEdit = button(fraEdit, "cmdEdit", "Update selected &Record",
                    "Takes the data from the fields to the left, and changes the currently selected record in the list");
-  cmdDelete = button(fraEdit, "cmdDelete", "Delete selected record", "Deletes the currently selected record in the list");
-  cmdUp = button(fraEdit, "cmdUp", "UP", "Move the selected observation UP in the list");
-  cmdDown = button(fraEdit, "cmdDown", "DOWN", "Move the selected observation DOWN in the list");
-  cmdReNumber = button(fraEdit, "cmdReNumber", "Re-number all Records", "Re-number all the observations in the list");
+  cmdDelete = button(fraEdit, "cmdDelete", "&Delete selected record", "Deletes the currently selected record in the list");
+  cmdUp = button(fraEdit, "cmdUp", "&UP", "Move the selected observation UP in the list");
+  cmdDown = button(fraEdit, "cmdDown", "D&OWN", "Move the selected observation DOWN in the list");
+  cmdReNumber = button(fraEdit, "cmdReNumber", "Re-&number all Records", "Re-number all the observations in the list");
   buttons->addWidget(cmdAdd);
   buttons->addWidget(cmdEdit);
   buttons->addWidget(cmdDelete);
@@ -486,7 +486,7 @@ void frmRecordObservation::BuildControls() {
   od->addWidget(label(fraObserver, "Datum"), 1, 4);
   cmbDatum = combo(fraObserver, "cmbDatum", Entries(kDatumEntries));
   od->addWidget(cmbDatum, 1, 5);
-  cmdWGS84 = button(fraObserver, "cmdWGS84", "Convert to WGS84");
+  cmdWGS84 = button(fraObserver, "cmdWGS84", "Convert to &WGS84");
   od->addWidget(cmdWGS84, 2, 4, 1, 2);
   od->setColumnStretch(3, 1);
 
@@ -777,9 +777,9 @@ void frmRecordObservation::mnuNew_Click() {
   SetReportTitle(QString());  // no report is named any more
   loadedHistoricalRecord_ = 0;
   SetFileMode();
-  cmdAdd->setText("Add as new record");
-  cmdEdit->setText("Update selected record");
-  cmdDelete->setText("Delete selected record");
+  cmdAdd->setText("&Add as new record");
+  cmdEdit->setText("Update selected &record");
+  cmdDelete->setText("&Delete selected record");
   plot_->NewReport();
   txtAxes->clear();  // the previous report's solution
   // Every text box is emptied (not the texts of the lists).
@@ -1377,9 +1377,9 @@ void frmRecordObservation::lstObs_Click() {
   DecodeObservation();
   QString number = QLatin1Text(Columns(Latin1Text(lstObs->item(row)->text()), 1, 3));
   number.remove(' ');
-  cmdEdit->setText("Replace Record #" + number);
-  cmdDelete->setText("Delete Record #" + number);
-  cmdAdd->setText("Add as Record #" + QString::number(lstObs->count() + 1));
+  cmdEdit->setText("&Replace Record #" + number);
+  cmdDelete->setText("&Delete Record #" + number);
+  cmdAdd->setText("&Add as Record #" + QString::number(lstObs->count() + 1));
 }
 
 bool frmRecordObservation::ObserverLettersRefused(const std::string& outcome) {
@@ -1405,9 +1405,9 @@ void frmRecordObservation::cmdAdd_Click() {
   }
   lstObs->scrollToBottom();
   ClearObserverFields();
-  cmdAdd->setText("Add as Record #" + QString::number(lstObs->count() + 1));
-  cmdEdit->setText("Update selected record");
-  cmdDelete->setText("Delete selected record");
+  cmdAdd->setText("&Add as Record #" + QString::number(lstObs->count() + 1));
+  cmdEdit->setText("Update selected &record");
+  cmdDelete->setText("&Delete selected record");
   txtName->setFocus();
   MarkChanged();
 }

@@ -82,7 +82,7 @@ frmWGS84::frmWGS84(frmRecordObservation& record)
   cmbDatum = new QComboBox(this);
   cmbDatum->setObjectName("cmbDatum");
   grid->addWidget(cmbDatum, 3, 1, 1, 3);
-  cmdReplace = new QPushButton("Replace map coordinates", this);
+  cmdReplace = new QPushButton("&Replace map coordinates", this);
   cmdReplace->setObjectName("cmdReplace");
   cmdReplace->setStyleSheet(
       "QPushButton#cmdReplace { background-color: rgb(0, 192, 0); font-weight: bold; color: black; "

@@ -34,7 +34,7 @@ frmMissTimes::frmMissTimes(frmRecordObservation& record, QWidget* parent)
   lblNone->setObjectName("lblNone");
   lblNone->setWordWrap(true);
   lblNone->hide();
-  cmdCorrect = new QPushButton("Correct times in Report", this);
+  cmdCorrect = new QPushButton("&Correct times in Report", this);
   cmdCorrect->setObjectName("cmdCorrect");
   connect(cmdCorrect, &QPushButton::clicked, this, &frmMissTimes::cmdCorrect_Click);
   auto* layout = new QVBoxLayout(this);

@@ -994,8 +994,9 @@ void frmPlotObservations::mnuListOffsets_Click() {
 void frmPlotObservations::ListPredictionOffsets() {
   if (!predictOffsets_) return;
   const std::vector<std::string> lines = Lines();
-  predictOffsets_->txtOffset->setPlainText(
-      QLatin1Text(PredictionOffsetText(tarven::ListPredictionOffsets(reduction_, lines, Centre()), lines)));
+  const std::vector<PredictionOffset> offsets = tarven::ListPredictionOffsets(reduction_, lines, Centre());
+  predictOffsets_->SetOffsets(PredictionOffsetText(offsets, lines),
+                              offsets.empty() ? NoPredictionOffsetsReason(reduction_, lines) : std::string());
 }
 
 }  // namespace tarven

@@ -301,7 +301,7 @@ void frmSearch::Build() {
   txtAppulseSep = Box(fraAppulses, "txtAppulseSep", "10", 60);
   app->addWidget(txtAppulseSep, 1, 1);
   app->addWidget(Label(fraAppulses, "Label13", "arc-mins"), 1, 2);
-  cmdAppulses = Button(fraAppulses, "cmdAppulses", "Find appulses");
+  cmdAppulses = Button(fraAppulses, "cmdAppulses", "&Find appulses");
   app->addWidget(cmdAppulses, 2, 0, 1, 3);
   pl->addWidget(fraAppulses);
   left->addWidget(fraPlanets);
@@ -329,9 +329,11 @@ void frmSearch::Build() {
   for (QLineEdit* e : {txtY1, txtM1, txtD1}) e->setToolTip("First date covered by the search");
   for (QLineEdit* e : {txtY2, txtM2, txtD2}) e->setToolTip("Last date covered by the search");
   const int year = QDate::currentDate().year();
-  cmdThisYear = Button(dates, "cmdThisYear", QString::number(year));
-  cmdNextYear = Button(dates, "cmdNextYear", QString::number(year + 1));
-  cmdYear = Button(dates, "cmdYear", "1 year");
+  // The years' buttons are reached by their first and second digits, "1 year" by its 1; every
+  // letter of "1 month" leads to another control.
+  cmdThisYear = Button(dates, "cmdThisYear", "&" + QString::number(year));
+  cmdNextYear = Button(dates, "cmdNextYear", QString::number(year + 1).insert(1, '&'));
+  cmdYear = Button(dates, "cmdYear", "&1 year");
   cmdMonth = Button(dates, "cmdMonth", "1 month");
   auto* dateButtons = new QHBoxLayout;
   for (QPushButton* b : {cmdThisYear, cmdNextYear, cmdYear, cmdMonth}) dateButtons->addWidget(b);

@@ -1,8 +1,9 @@
 // Every top-level window of the program as a user first meets it: where it opens on the
 // screen, the access letters ("&x") of its menus and controls, each of which must lead to
-// one command only, and its shortcut keys, which run their command whichever box has the
-// focus. The shortcut test runs twice: on the test platform, and under an X server, whose
-// text boxes take editing keys of their own (Ctrl+U, Ctrl+K ...).
+// one command only, its shortcut keys, which run their command whichever box has the
+// focus, and the platform's editing keys (Ctrl+C, Ctrl+V ...), which work in the focused
+// box. The key tests run twice: on the test platform, and under an X server, whose text
+// boxes take editing keys of their own (Ctrl+U, Ctrl+K ...).
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
 #include <QTabWidget>
@@ -45,6 +48,7 @@
 #include "common/prompts.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "components/element_record.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSatelliteOrbits.h"
@@ -92,6 +96,7 @@ enum class Place {
 struct Surroundings {
   QWidget* owner = nullptr;  // a small window in the screen's top left corner
   std::function<frmRecordObservation&()> record;
+  const testing::TempProgramFolder* folder = nullptr;  // the program folder, empty but for "asteroid"
 };
 
 struct WindowCase {
@@ -106,6 +111,37 @@ frmPlotObservations* PlotWindowOf(frmRecordObservation& record) {
   return dynamic_cast<frmPlotObservations*>(&record.PlotWindow());
 }
 
+// The search window over the sample settings and element file.
+std::function<QWidget*(Surroundings&)> SearchWindow() {
+  return [](Surroundings& s) -> QWidget* {
+    s.folder->CopyFromSample("tarven.ini");
+    s.folder->CopyFromSample("asteroid/Asteroid.dat");
+    return new frmSearch(s.owner);
+  };
+}
+
+// The search window as the command line "Appulses" makes it.
+std::function<QWidget*(Surroundings&)> AppulsesOnlySearchWindow() {
+  return [](Surroundings& s) -> QWidget* {
+    auto* w = static_cast<frmSearch*>(SearchWindow()(s));
+    w->PrepareAppulsesOnly();
+    return w;
+  };
+}
+
+// The element editor on the user file, with the sample element files.
+std::function<QWidget*(Surroundings&)> UserElementEditor() {
+  return [](Surroundings& s) -> QWidget* {
+    s.folder->CopyFromSample("asteroid/Asteroid.dat");
+    s.folder->CopyFromSample("asteroid/UserAsteroid.dat");
+    const std::string file = Project().AsteroidFile;
+    Project().AsteroidFile = kUserElementFile;
+    auto* w = new frmAsteroids(s.owner);
+    Project().AsteroidFile = file;
+    return w;
+  };
+}
+
 // Every top-level window class of the program, made as the program makes it.
 std::vector<WindowCase> TopLevelWindows() {
   return {
@@ -117,7 +153,7 @@ std::vector<WindowCase> TopLevelWindows() {
       {"frmPlanetCoords", Place::Centred, [](Surroundings& s) { return new frmPlanetCoords(s.owner); }},
       {"frmSplash", Place::Centred, [](Surroundings&) { return new frmSplash; }},
       {"HelpWindow", Place::Centred, [](Surroundings&) { return new HelpWindow; }},
-      {"frmSearch", Place::Centred, [](Surroundings& s) { return new frmSearch(s.owner); }},
+      {"frmSearch", Place::Centred, SearchWindow()},
       {"frmDia", Place::Centred, [](Surroundings& s) { return new frmDia(s.owner); }},
       {"frmSelectAsteroid", Place::Centred, [](Surroundings& s) { return new frmSelectAsteroid(s.owner); }},
       {"frmAsteroids", Place::Centred, [](Surroundings& s) { return new frmAsteroids(s.owner); }},
@@ -149,6 +185,17 @@ std::vector<WindowCase> TopLevelWindows() {
   };
 }
 
+// The texts a long search run shows in the search window, then a long status line.
+void ShowLongTextsOfARun(frmSearch& search) {
+  search.lblEvents->setText("Events found for : 123456  Some Asteroid With A Long Name");
+  search.lblDate->setText("2025 Apr 05");
+  search.lblCurrentStar->setText("TYC 1234-01234-1");
+  search.lblCurrentFile->setText("ppm100  ppm200  ppm300  ppm400  ppm500  ppm600  ppm700  ppm800");
+  search.lblSearchResult->setText(
+      "Search completed: 1234 events written to A RATHER LONG EVENT FILE NAME.PLA. "
+      "Searched 2024 Dec 06 0h to 2025 Apr 05 0h TT.");
+}
+
 // Windows again, in the states in which they show controls or menu items hidden as they
 // open: each state's letters are checked as the window's own.
 std::vector<WindowCase> OtherStates() {
@@ -174,6 +221,8 @@ std::vector<WindowCase> OtherStates() {
        [](QWidget* w) { static_cast<frmEditMultiLocation*>(w)->cmdAdd->click(); }},
       {"frmAstrometry entering by hand", Place::Centred, window("frmAstrometry"),
        [](QWidget* w) { static_cast<frmAstrometry*>(w)->optManual->click(); }},
+      {"frmSearch for asteroids and the one-off star", Place::Centred, window("frmSearch"),
+       [](QWidget* w) { static_cast<frmSearch*>(w)->optSpecial->click(); }},
       {"frmSearch for planets and their moons", Place::Centred, window("frmSearch"),
        [](QWidget* w) { static_cast<frmSearch*>(w)->optPlanets->click(); }},
       {"frmSearch for planets and their appulses", Place::Centred, window("frmSearch"),
@@ -182,8 +231,38 @@ std::vector<WindowCase> OtherStates() {
          search->optPlanets->click();
          search->optAppulses[1]->click();
        }},
+      {"frmSearch for appulses only", Place::Centred, AppulsesOnlySearchWindow()},
+      {"frmSearch for planets and their appulses, with the long texts of a run", Place::Centred,
+       window("frmSearch"),
+       [](QWidget* w) {
+         auto* search = static_cast<frmSearch*>(w);
+         search->optPlanets->click();
+         search->optAppulses[1]->click();
+         ShowLongTextsOfARun(*search);
+       }},
+      {"frmSearch for appulses only, with the long texts of a run", Place::Centred, AppulsesOnlySearchWindow(),
+       [](QWidget* w) { ShowLongTextsOfARun(*static_cast<frmSearch*>(w)); }},
       {"frmRecordObservation holding a historical event", Place::TopLeft, window("frmRecordObservation"),
        [](QWidget* w) { static_cast<frmRecordObservation*>(w)->mnuUpdate->setVisible(true); }},
+      {"frmDeltaT adding a year", Place::Centred, window("frmDeltaT"),
+       [](QWidget* w) { static_cast<frmDeltaT*>(w)->cmdAddDT->click(); }},
+      {"frmDeltaT adding a leap second", Place::Centred, window("frmDeltaT"),
+       [](QWidget* w) { static_cast<frmDeltaT*>(w)->cmdAddDTA->click(); }},
+      {"frmIAU editing a code", Place::Centred, window("frmIAU"),
+       [](QWidget* w) { static_cast<frmIAU*>(w)->lstIAU_DblClick(); }},
+      {"frmAsteroids on the user file", Place::Centred, UserElementEditor()},
+      {"frmAsteroids editing the user file", Place::Centred, UserElementEditor(),
+       [](QWidget* w) { static_cast<frmAsteroids*>(w)->cmdEdit->click(); }},
+      {"frmAsteroids marking asteroids to copy", Place::Centred, UserElementEditor(),
+       [](QWidget* w) { static_cast<frmAsteroids*>(w)->cmdImport->click(); }},
+      {"frmAsteroids marking asteroids to delete", Place::Centred, UserElementEditor(),
+       [](QWidget* w) { static_cast<frmAsteroids*>(w)->cmdDelete->click(); }},
+      {"frmAsteroids after marking", Place::Centred, UserElementEditor(),
+       [](QWidget* w) {
+         auto* editor = static_cast<frmAsteroids*>(w);
+         editor->cmdImport->click();
+         editor->cmdCopyAsteroids->click();  // nothing marked: back to browsing
+       }},
       {"frmOneOff picking a star", Place::Centred,
        [](Surroundings& s) {
          Project().OneOffPickMode = 1;
@@ -284,6 +363,20 @@ QStringList AccessLetterClashes(QWidget* window) {
   return out;
 }
 
+// Buttons that have no access letter: the search window's "1 month", every letter and digit
+// of which leads to another control of the window ("1 year", the catalogues, Help ...).
+const QStringList kButtonsWithoutALetter = {"cmdMonth"};
+
+// The buttons of `window` as it stands that show a caption without an access letter.
+QStringList ButtonsWithoutALetter(QWidget* window) {
+  QStringList out;
+  for (QPushButton* b : window->findChildren<QPushButton*>())
+    if (InWindow(b, window) && !b->text().trimmed().isEmpty() && AccessLetter(b->text()).isNull() &&
+        !kButtonsWithoutALetter.contains(b->objectName()))
+      out << Name(b) + " \"" + b->text() + "\"";
+  return out;
+}
+
 QString Where(const QWidget* w) {
   const QRect f = w->frameGeometry(), a = w->screen()->availableGeometry();
   return QString("frame %1,%2 %3x%4 in %5,%6 %7x%8")
@@ -319,22 +412,26 @@ const QStringList kEscapeLeavesOpen = {
     "frmDefaults", "frmIAU",
 };
 
+// Windows whose boxes take only the characters of a number: every other key that types a
+// character is discarded before it reaches a box, the editing keys (Ctrl+C ...) with it.
+const QStringList kBoxesTakeOnlyNumbers = {"frmDeltaT"};
+
 // ---- Laptop screens ---------------------------------------------------------------------
 
-// The screens every window must fit: a 1366x768 laptop and a 1024x768 screen, each less a
-// 40-pixel task bar at the bottom. ctest gives the test these screens beside the default
-// one of the test platform, 800x800 (tests/data/screens/laptop_screens.json, by the
-// platform's options).
-const char* const kLaptopScreens[] = {"1366x768", "1024x768"};
+// The screens every window must fit, in each of its states: a 1366x768 laptop and a
+// 1024x768 screen, each less a 40-pixel task bar at the bottom, and the laptop with its text
+// at 125 % (a window sees 1093x582 pixels of it). ctest runs the test on each of them as the
+// only screen (tests/data/screens/laptop_*.json, by the platform's options), so that a window
+// is made on the screen it opens on, as on a laptop.
+const QStringList kLaptopScreens = {"1366x768", "1024x768", "1366x768 at 125 %"};
+
+// Windows that do not fit the laptop at 125 % yet: the star chart is 659 pixels high, and the
+// record window's form leaves the last row of its observer frame below its scroll area.
+const QStringList kNotYetOnTheScaledLaptop = {"frmStarChart", "frmRecordObservation"};
+
 // The height a window manager's title bar and lower border add to a window (the offscreen
 // platform draws a 2-pixel border).
 constexpr int kTitleBar = testing::kTitleBarAllowance + testing::kBorderAllowance;
-
-QScreen* ScreenNamed(const QString& name) {
-  for (QScreen* s : QGuiApplication::screens())
-    if (s->name() == name) return s;
-  return nullptr;
-}
 
 // ---- Shortcut keys ----------------------------------------------------------------------
 
@@ -444,6 +541,84 @@ void FillBox(QWidget* box) {
   }
 }
 
+// The text boxes of `window` that show text to read and copy, read-only, the first of each
+// kind: line edit and text box.
+QList<QWidget*> ReadOnlyTextBoxes(QWidget* window) {
+  QList<QWidget*> boxes;
+  const auto first = [&](auto pick) {
+    for (QWidget* w : window->findChildren<QWidget*>())
+      if (w->window() == window && w->isVisible() && w->isEnabled() && pick(w)) {
+        boxes << w;
+        return;
+      }
+  };
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QLineEdit*>(w);
+    return e && e->isReadOnly();
+  });
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QTextEdit*>(w);
+    return e && e->isReadOnly();
+  });
+  first([](QWidget* w) {
+    auto* e = qobject_cast<QPlainTextEdit*>(w);
+    return e && e->isReadOnly();
+  });
+  return boxes;
+}
+
+// The line edit of a box: the box, or the one inside a spin box or an editable combo box.
+QLineEdit* LineEditOf(QWidget* box) {
+  if (auto* e = qobject_cast<QLineEdit*>(box)) return e;
+  if (auto* c = qobject_cast<QComboBox*>(box)) return c->lineEdit();
+  return box->findChild<QLineEdit*>();
+}
+
+// Puts `text` into `box` with its characters `from` to `to` selected and the cursor at `to`
+// (nothing selected when they are equal), its undo history empty.
+void SetBox(QWidget* box, const QString& text, int from, int to) {
+  const auto set = [&](auto* edit) {
+    edit->setPlainText(text);
+    QTextCursor c = edit->textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    edit->setTextCursor(c);
+  };
+  if (auto* t = qobject_cast<QTextEdit*>(box)) return set(t);
+  if (auto* p = qobject_cast<QPlainTextEdit*>(box)) return set(p);
+  QLineEdit* e = LineEditOf(box);
+  e->setText(text);
+  e->setSelection(from, to - from);
+  if (from == to) e->setCursorPosition(to);
+}
+
+// What a box shows and what of it is selected.
+QString BoxText(QWidget* box) {
+  if (auto* t = qobject_cast<QTextEdit*>(box)) return t->toPlainText();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(box)) return p->toPlainText();
+  return LineEditOf(box)->text();
+}
+QString BoxSelection(QWidget* box) {
+  if (auto* t = qobject_cast<QTextEdit*>(box)) return t->textCursor().selectedText();
+  if (auto* p = qobject_cast<QPlainTextEdit*>(box)) return p->textCursor().selectedText();
+  return LineEditOf(box)->selectedText();
+}
+
+// The platform's standard editing keys that a text box keeps for itself where it has
+// something to do with them (copy and cut with a selection, paste and undo where it can be
+// edited, select all), and the first key of each on the platform.
+const QKeySequence::StandardKey kEditingKeys[] = {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                                  QKeySequence::Undo, QKeySequence::SelectAll};
+QKeyCombination FirstKey(QKeySequence::StandardKey key) { return QKeySequence::keyBindings(key).first()[0]; }
+bool IsKey(QKeyCombination key, QKeySequence::StandardKey standard) {
+  return QKeySequence::keyBindings(standard).contains(QKeySequence(key));
+}
+bool IsEditingKey(QKeyCombination key) {
+  for (QKeySequence::StandardKey k : kEditingKeys)
+    if (IsKey(key, k)) return true;
+  return false;
+}
+
 // What a box shows, with where its cursor stands.
 QString BoxState(QWidget* box) {
   if (auto* t = qobject_cast<QTextEdit*>(box))
@@ -527,12 +702,15 @@ class EveryWindow : public QObject {
     prompts_ = std::make_unique<ScriptedPrompts>();
     Project().LargeScreen = false;
     Project().PrinterPresent = true;  // the Print items show
+    Project().Tycho2Available = Project().PPMAvailable = Project().GoffinAvailable = true;  // the catalogues
+    Project().UCAC2PlutoAvailable = false;
     // The window a dialog is opened over, small and in the corner, where a dialog placed
     // over it would open.
     owner_ = new QWidget;
     owner_->setGeometry(QRect(owner_->screen()->availableGeometry().topLeft(), QSize(160, 90)));
     owner_->show();
     surroundings_.owner = owner_;
+    surroundings_.folder = folder_.get();
     surroundings_.record = [this]() -> frmRecordObservation& {
       if (!record_) record_ = new frmRecordObservation;
       return *record_;
@@ -575,26 +753,34 @@ class EveryWindow : public QObject {
     QVERIFY2(clashes.isEmpty(), qPrintable(QString(c.name) + ":\n  " + clashes.join("\n  ")));
   }
 
-  // Every window, in each of its states, fits the available area of a laptop screen with
-  // room for its title bar, and every control can be reached.
+  // Every button a window shows, in each of its states, can be pressed by its access letter.
+  void everyButtonHasAnAccessLetter_data() { table(true); }
+  void everyButtonHasAnAccessLetter() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = MakeInItsState(c);
+    QVERIFY(w);
+    const QStringList without = ButtonsWithoutALetter(w);
+    QVERIFY2(without.isEmpty(), qPrintable(QString(c.name) + ":\n  " + without.join("\n  ")));
+  }
+
+  // Every window, in each of its states, on a laptop screen: it opens inside the available
+  // area (centred, unless its place is its own), on an unscaled screen without a scroll bar,
+  // and in each state it fits the area with room for a title bar and every control can be
+  // reached (scrolled to, in a scroll area).
   void fitsALaptopScreen_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("screen");
-    const auto windows = Cases(true);
-    for (const char* screen : kLaptopScreens)
-      for (size_t i = 0; i < windows.size(); ++i)
-        QTest::newRow(qPrintable(QString("%1 on %2").arg(windows[i].name, screen))) << static_cast<int>(i)
-                                                                              << QString(screen);
+    if (!kLaptopScreens.contains(QGuiApplication::primaryScreen()->name()))
+      QSKIP("runs with each laptop screen as the only screen (tests/CMakeLists.txt)");
+    table(true);
   }
   void fitsALaptopScreen() {
     QFETCH(int, index);
-    QFETCH(QString, screen);
-    QScreen* target = ScreenNamed(screen);
-    QVERIFY2(target, qPrintable("no screen " + screen + ": ctest gives the test its screens (tests/CMakeLists.txt)"));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const bool scaled = screen->devicePixelRatio() > 1;
+    const QRect area = screen->availableGeometry();
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
     QWidget* w = Make(c);
     QVERIFY(w);
-    const QRect area = target->availableGeometry();
     if (c.place == Place::Maximised) {
       // It fills whichever screen it opens on: what its controls need must fit.
       if (c.prepare) c.prepare(w);
@@ -603,15 +789,18 @@ class EveryWindow : public QObject {
                qPrintable(QString("%1 needs %2x%3").arg(c.name).arg(need.width()).arg(need.height())));
       return;
     }
-    w->setScreen(target);
-    w->move(area.topLeft());  // where a window opens on that screen
-    // The record window fits itself and its plot window to the screen as it opens; here it
-    // was made on the test's default screen, so it is placed again on this one.
-    if (auto* record = qobject_cast<frmRecordObservation*>(w)) record->PlaceWindows();
-    if (c.prepare) c.prepare(w);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QCOMPARE(w->screen(), target);
+    if (c.place == Place::Centred)
+      QVERIFY2(testing::CentringProblem(w).isEmpty(), qPrintable(QString(c.name) + ": " + testing::CentringProblem(w)));
+    if (!scaled)
+      for (QScrollArea* scroll : w->findChildren<QScrollArea*>())
+        QVERIFY2(!scroll->verticalScrollBar()->isVisible() && !scroll->horizontalScrollBar()->isVisible(),
+                 qPrintable(QString(c.name) + ": " + Name(scroll) + " shows a scroll bar as it opens"));
+    if (c.prepare) c.prepare(w);
+    QCoreApplication::processEvents();
+    if (scaled && kNotYetOnTheScaledLaptop.contains(QString(c.name).section(' ', 0, 0)))
+      QEXPECT_FAIL("", "does not fit the laptop at 125 % yet", Abort);
     const QString problem = testing::UnreachableControl(*w, area);
     QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
     QVERIFY2(w->height() + kTitleBar <= area.height(),
@@ -662,6 +851,11 @@ class EveryWindow : public QObject {
     QStringList faults;
     for (QWidget* box : boxes) {
       for (const WindowShortcut& s : shortcuts) {
+        // The box's own editing keys, where it has something to do with them: nothing is
+        // selected here, so copy and cut are the window's (editingKeysWorkInTheFocusedBox).
+        if (IsKey(s.key, QKeySequence::Paste) || IsKey(s.key, QKeySequence::Undo) ||
+            IsKey(s.key, QKeySequence::SelectAll))
+          continue;
         box->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();  // a box selects its text once it has the focus
         FillBox(box);
@@ -678,6 +872,73 @@ class EveryWindow : public QObject {
           faults << where + "reached [" + names.join(", ") + "]";
         }
       }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
+  }
+
+  // The platform's standard editing keys work in the focused text box of every window, also
+  // where one of them is the shortcut of a menu item of the window (the site-list editor's
+  // Save As is Ctrl+V, the copy of a picture or a table Ctrl+C): copy and cut with a
+  // selection, paste, undo and select all, in the boxes that can be edited; copy and select
+  // all in the read-only ones. Such an item runs by its key where no text box has the
+  // focus (and, with the focus in a box that has nothing selected, by Ctrl+C:
+  // shortcutsRunWhicheverBoxHasTheFocus).
+  void editingKeysWorkInTheFocusedBox_data() { table(true); }
+  void editingKeysWorkInTheFocusedBox() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    if (kBoxesTakeOnlyNumbers.contains(QString(c.name).section(' ', 0, 0)))
+      QSKIP("its boxes take only the characters of a number");
+    QWidget* w = MakeInItsState(c);
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const std::vector<WindowShortcut> shortcuts = Shortcuts(w);
+    ShortcutCatcher catcher(shortcuts);
+    QClipboard* clipboard = QApplication::clipboard();
+    QStringList faults;
+    // Presses `key` in `box` standing as SetBox(text, from, to) leaves it, the clipboard
+    // holding "7"; a fault unless the box then shows `expected` with `selected` selected
+    // and the clipboard holds `copied`, and no item of the window ran.
+    const auto press = [&](QWidget* box, QKeySequence::StandardKey which, const QString& text, int from, int to,
+                           const QString& expected, const QString& selected, const QString& copied) {
+      box->setFocus(Qt::OtherFocusReason);
+      QCoreApplication::processEvents();  // a box selects its text once it has the focus
+      SetBox(box, text, from, to);
+      clipboard->setText("7");
+      if (which == QKeySequence::Undo) QTest::keyClick(box, Qt::Key_Backspace);
+      catcher.reached.clear();
+      const QKeyCombination key = FirstKey(which);
+      QTest::keyClick(box, key.key(), key.keyboardModifiers());
+      const QString where = QKeySequence(key).toString() + " in " + Name(box) + ": ";
+      if (BoxText(box) != expected || BoxSelection(box) != selected)
+        faults << where + "the box shows \"" + BoxText(box) + "\" with \"" + BoxSelection(box) +
+                      "\" selected, not \"" + expected + "\" with \"" + selected + "\"";
+      if (clipboard->text() != copied) faults << where + "the clipboard holds \"" + clipboard->text() + "\"";
+      QStringList names;
+      for (QObject* o : catcher.reached) names << o->objectName();
+      if (!names.isEmpty()) faults << where + "reached [" + names.join(", ") + "]";
+    };
+    for (QWidget* box : TextBoxes(w)) {
+      press(box, QKeySequence::SelectAll, "25", 1, 1, "25", "25", "7");
+      press(box, QKeySequence::Copy, "25", 0, 1, "25", "2", "2");
+      press(box, QKeySequence::Cut, "25", 0, 1, "5", "", "2");
+      press(box, QKeySequence::Paste, "2", 1, 1, "27", "", "7");
+      press(box, QKeySequence::Undo, "25", 2, 2, "25", "", "7");  // after a Backspace
+    }
+    for (QWidget* box : ReadOnlyTextBoxes(w)) {
+      press(box, QKeySequence::SelectAll, "25", 1, 1, "25", "25", "7");
+      press(box, QKeySequence::Copy, "25", 0, 1, "25", "2", "2");
+    }
+    // With no text box focused, an item on an editing key runs by its key.
+    for (const WindowShortcut& s : shortcuts) {
+      if (!IsEditingKey(s.key) || !Enabled(s.owner)) continue;
+      if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+      catcher.reached.clear();
+      QTest::keyClick(w, s.key.key(), s.key.keyboardModifiers());
+      if (catcher.reached != QList<QObject*>{s.owner})
+        faults << Describe(s) + " with no text box focused did not run";
     }
     QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
   }

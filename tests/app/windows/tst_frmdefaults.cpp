@@ -495,7 +495,10 @@ class TestSettingsEditor : public QObject {
       // The tabs are shown as rows of buttons.
       auto* button = w.findChild<QPushButton*>(QString("SSTab1_%1").arg(tab));
       QVERIFY(button);
-      QCOMPARE(button->text(), w.SSTab1->tabText(tab));
+      // The tab's caption with an access letter ("&&" stands for an ampersand).
+      QString caption = button->text();
+      QCOMPARE(caption.count('&') - 2 * caption.count("&&"), 1);
+      QCOMPARE(caption.replace("&&", "\t").remove('&').replace("\t", "&&"), w.SSTab1->tabText(tab));
       button->click();
       QCOMPARE(w.SSTab1->currentIndex(), tab);
       QCOMPARE(HelpTopic(&w), expected[tab]);

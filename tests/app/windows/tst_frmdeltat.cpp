@@ -327,7 +327,7 @@ class TestDeltaTEditor : public QObject {
     frmDeltaT w;
     QCOMPARE(Items(w.lstDT), (QStringList{"+2000  :  63.829", "-2000  :  46000", "-9999  :  99999", "02001  :  64.091",
                                           "1700  :  21", "5555  :  1.9999944"}));
-    QCOMPARE(Items(w.lstDTA), (QStringList{"002017.25:37.25   0.40", "2016.0  :  36 -0.1234"}));
+    QCOMPARE(Items(w.lstDTA), (QStringList{"002017.25 : 37.25   0.40", "2016.0  :  36 -0.1234"}));
     QCOMPARE(prompts_->messages(),
              std::vector<std::string>{"A year given more than once counts with its later entry; the list shows that "
                                       "entry, and Save writes it alone:\nDeltaT.dat, line 11: the year 1700 is given "
@@ -346,7 +346,7 @@ class TestDeltaTEditor : public QObject {
     w.cmdEditDTA->click();
     Type(w.txtdUT1, "0.1234");
     w.cmdOKDTA->click();
-    QCOMPARE(Items(w.lstDTA)[0], QString("002017.25:37.25 0.1234"));
+    QCOMPARE(Items(w.lstDTA)[0], QString("002017.25 : 37.25 0.1234"));
     QVERIFY(prompts_->messages().empty());
   }
 

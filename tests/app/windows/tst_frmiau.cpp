@@ -133,6 +133,7 @@ class TestIAUEditor : public QObject {
     w.lstIAU_DblClick();
     QVERIFY(w.Editing());
     QVERIFY(w.fraEdit->isEnabled());
+    QCOMPARE(w.fraEdit->title(), QString("Edit site details"));  // the code holds a site
     QVERIFY(!w.lstIAU->isEnabled());
     QVERIFY(w.cmdSave->isHidden());
     QVERIFY(w.cmdExit->isHidden());
@@ -244,8 +245,10 @@ class TestIAUEditor : public QObject {
     QCOMPARE(w.lstIAU->item(999)->text(), QString("999     0.000  .0000  .0000"));
     w.lstIAU->setCurrentRow(1);
     w.lstIAU_DblClick();
+    QCOMPARE(w.fraEdit->title(), QString("Add site details"));  // a code without a site
     w.txtLong->setText("1.5");
     w.cmdUpdate->click();
+    QCOMPARE(w.fraEdit->title(), QString("Edit site details"));
     w.cmdExit->click();
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QVERIFY(!std::filesystem::exists(folder_->path() / "asteroid/observty.iau"));

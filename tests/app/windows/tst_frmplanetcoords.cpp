@@ -50,11 +50,12 @@ class TestPlanetCoords : public QObject {
     // No file: the range (JD 4000000 to 10000) holds no date; the label says so rather
     // than show those two numbers as dates.
     QCOMPARE(w.lblRange->text(), QString("No planet coordinate files are present"));
+    // Each with an access letter of its own.
     const QStringList captions = {
-        "1831 Jul 02    to    1858 Nov 17", "1858 Nov 17    to    1886 Apr 04", "1886 Apr 04    to    1913 Aug 21",
-        "1913 Aug 21    to    1941 Jan 06", "1941 Jan 06    to    1968 May 24", "1968 May 24    to    1995 Oct 10",
-        "1995 Oct 10    to    2023 Feb 25", "2023 Feb 25    to    2050 Jul 13", "2050 Jul 13    to    2077 Nov 28",
-        "2077 Nov 28    to    2105 Apr 16"};
+        "&1831 Jul 02    to    1858 Nov 17", "1&858 Nov 17    to    1886 Apr 04", "188&6 Apr 04    to    1913 Aug 21",
+        "1&913 Aug 21    to    1941 Jan 06", "19&41 Jan 06    to    1968 May 24", "1968 &May 24    to    1995 Oct 10",
+        "199&5 Oct 10    to    2023 Feb 25", "&2023 Feb 25    to    2050 Jul 13", "2&050 Jul 13    to    2077 Nov 28",
+        "20&77 Nov 28    to    2105 Apr 16"};
     for (int i = 0; i < 10; ++i) {
       QCOMPARE(w.cmd241[i]->objectName(), QString("cmd241(%1)").arg(i));
       QCOMPARE(w.cmd241[i]->text(), captions[i]);

@@ -278,6 +278,26 @@ class TestRebuildWindows : public QObject {
     QVERIFY2(prompts_->messages().back().find(std::to_string(MainRecords()) + " objects were written") == 0,
              prompts_->messages().back().c_str());
     QCOMPARE(folder_->Read("asteroid/Asteroid.old"), before);
+
+    // What the window tells of the files holds: files whose lines end in LF alone, as an
+    // unpacker or a text editor may leave them, give the same elements.
+    const QString information = w->findChild<QLabel*>("lblInformation")->text();
+    QVERIFY2(!information.contains("must have CR LF") && information.contains("CR LF or LF"),
+             qPrintable(information));
+    const std::string fromCrLf = folder_->Read("asteroid/Asteroid.dat");
+    for (int n = 1; n <= 8; ++n) {
+      const std::string name = "ELEM0" + std::to_string(n) + ".TXT";
+      folder_->CopyFromSample("sources/" + name);
+      std::string text = folder_->Read("sources/" + name);
+      std::erase(text, '\r');
+      folder_->Write("lf/" + name, text);
+    }
+    prompts_->ChooseNext((folder_->path() / "lf/ELEM01.TXT").string());
+    prompts_->AnswerNext(Answer::Yes);
+    w->cmdConvert->click();
+    QVERIFY2(prompts_->messages().back().find(std::to_string(MainRecords()) + " objects were written") == 0,
+             prompts_->messages().back().c_str());
+    QVERIFY(folder_->Read("asteroid/Asteroid.dat") == fromCrLf);
     w->close();
   }
 

@@ -116,7 +116,7 @@ class TestRecordWindow : public QObject {
     QVERIFY(w_->optFormat[0]->isChecked() && w_->optHeight[0]->isChecked() && w_->optObject[0]->isChecked());
     QCOMPARE(w_->mnuUpdate->isVisible(), false);
     QCOMPARE(w_->mnuAdd->isVisible(), true);
-    QCOMPARE(w_->cmdAdd->text(), QString("Add as new record"));
+    QCOMPARE(w_->cmdAdd->text(), QString("&Add as new record"));
     QVERIFY(!(w_->windowFlags() & Qt::WindowMaximizeButtonHint));
     // On a large screen the window is centred.
     Project().LargeScreen = true;
@@ -236,9 +236,9 @@ class TestRecordWindow : public QObject {
     // The form is cleared for the next observer, and no line is selected (Replace would
     // write the empty form over it).
     QCOMPARE(w_->lstObs->currentRow(), -1);
-    QCOMPARE(w_->cmdEdit->text(), QString("Update selected record"));
-    QCOMPARE(w_->cmdDelete->text(), QString("Delete selected record"));
-    QCOMPARE(w_->cmdAdd->text(), QString("Add as Record #2"));
+    QCOMPARE(w_->cmdEdit->text(), QString("Update selected &record"));
+    QCOMPARE(w_->cmdDelete->text(), QString("&Delete selected record"));
+    QCOMPARE(w_->cmdAdd->text(), QString("&Add as Record #2"));
     for (QLineEdit* e : {w_->txtName, w_->txtLongD, w_->txtLongS, w_->txtLatD, w_->txtTdH, w_->txtTdS, w_->txtTrS})
       QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
     QVERIFY(!w_->chkMiss->isChecked());
@@ -253,8 +253,8 @@ class TestRecordWindow : public QObject {
     w_->lstObs->setCurrentRow(0);
     QCOMPARE(w_->txtLongS->text(), QString("12.3"));
     QCOMPARE(w_->txtLongD->text(), QString("+143"));
-    QCOMPARE(w_->cmdEdit->text(), QString("Replace Record #1"));
-    QCOMPARE(w_->cmdDelete->text(), QString("Delete Record #1"));
+    QCOMPARE(w_->cmdEdit->text(), QString("&Replace Record #1"));
+    QCOMPARE(w_->cmdDelete->text(), QString("&Delete Record #1"));
 
     FillObserver(w_, "B");
     w_->cmdAdd->click();
@@ -313,7 +313,7 @@ class TestRecordWindow : public QObject {
     prompts_->AnswerNext(Answer::Yes);
     w_->cmdReNumber->click();
     QCOMPARE(Numbers(w_), (QStringList{"  1", "  2", "  3"}));
-    QCOMPARE(w_->cmdEdit->text(), QString("Replace Record #3"));  // captions wait for the next selection
+    QCOMPARE(w_->cmdEdit->text(), QString("&Replace Record #3"));  // captions wait for the next selection
     QVERIFY(prompts_->AllScripted());
   }
 

@@ -643,6 +643,31 @@ class TestPlotWindow : public QObject {
     QCOMPARE(miss->lstMiss->count(), 0);
     QVERIFY2(miss->lblNone->text().startsWith("None of the report's 1 observer marked"), qPrintable(miss->lblNone->text()));
 
+    // No predicted point: the O-C window says so, its text empty.
+    p_->mnuListOffsets->trigger();
+    QPointer<frmListPredictOffsets> oc = p_->PredictOffsetsWindow();
+    QVERIFY(oc && oc->isVisible());
+    QCOMPARE(oc->txtOffset->toPlainText(), QString());
+    QVERIFY(oc->lblNone->isVisibleTo(oc));
+    QVERIFY2(oc->lblNone->text().startsWith("No observer of the report is marked \"Predicted\""),
+             qPrintable(oc->lblNone->text()));
+    // A predicted point that is not plotted as "Plot both": listed nowhere, and said so.
+    lines[1][83] = 'P';
+    lines[1][113] = 'y';  // plot D only
+    w_->lstObs->item(1)->setText(QString::fromLatin1(lines[1].c_str()));
+    p_->Show();
+    p_->mnuListOffsets->trigger();
+    QCOMPARE(oc->txtOffset->toPlainText(), QString());
+    QVERIFY2(oc->lblNone->text().startsWith("None of the report's 1 observer marked \"Predicted\" is plotted"),
+             qPrintable(oc->lblNone->text()));
+    // Plotted as "Plot both": listed, and the label gone.
+    lines[1][113] = ' ';
+    w_->lstObs->item(1)->setText(QString::fromLatin1(lines[1].c_str()));
+    p_->Show();
+    p_->mnuListOffsets->trigger();
+    QVERIFY(oc->txtOffset->toPlainText().startsWith("O-C's for predictions: "));
+    QVERIFY(!oc->lblNone->isVisibleTo(oc));
+
     // Escape closes the small tool windows, whichever control has the focus.
     p_->mnuTimeBase->trigger();
     p_->mnuListOffsets->trigger();

@@ -112,8 +112,8 @@ class TestSearchWindow : public QObject {
     QCOMPARE(w.txtY2->text(), QString::number(today.year() + 1));
     QCOMPARE(w.txtM2->text(), QString("1"));
     QCOMPARE(w.txtD2->text(), QString("1"));
-    QCOMPARE(w.cmdThisYear->text(), QString::number(today.year()));
-    QCOMPARE(w.cmdNextYear->text(), QString::number(today.year() + 1));
+    QCOMPARE(w.cmdThisYear->text().remove('&'), QString::number(today.year()));
+    QCOMPARE(w.cmdNextYear->text().remove('&'), QString::number(today.year() + 1));
     QVERIFY(w.optTycho->isChecked());
     QVERIFY(!w.optSpecial->isChecked());
     QVERIFY(!w.optPPM->isEnabled());
