@@ -221,6 +221,20 @@ TEST_F(HistoricalFileTest, AnEventWithADamagedFieldIsNotUsed) {
     // The other events are read as before.
     EXPECT_TRUE(ReadHistoricalEvent(path, 26, &error)) << error;
   }
+  // The third header line of an event cut to two characters: the event is not used, the
+  // line named. As the last line of a file cut there, the check at opening names it.
+  std::vector<std::string> lines = SplitLines(sample);
+  lines[41] = "^1";
+  path = Write(JoinLines(lines));
+  EXPECT_FALSE(ReadHistoricalEvent(path, 40, &error));
+  EXPECT_EQ(error,
+            "Observations.dat, line 42: the fit values (columns 4-146) field holds \"1\", which was cut short: the "
+            "line ends inside them, after column 2.");
+  EXPECT_TRUE(ReadHistoricalEvent(path, 32, &error)) << error;
+  const std::string cut = JoinLines(std::vector<std::string>(lines.begin(), lines.begin() + 41)) + "^1";
+  const std::string damage = HistoricalFileDamage(cut, path);
+  EXPECT_NE(damage.find("has no line end"), std::string::npos) << damage;
+  EXPECT_NE(damage.find("line 42: the fit values (columns 4-146) field holds \"1\""), std::string::npos) << damage;
 }
 
 TEST_F(HistoricalFileTest, AddAppendsTheBlockWithoutNotSeenLines) {

@@ -309,6 +309,12 @@ TEST(ReportFile, DamagedFilesAreRefusedNamingTheLine) {
       {"cut inside the time shift", JoinLines({current[0], current[1], current[2], current[4].substr(0, 117)}),
        "line 4: the time shift (columns 115-119) field holds \" -1\", which was cut short"},
       {"cut inside the third header line", report.substr(0, 151 * 2 + 60), "line 3: the fit values (columns 4-146)"},
+      // A third header line of two characters, the last line or with the observers after it.
+      {"the third header line cut to \"^1\"", JoinLines({current[0], current[1], "^1"}),
+       "test.OBS, line 3: the fit values (columns 4-146) field holds \"1\", which was cut short: the line ends inside "
+       "them, after column 2."},
+      {"the third header line cut to \"^1\", observers after it", JoinLines({current[0], current[1], "^1", current[3]}),
+       "test.OBS, line 3: the fit values (columns 4-146) field holds \"1\", which was cut short"},
       {"cut inside the date written", JoinLines({current[0].substr(0, 135), current[1], current[2]}),
        "line 1: the date written (columns 128-137) field holds \"2023  7\", which was cut short: the line ends inside "
        "it, after column 135."},

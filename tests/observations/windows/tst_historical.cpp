@@ -626,6 +626,29 @@ class TestHistorical : public QObject {
     QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
   }
 
+  void anEventWithALineCutShortIsNamedWhenChosen() {
+    // The third header line of 14 Irene cut to two characters: the window opens without a
+    // word; choosing the event names the line and leaves the event shown as it was.
+    folder_->CopyFromSample("asteroid");
+    std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    lines[41] = "^1";
+    folder_->Write("asteroid/Observations.dat", JoinLines(lines));
+    Open();
+    QVERIFY(prompts_->records().empty());
+    Choose(w_, "15 Eunomia");
+    QCOMPARE(w_->lstObs->count(), 4);
+    prompts_->Clear();
+    Choose(w_, "14 Irene");
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(prompts_->last()->icon, Icon::Error);
+    QVERIFY2(prompts_->last()->text.find("Observations.dat, line 42: the fit values (columns 4-146) field holds \"1\", "
+                                         "which was cut short") != std::string::npos,
+             prompts_->last()->text.c_str());
+    QCOMPARE(w_->lstObs->count(), 4);
+    QCOMPARE(w_->LoadedHistoricalRecord(), 32);
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of 15 Eunomia"));
+  }
+
   void anEventLeftUnclosedWhileTheWindowIsOpenIsOfferedTheRepair() {
     folder_->CopyFromSample("asteroid");
     Open();
