@@ -347,7 +347,8 @@ std::optional<AstorbForm> CheckAstorbFile(const fs::path& path, std::string* mes
   AstorbForm form;
   form.recordLength = lf + 1;
   form.lineEnd = lf > 0 && head[lf - 1] == '\r' ? 2 : 1;
-  form.numberWidth = head.substr(4, 2) == "1 " ? 5 : 6;
+  // Characters 5-6 of the first line (a first line shorter than that is refused below).
+  form.numberWidth = lf >= 6 && head.compare(4, 2, "1 ") == 0 ? 5 : 6;
   const size_t needed = kAstorbColumns - (6 - form.numberWidth);
   if (form.recordLength - form.lineEnd < needed) {
     *message = notAstorb + "its first line has " + std::to_string(form.recordLength - form.lineEnd) +

@@ -19,41 +19,61 @@ std::string Field(std::string_view line, size_t first, size_t width) { return Pa
 
 bool IsBlankLine(std::string_view line) { return Trim(line).empty(); }
 
-// One line of the file: its text and its line end (CR LF, LF, or none for a last line
-// without one).
+// One line of the file: its text and its line end (CR LF, LF, CR, or none for a last
+// line without one).
 struct TextLine {
   std::string_view text, end;
 };
 
-// The lines of a text (after its byte-order mark): each ends at a LF, a CR before it
-// belonging to the line end; the last line may have none.
+// Walks the lines of `text` from `from`: a line ends at LF, a CR before it belonging to the
+// line end; in a text whose first line ends in CR alone (as some editors leave it), at CR,
+// a LF after it belonging to the line end. The last line may have no line end. (One kind
+// of line end is looked for, as fast as the file is read for every event chosen.)
+// `take(start, length, endLength)` is called for each line.
+template <class Take>
+void ForEachLine(std::string_view text, size_t from, Take take) {
+  const size_t first = text.find_first_of("\r\n", from);
+  const bool crAlone = first != std::string_view::npos && text[first] == '\r' &&
+                       (first + 1 == text.size() || text[first + 1] != '\n');
+  for (size_t start = from; start < text.size();) {
+    const size_t at = text.find(crAlone ? '\r' : '\n', start);
+    if (at == std::string_view::npos) {
+      take(start, text.size() - start, size_t{0});
+      return;
+    }
+    size_t length = at - start, endLength = 1;
+    if (!crAlone && length > 0 && text[at - 1] == '\r') --length, ++endLength;
+    if (crAlone && at + 1 < text.size() && text[at + 1] == '\n') ++endLength;
+    take(start, length, endLength);
+    start += length + endLength;
+  }
+}
+
+// The lines of a text (after its byte-order mark), each with its line end.
 std::vector<TextLine> SplitIntoLines(std::string_view text) {
   std::vector<TextLine> out;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t lf = text.find('\n', start);
-    if (lf == std::string_view::npos) {
-      out.push_back(TextLine{text.substr(start), {}});
-      break;
-    }
-    const size_t endStart = lf > start && text[lf - 1] == '\r' ? lf - 1 : lf;
-    out.push_back(TextLine{text.substr(start, endStart - start), text.substr(endStart, lf + 1 - endStart)});
-    start = lf + 1;
-  }
+  ForEachLine(text, 0, [&](size_t start, size_t length, size_t endLength) {
+    out.push_back(TextLine{text.substr(start, length), text.substr(start + length, endLength)});
+  });
   return out;
 }
 
-// The line end the file's writer used: LF when its first line ends in LF alone (as a
-// version-control checkout or a text editor leaves it), else CR LF.
+// The line end the file's writer used: that of its first line (LF as a version-control
+// checkout or a text editor leaves it, CR alone as some editors do), CR LF for a text
+// without one.
 std::string_view LineEndOf(std::string_view text) {
-  const size_t lf = text.find('\n');
-  return lf != std::string_view::npos && (lf == 0 || text[lf - 1] != '\r') ? "\n" : "\r\n";
+  const size_t end = text.find_first_of("\r\n");
+  if (end == std::string_view::npos) return "\r\n";
+  if (text[end] == '\n') return "\n";
+  return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
 // What a block appended after the text must start with: the line end of the last line
 // when that line has none.
 std::string_view CompletedLastLine(std::string_view text) {
-  return !text.empty() && text.back() != '\n' ? LineEndOf(text) : std::string_view();
+  const std::string_view eol = LineEndOf(text);
+  const bool ended = !text.empty() && (text.back() == '\n' || (eol == "\r" && text.back() == '\r'));
+  return text.empty() || ended ? std::string_view() : eol;
 }
 
 // The first few lines longer than a line of the file, listed; "" when there are none.
@@ -161,8 +181,13 @@ bool LastEventUnclosed(std::string_view text) {
 }
 
 int64_t HistoricalLength(std::string_view text) {
-  return static_cast<int64_t>(SplitIntoLines(WithoutByteOrderMark(text)).size()) *
-         static_cast<int64_t>(kHistoricalRecordLength);
+  const std::vector<TextLine> lines = SplitIntoLines(WithoutByteOrderMark(text));
+  // The lines to the blank one that closes the last event: blank lines after it (a text
+  // editor leaves one at the end) belong to no event, as the index counts them.
+  size_t last = lines.size();
+  while (last > 0 && IsBlankLine(lines[last - 1].text)) --last;
+  const size_t counted = last == 0 ? 0 : std::min(last + 1, lines.size());
+  return static_cast<int64_t>(counted) * static_cast<int64_t>(kHistoricalRecordLength);
 }
 
 // ---- The lines -----------------------------------------------------------------------------
@@ -171,16 +196,9 @@ HistoricalLines::HistoricalLines(std::string text) : text_(std::move(text)) {
   // As SplitIntoLines, without keeping the views: a file of the largest size (some 50,000
   // lines) is read for every event chosen.
   const std::string_view all(text_);
-  size_t start = all.size() - WithoutByteOrderMark(all).size();
   lines_.reserve(all.size() / kHistoricalRecordLength + 1);
-  while (start < all.size()) {
-    const size_t lf = all.find('\n', start);
-    const size_t end = lf == std::string_view::npos ? all.size() : lf;
-    const size_t length = end - start - (end > start && lf != std::string_view::npos && all[end - 1] == '\r' ? 1 : 0);
-    lines_.emplace_back(start, length);
-    if (lf == std::string_view::npos) break;
-    start = lf + 1;
-  }
+  ForEachLine(all, all.size() - WithoutByteOrderMark(all).size(),
+              [&](size_t start, size_t length, size_t) { lines_.emplace_back(start, length); });
 }
 
 std::string_view HistoricalLines::Raw(int64_t n) const {
@@ -457,6 +475,9 @@ std::vector<std::string> SplitHistoricalBlocks(std::string_view observations) {
     const size_t first = i++;
     while (i < lines.size())
       if (IsBlankLine(lines[i++].text)) break;
+    // Blank lines after the one that closes the block (a text editor leaves them) stay
+    // with it: a block of their own would carry the next event along.
+    while (i < lines.size() && IsBlankLine(lines[i].text)) ++i;
     blocks.emplace_back(observations.substr(start(first), end(i - 1) - start(first)));
   }
   return blocks;

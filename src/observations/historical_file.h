@@ -7,10 +7,11 @@
 // is 149 characters and CR LF as this program writes it, so line n (from 1) is also record
 // n of a file of 151-byte records. Events are reached by line number, the lines read as
 // text whoever wrote them: a version-control checkout or a text editor may have left LF
-// line ends, the last line without its line end, lines whose trailing blanks were removed
-// and a UTF-8 byte-order mark. Such a file is the same file: a line shorter than 149
-// characters reads as padded with blanks, and what the commands write into it (Add, Update,
-// the re-sort) takes the file's own line ends and loses nothing of it.
+// (or CR) line ends, the last line without its line end, blank lines after the last
+// event, lines whose trailing blanks were removed and a UTF-8 byte-order mark. Such a
+// file is the same file: a line shorter than 149 characters reads as padded with blanks,
+// and what the commands write into it (Add, Update, the re-sort) takes the file's own line
+// ends and loses nothing of it.
 //
 // The index holds one 41-character line per block, in the order of the blocks:
 //   1-4 year, 6-7 month, 9-10 day, 12-31 object (Header1 columns 22-25, 26-27, 28-29,
@@ -56,13 +57,15 @@ std::filesystem::path RepairBackupPath(const std::filesystem::path& path);
 
 // Why the text of Observations.dat (at `path`, for the message) cannot be rewritten: lines
 // longer than 149 characters (listed), or a last line that is not blank; "" for an empty
-// or sound text. Line ends LF or CR LF, a last line without its line end, lines shorter
-// than 149 characters and a byte-order mark are sound.
+// or sound text. Line ends CR LF, LF or CR, a last line without its line end, blank lines
+// after the last event, lines shorter than 149 characters and a byte-order mark are sound.
 std::string HistoricalFileDamage(std::string_view text, const std::filesystem::path& path);
 // True when the text is sound but for its last event, which is not closed by a blank line.
 bool LastEventUnclosed(std::string_view text);
 // The length the text has as a file of 151-byte records (CR LF lines of 149 characters):
-// its number of lines times 151, whatever its line ends and line lengths. The opening
+// its number of lines to the blank line that closes its last event times 151, whatever
+// its line ends and line lengths (blank lines after that one, which a text editor may
+// leave, belong to no event; a last event left unclosed counts to the end). The opening
 // check compares it with the length the index implies.
 int64_t HistoricalLength(std::string_view text);
 
@@ -181,8 +184,8 @@ UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int recor
 // ---- Re-sorting and re-indexing --------------------------------------------------------
 
 // The file's text split into blocks: each block starts with the next line and takes the
-// lines after it up to and including the first blank one (or up to the end); every line
-// keeps its line end.
+// lines after it up to and including the first blank one (or up to the end), and the
+// blank lines that follow that one; every line keeps its line end.
 std::vector<std::string> SplitHistoricalBlocks(std::string_view observations);
 // The blocks in ascending order of the date of their first line (columns 22-29, compared
 // as text) by the program's ordering procedure, joined again; a last line without its line

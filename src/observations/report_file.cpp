@@ -85,13 +85,11 @@ ReportLayout LayoutOfReport(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::optional<ReportFile> ParseReport(std::string_view text, std::string* error, std::string_view name) {
+std::optional<ReportFile> ParseReport(std::string_view contents, std::string* error, std::string_view name) {
   auto fail = [&](const std::string& why) -> std::optional<ReportFile> {
     if (error) *error = why;
     return std::nullopt;
   };
-  // A text editor's byte-order mark is no part of the first line.
-  const std::string_view contents = WithoutByteOrderMark(text);
   if (LooksBinary(contents)) return fail("It holds characters that no observation report holds.");
   // Lines end in CR LF, LF or CR; the last one with or without its line end.
   const std::vector<std::string> all = SplitLines(contents);

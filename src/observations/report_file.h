@@ -33,17 +33,18 @@ struct ReportFile {
   bool SecondStar = false;
 };
 
-// Reads a report from the text of a file (called `name` in messages), as every writer of
-// report files leaves it: this program (CR LF after every line), or a person's text editor
-// (LF line ends, the last line without its line end, trailing blanks removed from a line
-// whose remaining fields are blank, a UTF-8 byte-order mark at the start). A line shorter
-// than its layout reads as padded with blanks, a first header line whose trailing blanks
-// were removed included. A text that is no report gives nullopt and a reason in *error:
-// empty or binary; a first line that is no header line and whose fields say it is no
-// event line of the oldest layout either (junk before it); a header line missing or not
-// marked as one; a line that ends inside a field that has begun (the file was cut); a
-// field that must hold a number and does not, or holds one outside what it can mean, in a
-// header line or an observer line (the message names the line, the field and its text).
+// Reads a report from the text of a file (called `name` in messages) as ReadTextFile gives
+// it (a UTF-8 byte-order mark at the start skipped), as every writer of report files leaves
+// it: this program (CR LF after every line), or a person's text editor (LF or CR line ends,
+// the last line without its line end, trailing blanks removed from a line whose remaining
+// fields are blank). A line shorter than its layout reads as padded with blanks, a first
+// header line whose trailing blanks were removed included. A text that is no report gives
+// nullopt and a reason in *error: empty or binary; a first line that is no header line and
+// whose fields say it is no event line of the oldest layout either (junk before it); a
+// header line missing or not marked as one; a line that ends inside a field that has begun
+// (the file was cut); a field that must hold a number and does not, or holds one outside
+// what it can mean, in a header line or an observer line (the message names the line, the
+// field and its text).
 std::optional<ReportFile> ParseReport(std::string_view contents, std::string* error,
                                       std::string_view name = "The report");
 // Reads the file at `path`; nullopt with a reason in *error when it cannot be read or is

@@ -423,8 +423,9 @@ std::string ReportHeaderDamage(int which, std::string_view line, std::string_vie
         if (PaddedColumns(line, l.labelColumn, std::string_view(l.label).size()) != l.label) continue;
         if (std::string d = NumberColumnsDamage(line, where, std::span(&l.field, 1)); !d.empty()) return d;
       }
+      // (The text after the mark is quoted: a line cut before column 4 holds none of them.)
       if (line.size() > 1 && line.size() < kThirdLastField && !IsBlankText(line.substr(1)))
-        return DamagedFieldMessage(where, "fit values (columns 4-146)", line.substr(3),
+        return DamagedFieldMessage(where, "fit values (columns 4-146)", line.substr(1),
                                    "was cut short: the line ends inside them, after column " +
                                        std::to_string(line.size()));
       return {};

@@ -255,6 +255,13 @@ TEST(Astorb, TheFormIsMeasuredFromTheFirstLineEnd) {
       {std::string(2000, 'x'), "is not an ASTORB file: its first line is not ended"},
       {std::string(100, 'x') + "\n" + six, "is not an ASTORB file: its first line has 100 characters"},
       {"  abc " + six.substr(6), "does not begin with an asteroid number"},
+      // Byte-order marks (each skipped) to the 1024th byte, which ends an empty first line.
+      {[&] {
+         std::string marks;
+         for (int k = 0; k < 341; ++k) marks += "\xEF\xBB\xBF";
+         return marks + "\n" + six;
+       }(),
+       "is not an ASTORB file: its first line has 0 characters"},
   };
   for (const auto& b : bad) {
     const fs::path p = folder.Write("b.dat", b.bytes);

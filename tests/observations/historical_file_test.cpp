@@ -4,6 +4,7 @@
 // backups, and the names of the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -221,6 +222,20 @@ TEST_F(HistoricalFileTest, AnEventWithADamagedFieldIsNotUsed) {
     // The other events are read as before.
     EXPECT_TRUE(ReadHistoricalEvent(path, 26, &error)) << error;
   }
+  // The third header line of an event cut to two characters: the event is not used, the
+  // line named. As the last line of a file cut there, the check at opening names it.
+  std::vector<std::string> lines = SplitLines(sample);
+  lines[41] = "^1";
+  path = Write(JoinLines(lines));
+  EXPECT_FALSE(ReadHistoricalEvent(path, 40, &error));
+  EXPECT_EQ(error,
+            "Observations.dat, line 42: the fit values (columns 4-146) field holds \"1\", which was cut short: the "
+            "line ends inside them, after column 2.");
+  EXPECT_TRUE(ReadHistoricalEvent(path, 32, &error)) << error;
+  const std::string cut = JoinLines(std::vector<std::string>(lines.begin(), lines.begin() + 41)) + "^1";
+  const std::string damage = HistoricalFileDamage(cut, path);
+  EXPECT_NE(damage.find("has no line end"), std::string::npos) << damage;
+  EXPECT_NE(damage.find("line 42: the fit values (columns 4-146) field holds \"1\""), std::string::npos) << damage;
 }
 
 TEST_F(HistoricalFileTest, AddAppendsTheBlockWithoutNotSeenLines) {
@@ -515,19 +530,30 @@ TEST_F(HistoricalFileTest, WhatCheckoutsAndTextEditorsLeaveIsTheSameFile) {
   struct Variant {
     const char* what;
     std::string text;
+    std::string eol;  // the line end the file's writer used
   } variants[] = {
-      {"LF line ends", joined("\n", false, true)},
-      {"LF, the last line without its line end", joined("\n", false, false)},
-      {"CR LF, trailing blanks removed", joined("\r\n", true, true)},
-      {"LF, trailing blanks removed", joined("\n", true, true)},
-      {"a byte-order mark", "\xEF\xBB\xBF" + sample},
+      {"LF line ends", joined("\n", false, true), "\n"},
+      {"LF, the last line without its line end", joined("\n", false, false), "\n"},
+      {"CR LF, trailing blanks removed", joined("\r\n", true, true), "\r\n"},
+      {"LF, trailing blanks removed", joined("\n", true, true), "\n"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + sample, "\r\n"},
+      {"CR line ends", joined("\r", false, true), "\r"},
+      {"CR, trailing blanks removed", joined("\r", true, true), "\r"},
+      // A text editor's blank lines after the last event.
+      {"one more CR LF at the end", sample + "\r\n", "\r\n"},
+      {"two blank lines at the end, LF", joined("\n", true, true) + "\n" + std::string(149, ' ') + "\n", "\n"},
+      {"a blank line at the end, CR", joined("\r", false, true) + "\r", "\r"},
   };
+  const std::string inxText = JoinLines(index);
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.what);
     const fs::path path = Write(v.text);
     EXPECT_EQ(HistoricalFileDamage(v.text, path), "");
     EXPECT_FALSE(LastEventUnclosed(v.text));
+    // The length as lines of 151 bytes agrees with the one the index implies: the opening
+    // check asks no question of re-indexing.
     EXPECT_EQ(HistoricalLength(v.text), static_cast<int64_t>(sample.size()));
+    EXPECT_EQ(OrderHistoricalIndex(inxText, kSortByDate).impliedLength, static_cast<int64_t>(sample.size()));
     EXPECT_EQ(BuildHistoricalIndex(v.text), index);
     std::string error;
     std::vector<int> records;
@@ -558,7 +584,7 @@ TEST_F(HistoricalFileTest, WhatCheckoutsAndTextEditorsLeaveIsTheSameFile) {
     std::vector<std::string> expected = held(v.text);
     expected[28] = changed[0];
     EXPECT_EQ(held(updated), expected);
-    const std::string eol = v.text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    const std::string& eol = v.eol;
     EXPECT_NE(updated.find(changed[0] + eol), std::string::npos);
     EXPECT_EQ(updated.substr(0, 100), v.text.substr(0, 100));  // the byte-order mark stays
     EXPECT_EQ(updated.substr(updated.size() - 20), v.text.substr(v.text.size() - 20));
@@ -567,24 +593,35 @@ TEST_F(HistoricalFileTest, WhatCheckoutsAndTextEditorsLeaveIsTheSameFile) {
     ASSERT_TRUE(AppendHistoricalEvent(path, ev->header1, ev->header2, ev->header3, {changed[0]}, &error)) << error;
     const std::string added = *ReadFile(path);
     EXPECT_EQ(added.find(updated), 0u);
-    EXPECT_EQ(added.substr(updated.size()), (updated.back() == '\n' ? "" : eol) + ev->header1 + eol + ev->header2 +
-                                                eol + ev->header3 + eol + changed[0] + eol + kBlank + eol);
+    const bool ended = updated.back() == '\n' || updated.back() == '\r';
+    EXPECT_EQ(added.substr(updated.size()), (ended ? "" : eol) + ev->header1 + eol + ev->header2 + eol + ev->header3 +
+                                                eol + changed[0] + eol + kBlank + eol);
     EXPECT_EQ(HistoricalFileDamage(added, path), "");
     const std::vector<std::string> addedIndex = BuildHistoricalIndex(added);
     ASSERT_EQ(addedIndex.size(), index.size() + 1);
-    EXPECT_EQ(addedIndex.back().substr(31), "   1    57");
-    ASSERT_TRUE(ReadHistoricalEvent(path, 57, &error)) << error;
+    // After the lines of the file (the blank ones at its end too).
+    const int first = static_cast<int>(HistoricalLines(updated).Count()) + 1;
+    EXPECT_EQ(addedIndex.back().substr(31), "   1" + RightField(std::to_string(first), 6));
+    ASSERT_TRUE(ReadHistoricalEvent(path, first, &error)) << error;
+    EXPECT_EQ(HistoricalLength(added), (first + 4) * 151);
+    EXPECT_EQ(OrderHistoricalIndex(JoinLines(addedIndex), kSortByDate).impliedLength, HistoricalLength(added));
 
     // The re-sort: the same lines in the order of the sound file sorted, none lost.
     ASSERT_EQ(SortHistoricalFile(path, &error), HistoricalFileOutcome::Done) << error;
     const std::string sorted = *ReadFile(path);
     EXPECT_EQ(held(sorted), held(SortHistoricalBlocks(Crlf(held(added)))));
+    // In the order of their dates: blank lines after an event's own travel with it.
+    const std::vector<std::string> sortedIndex = BuildHistoricalIndex(sorted);
+    EXPECT_TRUE(std::is_sorted(sortedIndex.begin(), sortedIndex.end(),
+                               [](const std::string& a, const std::string& b) { return a.substr(0, 10) < b.substr(0, 10); }));
     EXPECT_EQ(HistoricalFileDamage(sorted, path), "");
     EXPECT_EQ(*ReadFile(BackupPath(path)), added);
     // The re-index of it: every event found where the index says.
     ASSERT_EQ(ReIndexHistoricalFile(path, indexPath, &error), HistoricalFileOutcome::Done) << error;
-    for (const HistoricalListItem& item : OrderHistoricalIndex(*ReadFile(indexPath), kSortByDate).items)
+    const HistoricalList sortedList = OrderHistoricalIndex(*ReadFile(indexPath), kSortByDate);
+    for (const HistoricalListItem& item : sortedList.items)
       EXPECT_TRUE(ReadHistoricalEvent(path, item.record, &error)) << error;
+    EXPECT_EQ(sortedList.impliedLength, HistoricalLength(sorted));
   }
   // An index with LF line ends and a byte-order mark lists the same events.
   std::string inx;

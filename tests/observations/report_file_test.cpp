@@ -309,6 +309,12 @@ TEST(ReportFile, DamagedFilesAreRefusedNamingTheLine) {
       {"cut inside the time shift", JoinLines({current[0], current[1], current[2], current[4].substr(0, 117)}),
        "line 4: the time shift (columns 115-119) field holds \" -1\", which was cut short"},
       {"cut inside the third header line", report.substr(0, 151 * 2 + 60), "line 3: the fit values (columns 4-146)"},
+      // A third header line of two characters, the last line or with the observers after it.
+      {"the third header line cut to \"^1\"", JoinLines({current[0], current[1], "^1"}),
+       "test.OBS, line 3: the fit values (columns 4-146) field holds \"1\", which was cut short: the line ends inside "
+       "them, after column 2."},
+      {"the third header line cut to \"^1\", observers after it", JoinLines({current[0], current[1], "^1", current[3]}),
+       "test.OBS, line 3: the fit values (columns 4-146) field holds \"1\", which was cut short"},
       {"cut inside the date written", JoinLines({current[0].substr(0, 135), current[1], current[2]}),
        "line 1: the date written (columns 128-137) field holds \"2023  7\", which was cut short: the line ends inside "
        "it, after column 135."},
@@ -327,10 +333,11 @@ TEST(ReportFile, DamagedFilesAreRefusedNamingTheLine) {
   ASSERT_EQ(Fixture("cut.OBS").size(), 531u);
 }
 
-// Every layout as a person's text editor or a version-control checkout leaves it: LF line
-// ends, the last line without its line end, trailing blanks removed from every line (the
-// header lines too), a UTF-8 byte-order mark. Each reads as the file itself.
+// Every layout as a person's text editor or a version-control checkout leaves it: LF (or
+// CR) line ends, the last line without its line end, trailing blanks removed from every
+// line (the header lines too), a UTF-8 byte-order mark. Each file reads as the file itself.
 TEST(ReportFile, WhatTextEditorsLeaveIsRead) {
+  testing::TempProgramFolder folder;
   auto ends = [](const std::vector<std::string>& lines, const std::string& eol, bool last) {
     std::string out;
     for (size_t i = 0; i < lines.size(); ++i) out += lines[i] + (i + 1 < lines.size() || last ? eol : "");
@@ -351,6 +358,7 @@ TEST(ReportFile, WhatTextEditorsLeaveIsRead) {
         {"the last line without its line end", ends(lines, "\r\n", false)},
         {"LF line ends", ends(lines, "\n", true)},
         {"LF line ends, the last line without one", ends(lines, "\n", false)},
+        {"CR line ends", ends(lines, "\r", true)},
         {"a byte-order mark", "\xEF\xBB\xBF" + text},
         {"trailing blanks removed, the last line without its line end", ends(trimmed(lines), "\r\n", false)},
         {"all of it", "\xEF\xBB\xBF" + ends(trimmed(lines), "\n", false)},
@@ -358,7 +366,7 @@ TEST(ReportFile, WhatTextEditorsLeaveIsRead) {
     for (const Variant& v : variants) {
       SCOPED_TRACE(std::string(name) + ", " + v.what);
       std::string error;
-      const auto r = ParseReport(v.text, &error, name);
+      const auto r = ReadReportFile(folder.Write(std::string("asteroid/") + name, v.text), &error);
       ASSERT_TRUE(r.has_value()) << error;
       EXPECT_EQ(r->Layout, whole.Layout);
       EXPECT_EQ(r->Header1, whole.Header1);

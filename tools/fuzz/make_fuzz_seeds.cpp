@@ -245,6 +245,12 @@ void Elements() {
   size_t end = 0;
   for (int lines = 0; lines < 8 && end != std::string::npos; ++lines) end = astorb.find('\n', end + 1);
   Seed("fuzz_astorb", "astorb.dat", astorb.substr(0, end + 1));
+  // Byte-order marks (each skipped) to the 1024th byte, which ends an empty first line.
+  {
+    std::string marks;
+    for (int k = 0; k < 341; ++k) marks += kByteOrderMark;
+    Seed("fuzz_astorb", "marks_astorb.dat", marks + "\n" + astorb.substr(0, end + 1));
+  }
   const std::string diameters = Int16s({1, 939, 2, 513, 433, 17, 704, 434, 32767, 5});
   Seed("fuzz_iaa_elements", "elem", Join({Source("data/sources/ELEM06.TXT"), Source("data/sources/ELEM08.TXT"), diameters}));
   Seed("fuzz_element_lists", "lists", Join({diameters, "00001\r\n00433\r\n32767\r\n"}));
@@ -356,11 +362,26 @@ void Observations() {
       Seed(harness, std::string("edited_") + name, AsEdited(report));
     }
   }
+  // A third header line cut to two characters, with the observers after it.
+  {
+    std::vector<std::string> lines = SplitLines(Source("tests/data/observations/current.OBS"));
+    lines[2] = "^1";
+    for (const char* harness : {"fuzz_report_file", "fuzz_report_lines", "fuzz_report_roundtrip"})
+      Seed(harness, "third_header_cut.OBS", JoinLines(lines));
+  }
   const std::string historical = Source("data/asteroid/Observations.dat");
   const std::string index = Source("data/asteroid/observations.inx");
+  // The same cut in the historical file; its lines ended by CR alone, with a blank line
+  // after the last event.
+  std::vector<std::string> lines = SplitLines(historical);
+  lines[41] = "^1";
+  const std::string cut = JoinLines(lines);
+  const std::string cr = JoinLines(SplitLines(historical), "\r") + "\r";
   for (const char* harness : {"fuzz_historical_file", "fuzz_historical_summary"}) {
     Seed(harness, "Observations.dat", historical);
     Seed(harness, "edited_Observations.dat", AsEdited(historical));
+    Seed(harness, "cut_Observations.dat", cut);
+    Seed(harness, "cr_blank_end_Observations.dat", cr);
   }
   Seed("fuzz_historical_index", "observations.inx", index);
   Seed("fuzz_historical_index", "edited_observations.inx", AsEdited(index));

@@ -700,6 +700,8 @@ class TestRecordWindow : public QObject {
          "bad.OBS, line 4: the D time (columns 75-83) field holds \"1234\", which was cut short: the line ends inside "
          "it, after column 78."},
         {field, "bad.OBS, line 4: the D seconds (columns 79-83) field holds \"2x.78\", which is not a number."},
+        {JoinLines({SplitLines(Fixture("current.OBS"))[0], SplitLines(Fixture("current.OBS"))[1], "^1"}),
+         "bad.OBS, line 3: the fit values (columns 4-146) field holds \"1\", which was cut short"},
     };
     for (const auto& d : damaged) {
       const fs::path bad = folder_->Write("asteroid/bad.OBS", d.text);

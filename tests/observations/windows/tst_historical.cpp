@@ -741,6 +741,54 @@ class TestHistorical : public QObject {
     QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
   }
 
+  void aBlankLineAtTheEndOrCrLineEndsAskNothing() {
+    // The sample file with one more CR LF at its end, as a text editor leaves it, and with
+    // CR line ends (with and without a blank line after them): the window opens without a
+    // question of re-indexing, every time, and reads the events.
+    folder_->CopyFromSample("asteroid");
+    const std::string sample = folder_->Read("asteroid/Observations.dat");
+    std::string cr;
+    for (const std::string& l : SplitLines(sample)) cr += l + "\r";
+    for (const std::string& file : {sample + "\r\n", cr, cr + "\r"}) {
+      folder_->Write("asteroid/Observations.dat", file);
+      for (int opening = 0; opening < 2; ++opening) {
+        prompts_->Clear();
+        Open();
+        QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
+        QVERIFY(!w_->HistoricalLengthError() && w_->mnuAdd->isVisible());
+        QCOMPARE(w_->ImpliedHistoricalLength(), int64_t(sample.size()));
+        Choose(w_, "14 Irene");
+        QCOMPARE(w_->lstObs->count(), 13);
+        QCOMPARE(w_->LoadedHistoricalRecord(), 40);
+        delete w_.data();
+      }
+      QCOMPARE(folder_->Read("asteroid/Observations.dat"), file);
+    }
+  }
+
+  void anEventWithALineCutShortIsNamedWhenChosen() {
+    // The third header line of 14 Irene cut to two characters: the window opens without a
+    // word; choosing the event names the line and leaves the event shown as it was.
+    folder_->CopyFromSample("asteroid");
+    std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    lines[41] = "^1";
+    folder_->Write("asteroid/Observations.dat", JoinLines(lines));
+    Open();
+    QVERIFY(prompts_->records().empty());
+    Choose(w_, "15 Eunomia");
+    QCOMPARE(w_->lstObs->count(), 4);
+    prompts_->Clear();
+    Choose(w_, "14 Irene");
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(prompts_->last()->icon, Icon::Error);
+    QVERIFY2(prompts_->last()->text.find("Observations.dat, line 42: the fit values (columns 4-146) field holds \"1\", "
+                                         "which was cut short") != std::string::npos,
+             prompts_->last()->text.c_str());
+    QCOMPARE(w_->lstObs->count(), 4);
+    QCOMPARE(w_->LoadedHistoricalRecord(), 32);
+    QCOMPARE(w_->windowTitle(), QString("Record of observations of 15 Eunomia"));
+  }
+
   void anEventLeftUnclosedWhileTheWindowIsOpenIsOfferedTheRepair() {
     folder_->CopyFromSample("asteroid");
     Open();
