@@ -236,6 +236,7 @@ void frmEditMultiLocation::DecodeRecord() {
 }
 
 void frmEditMultiLocation::Decode(const std::string& record) {
+  shown_ = record;
   const SiteFields f = SiteFieldsOf(record);
   txtCityName->setText(QLatin1Text(f.name));
   txtLongitude->setText(QLatin1Text(f.longitude));
@@ -260,7 +261,7 @@ SiteFields frmEditMultiLocation::Fields() const {
   return f;
 }
 
-std::string frmEditMultiLocation::MakeRecord() const { return MakeSiteRecord(Fields()); }
+std::string frmEditMultiLocation::MakeRecord() const { return MakeSiteRecord(Fields(), shown_ ? &*shown_ : nullptr); }
 
 void frmEditMultiLocation::Sort(bool byLongitude) {
   std::vector<std::string> lines = Lines();
@@ -375,10 +376,17 @@ void frmEditMultiLocation::cmdOK_Click() {
     return;
   }
   const std::string record = MakeRecord();
+  // A field left as it stood keeps its columns: one the readers refuse is named, to be typed again.
+  if (!shown_ || record != *shown_)
+    if (const std::string damage = SiteRecordProblem(record, "The site"); !damage.empty()) {
+      Prompts().Message(damage + "\nType that value again.", "", Icon::Warning);
+      return;
+    }
   const QString typedName = txtCityName->text().trimmed();  // before the list shows the record
   const int row = lstCities->currentRow();
   if (EditExisting && row >= 0) {
     lstCities->item(row)->setText(QLatin1Text(record));
+    DecodeRecord();  // the boxes show the site as it is stored
   } else {
     lstCities->addItem(QLatin1Text(record));
     lstCities->setCurrentRow(lstCities->count() - 1);
@@ -424,12 +432,11 @@ void frmEditMultiLocation::cmdReformatAll_Click() {
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string& l = lines[i];
     if (Trim(l).empty()) continue;  // a blank line is no site
-    if (const std::string problem = SiteReformatProblem(l); !problem.empty()) {
-      kept.push_back("Line " + std::to_string(i + 1) + ", " + Latin1ToUtf8(Trim(l.substr(0, 32))) + ": " + problem);
+    if (std::string problem = SiteReformatProblem(l, SiteLineWhere(SiteFileName, i + 1, l)); !problem.empty()) {
+      kept.push_back(std::move(problem));
       continue;
     }
-    Decode(l);
-    l = MakeRecord();
+    l = MakeSiteRecord(SiteFieldsOf(l));  // every value as it was
   }
   SetLines(lines, lstCities->currentRow());
   if (kept.empty()) return;

@@ -3,6 +3,7 @@
 // asteroid folder, adds, edits, deletes, sorts and reformats its sites, and saves it (also
 // under a new extension). Modeless; one at a time.
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ class frmEditMultiLocation : public QWidget {
   void UpdateCommands();
 
   bool exitConfirmed_ = false;
+  // The line the boxes were last filled from: a field left as it showed keeps its columns.
+  std::optional<std::string> shown_;
 };
 
 }  // namespace tarven
