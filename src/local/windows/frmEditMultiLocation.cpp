@@ -23,6 +23,7 @@
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
 #include "common/windows/shortcut_keys.h"
+#include "common/windows/unsaved_work.h"
 
 namespace tarven {
 
@@ -42,8 +43,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   b->setAutoDefault(false);
   return b;
 }
-
-const char* const kUnsaved = "You have changed data, and it has not been saved.\n";
 
 }  // namespace
 
@@ -270,10 +269,11 @@ void frmEditMultiLocation::Sort(bool byLongitude) {
   SitesChanged = true;
 }
 
+bool frmEditMultiLocation::TypedWork() const { return fraEdit->isEnabled() && BoxesState(fraEdit) != typedFrom_; }
+
 bool frmEditMultiLocation::ConfirmLosingChanges(const char* question) {
-  if (!SitesChanged) return true;
-  return Prompts().Question(std::string(kUnsaved) + question, "", Icon::Question, Buttons::YesNo, Answer::No) ==
-         Answer::Yes;
+  // A site being added or edited and not yet confirmed with OK counts as a change too.
+  return MayDropChanges(SitesChanged || TypedWork(), question);
 }
 
 void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
@@ -286,6 +286,7 @@ void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
   }
   SiteFileName = name;
   mnuSave->setText(QLatin1Text("&Save  " + name));
+  cmdCancel_Click();  // a site being edited in the list left behind is dropped with it
   SetLines(lines, 0);
   SitesChanged = false;
   // Lines with a damaged field stay in the list for the user to correct; they are named once.
@@ -359,6 +360,7 @@ void frmEditMultiLocation::StartEditing(bool existing) {
   cmdOK->show();
   cmdCancel->show();
   EditExisting = existing;
+  typedFrom_ = BoxesState(fraEdit);
   txtCityName->setFocus();
 }
 
