@@ -35,12 +35,10 @@ bool HasLineBreak(std::string_view s) {
   return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
-// Cuts at `max` bytes without splitting a UTF-8 sequence.
+// Cuts at `max` bytes: the file holds one byte a letter, so every byte is a whole letter
+// (0x80-0xFF are Latin-1 letters, never parts of one).
 std::string CutValue(std::string v, size_t max) {
-  if (v.size() <= max) return v;
-  size_t n = max;
-  while (n > 0 && (static_cast<unsigned char>(v[n]) & 0xC0) == 0x80) --n;
-  v.resize(n);
+  if (v.size() > max) v.resize(max);
   return v;
 }
 

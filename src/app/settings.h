@@ -33,6 +33,7 @@ struct IniEntry {
   std::string section;
   std::string key;
   std::string value;
+  bool operator==(const IniEntry&) const = default;
 };
 
 // The engine, on an explicit file.

@@ -1,5 +1,6 @@
 #include "components/element_record.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -16,9 +17,22 @@ static_assert([] {
   return sum + 1 == kElementRecordLength;
 }());
 
-std::string DamagedMessage(const fs::path& path, uint64_t length) {
-  return "The element file " + DisplayName(path) + " is damaged: its length (" + std::to_string(length) +
-         " bytes) is not a whole number of " + std::to_string(kElementRecordLength) + "-byte records.";
+// True when the first record of a file that begins with `head` ends in CR LF: a line end
+// byte turned into two by a checkout or a text editor (no record holds a CR LF pair).
+bool FirstRecordEndsInCrLf(std::string_view head) {
+  return head.size() > kElementRecordLength && head.substr(kElementRecordLength - 1, 2) == "\r\n";
+}
+
+// The message for a file whose length is neither whole records nor whole records less the
+// last line end; `head` holds the file's first bytes.
+std::string DamagedMessage(const fs::path& path, uint64_t length, std::string_view head) {
+  std::string text = "The element file " + DisplayName(path) + " is damaged: its length (" + std::to_string(length) +
+                     " bytes) is not a whole number of " + std::to_string(kElementRecordLength) + "-byte records.";
+  if (FirstRecordEndsInCrLf(head))
+    text += "\nIts records end in CR LF: their one-byte line ends (CR or LF) were changed into two, as a "
+            "version-control checkout or a text editor changes line ends. Restore the file as it was written "
+            "(or rebuild it) and keep such tools from changing its line ends.";
+  return text;
 }
 
 }  // namespace
@@ -207,6 +221,7 @@ bool ElementFile::Open(const fs::path& path, bool forWriting) {
   Close();
   path_ = path;
   error_.clear();
+  lastLineEndMissing_ = false;
   std::error_code ec;
   if (!forWriting && !fs::exists(path, ec)) return true;  // a missing file holds no records
   if (!file_.Open(path, kElementRecordLength,
@@ -214,12 +229,29 @@ bool ElementFile::Open(const fs::path& path, bool forWriting) {
     error_ = "The element file " + DisplayName(path) + " cannot be opened.";
     return false;
   }
-  if (!file_.WholeRecords()) {
-    error_ = DamagedMessage(path, file_.FileLength());
-    file_.Close();
-    return false;
+  if (file_.WholeRecords()) return true;
+  // The first two records' bytes tell a file whose last record lacks its line end (as a
+  // text editor saves a file) from one whose records end in two bytes.
+  std::string head(2 * kElementRecordLength, '\0');
+  file_.ReadSpan(1, 2, head.data());
+  head.resize(std::min<uint64_t>(head.size(), file_.FileLength()));
+  if (file_.FileLength() % kElementRecordLength == kElementRecordLength - 1 && !FirstRecordEndsInCrLf(head)) {
+    lastLineEndMissing_ = true;
+    return true;
   }
-  return true;
+  error_ = DamagedMessage(path, file_.FileLength(), head);
+  file_.Close();
+  return false;
+}
+
+int64_t ElementFile::Count() const {
+  return file_.IsOpen() ? file_.RecordCount() + (lastLineEndMissing_ ? 1 : 0) : 0;
+}
+
+char ElementFile::MissingLineEnd() const {
+  // The line end of the record before, as the file's writer wrote it; LF for a file of one record.
+  const int64_t n = Count();
+  return n >= 2 ? file_.ReadString(n - 1).back() : '\n';
 }
 
 std::optional<ElementRecord> ElementFile::Read(int64_t n) const {
@@ -227,8 +259,9 @@ std::optional<ElementRecord> ElementFile::Read(int64_t n) const {
     error_ = "Record " + std::to_string(n) + " is not in the element file " + DisplayName(path_) + ".";
     return std::nullopt;
   }
-  std::string bytes = file_.ReadString(n);
-  return ElementRecord::FromBytes(bytes);
+  ElementRecord r = ElementRecord::FromBytes(file_.ReadString(n));
+  if (lastLineEndMissing_ && n == Count()) r.LineEnd = MissingLineEnd();
+  return r;
 }
 
 bool ElementFile::Write(int64_t n, const ElementRecord& record) {
@@ -236,21 +269,25 @@ bool ElementFile::Write(int64_t n, const ElementRecord& record) {
     error_ = "Record " + std::to_string(n) + " cannot be written to the element file " + DisplayName(path_) + ".";
     return false;
   }
+  // A record appended after a last record without its line end: that record is written
+  // whole first, so that the new one starts where a record starts.
+  if (lastLineEndMissing_ && n == Count() + 1) {
+    const std::optional<ElementRecord> last = Read(Count());
+    if (!last || !Write(Count(), *last)) return false;
+  }
+  const bool last = n >= Count();
   std::string bytes = record.ToBytes();
   if (!file_.Write(n, bytes.data())) {
     error_ = "The element file " + DisplayName(path_) + " cannot be written.";
     return false;
   }
+  if (last) lastLineEndMissing_ = false;  // the last record is whole now
   return true;
 }
 
 std::string CheckElementFile(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return "";
-  auto length = fs::file_size(path, ec);
-  if (ec) return "The element file " + DisplayName(path) + " cannot be read.";
-  if (length % kElementRecordLength != 0) return DamagedMessage(path, length);
-  return "";
+  ElementFile f;
+  return f.Open(path) ? std::string() : f.error();
 }
 
 bool ReadElementFile(const fs::path& path, std::vector<ElementRecord>& out, std::string* error) {
@@ -272,6 +309,7 @@ bool ReadElementFile(const fs::path& path, std::vector<ElementRecord>& out, std:
     if (error) *error = "The element file " + DisplayName(path) + " cannot be read.";
     return false;
   }
+  if (f.LastLineEndMissing()) bytes.back() = f.MissingLineEnd();
   out.reserve(static_cast<size_t>(n));
   for (int64_t i = 0; i < n; ++i)
     out.push_back(ElementRecord::FromBytes(

@@ -188,30 +188,40 @@ bool CompleteSemiMajorAxisOrPerihelion(std::string_view eccentricity, std::strin
 // The same on a record's fields.
 bool CompleteSemiMajorAxisOrPerihelion(ElementRecord& record);
 
-// An element file, opened for one operation. Count = length / 129.
+// An element file, opened for one operation. Count = length / 129, and one more when the
+// last record lacks only its line end (a file of 773 bytes holds six records): a text
+// editor saves a file so, and the record reads as if its line end were there.
 class ElementFile {
  public:
   // Opens `path` for reading, or for reading and writing (a missing file is then created
   // empty). A missing file opened for reading counts as empty (0 records) and Open
   // succeeds. False, with a message naming the file in error(), when the file cannot be
-  // opened or its length is not a whole number of 129-byte records.
+  // opened or its length is neither a whole number of 129-byte records nor that less the
+  // last line end; records whose line ends became CR LF are named as such.
   bool Open(const fs::path& path, bool forWriting = false);
   void Close() { file_.Close(); }
-  int64_t Count() const { return file_.IsOpen() ? file_.RecordCount() : 0; }
+  int64_t Count() const;
+  // True when the last record lacks its line end.
+  bool LastLineEndMissing() const { return lastLineEndMissing_; }
+  // The line end a last record without one reads with: that of the record before it (LF
+  // when it is the only record).
+  char MissingLineEnd() const;
   // Record n, 1 <= n <= Count(); nullopt otherwise (error() says why).
   std::optional<ElementRecord> Read(int64_t n) const;
-  // Replaces record n, or appends when n = Count() + 1.
+  // Replaces record n, or appends when n = Count() + 1 (a last record without its line
+  // end is first written whole).
   bool Write(int64_t n, const ElementRecord& record);
   const std::string& error() const { return error_; }
 
  private:
   RecordFile file_;
   fs::path path_;
+  bool lastLineEndMissing_ = false;
   mutable std::string error_;
 };
 
-// The message for an element file whose length is not a whole number of records, or ""
-// when the length is fine (a missing file is fine: it holds no records).
+// The message for an element file that ElementFile::Open refuses, or "" when it reads (a
+// missing file is fine: it holds no records).
 std::string CheckElementFile(const fs::path& path);
 
 // Reads every record of an element file (at most 32767 records x 129 bytes) in one read.

@@ -326,6 +326,17 @@ std::string ImportedRecordProblem(const ElementUpdate& update, const ElementReco
   for (const KeplerColumn& c : kKeplerColumns) {
     const std::string text = KeplerText(update, c.field);
     const ElementFieldRule& rule = ElementFieldRuleOf(c.field);
+    // Every element of the line is given: a blank one is missing (a line cut short), never
+    // an element of 0.
+    if (text.empty()) {
+      const size_t length = TrimRight(update.elementLine).size();
+      return DamagedFieldMessage(where, rule.name, text,
+                                 length < c.first ? "is missing: the \" KEP\" line ends at column " +
+                                                        std::to_string(length) + ", before columns " +
+                                                        std::to_string(c.first) + "-" + std::to_string(c.last)
+                                                  : "is blank in the \" KEP\" line") +
+             end;
+    }
     if (const std::string fault = ElementFieldFault(rule, text); !fault.empty())
       return DamagedFieldMessage(where, rule.name, text, fault) + end;
   }

@@ -1,6 +1,7 @@
 #include "local/site_list.h"
 
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 #include "common/files.h"
@@ -95,18 +96,85 @@ SiteFields SiteFieldsOf(std::string_view record) {
   return f;
 }
 
-std::string MakeSiteRecord(const SiteFields& f) {
-  std::string record = LeftField(Trim(f.name), 32);
-  record += FixedField(std::fabs(Val(f.longitude)), 0, 4);
-  record += FixedField(Val(f.longitudeMinutes), 1, 5);
-  record += FixedField(std::fabs(Val(f.latitude)), 0, 4);
-  record += FixedField(Val(f.latitudeMinutes), 1, 5);
-  record += FixedField(Val(f.altitude), 0, 6);
-  record += " ";
-  record += f.summerTime != 0 ? "1" : "0";
-  record += FixedField(Val(f.timeZone), 1, 5);
-  if (HasMinus(f.longitude)) record[32] = '-';
-  if (HasMinus(f.latitude)) record[42] = '-';
+namespace {
+
+// The text a field read from `width` columns is written with: the first of these that
+// fits and reads as the value given: the value with `decimals` decimals (the layout's
+// form), with more decimals (a height of 123.7 m, UT+5:45 as 5.75), the text as given;
+// else the value with `decimals` decimals, the nearest value the columns hold.
+std::string FieldText(std::string_view given, int decimals, size_t width) {
+  const double value = Val(given);
+  const std::string layout = FormatFixed(value, decimals);
+  if (Val(layout) == value) return layout;
+  for (int more = decimals + 1; more <= static_cast<int>(width); ++more)
+    for (const bool leadingZero : {true, false})
+      if (const std::string t = FormatFixed(value, more, leadingZero); t.size() <= width && Val(t) == value) return t;
+  if (const std::string t = Trim(given); t.size() <= width) return t;
+  return layout;
+}
+
+// The nine columns of a coordinate, 33-41 or 42-50: the size of its degrees right-aligned
+// in four columns, "-" at `sign` (0 for the longitude, 1 for the latitude) when it is
+// negative, then the minutes right-aligned in five.
+std::string CoordinateColumns(std::string_view degrees, std::string_view minutes, bool negative, size_t sign) {
+  std::string out = RightField(degrees, 4) + RightField(minutes, 5);
+  if (negative) out[sign] = '-';
+  return out;
+}
+
+// The columns of the coordinate the degree and minute texts give: the first form that the
+// reader reads as that coordinate (from the columns it reads, a text in the column left of
+// them not counted): whole degrees and minutes to a tenth as given; the coordinate in
+// whole degrees and minutes to a tenth (8.5 degrees and 30.0 minutes are 9 degrees and 0.0
+// minutes); the texts as given (minutes to a hundredth, ".234" degrees); else the first.
+std::string CoordinateText(std::string_view degrees, std::string_view minutes, size_t sign) {
+  const double value = CoordinateOf(degrees, minutes);
+  const bool negative = HasMinus(degrees);
+  auto readsAsValue = [&](const std::string& columns) {
+    // Nothing in the column left of those read (column 42 of a latitude, the minutes' first).
+    const bool apart = Trim(columns.substr(0, sign)).empty() && columns[4] == ' ';
+    return apart && std::fabs(CoordinateOf(columns.substr(sign, 4 - sign), columns.substr(5)) - value) <= 1e-9;
+  };
+  const std::string layout =
+      CoordinateColumns(FormatFixed(std::fabs(Val(degrees)), 0), FormatFixed(Val(minutes), 1), negative, sign);
+  if (readsAsValue(layout)) return layout;
+  if (std::fabs(value) <= kEastLongitudeHighest) {
+    std::string whole;
+    double wholeMinutes = 0;
+    DegreesAndMinutes(value, whole, wholeMinutes);
+    const bool west = whole.front() == '-';
+    if (const std::string columns =
+            CoordinateColumns(whole.substr(west ? 1 : 0), FormatFixed(wholeMinutes, 1), west, sign);
+        readsAsValue(columns))
+      return columns;
+  }
+  std::string size = Trim(degrees);
+  if (!size.empty() && (size.front() == '-' || size.front() == '+')) size = Trim(size.substr(1));
+  const std::string given = CoordinateColumns(size, Trim(minutes), negative, sign);
+  if (readsAsValue(given)) return given;
+  return layout;
+}
+
+}  // namespace
+
+std::string MakeSiteRecord(const SiteFields& f, const std::string* shown) {
+  // A field whose box still holds what it showed keeps its columns as they stand; a line
+  // left as shown is the line.
+  const std::optional<SiteFields> was = shown ? std::optional(SiteFieldsOf(*shown)) : std::nullopt;
+  auto same = [&](std::string SiteFields::*field) { return was && f.*field == (*was).*field; };
+  auto kept = [&](size_t first, size_t last) { return LeftField(Columns(*shown, first, last), last - first + 1); };
+  const bool sameName = was && Trim(f.name) == was->name, sameSummerTime = was && f.summerTime == was->summerTime;
+  const bool sameLongitude = same(&SiteFields::longitude) && same(&SiteFields::longitudeMinutes);
+  const bool sameLatitude = same(&SiteFields::latitude) && same(&SiteFields::latitudeMinutes);
+  if (sameName && sameLongitude && sameLatitude && same(&SiteFields::altitude) && sameSummerTime &&
+      same(&SiteFields::timeZone))
+    return *shown;
+  std::string record = sameName ? kept(1, 32) : LeftField(Trim(f.name), 32);
+  record += sameLongitude ? kept(33, 41) : CoordinateText(f.longitude, f.longitudeMinutes, 0);
+  record += sameLatitude ? kept(42, 50) : CoordinateText(f.latitude, f.latitudeMinutes, 1);
+  record += same(&SiteFields::altitude) ? kept(51, 56) : RightField(FieldText(f.altitude, 0, 5), 6);
+  record += sameSummerTime ? kept(57, 58) : std::string(" ") + (f.summerTime != 0 ? "1" : "0");
+  record += same(&SiteFields::timeZone) ? kept(59, 63) : RightField(FieldText(f.timeZone, 1, 5), 5);
   return record;
 }
 
@@ -144,14 +212,12 @@ constexpr SiteNumberField kLongitudeDegrees{"longitude degrees", 33, 36, 33, kEa
 constexpr SiteNumberField kLongitudeMinutes{"longitude minutes", 37, 41, 38, 0, 60};
 constexpr SiteNumberField kLatitudeDegrees{"latitude degrees", 42, 45, 43, -90, 90};
 constexpr SiteNumberField kLatitudeMinutes{"latitude minutes", 46, 50, 47, 0, 60};
+constexpr SiteNumberField kHeight{"height", 51, 56, 52, kSiteHeightLow, kSiteHeightHigh};
+constexpr SiteNumberField kTimeOffset{"local time minus UT", 59, 63, 59, -kSiteTimeOffsetLimit, kSiteTimeOffsetLimit};
 constexpr SiteNumberField kSiteNumberFields[] = {
-    kLongitudeDegrees,
-    kLongitudeMinutes,
-    kLatitudeDegrees,
-    kLatitudeMinutes,
-    {"height", 51, 56, 52, kSiteHeightLow, kSiteHeightHigh},
+    kLongitudeDegrees, kLongitudeMinutes, kLatitudeDegrees, kLatitudeMinutes, kHeight,
     {"summer-time", 57, 58, 58, 0, 1},
-    {"local time minus UT", 59, 63, 59, -kSiteTimeOffsetLimit, kSiteTimeOffsetLimit},
+    kTimeOffset,
 };
 // The last column a site line reaches at least: the end of its latitude degrees.
 constexpr size_t kShortestSiteLine = 45;
@@ -222,25 +288,24 @@ std::string LeftOutSitesMessage(const std::vector<std::string>& damaged, bool le
 
 std::string SiteFieldsProblem(const SiteFields& f) {
   if (Trim(f.name).empty()) return "Give the site a name.";
-  // Each number as the record will hold it (rounded to the field's decimals).
+  // Each number as typed, by the ranges the readers take (the record holds the value typed
+  // wherever its columns can).
   const struct {
     const std::string* text;
     const char* what;
-    int decimals;
-    double low, high;
-  } numbers[] = {{&f.longitude, "The degrees of longitude", 0, kEastLongitudeLowest, kEastLongitudeHighest},
-                 {&f.longitudeMinutes, "The minutes of longitude", 1, 0, 59.9},
-                 {&f.latitude, "The degrees of latitude", 0, -kSiteLatitudeLimit, kSiteLatitudeLimit},
-                 {&f.latitudeMinutes, "The minutes of latitude", 1, 0, 59.9},
-                 {&f.altitude, "The altitude", 0, kSiteHeightLow, kSiteHeightHigh},
-                 {&f.timeZone, "Local time - UT", 1, -kSiteTimeOffsetLimit, kSiteTimeOffsetLimit}};
+    const SiteNumberField& field;
+  } numbers[] = {{&f.longitude, "The degrees of longitude", kLongitudeDegrees},
+                 {&f.longitudeMinutes, "The minutes of longitude", kLongitudeMinutes},
+                 {&f.latitude, "The degrees of latitude", kLatitudeDegrees},
+                 {&f.latitudeMinutes, "The minutes of latitude", kLatitudeMinutes},
+                 {&f.altitude, "The altitude", kHeight},
+                 {&f.timeZone, "Local time - UT", kTimeOffset}};
   auto range = [](double low, double high) {
     return " must lie from " + ShortNumberText(low) + " to " + ShortNumberText(high) + ".";
   };
   for (const auto& n : numbers) {
     if (!Trim(*n.text).empty() && !ReadsAsNumber(*n.text)) return std::string(n.what) + " must be a number.";
-    const double v = Val(FormatFixed(Val(*n.text), n.decimals));
-    if (v < n.low || v > n.high) return n.what + range(n.low, n.high);
+    if (!NumberFieldIn(WithoutBlanks(*n.text), n.field.lo, n.field.hi)) return n.what + range(n.field.lo, n.field.hi);
   }
   // The coordinates with their minutes.
   for (const auto& [degrees, minutes, which, what] :
@@ -253,16 +318,12 @@ std::string SiteFieldsProblem(const SiteFields& f) {
   return "";
 }
 
-std::string SiteReformatProblem(std::string_view record) {
-  if (HasMinus(Columns(record, 37, 41)) || HasMinus(Columns(record, 46, 50)))
-    return "A minute of arc carries a sign; the sign of a coordinate belongs to its degrees.";
-  if (std::string problem = SiteFieldsProblem(SiteFieldsOf(record)); !problem.empty()) return problem;
-  const SiteValues before = DecodeSiteRecord(record), after = DecodeSiteRecord(MakeSiteRecord(SiteFieldsOf(record)));
-  constexpr double kRounding = 0.05 / 60 + 1e-9;  // half a tenth of an arcminute, in degrees
-  if (std::fabs(before.longitude - after.longitude) > kRounding || std::fabs(before.latitude - after.latitude) > kRounding)
-    return "Its degrees hold a fraction: the new form would move the site from longitude " +
-           FormatFixed(before.longitude, 4) + " latitude " + FormatFixed(before.latitude, 4) + " to " +
-           FormatFixed(after.longitude, 4) + " " + FormatFixed(after.latitude, 4) + ".";
+std::string SiteReformatProblem(std::string_view record, std::string_view where) {
+  // A line the readers leave out stays as it stands, for the user to correct; so does one
+  // without a name.
+  if (std::string problem = SiteRecordProblem(record, where); !problem.empty()) return problem;
+  if (std::string problem = SiteFieldsProblem(SiteFieldsOf(record)); !problem.empty())
+    return std::string(where) + ": " + problem;
   return "";
 }
 

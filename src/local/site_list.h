@@ -57,12 +57,20 @@ struct SiteFields {
   std::string altitude;          // columns 52-56
   std::string timeZone;          // columns 59-63
   int summerTime = 0;            // value of column 58
+  bool operator==(const SiteFields&) const = default;
 };
 SiteFields SiteFieldsOf(std::string_view record);
 
 // The 63-column record of the fields: numbers read with the leading-number parser, the
-// degrees as absolute values, "-" in columns 33 / 43 when the degree text holds "-".
-std::string MakeSiteRecord(const SiteFields& fields);
+// degrees as absolute values, "-" in columns 33 / 43 when the degree text holds "-". Each
+// value is written as the layout writes it (whole degrees, minutes and local time minus UT
+// to a tenth, whole metres) when that is the value; else with the same value wherever the
+// columns can hold it: a coordinate in whole degrees and minutes to a tenth (8.5 degrees
+// and 30.0 minutes as 9 degrees and 0.0 minutes), a height of 123.7 m and a local time minus
+// UT of 5.75 hours as they are. With `shown`, the line the fields were filled from, a field
+// that still holds what the line showed keeps its columns as they stand, and a line left
+// as shown is the line itself.
+std::string MakeSiteRecord(const SiteFields& fields, const std::string* shown = nullptr);
 // The record of a site in numbers (degrees and minutes to a tenth of an arcminute); ""
 // for a site no record can hold (checked before rounding): a longitude outside -180 to 360 or a
 // latitude beyond +-90 degrees, a height outside -9999 to 99999 m, a local time minus UT
@@ -72,7 +80,7 @@ std::string EncodeSiteRecord(const SiteValues& site);
 // What is wrong with the numbers of a site line (63-column layout), or "" when every
 // numeric field is blank (0) or one number within what it can mean, checked as written
 // (blanks inside a field, as in "-  5", belong to the layout): the degrees of longitude
-// -180 to 360 and of latitude -90 to 90, their minutes 0 to below 60 (the sign belongs to
+// -180 to 360 and of latitude -90 to 90, their minutes 0 to 60 (the sign belongs to
 // the degrees), the coordinates within -180 to 360 and +-90 degrees, the height -9999 to 99999
 // metres, the summer-time mark 0 or 1, local time minus UT -24 to 24 hours. A field whose
 // text runs into the column left of the columns read is damaged too (it would be read
@@ -96,14 +104,13 @@ bool ReadSites(const std::filesystem::path& path, SiteListSites& list, std::stri
 // many more), "" when none was; with `leftOut` false, that they are kept as they stand
 // (the editor, where the user corrects them).
 std::string LeftOutSitesMessage(const std::vector<std::string>& damaged, bool leftOut = true);
-// What is wrong with the fields for a record, or "" when they make a valid site.
+// What is wrong with the fields for a record, or "" when they make a valid site: a blank
+// name, or a number outside the range the readers take (SiteRecordProblem's).
 std::string SiteFieldsProblem(const SiteFields& fields);
-// Why "Reformat all sites" leaves a record as it stands, or "" when its 63-column form
-// (MakeSiteRecord of its fields) is the same site: a "-" in the minutes of a coordinate
-// (the sign belongs to the degrees; such a minute is read one way here and another there),
-// fields the editor refuses (SiteFieldsProblem), or a form that moves the site by more
-// than the rounding of its minutes (degrees with a fraction).
-std::string SiteReformatProblem(std::string_view record);
+// Why "Reformat all sites" leaves a record as it stands, or "" when it is rewritten in the
+// 63-column form (MakeSiteRecord of its fields, every value the same): a line the readers
+// leave out (SiteRecordProblem, with `where`), or one without a name.
+std::string SiteReformatProblem(std::string_view record, std::string_view where);
 // What is wrong with a coordinate typed in decimal degrees, or "" when it is one number
 // from -180 to 360 (longitude) or -90 to 90 (latitude): the site check of every window
 // (SiteCoordinateFault), a blank refused.

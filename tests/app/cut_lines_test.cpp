@@ -161,7 +161,7 @@ TEST(CutLines, SiteLines) {
       const std::string problem = SiteRecordProblem(line, "MultiLoc.cut, line 1");
       DecodeSiteRecord(line);
       SiteFieldsOf(line);
-      SiteReformatProblem(line);
+      SiteReformatProblem(line, "MultiLoc.cut, line 1");
       SiteLineWhere("MultiLoc.cut", 1, line);
       std::vector<std::string> sorted{line, lines[0], line};
       SortSites(sorted, true);

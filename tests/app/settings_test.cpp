@@ -62,6 +62,13 @@ TEST(Settings, LongValuesAreCutTo126Characters) {
   for (int i = 0; i < 130; ++i) v += static_cast<char>('a' + i % 26);
   PutINIValue("Addresses", "Address", v);
   EXPECT_EQ(GetINIValue("Addresses", "Address"), v.substr(0, 126));
+  // The file holds one byte a letter: the cut falls at the 126th byte whatever the bytes
+  // around it are, Latin-1 letters (0x80-0xFF) included.
+  for (const std::string tail : {"47\xB0", "4\xB0" "7", "\xE9\xE9\xE9", "\xC3\xA9\xA9"}) {
+    const std::string latin1 = std::string(123, 'x') + tail + "\xB0 and more";
+    PutINIValue("Addresses", "Place", latin1);
+    EXPECT_EQ(GetINIValue("Addresses", "Place"), latin1.substr(0, 126)) << tail;
+  }
 }
 
 TEST(Settings, NumericKeysReadAsTheirDecimalText) {

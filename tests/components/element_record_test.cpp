@@ -332,7 +332,78 @@ TEST(ElementFile, LineEndsChangedByACheckout) {
   std::string error;
   EXPECT_FALSE(ReadElementFile(path, records, &error));
   EXPECT_EQ(error, "The element file " + DisplayName(path) +
-                       " is damaged: its length (389 bytes) is not a whole number of 129-byte records.");
+                       " is damaged: its length (389 bytes) is not a whole number of 129-byte records.\n"
+                       "Its records end in CR LF: their one-byte line ends (CR or LF) were changed into two, as a "
+                       "version-control checkout or a text editor changes line ends. Restore the file as it was "
+                       "written (or rebuild it) and keep such tools from changing its line ends.");
+  // Every reader says so: the search and the pickers, the editor, the record look-ups. A
+  // file of 128 such records (130 x 128 bytes, which is 129 x 128 + 128) is no file whose
+  // last line end is missing.
+  EXPECT_EQ(CheckElementFile(path), error);
+  EXPECT_FALSE(ReadSoundElementFile(path, records, &error));
+  EXPECT_NE(error.find("CR LF"), std::string::npos) << error;
+  std::string many;
+  for (int i = 0; i < 128; ++i) many += CeresLine('\n');
+  folder.Write("asteroid/UserAsteroid.dat", replaced(many, "\n", "\r\n"));
+  ElementFile f;
+  EXPECT_FALSE(f.Open(path));
+  EXPECT_NE(f.error().find("(16640 bytes)"), std::string::npos) << f.error();
+  EXPECT_NE(f.error().find("CR LF"), std::string::npos) << f.error();
+  // A length that is wrong for another reason says nothing of line ends.
+  folder.Write("asteroid/UserAsteroid.dat", CeresLine() + "12345");
+  EXPECT_EQ(CheckElementFile(path).find("CR LF"), std::string::npos);
+}
+
+// A text editor saves a file without the line end of its last line: the last record lacks
+// only its line end (the sample user file of six records in 773 bytes). Every record is
+// read, the last as if its line end were there (the line end of the record before it), by
+// the search and the pickers, the editor and the look-ups of one record; a record written
+// after it starts where a record starts.
+TEST(ElementFile, ALastRecordWithoutItsLineEndIsRead) {
+  TempProgramFolder folder;
+  const std::string whole = ReadFile(SampleData("asteroid/UserAsteroid.dat")).value_or("");
+  ASSERT_EQ(whole.size(), 6 * kElementRecordLength);
+  const fs::path path = folder.Write("asteroid/UserAsteroid.dat", whole.substr(0, whole.size() - 1));
+  std::vector<ElementRecord> sound, all;
+  std::string error;
+  ASSERT_TRUE(ReadSoundElementFile(path, sound, &error)) << error;
+  ASSERT_TRUE(ReadElementFile(path, all, &error)) << error;
+  EXPECT_EQ(CheckElementFile(path), "");
+  ASSERT_EQ(all.size(), 6u);
+  std::string bytes;
+  for (const ElementRecord& r : all) bytes += r.ToBytes();
+  EXPECT_EQ(bytes, whole);
+  EXPECT_EQ(sound.size(), 6u);
+  ElementFile f;
+  ASSERT_TRUE(f.Open(path)) << f.error();
+  EXPECT_EQ(f.Count(), 6);
+  ASSERT_TRUE(f.Read(6));
+  EXPECT_EQ(f.Read(6)->ToBytes(), whole.substr(5 * kElementRecordLength));
+  EXPECT_FALSE(f.Read(7));
+  f.Close();
+
+  // An append writes the last record whole first; replacing the last record makes it whole.
+  ASSERT_TRUE(f.Open(path, true)) << f.error();
+  ASSERT_TRUE(f.Write(7, ElementRecord::FromBytes(CeresLine())));
+  EXPECT_EQ(f.Count(), 7);
+  f.Close();
+  EXPECT_EQ(ReadFile(path).value_or(""), whole + CeresLine());
+  folder.Write("asteroid/UserAsteroid.dat", whole.substr(0, whole.size() - 1));
+  ASSERT_TRUE(f.Open(path, true)) << f.error();
+  ASSERT_TRUE(f.Write(6, all[5]));
+  EXPECT_EQ(f.Count(), 6);
+  f.Close();
+  EXPECT_EQ(ReadFile(path).value_or(""), whole);
+
+  // One record alone without its line end reads with LF, the rebuilds' line end; a file cut
+  // by more than a line end stays damaged.
+  folder.Write("asteroid/UserAsteroid.dat", CeresLine('\r').substr(0, kElementRecordLength - 1));
+  ASSERT_TRUE(ReadElementFile(path, all, &error)) << error;
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].ToBytes(), CeresLine('\n'));
+  folder.Write("asteroid/UserAsteroid.dat", whole.substr(0, whole.size() - 2));
+  EXPECT_FALSE(ReadElementFile(path, all, &error));
+  EXPECT_NE(error.find("(772 bytes)"), std::string::npos) << error;
 }
 
 TEST(ElementFile, WholeFileWriteKeepsTheOldFileWhenItCannotWrite) {

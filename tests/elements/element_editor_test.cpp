@@ -345,6 +345,19 @@ TEST(ElementUpdate, DamagedNumbersAreNamed) {
       {"! Orbital elements of\n99942\n" + kep + "\n MAG       abc    0.150\n MJD 59800 TDT\n",
        "the magnitude H field holds \"abc\", which is not a number."},
       {"! Orbital elements of\n99942\n" + kep + "\n MAG       0.000    0.000\n MJD 59800 TDT\n", ""},
+      // A line cut short, or with an element left blank: the element is missing, never 0.
+      {"! Orbital elements of\n704\n" + kep.substr(0, 41) + "\n MJD 59800 TDT\n",
+       "the inclination field holds \"\", which is missing: the \" KEP\" line ends at column 41, before columns "
+       "46-59."},
+      {"! Orbital elements of\n704\n" + kep.substr(0, 98) + "\n MJD 59800 TDT\n",
+       "the mean anomaly field holds \"\", which is missing: the \" KEP\" line ends at column 95, before columns "
+       "100-113."},
+      {"! Orbital elements of\n704\n" + std::string(kep).replace(63, 14, std::string(14, ' ')) +
+           "\n MJD 59800 TDT\n",
+       "the ascending node field holds \"\", which is blank in the \" KEP\" line."},
+      {"! Orbital elements of\n704\n KEP\n MJD 59800 TDT\n",
+       "the semi-major axis field holds \"\", which is missing: the \" KEP\" line ends at column 4, before columns "
+       "7-20."},
   };
   // The whole columns, not the ten characters the fields keep: letters after them.
   cases[0].text = "! Orbital elements of\n704\n" + std::string(kep).replace(27, 14, "0.15579263xyz ") +

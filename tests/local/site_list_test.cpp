@@ -222,7 +222,10 @@ TEST(SiteRecord, EditorFieldsAndTheirCheck) {
       {[](SiteFields& x) { x.longitude = "-180"; x.longitudeMinutes = "30"; }, "The longitude must lie from -180 to 360."},
       {[](SiteFields& x) { x.longitude = "360"; x.longitudeMinutes = "0.1"; }, "The longitude must lie from -180 to 360."},
       {[](SiteFields& x) { x.latitude = "90"; x.latitudeMinutes = "30"; }, "The latitude must lie from -90 to 90."},
-      {[](SiteFields& x) { x.latitudeMinutes = "59.96"; }, "The minutes of latitude must lie from 0 to 59.9."},
+      {[](SiteFields& x) { x.latitudeMinutes = "60.04"; }, "The minutes of latitude must lie from 0 to 60."},
+      {[](SiteFields& x) { x.longitudeMinutes = "-1"; }, "The minutes of longitude must lie from 0 to 60."},
+      {[](SiteFields& x) { x.timeZone = "24.04"; }, "Local time - UT must lie from -24 to 24."},
+      {[](SiteFields& x) { x.altitude = "-9999.5"; }, "The altitude must lie from -9999 to 99999."},
       {[](SiteFields& x) { x.latitude = "9x"; }, "The degrees of latitude must be a number."},
       {[](SiteFields& x) { x.altitude = "123456"; }, "The altitude must lie from -9999 to 99999."},
       {[](SiteFields& x) { x.timeZone = "-25"; }, "Local time - UT must lie from -24 to 24."},
@@ -232,6 +235,13 @@ TEST(SiteRecord, EditorFieldsAndTheirCheck) {
     c.change(x);
     EXPECT_EQ(SiteFieldsProblem(x), c.problem);
   }
+  // The readers take minutes of 60.0 (a minute of 59.96 written to a tenth): so does the editor.
+  for (const char* minutes : {"60.0", "60", "59.96"}) {
+    SiteFields x = f;
+    x.latitudeMinutes = minutes;
+    EXPECT_EQ(SiteFieldsProblem(x), "") << minutes;
+    EXPECT_EQ(SiteRecordProblem(MakeSiteRecord(x), "here"), "") << minutes;
+  }
   // East of 180, as typed (150 W).
   SiteFields east = f;
   east.longitude = "210";
@@ -239,32 +249,101 @@ TEST(SiteRecord, EditorFieldsAndTheirCheck) {
   EXPECT_EQ(MakeSiteRecord(east).substr(32, 9), " 210 30.0");
 }
 
-TEST(SiteRecord, ReformatLeavesLinesItWouldChange) {
+// What the readers take of a line, the editor writes back with the same values: a line
+// left as shown (Edit, OK) is the line as it stands; a line rewritten, by "Reformat all
+// sites" or because one box was changed, keeps every other value wherever its columns can
+// hold it (degrees with a fraction or with blanks inside, local time minus UT 5.75, a
+// height of 123.7 m); reader and editor take one range (minutes of 60.0).
+TEST(SiteRecord, WhatTheReaderTakesTheEditorWritesBack) {
   const std::string name = LeftField("Site", 32);
   const std::string rest = "  50 30.0   100 0  1.0";  // latitude, altitude, summer time, local time
   struct {
     const char* what;
-    std::string record;
-    const char* problem;  // the start of it; "" when the line may be reformatted
+    std::string line;
+    std::string reformatted;  // the layout's form of the same site
   } cases[] = {
-      {"minutes in a loose form", name + "  10    5" + rest, ""},
-      {"canonical", EncodeSiteRecord({"Site", -9.9, -50.5, 100, false, 1}), ""},
-      // 9 deg 55' read here, but the sign is no part of a minute field.
-      {"signed minutes under the point", name + "  10 -5.0" + rest, "A minute of arc carries a sign"},
-      // The "-" stands in the column before the read minutes: 10 deg 15' read, -15' meant.
-      {"signed minutes in the first column", name + "  10-15.0" + rest, "A minute of arc carries a sign"},
-      {"signed minutes of latitude", name + "  10  5.0  50 -5.0   100 0  1.0", "A minute of arc carries a sign"},
-      {"degrees with a fraction", name + "10.6  5.0" + rest, "Its degrees hold a fraction"},
-      {"longitude east of 180", name + " 190  5.0" + rest, ""},
-      {"longitude beyond 360", name + " 365  5.0" + rest, "The degrees of longitude must lie"},
-      {"no name", std::string(32, ' ') + "  10  5.0" + rest, "Give the site a name."},
+      {"canonical", kPerth, kPerth},
+      {"minutes in a loose form", name + "  10    5" + rest, name + "  10  5.0" + rest},
+      // 8.5 degrees and 30.0 minutes are 9.0 degrees, not 9 degrees 30 minutes (38 km east).
+      {"degrees with a fraction", name + " 8.5 30.0" + rest, name + "   9  0.0" + rest},
+      {"west degrees with a fraction", name + "-8.5 30.0" + rest, name + "-  9  0.0" + rest},
+      {"south degrees with a fraction", name + "  10  5.0 -.5 30.0   100 0  1.0",
+       name + "  10  5.0 - 1  0.0   100 0  1.0"},
+      {"blanks inside the degrees (0.94)", name + ".9 4 30.0" + rest, name + "   1 26.4" + rest},
+      {"degrees finer than a tenth of a minute", name + ".234  0.0" + rest, name + ".234  0.0" + rest},
+      {"minutes to a hundredth", name + "  10 4.04" + rest, name + "  10 4.04" + rest},
+      {"minutes of 60.0", name + "  10 60.0" + rest, name + "  10 60.0" + rest},
+      {"UT+5:45", kPerth.substr(0, 58) + " 5.75", kPerth.substr(0, 58) + " 5.75"},
+      {"UT-9:30", kPerth.substr(0, 58) + " -9.5", kPerth.substr(0, 58) + " -9.5"},
+      {"height with a decimal", kPerth.substr(0, 50) + " 123.7" + kPerth.substr(56),
+       kPerth.substr(0, 50) + " 123.7" + kPerth.substr(56)},
+      {"height with an exponent", kPerth.substr(0, 50) + "   1e3" + kPerth.substr(56),
+       kPerth.substr(0, 50) + "  1000" + kPerth.substr(56)},
+      {"trimmed by a text editor", name + "  10  5.0  50 30.0", name + "  10  5.0  50 30.0     0 0  0.0"},
+      {"longitude east of 180", name + " 190  5.0" + rest, name + " 190  5.0" + rest},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string problem = SiteReformatProblem(c.record);
-    EXPECT_EQ(problem.rfind(c.problem, 0), 0u) << problem;
-    EXPECT_EQ(problem.empty(), *c.problem == 0) << problem;
+    ASSERT_EQ(SiteRecordProblem(c.line, "here"), "");
+    const SiteFields fields = SiteFieldsOf(c.line);
+    EXPECT_EQ(SiteFieldsProblem(fields), "");
+    // Edit, OK: the line as it stands.
+    EXPECT_EQ(MakeSiteRecord(fields, &c.line), c.line);
+    // Reformat: the same site.
+    EXPECT_EQ(SiteReformatProblem(c.line, "here"), "");
+    const std::string record = MakeSiteRecord(fields);
+    EXPECT_EQ(record, c.reformatted);
+    EXPECT_EQ(SiteRecordProblem(record, "here"), "");
+    const SiteValues before = DecodeSiteRecord(c.line), after = DecodeSiteRecord(record);
+    EXPECT_NEAR(after.longitude, before.longitude, 1e-9);
+    EXPECT_NEAR(after.latitude, before.latitude, 1e-9);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(after.localMinusUT, before.localMinusUT);
+    // Another box changed: the fields left alone keep their columns.
+    SiteFields renamed = fields;
+    renamed.name = "Renamed";
+    EXPECT_EQ(MakeSiteRecord(renamed, &c.line), LeftField("Renamed", 32) + LeftField(c.line, 63).substr(32));
   }
+  // Typed values: written as the layout writes them where that is the value, else with the
+  // value typed.
+  const struct {
+    SiteFields typed;
+    std::string record;
+  } typed[] = {
+      {{"Kathmandu", "85", "19.2", "27", "42.6", "1337", "5.75", 0},
+       LeftField("Kathmandu", 32) + "  85 19.2  27 42.6  1337 0 5.75"},
+      {{"Fraction", "8.5", "30", "-2.5", "0", "123.7", "1", 1},
+       LeftField("Fraction", 32) + "   9  0.0 - 2 30.0 123.7 1  1.0"},
+      // Values no column can hold are rounded as the layout writes them.
+      {{"Rounded", "10", "30.26", "50", "0.04", "12345.67", "-23.96", 0},
+       LeftField("Rounded", 32) + "  10 30.3  50 0.04 12346 0-24.0"},
+  };
+  for (const auto& t : typed) {
+    EXPECT_EQ(SiteFieldsProblem(t.typed), "") << t.typed.name;
+    EXPECT_EQ(MakeSiteRecord(t.typed), t.record) << t.typed.name;
+  }
+}
+
+// "Reformat all sites" leaves a line the readers leave out as it stands, and one without a name.
+TEST(SiteRecord, ReformatLeavesDamagedLinesAsTheyStand) {
+  const std::string name = LeftField("Site", 32);
+  const std::string rest = "  50 30.0   100 0  1.0";
+  struct {
+    const char* what;
+    std::string record;
+    const char* problem;
+  } cases[] = {
+      // 9 deg 55' read here, but the sign is no part of a minute field.
+      {"signed minutes under the point", name + "  10 -5.0" + rest,
+       "here: the longitude minutes field holds \" -5.0\", which lies outside 0 to 60."},
+      // The "-" stands in the column before the read minutes: 10 deg 15' read, -15' meant.
+      {"signed minutes in the first column", name + "  10-15.0" + rest,
+       "here: the longitude minutes field holds \"-15.0\", which lies outside 0 to 60."},
+      {"longitude beyond 360", name + " 365  5.0" + rest,
+       "here: the longitude degrees field holds \" 365\", which lies outside -180 to 360."},
+      {"no name", std::string(32, ' ') + "  10  5.0" + rest, "here: Give the site a name."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SiteReformatProblem(c.record, "here"), c.problem) << c.what;
 }
 
 TEST(SiteRecord, CoordinatesTypedInDegrees) {

@@ -1,7 +1,7 @@
 // The site-list editor's round trip (MultiLoc.*): the list opened and saved with no change
 // reads back as the same lines; a line edited and confirmed with no change (its fields into
-// the boxes and back) is a line the readers accept, and so is every line "Reformat all
-// sites" rewrites, at the same place. A difference stops the run.
+// the boxes and back) is the line as it stands; every line "Reformat all sites" rewrites is
+// a line the readers accept, with every value the same. A difference stops the run.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,16 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ReadSiteList(path, again, &error) || again != lines) std::abort();
   for (const std::string& line : lines) {
     if (line.find_first_of("\r\n") != std::string::npos) std::abort();
-    // Edit, OK: the boxes hold the fields' columns; the record made of them.
+    // Edit, OK: the boxes hold the fields' columns; the line left as shown is the line.
     const SiteFields fields = SiteFieldsOf(line);
+    if (MakeSiteRecord(fields, &line) != line) std::abort();
     if (SiteFieldsProblem(fields).empty() && !SiteRecordProblem(MakeSiteRecord(fields), "").empty()) std::abort();
-    // Reformat all sites: only a line whose new form is the same site is rewritten.
-    if (!Trim(line).empty() && SiteReformatProblem(line).empty()) {
+    // Reformat all sites: a line the readers take is rewritten as the same site.
+    if (!Trim(line).empty() && SiteReformatProblem(line, "").empty()) {
       const std::string record = MakeSiteRecord(fields);
       if (!SiteRecordProblem(record, "").empty()) std::abort();
       const SiteValues before = DecodeSiteRecord(line), after = DecodeSiteRecord(record);
-      if (!(std::fabs(before.longitude - after.longitude) <= 0.05 / 60 + 1e-9) ||
-          !(std::fabs(before.latitude - after.latitude) <= 0.05 / 60 + 1e-9))
+      if (!(std::fabs(before.longitude - after.longitude) <= 1e-9) ||
+          !(std::fabs(before.latitude - after.latitude) <= 1e-9) || before.height != after.height ||
+          before.localMinusUT != after.localMinusUT || before.summerTime != after.summerTime)
         std::abort();
     }
   }

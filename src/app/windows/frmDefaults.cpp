@@ -30,6 +30,7 @@
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/unsaved_work.h"
 #include "search/planet_search.h"
 
 namespace tarven {
@@ -589,7 +590,12 @@ std::vector<IniEntry> frmDefaults::Entries() const {
   return entries;
 }
 
-void frmDefaults::mnuExit_Click() { done(QDialog::Rejected); }
+void frmDefaults::mnuExit_Click() {
+  // What was typed and not saved is not dropped without a question.
+  if (MayDropChanges(Entries() != shown_)) done(QDialog::Rejected);
+}
+
+void frmDefaults::reject() { mnuExit_Click(); }
 
 // ---- Drive and folder lists ---------------------------------------------------------------
 

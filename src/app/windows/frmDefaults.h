@@ -120,6 +120,8 @@ class frmDefaults : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The window system's close: as Exit.
+  void reject() override;
 
  private:
   void Form_Load();

@@ -23,6 +23,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/unsaved_work.h"
 
 namespace tarven {
 
@@ -305,6 +306,8 @@ void frmDeltaT::lstDTA_Click() { ShowSelectedDTA(); }
 
 void frmDeltaT::StartEditing(Side side, Mode mode) {
   mode_ = mode;
+  editedFrame_ = side == Side::DT ? fraEditDT : fraEditDTA;
+  typedFrom_ = BoxesState(editedFrame_);
   lstDT->setEnabled(false);
   lstDTA->setEnabled(false);
   for (QPushButton* b : {cmdAddDT, cmdEditDT, cmdDeleteDT, cmdAddDTA, cmdEditDTA, cmdDeleteDTA}) b->hide();
@@ -470,13 +473,12 @@ void frmDeltaT::mnuSave_Click() {
 
 void frmDeltaT::mnuHelp_Click() { ShowHelp(kHelpTopic); }
 
+bool frmDeltaT::Unsaved() const {
+  return !saved_ || (mode_ != Mode::None && BoxesState(editedFrame_) != typedFrom_);
+}
+
 void frmDeltaT::mnuExit_Click() {
-  if (!saved_) {
-    Answer a = Prompts().Question(
-        "You have changed data, and it has not been saved.\nDo you wish to exit without saving?", "",
-        Icon::Question, Buttons::YesNo, Answer::No);
-    if (a != Answer::Yes) return;
-  }
+  if (!MayDropChanges(Unsaved())) return;
   exitConfirmed_ = true;
   done(QDialog::Accepted);
 }
@@ -487,7 +489,7 @@ void frmDeltaT::reject() {
 }
 
 void frmDeltaT::closeEvent(QCloseEvent* event) {
-  if (exitConfirmed_ || saved_) {
+  if (exitConfirmed_ || !Unsaved()) {
     event->accept();
     return;
   }

@@ -4,6 +4,7 @@
 // which the positional astronomy component takes Delta T. Modal, opened from the main
 // window's menu.
 #include <QDialog>
+#include <QStringList>
 
 class QAction;
 class QGroupBox;
@@ -91,9 +92,16 @@ class frmDeltaT : public QDialog {
   // False, with a message, when Add would give the list a second line of `year`.
   bool YearIsNew(QListWidget* list, const std::string& year, const char* side);
 
+  // True when a table was changed and not saved, or an entry being added or edited holds
+  // what was typed since its editing began (not yet confirmed with OK).
+  bool Unsaved() const;
+
   bool saved_ = true;
   Mode mode_ = Mode::None;
   bool exitConfirmed_ = false;
+  // The entry frame being edited and its boxes when the editing began.
+  QGroupBox* editedFrame_ = nullptr;
+  QStringList typedFrom_;
 };
 
 }  // namespace tarven

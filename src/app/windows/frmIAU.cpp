@@ -22,6 +22,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/unsaved_work.h"
 
 namespace tarven {
 
@@ -192,6 +193,7 @@ void frmIAU::lstIAU_Click() {
 void frmIAU::lstIAU_DblClick() {
   if (!lstIAU->currentItem()) return;
   SetEditing(true);
+  typedFrom_ = BoxesState(fraEdit);
 }
 
 void frmIAU::cmdConvert_Click() {
@@ -262,10 +264,21 @@ void frmIAU::cmdSave_Click() {
   done(QDialog::Accepted);
 }
 
-void frmIAU::cmdExit_Click() { done(QDialog::Rejected); }
+bool frmIAU::Unsaved() const {
+  if (editing_ && BoxesState(fraEdit) != typedFrom_) return true;
+  for (int k = 0; k < kObservatoryCodes && k < lstIAU->count(); ++k)
+    if (Latin1Text(lstIAU->item(k)->text()) != ObservatoryListLine(k, loaded_[k])) return true;
+  return false;
+}
+
+void frmIAU::cmdExit_Click() {
+  if (MayDropChanges(Unsaved())) done(QDialog::Rejected);
+}
+
+void frmIAU::reject() { cmdExit_Click(); }
 
 // Escape does not close the window: only its two buttons do (a close asked for by the
-// program, at shutdown, is an exit without saving).
+// window system, or the program at shutdown, is an exit, which asks about changes).
 void frmIAU::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     event->accept();

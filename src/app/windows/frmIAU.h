@@ -1,9 +1,10 @@
 #pragma once
 // The editor of the observatory-code file: lists the 1000 codes, lets the user change one
 // code's longitude and geocentric constants (typed, or converted from a geodetic
-// longitude, latitude and elevation) and saves the whole file. Modal; it closes only
-// through its two buttons, and each opening reads the file anew.
+// longitude, latitude and elevation) and saves the whole file. Modal; it closes through its
+// two buttons (or the window system's close, as Exit), and each opening reads the file anew.
 #include <QDialog>
+#include <QStringList>
 
 #include "app/observatory_codes.h"
 
@@ -59,14 +60,21 @@ class frmIAU : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // The window system's close: as Exit, also while a line is edited.
+  void reject() override;
 
  private:
   // Puts the heading's text where the list draws the text of its lines.
   void AlignHeading();
   void Form_Load();
   void SetEditing(bool editing);
+  // True when a line differs from what the file held at opening, or the line being edited
+  // holds what was typed since its editing began.
+  bool Unsaved() const;
 
   bool editing_ = false;
+  // The boxes when the editing of a line began.
+  QStringList typedFrom_;
   // The records as read on opening: a line left as it was made from its record saves that
   // record as it stood (ObservatoryRecordToSave).
   ObservatoryTable loaded_{};

@@ -23,6 +23,7 @@
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/unsaved_work.h"
 
 namespace tarven {
 
@@ -310,13 +311,19 @@ void frmAsteroids::cmdEdit_Click() {
   }
   SetMode(Mode::Editing);
   DecodeRecord(lstAsteroids->currentRow() + 1);
+  typedFrom_ = BoxesState(fraEdit);
   txtName->setFocus();
 }
 
 void frmAsteroids::cmdAdd_Click() {
   SetMode(Mode::Adding);
   txtQ->clear();
+  typedFrom_ = BoxesState(fraEdit);
   txtName->setFocus();
+}
+
+bool frmAsteroids::TypedWork() const {
+  return (mode_ == Mode::Editing || mode_ == Mode::Adding) && BoxesState(fraEdit) != typedFrom_;
 }
 
 void frmAsteroids::cmdCancel_Click() { SetMode(Mode::Browsing); }
@@ -443,6 +450,10 @@ void frmAsteroids::cmdImportUpdate_Click() {
 }
 
 void frmAsteroids::cmdExit_Click() { done(QDialog::Accepted); }
+
+void frmAsteroids::reject() {
+  if (MayDropChanges(TypedWork())) QDialog::reject();
+}
 
 // ---- Keys --------------------------------------------------------------------------------
 

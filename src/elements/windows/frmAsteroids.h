@@ -6,6 +6,7 @@
 // and the window caption and the caption of fraControl after.
 #include <QDialog>
 #include <QSize>
+#include <QStringList>
 #include <optional>
 #include <string>
 
@@ -88,6 +89,9 @@ class frmAsteroids : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Escape and the close box: an object being edited or added whose boxes were typed in is
+  // not dropped without a question.
+  void reject() override;
 
  private:
   // Loads the list from the file and selects `select` (from 1; the first entry when 0).
@@ -99,12 +103,16 @@ class frmAsteroids : public QDialog {
   ElementBoxes Boxes() const;
   void ShowBoxes(const ElementBoxes& boxes);
   void Report(const ElementFileChange& change);
+  // True while an object is edited or added and its boxes hold what was typed since.
+  bool TypedWork() const;
 
   std::string file_;
   // The record the boxes were last filled from.
   std::optional<ElementRecord> shown_;
   int64_t count_ = 0;
   Mode mode_ = Mode::Browsing;
+  // The boxes when the editing or adding began.
+  QStringList typedFrom_;
   // The window's size when a marking mode began: the window may grow for the marking list
   // and takes this size again when the mode ends.
   QSize sizeBeforeMarking_;

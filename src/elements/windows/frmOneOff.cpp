@@ -21,6 +21,7 @@
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/unsaved_work.h"
 
 namespace tarven {
 
@@ -163,6 +164,7 @@ void frmOneOff::Form_Load() {
   }
   Project().AbortRequested = false;
   lstSpecial->clear();
+  typedFrom_ = BoxesState(fraEdit);
   const fs::path file = ResolvePath(kOneOffFile);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return;  // an empty list, not yet saved
@@ -190,6 +192,7 @@ void frmOneOff::Decode() {
   const std::string* texts[] = {&b.Identifier, &b.RH, &b.RM, &b.RS, &b.MuRA, &b.DD,
                                 &b.DM,         &b.DS, &b.MuDec, &b.Parallax, &b.Mv, &b.Mp};
   for (size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(QLatin1Text(*texts[i]));
+  typedFrom_ = BoxesState(fraEdit);
 }
 
 OneOffBoxes frmOneOff::Boxes() const {
@@ -240,6 +243,7 @@ void frmOneOff::cmdOK_Click() {
   const auto pos = OneOffInsertPosition(Lines(), line);
   lstSpecial->insertItem(static_cast<int>(pos), QLatin1Text(line));
   saved_ = false;
+  typedFrom_ = BoxesState(fraEdit);
 }
 
 void frmOneOff::cmdReplace_Click() {
@@ -256,6 +260,7 @@ void frmOneOff::cmdReplace_Click() {
   }
   item->setText(QLatin1Text(Encode()));
   saved_ = false;
+  typedFrom_ = BoxesState(fraEdit);
 }
 
 void frmOneOff::cmdDelete_Click() {
@@ -285,7 +290,8 @@ void frmOneOff::mnuSave_Click() {
 void frmOneOff::mnuHelp_Click() { ShowHelp(HelpTopic(this)); }
 
 void frmOneOff::mnuExit_Click() {
-  if (!saved_ &&
+  // A star typed into the boxes and not yet added or replaced counts as a change too.
+  if ((!saved_ || BoxesState(fraEdit) != typedFrom_) &&
       Prompts().Question("Changes to star data have not been saved.\nDo you want to exit without saving?", "",
                          Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes)
     return;

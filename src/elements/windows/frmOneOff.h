@@ -3,6 +3,7 @@
 // a one-off search (OneOffPickMode non-zero). Both are shown modally; the picker leaves the
 // chosen star in the project's OneOff values, or sets AbortRequested when the user aborts.
 #include <QDialog>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ class frmOneOff : public QDialog {
   bool saved_ = false;
   bool finishing_ = false;
   std::vector<QLineEdit*> boxes_;
+  // The boxes as they were last filled from the list or entered into it: anything typed
+  // since is not yet added or replaced.
+  QStringList typedFrom_;
 };
 
 }  // namespace tarven

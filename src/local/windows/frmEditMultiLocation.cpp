@@ -24,6 +24,7 @@
 #include "common/windows/help.h"
 #include "common/windows/report_text.h"
 #include "common/windows/shortcut_keys.h"
+#include "common/windows/unsaved_work.h"
 
 namespace tarven {
 
@@ -43,8 +44,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
   b->setAutoDefault(false);
   return b;
 }
-
-const char* const kUnsaved = "You have changed data, and it has not been saved.\n";
 
 }  // namespace
 
@@ -237,6 +236,7 @@ void frmEditMultiLocation::DecodeRecord() {
 }
 
 void frmEditMultiLocation::Decode(const std::string& record) {
+  shown_ = record;
   const SiteFields f = SiteFieldsOf(record);
   txtCityName->setText(QLatin1Text(f.name));
   txtLongitude->setText(QLatin1Text(f.longitude));
@@ -261,7 +261,7 @@ SiteFields frmEditMultiLocation::Fields() const {
   return f;
 }
 
-std::string frmEditMultiLocation::MakeRecord() const { return MakeSiteRecord(Fields()); }
+std::string frmEditMultiLocation::MakeRecord() const { return MakeSiteRecord(Fields(), shown_ ? &*shown_ : nullptr); }
 
 void frmEditMultiLocation::Sort(bool byLongitude) {
   std::vector<std::string> lines = Lines();
@@ -270,10 +270,11 @@ void frmEditMultiLocation::Sort(bool byLongitude) {
   SitesChanged = true;
 }
 
+bool frmEditMultiLocation::TypedWork() const { return fraEdit->isEnabled() && BoxesState(fraEdit) != typedFrom_; }
+
 bool frmEditMultiLocation::ConfirmLosingChanges(const char* question) {
-  if (!SitesChanged) return true;
-  return Prompts().Question(std::string(kUnsaved) + question, "", Icon::Question, Buttons::YesNo, Answer::No) ==
-         Answer::Yes;
+  // A site being added or edited and not yet confirmed with OK counts as a change too.
+  return MayDropChanges(SitesChanged || TypedWork(), question);
 }
 
 void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
@@ -286,6 +287,7 @@ void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
   }
   SiteFileName = name;
   mnuSave->setText(QLatin1Text("&Save  " + name));
+  cmdCancel_Click();  // a site being edited in the list left behind is dropped with it
   SetLines(lines, 0);
   SitesChanged = false;
   // Lines with a damaged field stay in the list for the user to correct; they are named once.
@@ -359,6 +361,7 @@ void frmEditMultiLocation::StartEditing(bool existing) {
   cmdOK->show();
   cmdCancel->show();
   EditExisting = existing;
+  typedFrom_ = BoxesState(fraEdit);
   txtCityName->setFocus();
 }
 
@@ -379,9 +382,16 @@ void frmEditMultiLocation::cmdOK_Click() {
     return;
   }
   const std::string record = MakeRecord();
+  // A field left as it stood keeps its columns: one the readers refuse is named, to be typed again.
+  if (!shown_ || record != *shown_)
+    if (const std::string damage = SiteRecordProblem(record, "The site"); !damage.empty()) {
+      Prompts().Message(damage + "\nType that value again.", "", Icon::Warning);
+      return;
+    }
   const int row = lstCities->currentRow();
   if (EditExisting && row >= 0) {
     lstCities->item(row)->setText(QLatin1Text(record));
+    DecodeRecord();  // the boxes show the site as it is stored
   } else {
     lstCities->addItem(QLatin1Text(record));
     lstCities->setCurrentRow(lstCities->count() - 1);
@@ -420,12 +430,11 @@ void frmEditMultiLocation::cmdReformatAll_Click() {
   for (size_t i = 0; i < lines.size(); ++i) {
     std::string& l = lines[i];
     if (Trim(l).empty()) continue;  // a blank line is no site
-    if (const std::string problem = SiteReformatProblem(l); !problem.empty()) {
-      kept.push_back("Line " + std::to_string(i + 1) + ", " + Latin1ToUtf8(Trim(l.substr(0, 32))) + ": " + problem);
+    if (std::string problem = SiteReformatProblem(l, SiteLineWhere(SiteFileName, i + 1, l)); !problem.empty()) {
+      kept.push_back(std::move(problem));
       continue;
     }
-    Decode(l);
-    l = MakeRecord();
+    l = MakeSiteRecord(SiteFieldsOf(l));  // every value as it was
   }
   SetLines(lines, lstCities->currentRow());
   if (kept.empty()) return;

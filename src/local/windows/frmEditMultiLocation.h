@@ -2,7 +2,9 @@
 // "Edit sites for  Multi-Location predictions ": opens a MultiLoc site list of the
 // asteroid folder, adds, edits, deletes, sorts and reformats its sites, and saves it (also
 // under a new extension). Modeless; one at a time.
+#include <QStringList>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,10 +96,16 @@ class frmEditMultiLocation : public QWidget {
   void StartEditing(bool existing);
   void SetLines(const std::vector<std::string>& lines, int selected);
   bool Save(const std::string& name);
+  // True while a site is added or edited and its boxes hold what was typed since.
+  bool TypedWork() const;
   bool ConfirmLosingChanges(const char* question);
   void UpdateCommands();
 
   bool exitConfirmed_ = false;
+  // The line the boxes were last filled from: a field left as it showed keeps its columns.
+  std::optional<std::string> shown_;
+  // The boxes when the adding or editing began.
+  QStringList typedFrom_;
 };
 
 }  // namespace tarven

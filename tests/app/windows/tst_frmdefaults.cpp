@@ -475,16 +475,37 @@ class TestSettingsEditor : public QObject {
     QCOMPARE(QString::fromStdString(GetINIValue("Asteroids", "Astrometry path")), chosen);
   }
 
-  void exitDropsTheEdits() {
+  // Exit asks before it drops what was typed and not saved: No keeps the window and the
+  // edits, Yes drops them; with nothing changed (or all saved) it asks nothing.
+  void exitDropsTheEditsOnlyWhenAsked() {
     PutINIValue("Asteroids", "Diameter", "20");
     const std::string before = folder_->Read("tarven.ini");
     frmDefaults w;
+    w.show();
     w.txtDiameter->setText("50");
     w.chkJupiter[0]->setChecked(true);
+    prompts_->AnswerNext(Answer::No);
     w.mnuExit->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text, std::string("You have changed data, and it has not been saved.\n"
+                                                 "Do you wish to exit without saving?"));
+    QCOMPARE(prompts_->last()->defaultAnswer, Answer::No);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.txtDiameter->text(), QString("50"));
+    prompts_->AnswerNext(Answer::Yes);
+    w.mnuExit->trigger();
+    QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QCOMPARE(folder_->Read("tarven.ini"), before);
+
+    frmDefaults again;
+    again.show();
+    again.txtDiameter->setText("50");
+    again.mnuSave->trigger();
+    prompts_->Clear();
+    again.mnuExit->trigger();
     QVERIFY(prompts_->records().empty());
+    QVERIFY(!again.isVisible());
   }
 
   void everyTabSetsItsHelpTopic() {

@@ -249,7 +249,9 @@ class TestIAUEditor : public QObject {
     w.txtLong->setText("1.5");
     w.cmdUpdate->click();
     QCOMPARE(w.fraEdit->title(), QString("Edit site details"));
+    prompts_->AnswerNext(Answer::Yes);  // to "... Do you wish to exit without saving?"
     w.cmdExit->click();
+    QCOMPARE(prompts_->records().size(), size_t(1));
     QCOMPARE(w.result(), int(QDialog::Rejected));
     QVERIFY(!std::filesystem::exists(folder_->path() / "asteroid/observty.iau"));
 

@@ -330,23 +330,57 @@ class TestElementEditor : public QObject {
     QCOMPARE(Records(kUserElementFile)[0].Name.substr(0, 5), std::string("Mu\xF1oz"));
   }
 
+  // A damaged element, or a " KEP" line cut after the eccentricity (the record of 704
+  // Interamnia would get a blank mean anomaly, perihelion, node and inclination): refused
+  // before any question, nothing written.
   void anUpdateWithADamagedElementIsRefused() {
     Project().AsteroidFile = kUserElementFile;
     const std::string before = folder_->Read("asteroid/UserAsteroid.dat");
-    std::string text = *ReadFile(testing::SampleData("sources/704.oel"));
-    const size_t kep = text.find(" KEP");
+    const std::string sample = *ReadFile(testing::SampleData("sources/704.oel"));
+    const size_t kep = sample.find(" KEP");
     QVERIFY(kep != std::string::npos);
-    text.replace(kep + 27, 14, "           nan");  // the eccentricity, columns 28-41
-    const fs::path update = folder_->Write("nan.oel", text);
+    const size_t kepEnd = sample.find('\n', kep);
+    const struct {
+      std::string text;
+      const char* says;
+    } cases[] = {
+        {std::string(sample).replace(kep + 27, 14, "           nan"),  // the eccentricity, columns 28-41
+         "the eccentricity field holds \"nan\", which is not a number."},
+        {std::string(sample).erase(kep + 41, kepEnd - kep - 41),  // cut after "0.155792632656"
+         "the inclination field holds \"\", which is missing: the \" KEP\" line ends at column 41, before columns "
+         "46-59."},
+    };
+    for (const auto& c : cases) {
+      prompts_->Clear();
+      const fs::path update = folder_->Write("damaged.oel", c.text);
+      frmAsteroids w;
+      prompts_->ChooseNext(update.string());
+      w.cmdImportUpdate->click();
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      QCOMPARE(prompts_->records().size(), size_t(2));  // the file dialog and the message: no question
+      QCOMPARE(QString::fromStdString(prompts_->messages()[0]),
+               QString::fromStdString("The elements read from " + DisplayName(update) + ": " + c.says +
+                                      "\n\nNo elements will be entered."));
+      QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+    }
+  }
+
+  // A user file as a text editor saves it, without the line end of its last record: every
+  // object is listed and edited; a save writes the file whole.
+  void aUserFileWithoutItsLastLineEndIsListedWhole() {
+    const std::string whole = folder_->Read("asteroid/UserAsteroid.dat");
+    folder_->Write("asteroid/UserAsteroid.dat", whole.substr(0, whole.size() - 1));
+    Project().AsteroidFile = kUserElementFile;
     frmAsteroids w;
-    prompts_->ChooseNext(update.string());
-    w.cmdImportUpdate->click();
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QCOMPARE(QString::fromStdString(prompts_->messages()[0]),
-             QString::fromStdString("The elements read from " + DisplayName(update) +
-                                    ": the eccentricity field holds \"nan\", which is not a number.\n\nNo elements "
-                                    "will be entered."));
-    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(Entries(w.lstAsteroids),
+             (QStringList{"1 Ceres", "4 Vesta", "10 Hygiea", "704 Interamnia", "134340 Pluto", "426 Hippo"}));
+    w.lstAsteroids->setCurrentRow(5);
+    QCOMPARE(w.txtName->text().simplified(), QString("426Hippo"));
+    w.cmdEdit->click();
+    w.cmdOK->click();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), whole);
   }
 
   void anUpdateOnAnotherEquinoxIsRefused() {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
+#include <cmath>
 
 #include "app/windows/frmMain.h"
 #include "common/prompts.h"
@@ -132,6 +133,51 @@ class TestEditMultiLocation : public QObject {
     QCOMPARE(folder_->Read("asteroid/MultiLoc.Ed"), east + "\r\n" + zurich + "\r\n");
   }
 
+  // Edit, OK with no change writes a line back as it stands, whatever form its values take
+  // (degrees with a fraction or blanks inside, UT+5:45, a height of 123.7 m, minutes of
+  // 60.0, which the readers take); a changed name leaves the other columns as they stand;
+  // "Reformat all sites" writes every value back with the same value.
+  void whatTheReaderTakesIsWrittenBackWithTheSameValue() {
+    const std::string rest = "  50 30.0   100 0  1.0";
+    const std::vector<std::string> lines = {
+        LeftField("Fraction", 32) + " 8.5 30.0" + rest,         // 9.0 degrees, not 9.5
+        LeftField("Blanks", 32) + ".9 4 30.0" + rest,           // 0.94 degrees and 30 minutes
+        LeftField("Kathmandu", 32) + "  85 19.2  27 42.6  1337 0 5.75",
+        LeftField("Height", 32) + "  10  5.0  50 30.0 123.7 0  1.0",
+        LeftField("Sixty", 32) + "  10  5.0  50 60.0   100 0  1.0",
+    };
+    std::string text;
+    for (const std::string& l : lines) text += l + "\r\n";
+    folder_->Write("asteroid/MultiLoc.Vals", text);
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->SetFileNameMenu();
+    for (QAction* a : w->mnuFile)
+      if (a->text() == "MultiLoc.Vals") a->trigger();
+    QCOMPARE(w->Lines(), lines);
+    for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
+      w->lstCities->setCurrentRow(row);
+      w->cmdEdit->click();
+      w->cmdOK->click();
+      QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->last()->text.c_str());
+      QCOMPARE(w->Lines()[static_cast<size_t>(row)], lines[static_cast<size_t>(row)]);
+    }
+    w->lstCities->setCurrentRow(0);
+    w->cmdEdit->click();
+    w->txtCityName->setText("Renamed");
+    w->cmdOK->click();
+    QCOMPARE(w->Lines()[0], LeftField("Renamed", 32) + lines[0].substr(32));
+    w->cmdReformatAll->click();
+    QVERIFY(prompts_->records().empty());
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const SiteValues before = DecodeSiteRecord(lines[i]), after = DecodeSiteRecord(w->Lines()[i]);
+      QVERIFY2(std::fabs(after.longitude - before.longitude) < 1e-9, w->Lines()[i].c_str());
+      QVERIFY2(std::fabs(after.latitude - before.latitude) < 1e-9, w->Lines()[i].c_str());
+      QCOMPARE(after.height, before.height);
+      QCOMPARE(after.localMinusUT, before.localMinusUT);
+    }
+    QCOMPARE(w->Lines()[0].substr(32, 9), std::string("   9  0.0"));
+  }
+
   void addingChecksTheFields() {
     frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
     w->mnuFile[0]->trigger();
@@ -233,16 +279,18 @@ class TestEditMultiLocation : public QObject {
                  "outside 0 to 60."});
     prompts_->Clear();
     w->cmdReformatAll->click();
+    // Every value as it was: 10.6 degrees and 5.0 minutes are 10 degrees 41.0 minutes.
     const std::string reformatted = LeftField("Loose", 32) + "  10  5.0" + rest;
-    QCOMPARE(w->Lines(), (std::vector<std::string>{reformatted, signedMinutes, "", signBefore, fraction}));
-    QCOMPARE(prompts_->messages().size(), 1u);
-    const std::string text = prompts_->messages()[0];
+    const std::string fractionReformatted = LeftField("Fraction", 32) + "  10 41.0" + rest;
+    QCOMPARE(w->Lines(), (std::vector<std::string>{reformatted, signedMinutes, "", signBefore, fractionReformatted}));
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{
+                 "These sites were left as they stand; edit them to correct them:\n"
+                 "MultiLoc.Signs, line 2 (Signed): the longitude minutes field holds \" -5.0\", which lies outside 0 "
+                 "to 60.\n"
+                 "MultiLoc.Signs, line 4 (Sign before): the longitude minutes field holds \"-15.0\", which lies "
+                 "outside 0 to 60."});
     QCOMPARE(prompts_->last()->title, std::string("Reformat all sites"));
-    for (const char* named : {"Line 2, Signed: A minute of arc carries a sign",
-                              "Line 4, Sign before: A minute of arc carries a sign",
-                              "Line 5, Fraction: Its degrees hold a fraction"})
-      QVERIFY2(text.find(named) != std::string::npos, text.c_str());
-    QVERIFY(text.find("Loose") == std::string::npos);
     QVERIFY(!w->SitesChanged);
   }
 

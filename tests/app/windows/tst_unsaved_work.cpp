@@ -1,0 +1,298 @@
+// Typed work is never dropped without a question: every editor that holds values typed and
+// not yet confirmed (a site, an object, a Delta T entry, an observatory line, a one-off star
+// being entered) or changes not yet saved (the settings) asks before Escape, Exit or the
+// close box drops them. No keeps the window and what was typed; Yes closes it, nothing
+// written; with nothing typed, nothing is asked. Keys are typed as a person types them; the
+// test runs offscreen and once more under an X server (Xvfb), where the text boxes take the
+// X11 keys.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/settings.h"
+#include "app/windows/frmDefaults.h"
+#include "app/windows/frmDeltaT.h"
+#include "app/windows/frmIAU.h"
+#include "common/project.h"
+#include "common/prompts.h"
+#include "components/element_record.h"
+#include "elements/one_off.h"
+#include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmOneOff.h"
+#include "local/site_list.h"
+#include "local/windows/frmEditMultiLocation.h"
+#include "support/temp_folder.h"
+
+using namespace tarven;
+
+namespace {
+
+const std::string kQuestion = "You have changed data, and it has not been saved.\nDo you wish to exit without saving?";
+
+// Shows the window as a person sees it: active, with the keyboard.
+bool ShowActive(QWidget* w) {
+  w->show();
+  w->activateWindow();
+  return QTest::qWaitForWindowActive(w);
+}
+
+// Types `text` into `box` as a person does: a click into it (which selects its text), then the keys.
+void Type(QLineEdit* box, const QString& text) {
+  box->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  box->selectAll();
+  QTest::keyClicks(box, text);
+}
+
+void PressEscape(QWidget* window) {
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus && window->isAncestorOf(focus) ? focus : window, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+}
+
+// The window system's close (the close box, Alt+F4): true when the window accepted it.
+bool CloseBox(QWidget* w) {
+  QCloseEvent close;
+  QApplication::sendEvent(w, &close);
+  QCoreApplication::processEvents();
+  return close.isAccepted();
+}
+
+}  // namespace
+
+class TestUnsavedWork : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    folder_ = std::make_unique<testing::TempProgramFolder>();
+    folder_->CopyFromSample("help");
+    prompts_ = std::make_unique<ScriptedPrompts>();
+  }
+  void cleanup() {
+    prompts_.reset();
+    folder_.reset();
+  }
+
+  // Add a site, type "Partial site", Escape: asked; No keeps the site being added, and so
+  // do the close box and Exit; Yes closes, the list as it was.
+  void siteListEditor() {
+    const std::string list = EncodeSiteRecord({"Lisbon", -9.1, 38.7, 50, false, 0}) + "\r\n";
+    folder_->Write("asteroid/MultiLoc.B", list);
+    QPointer<frmEditMultiLocation> w = frmEditMultiLocation::ShowModeless();
+    QVERIFY(ShowActive(w));
+    w->mnuFile[0]->trigger();
+    // Adding, nothing typed: Escape closes at once.
+    w->cmdAdd->click();
+    PressEscape(w);
+    QVERIFY(prompts_->records().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+
+    w = frmEditMultiLocation::ShowModeless();
+    QVERIFY(ShowActive(w));
+    w->mnuFile[0]->trigger();
+    w->cmdAdd->click();
+    Type(w->txtCityName, "Partial site");
+    QCOMPARE(w->txtCityName->text(), QString("Partial site"));
+    prompts_->AnswerNext(Answer::No);
+    PressEscape(w);
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text, kQuestion);
+    QCOMPARE(prompts_->last()->defaultAnswer, Answer::No);
+    QVERIFY(w && w->isVisible());
+    QVERIFY(w->fraEdit->isEnabled());
+    QCOMPARE(w->txtCityName->text(), QString("Partial site"));
+    prompts_->AnswerNext(Answer::No);
+    QVERIFY(!CloseBox(w));
+    prompts_->AnswerNext(Answer::No);
+    w->mnuExit->trigger();
+    QVERIFY(w && w->isVisible());
+    // Opening another list asks too, and No keeps the site being added.
+    prompts_->AnswerNext(Answer::No);
+    w->mnuFile[0]->trigger();
+    QCOMPARE(prompts_->last()->text, std::string("You have changed data, and it has not been saved.\n"
+                                                 "Do you wish to load the new file without saving?"));
+    QCOMPARE(w->txtCityName->text(), QString("Partial site"));
+    QCOMPARE(prompts_->records().size(), size_t(4));
+    prompts_->AnswerNext(Answer::Yes);
+    PressEscape(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+    QCOMPARE(folder_->Read("asteroid/MultiLoc.B"), list);
+  }
+
+  // Edit Selected object, type a value, Escape (or the close box): asked; No keeps the
+  // editing and the value typed; Yes closes, the file as it was.
+  void elementEditor() {
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+    const std::string before = folder_->Read("asteroid/UserAsteroid.dat");
+    Project().AsteroidFile = kUserElementFile;
+    {
+      frmAsteroids w;
+      QVERIFY(ShowActive(&w));
+      w.cmdEdit->click();
+      PressEscape(&w);  // nothing typed
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!w.isVisible());
+    }
+    frmAsteroids w;
+    QVERIFY(ShowActive(&w));
+    w.lstAsteroids->setCurrentRow(3);
+    w.cmdEdit->click();
+    Type(w.txtH, "5.9");
+    prompts_->AnswerNext(Answer::No);
+    PressEscape(&w);
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text, kQuestion);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Editing);
+    QCOMPARE(w.txtH->text(), QString("5.9"));
+    prompts_->AnswerNext(Answer::No);
+    QVERIFY(!CloseBox(&w));
+    QVERIFY(w.isVisible());
+    // Adding: the same.
+    w.cmdCancel->click();
+    w.cmdAdd->click();
+    Type(w.txtName, "  9999New object");
+    prompts_->AnswerNext(Answer::Yes);
+    PressEscape(&w);
+    QCOMPARE(prompts_->records().size(), size_t(3));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+  }
+
+  // Exit with an Address typed and not saved, and the window system's close: asked; Yes
+  // drops it, the file as it was. Escape leaves the window open without a question.
+  void settingsEditor() {
+    PutINIValue("Addresses", "Address", "Old street 1");
+    const std::string before = folder_->Read("tarven.ini");
+    Project().DefaultsTab = 2;
+    frmDefaults w;
+    QVERIFY(ShowActive(&w));
+    Type(w.txtAddress, "New street 2");
+    PressEscape(&w);
+    QVERIFY(prompts_->records().empty());
+    QVERIFY(w.isVisible());
+    prompts_->AnswerNext(Answer::No);
+    w.mnuExit->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text, kQuestion);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.txtAddress->text(), QString("New street 2"));
+    prompts_->AnswerNext(Answer::No);
+    QVERIFY(!CloseBox(&w));
+    prompts_->AnswerNext(Answer::Yes);
+    w.mnuExit->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(3));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(folder_->Read("tarven.ini"), before);
+  }
+
+  // A year being added, typed and not confirmed with OK: Exit and the window system's close
+  // ask, though the tables are saved.
+  void deltaTEditor() {
+    folder_->CopyFromSample("DeltaT.dat");
+    folder_->CopyFromSample("DeltaTA.dat");
+    const std::string before = folder_->Read("DeltaT.dat");
+    frmDeltaT w;
+    QVERIFY(ShowActive(&w));
+    QVERIFY(w.Saved());
+    w.cmdAddDT->click();
+    Type(w.txtYearDT, "2031");
+    Type(w.txtDT, "70.5");
+    prompts_->AnswerNext(Answer::No);
+    w.mnuExit->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text, kQuestion);
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.txtYearDT->text(), QString("2031"));
+    prompts_->AnswerNext(Answer::No);
+    QVERIFY(!CloseBox(&w));
+    QVERIFY(w.isVisible());
+    // Cancelled: nothing left to lose, nothing asked.
+    w.cmdCancelDT->click();
+    w.mnuExit->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(2));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(folder_->Read("DeltaT.dat"), before);
+  }
+
+  // A line being edited, typed and not yet updated, and lines updated and not saved: the
+  // window system's close and "Exit without saving" ask.
+  void observatoryCodeEditor() {
+    folder_->CopyFromSample("asteroid/observty.iau");
+    const std::string before = folder_->Read("asteroid/observty.iau");
+    frmIAU w;
+    QVERIFY(ShowActive(&w));
+    w.lstIAU->setCurrentRow(5);
+    w.lstIAU_DblClick();
+    Type(w.txtLong, "12.5");
+    prompts_->AnswerNext(Answer::No);
+    QVERIFY(!CloseBox(&w));
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text, kQuestion);
+    QVERIFY(w.Editing());
+    QCOMPARE(w.txtLong->text(), QString("12.5"));
+    w.cmdUpdate->click();
+    QVERIFY(!w.Editing());
+    prompts_->AnswerNext(Answer::No);
+    w.cmdExit->click();
+    QCOMPARE(prompts_->records().size(), size_t(2));
+    QVERIFY(w.isVisible());
+    prompts_->AnswerNext(Answer::Yes);
+    w.cmdExit->click();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(folder_->Read("asteroid/observty.iau"), before);
+    // Nothing changed: Exit asks nothing.
+    frmIAU again;
+    QVERIFY(ShowActive(&again));
+    again.cmdExit->click();
+    QCOMPARE(prompts_->records().size(), size_t(3));
+  }
+
+  // A star typed into the boxes and not yet added or replaced: Exit and Escape ask (with the
+  // editor's own question), though the list is saved.
+  void oneOffEditor() {
+    std::string text;
+    for (const char* id : {"alpha", "beta"})
+      text += EncodeOneOffLine({id, "1", "3", "7.25", "-0.012", "-5", "7", "9.5", "0.015", "0.012", "7.5", "8.25"}) +
+              "\r\n";
+    folder_->Write("starcats/SpecialForAsteroids.dat", text);
+    Project().OneOffPickMode = 0;
+    frmOneOff w;
+    QVERIFY(ShowActive(&w));
+    QVERIFY(w.IsSaved());
+    w.lstSpecial->setCurrentRow(1);
+    Type(w.txtMv, "9.99");
+    prompts_->AnswerNext(Answer::No);
+    w.mnuExit->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text,
+             std::string("Changes to star data have not been saved.\nDo you want to exit without saving?"));
+    QVERIFY(w.isVisible());
+    prompts_->AnswerNext(Answer::No);
+    PressEscape(&w);
+    QCOMPARE(prompts_->records().size(), size_t(2));
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.txtMv->text(), QString("9.99"));
+    // Chosen again from the list, the boxes hold the star as listed: nothing to lose.
+    w.lstSpecial->setCurrentRow(0);
+    w.mnuExit->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(2));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(folder_->Read("starcats/SpecialForAsteroids.dat"), text);
+  }
+
+ private:
+  std::unique_ptr<testing::TempProgramFolder> folder_;
+  std::unique_ptr<ScriptedPrompts> prompts_;
+};
+
+QTEST_MAIN(TestUnsavedWork)
+#include "tst_unsaved_work.moc"
