@@ -76,6 +76,21 @@ TEST(Text, ClampedFieldsKeepTheirLeadingDigits) {
     EXPECT_EQ(ClampedFixedField(c.value, c.decimals, c.width), c.text) << c.value;
 }
 
+// The one text of a 32-bit number that reads back as itself, as the boxes show a value
+// (the default uncertainty 0.7) and the export rounds one: the fewest digits, never an
+// exponent, also for a value so small that nine decimals would show 0.
+TEST(Text, ExactDecimalIsTheShortestTextThatReadsBack) {
+  struct {
+    float v;
+    const char* text;
+  } cases[] = {{0.7f, "0.7"},     {1.2f, "1.2"},   {1, "1"},        {0.25f, "0.25"},
+               {12.125f, "12.125"}, {-0.5f, "-0.5"}, {1e-10f, "0.0000000001"}};
+  for (auto c : cases) {
+    EXPECT_EQ(ExactDecimal(c.v), c.text);
+    EXPECT_EQ(static_cast<float>(Val(ExactDecimal(c.v))), c.v) << c.text;
+  }
+}
+
 TEST(Text, RoundHalfEven) {
   EXPECT_EQ(RoundHalfEven(0.5), 0);
   EXPECT_EQ(RoundHalfEven(1.5), 2);
