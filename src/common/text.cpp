@@ -262,6 +262,19 @@ std::string ClampedFixedField(double value, int decimals, size_t width) {
   return RightField(FormatFixed(negative ? -largest : largest, decimals), width);
 }
 
+std::string TableNumberField(double value, int decimals, size_t width, bool blankBefore) {
+  const size_t room = blankBefore || width == 0 ? width : width - 1;
+  for (int d = std::max(decimals, 0); d >= 0; --d)
+    if (std::string text = FormatFixed(value, d); text.size() <= room) return RightField(text, width);
+  const std::string sign = value < 0 ? "-" : "";
+  for (int exponent = 1; exponent <= 308; ++exponent) {
+    const std::string text =
+        sign + FormatFixed(std::round(std::fabs(value) / std::pow(10.0, exponent)), 0) + "e" + std::to_string(exponent);
+    if (text.size() <= room) return RightField(text, width);
+  }
+  return FixedField(value, 0, width);  // a field too narrow for any number
+}
+
 std::string ListedLines(const std::vector<std::string>& lines, size_t shown) {
   std::string out;
   for (size_t i = 0; i < lines.size() && i < shown; ++i) out += "\n" + lines[i];

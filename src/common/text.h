@@ -77,6 +77,14 @@ std::string FixedField(double value, int decimals, size_t width, bool leadingZer
 // value that fits (9999 in 4 columns, -99.9 in 5 with 1 decimal), never cut to its last
 // digits. A field too narrow for any digit keeps the last characters, as FixedField does.
 std::string ClampedFixedField(double value, int decimals, size_t width);
+// A number of a table's row, right-aligned in `width` columns and kept apart from the
+// column before it: its text takes at most width - 1 columns, or all `width` where the row
+// puts a blank before the field (`blankBefore`). A value too wide with `decimals` decimals
+// is written with fewer, and one still too wide as a whole number with an exponent
+// ("143e3" for 142793 in 6 columns), which the leading-number parser reads back as the
+// value to the digits shown: the columns keep their places, the number is never cut to
+// its last digits.
+std::string TableNumberField(double value, int decimals, size_t width, bool blankBefore = false);
 
 // Text of fixed-width records (one byte a character, Latin-1) as UTF-8, for the drawing
 // and message texts, which are UTF-8.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 
 #include "app/settings.h"
@@ -115,63 +114,45 @@ EventEphemerides::RecordElements RecordElementsOf(const CurrentEvent& ev) {
 
 bool EventFile::Open(const std::filesystem::path& path, std::string* error) {
   Close();
-  bool ok = file_.Open(path, kEventRecordLength, RecordFile::Mode::Read);
-  if (!ok && error) *error = file_.error();
-  return ok;
-}
-
-void EventFile::HoldLines(const std::filesystem::path& path, std::string records,
-                          std::vector<std::pair<int64_t, std::string>> damaged) {
-  Close();
-  inMemory_ = true;
+  std::optional<std::string> text = ReadTextFile(path);
+  if (!text) {
+    if (error) *error = "It cannot be read.";
+    return false;
+  }
+  text_ = ReadEventFileText(std::move(*text));
+  // Every record checked once, here: its lines (as judged) or its fields.
+  std::vector<std::pair<int64_t, std::string>> lines = std::move(text_.damaged), problems;
+  auto line = lines.begin();
+  for (int64_t n = 1; n <= text_.count; ++n) {
+    if (line != lines.end() && line->first == n) {
+      problems.push_back(std::move(*line++));
+    } else if (std::string problem = EventRecordProblem(Record(n)); !problem.empty()) {
+      problems.emplace_back(n, std::move(problem));
+    }
+  }
+  text_.damaged = std::move(problems);
   path_ = path;
-  records_ = std::move(records);
-  damaged_ = std::move(damaged);
-}
-
-void EventFile::Close() {
-  file_.Close();
-  inMemory_ = false;
-  path_.clear();
-  records_.clear();
-  damaged_.clear();
-}
-
-int64_t EventFile::RecordCount() const {
-  return inMemory_ ? static_cast<int64_t>(records_.size() / kEventRecordLength) : file_.RecordCount();
-}
-
-uint64_t EventFile::FileLength() const { return inMemory_ ? records_.size() : file_.FileLength(); }
-
-bool EventFile::ReadRecord(int64_t number, std::string& out) const {
-  out.assign(kEventRecordLength, '\0');
-  if (!inMemory_) return file_.Read(number, out.data());
-  if (number < 1 || number > RecordCount()) return true;  // beyond the end: zeros, as a file reads
-  out.assign(records_, static_cast<size_t>(number - 1) * kEventRecordLength, kEventRecordLength);
+  open_ = true;
   return true;
 }
 
-std::string EventFile::RecordProblem(int64_t number) const {
-  const auto it = std::lower_bound(damaged_.begin(), damaged_.end(), number,
-                                   [](const auto& d, int64_t n) { return d.first < n; });
-  return it != damaged_.end() && it->first == number ? it->second : std::string();
+void EventFile::Close() {
+  open_ = false;
+  path_.clear();
+  text_ = EventFileText{};
 }
 
-std::string ShortestText(float value) {
-  if (!std::isfinite(value)) return "0";
-  char buf[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
-    if (std::strtof(buf, nullptr) == value) break;
-  }
-  std::string s = buf;
-  if (s.find('e') != std::string::npos) {
-    std::snprintf(buf, sizeof buf, "%.9f", static_cast<double>(value));
-    s = buf;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  return s;
+std::string_view EventFile::Record(int64_t number) const {
+  if (number < 1 || number > text_.count) return {};
+  return std::string_view(text_.records).substr(static_cast<size_t>(number - 1) * kEventRecordLength,
+                                                kEventRecordLength);
+}
+
+std::string EventFile::RecordProblem(int64_t number) const {
+  const auto& damaged = text_.damaged;
+  const auto it = std::lower_bound(damaged.begin(), damaged.end(), number,
+                                   [](const auto& d, int64_t n) { return d.first < n; });
+  return it != damaged.end() && it->first == number ? it->second : std::string();
 }
 
 void AstrometryPairOf(const std::string& chosen, std::string& astFile, std::string& strFile) {
@@ -275,62 +256,36 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     Prompts().Message("The event file " + path + " cannot be opened.\n" + error, "", Icon::Warning);
     return result;
   }
-  const uint64_t length = file.FileLength();
-  if (length == 0) {
-    // What a search that found no event leaves behind.
-    file.Close();
-    Prompts().Message("The event file " + path + " holds no events.", "", Icon::Information);
-    return result;
-  }
-  const auto text = ReadFile(path);
-  if (!text) {
-    file.Close();
-    Prompts().Message("The event file " + path + " cannot be read.", "", Icon::Warning);
-    return result;
-  }
-  // Whole records with their CR LF in place are read by record; a rest shorter than a
-  // record is a record cut short (a search stopped while it wrote).
-  const bool byRecord = length >= kEventRecordLength && FirstRecordOfOtherLayout(*text) == 0;
-  std::vector<std::string> told;  // what the message of the opening tells, before the damaged records
-  if (byRecord && length % kEventRecordLength != 0) {
-    const uint64_t whole = length / kEventRecordLength;
-    told.push_back("The last record of the event file " + path + " is damaged: only " +
-                   std::to_string(length % kEventRecordLength) + " of its " + std::to_string(kEventRecordLength) +
-                   " bytes were written.\nIt is left out; the " + std::to_string(whole) +
-                   (whole == 1 ? " whole record before it is" : " whole records before it are") + " read.");
-  } else if (!byRecord) {
-    // The current layout with other line ends (a text editor, a version-control checkout)
-    // is read line by line; anything else is of an older layout.
-    EventLines lines = ReadEventLines(*text);
-    if (!lines.currentLayout) {
+  switch (file.Layout()) {
+    case EventFileLayout::Current:
+    case EventFileLayout::OtherLineEnds:
+      break;
+    case EventFileLayout::Empty:
+      // What a search that found no event leaves behind.
+      file.Close();
+      Prompts().Message("The event file " + path + " holds no events.", "", Icon::Information);
+      return result;
+    default:
       file.Close();
       Prompts().Message(
           "The selected Element file is not in the current format\n\nYou will need to convert the file using the\n"
           "menu item  '(Convert old PRDEVENT file)' ",
           "", Icon::Warning);
       return result;
-    }
-    file.HoldLines(path, std::move(lines.records), std::move(lines.damaged));
   }
   file.NumberOfEvents = file.RecordCount();
-  // Every record checked once: the damaged ones are told together, before any is shown.
-  std::vector<std::string> damaged;
-  std::string record;
-  for (int64_t n = 1; n <= file.NumberOfEvents; ++n) {
-    std::string problem = file.RecordProblem(n);
-    if (problem.empty()) {
-      std::string_view bytes;
-      if (byRecord) {
-        bytes = std::string_view(*text).substr(static_cast<size_t>(n - 1) * kEventRecordLength, kEventRecordLength);
-      } else {
-        file.ReadRecord(n, record);
-        bytes = record;
-      }
-      EventRecord decoded;
-      DecodeEventRecord(bytes, decoded, &problem);
-    }
-    if (!problem.empty()) damaged.push_back("Record " + std::to_string(n) + ": " + problem + ".");
+  std::vector<std::string> told;  // what the message of the opening tells
+  if (const size_t cut = file.CutShortBytes(); cut > 0) {
+    const int64_t whole = file.NumberOfEvents;
+    told.push_back("The last record of the event file " + path + " is damaged: only " + std::to_string(cut) +
+                   " of its " + std::to_string(kEventRecordLength) + " bytes were written.\nIt is left out; the " +
+                   std::to_string(whole) +
+                   (whole == 1 ? " whole record before it is" : " whole records before it are") + " read.");
   }
+  // The damaged records are told together, before any is shown.
+  std::vector<std::string> damaged;
+  for (const auto& [n, problem] : file.DamagedRecords())
+    damaged.push_back("Record " + std::to_string(n) + ": " + problem + ".");
   const bool none = !damaged.empty() && damaged.size() == static_cast<size_t>(file.NumberOfEvents);
   if (!damaged.empty())
     told.push_back(
@@ -363,19 +318,14 @@ ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const Selection
     result.outcome = ReadOutcome::BeyondEnd;
     return result;
   }
-  // 2. The record; one whose fields do not parse is reported and skipped.
-  std::string buffer;
-  EventRecord decoded;
-  std::string problem;
-  problem = file.RecordProblem(recordNumber);
-  if (!problem.empty() || !file.ReadRecord(recordNumber, buffer) || !DecodeEventRecord(buffer, decoded, &problem)) {
+  // 2. The record; one that was found damaged when the file opened is reported and skipped.
+  if (std::string problem = file.RecordProblem(recordNumber); !problem.empty()) {
     result.outcome = ReadOutcome::Unreadable;
-    if (problem.empty()) problem = "it could not be read from the disk";
     result.message = "Record " + std::to_string(recordNumber) + " of the event file " + DisplayName(file.Path()) +
                      " cannot be used: " + problem + ".\nThe record is skipped.";
     return result;
   }
-  const std::string_view rec = buffer;
+  const std::string_view rec = file.Record(recordNumber);
 
   // 3. Kind of object. Test: planet.
   const std::string_view code = Field(rec, 8, 1, 8);
@@ -591,7 +541,7 @@ ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const Selection
         result.errorRAText = FormatFixed(ex * 8.794 / ev.ObjectDistance, 3);
         result.errorDecText = FormatFixed(ey * 8.794 / ev.ObjectDistance, 3);
       } else {
-        result.errorRAText = result.errorDecText = ShortestText(options.defaultUncertainty);
+        result.errorRAText = result.errorDecText = ExactDecimal(options.defaultUncertainty);
       }
     }
     if (ev.IsPlanet || ev.IsPlanetMoon) ev.PlanetDigit = static_cast<float>(Val(code.substr(1, 1)));

@@ -5,33 +5,38 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "common/record_file.h"
 #include "display/current_event.h"
+#include "display/old_event_file.h"
 
 namespace tarven {
 
-// The open event file and what the reader remembers between records.
+// The open event file and what the reader remembers between records. The file is read
+// whole as it opens and its shape judged (ReadEventFileText); every record is checked then,
+// once (EventRecordProblem), and read from memory afterwards.
 class EventFile {
  public:
-  bool IsOpen() const { return file_.IsOpen() || inMemory_; }
-  const std::filesystem::path& Path() const { return inMemory_ ? path_ : file_.Path(); }
-  // Records in the file now: its length / 440 (for a file read line by line, the records
-  // read).
-  int64_t RecordCount() const;
-  uint64_t FileLength() const;
-  bool ReadRecord(int64_t number, std::string& out) const;
-  // What is wrong with the lines of record `number` of a file read line by line ("" when
-  // nothing, or for a file of 440-byte records).
+  bool IsOpen() const { return open_; }
+  const std::filesystem::path& Path() const { return path_; }
+  // Records read when the file opened (a record cut short at the end is not one).
+  int64_t RecordCount() const { return text_.count; }
+  // Record `number` (from 1), 440 bytes; empty beyond the records.
+  std::string_view Record(int64_t number) const;
+  // What is wrong with record `number` ("" when nothing): its lines or its fields.
   std::string RecordProblem(int64_t number) const;
+  // Every record that cannot be used, in order, with what is wrong.
+  const std::vector<std::pair<int64_t, std::string>>& DamagedRecords() const { return text_.damaged; }
+  // What the file holds (Empty, Current, OtherLineEnds, an older layout).
+  EventFileLayout Layout() const { return text_.layout; }
+  // The bytes of a last record cut short as it was written, left out (0: none).
+  size_t CutShortBytes() const { return text_.cutShortBytes; }
 
-  // Opens `path` for reading; false with a reason in `error`.
+  // Opens `path`: reads it, judges its shape and checks its records; false, with a reason
+  // in `error`, when it cannot be read.
   bool Open(const std::filesystem::path& path, std::string* error);
-  // Holds the records read from the lines of `path` (ReadEventLines), instead of the file.
-  void HoldLines(const std::filesystem::path& path, std::string records,
-                 std::vector<std::pair<int64_t, std::string>> damaged);
   void Close();
 
   int64_t NumberOfEvents = 0;      // record count when opened
@@ -40,11 +45,9 @@ class EventFile {
   std::string LastStarID;
 
  private:
-  RecordFile file_;
-  bool inMemory_ = false;
+  bool open_ = false;
   std::filesystem::path path_;
-  std::string records_;
-  std::vector<std::pair<int64_t, std::string>> damaged_;
+  EventFileText text_;
 };
 
 // The criteria of the selection window, as its controls hold them (texts are read with
@@ -153,12 +156,12 @@ std::string DisplayDialogFolder();
 
 // Asks for the files the request needs and opens the event file (through the prompts;
 // the settings "Last file name" and "Last index" of "Default Asteroid Search" remember
-// the choice). An empty file is refused with a message that it holds no events. A file
-// whose first record is of the current layout is read by its 440-byte records; when it
-// is not a multiple of 440 bytes its last record was cut short, and the whole records
-// before it are read after a warning. A file of the current layout whose lines end
-// otherwise (ReadEventLines: LF, trimmed blanks, a byte-order mark) is read line by line.
-// Any other file is refused with the warning of the older layouts. Every record is
+// the choice). A file that holds no event is refused with a message that says so. The
+// file's shape is judged as the converter judges it (ReadEventFileText): whole 440-byte
+// records with their CR LF in place, and the current layout as a text editor leaves it
+// (LF, the last line without its end, trimmed blanks, blank lines at the end, a byte-order
+// mark), are read; a last record cut short as it was written is left out after a warning;
+// any other file is refused with the warning of the older layouts. Every record is
 // checked as the file opens: the records that cannot be used are told in one message,
 // listed (ListedLines), and ReadEvent passes over them; a file none of whose records can
 // be used is not opened.
@@ -166,14 +169,11 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
 
 // Reads record `recordNumber` (from 1) into `ev` through the criteria. Beyond the last
 // record nothing changes. A record whose fields do not parse is not used: the result is
-// Unreadable with a message naming the record (told already when the file was opened),
-// and the caller goes on with the next one.
+// Unreadable with a message naming the record (told already when the file was opened, whose
+// check it takes), and the caller goes on with the next one.
 ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const SelectionCriteria& criteria,
                           const ReadEventOptions& options, CurrentEvent& ev);
 
 void CloseElementFile(EventFile& file);
-
-// The shortest text of a number as a single-precision value shows it (0.7 -> "0.7").
-std::string ShortestText(float value);
 
 }  // namespace tarven

@@ -43,23 +43,37 @@ bool SoundLineEnd(int line, size_t length, std::string_view code, bool elements)
   }
 }
 
+// A record's first line, its date " yyyy Mmm dd": never a line 8 or 9 of a record.
+bool IsDateLine(std::string_view line) {
+  static constexpr std::string_view kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  if (line.size() != kEventLineLength[0] || line[0] != ' ' || line[5] != ' ' || line[9] != ' ') return false;
+  const size_t month = kMonths.find(line.substr(6, 3));
+  return month != std::string_view::npos && month % 3 == 0;
+}
+
 }  // namespace
 
 EventLines ReadEventLines(std::string_view text) {
   EventLines out;
-  std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(text));
-  while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
-  const size_t count = (lines.size() + kEventLineCount - 1) / kEventLineCount;
-  out.records.reserve(count * kEventRecordLength);
-  for (size_t r = 0; r < count; ++r) {
-    const size_t first = r * kEventLineCount;
-    const size_t present = std::min<size_t>(kEventLineCount, lines.size() - first);
+  const std::vector<std::string> lines = SplitLines(text);
+  size_t at = 0;
+  for (;;) {
+    // Blank lines where a record's first line (its date, never blank) is due are passed
+    // over: those a text editor leaves at the end, and a record appended after them.
+    while (at < lines.size() && Trim(lines[at]).empty()) ++at;
+    if (at == lines.size()) break;
+    // A record's lines up to its ninth; its blank lines 8 and 9 may be missing, at the end
+    // of the file or where the next record's date follows its line 7 or 8.
+    size_t present = 0;
+    while (present < kEventLineCount && at + present < lines.size() &&
+           !(present >= 7 && IsDateLine(lines[at + present])))
+      ++present;
     std::string problem;
-    // Only the blank lines 8 and 9 of the last record can be missing.
     if (present < 7)
       problem = "the file ends inside it: its line " + std::to_string(present + 1) + " is missing";
     std::string_view line[kEventLineCount];
-    for (size_t k = 0; k < present; ++k) line[k] = lines[first + k];
+    for (size_t k = 0; k < present; ++k) line[k] = lines[at + k];
+    at += present;
     const std::string code = LeftField(line[7], 8);
     const bool elements = !(code[0] == 'P' || code[2] == 'M') && line[7].size() > 72 &&
                           !AllBlanks(line[7].substr(72, 10));
@@ -77,14 +91,11 @@ EventLines ReadEventLines(std::string_view text) {
       record += LeftField(line[k], width);
       record += "\r\n";
     }
-    if (r == 0) {
-      EventRecord decoded;
-      out.currentLayout = problem.empty() && DecodeEventRecord(record, decoded);
-    }
-    if (!problem.empty()) out.damaged.emplace_back(static_cast<int64_t>(r + 1), problem);
+    ++out.count;
+    if (out.count == 1) out.currentLayout = problem.empty() && EventRecordProblem(record).empty();
+    if (!problem.empty()) out.damaged.emplace_back(out.count, problem);
     out.records += record;
   }
-  out.count = static_cast<int64_t>(count);
   return out;
 }
 
@@ -116,7 +127,7 @@ std::string ConvertOldStarLine(std::string_view line) {
 bool ConvertOldEventText(std::string_view oldText, std::string& converted, int64_t& records, std::string& problem) {
   converted.clear();
   records = 0;
-  const std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(oldText));
+  const std::vector<std::string> lines = SplitLines(oldText);
   // Blank lines after the last record end the file (a last record's empty line 8 is its own).
   auto onlyBlanksFrom = [&](size_t i) {
     for (; i < lines.size(); ++i)
@@ -166,25 +177,65 @@ bool ConvertOldEventText(std::string_view oldText, std::string& converted, int64
   return true;
 }
 
-int64_t FirstRecordOfOtherLayout(std::string_view text) {
-  int64_t n = 1;
-  for (size_t r = 0; r + kEventRecordLength <= text.size(); r += kEventRecordLength, ++n)
-    if (FirstMisplacedLineEnd(text.substr(r, kEventRecordLength)) != 0) return n;
-  return 0;
+namespace {
+
+bool OnlyBlanks(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+}  // namespace
+
+EventFileText ReadEventFileText(std::string text) {
+  EventFileText out;
+  const std::string_view all = text;
+  // Whole records with every CR LF in place, from the start: read as they stand.
+  size_t whole = 0;
+  while (whole + kEventRecordLength <= all.size() &&
+         FirstMisplacedLineEnd(all.substr(whole, kEventRecordLength)) == 0)
+    whole += kEventRecordLength;
+  const std::string_view rest = all.substr(whole);
+  if (text.empty()) return out;  // Empty
+  if (whole == 0) {
+    EventLines lines = ReadEventLines(rest);
+    if (!lines.currentLayout) {
+      out.layout = text.size() % kEventRecordLength == 0 ? EventFileLayout::WholeRecords : EventFileLayout::Other;
+      return out;
+    }
+    out.layout = EventFileLayout::OtherLineEnds;
+    out.records = std::move(lines.records);
+    out.count = lines.count;
+    out.damaged = std::move(lines.damaged);
+    return out;
+  }
+  out.layout = rest.empty() ? EventFileLayout::Current : EventFileLayout::OtherLineEnds;
+  out.count = static_cast<int64_t>(whole / kEventRecordLength);
+  EventLines more;
+  if (!OnlyBlanks(rest)) {
+    // What follows the whole records is read line by line: a last record whose line end
+    // or trailing blanks a text editor removed, records appended after blank lines. A rest
+    // shorter than a record that does not read whole is a record cut short as it was
+    // written (a search stopped): it is left out.
+    more = ReadEventLines(rest);
+    if (rest.size() < kEventRecordLength && !more.damaged.empty()) {
+      out.cutShortBytes = rest.size();
+      more = EventLines{};
+    }
+  }
+  text.resize(whole);
+  out.records = std::move(text);
+  out.records += more.records;
+  for (auto& [n, problem] : more.damaged) out.damaged.emplace_back(out.count + n, std::move(problem));
+  out.count += more.count;
+  return out;
 }
 
 namespace {
 
-bool AllRecordsCurrent(std::string_view text) {
-  return text.size() % kEventRecordLength == 0 && FirstRecordOfOtherLayout(text) == 0;
-}
-
-EventFileLayout LayoutOf(const std::optional<std::string>& text) {
-  if (!text) return EventFileLayout::Unreadable;
-  if (text->empty()) return EventFileLayout::Empty;
-  if (AllRecordsCurrent(*text)) return EventFileLayout::Current;
-  if (ReadEventLines(*text).currentLayout) return EventFileLayout::OtherLineEnds;
-  return text->size() % kEventRecordLength == 0 ? EventFileLayout::WholeRecords : EventFileLayout::Other;
+EventFileText JudgedFile(const std::optional<std::string>& text) {
+  if (!text) {
+    EventFileText unreadable;
+    unreadable.layout = EventFileLayout::Unreadable;
+    return unreadable;
+  }
+  return ReadEventFileText(*text);
 }
 
 // The records of a converted text that would not read, each with its reason.
@@ -197,8 +248,7 @@ std::vector<std::string> UnreadableRecords(std::string_view converted,
     if (next < damaged.size() && damaged[next].first == static_cast<int64_t>(n)) {
       problem = damaged[next++].second;
     } else {
-      EventRecord decoded;
-      DecodeEventRecord(converted.substr(at, kEventRecordLength), decoded, &problem);
+      problem = EventRecordProblem(converted.substr(at, kEventRecordLength));
     }
     if (!problem.empty()) out.push_back("Record " + std::to_string(n) + ": " + problem + ".");
   }
@@ -207,7 +257,7 @@ std::vector<std::string> UnreadableRecords(std::string_view converted,
 
 }  // namespace
 
-EventFileLayout InspectEventFileLayout(const std::filesystem::path& file) { return LayoutOf(ReadFile(file)); }
+EventFileLayout InspectEventFileLayout(const std::filesystem::path& file) { return JudgedFile(ReadTextFile(file)).layout; }
 
 std::filesystem::path ConversionBackupName(const std::filesystem::path& file) {
   return std::filesystem::path(file.string() + "A");
@@ -216,8 +266,9 @@ std::filesystem::path ConversionBackupName(const std::filesystem::path& file) {
 OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
   OldEventConversion out;
   const std::string name = DisplayName(file);
-  const auto text = ReadFile(file);
-  switch (LayoutOf(text)) {
+  const auto text = ReadTextFile(file);
+  EventFileText judged = JudgedFile(text);
+  switch (judged.layout) {
     case EventFileLayout::Unreadable:
       out.message = "The file " + name + " cannot be read.";
       return out;
@@ -240,11 +291,11 @@ OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
   }
   std::string converted, problem;
   int64_t records = 0;
-  const EventLines current = ReadEventLines(*text);
-  if (current.currentLayout) {
+  const bool current = judged.layout == EventFileLayout::OtherLineEnds;
+  if (current) {
     // The current layout with other line ends: each line gets its CR LF.
-    converted = current.records;
-    records = current.count;
+    converted = std::move(judged.records);
+    records = judged.count;
   } else if (!ConvertOldEventText(*text, converted, records, problem)) {
     out.message = "The file " + name + " was not converted. " + problem;
     return out;
@@ -253,9 +304,16 @@ OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
     out.message = "The file " + name + " holds no events: there is nothing to convert.";
     return out;
   }
-  // Every converted record must read as one of the current layout.
-  const std::vector<std::string> unreadable =
-      UnreadableRecords(converted, current.currentLayout ? current.damaged : decltype(current.damaged){});
+  // Every converted record must read as one of the current layout; a record cut short at
+  // the end would be lost.
+  std::vector<std::string> unreadable =
+      UnreadableRecords(converted, current ? judged.damaged : decltype(judged.damaged){});
+  if (judged.cutShortBytes > 0) {
+    ++records;
+    unreadable.push_back("Record " + std::to_string(records) + ": it is cut short, only " +
+                         std::to_string(judged.cutShortBytes) + " of its " + std::to_string(kEventRecordLength) +
+                         " bytes were written.");
+  }
   if (!unreadable.empty()) {
     out.message = "The file " + name + " was not converted: " + std::to_string(unreadable.size()) + " of its " +
                   std::to_string(records) + " records would not read in the current format." +
@@ -276,7 +334,8 @@ OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
   // What was written is read back before the conversion is reported done; a file that
   // does not read back is put back as it was.
   if (ReadFile(file) != converted) {
-    const bool restored = WriteFileAtomically(file, *text, &error);
+    const auto original = ReadFile(backup);
+    const bool restored = original && WriteFileAtomically(file, *original, &error);
     if (restored) std::filesystem::remove(backup, ec);
     out.message = "The file " + name + " was not converted: what was written does not read back as written. " +
                   (restored ? "The file is left as it was." : "The old file is kept as " + backup.string() + ".");

@@ -19,15 +19,18 @@
 namespace tarven {
 
 // An event file of the current layout as a text editor or a version-control checkout
-// leaves it: lines ending in LF, CR LF or a mix, the last line with or without its end,
-// blanks removed from the end of a line, a UTF-8 byte-order mark in front. Read line by
-// line into records of 440 bytes with CR LF. A line shorter than its width is read with
-// blanks appended, unless it ends where no writer ends it: inside a number, or before a
-// number every record of its kind holds (the date, the time, the star, the object, the
-// places and the shadow elements always; the elements and their rates when the record
-// carries elements; the four planet values of a planet). Lines after the last record that
-// hold only blanks end the file; the last record may lack its line 9, and its line 8 too,
-// when they are blank.
+// leaves it (read without its byte-order mark, ReadTextFile): lines ending in LF, CR LF or
+// a mix, the last line with or without its end, blanks removed from the end of a line,
+// blank lines at its end. Read line by line into records of 440 bytes with CR LF. A line shorter than its
+// width is read with blanks appended, unless it ends where no writer ends it: inside a
+// number, or before a number every record of its kind holds (the date, the time, the star,
+// the object, the places and the shadow elements always; the elements and their rates
+// when the record carries elements; the four planet values of a planet). Blank lines where
+// a record's first line is due (a record's date is never blank) are passed over: those at
+// the end of the file, and those before a record a search appended after them. A record may
+// lack its line 9, and its line 8 too, when they are blank: at the end of the file, or where
+// the next record's date follows (a record a search appended to a file whose last blank
+// lines a text editor removed).
 struct EventLines {
   // The first record is one of the current layout (its lines read, its fields sound):
   // the file is taken as such. Otherwise it is of an older layout (or none).
@@ -40,29 +43,48 @@ struct EventLines {
   std::vector<std::pair<int64_t, std::string>> damaged;
 };
 EventLines ReadEventLines(std::string_view text);
-// The first whole 440-byte record of `text` (from 1) whose lines do not end in CR LF where
-// the current layout ends them; 0 when every whole record does (a rest shorter than a
-// record is not looked at).
-int64_t FirstRecordOfOtherLayout(std::string_view text);
+
+// What an event file holds.
+enum class EventFileLayout {
+  Unreadable,   // it cannot be read
+  Empty,        // 0 bytes (a byte-order mark aside): nothing to read or convert
+  Current,      // whole 440-byte records, every line ending in CR LF where it should, nothing else
+  OtherLineEnds,// the current layout as a text editor leaves it (ReadEventFileText)
+  WholeRecords, // a multiple of 440 bytes that is not in the current layout
+  Other,        // any other length: an old file
+};
+
+// The one judgement of an event file's shape, for the display's reader and the converter,
+// on its text without a byte-order mark (ReadTextFile): the whole 440-byte records with their CR LF in place are
+// taken as they stand; what follows them, or the whole file when its first record is not
+// such a record, is read line by line (ReadEventLines): the current layout with other
+// line ends, a last line without its end or its trailing blanks, blank lines at the end,
+// records appended after blank lines. A rest shorter than a record after whole records
+// that does not read as one is a record cut short as it was written: left out, its
+// length kept. A file whose first record does not read as the current layout is of an
+// older layout.
+struct EventFileText {
+  EventFileLayout layout = EventFileLayout::Empty;
+  std::string records;  // Current and OtherLineEnds: every record, 440 bytes each with CR LF
+  int64_t count = 0;
+  // Records whose lines cannot be read as the current layout, with what is wrong (the
+  // fields are not checked here).
+  std::vector<std::pair<int64_t, std::string>> damaged;
+  size_t cutShortBytes = 0;  // the bytes of a last record cut short (0: none)
+};
+EventFileText ReadEventFileText(std::string text);
 
 // The conversion of single lines.
 std::string ConvertOldObjectLine(std::string_view line);
 std::string ConvertOldStarLine(std::string_view line);
 
-// The text of an old file converted to current records. False, with the record and line
-// in `problem`, when the file ends inside a record or an old line has a length that does
-// not give a line of the current length (nothing is converted then).
+// The text of an old file (without its byte-order mark, ReadTextFile) converted to current
+// records. False, with the record and line in `problem`, when the file ends inside a record
+// or an old line has a length that does not give a line of the current length (nothing is
+// converted then).
 bool ConvertOldEventText(std::string_view oldText, std::string& converted, int64_t& records, std::string& problem);
 
-// What a file chosen for conversion holds.
-enum class EventFileLayout {
-  Unreadable,   // it cannot be read
-  Empty,        // 0 bytes: nothing to convert
-  Current,      // whole 440-byte records, every line ending in CR LF where it should
-  OtherLineEnds,// the current layout with other line ends or trimmed lines (ReadEventLines)
-  WholeRecords, // a multiple of 440 bytes that is not in the current layout
-  Other,        // any other length: an old file
-};
+// What a file chosen for conversion holds (ReadEventFileText).
 EventFileLayout InspectEventFileLayout(const std::filesystem::path& file);
 
 // The backup name of a converted file: its full name with "A" appended.
@@ -79,7 +101,8 @@ struct OldEventConversion {
 // file some of whose converted records would not read (naming them); otherwise copies it
 // to its backup name and replaces it through a temporary file, and reads back what it
 // wrote before it reports the conversion done. A file of the current layout with other
-// line ends is converted by putting CR LF at the end of each of its lines.
+// line ends is converted by putting CR LF at the end of each of its lines (blank lines
+// between and after its records dropped); one whose last record was cut short is refused.
 OldEventConversion ConvertOldEventFile(const std::filesystem::path& file);
 
 }  // namespace tarven

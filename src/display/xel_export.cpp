@@ -18,7 +18,7 @@ constexpr double kPi = 3.14159265358979323846;
 // A number of the block: fixed decimals, right-justified in `width`, clamped when too wide.
 std::string Num(double value, int decimals, size_t width) { return ClampedFixedField(value, decimals, width); }
 // A single-precision value rounded from its shortest decimal text.
-double Shortest(float value) { return Val(ShortestText(value)); }
+double Shortest(float value) { return Val(ExactDecimal(value)); }
 
 struct Place {
   double ra = 0, dec = 0, r = 0, delta = 0;

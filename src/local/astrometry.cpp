@@ -273,9 +273,10 @@ AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKin
   AstrometryFileContents c;
   c.exists = true;
   const size_t length = AstrometryLineLength(kind);
-  // A text editor may have put a byte-order mark in front, other line ends (LF, CR LF)
-  // and blank lines after the last line, and removed the blanks at the ends of the lines.
-  std::vector<std::string> lines = SplitLines(WithoutByteOrderMark(bytes));
+  // A text editor may have put other line ends (LF, CR LF) and blank lines after the last
+  // line, and removed the blanks at the ends of the lines (its byte-order mark is not
+  // here: ReadAstrometryFile reads through ReadTextFile).
+  std::vector<std::string> lines = SplitLines(bytes);
   while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
   int number = 0;
   for (std::string& text : lines) {
@@ -356,7 +357,7 @@ AstrometrySavePlan PlanAstrometrySave(const fs::path& asteroidFile, const fs::pa
     std::map<std::string, int> kept;
     for (const auto& l : lines) ++kept[PositionKey(l, kind)];
     for (const auto& l : removed) ++kept[PositionKey(l, kind)];
-    for (const auto& l : ParseAstrometryFile(f.previous, kind, "").lines) {
+    for (const auto& l : ReadAstrometryFile(f.path, kind).lines) {
       if (kind == AstrometryKind::Star ? !IsStarPosition(l) : Trim(l).empty()) continue;
       auto it = kept.find(PositionKey(l, kind));
       if (it != kept.end() && it->second > 0) --it->second;

@@ -182,8 +182,10 @@ struct AstrometryFileContents {
   // refuse such a file; the correction rewrites the columns.
   std::string offsetProblem;
 };
+// The lines of the text of a file without its byte-order mark.
 AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKind kind, std::string_view name);
-// Reads `path`; a missing file is not created (exists false, no lines, no problem).
+// Reads `path` through ReadTextFile (a byte-order mark skipped); a missing file is not
+// created (exists false, no lines, no problem).
 AstrometryFileContents ReadAstrometryFile(const fs::path& path, AstrometryKind kind);
 
 // What the entry window's lists take from the files of an event: every line of the

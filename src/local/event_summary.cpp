@@ -109,16 +109,18 @@ std::string SummaryLineOf(const CurrentEvent& ev, bool global, bool apparentDist
   line += LeftField(dateText, 13);
   line += RightField(std::to_string(hour), 3);
   line += RightField(minuteText, 5);
-  line += RightField(std::to_string(ev.ObjectDiameter), 6);
-  line += FixedField(static_cast<double>(ev.ObjectDiameter) / 725.3 / ev.ObjectDistance, 2, 6);
-  line += FixedField(ev.MaxDuration, ev.IsPlanet ? 0 : 1, 6);
+  // Every number keeps a blank before it (TableNumberField): Jupiter's 142793 km would
+  // run into the minutes.
+  line += TableNumberField(ev.ObjectDiameter, 0, 6);
+  line += TableNumberField(static_cast<double>(ev.ObjectDiameter) / 725.3 / ev.ObjectDistance, 2, 6);
+  line += TableNumberField(ev.MaxDuration, ev.IsPlanet ? 0 : 1, 6);
   line += "  ";
-  line += FixedField(ev.StarMv, 1, 4);
+  line += TableNumberField(ev.StarMv, 1, 4, true);
   line += " ";
-  line += FixedField(ev.MagnitudeDrop, ev.MagnitudeDrop < 0.5f ? 2 : 1, 4);
-  line += FixedField(ev.SunElongation, 0, 5);
+  line += TableNumberField(ev.MagnitudeDrop, ev.MagnitudeDrop < 0.5f ? 2 : 1, 4, true);
+  line += TableNumberField(ev.SunElongation, 0, 5);
   // The lit part of the disc: PlanetPhase is the phase angle (0 full, 180 new).
-  line += ev.IsPlanet ? FixedField(50.0 * (1.0 + std::cos(ev.PlanetPhase / kDeg)), 0, 4) : std::string(4, ' ');
+  line += ev.IsPlanet ? TableNumberField(50.0 * (1.0 + std::cos(ev.PlanetPhase / kDeg)), 0, 4) : std::string(4, ' ');
   line += " ";
   line += LeftField(ev.StarID, 17);
   line += " ";
@@ -127,12 +129,12 @@ std::string SummaryLineOf(const CurrentEvent& ev, bool global, bool apparentDist
     line += ev.IsPlanet ? VisibilityRange(ev) : std::string(10, ' ');
   } else {
     const double altitude = std::asin(std::clamp(static_cast<double>(ev.SiteZeta), -1.0, 1.0)) * kDeg;
-    line += RightField(std::to_string(static_cast<int>(std::floor(altitude))), 5);
+    line += TableNumberField(std::floor(altitude), 0, 5);
     if (apparentDistance) {
-      line += FixedField(ev.SiteSeparation, 1, 5);
+      line += TableNumberField(ev.SiteSeparation, 1, 5);
     } else {
       const float km = ev.RadiiPerKm > 0 ? std::fabs(ev.SiteDistance) / ev.RadiiPerKm : 0.0f;
-      line += FixedField(RoundHalfEven(km / 10.0) * 10.0, 0, 6);
+      line += TableNumberField(RoundHalfEven(km / 10.0) * 10.0, 0, 6);
     }
   }
   return line;

@@ -10,7 +10,9 @@
 // summary: 100-109 the longitude range from which a planet event is visible. Local
 // summary: 100-104 the star's altitude at the site, then the site's distance from the
 // centre line (105-110, km rounded to tens) or the apparent distance of object and star
-// (105-109, arcseconds).
+// (105-109, arcseconds). A number too wide for its columns keeps them and a blank before it,
+// written with fewer decimals or an exponent (TableNumberField: Jupiter's 142984 km as
+// "143e3"), never cut to its last digits.
 #include <cstdint>
 #include <functional>
 #include <string>

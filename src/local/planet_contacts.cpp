@@ -188,7 +188,7 @@ std::string PlanetEventLines(const CurrentEvent& ev, double longitude, double la
       MomentDateAndTime(ev, c.t, date, ut);
       const char* label = !c.hit ? " M  " : (sign < 0 ? " D  " : " R  ");
       out += LeftField(date, 13) + FormatSexagesimal(ut, 2, 0) + label + LeftField(Trim(ev.ObjectLabel), 20) +
-             LeftField(ev.StarID, 16) + FixedField(ev.StarMv, 1, 6) + Degrees6(c.sinStarAltitude) +
+             LeftField(ev.StarID, 16) + TableNumberField(ev.StarMv, 1, 6) + Degrees6(c.sinStarAltitude) +
              Degrees6(c.sinSunAltitude) + "\r\n";
     }
     if (!c.hit) break;  // the limb passes the site by: one closest approach
@@ -232,7 +232,7 @@ void LocalPlanetTimes(const CurrentEvent& ev, double longitude, double latitude,
       const std::string body =
           k == 0 ? LeftField(label, 15) : LeftField(label, 8) + LeftField("Ring" + std::to_string(k), 7);
       text += LeftField(date, 12) + " " + FormatSexagesimal(ut, 2, 0) + mark + body + LeftField(ev.StarID, 16) +
-              FixedField(ev.StarMv, 1, 6) + Degrees6(c.sinStarAltitude) + Degrees6(c.sinSunAltitude) + "\r\n";
+              TableNumberField(ev.StarMv, 1, 6) + Degrees6(c.sinStarAltitude) + Degrees6(c.sinSunAltitude) + "\r\n";
     }
   }
 }

@@ -305,39 +305,43 @@ std::string EncodeEventRecord(const EventRecord& r) {
   return out;
 }
 
+namespace {
+
+EventForm FormOf(std::string_view rec) {
+  const std::string_view code = EventField(rec, 8, 1, 8);
+  const char c1 = code.size() > 0 ? code[0] : ' ';
+  const char c3 = code.size() > 2 ? code[2] : ' ';
+  if (c3 == 'M') return EventForm::Moon;
+  if (c1 == 'P' && c3 == ' ') return EventForm::Planet;
+  return EventForm::Asteroid;
+}
+
+}  // namespace
+
+std::string EventRecordProblem(std::string_view rec) {
+  if (rec.size() != kEventRecordLength) return "it is " + std::to_string(rec.size()) + " bytes long instead of 440";
+  if (const int line = FirstMisplacedLineEnd(rec))
+    return "line " + std::to_string(line) + " does not end with CR LF at byte " +
+           std::to_string(kEventLineStart[line - 1] + kEventLineLength[line - 1]);
+  const EventForm form = FormOf(rec);
+  const bool hasElements = form == EventForm::Asteroid && !Trim(EventField(rec, 8, 73, 82)).empty();
+  std::string p;
+  bool ok = CheckFields(rec, kCommonFields, &p);
+  if (ok && form == EventForm::Planet) ok = CheckFields(rec, kPlanetFields, &p);
+  if (ok && form == EventForm::Moon) ok = CheckFields(rec, kMoonFields, &p);
+  if (ok && hasElements) ok = CheckFields(rec, kElementFields, &p);
+  if (ok) ok = CheckRanges(rec, kWholeFields, &p);
+  if (ok && hasElements) ok = CheckRanges(rec, kElementWholeFields, &p);
+  if (ok) ok = CheckRanges(rec, kRangedFields, &p);
+  if (ok && form == EventForm::Planet) ok = CheckRanges(rec, kRangedPlanetFields, &p);
+  if (ok && hasElements) ok = CheckRanges(rec, kRangedElementFields, &p);
+  return p;
+}
+
 bool DecodeEventRecord(std::string_view rec, EventRecord& r, std::string* problem) {
   r = EventRecord{};
-  std::string fault;
-  if (rec.size() != kEventRecordLength) {
-    fault = "it is " + std::to_string(rec.size()) + " bytes long instead of 440";
-  } else {
-    if (const int line = FirstMisplacedLineEnd(rec))
-      fault = "line " + std::to_string(line) + " does not end with CR LF at byte " +
-              std::to_string(kEventLineStart[line - 1] + kEventLineLength[line - 1]);
-  }
-
-  // Form from the object code.
-  std::string_view code = EventField(rec, 8, 1, 8);
-  char c1 = code.size() > 0 ? code[0] : ' ';
-  char c3 = code.size() > 2 ? code[2] : ' ';
-  if (c3 == 'M') r.form = EventForm::Moon;
-  else if (c1 == 'P' && c3 == ' ') r.form = EventForm::Planet;
-  else r.form = EventForm::Asteroid;
-  const bool hasElements = r.form == EventForm::Asteroid && !Trim(EventField(rec, 8, 73, 82)).empty();
-
-  if (fault.empty()) {
-    std::string p;
-    bool ok = CheckFields(rec, kCommonFields, &p);
-    if (ok && r.form == EventForm::Planet) ok = CheckFields(rec, kPlanetFields, &p);
-    if (ok && r.form == EventForm::Moon) ok = CheckFields(rec, kMoonFields, &p);
-    if (ok && hasElements) ok = CheckFields(rec, kElementFields, &p);
-    if (ok) ok = CheckRanges(rec, kWholeFields, &p);
-    if (ok && hasElements) ok = CheckRanges(rec, kElementWholeFields, &p);
-    if (ok) ok = CheckRanges(rec, kRangedFields, &p);
-    if (ok && r.form == EventForm::Planet) ok = CheckRanges(rec, kRangedPlanetFields, &p);
-    if (ok && hasElements) ok = CheckRanges(rec, kRangedElementFields, &p);
-    if (!ok) fault = p;
-  }
+  const std::string fault = EventRecordProblem(rec);
+  r.form = FormOf(rec);
 
   r.dateText = std::string(EventField(rec, 1, 2, 12));
   r.number = std::string(EventField(rec, 2, 1, 6));

@@ -98,6 +98,10 @@ int FirstMisplacedLineEnd(std::string_view record);
 // Line `line` (1-9), columns `firstCol`..`lastCol` (from 1) of a 440-byte record.
 std::string_view EventField(std::string_view record, int line, int firstCol, int lastCol);
 
+// What is wrong with a record, as DecodeEventRecord judges it, without decoding it: "" when
+// it is sound, else the first fault.
+std::string EventRecordProblem(std::string_view bytes);
+
 // Reads a record by position as the display, the summaries and the astrometric updates
 // read it: numbers through the leading-number parser (blanks give 0), the star's place
 // from its sexagesimal texts, the planet values from the columns the display reads, the

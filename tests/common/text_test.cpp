@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include <optional>
@@ -74,6 +75,46 @@ TEST(Text, ClampedFieldsKeepTheirLeadingDigits) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ClampedFixedField(c.value, c.decimals, c.width), c.text) << c.value;
+}
+
+// A number of a table keeps a blank before it, or takes the whole field after a blank the
+// row puts there; too wide, it loses decimals, then is written with an exponent, never cut
+// to its last digits: what the parser reads back is the value to the digits shown.
+TEST(Text, TableNumbersKeepTheColumnsApart) {
+  struct {
+    double value;
+    int decimals;
+    size_t width;
+    bool blankBefore;
+    const char* text;
+  } cases[] = {
+      {100, 0, 6, false, "   100"},      {99999, 0, 6, false, " 99999"},    {142984, 0, 6, false, " 143e3"},
+      {142984, 0, 6, true, "142984"},     {1234.5, 1, 6, false, "  1235"},  {-1234567, 0, 6, false, " -12e5"},
+      {99999.6, 0, 6, false, " 100e3"},   {-1.25, 1, 4, true, "-1.3"},        {-12.5, 1, 4, true, " -13"},
+      {0.45, 2, 4, true, "0.45"},         {NAN, 1, 5, false, "  0.0"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = TableNumberField(c.value, c.decimals, c.width, c.blankBefore);
+    EXPECT_EQ(text, c.text) << c.value;
+    if (std::isfinite(c.value)) {
+      EXPECT_NEAR(Val(text), c.value, std::fabs(c.value) * 0.1) << c.value;
+    }
+  }
+}
+
+// The one text of a 32-bit number that reads back as itself, as the boxes show a value
+// (the default uncertainty 0.7) and the export rounds one: the fewest digits, never an
+// exponent, also for a value so small that nine decimals would show 0.
+TEST(Text, ExactDecimalIsTheShortestTextThatReadsBack) {
+  struct {
+    float v;
+    const char* text;
+  } cases[] = {{0.7f, "0.7"},     {1.2f, "1.2"},   {1, "1"},        {0.25f, "0.25"},
+               {12.125f, "12.125"}, {-0.5f, "-0.5"}, {1e-10f, "0.0000000001"}};
+  for (auto c : cases) {
+    EXPECT_EQ(ExactDecimal(c.v), c.text);
+    EXPECT_EQ(static_cast<float>(Val(ExactDecimal(c.v))), c.v) << c.text;
+  }
 }
 
 TEST(Text, RoundHalfEven) {

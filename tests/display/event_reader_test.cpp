@@ -15,6 +15,8 @@
 #include "common/text.h"
 #include "components/fundamental_plane.h"
 #include "event_builders.h"
+#include "display/old_event_file.h"
+#include "local/event_summary.h"
 #include "search/asteroid_event.h"
 
 namespace tarven {
@@ -173,22 +175,136 @@ TEST(EventFileOpen, TheCurrentLayoutWithOtherLineEndsReadsAsItself) {
 }
 
 // A search appends its records to the event file chosen, which a text editor may have saved
-// with LF line ends and no end to its last line: the first record appended starts on a
-// line of its own, and every record, old and new, reads.
+// with LF line ends and no end to its last line, or, for planet events, without the empty
+// line 9 of the last record: the first record appended starts on a line of its own, and
+// every record, old and new, reads.
 TEST(EventFileOpen, RecordsAppendedToAFileWithoutItsLastLineEndRead) {
   TempProgramFolder folder;
   const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
-  const std::string reference = folder.Write("asteroid/reference.crlf", sample + sample.substr(0, 440)).string();
-  for (const std::string eol : {"\n", "\r\n"}) {
-    SCOPED_TRACE(eol == "\n" ? "LF" : "CR LF");
-    const std::string path = folder.Write("asteroid/PRDEVENT.ED", OtherLineEnds(sample, eol, true, false)).string();
-    EventFileWriter out;
-    ASSERT_TRUE(out.Open(path, true));
-    ASSERT_TRUE(out.Append(sample.substr(0, 440)));
-    out.Close();
-    ScriptedPrompts prompts;
-    ExpectSameEvents(path, reference, 37);
-    EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front();
+  EventRecord moon = PlainAsteroidEvent();
+  moon.form = EventForm::Moon;
+  moon.planetDigit = 5;
+  moon.moonNumber = 2;
+  const std::string planets = EncodeAll({PlainAsteroidEvent(), testing::SaturnPassing28Sgr(), moon});
+  const std::string saturn = EncodeEventRecord(testing::SaturnPassing28Sgr());
+  struct {
+    const char* what;
+    std::string text, appended;
+    int64_t count;  // with the record appended
+  } cases[] = {
+      {"LF", OtherLineEnds(sample, "\n", true, false), sample.substr(0, 440), 37},
+      {"CR LF", OtherLineEnds(sample, "\r\n", true, false), sample.substr(0, 440), 37},
+      {"a moon's empty line 9 gone", TrimRight(OtherLineEnds(planets, "\n", true, false)), saturn, 4},
+      {"a planet's empty line 9 gone", TrimRight(OtherLineEnds(planets.substr(0, 880), "\r\n", true, false)),
+       EncodeEventRecord(moon), 3},
+  };
+  EventRecord another = PlainAsteroidEvent();
+  another.starID = "HIP 999";
+  const std::string second = EncodeEventRecord(another);  // a later search's
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string original = c.count == 37 ? sample : planets.substr(0, 440 * static_cast<size_t>(c.count - 1));
+    const std::string path = folder.Write("asteroid/PRDEVENT.ED", c.text).string();
+    std::string reference = original;
+    for (const std::string& record : {c.appended, second}) {
+      EventFileWriter out;
+      ASSERT_TRUE(out.Open(path, true));
+      ASSERT_TRUE(out.Append(record));
+      out.Close();
+      reference += record;
+      ScriptedPrompts prompts;
+      ExpectSameEvents(path, folder.Write("asteroid/reference.crlf", reference).string(),
+                       static_cast<int64_t>(reference.size() / kEventRecordLength));
+      EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front();
+    }
+  }
+}
+
+namespace {
+
+// The global summary of the event file `path`, as the summary command makes it.
+std::string GlobalSummaryOf(const std::string& path) {
+  SummaryState& s = Summary();
+  s.SummaryCount = 0;
+  s.GlobalSummary = true;
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = path;
+  if (!OpenElementFile(file, req).opened) return "";
+  ReadEventOptions summary;
+  summary.summaryOnly = true;
+  CurrentEvent ev;
+  for (int64_t n = 1; n <= file.NumberOfEvents; ++n)
+    if (ReadEvent(file, n, {}, summary, ev).outcome == ReadOutcome::Accepted) AddSummaryLine(s, ev, false);
+  SortSummary(s, SummarySort::Date);
+  RemoveRepeatedLines(s);
+  return FormatSummary(s, false, false);
+}
+
+}  // namespace
+
+// The sample event file as a text editor leaves it: its last line end gone, LF alone at
+// its end, one or two blank lines after the last record, the blanks at the ends of its
+// lines removed, a byte-order mark in front. Each is the sample for every reader: all 36
+// events open with no message and give the sample's summary, the converter gives the
+// sample's bytes back, and a search's writer appends a record that reads after them
+// (also when the file ends in blank lines), which the converter keeps too.
+TEST(EventFileOpen, WhatATextEditorLeavesIsTheSampleForEveryReader) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  ASSERT_EQ(sample.size(), 36 * kEventRecordLength);
+  const std::string withoutEnd = sample.substr(0, sample.size() - 2);
+  EventRecord extra = PlainAsteroidEvent();
+  extra.starID = "HIP 12345";
+  const std::string added = EncodeEventRecord(extra);
+  const std::string samplePath = folder.Write("asteroid/sample.crlf", sample).string();
+  const std::string longerPath = folder.Write("asteroid/longer.crlf", sample + added).string();
+  const std::string summary = GlobalSummaryOf(samplePath);
+  ASSERT_NE(summary.find("Harmonia"), std::string::npos);  // the last event, 2025 Jan 04
+  struct {
+    const char* what;
+    std::string text;
+  } shapes[] = {
+      {"without its last CR LF", withoutEnd},
+      {"ending in LF alone", withoutEnd + "\n"},
+      {"one blank line at the end", sample + "\r\n"},
+      {"two blank lines at the end", sample + "\r\n\r\n"},
+      {"lines of blanks at the end, the last without its end", sample + "   \r\n\t"},
+      {"trailing blanks removed", OtherLineEnds(sample, "\r\n", true, true)},
+      {"trailing blanks removed, no last line end", OtherLineEnds(sample, "\r\n", true, false)},
+      {"LF, a blank line at the end", OtherLineEnds(sample, "\n", false, true) + "\n"},
+  };
+  for (const bool mark : {false, true}) {
+    for (const auto& shape : shapes) {
+      SCOPED_TRACE(std::string(shape.what) + (mark ? ", a byte-order mark in front" : ""));
+      const std::string text = (mark ? std::string(kByteOrderMark) : std::string()) + shape.text;
+      const std::string path = folder.Write("asteroid/PRDEVENT.ED", text).string();
+      ScriptedPrompts prompts;
+      ExpectSameEvents(path, samplePath, 36);
+      EXPECT_EQ(GlobalSummaryOf(path), summary);
+      const fs::path copy = folder.Write("asteroid/PRDEVENT.CV", text);
+      fs::remove(ConversionBackupName(copy));
+      EXPECT_EQ(InspectEventFileLayout(copy), EventFileLayout::OtherLineEnds);
+      OldEventConversion converted = ConvertOldEventFile(copy);
+      ASSERT_TRUE(converted.converted) << converted.message;
+      EXPECT_EQ(converted.records, 36);
+      EXPECT_EQ(folder.Read("asteroid/PRDEVENT.CV"), sample);
+
+      EventFileWriter out;
+      ASSERT_TRUE(out.Open(path, true));
+      ASSERT_TRUE(out.Append(added));
+      out.Close();
+      ExpectSameEvents(path, longerPath, 37);
+      // The converter gives it CR LF, or finds it in the current layout already (the record
+      // appended right after the last, on a line of its own).
+      folder.Write("asteroid/PRDEVENT.CV", ReadFile(path).value());
+      fs::remove(ConversionBackupName(copy));
+      converted = ConvertOldEventFile(copy);
+      EXPECT_TRUE(converted.converted || converted.message.find("already in the current format") != std::string::npos)
+          << converted.message;
+      EXPECT_EQ(ReadTextFile(copy), sample + added);
+      EXPECT_TRUE(prompts.messages().empty()) << prompts.messages().front();
+    }
   }
 }
 
@@ -793,14 +909,6 @@ TEST(ReadEvent, PlanetDataOfAPlanetRecord) {
   EXPECT_FLOAT_EQ(ev.SubEarthLatitude, -3.2f);
   EXPECT_FLOAT_EQ(ev.PolePA, 339.9f);
   EXPECT_EQ(ev.ObjectDiameter, 142984);
-}
-
-TEST(ReadEvent, ShortestTextOfANumber) {
-  struct {
-    float v;
-    const char* text;
-  } cases[] = {{0.7f, "0.7"}, {1.2f, "1.2"}, {1, "1"}, {0.25f, "0.25"}, {0.5f, "0.5"}, {12.125f, "12.125"}};
-  for (auto c : cases) EXPECT_EQ(ShortestText(c.v), c.text);
 }
 
 }  // namespace

@@ -296,9 +296,11 @@ TEST(AstrometryFiles, RecordCheckAndNames) {
       {"star record in an asteroid file", a + "  \r", 1, false},
       {"empty file", "", 0, true},
   };
+  testing::TempProgramFolder folder;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const AstrometryFileContents f = ParseAstrometryFile(c.bytes, AstrometryKind::Asteroid, "20220805.ast");
+    const AstrometryFileContents f =
+        ReadAstrometryFile(folder.Write("asteroid/20220805.ast", c.bytes), AstrometryKind::Asteroid);
     EXPECT_EQ(f.lines.size(), c.lines);
     EXPECT_EQ(f.problem.empty(), c.ok) << f.problem;
     if (!c.ok) {
@@ -316,7 +318,6 @@ TEST(AstrometryFiles, RecordCheckAndNames) {
     EXPECT_FALSE(ValidAstrometryDate(y, m, d)) << y << "/" << m << "/" << d;
 
   // A missing file reads as no file and is not created.
-  testing::TempProgramFolder folder;
   const fs::path missing = folder.path() / "asteroid" / "20220805.str";
   EXPECT_FALSE(ReadAstrometryFile(missing, AstrometryKind::Star).exists);
   EXPECT_FALSE(fs::exists(missing));

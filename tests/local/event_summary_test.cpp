@@ -143,6 +143,51 @@ TEST(SummaryLine, FieldFormats) {
   }
 }
 
+// A value wider than its column: Jupiter's diameter (142,984 km) filled its six columns
+// and ran into the minutes ("58.0142984"); a planet's duration or a far site's distance
+// too wide kept only their last digits. Each number now keeps a blank before it, in its
+// columns, and reads back as its value to the digits shown, so the sorts still order it.
+TEST(SummaryLine, ValuesWiderThanTheirColumnsKeepTheColumnsApart) {
+  struct {
+    const char* what;
+    void (*change)(CurrentEvent&);
+    size_t column, width;  // of the field
+    const char* text;
+    double value;  // what the field stands for
+  } cases[] = {
+      {"Jupiter's diameter", [](CurrentEvent& e) { e.IsPlanet = true; e.ObjectDiameter = 142984; e.ObjectDistance = 4.2f; },
+       22, 6, " 143e3", 142984},
+      {"a planet's duration of 1234567 s", [](CurrentEvent& e) { e.IsPlanet = true; e.MaxDuration = 1234567; }, 34, 6,
+       " 123e4", 1234567},
+      {"an asteroid's duration of 1234.5 s", [](CurrentEvent& e) { e.MaxDuration = 1234.5f; }, 34, 6, "  1235", 1234.5},
+      {"a site 200,000 km from the path", [](CurrentEvent& e) { e.SiteDistance = 200000.0f / 64; }, 105, 6, " 200e3",
+       200000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentEvent ev = Event();
+    c.change(ev);
+    double jd;
+    const std::string line = SummaryLineOf(ev, false, false, jd);
+    ASSERT_EQ(line.size(), 110u);
+    const std::string field = line.substr(c.column - 1, c.width);
+    EXPECT_EQ(field, c.text);
+    EXPECT_EQ(field[0], ' ');
+    EXPECT_NEAR(Val(field), c.value, c.value * 0.005);  // to the digits shown
+  }
+  // Sorted by diameter, Jupiter comes before an asteroid of 300 km.
+  SummaryState s;
+  CurrentEvent jupiter = Event(), asteroid = Event();
+  jupiter.IsPlanet = true;
+  jupiter.ObjectDiameter = 142984;
+  jupiter.ObjectLabel = "       Jupiter        ";
+  asteroid.ObjectDiameter = 300;
+  AddSummaryLine(s, asteroid, false);
+  AddSummaryLine(s, jupiter, false);
+  SortSummary(s, SummarySort::Diameter);
+  EXPECT_EQ(s.SummaryIndex[0], 1);
+}
+
 TEST(SummaryLine, IlluminatedPercentageOfJupiterFromItsElongation) {
   // Jupiter 5.2 AU from the Sun seen at elongations from the Sun of the Earth (1 AU): the
   // triangle Sun-Earth-Jupiter gives the phase angle i (sin i = sin E / r) and the lit

@@ -1,10 +1,13 @@
 // An event file opened and read by the display as a run over the file does: every
 // record through the selection criteria, with its track, and a second time summary-only
-// with a site's criteria.
+// with a site's criteria. Then a search appends a record to it: a file whose every record
+// was read reads again with the record appended, whole.
 #include <cstdint>
+#include <cstdlib>
 
 #include "display/component_ephemerides.h"
 #include "display/event_reader.h"
+#include "search/asteroid_event.h"
 #include "support.h"
 
 using namespace tarven;
@@ -30,6 +33,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CurrentEvent local;
     (void)ReadEvent(file, n, site, summary, local);
   }
+  const bool whole = file.DamagedRecords().empty() && file.CutShortBytes() == 0;
+  const int64_t count = file.NumberOfEvents;
+  const fs::path path = file.Path();
   CloseElementFile(file);
+  if (!whole) return 0;
+  EventRecord added;
+  added.dateText = "2025 Jan 04";
+  added.name = "Appended";
+  added.starID = "HIP 110030";
+  added.X1 = 0.5;
+  const std::string record = EncodeEventRecord(added);
+  EventFileWriter out;
+  if (!out.Open(path, true) || !out.Append(record)) return 0;
+  out.Close();
+  EventFile again;
+  std::string error;
+  if (!again.Open(path, &error)) return 0;
+  if (again.RecordCount() != count + 1 || !again.RecordProblem(count + 1).empty() || again.Record(count + 1) != record)
+    std::abort();
   return 0;
 }

@@ -133,7 +133,7 @@ void frmPath::changeEvent(QEvent* event) {
 void frmPath::mnuCompute_Click() {
   double step = std::fabs(std::floor(10 * Val(StdStr(txtStep->text())))) / 10;
   if (step < 0.1) step = 0.1;
-  txtStep->setText(QStr(ShortestText(static_cast<float>(step))));
+  txtStep->setText(QStr(ExactDecimal(static_cast<float>(step))));
   PathTableRequest r;
   r.toPathForm = true;
   r.stepOrScale = static_cast<float>(step);

@@ -466,7 +466,7 @@ void frmSelectEvent::MagnificationChanged() {
   snapping_ = true;
   txtMagAsteroids->setText(QString::number(v));
   snapping_ = false;
-  txtMagPlanets->setText(QStr(ShortestText(static_cast<float>(1 / std::sqrt(v > 0 ? v : 1)))));
+  txtMagPlanets->setText(QStr(ExactDecimal(static_cast<float>(1 / std::sqrt(v > 0 ? v : 1)))));
 }
 
 SelectionCriteria frmSelectEvent::Criteria() const {
