@@ -87,7 +87,9 @@ class PPMZone {
   // Opens `zone` ("\starcats\ppm40") under the program folder and reads its index. False,
   // with a message naming the file (and the index record) and what to do, when a file is
   // missing, truncated or not whole records, the header holds no base number, or an index
-  // record is no whole number, points outside the star file or runs backwards.
+  // record is no whole number, points outside the star file, runs backwards, or points
+  // elsewhere than to the first star at or beyond its degree (past stars of its degree, or
+  // to a star before it; damaged stars are the readers' to name).
   bool Open(std::string_view zone);
   bool Open(const fs::path& starsFile, const fs::path& indexFile);
   void Close();
