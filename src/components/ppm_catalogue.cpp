@@ -164,9 +164,10 @@ bool PPMZone::Open(std::string_view zone) {
 
 bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   Close();
-  std::error_code ec;
-  for (const auto& p : {indexFile, starsFile}) {
-    if (!fs::is_regular_file(p, ec)) {
+  // The files as the index is checked against them, taken before they are read.
+  const FileStamp indexStamp = StampOf(indexFile), starsStamp = StampOf(starsFile);
+  for (const auto& [p, stamp] : {std::pair{indexFile, indexStamp}, std::pair{starsFile, starsStamp}}) {
+    if (!stamp.exists) {
       error_ = "The PPM zone file " + DisplayName(p) + " was not found.";
       return false;
     }
@@ -201,7 +202,7 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
     Close();
     return false;
   }
-  if (!ReadIndex(indexFile)) {
+  if (!ReadIndex(indexFile, indexStamp, starsStamp)) {
     Close();
     return false;
   }
@@ -209,7 +210,11 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   return true;
 }
 
-bool PPMZone::ReadIndex(const fs::path& indexFile) {
+bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& indexStamp, const FileStamp& starsStamp) {
+  if (auto checked = FindCheckedIndex(indexFile, indexStamp, stars_.Path(), starsStamp)) {
+    index_ = std::move(checked);
+    return true;
+  }
   const std::string again = std::string(" ") + kInstallCatalogueAgain;
   RecordFile f;
   if (!f.Open(indexFile, kPPMIndexRecordLength)) {
@@ -231,7 +236,7 @@ bool PPMZone::ReadIndex(const fs::path& indexFile) {
   // index) to one past the last star, and none before the record ahead of it (0 aside).
   const int64_t count = RecordCount();
   const double highest = static_cast<double>(std::min<int64_t>(count + 1, std::numeric_limits<int32_t>::max()));
-  std::vector<int32_t> entries;
+  auto entries = std::make_shared<std::vector<int32_t>>();
   int32_t lastValue = 0;
   int lastRecord = 0;
   for (int j = 1; j <= kPPMIndexRecords; ++j) {
@@ -256,7 +261,7 @@ bool PPMZone::ReadIndex(const fs::path& indexFile) {
       lastValue = value;
       lastRecord = j;
     }
-    entries.push_back(value);
+    entries->push_back(value);
   }
   // Each record points to the first star at or beyond its degree (one past the last where
   // none is): the star it points to lies there or later, the star before it earlier. A
@@ -276,7 +281,7 @@ bool PPMZone::ReadIndex(const fs::path& indexFile) {
     return star;
   };
   for (int j = 1; j <= kPPMIndexRecords; ++j) {
-    const int32_t value = entries[static_cast<size_t>(j - 1)];
+    const int32_t value = (*entries)[static_cast<size_t>(j - 1)];
     if (value == 0) continue;
     const int64_t from = int64_t{j - 1} * kMillisecondsPerDegree;
     const auto at = sound(value), before = sound(int64_t{value} - 1);
@@ -294,23 +299,24 @@ bool PPMZone::ReadIndex(const fs::path& indexFile) {
     error_ += again;
     return false;
   }
-  index_ = std::move(entries);
+  index_ = entries;
+  KeepCheckedIndex(indexFile, indexStamp, stars_.Path(), starsStamp, std::move(entries));
   return true;
 }
 
 void PPMZone::Close() {
   stars_.Close();
-  index_.clear();
+  index_.reset();
   base_ = 0;
 }
 
 std::optional<int32_t> PPMZone::IndexRecord(int j) const {
-  if (index_.empty()) {
+  if (!index_) {
     error_ = "The PPM zone " + DisplayName(stars_.Path()) + " is not open.";
     return std::nullopt;
   }
   if (j < 1 || j > kPPMIndexRecords) return 0;
-  return index_[static_cast<size_t>(j - 1)];
+  return (*index_)[static_cast<size_t>(j - 1)];
 }
 
 bool PPMZone::ReadStars(int64_t first, int64_t last, PPMStarSpan& out) const {

@@ -91,42 +91,45 @@ std::string ZoneDamage(const fs::path& index, int64_t entry, int64_t value, cons
   return text + " " + kInstallCatalogueAgain;
 }
 
-// Zone indexes checked against their catalogues while both files are unchanged: a lookup
-// or a chart opens the catalogue anew every time, and the check costs more than the
-// lookup. Shared by every thread.
-class CheckedZoneIndexes {
- public:
-  std::shared_ptr<const std::vector<int32_t>> Find(const fs::path& index, const FileStamp& indexStamp,
-                                                   const fs::path& stars, const FileStamp& starsStamp) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const Checked& c : kept_)
-      if (c.indexStamp == indexStamp && c.starsStamp == starsStamp && c.index == index && c.stars == stars)
-        return c.entries;
-    return nullptr;
-  }
-  void Keep(const fs::path& index, const FileStamp& indexStamp, const fs::path& stars, const FileStamp& starsStamp,
-            std::shared_ptr<const std::vector<int32_t>> entries) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::erase_if(kept_, [&](const Checked& c) { return c.index == index && c.stars == stars; });
-    if (kept_.size() >= kKept) kept_.erase(kept_.begin());
-    kept_.push_back({index, stars, indexStamp, starsStamp, std::move(entries)});
-  }
-
- private:
-  struct Checked {
-    fs::path index, stars;
-    FileStamp indexStamp, starsStamp;
-    std::shared_ptr<const std::vector<int32_t>> entries;
-  };
-  static constexpr size_t kKept = 6;  // the three catalogues, in two program folders
-  std::mutex mutex_;
-  std::vector<Checked> kept_;  // the one checked last at the end
+// The checked indexes kept for FindCheckedIndex: every zone index of the program folder
+// (three catalogues and some thirty PPM zones), and a few more; the one kept last at the end.
+struct CheckedIndex {
+  fs::path index, data;
+  FileStamp indexStamp, dataStamp;
+  std::shared_ptr<const std::vector<int32_t>> entries;
 };
-
-CheckedZoneIndexes& CheckedIndexes() {
-  static CheckedZoneIndexes checked;
+constexpr size_t kCheckedIndexesKept = 40;
+struct CheckedIndexes {
+  std::mutex mutex;
+  std::vector<CheckedIndex> kept;
+};
+CheckedIndexes& Checked() {
+  static CheckedIndexes checked;
   return checked;
 }
+
+}  // namespace
+
+std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& index, const FileStamp& indexStamp,
+                                                             const fs::path& data, const FileStamp& dataStamp) {
+  CheckedIndexes& checked = Checked();
+  std::lock_guard<std::mutex> lock(checked.mutex);
+  for (const CheckedIndex& c : checked.kept)
+    if (c.indexStamp == indexStamp && c.dataStamp == dataStamp && c.index == index && c.data == data)
+      return c.entries;
+  return nullptr;
+}
+
+void KeepCheckedIndex(const fs::path& index, const FileStamp& indexStamp, const fs::path& data,
+                      const FileStamp& dataStamp, std::shared_ptr<const std::vector<int32_t>> entries) {
+  CheckedIndexes& checked = Checked();
+  std::lock_guard<std::mutex> lock(checked.mutex);
+  std::erase_if(checked.kept, [&](const CheckedIndex& c) { return c.index == index && c.data == data; });
+  if (checked.kept.size() >= kCheckedIndexesKept) checked.kept.erase(checked.kept.begin());
+  checked.kept.push_back({index, data, indexStamp, dataStamp, std::move(entries)});
+}
+
+namespace {
 
 int FloorDegrees(int32_t units) {
   // floor(units / 10^7) in whole numbers, exactly.
@@ -141,20 +144,6 @@ StarKind KindOfStar(uint8_t flags) {
   if (flags >= 1 && flags <= 6) return StarKind::OtherCatalogue;
   if (flags >= 8) return StarKind::Tycho2;
   return StarKind::Unused;
-}
-
-StarRecord StarRecord::FromBytes(const unsigned char* p) {
-  StarRecord s;
-  s.RA = GetInt32LE(p);
-  s.PMRA = GetFloatLE(p + 4);
-  s.Dec = GetInt32LE(p + 8);
-  s.PMDec = GetFloatLE(p + 12);
-  s.Parallax = GetInt16LE(p + 16);
-  s.MagV = GetInt16LE(p + 18);
-  s.MagB = GetInt16LE(p + 20);
-  s.Flags = p[22];
-  s.StarNumber = GetInt32LE(p + 23);
-  return s;
 }
 
 void StarRecord::ToBytes(unsigned char* p) const {
@@ -263,7 +252,7 @@ bool StarCatalogue::ReadZoneIndex(const fs::path& index, const FileStamp& starsS
     missing_ = true;
     return Fail("The index file " + DisplayName(index) + " was not found.");
   }
-  if (auto checked = CheckedIndexes().Find(index, indexStamp, stars_.Path(), starsStamp)) {
+  if (auto checked = FindCheckedIndex(index, indexStamp, stars_.Path(), starsStamp)) {
     index_ = std::move(checked);
     return true;
   }
@@ -329,7 +318,7 @@ bool StarCatalogue::ReadZoneIndex(const fs::path& index, const FileStamp& starsS
       return Fail(ZoneDamage(index, i + 1, v, stars_.Path(), int64_t{v} - 1, *before));
   }
   index_ = entries;
-  CheckedIndexes().Keep(index, indexStamp, stars_.Path(), starsStamp, std::move(entries));
+  KeepCheckedIndex(index, indexStamp, stars_.Path(), starsStamp, std::move(entries));
   return true;
 }
 

@@ -103,6 +103,22 @@ struct StarRecord {
   static int32_t EncodeDec(double decDegrees);
 };
 
+// Decoded where the searches read tens of millions of records: defined here, so that
+// every caller has it inline.
+inline StarRecord StarRecord::FromBytes(const unsigned char* p) {
+  StarRecord s;
+  s.RA = GetInt32LE(p);
+  s.PMRA = GetFloatLE(p + 4);
+  s.Dec = GetInt32LE(p + 8);
+  s.PMDec = GetFloatLE(p + 12);
+  s.Parallax = GetInt16LE(p + 16);
+  s.MagV = GetInt16LE(p + 18);
+  s.MagB = GetInt16LE(p + 20);
+  s.Flags = p[22];
+  s.StarNumber = GetInt32LE(p + 23);
+  return s;
+}
+
 bool operator==(const StarRecord& a, const StarRecord& b);
 
 // ---- What a star record can hold ------------------------------------------------------
@@ -157,6 +173,16 @@ std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRe
 // The one message for damaged records left out of `what` ("the search", "the listing",
 // "the chart"): how many, the first ten (ListedLines) and what to do; "" for none.
 std::string DamagedStarsMessage(const std::vector<std::string>& records, std::string_view what);
+
+// Index files checked against the catalogue files they index (the zone indexes, the PPM
+// zone indexes), kept while both files are unchanged (path, inode, size and time of each)
+// for every thread: a lookup or a chart opens a catalogue anew each time, and the check
+// costs more than the lookup. A stamp is taken before its file is read, so that a file
+// changed meanwhile is checked again. Find gives nullptr for an index not kept.
+std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& index, const FileStamp& indexStamp,
+                                                             const fs::path& data, const FileStamp& dataStamp);
+void KeepCheckedIndex(const fs::path& index, const FileStamp& indexStamp, const fs::path& data,
+                      const FileStamp& dataStamp, std::shared_ptr<const std::vector<int32_t>> entries);
 
 // Row of the zone index holding a declination: 89 - floor(declination in degrees).
 int StarRow(double decDegrees);
