@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 #include <system_error>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/text.h"
@@ -79,6 +80,19 @@ fs::path ResolvePath(std::string_view relative) { return ResolveUnder(ProgramFol
 bool ProgramFileExists(std::string_view relative) {
   std::error_code ec;
   return fs::is_regular_file(ResolvePath(relative), ec);
+}
+
+FileStamp StampOf(const fs::path& path) {
+  FileStamp s;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+  s.exists = true;
+  s.device = static_cast<unsigned long long>(st.st_dev);
+  s.inode = static_cast<unsigned long long>(st.st_ino);
+  s.size = static_cast<long long>(st.st_size);
+  s.seconds = static_cast<long long>(st.st_mtim.tv_sec);
+  s.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+  return s;
 }
 
 std::optional<std::string> ReadFile(const fs::path& path) {

@@ -63,6 +63,19 @@ bool WriteScratchFile(const fs::path& path, std::string_view contents, std::stri
 // Appends `contents` to the file at `path`, creating it when missing.
 bool AppendToFile(const fs::path& path, std::string_view contents, std::string* error = nullptr);
 
+// What tells a changed file: the atomic writer replaces a file by a new one (a new inode),
+// a rewrite in place changes its time or size. `exists` is false (and the rest 0) when
+// `path` is no regular file.
+struct FileStamp {
+  bool exists = false;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0;
+  long long seconds = 0;
+  long long nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const fs::path& path);
+
 // Name of a file for messages: the path as the user knows it.
 std::string DisplayName(const fs::path& path);
 // Name of a file of the program folder for messages, tips and labels: `relative`

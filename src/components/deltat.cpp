@@ -10,8 +10,6 @@
 #include <mutex>
 #include <string>
 
-#include <sys/stat.h>
-
 #include "components/deltat_tables.h"
 #include "common/files.h"
 #include "components/astro_time.h"
@@ -141,29 +139,6 @@ bool Covered(double t, const DeltaTTableData& tables, double& value) {
     return true;
   }
   return false;
-}
-
-// What tells a changed file: the atomic writer replaces a file by a new one (a new inode),
-// a rewrite in place changes its time or size.
-struct FileStamp {
-  bool exists = false;
-  unsigned long long inode = 0;
-  long long size = 0;
-  long long seconds = 0;
-  long long nanoseconds = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp StampOf(const std::filesystem::path& p) {
-  FileStamp s;
-  struct stat st {};
-  if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
-  s.exists = true;
-  s.inode = static_cast<unsigned long long>(st.st_ino);
-  s.size = static_cast<long long>(st.st_size);
-  s.seconds = static_cast<long long>(st.st_mtim.tv_sec);
-  s.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
-  return s;
 }
 
 double QuarterDayYear(double v) {

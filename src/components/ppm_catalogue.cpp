@@ -24,6 +24,13 @@ char TensDigit(float c) {
   return buf[2];
 }
 
+// The right ascension of a star record in whole milliseconds of time (the marker of
+// "ppm400" aside), as the records are ordered and indexed.
+constexpr int64_t kMillisecondsPerDegree = 240000;
+int64_t RAMilliseconds(const PPMStarRecord& s) {
+  return int64_t{s.Bytes[0] & 127} * 3600000 + int64_t{s.Bytes[1] & 127} * 60000 + s.Bytes[2] * 256 + s.Bytes[3];
+}
+
 std::string StarsFile(std::string_view zone) { return std::string(zone) + ".dat"; }
 std::string IndexFile(std::string_view zone) { return std::string(zone) + ".inx"; }
 
@@ -157,9 +164,10 @@ bool PPMZone::Open(std::string_view zone) {
 
 bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   Close();
-  std::error_code ec;
-  for (const auto& p : {indexFile, starsFile}) {
-    if (!fs::is_regular_file(p, ec)) {
+  // The files as the index is checked against them, taken before they are read.
+  const FileStamp indexStamp = StampOf(indexFile), starsStamp = StampOf(starsFile);
+  for (const auto& [p, stamp] : {std::pair{indexFile, indexStamp}, std::pair{starsFile, starsStamp}}) {
+    if (!stamp.exists) {
       error_ = "The PPM zone file " + DisplayName(p) + " was not found.";
       return false;
     }
@@ -194,7 +202,7 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
     Close();
     return false;
   }
-  if (!ReadIndex(indexFile)) {
+  if (!ReadIndex(indexFile, indexStamp, starsStamp)) {
     Close();
     return false;
   }
@@ -202,7 +210,11 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   return true;
 }
 
-bool PPMZone::ReadIndex(const fs::path& indexFile) {
+bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& indexStamp, const FileStamp& starsStamp) {
+  if (auto checked = FindCheckedIndex(indexFile, indexStamp, stars_.Path(), starsStamp)) {
+    index_ = std::move(checked);
+    return true;
+  }
   const std::string again = std::string(" ") + kInstallCatalogueAgain;
   RecordFile f;
   if (!f.Open(indexFile, kPPMIndexRecordLength)) {
@@ -224,7 +236,7 @@ bool PPMZone::ReadIndex(const fs::path& indexFile) {
   // index) to one past the last star, and none before the record ahead of it (0 aside).
   const int64_t count = RecordCount();
   const double highest = static_cast<double>(std::min<int64_t>(count + 1, std::numeric_limits<int32_t>::max()));
-  std::vector<int32_t> entries;
+  auto entries = std::make_shared<std::vector<int32_t>>();
   int32_t lastValue = 0;
   int lastRecord = 0;
   for (int j = 1; j <= kPPMIndexRecords; ++j) {
@@ -249,25 +261,62 @@ bool PPMZone::ReadIndex(const fs::path& indexFile) {
       lastValue = value;
       lastRecord = j;
     }
-    entries.push_back(value);
+    entries->push_back(value);
   }
-  index_ = std::move(entries);
+  // Each record points to the first star at or beyond its degree (one past the last where
+  // none is): the star it points to lies there or later, the star before it earlier. A
+  // record that points elsewhere would have the stars between left out, or read with
+  // another degree's. Damaged stars are not judged here: the readers that meet them name
+  // them. A record of 0 is passed over. The star file of a zone is small: read at once.
+  std::string records(static_cast<size_t>(count) * kPPMStarRecordLength, '\0');
+  if (!stars_.ReadSpan(1, count, records.data())) {
+    error_ = "The PPM zone file " + DisplayName(stars_.Path()) + " cannot be read.";
+    return false;
+  }
+  const auto sound = [&](int64_t record) -> std::optional<PPMStarRecord> {
+    if (record < 2 || record > count) return std::nullopt;
+    const auto star = PPMStarRecord::FromBytes(reinterpret_cast<const unsigned char*>(records.data()) +
+                                               static_cast<size_t>(record - 1) * kPPMStarRecordLength);
+    if (!star.IsSound()) return std::nullopt;
+    return star;
+  };
+  for (int j = 1; j <= kPPMIndexRecords; ++j) {
+    const int32_t value = (*entries)[static_cast<size_t>(j - 1)];
+    if (value == 0) continue;
+    const int64_t from = int64_t{j - 1} * kMillisecondsPerDegree;
+    const auto at = sound(value), before = sound(int64_t{value} - 1);
+    const bool atEarlier = at && RAMilliseconds(*at) < from;
+    if (!atEarlier && !(before && RAMilliseconds(*before) >= from)) continue;
+    const std::string place = "a star at " +
+                              FormatFixed(RAMilliseconds(atEarlier ? *at : *before) / double{kMillisecondsPerDegree}, 4) +
+                              " degrees of right ascension";
+    const std::string starsOfIt = "the stars of that record (from " + std::to_string(j - 1) + " degrees on)";
+    error_ = "The PPM zone index " + DisplayName(indexFile) + " is damaged: record " + std::to_string(j) +
+             " points to star record " + std::to_string(value) + " of " + DisplayName(stars_.Path());
+    error_ += atEarlier ? ", " + place + ", which lies before " + starsOfIt + "."
+                        : ", but star record " + std::to_string(value - 1) + " before it holds " + place + ", one of " +
+                              starsOfIt + ", which would be left out.";
+    error_ += again;
+    return false;
+  }
+  index_ = entries;
+  KeepCheckedIndex(indexFile, indexStamp, stars_.Path(), starsStamp, std::move(entries));
   return true;
 }
 
 void PPMZone::Close() {
   stars_.Close();
-  index_.clear();
+  index_.reset();
   base_ = 0;
 }
 
 std::optional<int32_t> PPMZone::IndexRecord(int j) const {
-  if (index_.empty()) {
+  if (!index_) {
     error_ = "The PPM zone " + DisplayName(stars_.Path()) + " is not open.";
     return std::nullopt;
   }
   if (j < 1 || j > kPPMIndexRecords) return 0;
-  return index_[static_cast<size_t>(j - 1)];
+  return (*index_)[static_cast<size_t>(j - 1)];
 }
 
 bool PPMZone::ReadStars(int64_t first, int64_t last, PPMStarSpan& out) const {
@@ -289,11 +338,8 @@ bool PPMZone::ReadStars(int64_t first, int64_t last, PPMStarSpan& out) const {
 
 bool WritePPMZone(const fs::path& starsFile, const fs::path& indexFile, int32_t baseNumber,
                   const std::vector<PPMStarRecord>& stars, std::string* error) {
-  auto raMs = [](const PPMStarRecord& s) {
-    return int64_t{s.Bytes[0] & 127} * 3600000 + int64_t{s.Bytes[1] & 127} * 60000 + s.Bytes[2] * 256 + s.Bytes[3];
-  };
   for (size_t i = 1; i < stars.size(); ++i)
-    if (raMs(stars[i]) < raMs(stars[i - 1])) {
+    if (RAMilliseconds(stars[i]) < RAMilliseconds(stars[i - 1])) {
       if (error) *error = "The stars of a PPM zone must be in order of right ascension.";
       return false;
     }
@@ -310,7 +356,7 @@ bool WritePPMZone(const fs::path& starsFile, const fs::path& indexFile, int32_t 
   size_t q = 0;
   for (int k = 0; k <= 360; ++k) {
     // Degrees of right ascension = ms * 15 / 3,600,000: at least k when ms >= k * 240,000.
-    while (q < stars.size() && raMs(stars[q]) < int64_t{k} * 240000) ++q;
+    while (q < stars.size() && RAMilliseconds(stars[q]) < int64_t{k} * kMillisecondsPerDegree) ++q;
     inx += RightField(std::to_string(q + 2), 6) + "\r\n";
   }
   return WriteFileAtomically(starsFile, dat, error) && WriteFileAtomically(indexFile, inx, error);

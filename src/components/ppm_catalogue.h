@@ -12,6 +12,7 @@
 // program folder, without extension ("\starcats\ppm40").
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,7 +88,10 @@ class PPMZone {
   // Opens `zone` ("\starcats\ppm40") under the program folder and reads its index. False,
   // with a message naming the file (and the index record) and what to do, when a file is
   // missing, truncated or not whole records, the header holds no base number, or an index
-  // record is no whole number, points outside the star file or runs backwards.
+  // record is no whole number, points outside the star file, runs backwards, or points
+  // elsewhere than to the first star at or beyond its degree (past stars of its degree, or
+  // to a star before it; damaged stars are the readers' to name). The index is checked
+  // once while it and the star file are unchanged (FindCheckedIndex).
   bool Open(std::string_view zone);
   bool Open(const fs::path& starsFile, const fs::path& indexFile);
   void Close();
@@ -107,10 +111,12 @@ class PPMZone {
   int32_t PPMNumber(int64_t record) const { return static_cast<int32_t>(base_ + record - 2); }
 
  private:
-  bool ReadIndex(const fs::path& indexFile);
+  // Reads and checks the index of the open star file; the stamps of both files as they
+  // were before they were opened (FindCheckedIndex).
+  bool ReadIndex(const fs::path& indexFile, const FileStamp& indexStamp, const FileStamp& starsStamp);
 
   RecordFile stars_;
-  std::vector<int32_t> index_;  // records 1..361
+  std::shared_ptr<const std::vector<int32_t>> index_;  // records 1..361, as checked
   int32_t base_ = 0;
   mutable std::string error_;
 };

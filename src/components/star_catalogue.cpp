@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <mutex>
 
 #include "common/text.h"
 
@@ -62,14 +64,72 @@ bool OpenRecords(RecordFile& f, const fs::path& path, size_t length, const char*
   return true;
 }
 
-// The memory of the last zone index a thread closed, kept for the next it opens.
-thread_local std::vector<int32_t> t_spareIndex;
+int64_t RAUnitsFrom0(const StarRecord& s) { return int64_t{s.RA} + 180 * kUnitsPerDegree; }
 
-void Recycle(std::vector<int32_t>&& entries) {
-  if (entries.capacity() > t_spareIndex.capacity()) t_spareIndex = std::move(entries);
+// True when `star` lies before the stars that entry (row, k) begins: in an earlier row, or
+// in that row below k degrees of right ascension. The order of the records and of the
+// index entries (BuildStarZoneIndex) is this one.
+bool BeforeZone(const StarRecord& star, int64_t row, int64_t k) {
+  const int starRow = StarRowOf(star);
+  return starRow < row || (starRow == row && RAUnitsFrom0(star) < k * kUnitsPerDegree);
 }
 
-int64_t RAUnitsFrom0(const StarRecord& s) { return int64_t{s.RA} + 180 * kUnitsPerDegree; }
+std::string ZoneDamage(const fs::path& index, int64_t entry, int64_t value, const fs::path& stars, int64_t record,
+                       const StarRecord& star) {
+  const int64_t row = (entry - 1) / kStarIndexRowLength, k = (entry - 1) % kStarIndexRowLength;
+  const std::string place = "a star of row " + std::to_string(StarRowOf(star)) + " at " +
+                            FormatFixed(static_cast<double>(RAUnitsFrom0(star)) / kUnitsPerDegree, 4) +
+                            " degrees of right ascension";
+  const std::string zone = " (row " + std::to_string(row) + " from " + std::to_string(k) + " degrees on)";
+  std::string text = "The index file " + DisplayName(index) + " is damaged: " + ZoneIndexEntryName(entry) +
+                     " points to record " + std::to_string(value) + " of " + DisplayName(stars);
+  if (record == value)
+    text += ", " + place + ", which lies before the stars of that entry" + zone + ".";
+  else
+    text += ", but record " + std::to_string(record) + " before it holds " + place +
+            ", one of the stars of that entry" + zone + ", which would be left out.";
+  return text + " " + kInstallCatalogueAgain;
+}
+
+// The checked indexes kept for FindCheckedIndex: every zone index of the program folder
+// (three catalogues and some thirty PPM zones), and a few more; the one kept last at the end.
+struct CheckedIndex {
+  fs::path index, data;
+  FileStamp indexStamp, dataStamp;
+  std::shared_ptr<const std::vector<int32_t>> entries;
+};
+constexpr size_t kCheckedIndexesKept = 40;
+struct CheckedIndexes {
+  std::mutex mutex;
+  std::vector<CheckedIndex> kept;
+};
+CheckedIndexes& Checked() {
+  static CheckedIndexes checked;
+  return checked;
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& index, const FileStamp& indexStamp,
+                                                             const fs::path& data, const FileStamp& dataStamp) {
+  CheckedIndexes& checked = Checked();
+  std::lock_guard<std::mutex> lock(checked.mutex);
+  for (const CheckedIndex& c : checked.kept)
+    if (c.indexStamp == indexStamp && c.dataStamp == dataStamp && c.index == index && c.data == data)
+      return c.entries;
+  return nullptr;
+}
+
+void KeepCheckedIndex(const fs::path& index, const FileStamp& indexStamp, const fs::path& data,
+                      const FileStamp& dataStamp, std::shared_ptr<const std::vector<int32_t>> entries) {
+  CheckedIndexes& checked = Checked();
+  std::lock_guard<std::mutex> lock(checked.mutex);
+  std::erase_if(checked.kept, [&](const CheckedIndex& c) { return c.index == index && c.data == data; });
+  if (checked.kept.size() >= kCheckedIndexesKept) checked.kept.erase(checked.kept.begin());
+  checked.kept.push_back({index, data, indexStamp, dataStamp, std::move(entries)});
+}
+
+namespace {
 
 int FloorDegrees(int32_t units) {
   // floor(units / 10^7) in whole numbers, exactly.
@@ -84,20 +144,6 @@ StarKind KindOfStar(uint8_t flags) {
   if (flags >= 1 && flags <= 6) return StarKind::OtherCatalogue;
   if (flags >= 8) return StarKind::Tycho2;
   return StarKind::Unused;
-}
-
-StarRecord StarRecord::FromBytes(const unsigned char* p) {
-  StarRecord s;
-  s.RA = GetInt32LE(p);
-  s.PMRA = GetFloatLE(p + 4);
-  s.Dec = GetInt32LE(p + 8);
-  s.PMDec = GetFloatLE(p + 12);
-  s.Parallax = GetInt16LE(p + 16);
-  s.MagV = GetInt16LE(p + 18);
-  s.MagB = GetInt16LE(p + 20);
-  s.Flags = p[22];
-  s.StarNumber = GetInt32LE(p + 23);
-  return s;
 }
 
 void StarRecord::ToBytes(unsigned char* p) const {
@@ -185,60 +231,94 @@ bool StarCatalogue::Fail(std::string message) const {
 
 bool StarCatalogue::Open(const fs::path& stars, const fs::path& index) {
   Close();
+  // The catalogue as its index is checked against, taken before it is read: a file
+  // replaced meanwhile is checked again at the next opening.
+  const FileStamp starsStamp = index.empty() ? FileStamp{} : StampOf(stars);
   if (!OpenRecords(stars_, stars, kStarRecordLength, "star catalogue file", missing_, error_)) {
     if (missing_) error_ = "The star catalogue file " + DisplayName(stars) + " was not found.";
     return false;
   }
   count_ = stars_.RecordCount();
-  if (!index.empty() && !ReadZoneIndex(index)) {
+  if (!index.empty() && !ReadZoneIndex(index, starsStamp)) {
     Close();
     return false;
   }
   return true;
 }
 
-bool StarCatalogue::ReadZoneIndex(const fs::path& index) {
-  std::error_code ec;
-  if (!fs::is_regular_file(index, ec)) {
+bool StarCatalogue::ReadZoneIndex(const fs::path& index, const FileStamp& starsStamp) {
+  const FileStamp indexStamp = StampOf(index);
+  if (!indexStamp.exists) {
     missing_ = true;
     return Fail("The index file " + DisplayName(index) + " was not found.");
+  }
+  if (auto checked = FindCheckedIndex(index, indexStamp, stars_.Path(), starsStamp)) {
+    index_ = std::move(checked);
+    return true;
   }
   RecordFile f;
   if (!f.Open(index, kStarIndexEntryLength)) return Fail("The index file " + DisplayName(index) + " cannot be opened.");
   const uint64_t want = static_cast<uint64_t>(kStarIndexEntries) * kStarIndexEntryLength;
   if (f.FileLength() != want) return Fail(IndexLengthWrong(index, f.FileLength()));
-  // The entries are read into the memory of the thread's last index: a lookup or a chart
-  // opens the catalogue anew each time, and fresh memory of this size costs more to map
-  // than the reading and the check together.
-  std::vector<int32_t> entries = std::move(t_spareIndex);
-  entries.resize(static_cast<size_t>(kStarIndexEntries));
-  if (!f.ReadSpan(1, kStarIndexEntries, entries.data())) {
-    Recycle(std::move(entries));
+  auto entries = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(kStarIndexEntries));
+  if (!f.ReadSpan(1, kStarIndexEntries, entries->data()))
     return Fail("The index file " + DisplayName(index) + " cannot be read.");
-  }
   // Every entry within the catalogue, and none before the entry ahead of it: the rows
   // follow each other and the degrees of a row ascend. An entry of 0 stands for record 1.
   const int64_t count = RecordCount();
   int64_t last = 0;  // the entry that holds the highest record so far, and its value
   int32_t lastValue = 0;
   for (int64_t i = 0; i < kStarIndexEntries; ++i) {
-    int32_t& e = entries[static_cast<size_t>(i)];
+    int32_t& e = (*entries)[static_cast<size_t>(i)];
     const int32_t v = GetInt32LE(reinterpret_cast<const unsigned char*>(&e));
     e = v;
-    if (v < 0 || v > count + 1) {
-      Recycle(std::move(entries));
-      return Fail(PointsPastEnd(index, i + 1, v, DisplayName(stars_.Path()), count));
-    }
-    if (v != 0 && v < lastValue) {
-      Recycle(std::move(entries));
-      return Fail(RunsBackwards(index, i + 1, v, last, lastValue));
-    }
+    if (v < 0 || v > count + 1) return Fail(PointsPastEnd(index, i + 1, v, DisplayName(stars_.Path()), count));
+    if (v != 0 && v < lastValue) return Fail(RunsBackwards(index, i + 1, v, last, lastValue));
     if (v > lastValue) {
       last = i + 1;
       lastValue = v;
     }
   }
-  index_ = std::move(entries);
+  // Each entry begins the stars of its row from its degree on (where the row has none, the
+  // first of a later row): the record it points to lies there or later, the record before
+  // it earlier. An entry that points elsewhere would have its stars left out, or read with
+  // those of another zone. A damaged record is not judged here: the readers that meet it
+  // name it. An entry of 0 (record 1) is passed over. The entries ascend: the records are
+  // read in spans of some thousands, each serving the entries that point into it.
+  constexpr int64_t kSpan = 4096;
+  std::vector<unsigned char> span(static_cast<size_t>(kSpan) * kStarRecordLength);
+  int64_t spanFirst = 0, spanLast = -1;  // the records in `span`
+  const auto sound = [&](int64_t n) -> std::optional<StarRecord> {
+    if (n < 1 || n > count) return std::nullopt;
+    const StarRecord star =
+        StarRecord::FromBytes(span.data() + static_cast<size_t>(n - spanFirst) * kStarRecordLength);
+    if (!IsSoundStar(star)) return std::nullopt;
+    return star;
+  };
+  int32_t held = 0;  // the value whose records `at` and `before` hold
+  std::optional<StarRecord> at, before;
+  for (int64_t i = 0; i < kStarIndexEntries; ++i) {
+    const int32_t v = (*entries)[static_cast<size_t>(i)];
+    if (v == 0) continue;
+    if (v != held) {
+      if (v - 1 < spanFirst || v > spanLast) {
+        spanFirst = v - 1;
+        spanLast = spanFirst + kSpan - 1;
+        if (!stars_.ReadSpan(spanFirst, kSpan, span.data()))
+          return Fail("The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.");
+      }
+      before = sound(int64_t{v} - 1);
+      at = sound(v);
+      held = v;
+    }
+    const int64_t row = i / kStarIndexRowLength, k = i % kStarIndexRowLength;
+    if (at && BeforeZone(*at, row, k))
+      return Fail(ZoneDamage(index, i + 1, v, stars_.Path(), v, *at));
+    if (before && !BeforeZone(*before, row, k))
+      return Fail(ZoneDamage(index, i + 1, v, stars_.Path(), int64_t{v} - 1, *before));
+  }
+  index_ = entries;
+  KeepCheckedIndex(index, indexStamp, stars_.Path(), starsStamp, std::move(entries));
   return true;
 }
 
@@ -249,24 +329,15 @@ bool StarCatalogue::Open(const StarCatalogueFiles& files, bool withIndex) {
 void StarCatalogue::Close() {
   count_ = 0;
   stars_.Close();
-  Recycle(std::move(index_));
-  index_.clear();
+  index_.reset();
 }
 
 std::optional<int32_t> StarCatalogue::StarIndexEntryAt(int64_t number) const {
-  if (index_.empty()) {
+  if (!index_) {
     Fail("The star catalogue " + DisplayName(stars_.Path()) + " was opened without its index.");
     return std::nullopt;
   }
-  return IndexEntryFrom(index_, number);
-}
-
-bool StarCatalogue::ReadIndex(std::vector<int32_t>& entries) const {
-  entries.clear();
-  if (index_.empty())
-    return Fail("The star catalogue " + DisplayName(stars_.Path()) + " was opened without its index.");
-  entries = index_;
-  return true;
+  return IndexEntryFrom(*index_, number);
 }
 
 std::optional<StarRecord> StarCatalogue::ReadStar(int64_t n) const {
@@ -336,7 +407,8 @@ std::optional<int32_t> HipparcosRecord(const fs::path& indexFile, int32_t hip, i
     return std::nullopt;
   }
   const int32_t r = GetInt32LE(b);
-  if (r < 0 || r > catalogueRecords) {
+  if (r < 1) return 0;  // the catalogue holds no such star
+  if (r > catalogueRecords) {
     error = "The Hipparcos index file " + DisplayName(indexFile) + " is damaged: HIP " + std::to_string(hip) +
             " points to record " + std::to_string(r) + ", outside the star catalogue (" +
             std::to_string(catalogueRecords) + " records). " + kInstallCatalogueAgain;
@@ -383,15 +455,13 @@ NumberedStar FindHipparcosStar(const StarCatalogue& catalogue, const fs::path& i
   if (*record < 1) return {};
   const auto star = catalogue.ReadStar(*record);
   if (!star) return Failed(catalogue.error());
-  // The index must name the star asked for: a record of another star is damage, not a
-  // star to show in its place.
-  if (star->Flags != 2 || star->StarNumber != hip) {
-    const std::string holds =
-        star->Flags == 2 ? "HIP " + std::to_string(star->StarNumber) : std::string("no Hipparcos star");
+  // A Hipparcos record must be the star asked for: one of another number is damage, not a
+  // star to show in its place. A record of another kind (the star under its Tycho-2 or
+  // other identifier) carries no Hipparcos number to compare.
+  if (star->Flags == 2 && star->StarNumber != hip)
     return Failed("The Hipparcos index file " + DisplayName(indexFile) + " is damaged: HIP " + std::to_string(hip) +
                   " points to record " + std::to_string(*record) + " of " + DisplayName(catalogue.StarsPath()) +
-                  ", which holds " + holds + ". " + kInstallCatalogueAgain);
-  }
+                  ", which holds HIP " + std::to_string(star->StarNumber) + ". " + kInstallCatalogueAgain);
   return FoundStar(catalogue, *record, *star);
 }
 

@@ -6,10 +6,11 @@
 // the star charts.
 //
 // Catalogue files are never read whole: a caller reads the zone index (checked whole when
-// it is opened) and then the records of a span in one read. Damaged files (a length that
-// is not a whole number of records, a truncated index, an index entry that points outside
-// its catalogue or runs backwards) are reported by a message naming the file and what to
-// do; no star is ever made up from them. A missing file is told apart from a damaged one
+// it is first opened, and again only when its file or the catalogue changes) and then the
+// records of a span in one read. Damaged files (a length that is not a whole number of
+// records, a truncated index, an index entry that points outside its catalogue, runs
+// backwards or to a record of another zone) are reported by a message naming the file and
+// what to do; no star is ever made up from them. A missing file is told apart from a damaged one
 // (missing() is true) so that a caller can find nothing without a message where that is
 // the rule.
 //
@@ -19,6 +20,7 @@
 // (DamagedStarsMessage), or refuses the one star it was asked for.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -101,6 +103,22 @@ struct StarRecord {
   static int32_t EncodeDec(double decDegrees);
 };
 
+// Decoded where the searches read tens of millions of records: defined here, so that
+// every caller has it inline.
+inline StarRecord StarRecord::FromBytes(const unsigned char* p) {
+  StarRecord s;
+  s.RA = GetInt32LE(p);
+  s.PMRA = GetFloatLE(p + 4);
+  s.Dec = GetInt32LE(p + 8);
+  s.PMDec = GetFloatLE(p + 12);
+  s.Parallax = GetInt16LE(p + 16);
+  s.MagV = GetInt16LE(p + 18);
+  s.MagB = GetInt16LE(p + 20);
+  s.Flags = p[22];
+  s.StarNumber = GetInt32LE(p + 23);
+  return s;
+}
+
 bool operator==(const StarRecord& a, const StarRecord& b);
 
 // ---- What a star record can hold ------------------------------------------------------
@@ -156,6 +174,16 @@ std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRe
 // "the chart"): how many, the first ten (ListedLines) and what to do; "" for none.
 std::string DamagedStarsMessage(const std::vector<std::string>& records, std::string_view what);
 
+// Index files checked against the catalogue files they index (the zone indexes, the PPM
+// zone indexes), kept while both files are unchanged (path, inode, size and time of each)
+// for every thread: a lookup or a chart opens a catalogue anew each time, and the check
+// costs more than the lookup. A stamp is taken before its file is read, so that a file
+// changed meanwhile is checked again. Find gives nullptr for an index not kept.
+std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& index, const FileStamp& indexStamp,
+                                                             const fs::path& data, const FileStamp& dataStamp);
+void KeepCheckedIndex(const fs::path& index, const FileStamp& indexStamp, const fs::path& data,
+                      const FileStamp& dataStamp, std::shared_ptr<const std::vector<int32_t>> entries);
+
 // Row of the zone index holding a declination: 89 - floor(declination in degrees).
 int StarRow(double decDegrees);
 // Row of a record, from its stored declination exactly; a star at +90 degrees is filed
@@ -201,17 +229,22 @@ class StarCatalogue {
   // Value of index entry `number` (from 1). Entries below 1 stand for record 1; entries
   // past the end of the index (row 179 widened beyond 360 degrees) stand for the last
   // entry, one past the last record. The index is read and checked whole when the
-  // catalogue is opened (every entry from 0 to one past the last record, and none before
-  // the one ahead of it; an entry of 0 stands for record 1); nullopt only when the
-  // catalogue was opened without its index.
+  // catalogue is opened: every entry from 0 to one past the last record, none before the
+  // one ahead of it (an entry of 0 stands for record 1 and is passed over), and each
+  // pointing to the first star of its row from its degree on: the record it points to lies
+  // in that row at or beyond that degree, or in a later row, and the record before it in
+  // an earlier row or below that degree (damaged records are not judged). The check is
+  // made once while the index and the catalogue are unchanged (path, inode, size and
+  // time of both), for every thread. nullopt only when the catalogue was opened without
+  // its index.
   std::optional<int32_t> StarIndexEntryAt(int64_t number) const;
   std::optional<int32_t> StarIndexEntry(int row, int k) const {
     return StarIndexEntryAt(StarIndexEntryNumber(row, k));
   }
-  // The whole zone index (64,980 entries, 260 KB), as checked at opening, for a run that
-  // looks up entries for every day of a long search.
-  bool ReadIndex(std::vector<int32_t>& entries) const;
-  // Entry `number` of an index read by ReadIndex, by the rules of StarIndexEntryAt.
+  // The whole zone index (64,980 entries), as checked at opening, for a run that looks up
+  // entries for every day of a long search; nullptr when opened without it.
+  std::shared_ptr<const std::vector<int32_t>> Index() const { return index_; }
+  // Entry `number` of an index of Index(), by the rules of StarIndexEntryAt.
   static int32_t IndexEntryFrom(const std::vector<int32_t>& entries, int64_t number) {
     if (number < 1 || entries.empty()) return 1;
     if (number > static_cast<int64_t>(entries.size())) number = static_cast<int64_t>(entries.size());
@@ -236,10 +269,12 @@ class StarCatalogue {
  private:
   bool Fail(std::string message) const;
 
-  bool ReadZoneIndex(const fs::path& index);
+  // Reads and checks the zone index of the open catalogue, whose file was `starsStamp`
+  // before it was opened.
+  bool ReadZoneIndex(const fs::path& index, const FileStamp& starsStamp);
 
   RecordFile stars_;
-  std::vector<int32_t> index_;  // the zone index, checked; empty when opened without it
+  std::shared_ptr<const std::vector<int32_t>> index_;  // the zone index, checked; null when opened without it
   bool missing_ = false;
   int64_t count_ = 0;
   mutable std::string error_;
@@ -250,8 +285,9 @@ class StarCatalogue {
 // (the lookup finds nothing, silently), else with a message naming the damaged file.
 
 // Tycho2.dat record number of Hipparcos number `hip` ("Hipparcos Index.dat", record number
-// = HIP number); 0 (also for numbers past the end) means no such star. An entry below 0
-// or past the end of the catalogue points outside it: damage.
+// = HIP number); 0 means no such star: an entry below 1 (the index's mark of a star the
+// catalogue lacks), or a number past the end of the index. An entry past the end of the
+// catalogue points outside it: damage.
 // `catalogueRecords` is the record count of the catalogue the index points into.
 std::optional<int32_t> HipparcosRecord(const fs::path& indexFile, int32_t hip, int64_t catalogueRecords,
                                        std::string& error);
@@ -270,7 +306,8 @@ struct NumberedStar {
   std::string message;
 };
 // The star of Hipparcos number `hip` in `catalogue` (Tycho2.dat, open): the record the
-// Hipparcos index names, which must be that star (flags 2, number `hip`) and sound.
+// Hipparcos index names, which must be sound and, when it is a Hipparcos record (flags
+// 2), of number `hip`; a record of another kind is the star as that catalogue holds it.
 NumberedStar FindHipparcosStar(const StarCatalogue& catalogue, const fs::path& indexFile, int32_t hip);
 // The star of UCAC2 number `n`: the first record of the index's range with flags 130 and
 // number `n`, which must be sound.

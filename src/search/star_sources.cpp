@@ -174,8 +174,7 @@ StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files) {
   // The zone index is looked up four times per row and day: it is read once. The stars
   // are read from the catalogue mapped into memory, once for every thread.
   auto catalogue = std::make_shared<StarCatalogue>();
-  auto index = std::make_shared<std::vector<int32_t>>();
-  if (!catalogue->Open(files) || !catalogue->ReadIndex(*index)) {
+  if (!catalogue->Open(files)) {
     // Told when the search asks for its stars (after its own checks).
     return [error = catalogue->error()](std::string& why) -> std::unique_ptr<StarSource> {
       why = error;
@@ -184,7 +183,7 @@ StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files) {
   }
   std::shared_ptr<const StarCatalogue> mapped;
   if (catalogue->MapForReading()) mapped = catalogue;
-  std::shared_ptr<const std::vector<int32_t>> shared = std::move(index);
+  std::shared_ptr<const std::vector<int32_t>> shared = catalogue->Index();
   auto damaged = std::make_shared<DamagedRecordList>();
   return [files, shared, mapped, damaged](std::string& why) -> std::unique_ptr<StarSource> {
     auto source = std::make_unique<CatalogueSource>(files, shared, mapped, damaged);

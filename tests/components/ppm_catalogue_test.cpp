@@ -246,6 +246,46 @@ TEST(PPMZone, DamagedOrMissingZoneFilesAreNamed) {
   }
 }
 
+// Each index record points to the first star at or beyond its degree: raised past a star
+// of its degree (which every span starting there would leave out), or lowered to a star
+// before it, the zone is refused naming the record, the star and what to do. Stars: record
+// 2 at 0.5 degrees, 3 at 10.2, 4 at 10.8; index records 2 to 11 (degrees 1 to 10) hold 3,
+// the rest 5.
+TEST(PPMZone, EachIndexRecordPointsToTheFirstStarAtOrBeyondItsDegree) {
+  const struct {
+    int record;
+    const char* text;
+    const char* fault;  // after "points to star record <n> of <star file>"; "" when sound
+  } cases[] = {
+      {11, "     4",
+       ", but star record 3 before it holds a star at 10.2000 degrees of right ascension, one of the stars of that "
+       "record (from 10 degrees on), which would be left out."},
+      {12, "     4",
+       ", a star at 10.8000 degrees of right ascension, which lies before the stars of that record (from 11 degrees "
+       "on)."},
+      {1, "     3", ", but star record 2 before it holds a star at 0.5000 degrees of right ascension"},
+      {2, "     2", ", a star at 0.5000 degrees of right ascension, which lies before"},
+      {12, "     0", ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.record) + " \"" + k.text + "\"");
+    SmallZone z;
+    std::fstream f(z.inx, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(8 * (k.record - 1));
+    f.write(k.text, 6);
+    f.close();
+    PPMZone zone;
+    const bool opened = zone.Open(z.dat, z.inx);
+    EXPECT_EQ(opened, !*k.fault) << zone.error();
+    if (opened) continue;
+    const std::string named = "The PPM zone index " + z.inx.string() + " is damaged: record " +
+                              std::to_string(k.record) + " points to star record " + Trim(k.text) + " of " +
+                              z.dat.string() + k.fault;
+    EXPECT_EQ(zone.error().rfind(named, 0), 0u) << zone.error();
+    EXPECT_NE(zone.error().find(" Install the star catalogue again."), std::string::npos) << zone.error();
+  }
+}
+
 // A star record holds a place on the sky and a magnitude a star can have, or it is damage
 // named by its first damaged field.
 TEST(PPMStarRecord, WhatAStarCanHold) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <thread>
 #include <tuple>
 
 #include "common/record_file.h"
@@ -73,6 +75,14 @@ void Patch(const std::filesystem::path& file, size_t offset, const std::string& 
   std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
   f.seekp(static_cast<std::streamoff>(offset));
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every record of a catalogue file, in file order.
+std::vector<StarRecord> AllStarsOf(const std::filesystem::path& dat) {
+  StarCatalogue cat;
+  std::vector<StarRecord> stars;
+  EXPECT_TRUE(cat.Open(dat) && cat.ReadStars(1, cat.RecordCount(), stars)) << cat.error();
+  return stars;
 }
 
 void Truncate(const std::filesystem::path& file, uintmax_t by) {
@@ -289,9 +299,114 @@ TEST(StarZoneIndex, EntriesOutsideTheCatalogueOrRunningBackwardsAreDamage) {
     EXPECT_NE(cat.error().find(c.inx.string()), std::string::npos) << cat.error();
     EXPECT_NE(cat.error().find(k.named), std::string::npos) << cat.error();
     EXPECT_NE(cat.error().find(kInstallCatalogueAgain), std::string::npos) << cat.error();
-    std::vector<int32_t> entries;
-    EXPECT_FALSE(cat.ReadIndex(entries));
+    EXPECT_EQ(cat.Index(), nullptr);
   }
+}
+
+// Each entry points to the first star of its row from its degree on (the first of a later
+// row where there is none): the record it points to lies there or later, the one before it
+// earlier. An entry raised or lowered past a star is damage, named with the record and the
+// star it holds: the stars between would be left out of every span that starts there, or
+// read with another zone's.
+TEST(StarZoneIndex, EachEntryPointsToTheFirstStarOfItsRowFromItsDegreeOn) {
+  // Records: 1 I (row 0, 0.5 deg), 2 A (row 44, 10.2), 3 B (row 44, 10.7), 4 C (row 44,
+  // 200), 5 G (row 89, 180), 6 E (row 90, 0), 7 D (row 90, 359.9), 8 F (row 91, 5), 9 H.
+  const struct {
+    const char* what;
+    int row, k;
+    int32_t value;
+    const char* named;  // "" when sound
+  } cases[] = {
+      {"raised to the next entry: B left out", 44, 10, 4, "entry 15895 (row 44, 10 degrees) points to record 4 of "},
+      {"raised past one of the degree's two stars", 44, 10, 3,
+       "but record 2 before it holds a star of row 44 at 10.2000 degrees of right ascension"},
+      {"raised past the star at exactly the entry's degree", 91, 5, 9,
+       "but record 8 before it holds a star of row 91 at 5.0000 degrees of right ascension, one of the stars of "
+       "that entry (row 91 from 5 degrees on), which would be left out."},
+      {"a row's first entry raised past its star at 0h", 90, 0, 7,
+       "but record 6 before it holds a star of row 90 at 0.0000 degrees"},
+      {"lowered to a star below its degree", 44, 11, 3, "entry 15896 (row 44, 11 degrees) points to record 3 of "},
+      {"an entry of 0 (record 1)", 44, 150, 0, ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    SmallCatalogue c;
+    Patch(c.inx, static_cast<size_t>(StarIndexEntryNumber(k.row, k.k) - 1) * 4, Int32(k.value));
+    StarCatalogue cat;
+    const bool opened = cat.Open(c.dat, c.inx);
+    if (!*k.named) {
+      EXPECT_TRUE(opened) << cat.error();
+      continue;
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(cat.missing());
+    EXPECT_EQ(cat.error().rfind("The index file " + c.inx.string() + " is damaged: ", 0), 0u) << cat.error();
+    EXPECT_NE(cat.error().find(k.named), std::string::npos) << cat.error();
+    EXPECT_NE(cat.error().find(c.dat.string()), std::string::npos) << cat.error();
+    EXPECT_NE(cat.error().find(kInstallCatalogueAgain), std::string::npos) << cat.error();
+  }
+  {
+    SmallCatalogue c;  // both wordings in whole
+    Patch(c.inx, static_cast<size_t>(StarIndexEntryNumber(44, 10) - 1) * 4, Int32(4));
+    StarCatalogue cat;
+    EXPECT_FALSE(cat.Open(c.dat, c.inx));
+    EXPECT_EQ(cat.error(), "The index file " + c.inx.string() + " is damaged: entry 15895 (row 44, 10 degrees) points "
+                           "to record 4 of " + c.dat.string() + ", but record 3 before it holds a star of row 44 at "
+                           "10.7000 degrees of right ascension, one of the stars of that entry (row 44 from 10 degrees "
+                           "on), which would be left out. Install the star catalogue again.");
+    Patch(c.inx, static_cast<size_t>(StarIndexEntryNumber(44, 10) - 1) * 4, Int32(2));
+    Patch(c.inx, static_cast<size_t>(StarIndexEntryNumber(44, 11) - 1) * 4, Int32(3));
+    EXPECT_FALSE(cat.Open(c.dat, c.inx));
+    EXPECT_EQ(cat.error(), "The index file " + c.inx.string() + " is damaged: entry 15896 (row 44, 11 degrees) points "
+                           "to record 3 of " + c.dat.string() + ", a star of row 44 at 10.7000 degrees of right "
+                           "ascension, which lies before the stars of that entry (row 44 from 11 degrees on). Install "
+                           "the star catalogue again.");
+  }
+  {
+    // A damaged record is not judged by the index: the readers that meet it name it (B's
+    // declination of 0x7fffffff would put it in row 0).
+    SmallCatalogue c;
+    Patch(c.dat, 2 * kStarRecordLength + 8, Int32(0x7fffffff));
+    StarCatalogue cat;
+    EXPECT_TRUE(cat.Open(c.dat, c.inx)) << cat.error();
+  }
+}
+
+// The index is checked once while it and its catalogue are unchanged, for every thread;
+// a change to either (in place or by a new file) has it checked again.
+TEST(StarZoneIndex, CheckedAgainWhenTheIndexOrTheCatalogueChanges) {
+  SmallCatalogue c;
+  const size_t entry = static_cast<size_t>(StarIndexEntryNumber(44, 10) - 1) * 4;
+  {
+    std::vector<std::thread> threads;
+    std::vector<std::shared_ptr<const std::vector<int32_t>>> indexes(4);
+    for (auto& index : indexes)
+      threads.emplace_back([&c, &index] {
+        StarCatalogue cat;
+        if (cat.Open(c.dat, c.inx)) index = cat.Index();
+      });
+    for (std::thread& t : threads) t.join();
+    for (const auto& index : indexes) {
+      ASSERT_NE(index, nullptr);
+      EXPECT_EQ(*index, BuildStarZoneIndex(AllStarsOf(c.dat)));
+    }
+  }
+  StarCatalogue cat;
+  Patch(c.inx, entry, Int32(4));  // in place
+  EXPECT_FALSE(cat.Open(c.dat, c.inx));
+  Patch(c.inx, entry, Int32(2));
+  EXPECT_TRUE(cat.Open(c.dat, c.inx)) << cat.error();
+  // The catalogue changed under the index: B moved to 15 degrees, past the entry of 11.
+  Patch(c.dat, 2 * kStarRecordLength, Int32(StarRecord::EncodeRA(15)));
+  EXPECT_FALSE(cat.Open(c.dat, c.inx));
+  EXPECT_NE(cat.error().find("entry 15896 (row 44, 11 degrees) points to record 4 of "), std::string::npos)
+      << cat.error();
+  // A new index written over the old (a new file): checked as it stands.
+  std::vector<StarRecord> stars = AllStarsOf(c.dat);
+  std::string bytes;
+  for (int32_t v : BuildStarZoneIndex(stars)) bytes += Int32(v);
+  ASSERT_TRUE(WriteFileAtomically(c.inx, bytes));
+  EXPECT_TRUE(cat.Open(c.dat, c.inx)) << cat.error();
 }
 
 // A record holds what a star can have, or it is damage, named by its first damaged field.
@@ -378,11 +493,14 @@ TEST(HipparcosIndex, NumberToRecord) {
   EXPECT_FALSE(HipparcosRecord(index, 3, 9, error));  // points past the 9 records
   EXPECT_NE(error.find("Hipparcos Index.dat"), std::string::npos) << error;
   EXPECT_NE(error.find("HIP 3"), std::string::npos) << error;
-  // An entry below 0 points outside the catalogue as well; 0 is no star.
-  const auto negative = folder.Write("starcats/Hipparcos Index.dat", Int32(-5));
-  error.clear();
-  EXPECT_FALSE(HipparcosRecord(negative, 1, 9, error));
-  EXPECT_NE(error.find("HIP 1 points to record -5, outside"), std::string::npos) << error;
+  // Any entry below 1 marks a star the catalogue lacks, as 0 does.
+  const auto negative = folder.Write("starcats/Hipparcos Index.dat", Int32(-1) + Int32(-5));
+  for (int32_t hip : {1, 2}) {
+    error.clear();
+    const auto r = HipparcosRecord(negative, hip, 9, error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(*r, 0);
+  }
 
   error.clear();
   EXPECT_FALSE(HipparcosRecord(folder.path() / "starcats" / "none.dat", 2, 9, error));
@@ -392,23 +510,31 @@ TEST(HipparcosIndex, NumberToRecord) {
   EXPECT_NE(error.find("short.dat"), std::string::npos);
 }
 
-// The star a number index names must be the star asked for, and sound.
+// The star a number index names must be sound and, when it is a Hipparcos record, the
+// star asked for; a record of another kind is the star as its catalogue holds it (its
+// flags are not tested).
 TEST(HipparcosIndex, TheRecordFoundIsTheStarAskedFor) {
   SmallCatalogue c;  // HIP 1..9 in records 1..9 (flags 2)
   StarCatalogue cat;
   ASSERT_TRUE(cat.Open(c.dat));
-  // HIP 1 -> record 1, HIP 2 -> record 3 (HIP 3), HIP 3 -> none, HIP 4 -> record 4.
-  const auto index = c.folder.Write("starcats/Hipparcos Index.dat", Int32(1) + Int32(3) + Int32(0) + Int32(4));
+  // HIP 1 -> record 1, HIP 2 -> record 3 (HIP 3), HIP 3 -> none, HIP 4 -> record 4, HIP 5
+  // -> record 6 (made a Tycho-2 record), HIP 6 -> -1 (none).
+  const auto index = c.folder.Write("starcats/Hipparcos Index.dat",
+                                    Int32(1) + Int32(3) + Int32(0) + Int32(4) + Int32(6) + Int32(-1));
   Patch(c.dat, 3 * kStarRecordLength + 4, Float(std::numeric_limits<float>::quiet_NaN()));  // record 4's PMRA
+  Patch(c.dat, 5 * kStarRecordLength + 22, Bytes({8 + 3}));                                 // record 6's flags
   const struct {
     int32_t hip;
     NumberedStar::Outcome outcome;
     const char* message;
+    int32_t number;  // of the star found
   } cases[] = {
-      {1, NumberedStar::Outcome::Found, ""},
-      {2, NumberedStar::Outcome::Failed, "HIP 2 points to record 3 of "},
-      {3, NumberedStar::Outcome::NotFound, ""},
-      {4, NumberedStar::Outcome::Failed, "Tycho2.dat, record 4: the PMRA (arcseconds a year) field holds \"nan\""},
+      {1, NumberedStar::Outcome::Found, "", 1},
+      {2, NumberedStar::Outcome::Failed, "HIP 2 points to record 3 of ", 0},
+      {3, NumberedStar::Outcome::NotFound, "", 0},
+      {4, NumberedStar::Outcome::Failed, "Tycho2.dat, record 4: the PMRA (arcseconds a year) field holds \"nan\"", 0},
+      {5, NumberedStar::Outcome::Found, "", 6},
+      {6, NumberedStar::Outcome::NotFound, "", 0},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.hip);
@@ -416,7 +542,7 @@ TEST(HipparcosIndex, TheRecordFoundIsTheStarAskedFor) {
     EXPECT_EQ(found.outcome, k.outcome) << found.message;
     EXPECT_NE(found.message.find(k.message), std::string::npos) << found.message;
     if (k.outcome == NumberedStar::Outcome::Found) {
-      EXPECT_EQ(found.star.StarNumber, k.hip);
+      EXPECT_EQ(found.star.StarNumber, k.number);
     }
     if (k.outcome == NumberedStar::Outcome::Failed) {
       EXPECT_NE(found.message.find(kInstallCatalogueAgain), std::string::npos) << found.message;

@@ -226,6 +226,8 @@ TEST(StarChartDrawing, DamagedCataloguesAreNamed) {
   } cases[] = {
       {"the zone index running backwards", ZoneIndexRowsRunningBackwards(),
        "Tycho2.inx is damaged: entry 27076 (row 75, 0 degrees) points to record"},
+      {"the zone index entry of Aldebaran's degree raised to the next", ZoneIndexEntryRaised(),
+       "Tycho2.inx is damaged: entry 26422 (row 73, 68 degrees) points to record 213105 of "},
       {"Aldebaran's proper motion no number", AldebaranMotionNoNumber(),
        "1 damaged star record was left out of the chart:\n"},
       {"a PPM index record of \"    3x\"", {"starcats/ppm10.inx", 69 * 8, "    3x"},

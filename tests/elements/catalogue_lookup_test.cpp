@@ -207,12 +207,16 @@ const RegionQuery kAroundAldebaran{"4", "35", "55", "16", "30"};
 }  // namespace
 
 // Damaged catalogue files, as a copy of the sample catalogue gets them: a star's record
-// that no star can have, a Hipparcos index entry outside the catalogue or naming another
-// star, a zone index that runs backwards. A lookup of the star by its number fails naming
-// the file and record (it once listed a proper motion that is no number as 0.00000, a
-// declination of 0x7fffffff as "214 44 54.113", a star for another's number, or "Not
-// found"); a box leaves the damaged record out and names it; a zone index running
-// backwards is refused (the box round Aldebaran once lost most of its stars in silence).
+// that no star can have, a Hipparcos index entry past the catalogue or naming another
+// Hipparcos star, a zone index that runs backwards or whose entry points past stars of its
+// degree. A lookup of the star by its number fails naming the file and record (it once
+// listed a proper motion that is no number as 0.00000, a declination of 0x7fffffff as
+// "214 44 54.113", a star for another's number, or "Not found"); a box leaves the damaged
+// record out and names it; a damaged zone index is refused (the box round Aldebaran once
+// lost most of its stars in silence, and with one byte of the index changed, Aldebaran
+// and the stars before it in its degree). An entry below 1 is the index's mark of a star
+// the catalogue lacks; an entry naming a record of another kind is the star as that
+// record holds it.
 TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
   using namespace tarven::testing;
   const struct {
@@ -229,12 +233,18 @@ TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
       {"a declination of 0x7fffffff", AldebaranField(8, Int32Bytes(0x7fffffff)), CatalogueLookup::Outcome::Failed,
        CatalogueLookup::Outcome::Found,
        "record 213104: the Dec (degrees) field holds \"214.7483647\", which lies outside -90 to 90."},
-      {"a Hipparcos entry of -5", AldebaranHipparcosEntry(-5), CatalogueLookup::Outcome::Failed,
-       CatalogueLookup::Outcome::Found, "HIP 21421 points to record -5, outside the star catalogue"},
-      {"a Hipparcos entry naming another star", AldebaranHipparcosEntry(kAldebaranRecord + 1),
-       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found, "HIP 21421 points to record 213105 of "},
+      {"a Hipparcos entry of -1: no such star", AldebaranHipparcosEntry(-1), CatalogueLookup::Outcome::NotFound,
+       CatalogueLookup::Outcome::Found, ""},
+      {"a Hipparcos entry past the catalogue", AldebaranHipparcosEntry(700000), CatalogueLookup::Outcome::Failed,
+       CatalogueLookup::Outcome::Found, "HIP 21421 points to record 700000, outside the star catalogue"},
+      {"a Hipparcos entry naming another Hipparcos star", AldebaranHipparcosEntry(kHipparcosRecordAfterAldebaran),
+       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
+       "HIP 21421 points to record 213108 of "},
       {"index rows 72 to 74 set to record 500,000", ZoneIndexRowsRunningBackwards(), CatalogueLookup::Outcome::Found,
        CatalogueLookup::Outcome::Failed, "an index never runs backwards"},
+      {"the index entry of Aldebaran's degree raised to the next", ZoneIndexEntryRaised(),
+       CatalogueLookup::Outcome::Found, CatalogueLookup::Outcome::Failed,
+       "entry 26422 (row 73, 68 degrees) points to record 213105 of "},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -245,6 +255,10 @@ TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
 
     const CatalogueLookup hip = ListHipparcos(std::to_string(kAldebaranHip));
     EXPECT_EQ(hip.outcome, k.hipparcos) << hip.message;
+    if (k.hipparcos != CatalogueLookup::Outcome::Found) {
+      EXPECT_TRUE(hip.stars.empty());
+      EXPECT_FALSE(hip.centreSet);
+    }
     if (k.hipparcos == CatalogueLookup::Outcome::Failed) {
       EXPECT_TRUE(hip.stars.empty());
       EXPECT_FALSE(hip.centreSet);  // no chart "in Scorpius"
@@ -269,6 +283,44 @@ TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
     for (const StarRecord& s : box.stars) listed = listed || (s.Flags == 2 && s.StarNumber == kAldebaranHip);
     EXPECT_EQ(listed, !recordDamaged);
   }
+}
+
+// A Hipparcos entry naming a record of another kind (here a Tycho-2 record) gives the star
+// that record holds: the format does not test its flags.
+TEST(CatalogueLookup, AHipparcosEntryNamingARecordOfAnotherKindGivesThatStar) {
+  using namespace tarven::testing;
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Hipparcos Index.dat"}) folder.CopyFromSample(f);
+  const FilePatch patch = AldebaranHipparcosEntry(kTycho2RecordAfterAldebaran);
+  folder.Patch(patch.file, patch.offset, patch.bytes);
+  const CatalogueLookup hip = ListHipparcos(std::to_string(kAldebaranHip));
+  ASSERT_EQ(hip.outcome, CatalogueLookup::Outcome::Found) << hip.message;
+  ASSERT_EQ(hip.stars.size(), 1u);
+  EXPECT_EQ(hip.stars[0].Kind(), StarKind::Tycho2);
+  EXPECT_NEAR(hip.stars[0].RADegrees(), 69.1248918, 1e-7);
+}
+
+// The box along Pluto's path from its own catalogue, whose index entry of the box's degree
+// was raised one byte past the six stars of that degree: refused, naming the index, never
+// listed short.
+TEST(CatalogueLookup, PlutoCatalogueZoneIndexDamageIsNamed) {
+  using namespace tarven::testing;
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "starcats/UCAC2 for Pluto.dat",
+                        "starcats/UCAC2 for Pluto.inx"})
+    folder.CopyFromSample(f);
+  RegionQuery q{"20", "9", "20", "-22", "52", true};
+  const CatalogueLookup sound = ListRegion(q);
+  ASSERT_EQ(sound.outcome, CatalogueLookup::Outcome::Found) << sound.message;
+  EXPECT_GE(sound.stars.size(), 3u);
+  const FilePatch patch = PlutoZoneIndexEntryRaised();
+  folder.Patch(patch.file, patch.offset, patch.bytes);
+  const CatalogueLookup damaged = ListRegion(q);
+  EXPECT_EQ(damaged.outcome, CatalogueLookup::Outcome::Failed);
+  EXPECT_TRUE(damaged.stars.empty());
+  for (const char* part : {"UCAC2 for Pluto.inx is damaged: entry 40735 (row 112, 302 degrees) points to record 365 of ",
+                           "but record 364 before it holds a star of row 112 at 302.", "Install the star catalogue again."})
+    EXPECT_NE(damaged.message.find(part), std::string::npos) << damaged.message;
 }
 
 TEST(CatalogueLookup, RegionBoxStaysFiniteAtThePoles) {

@@ -122,7 +122,7 @@ TEST(HipparcosLookup, NumbersWithoutAStarAndMissingFiles) {
 
 // The report's star taken from a damaged catalogue: the lookup fails naming the file and
 // record (it once put the proper motion that is no number, or another star, into the
-// boxes), and what to do.
+// boxes), and what to do. An entry below 1 is no damage: no such star.
 TEST(HipparcosLookup, DamagedRecordsAndIndexEntriesFailNamingThem) {
   using namespace testing;
   const struct {
@@ -131,9 +131,9 @@ TEST(HipparcosLookup, DamagedRecordsAndIndexEntriesFailNamingThem) {
     const char* named;
   } cases[] = {
       {"a proper motion that is no number", AldebaranMotionNoNumber(), "Tycho2.dat, record 213104: the PMRA"},
-      {"an entry naming another star", AldebaranHipparcosEntry(kAldebaranRecord + 1),
-       "HIP 21421 points to record 213105 of "},
-      {"an entry of -5", AldebaranHipparcosEntry(-5), "HIP 21421 points to record -5, outside"},
+      {"an entry naming another Hipparcos star", AldebaranHipparcosEntry(kHipparcosRecordAfterAldebaran),
+       "HIP 21421 points to record 213108 of "},
+      {"an entry past the catalogue", AldebaranHipparcosEntry(700000), "HIP 21421 points to record 700000, outside"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -147,6 +147,13 @@ TEST(HipparcosLookup, DamagedRecordsAndIndexEntriesFailNamingThem) {
     EXPECT_NE(r.message.find("Install the star catalogue again."), std::string::npos) << r.message;
     EXPECT_TRUE(r.place.RAH.empty());
   }
+  // An entry below 1 is the index's mark of a star the catalogue lacks.
+  TempProgramFolder folder;
+  folder.CopyFromSample("starcats/Tycho2.dat");
+  folder.CopyFromSample("starcats/Hipparcos Index.dat");
+  const FilePatch none = AldebaranHipparcosEntry(-1);
+  folder.Patch(none.file, none.offset, none.bytes);
+  EXPECT_EQ(LookUpHipparcos(std::to_string(kAldebaranHip), Date(2025, 1, 1)).outcome, Outcome::NotFound);
 }
 
 TEST(Tycho2Lookup, RealIdentifiersOfTheCatalogueExcerpt) {

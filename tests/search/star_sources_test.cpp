@@ -318,5 +318,53 @@ TEST(SampleStarSources, DamagedStarRecordsAreLeftOutAndToldOnce) {
       << index.messages[0];
 }
 
+// One byte of a zone index changed, so that the entry of Aldebaran's degree points to the
+// entry after it: the window of a day across that degree once got a few of its stars,
+// Aldebaran not among them, and the search went on without a word. The index is refused
+// when the search opens it: the search stops before it begins, naming the entry, and no
+// event file is made. The same for the subset along Pluto's path.
+TEST(SampleStarSources, AZoneIndexEntryPastStarsOfItsDegreeStopsTheSearchBeforeItBegins) {
+  using namespace tarven::testing;
+  TempProgramFolder folder;
+  AsteroidSearchRequest rq = HippoSearch(folder);
+  std::string error;
+  const auto sound = CatalogueStarSource(kTycho2Catalogue)(error);
+  ASSERT_TRUE(sound) << error;
+  const DayWindow across68Degrees = Window(68.5, 69.5, 16.0, 17.0);
+  int inWindow = 0;
+  bool aldebaran = false;
+  for (const ScanStar& s : Scan(*sound, across68Degrees)) {
+    if (s.ra > across68Degrees.raLo && s.ra < across68Degrees.raHi && s.dec > across68Degrees.decLo &&
+        s.dec < across68Degrees.decHi)
+      ++inWindow;
+    aldebaran = aldebaran || (s.flags == 2 && s.number == kAldebaranHip);
+  }
+  EXPECT_GE(inWindow, 8);
+  EXPECT_TRUE(aldebaran);
+
+  const FilePatch raised = ZoneIndexEntryRaised();
+  folder.Patch(raised.file, raised.offset, raised.bytes);
+  error.clear();
+  EXPECT_FALSE(CatalogueStarSource(kTycho2Catalogue)(error));
+  const char* named = "Tycho2.inx is damaged: entry 26422 (row 73, 68 degrees) points to record 213105 of ";
+  EXPECT_NE(error.find(named), std::string::npos) << error;
+  OpenEphemeris();
+  Recorder recorder;
+  rq.outputFile = (folder.path() / "TYCHO.DAT").string();
+  const AsteroidSearchResult r = SearchAsteroidsTycho2(rq, &recorder);
+  CloseEphemeris();
+  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
+  EXPECT_NE(r.message.find(named), std::string::npos) << r.message;
+  EXPECT_EQ(r.eventsWritten, 0);
+  EXPECT_FALSE(std::filesystem::exists(rq.outputFile));
+
+  const FilePatch pluto = PlutoZoneIndexEntryRaised();
+  folder.Patch(pluto.file, pluto.offset, pluto.bytes);
+  error.clear();
+  EXPECT_FALSE(CatalogueStarSource(kUCAC2PlutoCatalogue)(error));
+  EXPECT_NE(error.find("UCAC2 for Pluto.inx is damaged: entry 40735 (row 112, 302 degrees)"), std::string::npos)
+      << error;
+}
+
 }  // namespace
 }  // namespace tarven

@@ -15,6 +15,10 @@ namespace tarven::testing {
 // Aldebaran in the sample catalogue: its Hipparcos number and its record of Tycho2.dat.
 constexpr int32_t kAldebaranHip = 21421;
 constexpr int64_t kAldebaranRecord = 213104;
+// Records near it: a Tycho-2 star (flags 11) and a Hipparcos star of another number (HIP
+// 21588).
+constexpr int64_t kTycho2RecordAfterAldebaran = 213105;
+constexpr int64_t kHipparcosRecordAfterAldebaran = 213108;
 
 // The little-endian bytes of a 32-bit integer or float, as the catalogues hold them.
 inline std::string Int32Bytes(int32_t v) {
@@ -61,6 +65,21 @@ inline FilePatch ZoneIndexRowsRunningBackwards() {
   std::string rows;
   for (int i = 0; i < 3 * kStarIndexRowLength; ++i) rows += Int32Bytes(500000);
   return {"starcats/Tycho2.inx", 72 * kStarIndexRowLength * kStarIndexEntryLength, rows};
+}
+// One byte of the sample's zone index changed: the entry of row 73 (declinations +16 to
+// +17 degrees), 68 degrees, record 213093 (0x34065), raised to that of 69 degrees, 213105
+// (0x34071). The stars of that row from 68 to 69 degrees, Aldebaran among them, would be
+// left out of every span that starts there.
+inline FilePatch ZoneIndexEntryRaised() {
+  return {"starcats/Tycho2.inx", static_cast<uint64_t>(StarIndexEntryNumber(73, 68) - 1) * kStarIndexEntryLength,
+          "\x71"};
+}
+// The same damage in the sample "UCAC2 for Pluto.inx": row 112 (-23 to -22 degrees), 302
+// degrees, record 359 (0x167) raised to that of 303 degrees, 365 (0x16d): records 359 to
+// 364 would be left out, 361 (at 20h 09m 20s, -22 52') among them.
+inline FilePatch PlutoZoneIndexEntryRaised() {
+  return {"starcats/UCAC2 for Pluto.inx",
+          static_cast<uint64_t>(StarIndexEntryNumber(112, 302) - 1) * kStarIndexEntryLength, "\x6d"};
 }
 
 }  // namespace tarven::testing

@@ -1,6 +1,7 @@
 // A Tycho-2-format catalogue and its zone index (two files: stars, marker, index): read
 // by a search's star source over windows across the sky (damaged records left out and
-// told), by the zone rows (the index checked whole at opening; each record checked), and
+// told), by the zone rows (the index checked whole at opening, each entry against the
+// records about it; each record checked), and
 // by the star chart.
 #include <cstdint>
 #include <string>
@@ -34,8 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The catalogue's own reads.
   StarCatalogue catalogue;
   if (catalogue.Open(kTycho2Catalogue)) {
-    std::vector<int32_t> index;
-    (void)catalogue.ReadIndex(index);
     std::vector<StarRecord> stars;
     std::vector<std::string> damaged;
     for (int row : {0, 89, 179})

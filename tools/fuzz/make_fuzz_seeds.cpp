@@ -2,10 +2,12 @@
 // folder (data/) and the test fixtures (tests/data/): small but well-formed files of each
 // reader, several files of one input joined by the harnesses' marker line.
 //   make_fuzz_seeds OUT
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -131,7 +133,8 @@ void Components() {
   Seed("fuzz_star_catalogue", "stars_and_index", Join({stars, index}));
   Seed("fuzz_star_catalogue", "stars_alone", stars);
   // The same with damage the readers name: a proper motion that is no number, a
-  // declination of 0x7fffffff, and index rows running backwards.
+  // declination of 0x7fffffff, index rows running backwards, and an entry raised to the
+  // next one (the stars of its degree left out).
   {
     std::string damaged = stars;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -141,6 +144,10 @@ void Components() {
     for (size_t i = 72 * 361; i < 75 * 361; ++i) entries[i] = static_cast<int32_t>(records.size());
     Seed("fuzz_star_catalogue", "damaged_records", Join({damaged, index}));
     Seed("fuzz_star_catalogue", "index_running_backwards", Join({stars, Int32s(entries)}));
+    entries = BuildStarZoneIndex(records);
+    const auto raised = std::adjacent_find(entries.begin(), entries.end(), std::less<int32_t>());
+    if (raised != entries.end()) *raised = *(raised + 1);
+    Seed("fuzz_star_catalogue", "index_entry_raised", Join({stars, Int32s(entries)}));
   }
 
   // Catalogue indexes: Hipparcos, UCAC2 (keys with record ranges), GSC fields (regions
@@ -155,7 +162,8 @@ void Components() {
   const std::string hip = Source("data/starcats/Hipparcos Index.dat").substr(0, 4 * 25000);
   Seed("fuzz_catalogue_indexes", "indexes", Join({hip, ucac, gsc}));
 
-  // PPM zones; and ppm00 with a star record of every byte 0xFF and an index record "    3x".
+  // PPM zones; and ppm00 with a star record of every byte 0xFF, an index record "    3x",
+  // and an index record raised to the next (the stars of its degree left out).
   for (const char* zone : {"ppm00", "ppm400", "ppm7-80"})
     Seed("fuzz_ppm_zone", zone,
          Join({Source(std::string("data/starcats/") + zone + ".dat"), Source(std::string("data/starcats/") + zone + ".inx")}));
@@ -165,6 +173,13 @@ void Components() {
     Seed("fuzz_ppm_zone", "ppm00_damaged_star", Join({dat, inx}));
     if (inx.size() >= 8 * 11) inx.replace(8 * 10, 6, "    3x");
     Seed("fuzz_ppm_zone", "ppm00_damaged_index", Join({Source("data/starcats/ppm00.dat"), inx}));
+    std::string raised = Source("data/starcats/ppm00.inx");
+    for (size_t j = 0; 8 * (j + 2) <= raised.size(); ++j)
+      if (raised.compare(8 * j, 6, raised, 8 * (j + 1), 6) != 0) {
+        raised.replace(8 * j, 6, raised.substr(8 * (j + 1), 6));
+        break;
+      }
+    Seed("fuzz_ppm_zone", "ppm00_index_record_raised", Join({Source("data/starcats/ppm00.dat"), raised}));
   }
 
   // DE405: the two header records and three data records, the header's span rewritten.
