@@ -722,12 +722,14 @@ void frmRecordObservation::FitToScreen() {
   const QMargins frame = FrameMargins(this);
   QWidget* form = scrollRecord_->widget();
   const QSize whole = form->sizeHint() + QSize(0, menuBar()->sizeHint().height());
-  QSize size(std::min(whole.width(), area.width() - frame.left() - frame.right()),
-             std::min(whole.height(), area.height() - frame.top() - frame.bottom()));
+  // In height, room for a title bar whatever frame the window has yet.
+  const QSize room(area.width() - frame.left() - frame.right(),
+                   area.height() - std::max(frame.top() + frame.bottom(), kFrameHeightAllowance));
+  QSize size = whole.boundedTo(room);
   // A scroll bar needs its room beside what it scrolls.
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  if (size.height() < whole.height()) size.setWidth(std::min(whole.width() + bar, area.width() - frame.left() - frame.right()));
-  if (size.width() < whole.width()) size.setHeight(std::min(whole.height() + bar, area.height() - frame.top() - frame.bottom()));
+  if (size.height() < whole.height()) size.setWidth(std::min(whole.width() + bar, room.width()));
+  if (size.width() < whole.width()) size.setHeight(std::min(whole.height() + bar, room.height()));
   setFixedSize(size);
 }
 

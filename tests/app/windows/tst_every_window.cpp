@@ -425,10 +425,6 @@ const QStringList kBoxesTakeOnlyNumbers = {"frmDeltaT"};
 // is made on the screen it opens on, as on a laptop.
 const QStringList kLaptopScreens = {"1366x768", "1024x768", "1366x768 at 125 %"};
 
-// Windows that do not fit the laptop at 125 % yet: the star chart is 659 pixels high, and the
-// record window's form leaves the last row of its observer frame below its scroll area.
-const QStringList kNotYetOnTheScaledLaptop = {"frmStarChart", "frmRecordObservation"};
-
 // The height a window manager's title bar and lower border add to a window (the offscreen
 // platform draws a 2-pixel border).
 constexpr int kTitleBar = testing::kTitleBarAllowance + testing::kBorderAllowance;
@@ -799,8 +795,6 @@ class EveryWindow : public QObject {
                  qPrintable(QString(c.name) + ": " + Name(scroll) + " shows a scroll bar as it opens"));
     if (c.prepare) c.prepare(w);
     QCoreApplication::processEvents();
-    if (scaled && kNotYetOnTheScaledLaptop.contains(QString(c.name).section(' ', 0, 0)))
-      QEXPECT_FAIL("", "does not fit the laptop at 125 % yet", Abort);
     const QString problem = testing::UnreachableControl(*w, area);
     QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
     QVERIFY2(w->height() + kTitleBar <= area.height(),
