@@ -412,10 +412,6 @@ const QStringList kEscapeLeavesOpen = {
     "frmDefaults", "frmIAU",
 };
 
-// Windows whose boxes take only the characters of a number: every other key that types a
-// character is discarded before it reaches a box, the editing keys (Ctrl+C ...) with it.
-const QStringList kBoxesTakeOnlyNumbers = {"frmDeltaT"};
-
 // ---- Laptop screens ---------------------------------------------------------------------
 
 // The screens every window must fit, in each of its states: a 1366x768 laptop and a
@@ -881,8 +877,6 @@ class EveryWindow : public QObject {
   void editingKeysWorkInTheFocusedBox() {
     QFETCH(int, index);
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
-    if (kBoxesTakeOnlyNumbers.contains(QString(c.name).section(' ', 0, 0)))
-      QSKIP("its boxes take only the characters of a number");
     QWidget* w = MakeInItsState(c);
     QVERIFY(w);
     w->show();
