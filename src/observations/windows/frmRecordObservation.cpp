@@ -35,6 +35,7 @@
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/screen_fit.h"
+#include "common/windows/unsaved_work.h"
 #include "observations/object_lookup.h"
 #include "observations/observer_list.h"
 #include "observations/report_file.h"
@@ -346,6 +347,7 @@ void frmRecordObservation::BuildControls() {
 
   // ---- Add / Edit observations ---------------------------------------------------------
   auto* fraEdit = new QGroupBox("Add / Edit   Observations", central);
+  fraEdit_ = fraEdit;
   auto* ed = new QGridLayout(fraEdit);
   top->addWidget(fraEdit, 3, 0, 1, 2);
 
@@ -803,6 +805,7 @@ void frmRecordObservation::mnuNew_Click() {
   ResetObserverChoices();
   DataEdited = false;
   MarkKept();
+  KeepObserverFields();
 }
 
 void frmRecordObservation::NewAfterAsking() {
@@ -820,7 +823,17 @@ void frmRecordObservation::MarkKept() { keptState_ = ReportState(); }
 
 bool frmRecordObservation::ReportChanged() const { return unsavedChanges_ || ReportState() != keptState_; }
 
+void frmRecordObservation::KeepObserverFields() { observerKept_ = BoxesState(fraEdit_); }
+
+bool frmRecordObservation::ObserverTyped() const { return BoxesState(fraEdit_) != observerKept_; }
+
 bool frmRecordObservation::MayDiscardReport() {
+  // An observer typed and not yet added (or a change of the selected line not yet replaced)
+  // is no part of the report, which Save As would write without it.
+  if (!MayDropChanges(ObserverTyped(),
+                      "Do you wish to drop the observer's details typed, which are not added to the list or "
+                      "replaced in it?"))
+    return false;
   if (!ReportChanged()) return true;
   const Answer a =
       Prompts().Question("Do you want to save the data?", "", Icon::Question, Buttons::YesNoCancel, Answer::Yes);
@@ -1197,6 +1210,7 @@ void frmRecordObservation::ShowObserverFields(const ObserverFields& f) {
   SetComboIndex(cmbPlotCode, f.PlotCode);
   txtSlide->setText(QLatin1Text(f.Slide));
   txtText->setText(QLatin1Text(f.Text));
+  KeepObserverFields();
 }
 
 std::string frmRecordObservation::EncodeObservation() {
@@ -1423,6 +1437,7 @@ void frmRecordObservation::ClearObserverFields() {
   // The weights on their empty entry.
   SetComboIndex(cmbWeightD, 0);
   SetComboIndex(cmbWeightR, 0);
+  KeepObserverFields();
 }
 
 void frmRecordObservation::ResetObserverChoices() {
@@ -1451,6 +1466,7 @@ void frmRecordObservation::cmdEdit_Click() {
     if (a != Answer::Yes) return;
   }
   lstObs->item(row)->setText(QLatin1Text(PadRight(number, 3) + EncodeObservation()));
+  KeepObserverFields();
   lstObs->setFocus();
   MarkChanged();
 }
@@ -1590,7 +1606,10 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
     Prompts().Message(DecodeOldMessage(header1_), "", Icon::Information);
     DecodeOld(report->Lines);
   }
-  if (lstObs->count() > 0) SelectLine(0);
+  if (lstObs->count() > 0)
+    SelectLine(0);
+  else
+    ClearObserverFields();  // nothing of another report's observer stays
   lstObs->setFocus();
   unsavedChanges_ = false;
   DataEdited = false;
