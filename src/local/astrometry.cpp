@@ -31,6 +31,14 @@ int DaysInMonth(int year, int month) {
   return leap ? 29 : 28;
 }
 
+// The fault of an event number box whose text is not one whole number from 1 to `largest`,
+// for BoxFieldMessage ("is not <what>: ..."); "" when it is one.
+std::string WholeNumberFault(std::string_view text, double largest, const std::string& what) {
+  const std::optional<double> v = FiniteNumberField(text);
+  if (v && *v == std::floor(*v) && *v >= 1 && *v <= largest) return "";
+  return "is not " + what + ": a whole number from 1 to " + ShortNumberText(largest);
+}
+
 // The position of a line without its offsets, for telling whether a save drops it.
 std::string PositionKey(std::string_view line, AstrometryKind kind) {
   return TrimRight(line.substr(0, std::min(line.size(), OffsetColumn(kind) - 1)));
@@ -143,6 +151,18 @@ void ValidateFields(ObservationFields& fields) {
   for (size_t i = 0; i < fields.size(); ++i) fields[i] = LeftField(Trim(fields[i]), kObservationFieldWidths[i]);
 }
 
+std::string AsteroidNumberProblem(std::string_view text) {
+  const std::string fault = WholeNumberFault(text, 9999, "an asteroid number");
+  return fault.empty() ? "" : BoxFieldMessage("asteroid number", Trim(text), fault);
+}
+
+std::string StarNumberProblem(std::string_view text, bool blankAllowed) {
+  const std::string t = Trim(text);
+  if (t == "?" || (blankAllowed && t.empty())) return "";
+  const std::string fault = WholeNumberFault(t, 999999, "a PPM star number");
+  return fault.empty() ? "" : BoxFieldMessage("PPM star number", t, fault + ", or \"?\" for a star not in the PPM");
+}
+
 AstrometryEntryCheck MakeAstrometryLine(AstrometryKind kind, const AstrometryEntry& entry) {
   AstrometryEntryCheck check;
   using Focus = AstrometryEntryCheck::Focus;
@@ -157,6 +177,14 @@ AstrometryEntryCheck MakeAstrometryLine(AstrometryKind kind, const AstrometryEnt
     check.focus = Focus::Number;
     check.message = "Please specify PPM star number at the top of the form\nUse '?' if star is not a PPM star";
     check.title = "No star number";
+    return check;
+  }
+  if (const std::string problem = kind == AstrometryKind::Asteroid ? AsteroidNumberProblem(number)
+                                                                   : StarNumberProblem(number, false);
+      !problem.empty()) {
+    check.focus = Focus::Number;
+    check.message = problem;
+    check.title = kind == AstrometryKind::Asteroid ? "Asteroid number" : "Star number";
     return check;
   }
   const std::string code = Trim(entry.fields[9]);

@@ -108,12 +108,21 @@ struct AstrometryEntry {
   std::string weight;
 };
 
+// The number boxes of the event, checked before a line or a file takes their text: "" when
+// it is what the field can mean, else why not, naming the box. The asteroid number: a
+// whole number from 1 to 9999 (the four columns). The star number: a PPM number, a whole
+// number from 1 to 999999 (the six columns), or "?" for a star not in the PPM; blank only
+// where `blankAllowed` (the placeholder line of a star file without positions).
+std::string AsteroidNumberProblem(std::string_view text);
+std::string StarNumberProblem(std::string_view text, bool blankAllowed);
+
 // The line of an entry, or why it is refused (the box to put the focus on, the warning
-// text and its title). Checks in order: the number (asteroid: value 0; star: not "?"
-// and value 0), the observatory code (a whole number 1 to 999), the weight (one digit
-// 1 to 5: a longer text would run into the offset columns), then the nine position
-// boxes (CheckPositionFields; `field` is the box, 0-8). The line holds the padded boxes,
-// the code, the weight and blank offsets.
+// text and its title). Checks in order: the number (asteroid: value 0, then
+// AsteroidNumberProblem; star: not "?" and value 0, then StarNumberProblem: "12abc" is
+// refused, not read as 12), the observatory code (a whole number 1 to 999), the weight
+// (one digit 1 to 5: a longer text would run into the offset columns), then the nine
+// position boxes (CheckPositionFields; `field` is the box, 0-8). The line holds the padded
+// boxes, the code, the weight and blank offsets.
 struct AstrometryEntryCheck {
   enum class Focus { None, Number, Code, Weight, Position };
   Focus focus = Focus::None;

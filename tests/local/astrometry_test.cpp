@@ -141,6 +141,48 @@ TEST(MakeAstrometryLine, RefusalsInOrder) {
             "Please specify PPM star number at the top of the form\nUse '?' if star is not a PPM star");
 }
 
+// A number box whose text would be read as another number ("12abc" as 12, "12 5" as 125,
+// 1.5 in columns that hold whole numbers) or that its columns cannot hold is refused,
+// naming the box; no line is made.
+TEST(MakeAstrometryLine, NumberBoxesThatAreNoWholeNumberAreRefusedByName) {
+  struct Case {
+    AstrometryKind kind;
+    const char* number;
+    const char* message;  // "" when the line is made
+  } cases[] = {
+      {AstrometryKind::Asteroid, "12ab", "The asteroid number box holds \"12ab\", which is not an asteroid number: a "
+                                         "whole number from 1 to 9999."},
+      {AstrometryKind::Asteroid, "1.5", "The asteroid number box holds \"1.5\", which is not an asteroid number: a "
+                                        "whole number from 1 to 9999."},
+      {AstrometryKind::Asteroid, "-69", "The asteroid number box holds \"-69\", which is not an asteroid number: a "
+                                        "whole number from 1 to 9999."},
+      {AstrometryKind::Asteroid, "1e4", "The asteroid number box holds \"1e4\", which is not an asteroid number: a "
+                                        "whole number from 1 to 9999."},
+      {AstrometryKind::Asteroid, "9999", ""},
+      {AstrometryKind::Star, "12abc", "The PPM star number box holds \"12abc\", which is not a PPM star number: a "
+                                      "whole number from 1 to 999999, or \"?\" for a star not in the PPM."},
+      {AstrometryKind::Star, "12 5", "The PPM star number box holds \"12 5\", which is not a PPM star number: a "
+                                     "whole number from 1 to 999999, or \"?\" for a star not in the PPM."},
+      {AstrometryKind::Star, "-5", "The PPM star number box holds \"-5\", which is not a PPM star number: a whole "
+                                   "number from 1 to 999999, or \"?\" for a star not in the PPM."},
+      {AstrometryKind::Star, "999999", ""},
+      {AstrometryKind::Star, " ? ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const AstrometryEntryCheck r = MakeAstrometryLine(c.kind, Entry(c.number));
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.focus, *c.message ? AstrometryEntryCheck::Focus::Number : AstrometryEntryCheck::Focus::None);
+    EXPECT_EQ(r.line.empty(), *c.message != 0);
+  }
+  // The star number a placeholder line takes: blank allowed there.
+  EXPECT_EQ(StarNumberProblem("", true), "");
+  EXPECT_EQ(StarNumberProblem("123456", true), "");
+  EXPECT_NE(StarNumberProblem("", false), "");
+  EXPECT_NE(StarNumberProblem("12abc", true), "");
+  EXPECT_EQ(AsteroidNumberProblem(" 69 "), "");
+}
+
 TEST(MakeAstrometryLine, PositionBoxesOutOfRangeAreRefusedByName) {
   struct Case {
     size_t box;  // 0 year ... 8 Dec seconds

@@ -65,11 +65,14 @@ inline QString UnreachableControl(QWidget& window, const QRect& area) {
     // The parts of a spin box or a combo box go with it.
     if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
     // Where it can be seen: the viewport of the innermost scroll area holding it (scrolled
-    // to it), else the window.
+    // until the whole control is in view, as a user scrolls to it; the scroll area's own
+    // ensureWidgetVisible stops once a text box's text cursor is in view, its edge cut off),
+    // else the window.
     QWidget* seenIn = &window;
     for (QWidget* p = w->parentWidget(); p && p != &window; p = p->parentWidget())
       if (auto* scroll = qobject_cast<QScrollArea*>(p); scroll && scroll->widget() && scroll->widget()->isAncestorOf(w)) {
-        scroll->ensureWidgetVisible(w, 0, 0);
+        const QRect inForm(w->mapTo(scroll->widget(), QPoint(0, 0)), w->size());
+        scroll->ensureVisible(inForm.center().x(), inForm.center().y(), inForm.width() / 2 + 1, inForm.height() / 2 + 1);
         seenIn = scroll->viewport();
         break;
       }

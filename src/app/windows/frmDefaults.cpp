@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "app/settings.h"
 #include "common/files.h"
@@ -498,6 +499,18 @@ std::vector<frmDefaults::SiteBox> frmDefaults::SiteBoxes() const {
           {txtLatitude, "Latitude", "Ephemerides", "Latitude", SiteCoordinate::Latitude}};
 }
 
+std::vector<frmDefaults::NumberBox> frmDefaults::NumberBoxes() const {
+  constexpr double kAny = std::numeric_limits<double>::infinity();
+  std::vector<NumberBox> boxes = {
+      {txtTravelFaint, 0, kAny},     {txtTravelMedium, 0, kAny}, {txtTravelBright, 0, kAny},
+      {txtAsteroidDuration, 0, kAny}, {txtDistance, 0, kAny},     {txtDiameter, 0, kAny},
+      {txtAsteroidMagDrop, 0, kAny}, {txtUncertainty, 0, kAny},  {txtTimeZone, -14, 14}};
+  for (QLineEdit* limit : {txtMercuryLimit, txtVenusLimit, txtMarsLimit, txtJupiterLimit, txtSaturnLimit,
+                           txtUranusLimit, txtNeptuneLimit, txtPlutoLimit})
+    boxes.push_back({limit, -kAny, kAny});
+  return boxes;
+}
+
 void frmDefaults::mnuSave_Click() {
   // A letter the settings file cannot hold (one byte a letter, Latin-1) is not written: the
   // box is named and shown (on its tab), nothing is saved. The folder of the astrometry
@@ -514,6 +527,16 @@ void frmDefaults::mnuSave_Click() {
     const std::string fault = SiteCoordinateFault(Text(b.box), b.which, true);
     if (fault.empty()) continue;
     RefuseBox(b.box, BoxFieldMessage(b.name, Text(b.box), fault) + "\nNothing was saved.", kCaption);
+    return;
+  }
+  // Nor a number that its readers would take as another ("12abc" as 12, "abc" as 0).
+  for (const NumberBox& b : NumberBoxes()) {
+    const std::string text = Text(b.box);
+    if (NumberFieldIn(text, b.lo, b.hi)) continue;
+    RefuseBox(b.box,
+              BoxFieldMessage(StdStr(b.box->accessibleName()), text, NumberFieldFault(text, b.lo, b.hi)) +
+                  "\nNothing was saved.",
+              kCaption);
     return;
   }
   // What was changed, and what the file does not hold yet, written to the file at once.

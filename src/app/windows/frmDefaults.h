@@ -135,6 +135,13 @@ class frmDefaults : public QDialog {
     SiteCoordinate which;
   };
   std::vector<SiteBox> SiteBoxes() const;
+  // The boxes of the other values that are numbers, with what each can mean: blank (each
+  // reader has its rule for an empty value) or one number from `lo` to `hi`.
+  struct NumberBox {
+    QLineEdit* box;
+    double lo, hi;
+  };
+  std::vector<NumberBox> NumberBoxes() const;
   // Every value Save writes, in its order, as the boxes hold them now.
   std::vector<IniEntry> Entries() const;
 

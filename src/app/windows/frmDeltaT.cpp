@@ -23,6 +23,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/shortcut_keys.h"
 #include "common/windows/unsaved_work.h"
 
 namespace tarven {
@@ -504,10 +505,12 @@ bool frmDeltaT::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     // Keys that type a character: only "+-.0123456789" reach the fields; others
     // (letters, Backspace, Enter, Escape ...) are discarded. Tab, the arrows, Delete and
-    // the function keys type nothing and pass.
+    // the function keys type nothing and pass, and so do the platform's standard editing
+    // keys, which edit a field as in every other window: a text pasted is checked as a
+    // typed one is, by OK.
     QString text = k->text();
     bool typesCharacter = !text.isEmpty() && k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab &&
-                          k->key() != Qt::Key_Delete;
+                          k->key() != Qt::Key_Delete && !IsStandardEditingKey(k);
     if (typesCharacter && (text.size() != 1 || !kAllowedKeys.contains(text[0]))) return true;
   } else if (field && event->type() == QEvent::FocusIn && watched != txtdUT1) {
     auto* edit = static_cast<QLineEdit*>(watched);

@@ -14,6 +14,7 @@
 // counts with the keys it has been given by the first key pressed after it was made.
 #include <QKeyCombination>
 
+class QKeyEvent;
 class QWidget;
 
 namespace tarven {
@@ -29,6 +30,10 @@ void GiveShortcutsPriority();
 // (QShortcut); a shortcut meant for one control alone is that control's own.
 enum class ShortcutKey { None, Disabled, Enabled };
 ShortcutKey WindowShortcutKey(const QWidget* window, QKeyCombination key);
+
+// True when `key` is one of the platform's standard editing keys of a text box: copy, cut,
+// paste, undo, select all (Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+Z, Ctrl+A).
+bool IsStandardEditingKey(const QKeyEvent* key);
 
 // Escape closes `window` as its close box does (the small tool windows; a dialog closes
 // with Escape by itself).

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "common/files.h"
@@ -18,6 +19,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/screen_fit.h"
 #include "common/windows/shortcut_keys.h"
 #include "components/astro_utilities.h"
 #include "display/display_state.h"
@@ -35,6 +37,8 @@ const char* const kStandardCaptions[4] = {
 const char* const kStandardKeys[4] = {"F2", "F3", "F4", "F5"};
 // The preset's magnitude item and size item.
 const int kStandardItems[4][2] = {{2, 1}, {5, 3}, {9, 8}, {12, 14}};
+// The window's margin beside and below the picture (none above it, below the menu bar).
+constexpr int kPictureMargin = 4;
 }  // namespace
 
 frmStarChart* frmStarChart::Instance() { return g_chart; }
@@ -74,7 +78,7 @@ frmStarChart::frmStarChart(QWidget* parent)
   CloseWithEscape(this);
 
   auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(4, 0, 4, 4);
+  outer->setContentsMargins(kPictureMargin, 0, kPictureMargin, kPictureMargin);
   menuBar = new QMenuBar(this);
   menuBar->setObjectName("menuBar");
   outer->setMenuBar(menuBar);
@@ -197,7 +201,11 @@ void frmStarChart::Form_Load() {
   for (int i = 0; i < 19; ++i) mnuSize[i]->setChecked(i == 8);
   PlotWidth = ChartHalfWidthOfSizeItem(8);
   SetStandard = false;
-  resize(640, 640);  // made square by the resize
+  // 640 pixels wide; lower where the screen's available area cannot hold that with a title
+  // bar (a laptop with large text), and then as wide as its menus.
+  const int side = std::min(640 - 2 * kPictureMargin, LargestPictureSide());
+  resize(std::max(side + 2 * kPictureMargin, menuBar->sizeHint().width()),
+         side + kPictureMargin + menuBar->sizeHint().height());
   CentreWhenFirstShown(this);
 }
 
@@ -234,6 +242,10 @@ void frmStarChart::ShowPlaceChart(float ra, float dec) {
 // ---- Drawing ---------------------------------------------------------------------------
 
 std::string frmStarChart::Label() const { return forEvent_ ? Display().Event.ObjectLabel : std::string(); }
+
+int frmStarChart::LargestPictureSide() const {
+  return AvailableArea(this).height() - kFrameHeightAllowance - menuBar->sizeHint().height() - kPictureMargin;
+}
 
 int frmStarChart::SizeItem() const {
   return static_cast<int>(std::lround(PlotWidth * 2 - 2));
@@ -378,9 +390,12 @@ void frmStarChart::changeEvent(QEvent* event) {
 void frmStarChart::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (isMinimized() || resizing_) return;
-  // The picture stays square: the window is as high as it is wide, plus its menu bar.
-  const QMargins m = layout()->contentsMargins();
-  const int h = width() - m.left() - m.right() + m.top() + m.bottom() + menuBar->sizeHint().height();
+  // The picture stays square: as wide as the window, unless the screen is too low for that
+  // (then centred across the window); the window is as high as the picture and its menu bar.
+  const int side = std::max(1, std::min(width() - 2 * kPictureMargin, LargestPictureSide()));
+  const int left = (width() - side) / 2;
+  layout()->setContentsMargins(left, 0, width() - side - left, kPictureMargin);
+  const int h = side + kPictureMargin + menuBar->sizeHint().height();
   if (height() != h) {
     resizing_ = true;
     resize(width(), h);

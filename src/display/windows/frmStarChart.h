@@ -112,6 +112,9 @@ class frmStarChart : public QWidget {
   void Form_Load();
   void CheckMagItem(int index);
   int SizeItem() const;
+  // The largest side of the square picture that the screen's available area holds below the
+  // menu bar, with room for a title bar.
+  int LargestPictureSide() const;
   StarChartRequest Request(bool toPrinter) const;
   std::string Label() const;
 

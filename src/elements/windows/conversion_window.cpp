@@ -15,9 +15,12 @@
 #include <QVBoxLayout>
 
 #include "common/prompts.h"
+#include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/unsaved_work.h"
 
 namespace tarven {
 
@@ -94,10 +97,12 @@ std::vector<std::string> ConversionWindow::ListEntries() const {
 
 void ConversionWindow::cmdAdd_Click() {
   std::string message;
-  if (auto entry = AlwaysReadEntry(StdStr(txtAddAsteroid->text()), &message))
+  if (auto entry = AlwaysReadEntry(StdStr(txtAddAsteroid->text()), &message)) {
     lstAsteroids->addItem(QStr(*entry));
-  else if (!message.empty())
-    Prompts().Message(message, "", Icon::Warning);
+  } else if (!message.empty()) {
+    RefuseBox(txtAddAsteroid, message);  // kept for the user to correct
+    return;
+  }
   txtAddAsteroid->clear();
   txtAddAsteroid->setFocus();
 }
@@ -113,7 +118,7 @@ void ConversionWindow::cmdExit_Click() { close(); }
 std::optional<int> ConversionWindow::Minimum() {
   std::string message;
   std::optional<int> minimum = MinimumDiameter(StdStr(txtDia->text()), &message);
-  if (!minimum) Prompts().Message(message, "", Icon::Warning);
+  if (!minimum) RefuseBox(txtDia, message);
   return minimum;
 }
 
@@ -162,13 +167,17 @@ void ConversionWindow::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-// Escape asks to close as the close box does: a run is stopped first.
+// Escape asks to close as the close box does: a run is stopped first. A number typed into
+// the Add box and not added would be lost with the window (only the list is saved).
 void ConversionWindow::reject() {
   if (running_) {
     stopRequested_ = true;
     closeAfterRun_ = true;
     return;
   }
+  if (!MayDropChanges(!Trim(StdStr(txtAddAsteroid->text())).empty(),
+                      "Do you wish to close without adding the asteroid typed to the list?"))
+    return;
   QDialog::reject();
 }
 

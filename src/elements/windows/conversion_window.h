@@ -3,7 +3,9 @@
 // list of asteroids always read (read from its file when the window opens and saved when
 // it closes), the progress bar, and running a rebuild with progress while the window stays
 // responsive. Closing the window, or Exit, during a run stops the run (the element file is
-// then left as it was) before the window closes.
+// then left as it was) before the window closes; a number typed into the Add box and not
+// added is asked about before the window closes without it. A minimum diameter or a number
+// to add that cannot be taken is refused naming it (RefuseBox), its text kept.
 #include <QDialog>
 #include <functional>
 

@@ -445,6 +445,14 @@ void frmAstrometry::mnuReadExisting_Click() {
 
 bool frmAstrometry::Save() {
   if (!EventDateGiven()) return false;
+  // A star file without positions takes the star number box into its placeholder line.
+  if (lstStar->count() == 0) {
+    if (RefuseLettersBeyondLatin1({{txtPPM, "PPM star number"}}, "Nothing was saved.", "Save astrometry")) return false;
+    if (const std::string problem = StarNumberProblem(Text(txtPPM), true); !problem.empty()) {
+      RefuseBox(txtPPM, problem + "\nNothing was saved.", "Save astrometry");
+      return false;
+    }
+  }
   const std::string base = AstrometryBaseName(Text(txtYr), Text(txtMth), Text(txtDay));
   const AstrometrySavePlan plan = PlanAstrometrySave(ResolvePath(base + ".ast"), ResolvePath(base + ".str"),
                                                      Lines(lstAsteroid), Lines(lstStar), Text(txtPPM), deleted_);

@@ -35,6 +35,7 @@
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/screen_fit.h"
+#include "common/windows/unsaved_work.h"
 #include "observations/object_lookup.h"
 #include "observations/observer_list.h"
 #include "observations/report_file.h"
@@ -346,6 +347,7 @@ void frmRecordObservation::BuildControls() {
 
   // ---- Add / Edit observations ---------------------------------------------------------
   auto* fraEdit = new QGroupBox("Add / Edit   Observations", central);
+  fraEdit_ = fraEdit;
   auto* ed = new QGridLayout(fraEdit);
   top->addWidget(fraEdit, 3, 0, 1, 2);
 
@@ -722,12 +724,14 @@ void frmRecordObservation::FitToScreen() {
   const QMargins frame = FrameMargins(this);
   QWidget* form = scrollRecord_->widget();
   const QSize whole = form->sizeHint() + QSize(0, menuBar()->sizeHint().height());
-  QSize size(std::min(whole.width(), area.width() - frame.left() - frame.right()),
-             std::min(whole.height(), area.height() - frame.top() - frame.bottom()));
+  // In height, room for a title bar whatever frame the window has yet.
+  const QSize room(area.width() - frame.left() - frame.right(),
+                   area.height() - std::max(frame.top() + frame.bottom(), kFrameHeightAllowance));
+  QSize size = whole.boundedTo(room);
   // A scroll bar needs its room beside what it scrolls.
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  if (size.height() < whole.height()) size.setWidth(std::min(whole.width() + bar, area.width() - frame.left() - frame.right()));
-  if (size.width() < whole.width()) size.setHeight(std::min(whole.height() + bar, area.height() - frame.top() - frame.bottom()));
+  if (size.height() < whole.height()) size.setWidth(std::min(whole.width() + bar, room.width()));
+  if (size.width() < whole.width()) size.setHeight(std::min(whole.height() + bar, room.height()));
   setFixedSize(size);
 }
 
@@ -801,6 +805,7 @@ void frmRecordObservation::mnuNew_Click() {
   ResetObserverChoices();
   DataEdited = false;
   MarkKept();
+  KeepObserverFields();
 }
 
 void frmRecordObservation::NewAfterAsking() {
@@ -818,7 +823,17 @@ void frmRecordObservation::MarkKept() { keptState_ = ReportState(); }
 
 bool frmRecordObservation::ReportChanged() const { return unsavedChanges_ || ReportState() != keptState_; }
 
+void frmRecordObservation::KeepObserverFields() { observerKept_ = BoxesState(fraEdit_); }
+
+bool frmRecordObservation::ObserverTyped() const { return BoxesState(fraEdit_) != observerKept_; }
+
 bool frmRecordObservation::MayDiscardReport() {
+  // An observer typed and not yet added (or a change of the selected line not yet replaced)
+  // is no part of the report, which Save As would write without it.
+  if (!MayDropChanges(ObserverTyped(),
+                      "Do you wish to drop the observer's details typed, which are not added to the list or "
+                      "replaced in it?"))
+    return false;
   if (!ReportChanged()) return true;
   const Answer a =
       Prompts().Question("Do you want to save the data?", "", Icon::Question, Buttons::YesNoCancel, Answer::Yes);
@@ -1195,6 +1210,7 @@ void frmRecordObservation::ShowObserverFields(const ObserverFields& f) {
   SetComboIndex(cmbPlotCode, f.PlotCode);
   txtSlide->setText(QLatin1Text(f.Slide));
   txtText->setText(QLatin1Text(f.Text));
+  KeepObserverFields();
 }
 
 std::string frmRecordObservation::EncodeObservation() {
@@ -1421,6 +1437,7 @@ void frmRecordObservation::ClearObserverFields() {
   // The weights on their empty entry.
   SetComboIndex(cmbWeightD, 0);
   SetComboIndex(cmbWeightR, 0);
+  KeepObserverFields();
 }
 
 void frmRecordObservation::ResetObserverChoices() {
@@ -1449,6 +1466,7 @@ void frmRecordObservation::cmdEdit_Click() {
     if (a != Answer::Yes) return;
   }
   lstObs->item(row)->setText(QLatin1Text(PadRight(number, 3) + EncodeObservation()));
+  KeepObserverFields();
   lstObs->setFocus();
   MarkChanged();
 }
@@ -1588,7 +1606,10 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
     Prompts().Message(DecodeOldMessage(header1_), "", Icon::Information);
     DecodeOld(report->Lines);
   }
-  if (lstObs->count() > 0) SelectLine(0);
+  if (lstObs->count() > 0)
+    SelectLine(0);
+  else
+    ClearObserverFields();  // nothing of another report's observer stays
   lstObs->setFocus();
   unsavedChanges_ = false;
   DataEdited = false;

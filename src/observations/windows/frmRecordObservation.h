@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -262,8 +263,14 @@ class frmRecordObservation : public QMainWindow {
   void MarkKept();
   // The observer list, the event details or the fit changed since the report was kept.
   bool ReportChanged() const;
-  // Asks "Do you want to save the data" when the report changed; Yes runs Save As. False
-  // when the report must stay: Cancel, or Save As cancelled.
+  // The observer's boxes as they stand are the line selected, an emptied form or a line
+  // just added or replaced: nothing typed into them is lost when they change.
+  void KeepObserverFields();
+  // The observer's boxes hold what was typed and not yet added to the list or replaced in it.
+  bool ObserverTyped() const;
+  // Asks first whether the observer's details typed may be dropped (MayDropChanges); then
+  // "Do you want to save the data" when the report changed, Yes running Save As. False when
+  // the report must stay: No to the first question, Cancel, or Save As cancelled.
   bool MayDiscardReport();
   // Shows the observer fields.
   void ShowObserverFields(const ObserverFields& f);
@@ -307,6 +314,8 @@ class frmRecordObservation : public QMainWindow {
   std::string reportFileName_;
   bool unsavedChanges_ = false;
   std::string keptState_;  // ReportState() when the report was last kept
+  QGroupBox* fraEdit_ = nullptr;  // "Add / Edit   Observations": the observer's boxes
+  QStringList observerKept_;      // BoxesState(fraEdit_) when they were last kept
   QString reportTitle_;
   bool saveCancelled_ = false;
   bool historicalLengthError_ = false;

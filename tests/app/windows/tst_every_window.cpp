@@ -412,10 +412,6 @@ const QStringList kEscapeLeavesOpen = {
     "frmDefaults", "frmIAU",
 };
 
-// Windows whose boxes take only the characters of a number: every other key that types a
-// character is discarded before it reaches a box, the editing keys (Ctrl+C ...) with it.
-const QStringList kBoxesTakeOnlyNumbers = {"frmDeltaT"};
-
 // ---- Laptop screens ---------------------------------------------------------------------
 
 // The screens every window must fit, in each of its states: a 1366x768 laptop and a
@@ -424,10 +420,6 @@ const QStringList kBoxesTakeOnlyNumbers = {"frmDeltaT"};
 // only screen (tests/data/screens/laptop_*.json, by the platform's options), so that a window
 // is made on the screen it opens on, as on a laptop.
 const QStringList kLaptopScreens = {"1366x768", "1024x768", "1366x768 at 125 %"};
-
-// Windows that do not fit the laptop at 125 % yet: the star chart is 659 pixels high, and the
-// record window's form leaves the last row of its observer frame below its scroll area.
-const QStringList kNotYetOnTheScaledLaptop = {"frmStarChart", "frmRecordObservation"};
 
 // The height a window manager's title bar and lower border add to a window (the offscreen
 // platform draws a 2-pixel border).
@@ -799,8 +791,6 @@ class EveryWindow : public QObject {
                  qPrintable(QString(c.name) + ": " + Name(scroll) + " shows a scroll bar as it opens"));
     if (c.prepare) c.prepare(w);
     QCoreApplication::processEvents();
-    if (scaled && kNotYetOnTheScaledLaptop.contains(QString(c.name).section(' ', 0, 0)))
-      QEXPECT_FAIL("", "does not fit the laptop at 125 % yet", Abort);
     const QString problem = testing::UnreachableControl(*w, area);
     QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
     QVERIFY2(w->height() + kTitleBar <= area.height(),
@@ -887,8 +877,6 @@ class EveryWindow : public QObject {
   void editingKeysWorkInTheFocusedBox() {
     QFETCH(int, index);
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
-    if (kBoxesTakeOnlyNumbers.contains(QString(c.name).section(' ', 0, 0)))
-      QSKIP("its boxes take only the characters of a number");
     QWidget* w = MakeInItsState(c);
     QVERIFY(w);
     w->show();

@@ -316,6 +316,52 @@ class TestSettingsEditor : public QObject {
     QCOMPARE(GetINIValue("Asteroids", "Duration"), std::string("5"));
   }
 
+  // A number box whose text its readers would take as another value (the planet searches
+  // read a magnitude limit "12abc" as 12, the display an uncertainty "abc" as 0) is named
+  // on Save, shown on its tab, and nothing is written; blank stays allowed.
+  void saveRefusesANumberThatIsNoNumber_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("magnitude limit 12abc")
+        << "txtJupiterLimit" << "12abc" << 7 << "The Jupiter magnitude limit box holds \"12abc\", which is not a number.";
+    QTest::newRow("uncertainty abc") << "txtUncertainty" << "abc" << 3
+                                     << "The Combined uncertainty in position of Asteroid and Star (\") box holds "
+                                        "\"abc\", which is not a number.";
+    QTest::newRow("negative distance") << "txtDistance" << "-5" << 3
+                                       << "The Maximum distance to path (\") box holds \"-5\", which is below 0.";
+    QTest::newRow("duration a") << "txtAsteroidDuration" << "a" << 3
+                                << "The Minimum duration (sec) of occultation box holds \"a\", which is not a number.";
+    QTest::newRow("graze distance 5km") << "txtTravelFaint" << "5km" << 0
+                                        << "The All stars box holds \"5km\", which is not a number.";
+    QTest::newRow("time zone 15") << "txtTimeZone" << "15" << 12
+                                  << "The Time zone [hrs]     {Ephemerides only} box holds \"15\", which lies outside "
+                                     "-14 to 14.";
+  }
+  void saveRefusesANumberThatIsNoNumber() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, tab);
+    QFETCH(QString, message);
+    folder_->Write("tarven.ini", "[Asteroids]\r\nDuration=2\r\n");
+    frmDefaults w;
+    w.show();
+    w.SSTab1->setCurrentIndex(2);
+    QLineEdit* e = w.findChild<QLineEdit*>(box);
+    e->setText(text);
+    w.txtAddress->setText("1 Example Road");
+    w.mnuSave_Click();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{message.toStdString() + "\nNothing was saved."});
+    QCOMPARE(w.SSTab1->currentIndex(), tab);
+    QCOMPARE(w.focusWidget(), e);
+    QCOMPARE(folder_->Read("tarven.ini"), std::string("[Asteroids]\r\nDuration=2\r\n"));
+    // Emptied, it is saved.
+    e->setText("");
+    w.mnuSave_Click();
+    QCOMPARE(GetINIValue("Addresses", "Address"), std::string("1 Example Road"));
+  }
+
   // A site the file holds that is no site is shown as it stands, named on opening, and the
   // time zone is not made from it.
   void aSavedSiteThatIsNoSiteIsNamedOnOpening() {

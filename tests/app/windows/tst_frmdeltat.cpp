@@ -1,6 +1,9 @@
 // The Delta T editor driven without a person: opening, adding, editing and deleting
-// entries on both sides, the leap-second date check, the key filter, Save and Exit.
+// entries on both sides, the leap-second date check, the key filter and the editing keys,
+// Save and Exit.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -431,6 +434,39 @@ class TestDeltaTEditor : public QObject {
     QTest::keyClick(w.txtDT, Qt::Key_Return);
     QCOMPARE(w.txtDT->text(), QString("64.-+7"));
     QVERIFY(!w.cmdOKDT->isHidden());  // Enter did not press OK
+  }
+
+  // The platform's standard editing keys edit the fields as in every other window: a year
+  // copied from one field is pasted into another, a value cut; a text pasted that is no
+  // number is refused by OK, naming the field, as a typed one would be.
+  void editingKeysEditTheFieldsAndOKChecksWhatWasPasted() {
+    folder_->Write("DeltaT.dat", "2000\r\n63.83\r\n");
+    folder_->Write("DeltaTA.dat", "2017.0\r\n37\r\n0.59\r\n");
+    frmDeltaT w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.cmdAddDT->click();
+    Type(w.txtYearDT, "2031");
+    QTest::keySequence(w.txtYearDT, QKeySequence::SelectAll);
+    QCOMPARE(w.txtYearDT->selectedText(), QString("2031"));
+    QTest::keySequence(w.txtYearDT, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), QString("2031"));
+    w.txtDT->setFocus();
+    w.txtDT->selectAll();
+    QTest::keySequence(w.txtDT, QKeySequence::Cut);
+    QCOMPARE(w.txtDT->text(), QString());
+    QCOMPARE(QApplication::clipboard()->text(), QString("63.83"));
+    QTest::keySequence(w.txtDT, QKeySequence::Undo);
+    QCOMPARE(w.txtDT->text(), QString("63.83"));
+    QApplication::clipboard()->setText("12abc");
+    w.txtDT->selectAll();
+    QTest::keySequence(w.txtDT, QKeySequence::Paste);
+    QCOMPARE(w.txtDT->text(), QString("12abc"));
+    w.cmdOKDT->click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(prompts_->messages()[0], std::string("The deltaT box holds \"12abc\", which is not a number."));
+    QCOMPARE(w.lstDT->count(), 1);
+    QVERIFY(!w.cmdOKDT->isHidden());  // still editing
   }
 
   void fieldsSelectTheirWholeTextOnFocus() {

@@ -1,10 +1,10 @@
 // Typed work is never dropped without a question: every editor that holds values typed and
 // not yet confirmed (a site, an object, a Delta T entry, an observatory line, a one-off star
-// being entered) or changes not yet saved (the settings) asks before Escape, Exit or the
-// close box drops them. No keeps the window and what was typed; Yes closes it, nothing
-// written; with nothing typed, nothing is asked. Keys are typed as a person types them; the
-// test runs offscreen and once more under an X server (Xvfb), where the text boxes take the
-// X11 keys.
+// being entered, an asteroid typed for the always-read list of the element rebuilds) or
+// changes not yet saved (the settings) asks before Escape, Exit or the close box drops them.
+// No keeps the window and what was typed; Yes closes it, nothing written; with nothing
+// typed, nothing is asked. Keys are typed as a person types them; the test runs offscreen
+// and once more under an X server (Xvfb), where the text boxes take the X11 keys.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +24,8 @@
 #include "components/element_record.h"
 #include "elements/one_off.h"
 #include "elements/windows/frmAsteroids.h"
+#include "elements/windows/frmAstorb.h"
+#include "elements/windows/frmIAAelements.h"
 #include "elements/windows/frmOneOff.h"
 #include "local/site_list.h"
 #include "local/windows/frmEditMultiLocation.h"
@@ -254,6 +256,54 @@ class TestUnsavedWork : public QObject {
     QVERIFY(ShowActive(&again));
     again.cmdExit->click();
     QCOMPARE(prompts_->records().size(), size_t(3));
+  }
+
+  // The rebuilds of the element file: a number typed into the Add box and not added would be
+  // lost with the window, which saves only its list. Escape, the close box and Exit ask; No
+  // keeps the window and the number; Yes closes, the list saved without it.
+  void rebuildWindows() {
+    folder_->Write("asteroid/AsteroidsAlwaysRead.dat", "00704\r\n");
+    for (const bool astorb : {true, false}) {
+      std::unique_ptr<ConversionWindow> w;
+      if (astorb)
+        w = std::make_unique<frmAstorb>();
+      else
+        w = std::make_unique<frmIAAelements>();
+      QVERIFY(ShowActive(w.get()));
+      prompts_->Clear();
+      Type(w->txtAddAsteroid, "433");
+      prompts_->AnswerNext(Answer::No);
+      PressEscape(w.get());
+      QCOMPARE(prompts_->records().size(), size_t(1));
+      QCOMPARE(prompts_->last()->text, std::string("You have changed data, and it has not been saved.\n"
+                                                   "Do you wish to close without adding the asteroid typed to the "
+                                                   "list?"));
+      QCOMPARE(prompts_->last()->defaultAnswer, Answer::No);
+      QVERIFY(w->isVisible());
+      prompts_->AnswerNext(Answer::No);
+      QVERIFY(!CloseBox(w.get()));
+      prompts_->AnswerNext(Answer::No);
+      w->cmdExit->click();
+      QCoreApplication::processEvents();
+      QCOMPARE(prompts_->records().size(), size_t(3));
+      QVERIFY(w->isVisible());
+      QCOMPARE(w->txtAddAsteroid->text(), QString("433"));
+      prompts_->AnswerNext(Answer::Yes);
+      w->cmdExit->click();
+      QCoreApplication::processEvents();
+      QVERIFY(!w->isVisible());
+      QCOMPARE(folder_->Read("asteroid/AsteroidsAlwaysRead.dat"), std::string("00704\r\n"));
+      // Added, or nothing typed: nothing is asked.
+      QVERIFY(ShowActive(w.get()));
+      Type(w->txtAddAsteroid, "433");
+      w->cmdAdd->click();
+      PressEscape(w.get());
+      QVERIFY(!w->isVisible());
+      QCOMPARE(prompts_->records().size(), size_t(4));
+      QCOMPARE(folder_->Read("asteroid/AsteroidsAlwaysRead.dat"), std::string("00433\r\n00704\r\n"));
+      folder_->Write("asteroid/AsteroidsAlwaysRead.dat", "00704\r\n");
+    }
+    QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
   }
 
   // A star typed into the boxes and not yet added or replaced: Exit and Escape ask (with the

@@ -69,10 +69,21 @@ class TestRebuildWindows : public QObject {
       w.txtAddAsteroid->setText("0");
       w.cmdAdd->click();
       QVERIFY(prompts_->records().empty());
-      w.txtAddAsteroid->setText("123456");  // would become 23456: refused
-      w.cmdAdd->click();
-      QCOMPARE(prompts_->messages().size(), size_t(1));
+      // Refused, the text kept in the box for the user to correct: a number that would
+      // become another (23456), and letters after a number.
+      w.show();
+      QVERIFY(QTest::qWaitForWindowActive(&w));
+      for (const char* typed : {"123456", "12abc"}) {
+        w.txtAddAsteroid->setText(typed);
+        w.cmdAdd->click();
+        QCOMPARE(w.txtAddAsteroid->text(), QString(typed));
+        QVERIFY(w.txtAddAsteroid->hasFocus());
+      }
+      QCOMPARE(prompts_->messages().size(), size_t(2));
       QVERIFY(prompts_->messages()[0].find("cannot be added") != std::string::npos);
+      QCOMPARE(prompts_->messages()[1], std::string("\"12abc\" is not an asteroid number: type its number, from 1 to " +
+                                                    std::to_string(kLargestListedNumber) + "."));
+      w.txtAddAsteroid->clear();
       QCOMPARE(Entries(w.lstAsteroids), (QStringList{"00012", "00433", "00433", "00704"}));
       w.lstAsteroids->setCurrentRow(0);
       w.cmdDelete->click();
@@ -97,6 +108,7 @@ class TestRebuildWindows : public QObject {
     const std::string before = folder_->Read("asteroid/Asteroid.dat");
     frmAstorb w;
     w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     w.txtAddAsteroid->setText("699");
     w.cmdAdd->click();
     // Cancelled dialog: nothing happens.
@@ -116,6 +128,7 @@ class TestRebuildWindows : public QObject {
       w.cmdConvert->click();
       QCOMPARE(prompts_->messages().size(), size_t{1});
       QCOMPARE(prompts_->records().size(), size_t{1});  // no file asked for
+      QVERIFY(w.txtDia->hasFocus());
       QVERIFY(prompts_->messages().back().find("You must specify a diameter >0, and <900 km") != std::string::npos);
       QCOMPARE(folder_->Read("asteroid/Asteroid.dat"), before);
       QVERIFY(!std::filesystem::exists(folder_->path() / "asteroid/Asteroid.old"));

@@ -226,6 +226,54 @@ class TestAstrometry : public QObject {
     QVERIFY2(text.find("Delete a line with a field out of range") != std::string::npos, text.c_str());
   }
 
+  // The number boxes of the event are read as one whole number or refused, named and given
+  // the focus, before anything is added or saved: "12abc" was written into the star line
+  // and read back as star 12.
+  void numberBoxesThatAreNoWholeNumberAreRefused() {
+    StartManualEntry();
+    const char* good[] = {"2022", "8", "04.50000", "21", "09", "31.000", "-20", "01", "02.00", "568", "1"};
+    for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(good[i - 1]);
+    const struct {
+      QLineEdit* box;
+      const char* value;
+      QPushButton* add;
+      const char* message;
+    } cases[] = {
+        {w_->txtAsteroid, "12ab", w_->cmdAcceptAsteroid,
+         "The asteroid number box holds \"12ab\", which is not an asteroid number: a whole number from 1 to 9999."},
+        {w_->txtAsteroid, "6.9", w_->cmdAcceptAsteroid,
+         "The asteroid number box holds \"6.9\", which is not an asteroid number: a whole number from 1 to 9999."},
+        {w_->txtPPM, "12abc", w_->cmdAcceptStar,
+         "The PPM star number box holds \"12abc\", which is not a PPM star number: a whole number from 1 to 999999, "
+         "or \"?\" for a star not in the PPM."},
+    };
+    for (const auto& c : cases) {
+      StartManualEntry();
+      c.box->setText(c.value);
+      prompts_->Clear();
+      c.add->click();
+      QCOMPARE(prompts_->messages(), std::vector<std::string>{c.message});
+      QCOMPARE(w_->focusWidget(), c.box);
+      QCOMPARE(c.box->text(), QString(c.value));
+    }
+    QCOMPARE(w_->lstAsteroid->count(), 0);
+    QCOMPARE(w_->lstStar->count(), 0);
+    // Save with no star position writes the star number box into the placeholder line:
+    // refused the same way, nothing written; blank and "?" are written.
+    w_->txtPPM->setText("12abc");
+    prompts_->Clear();
+    w_->mnuSave->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The PPM star number box holds \"12abc\"", 0) == 0,
+             prompts_->messages()[0].c_str());
+    QVERIFY(prompts_->messages()[0].find("Nothing was saved.") != std::string::npos);
+    QCOMPARE(w_->focusWidget(), static_cast<QWidget*>(w_->txtPPM));
+    QVERIFY(!fs::exists(folder_->path() / "asteroid" / "20220805.str"));
+    w_->txtPPM->setText("?");
+    w_->mnuSave->trigger();
+    QCOMPARE(folder_->Read("asteroid/20220805.str"), "?" + std::string(55, ' ') + "\r");
+  }
+
   void savingKeepsWhatItReplaces() {
     StartManualEntry();
     const char* values[] = {"2022", "8", "04.50000", "21", "09", "31.000", "-20", "01", "02.00", "568", "1"};

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -38,7 +39,20 @@ double FixedValue(double v, int decimals) { return Val(FormatFixed(v, decimals))
 
 std::string Fixture(const char* name) { return *ReadFile(testing::TestData(std::string("observations/") + name)); }
 
+// The question before the observer's details typed and not added or replaced are dropped.
+const std::string kDropObserverQuestion =
+    "You have changed data, and it has not been saved.\nDo you wish to drop the observer's details typed, which are "
+    "not added to the list or replaced in it?";
+
 QString Row(frmRecordObservation* w, int i) { return w->lstObs->item(i)->text(); }
+
+// The texts of the window's boxes and lists and its ticks, in the window's order.
+QStringList BoxTexts(frmRecordObservation* w) {
+  QStringList out;
+  for (QLineEdit* e : w->findChildren<QLineEdit*>()) out << e->text();
+  for (QCheckBox* c : w->findChildren<QCheckBox*>()) out << (c->isChecked() ? "1" : "0");
+  return out;
+}
 
 QStringList Numbers(frmRecordObservation* w) {
   QStringList out;
@@ -141,10 +155,13 @@ class TestRecordWindow : public QObject {
     w_->chkMiss->setChecked(true);
     w_->setWindowTitle("Record of observations of old.OBS");
     w_->Today = [] { return CivilDate{2024, 3, 9}; };
-    // The event's details changed: New asks first, as closing does; No discards them.
+    // The observer's choices and the event's details changed: New asks first, as closing
+    // does; Yes drops the observer's, No discards the event's.
+    prompts_->AnswerNext(Answer::Yes);
     prompts_->AnswerNext(Answer::No);
     w_->mnuNew->trigger();
-    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->records().size(), size_t(2));
+    QCOMPARE(prompts_->records()[0].text, kDropObserverQuestion);
     QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data?"));
     QCOMPARE(w_->txtYear->text(), QString("2024"));
     QCOMPARE(w_->txtMonth->text(), QString("3"));
@@ -552,6 +569,95 @@ class TestRecordWindow : public QObject {
     prompts_->Clear();
     QVERIFY(w_->close());
     QVERIFY(prompts_->records().empty());
+  }
+
+  void anObserverTypedAndNotAddedIsNotDroppedSilently() {
+    // An observer line typed and not yet added, or a change of the selected line not yet
+    // replaced: Exit, the close box, New and Open ask first, though the report itself is
+    // unchanged; No keeps the window and what was typed. Escape leaves the window open.
+    const fs::path report = folder_->Write("asteroid/current.OBS", Fixture("current.OBS"));
+    struct {
+      const char* what;
+      std::function<void()> type;
+    } typed[] = {
+        {"a new observer", [&] { QTest::keyClicks(w_->txtName, "New observer"); }},
+        {"a changed line",
+         [&] {
+           prompts_->ChooseNext(report.string());
+           w_->mnuOpen->trigger();
+           w_->txtTdS->selectAll();
+           QTest::keyClicks(w_->txtTdS, "1.5");
+         }},
+        {"a flag",
+         [&] {
+           prompts_->ChooseNext(report.string());
+           w_->mnuOpen->trigger();
+           w_->chkMiss->click();
+         }},
+    };
+    struct {
+      const char* what;
+      std::function<void()> run;
+    } commands[] = {
+        {"Escape", [&] { QTest::keyClick(w_->txtName, Qt::Key_Escape); }},
+        {"Exit", [&] { w_->mnuExit->trigger(); }},
+        {"the close box",
+         [&] {
+           QCloseEvent close;
+           QApplication::sendEvent(w_, &close);
+         }},
+        {"New", [&] { w_->mnuNew->trigger(); }},
+        {"Open", [&] { w_->mnuOpen->trigger(); }},
+    };
+    w_->show();
+    for (const auto& t : typed) {
+      for (const auto& command : commands) {
+        const QByteArray trace = QByteArray(t.what) + ", " + command.what;
+        w_->mnuNew_Click();  // New as the window itself runs it: what was typed goes unasked
+        t.type();
+        const QStringList before = BoxTexts(w_);
+        const std::vector<std::string> lines = w_->Lines();
+        const bool escape = QByteArray(command.what) == "Escape";
+        prompts_->Clear();
+        if (!escape) prompts_->AnswerNext(Answer::No);
+        command.run();
+        QCoreApplication::processEvents();
+        if (escape) {
+          QVERIFY2(prompts_->records().empty(), trace.constData());
+        } else {
+          QVERIFY2(prompts_->records().size() == 1, trace.constData());
+          QCOMPARE(prompts_->last()->text, kDropObserverQuestion);
+          QCOMPARE(prompts_->last()->defaultAnswer, Answer::No);
+        }
+        QVERIFY2(w_->isVisible(), trace.constData());
+        QVERIFY2(BoxTexts(w_) == before, trace.constData());
+        QVERIFY2(w_->Lines() == lines, trace.constData());
+        QVERIFY2(prompts_->AllScripted() && prompts_->QueuesEmpty(), trace.constData());
+      }
+    }
+    // Yes drops them; the report itself unchanged, nothing more is asked before the file
+    // dialog, and what Open shows holds nothing typed: New asks nothing.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(2));
+    QCOMPARE(prompts_->records()[0].text, kDropObserverQuestion);
+    QCOMPARE(prompts_->last()->kind, ScriptedPrompts::Record::Kind::File);
+    w_->mnuNew->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(2));
+    // Replaced, the change is the list's: the question to save, not this one.
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    QTest::keyClicks(w_->txtTdS, "1");
+    prompts_->AnswerNext(Answer::Yes);  // "Do you want to replace observation # ...?"
+    w_->cmdEdit->click();
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Cancel);
+    QVERIFY(!w_->close());
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data?"));
+    QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
   }
 
   void closingWithoutChangesAsksNothing() {
