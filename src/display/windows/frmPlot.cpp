@@ -500,6 +500,9 @@ bool frmPlot::ReadRecord(int64_t n) {
 }
 
 void frmPlot::mnuNext_Click() {
+  // The criteria as they are typed now select the event: a box that would be read as
+  // another value is refused first, and the plot stays.
+  if (frmSelectEvent* s = frmSelectEvent::Instance(); s && !s->BoxesSound(CriteriaUse::Plot)) return;
   StartOfStep();
   EventFile& f = Display().Events;
   while (f.IsOpen() && f.EventRecNum < f.NumberOfEvents) {
@@ -513,6 +516,9 @@ void frmPlot::mnuNext_Click() {
 }
 
 void frmPlot::mnuPrevious_Click() {
+  // The criteria as they are typed now select the event: a box that would be read as
+  // another value is refused first, and the plot stays.
+  if (frmSelectEvent* s = frmSelectEvent::Instance(); s && !s->BoxesSound(CriteriaUse::Plot)) return;
   StartOfStep();
   EventFile& f = Display().Events;
   while (f.IsOpen() && f.EventRecNum >= 2) {
