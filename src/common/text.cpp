@@ -148,6 +148,13 @@ std::string NumberFieldFault(std::string_view text, double lo, double hi, bool b
   return "lies outside " + ShortNumberText(lo) + " to " + ShortNumberText(hi);
 }
 
+std::string NumberTextFault(std::string_view text, double lo, double hi, bool blankAllowed, bool whole) {
+  const std::optional<double> v = NumberFieldIn(text, lo, hi, blankAllowed);
+  if (!v) return NumberFieldFault(text, lo, hi, blankAllowed);
+  if (whole && *v != std::floor(*v)) return "is not a whole number";
+  return "";
+}
+
 std::string TrimLeft(std::string_view s) {
   size_t b = 0;
   while (b < s.size() && IsSpace(s[b])) ++b;

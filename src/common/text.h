@@ -54,6 +54,11 @@ std::string ShortNumberText(double value);
 // lo to hi" (with the limits in their shortest form); for a range open on one side (an
 // infinite limit) "is below lo" or "is above hi".
 std::string NumberFieldFault(std::string_view text, double lo, double hi, bool blankAllowed = true);
+// What is wrong with `text` as a field or box that must hold one number within lo..hi (a
+// whole number where `whole`): "" when nothing (NumberFieldIn takes it), else
+// NumberFieldFault's words or "is not a whole number" ("1.5" where a count is meant).
+std::string NumberTextFault(std::string_view text, double lo, double hi, bool blankAllowed = true,
+                            bool whole = false);
 
 std::string Trim(std::string_view s);       // leading and trailing blanks, tabs, CR, LF
 std::string TrimLeft(std::string_view s);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "common/angles.h"
@@ -805,6 +806,7 @@ std::string PlotBoxRefusal(PlotBox box, std::string_view name, std::string_view 
       {0, 648000, "an uncertainty lies between 0 and 648000 arcseconds (180 degrees)"},
       {0, 648000, "an uncertainty lies between 0 and 648000 arcseconds (180 degrees)"},
       {-360, 360, "a position angle lies between -360 and 360 degrees"},
+      {1, std::numeric_limits<double>::infinity(), "the uncertainty is augmented by a factor of 1 or more"},
   };
   const Range& r = kRanges[static_cast<int>(box)];
   const std::optional<double> v = FiniteNumberField(text);

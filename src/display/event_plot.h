@@ -52,8 +52,9 @@ struct PlotRequest {
 // The plot window's boxes of numbers. Each holds one number or is blank (read as 0); a
 // text that is no number is refused, and so is a value outside what the box can mean: a
 // view place beyond the poles or more than a turn of longitude, an uncertainty below 0 or
-// larger than the sky (180 degrees), a position angle of more than a turn.
-enum class PlotBox { Longitude, Latitude, FirstError, SecondError, PositionAngle };
+// larger than the sky (180 degrees), a position angle of more than a turn, an augmentation
+// of the uncertainty below 1 (which the error limits would take as 1; blank as well).
+enum class PlotBox { Longitude, Latitude, FirstError, SecondError, PositionAngle, Augment };
 // Empty when `text` may stand in `box`; otherwise the message for the user, which names
 // the box (`name`, as the window labels it), the range, and that `previous` is kept.
 std::string PlotBoxRefusal(PlotBox box, std::string_view name, std::string_view text, std::string_view previous);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "app/settings.h"
 #include "common/files.h"
@@ -199,15 +200,16 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     }
     const std::string first = ast->substr(0, ast->find_first_of("\r\n"));
     const std::string numberField = first.substr(0, std::min<size_t>(4, first.size()));
-    const auto number = WholeNumberIn(numberField, -999, 9999);
-    if (!number) {
+    // One whole number as it stands ("12ab" is not 12, "12.5" not 12).
+    if (!NumberTextFault(numberField, -999, 9999, true, true).empty()) {
       Prompts().Message("The astrometry file " + result.astFile + " cannot be used: its first line holds \"" +
                             Latin1ToUtf8(numberField) +
-                            "\" in the asteroid number field (columns 1-4), which is not a number from -999 to 9999.",
+                            "\" in the asteroid number field (columns 1-4), which is not a whole number from -999 "
+                            "to 9999.",
                         "", Icon::Warning);
       return result;
     }
-    result.astNumber = std::to_string(*number);
+    result.astNumber = std::to_string(static_cast<int>(Val(numberField)));
   }
 
   if (request.withXELFile) {
@@ -309,6 +311,50 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
 }
 
 void CloseElementFile(EventFile& file) { file.Close(); }
+
+CriteriaProblem CriteriaBoxesProblem(const SelectionCriteria& c, CriteriaUse use) {
+  constexpr double kAny = std::numeric_limits<double>::infinity();
+  const bool run = use != CriteriaUse::Save;
+  const struct {
+    CriteriaBox box;
+    const char* name;
+    const std::string& text;
+    bool read;          // the run reads it
+    bool saved;         // Save criteria writes it
+    double lo, hi;
+    bool whole;
+    const char* needs;  // what reads an empty box as 0
+  } boxes[] = {
+      {CriteriaBox::KM, "Distance of site from path", c.km, c.site && c.distanceKm, true, 0, kAny, false,
+       "the test \"Distance of site from path less than\" needs a number"},
+      {CriteriaBox::Distance, "Distance of asteroid from star", c.arcsec, c.site && c.apparentDistance, true, 0, kAny,
+       false, "the test \"Distance of asteroid from star less than\" needs a number"},
+      {CriteriaBox::MagDrop, "Magnitude drop", c.magDropText, c.magDrop, true, 0, kAny, false,
+       "the test \"Magnitude drop at occultation at least\" needs a number"},
+      {CriteriaBox::Duration, "Maximum duration", c.durationText, c.duration, true, 0, kAny, false,
+       "the test \"Maximum duration at least\" needs a number"},
+      {CriteriaBox::Diameter, "Diameter", c.diameterText, c.diameter, true, 0, kAny, false,
+       "the test \"Diameter at least\" needs a number"},
+      {CriteriaBox::Number, "Asteroid number", c.numberText, c.number, false, 0, 9999999, true,
+       "the test \"Asteroid number contains\" needs a number (0 for the objects without one)"},
+      {CriteriaBox::DX, "path offset dX", c.dX, true, false, -kAny, kAny, false,
+       "every event read needs its path offset (0.000 for none)"},
+      {CriteriaBox::ErrorX, "dX uncertainty", c.errorX, use == CriteriaUse::Plot, false, 0, kAny, false,
+       "the plot needs the uncertainty of the path offset (0.000 for the default)"},
+      {CriteriaBox::DY, "path offset dY", c.dY, true, false, -kAny, kAny, false,
+       "every event read needs its path offset (0.000 for none)"},
+      {CriteriaBox::ErrorY, "dY uncertainty", c.errorY, use == CriteriaUse::Plot, false, 0, kAny, false,
+       "the plot needs the uncertainty of the path offset (0.000 for the default)"},
+  };
+  for (const auto& b : boxes) {
+    if (run ? !b.read : !b.saved) continue;
+    if (run && Trim(b.text).empty())
+      return {b.box, "The " + std::string(b.name) + " box is empty, and " + b.needs + "."};
+    if (const std::string fault = NumberTextFault(b.text, b.lo, b.hi, true, b.whole); !fault.empty())
+      return {b.box, BoxFieldMessage(b.name, b.text, fault)};
+  }
+  return {};
+}
 
 ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const SelectionCriteria& cr,
                           const ReadEventOptions& options, CurrentEvent& ev) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/text.h"
 #include "components/astro_utilities.h"
@@ -174,6 +175,39 @@ MoonsPalette MoonsPaletteFor(bool toPrinter, bool plotInColour, bool printInColo
     p = {black, black, black, black, black, black, grey, black, black, colours::White, !toPrinter};
   }
   return p;
+}
+
+MoonsBoxesProblem CheckMoonsBoxes(const MoonsBoxes& b) {
+  constexpr double kAny = std::numeric_limits<double>::infinity();
+  auto refused = [](MoonsBox box, const char* name, const std::string& text, const std::string& fault) {
+    return MoonsBoxesProblem{box, Trim(text).empty() ? "The " + std::string(name) + " box is empty: the drawing needs "
+                                                                                       "the date."
+                                                     : BoxFieldMessage(name, text, fault)};
+  };
+  const struct {
+    MoonsBox box;
+    const char* name;
+    const std::string& text;
+    double lo, hi;
+    bool whole, blankAllowed;
+  } boxes[] = {
+      {MoonsBox::Year, "Year", b.year, -9999, 9999, true, false},
+      {MoonsBox::Month, "Month", b.month, 1, 12, true, false},
+      {MoonsBox::Day, "Day", b.day, 1, kAny, false, false},
+      {MoonsBox::Hour, "Hour", b.hour, 0, 24, false, true},
+      {MoonsBox::Duration, "Duration", b.duration, 0, kAny, false, true},
+      {MoonsBox::Interval, "Interval", b.interval, 0, kAny, false, true},
+  };
+  for (const auto& x : boxes)
+    if (const std::string fault = NumberTextFault(x.text, x.lo, x.hi, x.blankAllowed, x.whole); !fault.empty())
+      return refused(x.box, x.name, x.text, fault);
+  // The day within its month (with its fraction: 28.5 is noon of the 28th).
+  const int year = static_cast<int>(Val(b.year)), month = static_cast<int>(Val(b.month));
+  const double days = JulianDayFromDate(year, month + 1, 1.0f) - JulianDayFromDate(year, month, 1.0f);
+  if (Val(b.day) >= days + 1)
+    return refused(MoonsBox::Day, "Day", b.day, "is not a day of that month, which has " +
+                                                    std::to_string(static_cast<int>(days)) + " days");
+  return {};
 }
 
 double MoonsFrameJulianDay(const std::string& year, const std::string& month, const std::string& day,

@@ -123,4 +123,23 @@ MoonsFrameResult DrawMoonsFrame(Canvas& canvas, const MoonsFrameRequest& request
 double MoonsFrameJulianDay(const std::string& year, const std::string& month, const std::string& day,
                            const std::string& hour, double t);
 
+// The boxes of the moons window that a drawing reads, as typed.
+struct MoonsBoxes {
+  std::string year, month, day, hour, duration, interval;
+};
+enum class MoonsBox { None, Year, Month, Day, Hour, Duration, Interval };
+// The first box a drawing would read as another date or animation than the one typed, and
+// the message naming it (box None: none): a text that is no number ("2024x" as 2024); a
+// year that is no whole number from -9999 to 9999, a month no whole number from 1 to 12
+// ("1.5" as 2, 13 as January), a day the month does not have (February 30 as March 1),
+// each of them empty; an hour outside 0 to 24; a duration or interval below 0 (taken by
+// its size). An empty hour is 0h, an empty duration no animation, an interval of 0 (or
+// empty) the finest, as the drawing reads them.
+struct MoonsBoxesProblem {
+  MoonsBox box = MoonsBox::None;
+  std::string message;
+  explicit operator bool() const { return box != MoonsBox::None; }
+};
+MoonsBoxesProblem CheckMoonsBoxes(const MoonsBoxes& boxes);
+
 }  // namespace tarven

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/files.h"
 #include "common/shell_sort.h"
@@ -20,6 +21,48 @@ CatalogueLookup Result(CatalogueLookup::Outcome o, std::string message = {}) {
   r.message = std::move(message);
   return r;
 }
+
+// A box of the window refused, named in the message.
+CatalogueLookup Refused(LookupBox box, std::string message) {
+  CatalogueLookup r = Result(CatalogueLookup::Outcome::BadInput, std::move(message));
+  r.box = box;
+  return r;
+}
+
+// A number box of the window: its name in messages, the numbers it can mean, and what an
+// empty box is refused for (nullptr: it reads as 0).
+struct NumberBox {
+  LookupBox box;
+  const char* name;
+  double lo, hi;
+  bool whole;
+  const char* needed;
+};
+
+// `text` refused as `b`'s text (BadInput), or NotFound when it holds a number it can mean.
+CatalogueLookup CheckNumberBox(const NumberBox& b, const std::string& text) {
+  if (b.needed && Trim(text).empty())
+    return Refused(b.box, "The " + std::string(b.name) + " box is empty: type " + b.needed + ".");
+  if (const std::string fault = NumberTextFault(text, b.lo, b.hi, true, b.whole); !fault.empty())
+    return Refused(b.box, BoxFieldMessage(b.name, text, fault));
+  return {};
+}
+
+constexpr double kBeyond = std::numeric_limits<double>::infinity();
+// Numbers beyond what a record holds (32 bits) name no star: such a lookup finds none.
+constexpr NumberBox kHipparcosBox{LookupBox::Hipparcos, "Hipparcos number", 1, kBeyond, true,
+                                  "the star's Hipparcos number"};
+constexpr NumberBox kUCAC2Box{LookupBox::UCAC2, "UCAC2 number", 1, kBeyond, true, "the star's UCAC2 number"};
+constexpr NumberBox kZoneBox{LookupBox::Zone, "Tycho-2 region", 1, kGscRegions, true,
+                             "the region of the Tycho-2 identifier, a whole number from 1 to 9537"};
+constexpr NumberBox kTychoNumberBox{LookupBox::Number, "Tycho-2 number", 0, 99999, true, nullptr};
+constexpr NumberBox kRegionBoxes[] = {
+    {LookupBox::RAHours, "RA hours", 0, 24, false, nullptr},
+    {LookupBox::RAMinutes, "RA minutes", 0, 60, false, nullptr},
+    {LookupBox::RASeconds, "RA seconds", 0, 60, false, nullptr},
+    {LookupBox::DecDegrees, "Dec degrees", -90, 90, false, nullptr},
+    {LookupBox::DecMinutes, "Dec minutes", 0, 60, false, nullptr},
+};
 
 std::string MissingFile(const char* relative) {
   return "The file " + ProgramPathName(relative) + " is not in the program folder.";
@@ -175,9 +218,9 @@ std::string MissingLookupFiles(LookupKind kind) {
 }
 
 CatalogueLookup ListHipparcos(const std::string& text) {
-  const double h = RoundHalfEven(Val(text));
-  if (!(h >= 1 && h <= 2147483647))
-    return Result(CatalogueLookup::Outcome::BadInput, "Enter a Hipparcos number: a whole number from 1 up.");
+  if (CatalogueLookup refused = CheckNumberBox(kHipparcosBox, text); refused.box != LookupBox::None) return refused;
+  const double h = Val(text);
+  if (h > std::numeric_limits<int32_t>::max()) return {};
   CatalogueLookup r;
   StarCatalogue cat;
   if (!OpenCatalogue(cat, kTycho2Catalogue, false, r)) return r;
@@ -186,18 +229,15 @@ CatalogueLookup ListHipparcos(const std::string& text) {
 }
 
 CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numberText) {
-  const double z = RoundHalfEven(Val(zoneText));
-  if (!(z >= 1 && z <= kGscRegions))
-    return Result(CatalogueLookup::Outcome::BadInput,
-                   "The region of a Tycho-2 identifier is a number from 1 to " + std::to_string(kGscRegions) + ".");
-  const int region = static_cast<int>(z);
-  const double number = Val(numberText);
-  if (number < 0 || number > 99999)
-    return Result(CatalogueLookup::Outcome::BadInput,
-                   "The number of a Tycho-2 identifier within its region is from 1 to 99999; leave it blank to list "
-                   "the whole region.");
+  if (CatalogueLookup refused = CheckNumberBox(kZoneBox, zoneText); refused.box != LookupBox::None) return refused;
+  if (CatalogueLookup refused = CheckNumberBox(kTychoNumberBox, numberText); refused.box != LookupBox::None) {
+    refused.message += "\nLeave it blank to list the whole region.";
+    return refused;
+  }
+  const int region = static_cast<int>(Val(zoneText));
+  const auto number = static_cast<int32_t>(Val(numberText));
   const bool wholeRegion = number == 0;
-  const auto key = static_cast<int32_t>(RoundHalfEven(z * 100000 + number));
+  const int32_t key = region * 100000 + number;
   CatalogueLookup r;
   StarCatalogue cat;
   if (!OpenCatalogue(cat, kTycho2Catalogue, true, r)) return r;
@@ -219,9 +259,9 @@ CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numbe
 }
 
 CatalogueLookup ListUCAC2(const std::string& text) {
-  const double u = RoundHalfEven(Val(text));
-  if (!(u >= 1 && u <= 2147483647))
-    return Result(CatalogueLookup::Outcome::BadInput, "Enter a UCAC2 number: a whole number from 1 up.");
+  if (CatalogueLookup refused = CheckNumberBox(kUCAC2Box, text); refused.box != LookupBox::None) return refused;
+  const double u = Val(text);
+  if (u > std::numeric_limits<int32_t>::max()) return {};
   CatalogueLookup r;
   StarCatalogue cat;
   if (!OpenCatalogue(cat, kTycho2Catalogue, false, r)) return r;
@@ -258,13 +298,23 @@ bool InRegionBox(const RegionBox& box, double raDegrees, double decDegrees) {
   return std::fabs(d) < box.halfWidthRA;
 }
 
-CatalogueLookup ListRegion(const RegionQuery& q) {
+CatalogueLookup RegionQueryProblem(const RegionQuery& q) {
+  const std::string* texts[] = {&q.raH, &q.raM, &q.raS, &q.decD, &q.decM};
+  for (size_t i = 0; i < std::size(kRegionBoxes); ++i)
+    if (CatalogueLookup refused = CheckNumberBox(kRegionBoxes[i], *texts[i]); refused.box != LookupBox::None)
+      return refused;
   double ra, dec;
   RegionCentre(q, ra, dec);
+  if (!(ra >= 0 && ra < 360)) return Refused(LookupBox::RAHours, "The right ascension must lie from 0 to 24 hours.");
   if (!(dec >= -90 && dec <= 90))
-    return Result(CatalogueLookup::Outcome::BadInput, "The declination must lie from -90 to +90 degrees.");
-  if (!(ra >= 0 && ra < 360))
-    return Result(CatalogueLookup::Outcome::BadInput, "The right ascension must lie from 0 to 24 hours.");
+    return Refused(LookupBox::DecDegrees, "The declination must lie from -90 to +90 degrees.");
+  return {};
+}
+
+CatalogueLookup ListRegion(const RegionQuery& q) {
+  if (CatalogueLookup refused = RegionQueryProblem(q); refused.box != LookupBox::None) return refused;
+  double ra, dec;
+  RegionCentre(q, ra, dec);
   const RegionBox box = RegionBoxAbout(ra, dec, q.plutoCatalogue ? 0.2 : 1.0);
   CatalogueLookup r;
   r.outcome = CatalogueLookup::Outcome::Found;  // an empty box lists no star

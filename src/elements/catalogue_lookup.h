@@ -34,10 +34,17 @@ enum class LookupKind { Hipparcos, Tycho2, Region, UCAC2 };
 // missing ones ("Needs \starcats\Gsc Fields.dat, which is not in the program folder.").
 std::string MissingLookupFiles(LookupKind kind);
 
+// The boxes of the lookup window that the lookups read.
+enum class LookupBox { None, Hipparcos, Zone, Number, RAHours, RAMinutes, RASeconds, DecDegrees, DecMinutes, UCAC2 };
+
 // What a lookup found.
 struct CatalogueLookup {
   enum class Outcome { Found, NotFound, BadInput, Failed };
   Outcome outcome = Outcome::NotFound;
+  // BadInput: the box whose text cannot be read as typed (a letter, a fraction where a
+  // catalogue number is meant, a number outside what the box can mean, an empty box where
+  // a number is needed), which the message names.
+  LookupBox box = LookupBox::None;
   std::vector<StarRecord> stars;  // in the order found
   // The place of the (last) star found, radians: the centre of its chart.
   bool centreSet = false;
@@ -49,12 +56,15 @@ struct CatalogueLookup {
   std::vector<std::string> damaged;
 };
 
-// Hipparcos number `text` (rounded to a whole number).
+// Every number box is one number as typed (never its leading digits: "12abc" is not 12),
+// and a catalogue number one whole number (never rounded: "1.5" is not 2).
+// Hipparcos number `text`, a whole number from 1.
 CatalogueLookup ListHipparcos(const std::string& text);
-// Tycho-2 identifier: region `zoneText` (1..9537) and number `numberText` within it;
-// a blank (or 0) number lists every Tycho-2 star of the region.
+// Tycho-2 identifier: region `zoneText` (a whole number 1..9537) and number `numberText`
+// within it (a whole number up to 99999); a blank (or 0) number lists every Tycho-2 star of
+// the region.
 CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numberText);
-// UCAC2 number `text`.
+// UCAC2 number `text`, a whole number from 1.
 CatalogueLookup ListUCAC2(const std::string& text);
 
 // The position boxes of the region lookup.
@@ -65,6 +75,11 @@ struct RegionQuery {
 // The centre of a region query, degrees: hours, minutes and seconds of right ascension
 // times 15; degrees and minutes of declination, south when the degrees text holds "-".
 void RegionCentre(const RegionQuery& q, double& raDegrees, double& decDegrees);
+// The first box of a region query whose text is no number within what it can mean (hours
+// 0 to 24, minutes and seconds 0 to 60, degrees -90 to 90; blank reads as 0), then a
+// centre off the sky (right ascension from 0 to 24 hours, declination -90 to +90): a
+// BadInput naming the box; outcome NotFound when the query is sound.
+CatalogueLookup RegionQueryProblem(const RegionQuery& q);
 // The box about a centre: declination from decLow to decHigh (within -90..90) and right
 // ascension within halfWidthRA of the centre, halfWidthRA = r / cos(dec), at most 180
 // degrees (the whole circle, near a pole).

@@ -187,6 +187,19 @@ TEST(NumberFields, RangeBlankAndMessage) {
   EXPECT_EQ(NumberFieldFault("-0.5", 0, kInf), "is below 0");
   EXPECT_EQ(NumberFieldFault("12", -kInf, 10), "is above 10");
   EXPECT_EQ(NumberFieldFault("x", -kInf, kInf), "is not a number");
+  // The fault of a text, or none: a count must be one whole number as it stands.
+  struct Counted {
+    const char* text;
+    bool blankAllowed, whole;
+    const char* fault;
+  } counted[] = {
+      {" 12 ", true, true, ""},           {"12.0", true, true, ""},          {"1.5", true, true, "is not a whole number"},
+      {"1.5", true, false, ""},           {"12abc", true, true, "is not a number"}, {"", true, true, ""},
+      {"", false, true, "is not a number"}, {"400", true, true, "lies outside 0 to 360"},
+      {"400.5", true, true, "lies outside 0 to 360"},
+  };
+  for (const auto& c : counted)
+    EXPECT_EQ(NumberTextFault(c.text, 0, 360, c.blankAllowed, c.whole), c.fault) << "'" << c.text << "'";
   EXPECT_EQ(DamagedFieldMessage("Asteroid.dat, record 3 (3 Juno)", "eccentricity", "nan  ", "is not a number"),
             "Asteroid.dat, record 3 (3 Juno): the eccentricity field holds \"nan\", which is not a number.");
   EXPECT_EQ(BoxFieldMessage("Site Longitude", "200 ", "lies outside -180 to 180"),

@@ -451,10 +451,11 @@ TEST(EventFileOpen, AstrometryPairAndExportFile) {
 
 TEST(EventFileOpen, AstrometryNumberThatIsNoWholeNumberOpensNothing) {
   // The asteroid number of the first line becomes a whole number for the selection window:
-  // a number beyond what four columns hold as one is refused by name, not converted.
+  // a number beyond what four columns hold as one, a fraction or a number followed by
+  // letters is refused by name, not converted (nor rounded, nor read up to the letters).
   TempProgramFolder folder;
   const std::string events = WriteEvents(folder, "asteroid/PRDEVENT.001", {PlainAsteroidEvent()});
-  for (const char* first : {"9e99 rest", "-1e9", "1e10"}) {
+  for (const char* first : {"9e99 rest", "-1e9", "1e10", "12ab rest", "12.5 rest", "1 2 rest"}) {
     const std::string ast = folder.Write("astrometry/20240305.ast", std::string(first) + "\r").string();
     folder.Write("astrometry/20240305.str", "star\r");
     ScriptedPrompts prompts;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <set>
@@ -68,7 +69,7 @@ TEST(CatalogueLookup, HipparcosStarsAtTheirPublishedPlaces) {
       {"Aldebaran", "21421", Sexagesimal(4, 35, 55.23907) * 15, Sexagesimal(16, 30, 33.4885)},
       {"Betelgeuse", "27989", Sexagesimal(5, 55, 10.30536) * 15, Sexagesimal(7, 24, 25.4304)},
       {"Polaris", "11767", Sexagesimal(2, 31, 49.09456) * 15, Sexagesimal(89, 15, 50.7923)},
-      {"Sirius", " 32349.2", Sexagesimal(6, 45, 8.91728) * 15, -Sexagesimal(16, 42, 58.0171)},
+      {"Sirius", " 32349 ", Sexagesimal(6, 45, 8.91728) * 15, -Sexagesimal(16, 42, 58.0171)},
   };
   SampleProgramFolder sample;
   for (const auto& st : stars) {
@@ -410,7 +411,7 @@ TEST(CatalogueLookup, Tycho2IdentifiersMatchOnlyTycho2Records) {
       {"12", "", CatalogueLookup::Outcome::Found, {1200001, 1200345, 1200346}},
       {"12", "0", CatalogueLookup::Outcome::Found, {1200001, 1200345, 1200346}},
       {"12", "345", CatalogueLookup::Outcome::Found, {1200345}},
-      {"12.4", "00346", CatalogueLookup::Outcome::Found, {1200346}},
+      {" 12 ", "00346", CatalogueLookup::Outcome::Found, {1200346}},
       {"12", "123", CatalogueLookup::Outcome::NotFound, {}},  // the Hipparcos record's number
       {"12", "456", CatalogueLookup::Outcome::NotFound, {}},  // the UCAC2 record's number
       {"12", "999", CatalogueLookup::Outcome::NotFound, {}},
@@ -459,6 +460,84 @@ TEST(CatalogueLookup, UCAC2NumbersThroughTheirIndex) {
   const CatalogueLookup missing = ListUCAC2("40001001");
   EXPECT_EQ(missing.outcome, CatalogueLookup::Outcome::NotFound);
   EXPECT_NE(missing.message.find("UCAC2 Index.dat"), std::string::npos);
+}
+
+// A box whose text the lookups read leniently showed another star than the one asked for:
+// "12abc" was Hipparcos 12, "1.5" UCAC2 2, Tycho-2 "12"-"1.5" the star 12-2, "-30" minutes
+// of declination moved the place north. Each is refused naming the box, nothing looked up.
+TEST(CatalogueLookup, ABoxThatWouldBeReadAsAnotherNumberIsRefusedByName) {
+  TempProgramFolder folder;
+  WriteRegionCatalogue(folder);
+  struct {
+    const char* lookup;
+    std::function<CatalogueLookup()> run;
+    LookupBox box;
+    const char* message;
+  } cases[] = {
+      {"Hipparcos 12abc", [] { return ListHipparcos("12abc"); }, LookupBox::Hipparcos,
+       "The Hipparcos number box holds \"12abc\", which is not a number."},
+      {"Hipparcos 1.5", [] { return ListHipparcos("1.5"); }, LookupBox::Hipparcos,
+       "The Hipparcos number box holds \"1.5\", which is not a whole number."},
+      {"Hipparcos 0", [] { return ListHipparcos("0"); }, LookupBox::Hipparcos,
+       "The Hipparcos number box holds \"0\", which is below 1."},
+      {"Hipparcos empty", [] { return ListHipparcos(" "); }, LookupBox::Hipparcos,
+       "The Hipparcos number box is empty: type the star's Hipparcos number."},
+      {"UCAC2 40001001x", [] { return ListUCAC2("40001001x"); }, LookupBox::UCAC2,
+       "The UCAC2 number box holds \"40001001x\", which is not a number."},
+      {"UCAC2 40001000.6", [] { return ListUCAC2("40001000.6"); }, LookupBox::UCAC2,
+       "The UCAC2 number box holds \"40001000.6\", which is not a whole number."},
+      {"UCAC2 -3", [] { return ListUCAC2("-3"); }, LookupBox::UCAC2,
+       "The UCAC2 number box holds \"-3\", which is below 1."},
+      {"UCAC2 empty", [] { return ListUCAC2(""); }, LookupBox::UCAC2,
+       "The UCAC2 number box is empty: type the star's UCAC2 number."},
+      {"region 12a", [] { return ListTycho2("12a", "345"); }, LookupBox::Zone,
+       "The Tycho-2 region box holds \"12a\", which is not a number."},
+      {"region 12.4", [] { return ListTycho2("12.4", "346"); }, LookupBox::Zone,
+       "The Tycho-2 region box holds \"12.4\", which is not a whole number."},
+      {"region 9538", [] { return ListTycho2("9538", "1"); }, LookupBox::Zone,
+       "The Tycho-2 region box holds \"9538\", which lies outside 1 to 9537."},
+      {"region empty", [] { return ListTycho2("", "345"); }, LookupBox::Zone,
+       "The Tycho-2 region box is empty: type the region of the Tycho-2 identifier, a whole number from 1 to "
+       "9537."},
+      {"number 345x", [] { return ListTycho2("12", "345x"); }, LookupBox::Number,
+       "The Tycho-2 number box holds \"345x\", which is not a number.\nLeave it blank to list the whole region."},
+      {"number 345.5", [] { return ListTycho2("12", "345.5"); }, LookupBox::Number,
+       "The Tycho-2 number box holds \"345.5\", which is not a whole number.\nLeave it blank to list the whole "
+       "region."},
+      {"number -4", [] { return ListTycho2("12", "-4"); }, LookupBox::Number,
+       "The Tycho-2 number box holds \"-4\", which lies outside 0 to 99999.\nLeave it blank to list the whole "
+       "region."},
+      {"RA hours 1h", [] { return ListRegion({"1h", "30", "", "20", ""}); }, LookupBox::RAHours,
+       "The RA hours box holds \"1h\", which is not a number."},
+      {"RA hours 25", [] { return ListRegion({"25", "", "", "20", ""}); }, LookupBox::RAHours,
+       "The RA hours box holds \"25\", which lies outside 0 to 24."},
+      {"RA minutes 75", [] { return ListRegion({"0", "75", "", "20", ""}); }, LookupBox::RAMinutes,
+       "The RA minutes box holds \"75\", which lies outside 0 to 60."},
+      {"RA seconds 5s", [] { return ListRegion({"0", "50", "5s", "20", ""}); }, LookupBox::RASeconds,
+       "The RA seconds box holds \"5s\", which is not a number."},
+      {"Dec degrees 2O", [] { return ListRegion({"0", "50", "", "2O", ""}); }, LookupBox::DecDegrees,
+       "The Dec degrees box holds \"2O\", which is not a number."},
+      {"Dec minutes -30", [] { return ListRegion({"0", "50", "", "20", "-30"}); }, LookupBox::DecMinutes,
+       "The Dec minutes box holds \"-30\", which lies outside 0 to 60."},
+      {"RA beyond 24 hours", [] { return ListRegion({"24", "0", "1", "0", "0"}); }, LookupBox::RAHours,
+       "The right ascension must lie from 0 to 24 hours."},
+      {"Dec beyond the pole", [] { return ListRegion({"0", "0", "0", "90", "30"}); }, LookupBox::DecDegrees,
+       "The declination must lie from -90 to +90 degrees."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lookup);
+    const CatalogueLookup r = c.run();
+    EXPECT_EQ(r.outcome, CatalogueLookup::Outcome::BadInput);
+    EXPECT_EQ(r.box, c.box);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_TRUE(r.stars.empty());
+  }
+  // Sound boxes of the same lookups find their stars; a number beyond what a record holds
+  // names no star.
+  EXPECT_EQ(Numbers(ListTycho2("12", " 346")), std::vector<int32_t>{1200346});
+  EXPECT_EQ(Numbers(ListUCAC2("40001001")), std::vector<int32_t>{40001001});
+  EXPECT_EQ(ListUCAC2("9999999999").outcome, CatalogueLookup::Outcome::NotFound);
+  EXPECT_EQ(RegionQueryProblem({"0", "50.5", "", "-0", "30"}).box, LookupBox::None);
 }
 
 TEST(StarListing, LinesInBothFormats) {

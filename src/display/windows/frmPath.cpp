@@ -139,7 +139,7 @@ void frmPath::mnuCompute_Click() {
   r.stepOrScale = static_cast<float>(step);
   r.skipSunUp = !chkSunUp->isChecked();
   // The plot window's Augment box as it stands now (not as it stood at the last plot).
-  if (frmPlot* plot = frmPlot::Instance()) Display().PlotAugment = Latin1Text(plot->txtAugment->text());
+  if (frmPlot* plot = frmPlot::Instance()) Display().PlotAugment = plot->Augment();
   r.augment = Display().PlotAugment;
   const PathTableResult t = PathTable(Display().Event, r);
   Display().ErrorLimitFactor = t.errorLimitFactor;

@@ -330,8 +330,8 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
 
   Form_Load();
-  QLineEdit* const boxes[] = {txtPlotLongitude, txtPlotLatitude, txtErrorRA, txtErrorDec, txtPA};
-  for (int i = 0; i < 5; ++i) {
+  QLineEdit* const boxes[] = {txtPlotLongitude, txtPlotLatitude, txtErrorRA, txtErrorDec, txtPA, txtAugment};
+  for (int i = 0; i < 6; ++i) {
     numberBoxes_[i] = boxes[i];
     goodValues_[i] = boxes[i]->text();
     // Left by the user: checked at once (not when the focus goes because the window closes).
@@ -391,7 +391,7 @@ bool frmPlot::CheckBox(int i) {
   QLineEdit* e = numberBoxes_[i];
   const bool ellipse = mnuErrorEllipse->isChecked();
   const char* const names[] = {"Plot for Longitude", "Latitude", ellipse ? "Major error" : "RA error",
-                               ellipse ? "Minor error" : "Dec error", "P.A."};
+                               ellipse ? "Minor error" : "Dec error", "P.A.", "Augment"};
   const std::string refusal =
       PlotBoxRefusal(static_cast<PlotBox>(i), names[i], StdStr(e->text()), StdStr(goodValues_[i]));
   if (refusal.empty()) {
@@ -404,7 +404,7 @@ bool frmPlot::CheckBox(int i) {
 }
 
 void frmPlot::CheckBoxes() {
-  for (int i = 0; i < 5; ++i) CheckBox(i);
+  for (int i = 0; i < 6; ++i) CheckBox(i);
 }
 
 void frmPlot::RedrawToggle() {
@@ -500,6 +500,9 @@ bool frmPlot::ReadRecord(int64_t n) {
 }
 
 void frmPlot::mnuNext_Click() {
+  // The criteria as they are typed now select the event: a box that would be read as
+  // another value is refused first, and the plot stays.
+  if (frmSelectEvent* s = frmSelectEvent::Instance(); s && !s->BoxesSound(CriteriaUse::Plot)) return;
   StartOfStep();
   EventFile& f = Display().Events;
   while (f.IsOpen() && f.EventRecNum < f.NumberOfEvents) {
@@ -513,6 +516,9 @@ void frmPlot::mnuNext_Click() {
 }
 
 void frmPlot::mnuPrevious_Click() {
+  // The criteria as they are typed now select the event: a box that would be read as
+  // another value is refused first, and the plot stays.
+  if (frmSelectEvent* s = frmSelectEvent::Instance(); s && !s->BoxesSound(CriteriaUse::Plot)) return;
   StartOfStep();
   EventFile& f = Display().Events;
   while (f.IsOpen() && f.EventRecNum >= 2) {
@@ -695,8 +701,13 @@ void frmPlot::mnuStarChart_Click() { frmStarChart::Get()->ShowEventChart(); }
 void frmPlot::mnuLocalTimes_Click() { frmLocalDRPlanets::ShowFor(Display().Event); }
 void frmPlot::mnuMultiLoc_Click() { frmMultiLocation::ShowFor(Display().Event); }
 
+std::string frmPlot::Augment() {
+  CheckBox(static_cast<int>(PlotBox::Augment));
+  return StdStr(txtAugment->text());
+}
+
 void frmPlot::mnuPath_Click() {
-  Display().PlotAugment = StdStr(txtAugment->text());
+  Display().PlotAugment = Augment();
   frmPath* w = frmPath::Instance();
   if (!w) w = new frmPath;
   w->show();

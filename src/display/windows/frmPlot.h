@@ -130,6 +130,9 @@ class frmPlot : public QWidget {
 
   // The last plot's result.
   const EventPlotResult& LastPlot() const { return lastPlot_; }
+  // The Augment box's text, once checked (CheckBox: a text that is no factor of 1 or more
+  // is refused and its last good value comes back), for the path table.
+  std::string Augment();
 
  public slots:
   void mnuNext_Click();
@@ -169,7 +172,7 @@ class frmPlot : public QWidget {
   void PointerMoved(QPointF twips);
   void TimerFired();
   // A box of numbers whose value lies outside what it can mean gets its last good value
-  // back and is refused, named (RefuseBox); false then. CheckBoxes checks all five before a
+  // back and is refused, named (RefuseBox); false then. CheckBoxes checks all six before a
   // drawing.
   bool CheckBox(int box);
   void CheckBoxes();
@@ -177,8 +180,8 @@ class frmPlot : public QWidget {
   EventPlotResult lastPlot_;
   // The boxes of numbers (in the order of PlotBox) and the last value each held that was
   // in its range.
-  QLineEdit* numberBoxes_[5] = {};
-  QString goodValues_[5];
+  QLineEdit* numberBoxes_[6] = {};
+  QString goodValues_[6];
   MapPlotter::EarthMapping screenMapping_;
   std::string lastProblem_;
   std::string lastNote_;  // what was said of blank view boxes

@@ -19,6 +19,7 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/box_refusal.h"
 #include "common/text.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
@@ -273,7 +274,20 @@ void frmSatelliteOrbits::DrawOnPrinter(const MoonsFrameRequest& rq) {
   tarven::DrawOnPrinter([&](Canvas& canvas) { lastFrame_ = DrawMoonsFrame(canvas, rq); });
 }
 
+bool frmSatelliteOrbits::BoxesSound() {
+  const MoonsBoxesProblem problem =
+      CheckMoonsBoxes({StdStr(txtYear->text()), StdStr(txtMonth->text()), StdStr(txtDay->text()),
+                       StdStr(txtHour->text()), StdStr(txtDuration->text()), StdStr(txtInterval->text())});
+  if (!problem) return true;
+  QLineEdit* const boxes[] = {nullptr, txtYear, txtMonth, txtDay, txtHour, txtDuration, txtInterval};
+  RefuseBox(boxes[static_cast<int>(problem.box)], problem.message);
+  return false;
+}
+
 void frmSatelliteOrbits::PlotOrbits(bool printFlag) {
+  // The drawing as the window loads, before a date is given, takes the empty boxes as 0;
+  // afterwards a box that would be read as another date is refused, nothing drawn.
+  if (formLoaded_ && !BoxesSound()) return;
   QPointer<frmSatelliteOrbits> self(this);
   ++runDepth_;
   cmdStop->show();
@@ -284,6 +298,7 @@ void frmSatelliteOrbits::PlotOrbits(bool printFlag) {
   lastFrames_.clear();
   const int64_t frames = animation.FrameCount();
   for (int64_t k = 0; k < frames; ++k) {
+    if (k > 0 && !BoxesSound()) break;  // a box changed while the animation runs
     const double T = static_cast<double>(k) * animation.interval;
     MoonsFrameRequest rq = Request(printFlag);
     rq.orbitStep = animation.orbitStep;

@@ -113,6 +113,9 @@ class frmSatelliteOrbits : public QWidget {
   void Form_Load();
   void SliderChanged(int value);
   void Spin(QLineEdit* box, int step, int low, int high);
+  // The date and animation boxes as a drawing reads them (CheckMoonsBoxes); false, with the
+  // box refused (RefuseBox), when one would be read as another date or animation.
+  bool BoxesSound();
   MoonsFrameRequest Request(bool printFlag) const;
   void DrawOnPicture(const MoonsFrameRequest& request);
   void DrawOnPrinter(const MoonsFrameRequest& request);

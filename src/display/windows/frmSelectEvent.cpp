@@ -74,7 +74,8 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text) {
   return l;
 }
 
-std::string Text(const QLineEdit* e) { return StdStr(e->text()); }
+// A box's text as the event file's fields and the settings file hold text: one byte a letter.
+std::string Text(const QLineEdit* e) { return Latin1Text(e->text()); }
 
 }  // namespace
 
@@ -410,12 +411,44 @@ bool frmSelectEvent::SiteBoxesSound(std::string_view use) {
     const bool blank = Trim(text).empty();
     const std::string fault = SiteCoordinateFault(text, b.which, use.empty());
     if (fault.empty()) continue;
+    refused_ = true;
     RefuseBox(b.box, blank ? "The " + std::string(b.name) + " box is empty, and " + std::string(use) +
                                  " needs the site's longitude and latitude."
                            : BoxFieldMessage(b.name, text, fault));
     return false;
   }
   return true;
+}
+
+bool frmSelectEvent::CriteriaBoxesSound(const SelectionCriteria& criteria, CriteriaUse use) {
+  const CriteriaProblem problem = CriteriaBoxesProblem(criteria, use);
+  if (!problem) return true;
+  refused_ = true;
+  QLineEdit* box = nullptr;
+  switch (problem.box) {
+    case CriteriaBox::KM: box = txtKM; break;
+    case CriteriaBox::Distance: box = txtDistance; break;
+    case CriteriaBox::MagDrop: box = txtMagDrop; break;
+    case CriteriaBox::Duration: box = txtDuration; break;
+    case CriteriaBox::Diameter: box = txtDia; break;
+    case CriteriaBox::Number: box = txtNumber; break;
+    case CriteriaBox::DX: box = txtDX; break;
+    case CriteriaBox::ErrorX: box = txtErrorX; break;
+    case CriteriaBox::DY: box = txtDY; break;
+    case CriteriaBox::ErrorY: box = txtErrorY; break;
+    case CriteriaBox::None: break;
+  }
+  // The offsets stand in the astrometry frame, shown only while it is ticked.
+  if (box && !box->isVisibleTo(this) && Frame2->isAncestorOf(box)) chkAstrometry->setChecked(true);
+  if (!isVisible()) show();  // a step of the plot with this window hidden
+  RefuseBox(box, problem.message);
+  return false;
+}
+
+bool frmSelectEvent::BoxesSound(CriteriaUse use, std::string_view siteUse) {
+  const std::string_view site =
+      !siteUse.empty() ? siteUse : use != CriteriaUse::Save && chkSite->isChecked() ? kVisibleFromUse : "";
+  return SiteBoxesSound(site) && CriteriaBoxesSound(Criteria(), use);
 }
 
 void frmSelectEvent::Form_Activate() {
@@ -539,8 +572,13 @@ void frmSelectEvent::CloseElementFile() {
 }
 
 bool frmSelectEvent::RunOverEventFile(const Run& run) {
-  const std::string use = !run.siteUse.empty() ? run.siteUse : chkSite->isChecked() ? kVisibleFromUse : "";
-  if (RunInProgress() || !SiteBoxesSound(use)) return false;
+  if (RunInProgress()) return false;
+  // The object number of an astrometry pair comes from the pair's file: it is checked once
+  // the pair is chosen.
+  SelectionCriteria before = Criteria();
+  if (run.open.withAstrometry) before.number = false;
+  const std::string site = !run.siteUse.empty() ? run.siteUse : chkSite->isChecked() ? kVisibleFromUse : "";
+  if (!SiteBoxesSound(site) || !CriteriaBoxesSound(before, CriteriaUse::Run)) return false;
   BeginRun();
   Project().AbortRequested = false;
   DisplayState& d = Display();
@@ -555,6 +593,11 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
     d.AstFile = opened.astFile;
     d.StrFile = opened.strFile;
     PresetAstrometryEvent(opened.astNumber, opened.astYear, opened.astMonthIndex, opened.astDay);
+  }
+  if (run.open.withAstrometry && !CriteriaBoxesSound(Criteria(), CriteriaUse::Run)) {
+    CloseElementFile();
+    EndRun();
+    return false;
   }
   pBarElements->setRange(0, static_cast<int>(d.Events.NumberOfEvents));
   pBarElements->setValue(0);
@@ -581,7 +624,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
 // ---- Handlers ---------------------------------------------------------------------------
 
 void frmSelectEvent::cmdPlot_Click() {
-  if (RunInProgress() || !SiteBoxesSound(chkSite->isChecked() ? kVisibleFromUse : "")) return;
+  if (RunInProgress() || !BoxesSound(CriteriaUse::Plot)) return;
   BeginRun();
   Summary().SummaryCount = 0;
   Display().RequestedMagnification = static_cast<float>(Val(Text(txtMagAsteroids)));
@@ -695,8 +738,9 @@ void frmSelectEvent::cmdEnterAstrometry_Click() { frmAstrometry::Get()->exec(); 
 void frmSelectEvent::cmdComputeResiduals_Click() {
   if (RunInProgress()) return;
   std::string astFile;
+  refused_ = false;
   ComputeCorrection(*this, astFile);
-  DisplayOffsets(astFile);
+  if (!refused_) DisplayOffsets(astFile);  // after a box was refused nothing more is asked
 }
 
 void frmSelectEvent::cmdDisplayResiduals_Click() { DisplayOffsets(""); }
@@ -718,17 +762,8 @@ void frmSelectEvent::cmdClearOffsets_Click() {
 void frmSelectEvent::cmdAbortRead_Click() { Project().AbortRequested = true; }
 
 void frmSelectEvent::cmdSaveAsDefaults_Click() {
-  if (!SiteBoxesSound()) return;
-  // The settings file holds one byte a letter (Latin-1).
-  if (RefuseLettersBeyondLatin1({{txtLong, "E.Longitude"},
-                                 {txtLat, "Latitude"},
-                                 {txtDuration, "Maximum duration"},
-                                 {txtKM, "Distance of site from path"},
-                                 {txtDistance, "Distance of asteroid from star"},
-                                 {txtDia, "Diameter"},
-                                 {txtMagDrop, "Magnitude drop"}},
-                                "Nothing was saved."))
-    return;
+  // Every box saved holds a number or nothing, which the settings file holds as it is typed.
+  if (!BoxesSound(CriteriaUse::Save)) return;
   if (Prompts().Question("Do you want to save the current criteria as default values?", "", Icon::Question,
                          Buttons::YesNo, Answer::Yes) != Answer::Yes)
     return;

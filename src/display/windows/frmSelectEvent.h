@@ -108,8 +108,9 @@ class frmSelectEvent : public QWidget {
   // to end; every record is read through the criteria; a damaged record is reported and
   // skipped; `onAccepted` sees each accepted event (false stops the run); pending window
   // events are processed between records and Cancel reading stops the run. Returns false
-  // when no file was opened or a run is already going, or when a site box holds no site
-  // (SiteBoxesSound).
+  // when no file was opened or a run is already going, or when a box the run reads cannot
+  // be read as typed (BoxesSound; the object number of an astrometry pair once the pair is
+  // chosen, as it comes from the pair's file).
   struct Run {
     OpenElementFileRequest open;
     bool summaryOnly = false;
@@ -121,12 +122,13 @@ class frmSelectEvent : public QWidget {
   bool RunOverEventFile(const Run& run);
   bool RunInProgress() const;
 
-  // The site boxes checked before they are used (a run, the plot, Save criteria): each
-  // one number within -180 to 360 (longitude) or -90 to 90 (latitude) degrees, or blank
-  // when `siteUse`, what uses the site ("the local summary"), is "". A run uses it for the
-  // test "Visible from" when that is ticked. False, with a message naming the box, which
-  // gets the focus, when one is not sound.
-  bool SiteBoxesSound(std::string_view siteUse = "");
+  // The boxes `use` reads, checked before anything is asked or read (a run, the plot and
+  // each of its steps, Save criteria): the site boxes, each one number within -180 to 360
+  // (longitude) or -90 to 90 (latitude) degrees, or blank unless `siteUse`, what computes
+  // for the site ("the local summary"), or the test "Visible from" ticked (for a run) needs
+  // them; then the number boxes of the criteria (CriteriaBoxesProblem). False, with a
+  // message naming the box, which gets the focus, when one is not sound.
+  bool BoxesSound(CriteriaUse use, std::string_view siteUse = "");
 
   // Closes the event file and what belongs to it (the path window), hides the progress
   // bar and "Cancel reading".
@@ -165,6 +167,8 @@ class frmSelectEvent : public QWidget {
 
  private:
   void Form_Load();
+  bool SiteBoxesSound(std::string_view siteUse);
+  bool CriteriaBoxesSound(const SelectionCriteria& criteria, CriteriaUse use);
   void Form_Activate();
   void CheckClicked(QCheckBox* box, QWidget* focusTo, bool select);
   void MagnificationChanged();
@@ -176,6 +180,7 @@ class frmSelectEvent : public QWidget {
   bool magStepUp_ = true;
   bool snapping_ = false;
   bool plotRun_ = false;  // the plot window's run owns the event file
+  bool refused_ = false;  // a box was refused (SiteBoxesSound, CriteriaBoxesSound)
 };
 
 }  // namespace tarven

@@ -21,6 +21,7 @@
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
@@ -239,6 +240,23 @@ RegionQuery frmTycho2::Region() const {
   return q;
 }
 
+void frmTycho2::Refuse(const CatalogueLookup& refused) {
+  QLineEdit* box = nullptr;
+  switch (refused.box) {
+    case LookupBox::Hipparcos: box = txtHipparcos; break;
+    case LookupBox::Zone: box = txtZone; break;
+    case LookupBox::Number: box = txtNum; break;
+    case LookupBox::RAHours: box = txtRAh; break;
+    case LookupBox::RAMinutes: box = txtRAm; break;
+    case LookupBox::RASeconds: box = txtRAs; break;
+    case LookupBox::DecDegrees: box = txtDecD; break;
+    case LookupBox::DecMinutes: box = txtDecM; break;
+    case LookupBox::UCAC2: box = txtUCAC; break;
+    case LookupBox::None: break;
+  }
+  RefuseBox(box, refused.message);
+}
+
 // ---- Lookups ---------------------------------------------------------------------------
 
 void frmTycho2::cmdGetCoords_Click() {
@@ -264,7 +282,7 @@ void frmTycho2::cmdGetCoords_Click() {
     Prompts().Message(damaged, "", Icon::Warning);
   switch (r.outcome) {
     case CatalogueLookup::Outcome::BadInput:
-      Prompts().Message(r.message, "", Icon::Warning);  // the listing stays as it was
+      Refuse(r);  // the listing stays as it was
       return;
     case CatalogueLookup::Outcome::Failed:
       Prompts().Message(r.message, "", Icon::Warning);
@@ -333,14 +351,12 @@ void frmTycho2::mnusort_Click(int index) {
 
 void frmTycho2::mnuPlot_Click() {
   if (optCat[2]->isChecked()) {
-    double ra, dec;
-    RegionCentre(Region(), ra, dec);
-    if (!(dec >= -90 && dec <= 90) || !(ra >= 0 && ra < 360)) {
-      Prompts().Message("The position boxes do not hold a place on the sky: right ascension 0 to 24 hours, "
-                        "declination -90 to +90 degrees.",
-                        "", Icon::Warning);
+    if (const CatalogueLookup refused = RegionQueryProblem(Region()); refused.box != LookupBox::None) {
+      Refuse(refused);
       return;
     }
+    double ra, dec;
+    RegionCentre(Region(), ra, dec);
     centreRA_ = ra / kDeg;
     centreDec_ = dec / kDeg;
     centreSet_ = true;

@@ -87,6 +87,8 @@ class frmTycho2 : public QWidget {
   enum class Kind { None, Hipparcos, Tycho2, Region, UCAC2 };
   ListingFormat Format() const;
   RegionQuery Region() const;
+  // The box a lookup refused, named in its message: a warning, then the box gets the focus.
+  void Refuse(const CatalogueLookup& refused);
   // Shows the stars of a lookup (sorted by right ascension when `sorted`).
   void List(const std::vector<StarRecord>& stars, bool sorted);
   void ShowListing();

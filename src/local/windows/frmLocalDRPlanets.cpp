@@ -22,6 +22,7 @@
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
@@ -168,8 +169,7 @@ void frmLocalDRPlanets::mnuCompute_Click() {
                             std::pair{txtLatitude, SiteCoordinate::Latitude}}) {
     const std::string problem = CoordinateProblem(Latin1Text(box->text()), which);
     if (problem.empty()) continue;
-    Prompts().Message(problem, "", Icon::Warning);
-    box->setFocus();
+    RefuseBox(box, problem);
     return;
   }
   const CurrentEvent& ev = Event();

@@ -111,11 +111,11 @@ void frmPlanetEvents::mnuHelp_Click() { ShowHelp(kHelpTopic); }
 void frmPlanetEvents::mnuExit_Click() { hide(); }
 
 void ListPlanetEvents(frmSelectEvent& selection) {
-  // The list is computed for the site of the boxes: blank boxes are refused before anything
-  // changes.
+  // The list is computed for the site of the boxes: blank site boxes, and boxes the run
+  // would read as another value, are refused before anything changes.
   frmSelectEvent::Run run;
   run.siteUse = "the list of planetary occultations";
-  if (!selection.SiteBoxesSound(run.siteUse)) return;
+  if (!selection.BoxesSound(CriteriaUse::Run, run.siteUse)) return;
   frmPlanetEvents* w = frmPlanetEvents::Get();
   const std::string longitude = Latin1Text(selection.txtLong->text());
   const std::string latitude = Latin1Text(selection.txtLat->text());

@@ -174,10 +174,10 @@ void frmSummary::mnuExit_Click() { hide(); }
 void EventSummary(frmSelectEvent& selection) {
   SummaryState& s = Summary();
   frmSelectEvent::Run run;
-  // A local summary is computed for the site of the boxes: blank boxes are refused before
-  // anything changes.
+  // A local summary is computed for the site of the boxes: blank site boxes, and boxes the
+  // run would read as another value, are refused before anything changes.
   if (!s.GlobalSummary) run.siteUse = "the local summary";
-  if (!selection.SiteBoxesSound(run.siteUse)) return;
+  if (!selection.BoxesSound(CriteriaUse::Run, run.siteUse)) return;
   s.SummaryCount = 0;
   run.summaryOnly = true;
   run.onAccepted = [&](const CurrentEvent& ev, const ReadEventResult&) {

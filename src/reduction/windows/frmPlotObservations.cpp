@@ -27,11 +27,13 @@
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
 #include "common/text.h"
+#include "common/windows/box_refusal.h"
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
 #include "common/windows/qpainter_canvas.h"
@@ -778,6 +780,22 @@ void frmPlotObservations::cmdAddCorrection_Click() {
   // applying what an earlier step proposed.
   if (!fitNotPossible_.empty()) {
     Prompts().Message("No correction can be applied.\n" + fitNotPossible_, "", Icon::Information);
+    return;
+  }
+  // The values the corrections are added to, as typed: a box that holds no number was taken
+  // as its leading digits ("12abc" as 12, "abc" as 0) and the sum written back. The centre,
+  // the axes and the orientation are always read; the second star's values when they are
+  // shown and ticked, and an empty one is 0 there.
+  constexpr double kAny = std::numeric_limits<double>::infinity();
+  QLineEdit* const values[7] = {txtX, txtY, txtMajor, txtMinor, txtPA, txtStarSep, txtStarPA};
+  for (int k = 0; k < 7; ++k) {
+    const bool secondStar = k >= 5;
+    if (secondStar && !(multipleStarShown_ && chkAdjust[k]->isChecked())) continue;
+    const bool size = k == 2 || k == 3 || k == 5;  // axes and separation: 0 or more
+    const std::string text = Text(values[k]);
+    const std::string fault = NumberTextFault(text, size ? 0 : -kAny, kAny, secondStar);
+    if (fault.empty()) continue;
+    RefuseBox(values[k], BoxFieldMessage(kParameterCaptions[k], text, fault) + "\nNo correction was applied.");
     return;
   }
   addingCorrection_ = true;

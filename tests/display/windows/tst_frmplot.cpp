@@ -247,6 +247,21 @@ class TestPlot : public QObject {
     w->txtAugment->setText("3");
     frmPath::Instance()->mnuCompute->trigger();
     QCOMPARE(tarven::Display().ErrorLimitFactor, 5.0f);
+    // A factor that is no number was taken as its leading digits ("4x" as 4): it is refused,
+    // named, and the table keeps the last good factor.
+    prompts_->Clear();
+    w->txtAugment->setText("4x");
+    frmPath::Instance()->mnuCompute->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    QVERIFY2(prompts_->messages()[0].rfind("The Augment box holds \"4x\"", 0) == 0, prompts_->messages()[0].c_str());
+    QCOMPARE(w->txtAugment->text(), QString("3"));
+    QCOMPARE(tarven::Display().ErrorLimitFactor, 5.0f);
+    prompts_->Clear();
+    w->txtAugment->setText("");
+    w->mnuPath->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    QCOMPARE(w->txtAugment->text(), QString("3"));
+    QCOMPARE(tarven::Display().ErrorLimitFactor, 5.0f);
   }
 
   void numberBoxesRefuseValuesOutsideTheirRangeAndKeepThePreviousOne() {
@@ -272,6 +287,11 @@ class TestPlot : public QObject {
         {w->txtErrorRA, "0.7", "-0.1", "The RA error box", "between 0 and 648000 arcseconds"},
         {w->txtErrorRA, "0.7", "3600", "", ""},
         {w->txtPA, "90", "-1e9", "The P.A. box", "between -360 and 360 degrees"},
+        // The error limits took "1.5x" as 1.5, and "abc", blank or 0.5 as 1.
+        {w->txtAugment, "1.00", "1.5x", "The Augment box holds \"1.5x\", which is not a number", ""},
+        {w->txtAugment, "1.00", "0.5", "The Augment box holds \"0.5\"", "a factor of 1 or more"},
+        {w->txtAugment, "1.00", "", "The Augment box holds \"\"", "a factor of 1 or more"},
+        {w->txtAugment, "1.00", "2.5", "", ""},
     };
     for (const auto& c : cases) {
       c.box->setText(c.good);

@@ -390,6 +390,71 @@ class TestSatelliteOrbits : public QObject {
     QCOMPARE(w->txtHour->text(), QString("23"));
   }
 
+  // A box the drawing read leniently drew another date than the one typed ("2024x" as
+  // 2024, month "1.5" as February, 13 as January of the next year, February 30 as March 1,
+  // an empty year as year 0): the box is refused, named and given the focus, nothing drawn.
+  // An empty hour is 0h, an empty duration no animation, as the drawing reads them.
+  void aBoxTheDrawingWouldReadAsAnotherDateIsRefused_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");  // empty: the drawing is made
+    QTest::newRow("year 2024x") << "txtYear" << "2024x" << "The Year box holds \"2024x\", which is not a number.";
+    QTest::newRow("year 2024.5") << "txtYear" << "2024.5"
+                                 << "The Year box holds \"2024.5\", which is not a whole number.";
+    QTest::newRow("year empty") << "txtYear" << "" << "The Year box is empty: the drawing needs the date.";
+    QTest::newRow("month 1.5") << "txtMonth" << "1.5" << "The Month box holds \"1.5\", which is not a whole number.";
+    QTest::newRow("month 13") << "txtMonth" << "13" << "The Month box holds \"13\", which lies outside 1 to 12.";
+    QTest::newRow("month empty") << "txtMonth" << " " << "The Month box is empty: the drawing needs the date.";
+    QTest::newRow("day 30 of February") << "txtDay" << "30"
+                                        << "The Day box holds \"30\", which is not a day of that month, which has 29 "
+                                           "days.";
+    QTest::newRow("day 0") << "txtDay" << "0" << "The Day box holds \"0\", which is below 1.";
+    QTest::newRow("day 5th") << "txtDay" << "5th" << "The Day box holds \"5th\", which is not a number.";
+    QTest::newRow("hour 25") << "txtHour" << "25" << "The Hour box holds \"25\", which lies outside 0 to 24.";
+    QTest::newRow("hour 3h") << "txtHour" << "3h" << "The Hour box holds \"3h\", which is not a number.";
+    QTest::newRow("duration -2") << "txtDuration" << "-2" << "The Duration box holds \"-2\", which is below 0.";
+    QTest::newRow("interval 0.1d") << "txtInterval" << "0.1d"
+                                   << "The Interval box holds \"0.1d\", which is not a number.";
+    QTest::newRow("day 29.5 of February") << "txtDay" << "29.5" << "";
+    QTest::newRow("hour empty") << "txtHour" << "" << "";
+    QTest::newRow("duration empty") << "txtDuration" << "" << "";
+  }
+  void aBoxTheDrawingWouldReadAsAnotherDateIsRefused() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    w->show();
+    w->txtYear->setText("2024");
+    w->txtMonth->setText("2");
+    w->txtDay->setText("19");
+    w->txtHour->setText("6");
+    w->mnuPlanet[5]->trigger();
+    QVERIFY(prompts_->records().empty());
+    const std::vector<double> frames = w->LastFrames();
+    const QImage jupiter = w->picOrbits->image;
+    auto* edit = w->findChild<QLineEdit*>(box);
+    edit->setText(text);
+    w->chkShowMoons->setFocus();
+    // Saturn chosen, then Draw.
+    for (int command = 0; command < 2; ++command) {
+      prompts_->Clear();
+      if (command == 0) w->mnuPlanet[6]->trigger();
+      else w->cmdPlot->click();
+      if (message.isEmpty()) {
+        QVERIFY(prompts_->records().empty());
+        QVERIFY(w->picOrbits->image != jupiter);
+        return;
+      }
+      QVERIFY(w->picOrbits->image == jupiter);
+      QCOMPARE(prompts_->records().size(), size_t{1});
+      QCOMPARE(QString::fromStdString(prompts_->records()[0].text), message);
+      QCOMPARE(w->focusWidget(), edit);
+      QCOMPARE(w->LastFrames(), frames);
+      QVERIFY(w->cmdStop->isHidden() && !w->cmdPlot->isHidden());
+    }
+  }
+
   void exitAndReopenShowsMarsWithoutTheStar() {
     frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
     frmSatelliteOrbits::RAStar = 1.5;

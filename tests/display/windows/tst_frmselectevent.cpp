@@ -296,6 +296,199 @@ class TestSelectEvent : public QObject {
     delete frmSummary::Instance();
   }
 
+  // A number box a run reads that holds no number it can mean was read leniently: a
+  // duration of "12abc" selected the events by 12 s, an empty one by 0 (every event). It is
+  // refused where it is read, naming it, with the focus, before anything is asked or read:
+  // the value of a test ticked by every run that applies the test (the path distances only
+  // with "Visible from" ticked, which the global summary unticks; the correction ticks only
+  // the number and the date), the path offsets by every run, their uncertainty by the plot.
+  void aNumberBoxARunWouldReadAsAnotherValueIsRefused_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("check");  // the test ticked, "" for none
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("refusedBy");
+    QTest::addColumn<QString>("message");
+    const QStringList all = {"cmdPlot",     "cmdLocalSummary", "cmdGlobalSummary",
+                             "cmdCnvrtXEL", "cmdDRPlanets",    "cmdComputeResiduals"};
+    const QStringList criteria = {"cmdPlot", "cmdLocalSummary", "cmdGlobalSummary", "cmdCnvrtXEL", "cmdDRPlanets"};
+    const QStringList siteTests = {"cmdPlot", "cmdLocalSummary", "cmdCnvrtXEL", "cmdDRPlanets"};
+    auto row = [](const char* name, const char* box, const char* check, const char* text, const QStringList& by,
+                  const char* message) {
+      QTest::newRow(name) << box << check << text << by << message;
+    };
+    row("duration 12abc", "txtDuration", "chkDuration", "12abc", criteria,
+        "The Maximum duration box holds \"12abc\", which is not a number.");
+    row("duration empty", "txtDuration", "chkDuration", "", criteria,
+        "The Maximum duration box is empty, and the test \"Maximum duration at least\" needs a number.");
+    row("duration -1", "txtDuration", "chkDuration", "-1", criteria,
+        "The Maximum duration box holds \"-1\", which is below 0.");
+    row("magnitude drop 0.7x", "txtMagDrop", "chkMag", "0.7x", criteria,
+        "The Magnitude drop box holds \"0.7x\", which is not a number.");
+    row("magnitude drop empty", "txtMagDrop", "chkMag", " ", criteria,
+        "The Magnitude drop box is empty, and the test \"Magnitude drop at occultation at least\" needs a number.");
+    row("magnitude drop -0.5", "txtMagDrop", "chkMag", "-0.5", criteria,
+        "The Magnitude drop box holds \"-0.5\", which is below 0.");
+    row("diameter 100km", "txtDia", "chkDia", "100km", criteria,
+        "The Diameter box holds \"100km\", which is not a number.");
+    row("diameter empty", "txtDia", "chkDia", "", criteria,
+        "The Diameter box is empty, and the test \"Diameter at least\" needs a number.");
+    row("diameter 1e999", "txtDia", "chkDia", "1e999", criteria,
+        "The Diameter box holds \"1e999\", which is not a number.");
+    row("path distance 50 km", "txtKM", "chkDistanceKM", "50 km", siteTests,
+        "The Distance of site from path box holds \"50 km\", which is not a number.");
+    row("path distance empty", "txtKM", "chkDistanceKM", "", siteTests,
+        "The Distance of site from path box is empty, and the test \"Distance of site from path less than\" "
+        "needs a number.");
+    row("star distance -0.1", "txtDistance", "chkDistance", "-0.1", siteTests,
+        "The Distance of asteroid from star box holds \"-0.1\", which is below 0.");
+    row("star distance 2\"", "txtDistance", "chkDistance", "2\"", siteTests,
+        "The Distance of asteroid from star box holds \"2\"\", which is not a number.");
+    row("number 12abc", "txtNumber", "chkNum", "12abc", criteria,
+        "The Asteroid number box holds \"12abc\", which is not a number.");
+    row("number 1.5", "txtNumber", "chkNum", "1.5", criteria,
+        "The Asteroid number box holds \"1.5\", which is not a whole number.");
+    row("number -12", "txtNumber", "chkNum", "-12", criteria,
+        "The Asteroid number box holds \"-12\", which lies outside 0 to 9999999.");
+    row("number empty", "txtNumber", "chkNum", "", criteria,
+        "The Asteroid number box is empty, and the test \"Asteroid number contains\" needs a number (0 for the "
+        "objects without one).");
+    row("offset dX 0.1x", "txtDX", "", "0.1x", all, "The path offset dX box holds \"0.1x\", which is not a number.");
+    row("offset dY empty", "txtDY", "", "", all,
+        "The path offset dY box is empty, and every event read needs its path offset (0.000 for none).");
+    row("uncertainty -0.5", "txtErrorX", "", "-0.5", {"cmdPlot"},
+        "The dX uncertainty box holds \"-0.5\", which is below 0.");
+    row("uncertainty empty", "txtErrorY", "", "", {"cmdPlot"},
+        "The dY uncertainty box is empty, and the plot needs the uncertainty of the path offset (0.000 for the "
+        "default).");
+    // A box whose test is not ticked is not read: it may hold anything.
+    row("duration unticked", "txtDuration", "", "12abc", {}, "");
+    row("path distance without the site test", "txtKM", "chkDistanceKM-", "abc", {}, "");
+  }
+  void aNumberBoxARunWouldReadAsAnotherValueIsRefused() {
+    QFETCH(QString, box);
+    QFETCH(QString, check);
+    QFETCH(QString, text);
+    QFETCH(QStringList, refusedBy);
+    QFETCH(QString, message);
+    testing::WriteEvents(*folder_, "asteroid/PRDEVENT.001", {testing::PlainAsteroidEvent()});
+    frmSelectEvent w;
+    w.show();
+    w.txtLong->setText("10");
+    w.txtLat->setText("50");
+    // "chkDistanceKM-": the test ticked, "Visible from" not.
+    const bool siteTest = check == "chkDistanceKM" || check == "chkDistance";
+    w.chkSite->setChecked(siteTest);
+    if (!check.isEmpty()) w.findChild<QCheckBox*>(check.chopped(check.endsWith('-') ? 1 : 0))->setChecked(true);
+    auto* edit = w.findChild<QLineEdit*>(box);
+    edit->setText(text);
+    const std::string settings = folder_->Read("tarven.ini");
+    for (const char* name : {"cmdPlot", "cmdLocalSummary", "cmdGlobalSummary", "cmdCnvrtXEL", "cmdDRPlanets",
+                             "cmdComputeResiduals"}) {
+      auto* button = w.findChild<QPushButton*>(name);
+      w.txtName->setFocus();
+      Summary().SummaryCount = 5;
+      prompts_->Clear();
+      prompts_->ChooseNext(std::nullopt);  // the event file's dialog, cancelled
+      button->click();
+      QVERIFY2(!prompts_->records().empty(), name);
+      const auto& first = prompts_->records()[0];
+      if (!refusedBy.contains(name)) {
+        QVERIFY2(first.kind != ScriptedPrompts::Record::Kind::Message, qPrintable(QString(name) + ": " + first.text.c_str()));
+        continue;
+      }
+      QVERIFY2(prompts_->records().size() == 1, name);  // no file dialog, no question
+      QCOMPARE(QString::fromStdString(first.text), message);
+      QVERIFY2(w.focusWidget() == edit, name);
+      QCOMPARE(edit->selectedText(), edit->text());
+      QCOMPARE(Summary().SummaryCount, 5);
+      QVERIFY(!tarven::Display().Events.IsOpen());
+      QVERIFY(!frmPlot::Instance());
+      QVERIFY(w.cmdAbortRead->isHidden());
+      QVERIFY(button->isEnabled());
+    }
+    // The runs put back the tests they untick.
+    QCOMPARE(w.chkSite->isChecked(), siteTest);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(folder_->Read("tarven.ini"), settings);
+    delete frmSummary::Instance();
+  }
+
+  // The plot reads the criteria again at every step: a box changed into one that would be
+  // read as another value is refused before Next or Previous reads a record; the plot stays.
+  void aStepOfThePlotRefusesABoxTypedSince() {
+    EventRecord a = testing::PlainAsteroidEvent(), b = a;
+    b.starID = "HIP 2";
+    const auto events = testing::WriteEvents(*folder_, "asteroid/PRDEVENT.001", {a, b});
+    frmSelectEvent w;
+    w.show();
+    w.chkDuration->setChecked(true);
+    w.txtDuration->setText("1");
+    prompts_->ChooseNext(events);
+    w.cmdPlot->click();
+    QVERIFY(frmPlot::Instance());
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{1});
+    for (QAction* step : {frmPlot::Instance()->mnuNext, frmPlot::Instance()->mnuPrevious}) {
+      w.txtDuration->setText("1s");
+      prompts_->Clear();
+      step->trigger();
+      QCOMPARE(prompts_->messages(),
+               std::vector<std::string>{"The Maximum duration box holds \"1s\", which is not a number."});
+      QCOMPARE(w.focusWidget(), w.txtDuration);
+      QVERIFY(frmPlot::Instance());
+      QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{1});
+    }
+    // Put right, Next goes on to the second event.
+    w.txtDuration->setText("1");
+    prompts_->Clear();
+    frmPlot::Instance()->mnuNext->trigger();
+    QVERIFY(prompts_->messages().empty());
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{2});
+    frmPlot::Instance()->mnuExit->trigger();
+  }
+
+  // Save criteria wrote the boxes as typed: "12abc" went into the settings file as the
+  // duration. A saved box that holds a letter or a value below 0 is refused, naming it,
+  // before the question; an empty box is saved empty, ticked or not.
+  void saveCriteriaRefusesABoxItWouldWriteAsAnotherValue_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("duration") << "txtDuration" << "12abc"
+                              << "The Maximum duration box holds \"12abc\", which is not a number.";
+    QTest::newRow("path distance") << "txtKM" << "-5" << "The Distance of site from path box holds \"-5\", which is below 0.";
+    QTest::newRow("star distance") << "txtDistance" << "1,5"
+                                   << "The Distance of asteroid from star box holds \"1,5\", which is not a number.";
+    QTest::newRow("diameter") << "txtDia" << "ab" << "The Diameter box holds \"ab\", which is not a number.";
+    QTest::newRow("magnitude drop") << "txtMagDrop" << QString::fromUtf8("0.5\u2265")
+                                    << "The Magnitude drop box holds \"0.5?\", which is not a number.";
+  }
+  void saveCriteriaRefusesABoxItWouldWriteAsAnotherValue() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    PutINIValue("Asteroids", "Duration", "2");
+    const std::string settings = folder_->Read("tarven.ini");
+    frmSelectEvent w;
+    w.show();
+    auto* edit = w.findChild<QLineEdit*>(box);
+    edit->setText(text);
+    prompts_->AnswerNext(Answer::Yes);
+    w.cmdSaveAsDefaults->click();
+    QCOMPARE(prompts_->records().size(), size_t(1));  // no question
+    QCOMPARE(QString::fromStdString(prompts_->records()[0].text), message);
+    QCOMPARE(w.focusWidget(), edit);
+    QCOMPARE(folder_->Read("tarven.ini"), settings);
+    // Emptied, with its test ticked, it is saved empty.
+    edit->clear();
+    w.chkDuration->setChecked(true);
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);
+    w.cmdSaveAsDefaults->click();
+    QCOMPARE(prompts_->messages().size(), size_t(0));
+    QCOMPARE(GetINIValue("Asteroids", "Check Duration"), std::string("1"));
+    QCOMPARE(GetINIValue("Asteroids", "Duration"), std::string(box == "txtDuration" ? "" : "2"));
+  }
+
   void tickingMovesToTheValueBox() {
     frmSelectEvent w;
     w.show();
@@ -448,9 +641,11 @@ class TestSelectEvent : public QObject {
     w.chkSite->setChecked(true);
     w.chkDate->setChecked(true);
     w.chkDia->setChecked(true);
+    w.txtDia->setText("10");
     // The global summary (its file choice cancelled here) puts the criteria back as they were.
     prompts_->ChooseNext(std::nullopt);
     w.cmdGlobalSummary->click();
+    QVERIFY(prompts_->QueuesEmpty());
     QVERIFY(w.chkSite->isChecked());
     QVERIFY(w.chkDate->isChecked());
     QVERIFY(w.chkDia->isChecked());
@@ -463,7 +658,11 @@ class TestSelectEvent : public QObject {
     w.txtNumber->setText("0012");
     w.cmbMonth->setCurrentIndex(8);
     w.txtDY->setText("-0.01");
+    // The name is compared with the event file's name field, one byte a letter.
+    w.chkName->setChecked(true);
+    w.txtName->setText(QString::fromUtf8("B\u00f6hm"));
     const SelectionCriteria c = w.Criteria();
+    QCOMPARE(c.nameText, std::string("B\xF6hm"));
     QVERIFY(c.number);
     QCOMPARE(c.numberText, std::string("0012"));
     QCOMPARE(c.month, std::string("Aug"));

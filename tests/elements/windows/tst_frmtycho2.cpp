@@ -292,6 +292,77 @@ class TestTycho2 : public QObject {
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
   }
 
+  // A box the lookups read leniently showed another star than the one asked for ("12abc"
+  // was Hipparcos 12, "1.5" UCAC2 2, region "12.4" region 12): the box is refused, named in
+  // the warning and given the focus with its text selected, before anything is looked up;
+  // the listing and the chart's centre stay as they were. A position box is refused the
+  // same way by the chart command.
+  void aBoxALookupWouldReadAsAnotherNumberIsRefused_data() {
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    const struct {
+      int option;
+      const char* box;
+      const char* name;
+      std::vector<const char*> texts;
+    } boxes[] = {
+        {0, "txtHipparcos", "Hipparcos number", {"12abc", "21421.5", "0", ""}},
+        {1, "txtZone", "Tycho-2 region", {"12ab", "12.4", "9538", ""}},
+        {1, "txtNum", "Tycho-2 number", {"345x", "34.5", "-4"}},
+        {2, "txtRAh", "RA hours", {"4h", "25"}},
+        {2, "txtRAm", "RA minutes", {"3m", "75"}},
+        {2, "txtRAs", "RA seconds", {"5s", "-1"}},
+        {2, "txtDecD", "Dec degrees", {"1O", "-91"}},
+        {2, "txtDecM", "Dec minutes", {"-3", "3'"}},
+        {3, "txtUCAC", "UCAC2 number", {"40001001x", "4.5", "-3", ""}},
+    };
+    for (const auto& b : boxes)
+      for (const char* text : b.texts)
+        QTest::newRow(qPrintable(QString("%1 \"%2\"").arg(b.box, text))) << b.option << b.box << text << b.name;
+  }
+  void aBoxALookupWouldReadAsAnotherNumberIsRefused() {
+    QFETCH(int, option);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    frmTycho2* w = frmTycho2::ShowModeless();
+    w->optCat[0]->click();
+    w->txtHipparcos->setText("21421");  // Aldebaran
+    w->cmdGetCoords->click();
+    const QString listing = w->txtTycho2->toPlainText();
+    const double centreRA = w->CentreRA();
+    QVERIFY(listing.contains("H  21421"));
+    // The other boxes of the lookup hold what it can use.
+    w->txtZone->setText("12");
+    w->txtNum->clear();
+    for (QLineEdit* e : {w->txtRAh, w->txtRAm, w->txtRAs, w->txtDecD, w->txtDecM}) e->setText("4");
+    w->txtHipparcos->setText("21421");
+    w->txtUCAC->setText("40001001");
+    w->optCat[option]->setChecked(true);
+    auto* edit = w->findChild<QLineEdit*>(box);
+    edit->setText(text);
+    QCOMPARE(edit->text(), text);  // the text fits the box
+    w->cmdGetCoords->setFocus();
+    prompts_->Clear();
+    w->cmdGetCoords->click();
+    QCOMPARE(prompts_->records().size(), size_t{1});
+    const std::string& message = prompts_->records()[0].text;
+    QVERIFY2(message.rfind("The " + name.toStdString() + " box ", 0) == 0, message.c_str());
+    QCOMPARE(w->focusWidget(), edit);
+    QCOMPARE(edit->selectedText(), edit->text());
+    QCOMPARE(w->txtTycho2->toPlainText(), listing);
+    QCOMPARE(w->CentreRA(), centreRA);
+    if (option != 2) return;
+    prompts_->Clear();
+    w->cmdGetCoords->setFocus();
+    w->mnuPlot->trigger();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{message});
+    QCOMPARE(w->focusWidget(), edit);
+    QVERIFY(!frmStarChart::Instance());
+  }
+
   void chartOfTheStarFound() {
     frmTycho2* w = frmTycho2::ShowModeless();
     w->optCat[0]->click();

@@ -295,6 +295,37 @@ class TestAstrometricCorrection : public QObject {
     QVERIFY(select_->cmdPlot->isEnabled());
   }
 
+  // The correction selects the event by the object number of the pair's first line, put into
+  // the number box once the pair is chosen: a number the box cannot mean is refused there,
+  // naming the box, before a record is read; nothing is written and nothing more is asked.
+  // The path offsets it reads are checked before anything is asked.
+  void aNumberOrOffsetTheCorrectionWouldReadAsAnotherValueIsRefused() {
+    const std::string events = testing::WriteEvents(*folder_, "asteroid/PRDEVENT.002", {testing::PlainAsteroidEvent()});
+    const std::string line = PositionLine("123 ", 5.1, 1.7, 0.35, 568, 1).replace(0, 4, "-5  ") + std::string(12, ' ');
+    const std::string ast = folder_->Write("asteroid/20240305.ast", line + "\r").string();
+    folder_->Write("asteroid/20240305.str", StarPlaceholderLine("") + "\r");
+    prompts_->ChooseNext(ast);
+    prompts_->ChooseNext(events);
+    select_->cmdComputeResiduals->click();
+    QVERIFY(prompts_->QueuesEmpty());
+    QCOMPARE(prompts_->records().size(), 3u);  // the two files, then the refusal
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The Asteroid number box holds \"-5\", which lies outside 0 to 9999999."});
+    QCOMPARE(select_->focusWidget(), select_->txtNumber);
+    QCOMPARE(folder_->Read("asteroid/20240305.ast"), line + "\r");
+    QVERIFY(!tarven::Display().Events.IsOpen());
+    QVERIFY(select_->cmdPlot->isEnabled());
+    QVERIFY(select_->cmdAbortRead->isHidden());
+    // An offset box that is no number: refused before the first dialog.
+    select_->txtDX->setText("0.1x");
+    prompts_->Clear();
+    select_->cmdComputeResiduals->click();
+    QCOMPARE(prompts_->records().size(), 1u);
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The path offset dX box holds \"0.1x\", which is not a number."});
+    QCOMPARE(select_->focusWidget(), select_->txtDX);
+  }
+
   void displayOfAPairWithOneFileMissing() {
     // Two asteroid positions with offsets and no star file: the star file is not made.
     const std::string a = "69  20220804.10000000000.000-000000.005681" + std::string("0.100 0.200 ");

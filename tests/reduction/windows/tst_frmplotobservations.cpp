@@ -215,6 +215,40 @@ class TestPlotWindow : public QObject {
     QCOMPARE(w_->txtAxes->text(), QString("150.0 x 120.0 km  PA -89.5; Not fitted"));
   }
 
+  // A value box that holds no number was taken as its leading digits and the correction
+  // added to that ("12abc" became 12 plus the step, written back as a number): it is
+  // refused, named, with the focus, and nothing is applied.
+  void applyRefusesAValueBoxThatHoldsNoNumber() {
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    p_->Show();
+    const struct {
+      QLineEdit* box;
+      const char* text;
+      const char* message;
+    } cases[] = {
+        {p_->txtX, "12abc", "The Centre X box holds \"12abc\", which is not a number."},
+        {p_->txtY, "", "The Centre Y box holds \"\", which is not a number."},
+        {p_->txtMajor, "-150", "The Major Axis (km) box holds \"-150\", which is below 0."},
+        {p_->txtMinor, "120 km", "The Minor Axis (km) box holds \"120 km\", which is not a number."},
+        {p_->txtPA, "1O", "The Orientation box holds \"1O\", which is not a number."},
+    };
+    for (const auto& c : cases) {
+      const QString kept = c.box->text();
+      c.box->setText(c.text);
+      for (int k = 0; k < 7; ++k) p_->txtAdjust[k]->setText("0.5");
+      const QString x = p_->txtX->text(), major = p_->txtMajor->text();
+      prompts_->Clear();
+      p_->cmdAddCorrection->click();
+      QCOMPARE(prompts_->messages(), std::vector<std::string>{std::string(c.message) + "\nNo correction was applied."});
+      QCOMPARE(p_->focusWidget(), c.box);
+      QCOMPARE(c.box->text(), QString(c.text));
+      QCOMPARE(p_->txtX->text(), x);
+      QCOMPARE(p_->txtMajor->text(), major);
+      c.box->setText(kept);
+    }
+  }
+
   void applySaysWhyItHasNothingToApply() {
     // Before any plot.
     p_->cmdAddCorrection->click();
