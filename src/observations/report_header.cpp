@@ -413,14 +413,22 @@ std::string AsteroidNumberFault(const EventFields& e) {
 }
 
 std::string StarIdentifierFault(const EventFields& e) {
-  std::string line(43, ' ');
-  PlaceAt(line, 31, StarIdentifier(e));
-  if (!Tycho2Form(line)) return {};
-  for (const NumberColumns& f : kTycho)
-    if (!NumberColumnsFault(PaddedColumns(line, f.first, f.width), f).empty())
-      return "would be saved as \"" + Trim(line) +
-             "\": the form of a Tycho-2 identifier (hyphens in columns 35 and 41) without its region, number and "
-             "component";
+  // Saved, and once read back saved again: an identifier of another catalogue read back as
+  // a UCAC2 one ("2U" first) is then written by that catalogue's rule.
+  EventFields shown = e;
+  for (const char* saved : {"would be saved as \"", "would be read back as another catalogue's and saved again as \""}) {
+    std::string line(43, ' ');
+    PlaceAt(line, 31, StarIdentifier(shown));
+    if (Tycho2Form(line)) {
+      for (const NumberColumns& f : kTycho)
+        if (!NumberColumnsFault(PaddedColumns(line, f.first, f.width), f).empty())
+          return saved + Trim(line) +
+                 "\": the form of a Tycho-2 identifier (hyphens in columns 35 and 41) without its region, number "
+                 "and component";
+    }
+    FitControls fit;
+    DecodeHeader(line, {}, {}, shown, fit);
+  }
   return {};
 }
 

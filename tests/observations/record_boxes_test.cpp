@@ -290,6 +290,8 @@ TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
       {0, &EventFields::AsteroidNo, "1P234", nullptr},
       {3, &EventFields::Star, "abcd-efghi-j", "txtStar"},
       {2, &EventFields::Star, "ab-cdefg-h", "txtStar"},
+      // Read back as a UCAC2 identifier ("2U" first), then saved by that catalogue's rule.
+      {3, &EventFields::Star, "2U ab-cdefg-h", "txtStar"},
       {3, &EventFields::Star, "1234-56789-1", nullptr},
       {3, &EventFields::Star, "SAO 12-345-6", nullptr},
   };
@@ -312,6 +314,12 @@ TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
   EXPECT_EQ(EventFieldsProblem(e).message,
             "The star identifier box holds \"ab-cdefg-h\", which would be saved as \"2Uab-cdefg-h\": the form of a "
             "Tycho-2 identifier (hyphens in columns 35 and 41) without its region, number and component.");
+  e.Catalogue = 3;
+  e.Star = "2U ab-cdefg-h";
+  EXPECT_EQ(EventFieldsProblem(e).message,
+            "The star identifier box holds \"2U ab-cdefg-h\", which would be read back as another catalogue's and "
+            "saved again as \"2Uab-cdefg-h\": the form of a Tycho-2 identifier (hyphens in columns 35 and 41) "
+            "without its region, number and component.");
 }
 
 TEST(ObserverBoxes, AReplacedLineKeepsItsObserversName) {
