@@ -300,6 +300,11 @@ BoxProblem EventFieldsProblem(const EventFields& e) {
       if (*v != std::trunc(*v)) return Problem(control, caption, t, "is not a whole number");
     }
   }
+  // The star and the object as the first line writes them must read back as the same kind.
+  if (const std::string fault = StarIdentifierFault(e); !fault.empty())
+    return Problem("txtStar", "star identifier", Trim(e.Star), fault);
+  if (const std::string fault = AsteroidNumberFault(e); !fault.empty())
+    return Problem("txtAsteroidNo", "object number", Trim(e.AsteroidNo), fault);
   return {};
 }
 
@@ -328,6 +333,13 @@ BoxProblem FitFieldsProblem(const FitControls& fit) {
     if (const std::string fault = BoxFault(text, *rule, false); !fault.empty())
       return Problem(b.control, std::string("plot window's ") + rule->name, text, fault);
   }
+  // The axis written as the major must not be saved as none.
+  size_t column = 0;
+  if (const std::string fault = MajorAxisFault(fit, column); !fault.empty())
+    for (const FitBox& b : boxes)
+      if (b.column == column)
+        if (const std::optional<NumberColumns> rule = RuleAt(ReportHeaderNumberColumns(2), column))
+          return Problem(b.control, std::string("plot window's ") + rule->name, Trim(*b.text), fault);
   return {};
 }
 

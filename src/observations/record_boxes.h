@@ -40,13 +40,16 @@ BoxProblem ObserverNameProblem(const ObserverFields& fields);
 // take 0 or a default for it (the date, the approximate mid-time, the star's place, the
 // hourly motions, the parallax, an asteroid's diameter); a parallax or a diameter must lie
 // above 0, and the two hourly motions may not both be 0. The second-order motions and the
-// magnitudes may be empty: an empty box is written and read back empty.
+// magnitudes may be empty: an empty box is written and read back empty. An asteroid number
+// or a star identifier the first line would save as another kind of object or star
+// (AsteroidNumberFault, StarIdentifierFault) is refused too.
 BoxProblem EventFieldsProblem(const EventFields& event);
 
 // The first fit value of the plot window's boxes (the centre, the axes and orientation, the
 // second star's position angle and separation, those the second line writes) that the
 // reader refuses: its range is what the line's six columns hold with one decimal (a
-// planet's axis of 51118 km is not); named as the plot window's box.
+// planet's axis of 51118 km is not); then an axis not 0 that the line would save as a major
+// axis of 0.0, read as none (MajorAxisFault). Named as the plot window's box.
 BoxProblem FitFieldsProblem(const FitControls& fit);
 
 }  // namespace tarven

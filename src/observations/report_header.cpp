@@ -52,6 +52,12 @@ std::string StarIdentifier(const EventFields& e) {
 
 char Char(std::string_view line, size_t column) { return column <= line.size() ? line[column - 1] : ' '; }
 
+// The star identifier of the first line takes a Tycho-2 identifier's form: hyphens in
+// columns 35 and 41, and no "HIP" in columns 31-33 (which is read first).
+bool Tycho2Form(std::string_view line) {
+  return Columns(line, 31, 3) != "HIP" && Char(line, 35) == '-' && Char(line, 41) == '-';
+}
+
 // A text copied from its columns; a field of blanks only is an empty box.
 std::string Copied(std::string_view line, size_t first, size_t width) {
   std::string t = Columns(line, first, width);
@@ -240,7 +246,7 @@ DecodedHeader DecodeHeader(std::string_view h1, std::string_view h2, std::string
   if (Columns(h1, 31, 3) == "HIP") {
     e.Catalogue = 0;
     e.Hipparcos = Trim(Columns(h1, 34, 10));
-  } else if (Char(h1, 35) == '-' && Char(h1, 41) == '-') {
+  } else if (Tycho2Form(h1)) {
     e.Catalogue = 1;
     e.Tycho1 = Copied(h1, 31, 4);
     e.Tycho2 = Copied(h1, 36, 5);
@@ -401,6 +407,42 @@ std::span<const NumberColumns> ReportHeaderNumberColumns(int which) {
   return {};
 }
 
+std::string AsteroidNumberFault(const EventFields& e) {
+  if (e.IsPlanet || R(e.AsteroidNo, 6)[1] != 'P') return {};
+  return "would be saved right-justified with its \"P\" in column 3, the mark of a planet's code";
+}
+
+std::string StarIdentifierFault(const EventFields& e) {
+  // Saved, and once read back saved again: an identifier of another catalogue read back as
+  // a UCAC2 one ("2U" first) is then written by that catalogue's rule.
+  EventFields shown = e;
+  for (const char* saved : {"would be saved as \"", "would be read back as another catalogue's and saved again as \""}) {
+    std::string line(43, ' ');
+    PlaceAt(line, 31, StarIdentifier(shown));
+    if (Tycho2Form(line)) {
+      for (const NumberColumns& f : kTycho)
+        if (!NumberColumnsFault(PaddedColumns(line, f.first, f.width), f).empty())
+          return saved + Trim(line) +
+                 "\": the form of a Tycho-2 identifier (hyphens in columns 35 and 41) without its region, number "
+                 "and component";
+    }
+    FitControls fit;
+    DecodeHeader(line, {}, {}, shown, fit);
+  }
+  return {};
+}
+
+std::string MajorAxisFault(const FitControls& shown, size_t& column) {
+  FitControls fit = shown;
+  FitSigmaTexts sigma;
+  MajorAxisFirst(fit, sigma);
+  const double major = Val(fit.Major);
+  if (major == 0 || Val(N(major, 1, 6)) != 0) return {};
+  column = fit.Major == shown.Major ? 32 : 38;
+  return "is not 0 but would be saved with one decimal as a major axis of 0.0, read as none: the axes would come "
+         "back made from the object's diameter";
+}
+
 std::string ReportHeaderDamage(int which, std::string_view line, std::string_view where) {
   switch (which) {
     case 1: {
@@ -411,12 +453,34 @@ std::string ReportHeaderDamage(int which, std::string_view line, std::string_vie
         if (Char(line, 4) == '3')
           return DamagedFieldMessage(where, "planet digit (column 4)", "3", "names no planet of the list");
       }
-      if (Columns(line, 31, 3) != "HIP" && Char(line, 35) == '-' && Char(line, 41) == '-')
-        return NumberColumnsDamage(line, where, kTycho);
+      if (Tycho2Form(line))
+        if (std::string d = NumberColumnsDamage(line, where, kTycho); !d.empty()) return d;
+      // The object and the star as the first line would be saved from what it decodes to.
+      EventFields e;
+      FitControls fit;
+      DecodeHeader(line, {}, {}, e, fit);
+      if (std::string fault = AsteroidNumberFault(e); !fault.empty())
+        return DamagedFieldMessage(where, "asteroid number (columns 2-7)", PaddedColumns(line, 2, 6), fault);
+      if (std::string fault = StarIdentifierFault(e); !fault.empty())
+        return DamagedFieldMessage(where, "star identifier (columns 31-43)", PaddedColumns(line, 31, 13), fault);
       return {};
     }
-    case 2:
-      return NumberColumnsDamage(line, where, kSecond);
+    case 2: {
+      if (std::string d = NumberColumnsDamage(line, where, kSecond); !d.empty()) return d;
+      // The axes as the second line would be saved from what it decodes to.
+      EventFields e;
+      FitControls fit;
+      DecodeHeader({}, line, {}, e, fit);
+      size_t column = 0;
+      const std::string fault = MajorAxisFault(fit, column);
+      for (const NumberColumns& f : kSecond)
+        if (!fault.empty() && f.first == column)
+          return DamagedFieldMessage(where,
+                                     std::string(f.name) + " (columns " + std::to_string(f.first) + "-" +
+                                         std::to_string(f.first + f.width - 1) + ")",
+                                     PaddedColumns(line, f.first, f.width), fault);
+      return {};
+    }
     case 3: {
       if (std::string d = NumberColumnsDamage(line, where, kThird); !d.empty()) return d;
       for (const Labelled& l : kThirdLabelled) {

@@ -109,16 +109,34 @@ FitResults StoredFitResults(std::string_view header2, std::string_view header3);
 // changed, a planet's code or a Tycho-2 identifier; the second line's magnitudes,
 // diameter, fit values, quality, uncertainties and switches; the third line's values) and
 // does not, or holds one outside what it can mean or what its encoder can write back
-// unchanged (a month with a fraction, a fit value too wide for its columns); "" for a
-// sound line. Blank fields are sound, and so is a line whose trailing blanks were removed,
-// unless it ends inside a field that has begun (it was cut). (An older layout's second
-// line is checked as read and as converted, ConvertOlderHeader2.)
+// unchanged (a month with a fraction, a fit value too wide for its columns), or what the
+// encoders would save as another object, star or axis (AsteroidNumberFault,
+// StarIdentifierFault, MajorAxisFault, below); "" for a sound line. Blank fields are
+// sound, and so is a line whose trailing blanks were removed, unless it ends inside a
+// field that has begun (it was cut). (An older layout's second line is checked as read
+// and as converted, ConvertOlderHeader2.)
 std::string ReportHeaderDamage(int which, std::string_view line, std::string_view where);
 
 // The number fields of the first (`which` 1) or second (2) line as ReportHeaderDamage
 // checks them, in column order: the one table of their ranges, also for the record
 // window's boxes.
 std::span<const NumberColumns> ReportHeaderNumberColumns(int which);
+
+// What the encoders would write back as another object, star or axis, for the reader
+// (ReportHeaderDamage, on the fields a line decodes to) and the record window's boxes
+// alike; each gives the fault in the one wording of a field's fault ("" when sound):
+// - an asteroid's number that, trimmed and right-justified in columns 2-7, puts "P" in
+//   column 3, which marks a planet's code ("PA =3" written " PA =3" reads as planet "A");
+std::string AsteroidNumberFault(const EventFields& event);
+// - a star identifier that, written left-justified for its catalogue, has a Tycho-2
+//   identifier's hyphens in columns 35 and 41 without its region, number and component
+//   (" abcd-efghi-j" of another catalogue written "abcd-efghi-j");
+std::string StarIdentifierFault(const EventFields& event);
+// - the axis the second line writes as the major (the longer, MajorAxisFirst) when it is not
+//   0 but one decimal writes it as 0.0, which reads as no axis: the axes would come back as
+//   the diameter's. `column` is set to the first column of the axis's own field, 32 (major)
+//   or 38 (minor).
+std::string MajorAxisFault(const FitControls& fit, size_t& column);
 
 // `text` without its first character (a UTF-8 character may be several bytes).
 std::string WithoutMarker(std::string_view text);

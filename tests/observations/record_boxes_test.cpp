@@ -274,6 +274,52 @@ TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
     t.*field = text;
     EXPECT_EQ(EventFieldsProblem(t).control, control) << text;
   }
+  // The object and the star as the first line would be saved must read back as the same
+  // kind: an asteroid number of five characters beginning with "P" would put it in column 3,
+  // a planet's mark; a star of another catalogue or of UCAC2 with hyphens in columns 35 and
+  // 41 would read as a Tycho-2 identifier, which it is not.
+  struct Kind {
+    int catalogue;
+    std::string EventFields::*field;
+    const char* text;
+    const char* control;  // nullptr: written and read back as it stands
+  } kinds[] = {
+      {0, &EventFields::AsteroidNo, "PA =3", "txtAsteroidNo"},
+      {0, &EventFields::AsteroidNo, "P1234", "txtAsteroidNo"},
+      {0, &EventFields::AsteroidNo, "PA=3", nullptr},
+      {0, &EventFields::AsteroidNo, "1P234", nullptr},
+      {3, &EventFields::Star, "abcd-efghi-j", "txtStar"},
+      {2, &EventFields::Star, "ab-cdefg-h", "txtStar"},
+      // Read back as a UCAC2 identifier ("2U" first), then saved by that catalogue's rule.
+      {3, &EventFields::Star, "2U ab-cdefg-h", "txtStar"},
+      {3, &EventFields::Star, "1234-56789-1", nullptr},
+      {3, &EventFields::Star, "SAO 12-345-6", nullptr},
+  };
+  for (const Kind& k : kinds) {
+    EventFields t = Event();
+    t.Catalogue = k.catalogue;
+    t.*k.field = k.text;
+    SCOPED_TRACE(k.text);
+    EXPECT_EQ(EventFieldsProblem(t).control, k.control ? k.control : "");
+  }
+  e = Event();
+  e.AsteroidNo = "PA =3";
+  EXPECT_EQ(EventFieldsProblem(e).message, "The object number box holds \"PA =3\", which would be saved right-justified "
+                                           "with its \"P\" in column 3, the mark of a planet's code.");
+  e.IsPlanet = true;  // the planet's code is written instead
+  EXPECT_FALSE(EventFieldsProblem(e));
+  e = Event();
+  e.Catalogue = 2;
+  e.Star = "ab-cdefg-h";
+  EXPECT_EQ(EventFieldsProblem(e).message,
+            "The star identifier box holds \"ab-cdefg-h\", which would be saved as \"2Uab-cdefg-h\": the form of a "
+            "Tycho-2 identifier (hyphens in columns 35 and 41) without its region, number and component.");
+  e.Catalogue = 3;
+  e.Star = "2U ab-cdefg-h";
+  EXPECT_EQ(EventFieldsProblem(e).message,
+            "The star identifier box holds \"2U ab-cdefg-h\", which would be read back as another catalogue's and "
+            "saved again as \"2Uab-cdefg-h\": the form of a Tycho-2 identifier (hyphens in columns 35 and 41) "
+            "without its region, number and component.");
 }
 
 TEST(ObserverBoxes, AReplacedLineKeepsItsObserversName) {
@@ -315,6 +361,32 @@ TEST(FitBoxes, WhatTheSecondLineHoldsWithOneDecimal) {
   EXPECT_FALSE(FitFieldsProblem(fit));
   fit.StarSep = "12.5";
   EXPECT_EQ(FitFieldsProblem(fit).control, "txtStarPA");
+
+  // The axis written as the major (the longer; a circle's major) is not saved as 0.0, which
+  // reads as none: the axes would come back made from the diameter. 0 itself is none.
+  struct Axes {
+    const char *major, *minor;
+    bool circular;
+    const char* control;
+  } axes[] = {
+      {"0.04", "0.03", false, "txtMajor"}, {"-0.04", "-1", false, "txtMajor"}, {"0.04", "12", true, "txtMajor"},
+      {"-5", "0.04", false, "txtMinor"},   {"0", "0", false, nullptr},          {"0", "12", true, nullptr},
+      {"0.05", "0.03", false, nullptr},    {"12", "0.04", false, nullptr},
+  };
+  for (const Axes& a : axes) {
+    FitControls f;
+    f.Major = a.major;
+    f.Minor = a.minor;
+    f.Circular = a.circular;
+    SCOPED_TRACE(std::string(a.major) + " " + a.minor + (a.circular ? " circular" : ""));
+    EXPECT_EQ(FitFieldsProblem(f).control, a.control ? a.control : "");
+  }
+  fit = FitControls();
+  fit.Major = "0.04";
+  fit.Minor = "0.03";
+  EXPECT_EQ(FitFieldsProblem(fit).message,
+            "The plot window's major axis box holds \"0.04\", which is not 0 but would be saved with one decimal as a "
+            "major axis of 0.0, read as none: the axes would come back made from the object's diameter.");
 }
 
 }  // namespace

@@ -473,6 +473,50 @@ TEST(ReportFile, NumberFieldsAreCheckedAsTheyAreRead) {
       << error;
 }
 
+// Two files the round trip of the record window found read but saved as another report:
+// an asteroid number "PA =3" at the start of a short first line, which Save right-justifies
+// with its "P" in column 3, the mark of a planet's code (the saved file was refused: planet
+// digit "A"); and a circular fit whose major axis " 1e-30" Save writes as 0.0, which reads as
+// no axis (the axes came back as the diameter's, 16 by 15 km, a circle no longer). Each is
+// refused naming its line and field; the same files holding what the window writes back
+// as it stands read.
+TEST(ReportFile, WhatTheWindowWouldSaveAsAnotherObjectOrAxisIsRefused) {
+  const auto current = SplitLines(Fixture("current.OBS"));
+  auto with = [&](size_t line, size_t column, const std::string& text) {
+    std::vector<std::string> lines = current;
+    lines[line - 1].replace(column - 1, text.size(), text);
+    return lines;
+  };
+  std::vector<std::string> planet = current;
+  planet[0] = "*PA =3  7  8";
+  std::vector<std::string> circle = with(2, 32, " 1e-30");
+  circle[1][125] = '1';  // Circular
+  struct Case {
+    std::vector<std::string> lines;
+    const char* message;
+  } cases[] = {
+      {planet,
+       "test.OBS, line 1: the asteroid number (columns 2-7) field holds \"PA =3\", which would be saved "
+       "right-justified with its \"P\" in column 3, the mark of a planet's code."},
+      {circle,
+       "test.OBS, line 2: the major axis (columns 32-37) field holds \" 1e-30\", which is not 0 but would be saved "
+       "with one decimal as a major axis of 0.0, read as none: the axes would come back made from the object's "
+       "diameter."},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseReport(JoinLines(c.lines), &error, "test.OBS").has_value()) << c.message;
+    EXPECT_EQ(error, c.message);
+  }
+  planet[0] = "*  PA=3  7  8";  // right-justified, "P" in column 4
+  std::vector<std::string> none = with(2, 32, "   0.0");
+  none[1][125] = '1';
+  for (const auto& lines : {planet, none}) {
+    std::string error;
+    EXPECT_TRUE(ParseReport(JoinLines(lines), &error, "test.OBS").has_value()) << error;
+  }
+}
+
 TEST(ReportFile, TheFixturesOfEveryLayoutAreSound) {
   for (const char* name : {"current.OBS", "older.OBS", "oldest.OBS"}) {
     std::string error;

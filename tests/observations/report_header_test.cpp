@@ -473,7 +473,8 @@ TEST(ReportHeader, EncodeDecodeEncodeKeepsTheLines) {
 // What the reader takes of a header line, the window writes back with the same value (the
 // lines decoded into its boxes and encoded again, as Save does), or the reader refuses it:
 // a planet digit 3 came back as Venus's 2, a Tycho-2 region "-5" as "9995", a centre X of
-// 123456 km as "3456.0". A month or a day with a fraction is no date.
+// 123456 km as "3456.0", an asteroid "PA =3" as planet "A", an axis of 0.04 km as none. A
+// month or a day with a fraction is no date.
 TEST(ReportHeader, WhatTheReaderTakesTheWindowWritesBackOrRefuses) {
   const EventFields e = ErosOnATycho2Star();
   FitResults r;
@@ -501,9 +502,28 @@ TEST(ReportHeader, WhatTheReaderTakesTheWindowWritesBackOrRefuses) {
       {1, 1, "* P3M01", "test: the planet digit (column 4) field holds \"3\", which names no planet of the list."},
       {1, 1, "* P5Mab", "test: the moon number (columns 6-7) field holds \"ab\", which is not a number."},
       {1, 1, "* P5M03", ""},
+      // An asteroid number or a star identifier saved where the reader takes it for another
+      // kind: "P" in column 3 marks a planet, hyphens in columns 35 and 41 a Tycho-2 star.
+      {1, 1, "*PA =3 ", "test: the asteroid number (columns 2-7) field holds \"PA =3\", which would be saved "
+                        "right-justified with its \"P\" in column 3, the mark of a planet's code."},
+      {1, 1, "*  PA=3", ""},
+      {1, 31, " abcd-efghi-j", "test: the star identifier (columns 31-43) field holds \" abcd-efghi-j\", which would be "
+                               "saved as \"abcd-efghi-j\": the form of a Tycho-2 identifier (hyphens in columns 35 and "
+                               "41) without its region, number and component."},
+      {1, 31, "2U ab-cdefg-h", "test: the star identifier (columns 31-43) field holds \"2U ab-cdefg-h\", which would be "
+                               "saved as \"2Uab-cdefg-h\": the form of a Tycho-2 identifier (hyphens in columns 35 and "
+                               "41) without its region, number and component."},
+      {1, 31, " 1234-56789-1", ""},
       {2, 20, "-999.9", ""},
       {2, 20, "123456", "test: the centre X (columns 20-25) field holds \"123456\", which lies outside -999.9 to 9999.9."},
       {2, 32, "1e5   ", "test: the major axis (columns 32-37) field holds \"1e5\", which lies outside -999.9 to 9999.9."},
+      // The axis saved as the major (the longer) must not be saved as 0.0, which reads as none.
+      {2, 32, "  0.04  0.03", "test: the major axis (columns 32-37) field holds \"  0.04\", which is not 0 but would be "
+                              "saved with one decimal as a major axis of 0.0, read as none: the axes would come back "
+                              "made from the object's diameter."},
+      {2, 32, "  -5.0 1e-30", "test: the minor axis (columns 38-43) field holds \" 1e-30\", which is not 0 but would be "
+                              "saved with one decimal as a major axis of 0.0, read as none: the axes would come back "
+                              "made from the object's diameter."},
       {3, 14, "12345678", "test: the geocentric X (columns 14-21) field holds \"12345678\", which lies outside -99999.9 to 999999.9."},
       {3, 4, "123.45678", "test: the reference time (columns 4-12) field holds \"123.45678\", which lies outside -9.999999 to 99.999999."},
   };

@@ -207,8 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CompareLines(read, again.lines);
 
   // Saved once more, and again: the second save is the text the report keeps (a first one
-  // may differ in what it writes of boxes read blank: the month the third line repeats, a
-  // major axis too small for its one decimal, which then reads as the diameter's).
+  // may differ in what it writes of boxes read blank: the month the third line repeats; or
+  // of a second star's separation too small for its one decimal, saved as 0.0 and then as
+  // none, its position angle with it).
   const std::string second = Save(again);
   const auto reread = ParseReport(second, &error, "saved twice.OBS");
   if (!reread) Fail("the report saved twice is refused: " + error);
