@@ -456,6 +456,11 @@ std::string ReportHeaderDamage(int which, std::string_view line, std::string_vie
       if (Tycho2Form(line))
         if (std::string d = NumberColumnsDamage(line, where, kTycho); !d.empty()) return d;
       // The object and the star as the first line would be saved from what it decodes to.
+      // Only a "P" among the object's columns, or a hyphen among the star's outside a sound
+      // Tycho-2 identifier, can be saved as another: the common line is not decoded.
+      const bool objectMayChange = Columns(line, 2, 6).find('P') != std::string::npos;
+      const bool starMayChange = !Tycho2Form(line) && Columns(line, 31, 13).find('-') != std::string::npos;
+      if (!objectMayChange && !starMayChange) return {};
       EventFields e;
       FitControls fit;
       DecodeHeader(line, {}, {}, e, fit);
@@ -467,7 +472,14 @@ std::string ReportHeaderDamage(int which, std::string_view line, std::string_vie
     }
     case 2: {
       if (std::string d = NumberColumnsDamage(line, where, kSecond); !d.empty()) return d;
-      // The axes as the second line would be saved from what it decodes to.
+      // The axes as the second line would be saved from what it decodes to. Only an axis
+      // that is not 0 but below 0.1 can be saved as 0.0 (the diameter's, put in place of a
+      // major axis of 0, are whole numbers): the common line is not decoded.
+      const auto tiny = [&](size_t first) {
+        const double v = std::fabs(Val(Trim(Columns(line, first, 6))));
+        return v > 0 && v < 0.1;
+      };
+      if (!tiny(32) && !tiny(38)) return {};
       EventFields e;
       FitControls fit;
       DecodeHeader({}, line, {}, e, fit);
