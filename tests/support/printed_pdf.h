@@ -3,15 +3,20 @@
 // (installed by tools/setup.sh), not by the program's own code: each page's size and every
 // word with its box, in points from the page's top left, and the rows the words stand in.
 #include <QFile>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTextDocumentFragment>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
+#include "common/windows/printing.h"
 #include "support/kept_picture.h"
 
 namespace tarven::testing {
@@ -161,6 +166,25 @@ inline QString ReportPrintProblem(const std::vector<PrintedPage>& pages, const Q
             .arg(i + 1).arg(c[k].second).arg(rows[i][k].xMin).arg(c[k].first).arg(left + c[k].first * a);
   }
   return "";
+}
+
+// Prints through the program's printer by `print` into the PDF file `pdf`, on A4 and then on
+// US Letter in portrait, keeps each result as `<kept>-A4.pdf` / `<kept>-Letter.pdf` where
+// `kept` is given, and hands its pages to `check`; the printer is then put back (no output
+// file, A4). Stops after the first page size whose check fails.
+inline void PrintOnA4AndLetter(const QString& pdf, const std::function<void()>& print, const std::string& kept,
+                               const std::function<void(const std::vector<PrintedPage>&)>& check) {
+  SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
+  SharedPrinter().setOutputFileName(pdf);
+  for (const auto page : {QPageSize::A4, QPageSize::Letter}) {
+    SharedPrinter().setPageSize(QPageSize(page));
+    print();
+    if (!kept.empty()) KeepPrinted(pdf, kept + (page == QPageSize::A4 ? "-A4.pdf" : "-Letter.pdf"));
+    check(ReadPrintedPdf(pdf));
+    if (QTest::currentTestFailed()) break;
+  }
+  SharedPrinter().setOutputFileName(QString());
+  SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
 }
 
 }  // namespace tarven::testing

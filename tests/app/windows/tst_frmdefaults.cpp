@@ -293,28 +293,7 @@ class TestSettingsEditor : public QObject {
     QTest::newRow("observer's latitude") << "txtLatitude" << "91" << 12
                                          << "The Latitude box holds \"91\", which lies outside -90 to 90.";
   }
-  void saveRefusesASiteThatIsNoSite() {
-    QFETCH(QString, box);
-    QFETCH(QString, text);
-    QFETCH(int, tab);
-    QFETCH(QString, message);
-    folder_->Write("tarven.ini", "[Asteroids]\r\nDuration=2\r\n");
-    frmDefaults w;
-    w.show();
-    w.SSTab1->setCurrentIndex(0);
-    QLineEdit* e = w.findChild<QLineEdit*>(box);
-    e->setText(text);
-    w.txtAsteroidDuration->setText("5");
-    w.mnuSave_Click();
-    QCOMPARE(prompts_->messages(), std::vector<std::string>{message.toStdString() + "\nNothing was saved."});
-    QCOMPARE(w.SSTab1->currentIndex(), tab);
-    QCOMPARE(w.focusWidget(), e);
-    QCOMPARE(folder_->Read("tarven.ini"), std::string("[Asteroids]\r\nDuration=2\r\n"));
-    // Put right (or emptied), it is saved.
-    e->setText("");
-    w.mnuSave_Click();
-    QCOMPARE(GetINIValue("Asteroids", "Duration"), std::string("5"));
-  }
+  void saveRefusesASiteThatIsNoSite() { refusedOnSaveThenSavedEmptied(0, "txtAsteroidDuration", "5", "Asteroids", "Duration"); }
 
   // A number box whose text its readers would take as another value (the planet searches
   // read a magnitude limit "12abc" as 12, the display an uncertainty "abc" as 0) is named
@@ -340,26 +319,7 @@ class TestSettingsEditor : public QObject {
                                      "-14 to 14.";
   }
   void saveRefusesANumberThatIsNoNumber() {
-    QFETCH(QString, box);
-    QFETCH(QString, text);
-    QFETCH(int, tab);
-    QFETCH(QString, message);
-    folder_->Write("tarven.ini", "[Asteroids]\r\nDuration=2\r\n");
-    frmDefaults w;
-    w.show();
-    w.SSTab1->setCurrentIndex(2);
-    QLineEdit* e = w.findChild<QLineEdit*>(box);
-    e->setText(text);
-    w.txtAddress->setText("1 Example Road");
-    w.mnuSave_Click();
-    QCOMPARE(prompts_->messages(), std::vector<std::string>{message.toStdString() + "\nNothing was saved."});
-    QCOMPARE(w.SSTab1->currentIndex(), tab);
-    QCOMPARE(w.focusWidget(), e);
-    QCOMPARE(folder_->Read("tarven.ini"), std::string("[Asteroids]\r\nDuration=2\r\n"));
-    // Emptied, it is saved.
-    e->setText("");
-    w.mnuSave_Click();
-    QCOMPARE(GetINIValue("Addresses", "Address"), std::string("1 Example Road"));
+    refusedOnSaveThenSavedEmptied(2, "txtAddress", "1 Example Road", "Addresses", "Address");
   }
 
   // A site the file holds that is no site is shown as it stands, named on opening, and the
@@ -607,6 +567,32 @@ class TestSettingsEditor : public QObject {
   }
 
  private:
+  // The row's box (columns box, text, tab, message) holding its text and another box of the
+  // window typed: Save names the box in the message, shows its tab (from `startTab`) with the
+  // focus in it and writes nothing; emptied, the box is saved with the other box's value.
+  void refusedOnSaveThenSavedEmptied(int startTab, const char* otherBox, const QString& otherText,
+                                     const char* section, const char* key) {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(int, tab);
+    QFETCH(QString, message);
+    folder_->Write("tarven.ini", "[Asteroids]\r\nDuration=2\r\n");
+    frmDefaults w;
+    w.show();
+    w.SSTab1->setCurrentIndex(startTab);
+    QLineEdit* e = w.findChild<QLineEdit*>(box);
+    e->setText(text);
+    w.findChild<QLineEdit*>(otherBox)->setText(otherText);
+    w.mnuSave_Click();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{message.toStdString() + "\nNothing was saved."});
+    QCOMPARE(w.SSTab1->currentIndex(), tab);
+    QCOMPARE(w.focusWidget(), e);
+    QCOMPARE(folder_->Read("tarven.ini"), std::string("[Asteroids]\r\nDuration=2\r\n"));
+    e->setText("");
+    w.mnuSave_Click();
+    QCOMPARE(GetINIValue(section, key), otherText.toStdString());
+  }
+
   std::unique_ptr<testing::TempProgramFolder> folder_;
   std::unique_ptr<ScriptedPrompts> prompts_;
 };

@@ -201,18 +201,17 @@ class TestPath : public QObject {
     const QString table = w->txtPath->toPlainText();
     QVERIFY(table.contains("Latitude   Latitude   Latitude   Latitude"));
     const QString pdf = QString::fromStdString((folder_->path() / "path.pdf").string());
-    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
-    SharedPrinter().setOutputFileName(pdf);
     PrinterFont() = FixedPitchFont(9);
-    for (const auto page : {QPageSize::A4, QPageSize::Letter}) {
-      SharedPrinter().setPageSize(QPageSize(page));
-      prompts_->PrinterNext(true);
-      w->mnuPrint->trigger();
-      const QString problem = testing::ReportPrintProblem(testing::ReadPrintedPdf(pdf), table);
-      QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
-    SharedPrinter().setOutputFileName(QString());
-    SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
+    testing::PrintOnA4AndLetter(
+        pdf,
+        [&] {
+          prompts_->PrinterNext(true);
+          w->mnuPrint->trigger();
+        },
+        "", [&](const std::vector<testing::PrintedPage>& pages) {
+          const QString problem = testing::ReportPrintProblem(pages, table);
+          QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        });
   }
 
   void closingTheEventFileUnloadsTheWindow() {

@@ -476,20 +476,17 @@ class TestPlot : public QObject {
     frmPlot* w = Start({Event("HIP 1")});
     QVERIFY(w);
     const QString pdf = QString::fromStdString((folder_->path() / "plot.pdf").string());
-    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
-    SharedPrinter().setOutputFileName(pdf);
-    for (const auto page : {QPageSize::A4, QPageSize::Letter}) {
-      SharedPrinter().setPageSize(QPageSize(page));
-      prompts_->PrinterNext(true);
-      w->mnuPrint->trigger();
-      testing::KeepPrinted(pdf, page == QPageSize::A4 ? "printed-event-plot-A4.pdf" : "printed-event-plot-Letter.pdf");
-      const std::vector<testing::PrintedPage> pages = testing::ReadPrintedPdf(pdf);
-      QCOMPARE(pages.size(), size_t(1));
-      QVERIFY(pages[0].words.size() > 20);
-      QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
-    }
-    SharedPrinter().setOutputFileName(QString());
-    SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
+    testing::PrintOnA4AndLetter(
+        pdf,
+        [&] {
+          prompts_->PrinterNext(true);
+          w->mnuPrint->trigger();
+        },
+        "printed-event-plot", [](const std::vector<testing::PrintedPage>& pages) {
+          QCOMPARE(pages.size(), size_t(1));
+          QVERIFY(pages[0].words.size() > 20);
+          QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
+        });
   }
 
   void saveCopyAndPrintThePicture() {

@@ -265,19 +265,12 @@ class TestSatelliteOrbits : public QObject {
     w->mnuPlanet[5]->trigger();
     w->Slider->setValue(60);
     const QString pdf = QString::fromStdString((folder_->path() / "moons.pdf").string());
-    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
-    SharedPrinter().setOutputFileName(pdf);
-    for (const auto page : {QPageSize::A4, QPageSize::Letter}) {
-      SharedPrinter().setPageSize(QPageSize(page));
-      w->mnuPrint->trigger();
-      testing::KeepPrinted(pdf, page == QPageSize::A4 ? "printed-moons-A4.pdf" : "printed-moons-Letter.pdf");
-      const std::vector<testing::PrintedPage> pages = testing::ReadPrintedPdf(pdf);
-      QCOMPARE(pages.size(), size_t(1));
-      QVERIFY(pages[0].Find("1") && pages[0].Find("2") && pages[0].Find("22:00"));
-      QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
-    }
-    SharedPrinter().setOutputFileName(QString());
-    SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
+    testing::PrintOnA4AndLetter(
+        pdf, [&] { w->mnuPrint->trigger(); }, "printed-moons", [](const std::vector<testing::PrintedPage>& pages) {
+          QCOMPARE(pages.size(), size_t(1));
+          QVERIFY(pages[0].Find("1") && pages[0].Find("2") && pages[0].Find("22:00"));
+          QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
+        });
   }
 
   void animationFramesAndItsStops() {

@@ -178,20 +178,17 @@ class TestStarChart : public QObject {
     frmStarChart* chart = frmStarChart::Get();
     chart->ShowPlaceChart(static_cast<float>(101.287 / kDeg), static_cast<float>(-16.716 / kDeg));  // Sirius
     const QString pdf = QString::fromStdString((folder_->path() / "chart.pdf").string());
-    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
-    SharedPrinter().setOutputFileName(pdf);
-    for (const auto page : {QPageSize::A4, QPageSize::Letter}) {
-      SharedPrinter().setPageSize(QPageSize(page));
-      prompts_->PrinterNext(true);
-      chart->mnuPrint->trigger();
-      testing::KeepPrinted(pdf, page == QPageSize::A4 ? "printed-star-chart-A4.pdf" : "printed-star-chart-Letter.pdf");
-      const std::vector<testing::PrintedPage> pages = testing::ReadPrintedPdf(pdf);
-      QCOMPARE(pages.size(), size_t(1));
-      QVERIFY(!pages[0].words.empty());
-      QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
-    }
-    SharedPrinter().setOutputFileName(QString());
-    SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
+    testing::PrintOnA4AndLetter(
+        pdf,
+        [&] {
+          prompts_->PrinterNext(true);
+          chart->mnuPrint->trigger();
+        },
+        "printed-star-chart", [](const std::vector<testing::PrintedPage>& pages) {
+          QCOMPARE(pages.size(), size_t(1));
+          QVERIFY(!pages[0].words.empty());
+          QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
+        });
   }
 
   void withoutCataloguesTheWindowSaysSo() {

@@ -501,38 +501,32 @@ class TestPlotWindow : public QObject {
     p_->mnuPrint->setEnabled(true);
     Project().FitSigma = {"\xC2\xB1" "1.2", "\xC2\xB1" "0.8", "\xC2\xB1" "5.2", "\xC2\xB1" "3.1", "\xC2\xB1" "5.3", "", ""};
     const QString pdf = QString::fromStdString((folder_->path() / "plot.pdf").string());
-    SharedPrinter().setOutputFormat(QPrinter::PdfFormat);
-    SharedPrinter().setOutputFileName(pdf);
-    for (const auto page : {QPageSize::A4, QPageSize::Letter}) {
-      SharedPrinter().setPageSize(QPageSize(page));
-      p_->mnuPrint->trigger();
-      testing::KeepPrinted(pdf, page == QPageSize::A4 ? "printed-observation-plot-A4.pdf" : "printed-observation-plot-Letter.pdf");
-      const std::vector<testing::PrintedPage> pages = testing::ReadPrintedPdf(pdf);
-      QCOMPARE(pages.size(), size_t(1));
-      const testing::PrintedPage& p = pages[0];
-      QVERIFY2(p.WordsOutside().isEmpty(), qPrintable(p.WordsOutside().join("; ")));
-      const QStringList rows = p.RowTexts();
-      const auto geocentric = std::find_if(rows.begin(), rows.end(), [](const QString& r) { return r.startsWith("Geocentric X"); });
-      QVERIFY(geocentric != rows.end() && geocentric != rows.begin());
-      const QString title = *(geocentric - 1);
-      QVERIFY2(QRegularExpression(QString::fromUtf8("km PA -?\\d+\\.\\d \u00B15\\.3$")).match(title).hasMatch(),
-               qPrintable(title));
-      QVERIFY2(geocentric->endsWith(QString::fromUtf8("\u00B10.8 km")), qPrintable(*geocentric));
-      // "N" overlaps no word of the solution text.
-      const auto solution = p.Rows();
-      const testing::PrintedWord* n = nullptr;
-      for (const auto& row : solution)
-        for (const auto& w : row)
-          if (w.text == "N" && (!n || w.yMin < n->yMin)) n = &w;
-      QVERIFY(n);
-      const auto index = static_cast<size_t>(geocentric - rows.begin());
-      for (size_t r = index - 1; r <= index; ++r)
-        for (const auto& w : solution[r])
-          QVERIFY2(n->xMax <= w.xMin || n->xMin >= w.xMax || n->yMax <= w.yMin || n->yMin >= w.yMax,
-                   qPrintable("N covered by " + w.text));
-    }
-    SharedPrinter().setOutputFileName(QString());
-    SharedPrinter().setPageSize(QPageSize(QPageSize::A4));
+    testing::PrintOnA4AndLetter(
+        pdf, [&] { p_->mnuPrint->trigger(); }, "printed-observation-plot",
+        [](const std::vector<testing::PrintedPage>& pages) {
+          QCOMPARE(pages.size(), size_t(1));
+          const testing::PrintedPage& p = pages[0];
+          QVERIFY2(p.WordsOutside().isEmpty(), qPrintable(p.WordsOutside().join("; ")));
+          const QStringList rows = p.RowTexts();
+          const auto geocentric = std::find_if(rows.begin(), rows.end(), [](const QString& r) { return r.startsWith("Geocentric X"); });
+          QVERIFY(geocentric != rows.end() && geocentric != rows.begin());
+          const QString title = *(geocentric - 1);
+          QVERIFY2(QRegularExpression(QString::fromUtf8("km PA -?\\d+\\.\\d \u00B15\\.3$")).match(title).hasMatch(),
+                   qPrintable(title));
+          QVERIFY2(geocentric->endsWith(QString::fromUtf8("\u00B10.8 km")), qPrintable(*geocentric));
+          // "N" overlaps no word of the solution text.
+          const auto solution = p.Rows();
+          const testing::PrintedWord* n = nullptr;
+          for (const auto& row : solution)
+            for (const auto& w : row)
+              if (w.text == "N" && (!n || w.yMin < n->yMin)) n = &w;
+          QVERIFY(n);
+          const auto index = static_cast<size_t>(geocentric - rows.begin());
+          for (size_t r = index - 1; r <= index; ++r)
+            for (const auto& w : solution[r])
+              QVERIFY2(n->xMax <= w.xMin || n->xMin >= w.xMax || n->yMax <= w.yMin || n->yMin >= w.yMax,
+                       qPrintable("N covered by " + w.text));
+        });
   }
 
   void noStepFromAParallaxOfZero() {
