@@ -34,8 +34,7 @@ int DaysInMonth(int year, int month) {
 // The fault of an event number box whose text is not one whole number from 1 to `largest`,
 // for BoxFieldMessage ("is not <what>: ..."); "" when it is one.
 std::string WholeNumberFault(std::string_view text, double largest, const std::string& what) {
-  const std::optional<double> v = FiniteNumberField(text);
-  if (v && *v == std::floor(*v) && *v >= 1 && *v <= largest) return "";
+  if (NumberTextFault(text, 1, largest, false, true).empty()) return "";
   return "is not " + what + ": a whole number from 1 to " + ShortNumberText(largest);
 }
 
@@ -385,7 +384,7 @@ AstrometrySavePlan PlanAstrometrySave(const fs::path& asteroidFile, const fs::pa
     std::map<std::string, int> kept;
     for (const auto& l : lines) ++kept[PositionKey(l, kind)];
     for (const auto& l : removed) ++kept[PositionKey(l, kind)];
-    for (const auto& l : ReadAstrometryFile(f.path, kind).lines) {
+    for (const auto& l : ParseAstrometryFile(WithoutByteOrderMark(f.previous), kind, DisplayName(f.path)).lines) {
       if (kind == AstrometryKind::Star ? !IsStarPosition(l) : Trim(l).empty()) continue;
       auto it = kept.find(PositionKey(l, kind));
       if (it != kept.end() && it->second > 0) --it->second;

@@ -685,7 +685,7 @@ bool frmPlotObservations::DrawOn(Canvas& canvas) {
   in.hScroll = HScroll->value();
   in.vScroll = VScroll->value();
   in.printing = printing_;
-  in.paperFont = Latin1Text(PrinterFont().family());  // the printer font of start-up
+  in.paperFont = StdStr(PrinterFont().family());  // the printer font of start-up (a name, UTF-8 as the canvas reads it)
   in.colour = printing_ ? printColourTick_ : plotColourTick_;
   in.parallax = Latin1Text(record_.txtParallax->text());
   in.sigma = Project().FitSigma;
