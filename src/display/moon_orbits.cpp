@@ -126,7 +126,10 @@ void TrueAnomaly_Radius(float meanAnomaly, float e, float& equationOfCentre, flo
 
 int64_t Animation::FrameCount() const {
   if (!(duration > 0)) return 1;
-  return static_cast<int64_t>(std::floor(duration / interval * (1 + 1e-9))) + 1;
+  // A duration of any size is taken (the animation runs until Stop); the count is held to
+  // what an integer keeps.
+  constexpr double kMostFrames = 1e15;
+  return static_cast<int64_t>(std::min(std::floor(duration / interval * (1 + 1e-9)), kMostFrames)) + 1;
 }
 
 Animation AnimationOf(const std::string& duration, const std::string& interval, bool toPrinter) {

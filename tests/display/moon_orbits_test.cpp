@@ -121,6 +121,7 @@ TEST(MoonOrbits, AnimationFramesAndScaleBar) {
                        {"2", "-0.5", false, 5, 0.5, 3},
                        {"-2", "0.5", false, 5, 0.5, 3},
                        {"", "", false, 1, 0.001, 3},
+                       {"1e300", "0", false, 1000000000000001, 0.001, 3},  // beyond an integer's range
                        {"5", ".1", true, 1, 0.1, 1}}) {
     const Animation a = AnimationOf(c.duration, c.interval, c.print);
     EXPECT_EQ(a.FrameCount(), c.frames) << c.duration << " " << c.interval;
