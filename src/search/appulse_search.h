@@ -6,7 +6,7 @@
 // the planet's straight track of the day (angular offsets in arc-minutes, a window margin
 // of 0.02 radian on every side); a star whose least separation during the day is below
 // the separation limit (strictly), at an hour from 0.3 h before the day to 0.3 h after
-// it, is an appulse; it is listed when it lies within the time searched. Each appulse adds
+// it, is an appulse; it is listed, and the time searched is widened to hold it (SearchSpan::Cover). Each appulse adds
 // one line to the appulse list (a text file, appended to, lines ended by CR LF) and one to
 // the list of the search window.
 //
@@ -58,7 +58,7 @@ struct AppulseResult {
   std::vector<Appulse> appulses;  // as listed
   int duplicatesDropped = 0;  // appulses listed already, found again from another day
   int64_t starsRead = 0;
-  SearchSpan span;  // the days searched (PlanetSearchSpan)
+  SearchSpan span;  // the days searched (PlanetSearchSpan), widened to every appulse listed (Cover)
 };
 
 AppulseResult FindAppulses(const AppulseRequest& request, SearchProgress* progress = nullptr);

@@ -107,7 +107,7 @@ struct WrittenEvent {
   double utJD = 0;    // the event's time, Julian date UT
 };
 
-// The duplicate check of every search: the same star (identifier and place, whole turns
+// The duplicate check of the asteroid and planet searches: the same star (identifier and place, whole turns
 // of right ascension aside) within an hour of an event refined for the same body already
 // is the same event, found again from a neighbouring day.
 bool RepeatsWrittenEvent(const std::vector<WrittenEvent>& written, const std::string& identifier, double starRA,

@@ -90,7 +90,7 @@ struct AsteroidSearchResult {
   double ephemerisSeconds = 0;
   double scanSeconds = 0;
   double refineSeconds = 0;
-  SearchSpan span;                        // the days searched (AsteroidSearchSpan)
+  SearchSpan span;                        // the days searched (AsteroidSearchSpan), widened by Cover
 };
 
 // The search loop with the stars of `stars` (see the top of this file).

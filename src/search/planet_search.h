@@ -88,7 +88,7 @@ struct PlanetSearchResult {
   int duplicatesDropped = 0;
   int64_t starsRead = 0;
   std::vector<std::string> passedOver;  // moons without an ephemeris
-  SearchSpan span;                      // the days searched (PlanetSearchSpan)
+  SearchSpan span;                      // the days searched (PlanetSearchSpan), widened by Cover
 };
 
 // The search loop with the stars of `stars` (see the top of this file).

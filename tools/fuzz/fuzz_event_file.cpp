@@ -38,12 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path path = file.Path();
   CloseElementFile(file);
   if (!whole) return 0;
-  EventRecord added;
-  added.dateText = "2025 Jan 04";
-  added.name = "Appended";
-  added.starID = "HIP 110030";
-  added.X1 = 0.5;
-  const std::string record = EncodeEventRecord(added);
+  static const std::string record = [] {
+    EventRecord added;
+    added.dateText = "2025 Jan 04";
+    added.name = "Appended";
+    added.starID = "HIP 110030";
+    added.X1 = 0.5;
+    return EncodeEventRecord(added);
+  }();
   EventFileWriter out;
   if (!out.Open(path, true) || !out.Append(record)) return 0;
   out.Close();

@@ -1,8 +1,7 @@
 // A Tycho-2-format catalogue and its zone index (two files: stars, marker, index): read
 // by a search's star source over windows across the sky (damaged records left out and
 // told), by the zone rows (the index checked whole at opening, each entry against the
-// records about it; each record checked), and
-// by the star chart.
+// records about it; each record checked), and by the star chart.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -380,16 +380,18 @@ void Observations() {
   // A third header line cut to two characters, with the observers after it.
   {
     std::vector<std::string> lines = SplitLines(Source("tests/data/observations/current.OBS"));
-    lines[2] = "^1";
-    for (const char* harness : {"fuzz_report_file", "fuzz_report_lines", "fuzz_report_roundtrip"})
-      Seed(harness, "third_header_cut.OBS", JoinLines(lines));
+    if (lines.size() > 2) {
+      lines[2] = "^1";
+      for (const char* harness : {"fuzz_report_file", "fuzz_report_lines", "fuzz_report_roundtrip"})
+        Seed(harness, "third_header_cut.OBS", JoinLines(lines));
+    }
   }
   const std::string historical = Source("data/asteroid/Observations.dat");
   const std::string index = Source("data/asteroid/observations.inx");
   // The same cut in the historical file; its lines ended by CR alone, with a blank line
   // after the last event.
   std::vector<std::string> lines = SplitLines(historical);
-  lines[41] = "^1";
+  if (lines.size() > 41) lines[41] = "^1";
   const std::string cut = JoinLines(lines);
   const std::string cr = JoinLines(SplitLines(historical), "\r") + "\r";
   for (const char* harness : {"fuzz_historical_file", "fuzz_historical_summary"}) {

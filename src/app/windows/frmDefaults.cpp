@@ -532,11 +532,9 @@ void frmDefaults::mnuSave_Click() {
   // Nor a number that its readers would take as another ("12abc" as 12, "abc" as 0).
   for (const NumberBox& b : NumberBoxes()) {
     const std::string text = Text(b.box);
-    if (NumberFieldIn(text, b.lo, b.hi)) continue;
-    RefuseBox(b.box,
-              BoxFieldMessage(StdStr(b.box->accessibleName()), text, NumberFieldFault(text, b.lo, b.hi)) +
-                  "\nNothing was saved.",
-              kCaption);
+    const std::string fault = NumberTextFault(text, b.lo, b.hi);
+    if (fault.empty()) continue;
+    RefuseBox(b.box, BoxFieldMessage(StdStr(b.box->accessibleName()), text, fault) + "\nNothing was saved.", kCaption);
     return;
   }
   // What was changed, and what the file does not hold yet, written to the file at once.

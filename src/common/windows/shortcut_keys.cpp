@@ -61,10 +61,10 @@ std::optional<FocusedBox> FocusedTextBox() {
 // does something with: copy and cut with a selection, paste and undo where it can be
 // edited, select all.
 bool FocusedBoxTakes(const QKeyEvent* key) {
-  if (!IsStandardEditingKey(key)) return false;
   const bool copy = key->matches(QKeySequence::Copy), cut = key->matches(QKeySequence::Cut),
              paste = key->matches(QKeySequence::Paste), undo = key->matches(QKeySequence::Undo),
              all = key->matches(QKeySequence::SelectAll);
+  if (!(copy || cut || paste || undo || all)) return false;
   const std::optional<FocusedBox> box = FocusedTextBox();
   if (!box) return false;
   return all || (copy && box->selection) || (cut && box->selection && box->editable) ||
