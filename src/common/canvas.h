@@ -76,22 +76,30 @@ class Canvas {
   }
 };
 
-// Sets `font` on the canvas, made smaller by tenths of a point (to 1 point at the least)
-// where the widest of `lines` would be wider than `width`; `font` keeps the size set.
+// The point size at which a text fits `width`: `size` where `widestAt(size)` (the width of
+// its widest line at a size) is no wider, else smaller by tenths of a point, from the size
+// the width asks for (a face's advance is not quite in proportion to its size) down to one
+// that fits, 1 point at the least. The last size measured is the one returned.
+template <typename WidestAt>
+double PointSizeToFit(double size, double width, WidestAt widestAt) {
+  const double w = widestAt(size);
+  if (w <= width || !(w > 0)) return size;
+  for (double tenths = std::floor(size * width / w * 10) / 10;; tenths = std::round(tenths * 10 - 1) / 10) {
+    const double tried = std::max(tenths, 1.0);
+    if (widestAt(tried) <= width || tenths <= 1) return tried;
+  }
+}
+
+// Sets `font` on the canvas, made smaller (PointSizeToFit) where the widest of `lines` would
+// be wider than `width`; `font` keeps the size set.
 inline void FitFontToWidth(Canvas& canvas, Font& font, const std::vector<std::string>& lines, double width) {
-  const auto widest = [&] {
+  font.pointSize = PointSizeToFit(font.pointSize, width, [&](double size) {
+    font.pointSize = size;
     canvas.SetFont(font);
     double w = 0;
     for (const std::string& l : lines) w = std::max(w, canvas.TextWidth(l));
     return w;
-  };
-  const double w = widest();
-  if (w <= width || !(w > 0)) return;
-  double size = std::floor(font.pointSize * width / w * 10) / 10;
-  for (;; size = std::round(size * 10 - 1) / 10) {
-    font.pointSize = std::max(size, 1.0);
-    if (widest() <= width || size <= 1) return;
-  }
+  });
 }
 
 }  // namespace tarven

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/canvas.h"
 #include "common/prompts.h"
 
 namespace tarven {
@@ -35,14 +36,12 @@ QFont FixedPitchFont(double pointSize) {
 }
 
 namespace {
-constexpr double kSmallestPointSize = 1;
 
 // A text report as printed (PrintText).
 struct PrintedText {
   QFont font;                 // the font of the rows
   QRectF area;                // a page's printable area, in the printer's units, origin at its top left
   double rowHeight = 0;       // from one row's top to the next one's
-  double widestRow = 0;       // the advance of the widest row in `font`
   int rowsPerPage = 1;
   std::vector<QString> rows;  // the lines of the text, in order
 };
@@ -71,17 +70,11 @@ PrintedText LayOutPrintedText(const QString& text, QPrinter& printer, const QFon
   }
   const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
   out.area = QRectF(0, 0, page.width(), page.height());
-  out.widestRow = WidestRow(out.rows, out.font, &printer);
-  if (out.widestRow > out.area.width() && out.widestRow > 0) {
-    // In tenths of a point, down from the size the width asks for to one whose widest row
-    // fits (the advance of a fixed-pitch face is not quite in proportion to its size).
-    double size = std::floor(out.font.pointSizeF() * out.area.width() / out.widestRow * 10) / 10;
-    for (;; size = std::round(size * 10 - 1) / 10) {
-      out.font.setPointSizeF(std::max(size, kSmallestPointSize));
-      out.widestRow = WidestRow(out.rows, out.font, &printer);
-      if (out.widestRow <= out.area.width() || size <= kSmallestPointSize) break;
-    }
-  }
+  out.font.setPointSizeF(PointSizeToFit(out.font.pointSizeF(), out.area.width(), [&](double size) {
+    QFont f = out.font;
+    f.setPointSizeF(size);
+    return WidestRow(out.rows, f, &printer);
+  }));
   const QFontMetricsF fm(out.font, &printer);
   out.rowHeight = fm.lineSpacing();
   out.rowsPerPage = std::max(1, static_cast<int>(std::floor(out.area.height() / out.rowHeight)));
