@@ -14,13 +14,6 @@ namespace tarven {
 
 namespace {
 
-// The rule of the field that starts at `column`, nullopt when the table has none there.
-std::optional<NumberColumns> RuleAt(std::span<const NumberColumns> rules, size_t column) {
-  for (const NumberColumns& r : rules)
-    if (r.first == column) return r;
-  return std::nullopt;
-}
-
 // The value a box or a field stands for: a "-" anywhere in a signed field's text makes it
 // negative, as the writer and the reduction read it.
 double ValueOf(std::string_view text, bool sign) {

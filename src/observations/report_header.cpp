@@ -485,12 +485,9 @@ std::string ReportHeaderDamage(int which, std::string_view line, std::string_vie
       DecodeHeader({}, line, {}, e, fit);
       size_t column = 0;
       const std::string fault = MajorAxisFault(fit, column);
-      for (const NumberColumns& f : kSecond)
-        if (!fault.empty() && f.first == column)
-          return DamagedFieldMessage(where,
-                                     std::string(f.name) + " (columns " + std::to_string(f.first) + "-" +
-                                         std::to_string(f.first + f.width - 1) + ")",
-                                     PaddedColumns(line, f.first, f.width), fault);
+      if (const std::optional<NumberColumns> f = RuleAt(kSecond, column); f && !fault.empty())
+        return DamagedFieldMessage(where, std::string(f->name) + " (" + ColumnsText(f->first, f->first + f->width - 1) + ")",
+                                   PaddedColumns(line, f->first, f->width), fault);
       return {};
     }
     case 3: {

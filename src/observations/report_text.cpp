@@ -74,11 +74,6 @@ size_t FirstColumn(const NumberColumns& f, size_t shiftFrom, size_t shift) {
   return shiftFrom > 0 && f.first >= shiftFrom ? f.first - shift : f.first;
 }
 
-std::string ColumnsText(size_t first, size_t last) {
-  return first == last ? "column " + std::to_string(first)
-                       : "columns " + std::to_string(first) + "-" + std::to_string(last);
-}
-
 // Why the line was cut inside the field that begins at fields[i] with the joined fields
 // after it; "" when the line does not end inside it, or ends where its writer leaves
 // blanks (before the field has begun, in the padding of a left-justified field, in the
@@ -124,6 +119,17 @@ std::string NumberColumnsDamage(std::string_view line, std::string_view where, s
                                fault);
   }
   return {};
+}
+
+std::string ColumnsText(size_t first, size_t last) {
+  return first == last ? "column " + std::to_string(first)
+                       : "columns " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+std::optional<NumberColumns> RuleAt(std::span<const NumberColumns> rules, size_t column) {
+  for (const NumberColumns& r : rules)
+    if (r.first == column) return r;
+  return std::nullopt;
 }
 
 }  // namespace tarven

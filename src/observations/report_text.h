@@ -2,6 +2,7 @@
 // Small text helpers of the observation report formats: columns counted from 1, the
 // general number form, and writing a text into fixed columns of a line.
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +57,11 @@ constexpr NumberColumns Whole(NumberColumns f) { return f.whole = true, f; }
 // `shift` columns earlier (an older layout's line).
 std::string NumberColumnsDamage(std::string_view line, std::string_view where, std::span<const NumberColumns> fields,
                                 size_t shiftFrom = 0, size_t shift = 0);
+
+// "column 7" or "columns 32-37", as a message names a field's place.
+std::string ColumnsText(size_t first, size_t last);
+// The rule of the field that starts at `column`, nullopt when the table has none there.
+std::optional<NumberColumns> RuleAt(std::span<const NumberColumns> rules, size_t column);
 
 // The fault of one field's text by its rule, as NumberColumnsDamage names it ("is not a
 // number", "lies outside 0 to 59"); "" when the text holds what the field must.
