@@ -155,6 +155,14 @@ std::string NumberTextFault(std::string_view text, double lo, double hi, bool bl
   return "";
 }
 
+std::string NumberBoxProblem(std::string_view box, std::string_view text, double lo, double hi, bool whole,
+                             std::string_view emptyMessage) {
+  if (!emptyMessage.empty() && Trim(text).empty()) return std::string(emptyMessage);
+  if (const std::string fault = NumberTextFault(text, lo, hi, true, whole); !fault.empty())
+    return BoxFieldMessage(box, text, fault);
+  return {};
+}
+
 std::string TrimLeft(std::string_view s) {
   size_t b = 0;
   while (b < s.size() && IsSpace(s[b])) ++b;

@@ -59,6 +59,12 @@ std::string NumberFieldFault(std::string_view text, double lo, double hi, bool b
 // NumberFieldFault's words or "is not a whole number" ("1.5" where a count is meant).
 std::string NumberTextFault(std::string_view text, double lo, double hi, bool blankAllowed = true,
                             bool whole = false);
+// The message refusing the text of a window's number box named `box`: "" when it holds a
+// number within lo..hi (a whole one where `whole`) or is empty and `emptyMessage` is ""
+// (an empty box is taken); `emptyMessage` for an empty box that is not taken; else
+// BoxFieldMessage with NumberTextFault's words.
+std::string NumberBoxProblem(std::string_view box, std::string_view text, double lo, double hi, bool whole,
+                             std::string_view emptyMessage = {});
 
 std::string Trim(std::string_view s);       // leading and trailing blanks, tabs, CR, LF
 std::string TrimLeft(std::string_view s);

@@ -348,10 +348,9 @@ CriteriaProblem CriteriaBoxesProblem(const SelectionCriteria& c, CriteriaUse use
   };
   for (const auto& b : boxes) {
     if (run ? !b.read : !b.saved) continue;
-    if (run && Trim(b.text).empty())
-      return {b.box, "The " + std::string(b.name) + " box is empty, and " + b.needs + "."};
-    if (const std::string fault = NumberTextFault(b.text, b.lo, b.hi, true, b.whole); !fault.empty())
-      return {b.box, BoxFieldMessage(b.name, b.text, fault)};
+    const std::string empty = run ? "The " + std::string(b.name) + " box is empty, and " + b.needs + "." : "";
+    if (std::string message = NumberBoxProblem(b.name, b.text, b.lo, b.hi, b.whole, empty); !message.empty())
+      return {b.box, std::move(message)};
   }
   return {};
 }

@@ -183,9 +183,7 @@ MoonsPalette MoonsPaletteFor(bool toPrinter, bool plotInColour, bool printInColo
 MoonsBoxesProblem CheckMoonsBoxes(const MoonsBoxes& b) {
   constexpr double kAny = std::numeric_limits<double>::infinity();
   auto refused = [](MoonsBox box, const char* name, const std::string& text, const std::string& fault) {
-    return MoonsBoxesProblem{box, Trim(text).empty() ? "The " + std::string(name) + " box is empty: the drawing needs "
-                                                                                       "the date."
-                                                     : BoxFieldMessage(name, text, fault)};
+    return MoonsBoxesProblem{box, BoxFieldMessage(name, text, fault)};
   };
   const struct {
     MoonsBox box;
@@ -201,9 +199,12 @@ MoonsBoxesProblem CheckMoonsBoxes(const MoonsBoxes& b) {
       {MoonsBox::Duration, "Duration", b.duration, 0, kAny, false, true},
       {MoonsBox::Interval, "Interval", b.interval, 0, kAny, false, true},
   };
-  for (const auto& x : boxes)
-    if (const std::string fault = NumberTextFault(x.text, x.lo, x.hi, x.blankAllowed, x.whole); !fault.empty())
-      return refused(x.box, x.name, x.text, fault);
+  for (const auto& x : boxes) {
+    const std::string empty =
+        x.blankAllowed ? "" : "The " + std::string(x.name) + " box is empty: the drawing needs the date.";
+    if (std::string message = NumberBoxProblem(x.name, x.text, x.lo, x.hi, x.whole, empty); !message.empty())
+      return {x.box, std::move(message)};
+  }
   // The day within its month (with its fraction: 28.5 is noon of the 28th).
   const int year = static_cast<int>(Val(b.year)), month = static_cast<int>(Val(b.month));
   const double days = JulianDayFromDate(year, month + 1, 1.0f) - JulianDayFromDate(year, month, 1.0f);

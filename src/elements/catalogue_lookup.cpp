@@ -41,10 +41,9 @@ struct NumberBox {
 
 // `text` refused as `b`'s text (BadInput), or NotFound when it holds a number it can mean.
 CatalogueLookup CheckNumberBox(const NumberBox& b, const std::string& text) {
-  if (b.needed && Trim(text).empty())
-    return Refused(b.box, "The " + std::string(b.name) + " box is empty: type " + b.needed + ".");
-  if (const std::string fault = NumberTextFault(text, b.lo, b.hi, true, b.whole); !fault.empty())
-    return Refused(b.box, BoxFieldMessage(b.name, text, fault));
+  const std::string empty = b.needed ? "The " + std::string(b.name) + " box is empty: type " + b.needed + "." : "";
+  if (std::string message = NumberBoxProblem(b.name, text, b.lo, b.hi, b.whole, empty); !message.empty())
+    return Refused(b.box, message);
   return {};
 }
 
