@@ -55,6 +55,7 @@ struct PlotRequest {
 // larger than the sky (180 degrees), a position angle of more than a turn, an augmentation
 // of the uncertainty below 1 (which the error limits would take as 1; blank as well).
 enum class PlotBox { Longitude, Latitude, FirstError, SecondError, PositionAngle, Augment };
+inline constexpr int kPlotBoxes = static_cast<int>(PlotBox::Augment) + 1;
 // Empty when `text` may stand in `box`; otherwise the message for the user, which names
 // the box (`name`, as the window labels it), the range, and that `previous` is kept.
 std::string PlotBoxRefusal(PlotBox box, std::string_view name, std::string_view text, std::string_view previous);

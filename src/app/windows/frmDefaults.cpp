@@ -338,10 +338,11 @@ frmDefaults::frmDefaults(QWidget* parent)
   auto* tabGroup = new QButtonGroup(this);
   tabGroup->setExclusive(true);
   // Each tab button's access letter, by tab (the menus have s, h and x).
-  const char* const tabLetters = "gcaomvrjtunpbeld";
+  const QString tabLetters = "gcaomvrjtunpbeld";
   for (int i = 0; i < SSTab1->count(); ++i) {
     QString caption = SSTab1->tabText(i);
-    caption.insert(caption.indexOf(QChar(tabLetters[i]), 0, Qt::CaseInsensitive), '&');
+    const int letter = i < tabLetters.size() ? caption.indexOf(tabLetters[i], 0, Qt::CaseInsensitive) : -1;
+    if (letter >= 0) caption.insert(letter, '&');
     auto* b = new QPushButton(caption, this);
     b->setObjectName(QString("SSTab1_%1").arg(i));
     b->setCheckable(true);
@@ -446,8 +447,7 @@ void frmDefaults::Form_Load() {
     txtTimeZone->setText(
         QStr(ShortestDecimal(static_cast<float>(RoundHalfEven(EastLongitude180(Val(Text(txtLongitude))) / 7.5) / 2))));
   // Tabs 4-11.
-  QLineEdit* limits[8] = {txtMercuryLimit, txtVenusLimit,  txtMarsLimit,    txtJupiterLimit,
-                          txtSaturnLimit,  txtUranusLimit, txtNeptuneLimit, txtPlutoLimit};
+  const std::array<QLineEdit*, 8> limits = LimitBoxes();
   // The moons: the boxes show the moons a search will take, an absent mask read by the
   // searches' own rule (the main moons).
   std::vector<QCheckBox*> pluto = {chkPluto};
@@ -505,10 +505,13 @@ std::vector<frmDefaults::NumberBox> frmDefaults::NumberBoxes() const {
       {txtTravelFaint, 0, kAny},     {txtTravelMedium, 0, kAny}, {txtTravelBright, 0, kAny},
       {txtAsteroidDuration, 0, kAny}, {txtDistance, 0, kAny},     {txtDiameter, 0, kAny},
       {txtAsteroidMagDrop, 0, kAny}, {txtUncertainty, 0, kAny},  {txtTimeZone, -14, 14}};
-  for (QLineEdit* limit : {txtMercuryLimit, txtVenusLimit, txtMarsLimit, txtJupiterLimit, txtSaturnLimit,
-                           txtUranusLimit, txtNeptuneLimit, txtPlutoLimit})
-    boxes.push_back({limit, -kAny, kAny});
+  for (QLineEdit* limit : LimitBoxes()) boxes.push_back({limit, -kAny, kAny});
   return boxes;
+}
+
+std::array<QLineEdit*, 8> frmDefaults::LimitBoxes() const {
+  return {txtMercuryLimit, txtVenusLimit,  txtMarsLimit,    txtJupiterLimit,
+          txtSaturnLimit,  txtUranusLimit, txtNeptuneLimit, txtPlutoLimit};
 }
 
 void frmDefaults::mnuSave_Click() {
@@ -588,8 +591,7 @@ std::vector<IniEntry> frmDefaults::Entries() const {
   text("Ephemerides", "Longitude", txtLongitude);
   text("Ephemerides", "Latitude", txtLatitude);
   text("Ephemerides", "TimeZone", txtTimeZone);
-  const QLineEdit* limits[8] = {txtMercuryLimit, txtVenusLimit,  txtMarsLimit,    txtJupiterLimit,
-                                txtSaturnLimit,  txtUranusLimit, txtNeptuneLimit, txtPlutoLimit};
+  const std::array<QLineEdit*, 8> limits = LimitBoxes();
   const std::vector<QCheckBox*>* moons[8] = {nullptr,    nullptr,    &chkMars,    &chkJupiter,
                                              &chkSaturn, &chkUranus, &chkNeptune, nullptr};
   for (int k = 0; k < 8; ++k) {

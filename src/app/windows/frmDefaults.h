@@ -142,6 +142,8 @@ class frmDefaults : public QDialog {
     double lo, hi;
   };
   std::vector<NumberBox> NumberBoxes() const;
+  // The magnitude limit boxes of the planets, Mercury to Pluto.
+  std::array<QLineEdit*, 8> LimitBoxes() const;
   // Every value Save writes, in its order, as the boxes hold them now.
   std::vector<IniEntry> Entries() const;
 

@@ -331,7 +331,7 @@ frmPlot::frmPlot(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   Form_Load();
   QLineEdit* const boxes[] = {txtPlotLongitude, txtPlotLatitude, txtErrorRA, txtErrorDec, txtPA, txtAugment};
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kPlotBoxes; ++i) {
     numberBoxes_[i] = boxes[i];
     goodValues_[i] = boxes[i]->text();
     // Left by the user: checked at once (not when the focus goes because the window closes).
@@ -404,7 +404,7 @@ bool frmPlot::CheckBox(int i) {
 }
 
 void frmPlot::CheckBoxes() {
-  for (int i = 0; i < 6; ++i) CheckBox(i);
+  for (int i = 0; i < kPlotBoxes; ++i) CheckBox(i);
 }
 
 void frmPlot::RedrawToggle() {

@@ -180,8 +180,8 @@ class frmPlot : public QWidget {
   EventPlotResult lastPlot_;
   // The boxes of numbers (in the order of PlotBox) and the last value each held that was
   // in its range.
-  QLineEdit* numberBoxes_[6] = {};
-  QString goodValues_[6];
+  QLineEdit* numberBoxes_[kPlotBoxes] = {};
+  QString goodValues_[kPlotBoxes];
   MapPlotter::EarthMapping screenMapping_;
   std::string lastProblem_;
   std::string lastNote_;  // what was said of blank view boxes
