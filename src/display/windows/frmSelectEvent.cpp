@@ -446,9 +446,13 @@ bool frmSelectEvent::CriteriaBoxesSound(const SelectionCriteria& criteria, Crite
 }
 
 bool frmSelectEvent::BoxesSound(CriteriaUse use, std::string_view siteUse) {
+  return BoxesSound(Criteria(), use, siteUse);
+}
+
+bool frmSelectEvent::BoxesSound(const SelectionCriteria& criteria, CriteriaUse use, std::string_view siteUse) {
   const std::string_view site =
       !siteUse.empty() ? siteUse : use != CriteriaUse::Save && chkSite->isChecked() ? kVisibleFromUse : "";
-  return SiteBoxesSound(site) && CriteriaBoxesSound(Criteria(), use);
+  return SiteBoxesSound(site) && CriteriaBoxesSound(criteria, use);
 }
 
 void frmSelectEvent::Form_Activate() {
@@ -577,8 +581,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
   // the pair is chosen.
   SelectionCriteria before = Criteria();
   if (run.open.withAstrometry) before.number = false;
-  const std::string site = !run.siteUse.empty() ? run.siteUse : chkSite->isChecked() ? kVisibleFromUse : "";
-  if (!SiteBoxesSound(site) || !CriteriaBoxesSound(before, CriteriaUse::Run)) return false;
+  if (!BoxesSound(before, CriteriaUse::Run, run.siteUse)) return false;
   BeginRun();
   Project().AbortRequested = false;
   DisplayState& d = Display();

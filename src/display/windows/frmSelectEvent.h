@@ -169,6 +169,8 @@ class frmSelectEvent : public QWidget {
   void Form_Load();
   bool SiteBoxesSound(std::string_view siteUse);
   bool CriteriaBoxesSound(const SelectionCriteria& criteria, CriteriaUse use);
+  // BoxesSound with the criteria as `criteria` holds them.
+  bool BoxesSound(const SelectionCriteria& criteria, CriteriaUse use, std::string_view siteUse);
   void Form_Activate();
   void CheckClicked(QCheckBox* box, QWidget* focusTo, bool select);
   void MagnificationChanged();
