@@ -46,8 +46,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
   std::string error;
   std::unique_ptr<StarSource> stars;
   EventFileWriter out;
-  bool created = false;
-  if (!OpenSearchFiles(makeStars, rq.outputFile, true, stars, out, created, error)) {
+  if (!OpenSearchFiles(makeStars, rq.outputFile, true, stars, out, error)) {
     failed(error);
     return result;
   }
@@ -128,7 +127,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       outcome = Outcome::Aborted;
   }
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
-  CloseSearchFile(out, created, result.outcome == Outcome::Failed);
+  CloseSearchFile(out, result.outcome == Outcome::Failed);
   result.appulsesListed = out.RecordsWritten();
   if (const std::string damaged = DamagedStarsNotice(*stars); rq.showMessages && !damaged.empty())
     progress->Message(damaged, Icon::Warning);

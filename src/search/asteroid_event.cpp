@@ -27,7 +27,10 @@ bool EventFileWriter::Open(const fs::path& path, bool append) {
   Close();
   path_ = path;
   const int flags = O_RDWR | O_CREAT | (append ? O_APPEND : O_TRUNC);
-  fd_ = ::open(path.c_str(), flags, 0644);
+  // Made here, or there already (then opened as asked).
+  fd_ = ::open(path.c_str(), flags | O_EXCL, 0644);
+  created_ = fd_ >= 0;
+  if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path.c_str(), flags, 0644);
   if (fd_ < 0) {
     error_ = "The event file " + DisplayName(path) + " cannot be opened for writing (" + std::strerror(errno) + ").";
     return false;

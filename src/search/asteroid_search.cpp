@@ -342,8 +342,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   std::string error;
   std::unique_ptr<StarSource> firstSource;
   EventFileWriter out;
-  bool created = false;
-  if (!OpenSearchFiles(makeStars, rq.outputFile, rq.append, firstSource, out, created, error)) {
+  if (!OpenSearchFiles(makeStars, rq.outputFile, rq.append, firstSource, out, error)) {
     failed(error);
     return result;
   }
@@ -466,7 +465,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
     outcome = Outcome::Failed;
   }
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
-  CloseSearchFile(out, created, result.outcome == Outcome::Failed);
+  CloseSearchFile(out, result.outcome == Outcome::Failed);
   progress->ShowProgressBar(false);
   result.reopens = out.Reopens();
   result.eventsWritten = out.RecordsWritten();

@@ -65,28 +65,24 @@ SearchSpan PlanetSearchSpan(double startJD, double endJD) {
 }
 
 bool OpenSearchFiles(const StarSourceMaker& makeStars, const std::string& outputFile, bool append,
-                     std::unique_ptr<StarSource>& stars, EventFileWriter& out, bool& created, std::string& error) {
-  created = false;
+                     std::unique_ptr<StarSource>& stars, EventFileWriter& out, std::string& error) {
   if (!makeStars) {
     error = "No star catalogue was given to search.";
     return false;
   }
   stars = makeStars(error);
   if (!stars) return false;
-  std::error_code ec;
-  const bool existed = fs::exists(outputFile, ec) || ec;
   if (!out.Open(outputFile, append)) {
     error = out.error();
     return false;
   }
-  created = !existed;
   return true;
 }
 
-void CloseSearchFile(EventFileWriter& out, bool created, bool failed) {
+void CloseSearchFile(EventFileWriter& out, bool failed) {
   out.Close();
   std::error_code ec;
-  if (created && failed && out.RecordsWritten() == 0) fs::remove(out.path(), ec);
+  if (out.Created() && failed && out.RecordsWritten() == 0) fs::remove(out.path(), ec);
 }
 
 ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan, const std::function<bool()>& stopped,

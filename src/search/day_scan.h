@@ -120,14 +120,14 @@ SearchSpan PlanetSearchSpan(double startJD, double endJD);
 
 // What a search opens before its first day, in this order: the stars of the calling
 // thread (a missing or damaged catalogue is told before the event file is touched), then
-// the event file; `created` says whether the event file was made by this opening (it was
-// not there). False, with the message, when either cannot be opened.
+// the event file (out.Created() says whether this opening made it). False, with the
+// message, when either cannot be opened.
 bool OpenSearchFiles(const StarSourceMaker& makeStars, const std::string& outputFile, bool append,
-                     std::unique_ptr<StarSource>& stars, EventFileWriter& out, bool& created, std::string& error);
+                     std::unique_ptr<StarSource>& stars, EventFileWriter& out, std::string& error);
 // Closes the event file at a search's end. A search stopped by a fault before it wrote
 // anything (as a damaged zone of the PPM catalogue, met on its first day) leaves no event
 // file it made: a search that stops before it begins creates nothing.
-void CloseSearchFile(EventFileWriter& out, bool created, bool failed);
+void CloseSearchFile(EventFileWriter& out, bool failed);
 
 // Scans the day's window of `path` (see the top of this file). `stopped` is polled for
 // every star inside the window; a star's number goes to progress.SetCurrentStar (when the

@@ -122,8 +122,7 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
   std::string error;
   std::unique_ptr<StarSource> stars;
   EventFileWriter out;
-  bool created = false;
-  if (!OpenSearchFiles(makeStars, rq.outputFile, true, stars, out, created, error)) {
+  if (!OpenSearchFiles(makeStars, rq.outputFile, true, stars, out, error)) {
     failed(error);
     return result;
   }
@@ -269,7 +268,7 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
   }
 
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
-  CloseSearchFile(out, created, result.outcome == Outcome::Failed);
+  CloseSearchFile(out, result.outcome == Outcome::Failed);
   result.eventsWritten = out.RecordsWritten();
   if (const std::string damaged = DamagedStarsNotice(*stars); rq.showMessages && !damaged.empty())
     progress->Message(damaged, Icon::Warning);
