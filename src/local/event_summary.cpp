@@ -180,9 +180,12 @@ void SortSummary(SummaryState& s, SummarySort key, const std::function<void(size
         exchange, progress);
     return;
   }
-  // Number keys: the leading number of the columns, one value per line.
+  // Number keys: the number of the field as SummaryLineOf writes it, one value per line.
+  // The key reads every column of the field, so a value written with an exponent
+  // ("200e3") is read whole; the last field of a local line (105-110 in km, 105-109 in
+  // arcseconds) is read to the end of the line.
   struct NumberKey {
-    size_t first, last;
+    size_t first, last;  // last 0: to the end of the line
     bool descending;
   };
   NumberKey k{};
@@ -192,11 +195,14 @@ void SortSummary(SummaryState& s, SummarySort key, const std::function<void(size
     case SummarySort::Duration: k = {34, 39, true}; break;
     case SummarySort::StarMagnitude: k = {41, 45, false}; break;
     case SummarySort::MagnitudeDrop: k = {46, 50, true}; break;
-    case SummarySort::Elongation: k = {52, 55, true}; break;
-    default: k = {105, 109, false}; break;
+    case SummarySort::Elongation: k = {51, 55, true}; break;
+    default: k = {105, 0, false}; break;
   }
   std::vector<double> value(n);
-  for (size_t i = 0; i < n; ++i) value[i] = Val(Columns(s.SummaryLine[i], k.first, k.last));
+  for (size_t i = 0; i < n; ++i) {
+    const std::string_view l = s.SummaryLine[i];
+    value[i] = Val(k.last ? Columns(l, k.first, k.last) : ColumnsFrom(l, k.first));
+  }
   auto v = [&](size_t position) { return value[static_cast<size_t>(index[position])]; };
   if (k.descending)
     ShellSort(n, [&](size_t a, size_t b) { return v(a) < v(b); }, exchange, progress);
