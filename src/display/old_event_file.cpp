@@ -31,10 +31,11 @@ bool SoundLineEnd(int line, size_t length, std::string_view code, bool elements)
       if (planet) return length == 30;  // the digit and four values of seven columns
       if (moon) return length == 5;     // "P", the digit, "M" and the moon's number
       // The equinox, then the element fields right-aligned as the element file holds them;
-      // H, the log r coefficient and G may be blank.
+      // H, the log r coefficient and G may be blank. An asteroid's line always holds its
+      // mean anomaly: a line emptied to its equinox or to nothing is a line cut short.
       static constexpr size_t kEnds[] = {18, 22, 24, 32, 42, 52, 62, 72, 82, 92, 96, 100};
       if (elements) return std::find(std::begin(kEnds) + 9, std::end(kEnds), length) != std::end(kEnds);
-      return length <= 8 || std::find(std::begin(kEnds), std::end(kEnds), length) != std::end(kEnds);
+      return std::find(std::begin(kEnds), std::end(kEnds), length) != std::end(kEnds);
     }
     case 9:  // the rates, all written for a record with elements; not read without
       return !elements;
@@ -92,7 +93,9 @@ EventLines ReadEventLines(std::string_view text) {
       record += "\r\n";
     }
     ++out.count;
-    if (out.count == 1) out.currentLayout = problem.empty() && EventRecordProblem(record).empty();
+    // The file is of the current layout as soon as one of its records reads as one: a
+    // damaged first record is named as a later one is.
+    if (!out.currentLayout) out.currentLayout = problem.empty() && EventRecordProblem(record).empty();
     if (!problem.empty()) out.damaged.emplace_back(out.count, problem);
     out.records += record;
   }

@@ -32,8 +32,9 @@ namespace tarven {
 // the next record's date follows (a record a search appended to a file whose last blank
 // lines a text editor removed).
 struct EventLines {
-  // The first record is one of the current layout (its lines read, its fields sound):
-  // the file is taken as such. Otherwise it is of an older layout (or none).
+  // A record of the file is one of the current layout (its lines read, its fields
+  // sound): the file is taken as such, and its damaged records, the first one too, are
+  // named with the others. Otherwise it is of an older layout (or none).
   bool currentLayout = false;
   std::string records;  // the records, 440 bytes each
   int64_t count = 0;
@@ -61,8 +62,8 @@ enum class EventFileLayout {
 // line ends, a last line without its end or its trailing blanks, blank lines at the end,
 // records appended after blank lines. A rest shorter than a record after whole records
 // that does not read as one is a record cut short as it was written: left out, its
-// length kept. A file whose first record does not read as the current layout is of an
-// older layout.
+// length kept. A file none of whose records reads as the current layout is of an older
+// layout.
 struct EventFileText {
   EventFileLayout layout = EventFileLayout::Empty;
   std::string records;  // Current and OtherLineEnds: every record, 440 bytes each with CR LF

@@ -324,6 +324,10 @@ std::string EventRecordProblem(std::string_view rec) {
     return "line " + std::to_string(line) + " does not end with CR LF at byte " +
            std::to_string(kEventLineStart[line - 1] + kEventLineLength[line - 1]);
   const EventForm form = FormOf(rec);
+  // An asteroid's line 8 holds the elements of its ephemeris record (the mean anomaly and
+  // the epoch always); a line without them is damaged as a line cut short is.
+  if (form == EventForm::Asteroid && Trim(EventField(rec, 8, 9, 104)).empty())
+    return "line 8 holds no elements: columns 9-104, where an asteroid's record holds them, are blank";
   const bool hasElements = form == EventForm::Asteroid && !Trim(EventField(rec, 8, 73, 82)).empty();
   std::string p;
   bool ok = CheckFields(rec, kCommonFields, &p);

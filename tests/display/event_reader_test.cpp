@@ -308,6 +308,48 @@ TEST(EventFileOpen, WhatATextEditorLeavesIsTheSampleForEveryReader) {
   }
 }
 
+// A text editor that saves in UTF-8 turns a letter of a name into two bytes: the line is
+// one character too long, and its record is named and passed over wherever it stands, the
+// first record too; the others read, and the converter names that record alone.
+TEST(EventFileOpen, ALetterOfTwoBytesNamesItsRecordWhereverItStands) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  for (const int64_t lettered : {1, 5, 36}) {
+    SCOPED_TRACE("record " + std::to_string(lettered));
+    std::string text = sample;
+    const size_t name = static_cast<size_t>(lettered - 1) * kEventRecordLength + 14 + 7;
+    text.replace(name + 1, 1, "\xC3\xA4");  // "Pallas" as "P\u00e4llas", in UTF-8
+    ScriptedPrompts prompts;
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = folder.Write("asteroid/PRDEVENT.U8", text).string();
+    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_EQ(file.NumberOfEvents, 36);
+    for (int64_t n = 1; n <= 36; ++n) {
+      CurrentEvent ev;
+      const ReadEventResult r = ReadEvent(file, n, {}, {}, ev);
+      if (n != lettered) {
+        EXPECT_EQ(r.outcome, ReadOutcome::Accepted) << "record " << n;
+        continue;
+      }
+      EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
+      EXPECT_NE(r.message.find("its line 2 holds 23 characters, more than the 22 of its layout"), std::string::npos)
+          << r.message;
+    }
+    CloseElementFile(file);
+    const fs::path copy = folder.Write("asteroid/PRDEVENT.U8C", text);
+    fs::remove(ConversionBackupName(copy));
+    EXPECT_EQ(InspectEventFileLayout(copy), EventFileLayout::OtherLineEnds);
+    const OldEventConversion converted = ConvertOldEventFile(copy);
+    EXPECT_FALSE(converted.converted);
+    EXPECT_NE(converted.message.find("1 of its 36 records would not read"), std::string::npos) << converted.message;
+    EXPECT_NE(converted.message.find("\nRecord " + std::to_string(lettered) + ": its line 2 holds 23 characters"),
+              std::string::npos)
+        << converted.message;
+    EXPECT_EQ(folder.Read("asteroid/PRDEVENT.U8C"), text);
+  }
+}
+
 // Lines that no writer leaves: a line cut inside a number or before a number every record
 // holds, a line longer than its layout, a file that ends inside a record. Those records are
 // told in one message with the others and passed over; the rest are read.
@@ -801,6 +843,53 @@ TEST(ReadEvent, DamagedRecordsAreReportedByRecordAndFieldAndTheNextIsRead) {
   }
 }
 
+// An asteroid's line 8 always holds its elements (the mean anomaly and its date at least):
+// a line emptied of them, in a file of whole records or one a text editor saved, is named
+// as a line cut short is, and the records around it read.
+TEST(ReadEvent, AnAsteroidsEmptiedElementsLineIsDamagedAsACutOne) {
+  TempProgramFolder folder;
+  EventRecord before = PlainAsteroidEvent(), emptied = PlainAsteroidEvent(), after = PlainAsteroidEvent();
+  emptied.starID = "HIP 5";
+  after.starID = "HIP 7";
+  const std::string good = EncodeEventRecord(before);
+  std::string blank = EncodeEventRecord(emptied), equinoxOnly = blank, cut = blank;
+  blank.replace(261, 104, std::string(104, ' '));
+  equinoxOnly.replace(269, 96, std::string(96, ' '));
+  cut.replace(261 + 50, 54, std::string(54, ' '));  // cut inside the node
+  const std::string last = EncodeEventRecord(after);
+  struct {
+    const char* what;
+    std::string text;
+    const char* told;
+  } cases[] = {
+      {"whole records, line 8 blank", good + blank + last, "line 8 holds no elements: columns 9-104"},
+      {"whole records, the equinox alone", good + equinoxOnly + last, "line 8 holds no elements: columns 9-104"},
+      {"LF and trimmed, line 8 empty", OtherLineEnds(good + blank + last, "\n", true, false),
+       "its line 8 ends after 0 of its 104 characters, where a field is cut or missing"},
+      {"LF and trimmed, the equinox alone", OtherLineEnds(good + equinoxOnly + last, "\n", true, false),
+       "its line 8 ends after 7 of its 104 characters, where a field is cut or missing"},
+      {"LF and trimmed, line 8 cut", OtherLineEnds(good + cut + last, "\n", true, false),
+       "its line 8 ends after 50 of its 104 characters, where a field is cut or missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPrompts prompts;
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = folder.Write("asteroid/PRDEVENT.E8", c.text).string();
+    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_EQ(file.NumberOfEvents, 3);
+    CurrentEvent ev;
+    EXPECT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
+    const ReadEventResult r = ReadEvent(file, 2, {}, {}, ev);
+    EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
+    EXPECT_NE(r.message.find("Record 2 of the event file"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(c.told), std::string::npos) << r.message;
+    EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Accepted);
+    EXPECT_EQ(ev.StarID, "HIP 7");
+  }
+}
+
 // Ephemerides that record what they are asked.
 struct FakeEphemerides : EventEphemerides {
   mutable std::vector<double> jds;
@@ -830,13 +919,10 @@ struct FakeEphemerides : EventEphemerides {
 TEST(ReadEvent, TrackOfTheEventAndNoneForAnObjectWithoutElements) {
   TempProgramFolder folder;
   EventRecord withElements = PlainAsteroidEvent();
+  // An orbit the element file gives by its perihelion distance alone: no semi-major axis.
   EventRecord without = PlainAsteroidEvent();
   without.starID = "HIP 99";
-  for (auto* f : {&without.equinox, &without.meanAnomaly, &without.epochYear, &without.epochMonth, &without.epochDay,
-                  &without.argPerihelion, &without.ascendingNode, &without.inclination, &without.eccentricity,
-                  &without.semiMajorAxis, &without.perihelionDistance, &without.magnitudeH, &without.logRCoefficient,
-                  &without.slopeG})
-    f->clear();
+  without.semiMajorAxis.clear();
   EventRecord moon = PlainAsteroidEvent();
   Europa(moon);
   moon.starID = "HIP 100";
