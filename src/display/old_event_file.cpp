@@ -63,8 +63,9 @@ EventLines ReadEventLines(std::string_view text) {
     // over: those a text editor leaves at the end, and a record appended after them.
     while (at < lines.size() && Trim(lines[at]).empty()) ++at;
     if (at == lines.size()) break;
-    // A record's lines up to its ninth; its blank lines 8 and 9 may be missing, at the end
-    // of the file or where the next record's date follows its line 7 or 8.
+    // A record's lines up to its ninth; its blank line 9 may be missing, at the end of the
+    // file or where the next record's date follows its line 8 (a line 8 missing too is
+    // named by its check below, and the next record still begins at its date).
     size_t present = 0;
     while (present < kEventLineCount && at + present < lines.size() &&
            !(present >= 7 && IsDateLine(lines[at + present])))
@@ -210,23 +211,28 @@ EventFileText ReadEventFileText(std::string text) {
   }
   out.layout = rest.empty() ? EventFileLayout::Current : EventFileLayout::OtherLineEnds;
   out.count = static_cast<int64_t>(whole / kEventRecordLength);
-  EventLines more;
-  if (!OnlyBlanks(rest)) {
-    // What follows the whole records is read line by line: a last record whose line end
-    // or trailing blanks a text editor removed, records appended after blank lines. A rest
-    // shorter than a record that does not read whole is a record cut short as it was
-    // written (a search stopped): it is left out.
-    more = ReadEventLines(rest);
-    if (rest.size() < kEventRecordLength && !more.damaged.empty()) {
-      out.cutShortBytes = rest.size();
-      more = EventLines{};
-    }
-  }
+  EventFileRest more = ReadEventFileRest(rest);
+  out.cutShortBytes = more.cutShortBytes;
   text.resize(whole);
   out.records = std::move(text);
-  out.records += more.records;
-  for (auto& [n, problem] : more.damaged) out.damaged.emplace_back(out.count + n, std::move(problem));
-  out.count += more.count;
+  out.records += more.lines.records;
+  for (auto& [n, problem] : more.lines.damaged) out.damaged.emplace_back(out.count + n, std::move(problem));
+  out.count += more.lines.count;
+  return out;
+}
+
+EventFileRest ReadEventFileRest(std::string_view rest) {
+  EventFileRest out;
+  if (OnlyBlanks(rest)) return out;
+  // What follows the whole records is read line by line: a last record whose line end or
+  // trailing blanks a text editor removed, records appended after blank lines. A rest
+  // shorter than a record that does not read whole is a record cut short as it was
+  // written (a search stopped): it is left out.
+  out.lines = ReadEventLines(rest);
+  if (rest.size() < kEventRecordLength && !out.lines.damaged.empty()) {
+    out.cutShortBytes = rest.size();
+    out.lines = EventLines{};
+  }
   return out;
 }
 
