@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/angles.h"
 #include "common/shell_sort.h"
@@ -185,9 +186,11 @@ void SortSummary(SummaryState& s, SummarySort key, const std::function<void(size
   // ("200e3") is read whole; the last field of a local line (105-110 in km, 105-109 in
   // arcseconds) is read to the end of the line.
   struct NumberKey {
-    size_t first, last;  // last 0: to the end of the line
+    size_t first, last;
     bool descending;
   };
+  // The last field: to the end of the line (a last column beyond every line).
+  constexpr size_t kLineEnd = std::numeric_limits<size_t>::max() / 2;
   NumberKey k{};
   switch (key) {
     case SummarySort::Diameter: k = {22, 27, true}; break;
@@ -196,13 +199,10 @@ void SortSummary(SummaryState& s, SummarySort key, const std::function<void(size
     case SummarySort::StarMagnitude: k = {41, 45, false}; break;
     case SummarySort::MagnitudeDrop: k = {46, 50, true}; break;
     case SummarySort::Elongation: k = {51, 55, true}; break;
-    default: k = {105, 0, false}; break;
+    default: k = {105, kLineEnd, false}; break;
   }
   std::vector<double> value(n);
-  for (size_t i = 0; i < n; ++i) {
-    const std::string_view l = s.SummaryLine[i];
-    value[i] = Val(k.last ? Columns(l, k.first, k.last) : ColumnsFrom(l, k.first));
-  }
+  for (size_t i = 0; i < n; ++i) value[i] = Val(Columns(s.SummaryLine[i], k.first, k.last));
   auto v = [&](size_t position) { return value[static_cast<size_t>(index[position])]; };
   if (k.descending)
     ShellSort(n, [&](size_t a, size_t b) { return v(a) < v(b); }, exchange, progress);
