@@ -2,10 +2,13 @@
 // screen, the access letters ("&x") of its menus and controls, each of which must lead to
 // one command only and, with Alt, run it or (where no control that can be seen and used
 // shows the letter) nothing, never typing into a box, its shortcut keys, which run their
-// command whichever box has the focus, and the platform's editing keys (Ctrl+C, Ctrl+V ...),
-// which work in the focused box. The key tests run twice: on the test platform, and under an
-// X server, whose text boxes take editing keys of their own (Ctrl+U, Ctrl+K ...).
+// command whichever box has the focus, the platform's editing keys (Ctrl+C, Ctrl+V ...),
+// which work in the focused box, and its Tab cycle, every stop of which is a control that
+// shows the focus. The key tests run twice: on the test platform, and under an X server,
+// whose text boxes take editing keys of their own (Ctrl+U, Ctrl+K ...).
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -784,6 +787,62 @@ class AccessLetterCatcher : public QObject {
   QChar letter_;
 };
 
+// The widgets that show that they have the focus and do something with the keys: the
+// controls a Tab stop may be.
+bool ShowsFocus(const QWidget* w) {
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->isCheckable();
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTabBar*>(w) ||
+         qobject_cast<const QAbstractSlider*>(w);
+}
+
+// The faults of `window`'s Tab cycle, gone round once by pressing Tab from the control that
+// has the focus as the window opens (or that Tab gives it from the window): a window whose
+// controls Tab cannot reach, a stop that is no control showing the focus (named with the stop
+// before it), a stop Tab cannot leave.
+QStringList TabCycleFaults(QWidget* window) {
+  QStringList faults;
+  // The first control that can take the focus from Tab.
+  QWidget* first = nullptr;
+  for (QWidget* x = window->nextInFocusChain(); x != window && !first; x = x->nextInFocusChain())
+    if ((x->focusPolicy() & Qt::TabFocus) && x->isVisibleTo(window) && x->isEnabled() && !x->focusProxy()) first = x;
+  if (!QApplication::focusWidget()) QTest::keyClick(window, Qt::Key_Tab);
+  if (!QApplication::focusWidget() && first) {
+    faults << "Tab gives no control the focus, though " + Name(first) + " can take it";
+    first->setFocus(Qt::TabFocusReason);
+  }
+  QList<QWidget*> stops;
+  QList<int> blind;  // the stops that show nothing
+  for (int i = 0; i < 500; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+      if (first) faults << "Tab left no control with the focus after " + (stops.isEmpty() ? "" : Name(stops.last()));
+      break;
+    }
+    if (stops.contains(focus)) break;
+    stops << focus;
+    QCoreApplication::processEvents();  // a scroll area scrolls to the control
+    if (!ShowsFocus(focus) || !focus->isVisible() || !focus->isEnabled() || focus->visibleRegion().isEmpty())
+      blind << stops.size() - 1;
+    QTest::keyClick(focus, Qt::Key_Tab);
+    if (QApplication::focusWidget() == focus) {
+      // The only stop keeps the focus; after others, Tab went to a stop that cannot take it.
+      if (stops.size() > 1) faults << "Tab leaves the focus on " + Name(focus);
+      break;
+    }
+  }
+  for (int i : blind) {
+    const QWidget* stop = stops[i];
+    faults << QString("a stop that shows nothing after %1: %2 (%3, %4x%5)")
+                  .arg(Name(stops[(i + stops.size() - 1) % stops.size()]), Name(stop), stop->metaObject()->className())
+                  .arg(stop->width())
+                  .arg(stop->height());
+  }
+  return faults;
+}
+
 }  // namespace
 
 class EveryWindow : public QObject {
@@ -1122,6 +1181,22 @@ class EveryWindow : public QObject {
         }
       }
     }
+    QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
+  }
+
+  // Every stop of a window's Tab cycle, in each of its states, is a control a user can see
+  // and use, that shows it has the focus: no hidden, empty or clipped widget, no container
+  // (a scroll area, a frame) takes the focus where typed keys change nothing.
+  void everyTabStopIsAControlThatShowsTheFocus_data() { table(true); }
+  void everyTabStopIsAControlThatShowsTheFocus() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = MakeInItsState(c);
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const QStringList faults = TabCycleFaults(w);
     QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
   }
 
