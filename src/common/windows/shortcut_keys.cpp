@@ -82,18 +82,21 @@ bool FocusedBoxTakes(const QKeyEvent* key) {
   }
 }
 
-// True when `key` is Alt with a letter or digit (with or without Shift, no other modifier):
-// an access letter. The control that shows it, where one can be seen and used, runs as the
-// key goes down, and no key press is sent; a key press of one is a letter that no such
-// control shows. (On macOS, Option with a letter types a character of the keyboard and stays
-// the box's.)
+// True when `key` is Alt with a letter or digit (with or without Shift, no other modifier),
+// of any keyboard layout: an access letter. The control that shows it, where one can be seen
+// and used, runs as the key goes down, and no key press is sent; a key press of one is a
+// letter that no such control shows. (The digits of the keypad, with which Alt enters a
+// character by its code on Windows, are no access letters; on macOS, Option with a letter
+// types a character of the keyboard and stays the box's.)
 bool IsAccessLetterKey(const QKeyEvent* key) {
 #ifdef Q_OS_MACOS
   return false;
 #else
   if ((key->modifiers() & ~Qt::ShiftModifier) != Qt::AltModifier) return false;
   const int k = key->key();
-  return (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9);
+  const QString text = key->text();
+  return (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9) ||
+         (text.size() == 1 && text[0].isLetterOrNumber());
 #endif
 }
 

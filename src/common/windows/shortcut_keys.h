@@ -9,7 +9,7 @@
 // (Ctrl+A); an item on one of those keys runs from its menu, and by its key wherever the
 // box would do nothing with it (Ctrl+C with nothing selected copies the window's picture or
 // table) or no text box has the focus. The key of an item that is disabled or hidden does
-// nothing. An access letter (Alt and a letter or digit) runs the control that shows it where
+// nothing. An access letter (Alt and a letter or digit, of any keyboard layout) runs the control that shows it where
 // one can be seen and used, and otherwise does nothing: it never types into a box nor
 // changes a list's choice (the letters of hidden and disabled controls included). One
 // application-wide event filter does it for every window of the program; a key that is no

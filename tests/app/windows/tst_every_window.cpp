@@ -1128,8 +1128,8 @@ class EveryWindow : public QObject {
   // Alt and a letter or digit, pressed with the focus in each box of a window,
   // runs the control that shows that access letter where one can be seen and used, and
   // otherwise does nothing: the letter of a hidden or disabled control, or of none, never
-  // types into the box nor changes a list's choice. With Shift as well, it types nothing
-  // either.
+  // types into the box nor changes a list's choice. With Shift as well, or with a letter of
+  // another keyboard layout, it types nothing either.
   void altLettersRunTheirControlOrNothing_data() { table(true); }
   void altLettersRunTheirControlOrNothing() {
     QFETCH(int, index);
@@ -1180,6 +1180,15 @@ class EveryWindow : public QObject {
           }
         }
       }
+      // A letter of another keyboard layout, which no control of the program shows.
+      FocusAndFill(box);
+      const QString before = LetterBoxState(box);
+      catcher.Expect(QChar(0x0436));
+      QTest::sendKeyEvent(QTest::Click, box, Qt::Key(0x0416), QString(QChar(0x0436)), Qt::AltModifier);
+      QVERIFY(box);
+      if (LetterBoxState(box) != before || !catcher.reached.isEmpty())
+        faults << "Alt+\u0436 in " + Name(box) + ": the box went from \"" + before + "\" to \"" + LetterBoxState(box) +
+                      "\", reached " + QString::number(catcher.reached.size()) + " controls";
     }
     QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
   }
