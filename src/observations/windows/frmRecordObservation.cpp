@@ -131,6 +131,7 @@ void frmRecordObservation::BuildControls() {
   scrollRecord_->setObjectName("scrollRecord");
   scrollRecord_->setFrameShape(QFrame::NoFrame);
   scrollRecord_->setWidgetResizable(true);
+  scrollRecord_->setFocusPolicy(Qt::NoFocus);  // Tab goes to its controls, not to the area, which shows no focus
   setCentralWidget(scrollRecord_);
   auto* central = new QWidget(scrollRecord_);
   central->setObjectName("formRecord");

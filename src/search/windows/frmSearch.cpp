@@ -172,6 +172,7 @@ void frmSearch::Build() {
   scrollArea->setObjectName("scrollArea");
   scrollArea->setFrameShape(QFrame::NoFrame);
   scrollArea->setWidgetResizable(true);
+  scrollArea->setFocusPolicy(Qt::NoFocus);  // Tab goes to its controls, not to the area, which shows no focus
   frame->addWidget(scrollArea);
   auto* body = new QWidget;
   body->setObjectName("body");
