@@ -319,14 +319,22 @@ std::optional<int> MinimumDiameter(std::string_view text, std::string* message) 
 
 std::optional<AstorbForm> CheckAstorbFile(const fs::path& path, std::string* message) {
   std::error_code ec;
-  const auto length = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
-  if (ec || length < kMinimumAstorbLength) {
+  if (!fs::is_regular_file(path, ec)) {
     *message = "ASTORB.DAT file not found";
     return std::nullopt;
   }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // A file that is there is named as it is: too short, or not to be opened.
+  const auto length = fs::file_size(path, ec);
+  std::FILE* f = ec ? nullptr : std::fopen(path.c_str(), "rb");
   if (!f) {
-    *message = "ASTORB.DAT file not found";
+    *message = "The file " + NameOf(path) + " cannot be opened.";
+    return std::nullopt;
+  }
+  if (length < kMinimumAstorbLength) {
+    std::fclose(f);
+    *message = "The file " + NameOf(path) + " is not an ASTORB file: it is " + std::to_string(length) +
+               " bytes long, shorter than the " + std::to_string(kMinimumAstorbLength) +
+               " bytes the conversion reads at the least.";
     return std::nullopt;
   }
   std::string head(1024, '\0');

@@ -246,6 +246,16 @@ TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
       {"the index entry of Aldebaran's degree raised to the next", ZoneIndexEntryRaised(),
        CatalogueLookup::Outcome::Found, CatalogueLookup::Outcome::Failed,
        "entry 26422 (row 73, 68 degrees) points to record 213105 of "},
+      {"the index entry of Aldebaran's degree set to 0", ZoneIndexEntryZeroed(), CatalogueLookup::Outcome::Found,
+       CatalogueLookup::Outcome::Failed, "entry 26422 (row 73, 68 degrees) points to record 0, outside"},
+      {"a 4 KB block of the index zeroed", ZoneIndexBlockZeroed(), CatalogueLookup::Outcome::Found,
+       CatalogueLookup::Outcome::Failed, "entry 25601 (row 70, 330 degrees) points to record 0, outside"},
+      {"Aldebaran's flags byte set to 0, a kind of star no record holds", AldebaranField(22, std::string(1, '\0')),
+       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
+       "record 213104: the Flags field holds \"0\", which is no kind of star the catalogue defines"},
+      {"Aldebaran's flags byte with bit 3 clear", AldebaranField(22, std::string(1, '\x12')),
+       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
+       "record 213104: the Flags field holds \"18\", which is no kind of star"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

@@ -248,8 +248,9 @@ TEST(Astorb, TheFormIsMeasuredFromTheFirstLineEnd) {
     std::string bytes;
     const char* message;
   } bad[] = {
-      {"", "ASTORB.DAT file not found"},
-      {six.substr(0, 900), "ASTORB.DAT file not found"},
+      // A file that is there is never told as not found.
+      {"", "is not an ASTORB file: it is 0 bytes long, shorter than the 1000 bytes the conversion reads at the least."},
+      {six.substr(0, 900), "is not an ASTORB file: it is 900 bytes long, shorter than the 1000 bytes"},
       {std::string("\x1f\x8b\x08\x00", 4) + six, "is a compressed (gzip) file"},
       {"PK\x03\x04" + six, "is a compressed (zip) file"},
       {std::string(2000, 'x'), "is not an ASTORB file: its first line is not ended"},

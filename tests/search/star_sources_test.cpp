@@ -342,21 +342,36 @@ TEST(SampleStarSources, AZoneIndexEntryPastStarsOfItsDegreeStopsTheSearchBeforeI
   EXPECT_GE(inWindow, 8);
   EXPECT_TRUE(aldebaran);
 
-  const FilePatch raised = ZoneIndexEntryRaised();
-  folder.Patch(raised.file, raised.offset, raised.bytes);
-  error.clear();
-  EXPECT_FALSE(CatalogueStarSource(kTycho2Catalogue)(error));
-  const char* named = "Tycho2.inx is damaged: entry 26422 (row 73, 68 degrees) points to record 213105 of ";
-  EXPECT_NE(error.find(named), std::string::npos) << error;
+  // The entry raised past the stars of its degree, set to 0, or in a block of zeros (the
+  // window once got none of its stars, and the search went on without a word).
+  const struct {
+    const char* what;
+    FilePatch patch;
+    const char* named;
+  } damage[] = {
+      {"raised", ZoneIndexEntryRaised(),
+       "Tycho2.inx is damaged: entry 26422 (row 73, 68 degrees) points to record 213105 of "},
+      {"zeroed", ZoneIndexEntryZeroed(), "Tycho2.inx is damaged: entry 26422 (row 73, 68 degrees) points to record 0, "},
+      {"a zeroed block", ZoneIndexBlockZeroed(),
+       "Tycho2.inx is damaged: entry 25601 (row 70, 330 degrees) points to record 0, "},
+  };
   OpenEphemeris();
-  Recorder recorder;
-  rq.outputFile = (folder.path() / "TYCHO.DAT").string();
-  const AsteroidSearchResult r = SearchAsteroidsTycho2(rq, &recorder);
+  for (const auto& d : damage) {
+    SCOPED_TRACE(d.what);
+    folder.CopyFromSample("starcats/Tycho2.inx");
+    folder.Patch(d.patch.file, d.patch.offset, d.patch.bytes);
+    error.clear();
+    EXPECT_FALSE(CatalogueStarSource(kTycho2Catalogue)(error));
+    EXPECT_NE(error.find(d.named), std::string::npos) << error;
+    Recorder recorder;
+    rq.outputFile = (folder.path() / "TYCHO.DAT").string();
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq, &recorder);
+    EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
+    EXPECT_NE(r.message.find(d.named), std::string::npos) << r.message;
+    EXPECT_EQ(r.eventsWritten, 0);
+    EXPECT_FALSE(std::filesystem::exists(rq.outputFile));
+  }
   CloseEphemeris();
-  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
-  EXPECT_NE(r.message.find(named), std::string::npos) << r.message;
-  EXPECT_EQ(r.eventsWritten, 0);
-  EXPECT_FALSE(std::filesystem::exists(rq.outputFile));
 
   const FilePatch pluto = PlutoZoneIndexEntryRaised();
   folder.Patch(pluto.file, pluto.offset, pluto.bytes);
