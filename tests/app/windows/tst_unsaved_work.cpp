@@ -169,6 +169,72 @@ class TestUnsavedWork : public QObject {
     QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
   }
 
+  // One rule in every editor: a question only where what would be saved differs from the
+  // file. Values typed and then typed back as a person types them (without the blanks that
+  // pad the field) are no work to lose: Escape, the
+  // close box and Exit ask nothing, and OK would write the record as it stands.
+  void valuesTypedBackAskNothing() {
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+    const std::string before = folder_->Read("asteroid/UserAsteroid.dat");
+    Project().AsteroidFile = kUserElementFile;
+    {
+      frmAsteroids w;
+      QVERIFY(ShowActive(&w));
+      w.lstAsteroids->setCurrentRow(3);
+      w.cmdEdit->click();
+      const QString logR = w.txtLogR->text(), equinox = w.txtEquinox->text();
+      QVERIFY2(logR != logR.trimmed() && equinox != equinox.trimmed(), qPrintable(logR + "|" + equinox));
+      Type(w.txtLogR, "10");
+      Type(w.txtEquinox, "1950");
+      Type(w.txtLogR, logR.trimmed());
+      Type(w.txtEquinox, equinox.trimmed());
+      PressEscape(&w);
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!w.isVisible());
+    }
+    {
+      // Adding: the boxes typed back to the record the adding started from.
+      frmAsteroids w;
+      QVERIFY(ShowActive(&w));
+      w.cmdAdd->click();
+      const QString g = w.txtG->text();
+      Type(w.txtG, "0.3");
+      Type(w.txtG, g.trimmed() + " ");
+      QVERIFY(CloseBox(&w));
+      QVERIFY(prompts_->records().empty());
+    }
+    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+
+    // The site-list editor: a site edited back to what it was, or a list sorted into the
+    // order it had, leaves nothing to save.
+    const std::string list = EncodeSiteRecord({"Lisbon", -9.1, 38.7, 50, false, 0}) + "\r\n" +
+                             EncodeSiteRecord({"Zurich", 8.5, 47.4, 408, true, 1}) + "\r\n";
+    folder_->Write("asteroid/MultiLoc.B", list);
+    QPointer<frmEditMultiLocation> m = frmEditMultiLocation::ShowModeless();
+    QVERIFY(ShowActive(m));
+    m->mnuFile[0]->trigger();
+    m->cmdEdit->click();
+    const QString alt = m->txtAlt->text();
+    Type(m->txtAlt, "999");
+    Type(m->txtAlt, alt.trimmed());
+    PressEscape(m);  // asks nothing: Escape closes
+    QVERIFY(prompts_->records().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m);
+    m = frmEditMultiLocation::ShowModeless();
+    QVERIFY(ShowActive(m));
+    m->mnuFile[0]->trigger();
+    m->cmdEdit->click();
+    Type(m->txtAlt, alt.trimmed());
+    m->cmdOK->click();        // the same site confirmed
+    m->cmdSortByName->click();  // already in order of name
+    m->mnuExit->trigger();
+    QVERIFY(prompts_->records().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m);
+    QCOMPARE(folder_->Read("asteroid/MultiLoc.B"), list);
+  }
+
   // Exit with an Address typed and not saved, and the window system's close: asked; Yes
   // drops it, the file as it was. Escape leaves the window open without a question.
   void settingsEditor() {
