@@ -169,8 +169,8 @@ class TestUnsavedWork : public QObject {
     QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
   }
 
-  // One rule in every editor: a question only where what would be saved differs from the
-  // file. Values typed and then typed back as a person types them (without the blanks that
+  // One rule in every editor (element, site-list, Delta T and one-off editors): a question
+  // only where what would be saved differs from the file. Values typed and then typed back as a person types them (without the blanks that
   // pad the field) are no work to lose: Escape, the
   // close box and Exit ask nothing, and OK would write the record as it stands.
   void valuesTypedBackAskNothing() {
@@ -233,6 +233,42 @@ class TestUnsavedWork : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!m);
     QCOMPARE(folder_->Read("asteroid/MultiLoc.B"), list);
+
+    // The Delta T editor: an entry edited and confirmed unchanged.
+    folder_->CopyFromSample("DeltaT.dat");
+    folder_->CopyFromSample("DeltaTA.dat");
+    const std::string deltaT = folder_->Read("DeltaT.dat");
+    {
+      frmDeltaT d;
+      QVERIFY(ShowActive(&d));
+      d.lstDT->setCurrentRow(2);
+      d.cmdEditDT->click();
+      d.cmdOKDT->click();
+      QVERIFY(prompts_->records().empty());
+      d.mnuExit->trigger();
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!d.isVisible());
+    }
+    QCOMPARE(folder_->Read("DeltaT.dat"), deltaT);
+
+    // The one-off editor: a star replaced by itself.
+    std::string stars;
+    for (const char* id : {"alpha", "beta"})
+      stars += EncodeOneOffLine({id, "1", "3", "7.25", "-0.012", "-5", "7", "9.5", "0.015", "0.012", "7.5", "8.25"}) +
+               "\r\n";
+    folder_->Write("starcats/SpecialForAsteroids.dat", stars);
+    Project().OneOffPickMode = 0;
+    {
+      frmOneOff o;
+      QVERIFY(ShowActive(&o));
+      o.lstSpecial->setCurrentRow(1);
+      o.cmdReplace->click();
+      QVERIFY(prompts_->records().empty());
+      o.mnuExit->trigger();
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!o.isVisible());
+    }
+    QCOMPARE(folder_->Read("starcats/SpecialForAsteroids.dat"), stars);
   }
 
   // Exit with an Address typed and not saved, and the window system's close: asked; Yes
