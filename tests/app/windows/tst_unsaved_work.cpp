@@ -269,6 +269,21 @@ class TestUnsavedWork : public QObject {
       QVERIFY(!o.isVisible());
     }
     QCOMPARE(folder_->Read("starcats/SpecialForAsteroids.dat"), stars);
+
+    // The observatory-code editor: a longitude typed, then typed back with a trailing zero.
+    folder_->CopyFromSample("asteroid/observty.iau");
+    {
+      frmIAU c;
+      QVERIFY(ShowActive(&c));
+      c.lstIAU->setCurrentRow(5);
+      c.lstIAU_DblClick();
+      const QString longitude = c.txtLong->text();
+      Type(c.txtLong, "12.5");
+      Type(c.txtLong, longitude + (longitude.contains('.') ? "0" : ".0"));
+      c.cmdExit->click();
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!c.isVisible());
+    }
   }
 
   // Exit with an Address typed and not saved, and the window system's close: asked; Yes
