@@ -252,8 +252,9 @@ MoonsFrameResult DrawMoonsFrame(Canvas& cv, const MoonsFrameRequest& rq) {
   cv.SetFont(TextFont(12, true));
   cv.Text(cx - cv.TextWidth("N") / 2, 0.2 * cv.TextHeight("N"), "N");
   cv.Text(cv.TextWidth("E"), cy, "E");
-  cv.SetFont(TextFont(8, false));
-  cv.Text(cx - cv.TextWidth(out.dateText) / 2, 2 * cv.TextHeight(out.dateText), out.dateText);
+  Font dateFont = TextFont(8, false);
+  FitFontToWidth(cv, dateFont, {out.dateText}, W);
+  DrawLabelMovedInside(cv, cx - cv.TextWidth(out.dateText) / 2, 2 * cv.TextHeight(out.dateText), out.dateText);
 
   // 3. The scale bar.
   out.scaleBar = ScaleBarFor(scale > 0 ? W / scale / 5 : 0);
@@ -263,7 +264,7 @@ MoonsFrameResult DrawMoonsFrame(Canvas& cv, const MoonsFrameRequest& rq) {
   cv.Line(200, 250, 200, 350);
   cv.Line(barEnd, 250, barEnd, 350);
   cv.SetPen(col.text, 1, LineStyle::Solid);
-  cv.Text((200 + barEnd) / 2 - cv.TextWidth(out.scaleBar.label) / 2, 320, out.scaleBar.label);
+  DrawLabelMovedInside(cv, (200 + barEnd) / 2 - cv.TextWidth(out.scaleBar.label) / 2, 320, out.scaleBar.label);
 
   if (rq.flattening > 0) {
     // 4a. The flattened disc, its equator and its rings, in the planet's equator plane.
@@ -375,7 +376,7 @@ MoonsFrameResult DrawMoonsFrame(Canvas& cv, const MoonsFrameRequest& rq) {
         cv.SetPen(col.text, 1, LineStyle::Solid);
         std::string label = std::to_string(dm.number);
         label.insert(label.begin(), ' ');  // numbers print with a leading blank
-        cv.Text(dm.x, dm.y, label);
+        DrawLabelInside(cv, dm.x, dm.y, label);  // left out where an edge would cut it
       }
     }
   }
@@ -411,7 +412,7 @@ MoonsFrameResult DrawMoonsFrame(Canvas& cv, const MoonsFrameRequest& rq) {
         cv.Circle(x, y, Re, false, col.parallax);
         if (rq.labelMoons) {
           cv.SetPen(col.text, 1, LineStyle::Solid);
-          cv.Text(x, y, "Star");
+          DrawLabelInside(cv, x, y, "Star");
         }
       }
     }

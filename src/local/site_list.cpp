@@ -362,6 +362,8 @@ bool ReadSiteList(const std::filesystem::path& path, std::vector<std::string>& l
   }
   lines.clear();
   for (const std::string& line : SplitLines(*text)) lines.push_back(WidenSiteRecord(line));
+  // Blank lines at the end are what a text editor leaves after the last site, no sites.
+  while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
   return true;
 }
 

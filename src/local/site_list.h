@@ -127,8 +127,9 @@ bool IsMultiSiteName(std::string_view name);
 // others in the program folder.
 std::filesystem::path SiteListPath(std::string_view name);
 
-// Reads a site list line by line, widening lines of the older layout. False, with the
-// reason in `error`, when the file cannot be read.
+// Reads a site list line by line, widening lines of the older layout; blank lines after the
+// last site (a text editor's) are no lines of the list. False, with the reason in `error`,
+// when the file cannot be read.
 bool ReadSiteList(const std::filesystem::path& path, std::vector<std::string>& lines, std::string* error);
 // Replaces the file with the lines, each ended by CR LF (through a temporary file).
 bool SaveSiteList(const std::filesystem::path& path, const std::vector<std::string>& lines, std::string* error);

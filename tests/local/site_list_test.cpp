@@ -401,17 +401,23 @@ TEST(SiteLists, NamesReadingSavingAndSorting) {
 }
 
 // What a person's text editor leaves: a byte-order mark, LF line ends, a last line
-// without its end, trailing blanks trimmed (a site without local time); all read as the
+// without its end, trailing blanks trimmed (a site without local time), blank lines after
+// the last site; all read as the
 // program's own lines, and saved back as them.
 TEST(SiteLists, EveryWritersFormIsRead) {
   TempProgramFolder folder;
   const std::string lisbon = EncodeSiteRecord({"Lisbon", -9.1, 38.7, 50, false, 0});
   const std::string trimmed = "Home                              10  5.0  50 30.0";
   folder.Write("asteroid/MultiLoc.Ed", "\xEF\xBB\xBF" + kPerth + "\n" + trimmed + "\n" + lisbon);
+  // Blank lines after the last site, as an editor leaves them, are no sites.
+  folder.Write("asteroid/MultiLoc.Blank", kPerth + "\r\n\r\n   \n\n");
   std::vector<std::string> lines;
   std::string error;
   ASSERT_TRUE(ReadSiteList(SiteListPath("MultiLoc.Ed"), lines, &error)) << error;
   EXPECT_EQ(lines, (std::vector<std::string>{kPerth, trimmed, lisbon}));
+  ASSERT_TRUE(ReadSiteList(SiteListPath("MultiLoc.Blank"), lines, &error)) << error;
+  EXPECT_EQ(lines, (std::vector<std::string>{kPerth}));
+  ASSERT_TRUE(ReadSiteList(SiteListPath("MultiLoc.Ed"), lines, &error)) << error;
   SiteListSites sites;
   ASSERT_TRUE(ReadSites(SiteListPath("MultiLoc.Ed"), sites, &error));
   EXPECT_EQ(sites.sites.size(), 3u);

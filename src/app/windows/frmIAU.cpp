@@ -194,6 +194,9 @@ void frmIAU::lstIAU_DblClick() {
   if (!lstIAU->currentItem()) return;
   SetEditing(true);
   typedFrom_ = BoxesState(fraEdit);
+  longFrom_ = Latin1Text(txtLong->text());
+  dxyFrom_ = Latin1Text(txtDxy->text());
+  dzFrom_ = Latin1Text(txtDz->text());
 }
 
 void frmIAU::cmdConvert_Click() {
@@ -264,8 +267,23 @@ void frmIAU::cmdSave_Click() {
   done(QDialog::Accepted);
 }
 
+std::optional<std::string> frmIAU::UpdatedLine(const std::string& longitude, const std::string& dxy,
+                                               const std::string& dz) const {
+  const QListWidgetItem* item = lstIAU->currentItem();
+  if (!item) return std::nullopt;
+  const ObservatoryBoxCheck typed = CheckObservatoryBoxes(longitude, dxy, dz);
+  if (typed.box >= 0) return std::nullopt;
+  const ObservatoryValueCheck check = CheckObservatoryValues(typed.longitude, typed.dxy, typed.dz);
+  if (!check.ok) return std::nullopt;
+  return ReplaceObservatoryValues(Latin1Text(item->text()), check.longitude, typed.dxy, typed.dz);
+}
+
 bool frmIAU::Unsaved() const {
-  if (editing_ && BoxesState(fraEdit) != typedFrom_) return true;
+  if (editing_ && BoxesState(fraEdit) != typedFrom_) {
+    const std::optional<std::string> now =
+        UpdatedLine(Latin1Text(txtLong->text()), Latin1Text(txtDxy->text()), Latin1Text(txtDz->text()));
+    if (!now || now != UpdatedLine(longFrom_, dxyFrom_, dzFrom_)) return true;
+  }
   for (int k = 0; k < kObservatoryCodes && k < lstIAU->count(); ++k)
     if (Latin1Text(lstIAU->item(k)->text()) != ObservatoryListLine(k, loaded_[k])) return true;
   return false;

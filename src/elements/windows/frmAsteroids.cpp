@@ -312,6 +312,7 @@ void frmAsteroids::cmdEdit_Click() {
   SetMode(Mode::Editing);
   DecodeRecord(lstAsteroids->currentRow() + 1);
   typedFrom_ = BoxesState(fraEdit);
+  boxesFrom_ = Boxes();
   txtName->setFocus();
 }
 
@@ -319,11 +320,20 @@ void frmAsteroids::cmdAdd_Click() {
   SetMode(Mode::Adding);
   txtQ->clear();
   typedFrom_ = BoxesState(fraEdit);
+  boxesFrom_ = Boxes();
   txtName->setFocus();
 }
 
 bool frmAsteroids::TypedWork() const {
-  return (mode_ == Mode::Editing || mode_ == Mode::Adding) && BoxesState(fraEdit) != typedFrom_;
+  if (mode_ != Mode::Editing && mode_ != Mode::Adding) return false;
+  if (BoxesState(fraEdit) == typedFrom_) return false;
+  // A letter the file cannot hold, or a box OK would refuse, is typed work all the same.
+  for (const QLineEdit* e : fraEdit->findChildren<QLineEdit*>())
+    if (!FitsLatin1(e->text())) return true;
+  const ElementRecord* shown = shown_ ? &*shown_ : nullptr;
+  ElementBoxes now = Boxes(), from = boxesFrom_;
+  if (!ElementBoxesProblem(now, shown).empty()) return true;
+  return RecordOfBoxes(now, shown).ToBytes() != RecordOfBoxes(from, shown).ToBytes();
 }
 
 void frmAsteroids::cmdCancel_Click() { SetMode(Mode::Browsing); }

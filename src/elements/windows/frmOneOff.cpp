@@ -165,6 +165,7 @@ void frmOneOff::Form_Load() {
   Project().AbortRequested = false;
   lstSpecial->clear();
   typedFrom_ = BoxesState(fraEdit);
+  savedLines_.reset();
   const fs::path file = ResolvePath(kOneOffFile);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return;  // an empty list, not yet saved
@@ -172,6 +173,7 @@ void frmOneOff::Form_Load() {
   if (lstSpecial->count() > 0) lstSpecial->setCurrentRow(0);
   Decode();
   saved_ = true;
+  savedLines_ = Lines();
   // A damaged list is shown as it is, but the picker hands none of its stars to a search.
   if (picker_) {
     damage_ = OneOffListProblem(file);
@@ -285,13 +287,14 @@ void frmOneOff::mnuSave_Click() {
     return;
   }
   saved_ = true;
+  savedLines_ = Lines();
 }
 
 void frmOneOff::mnuHelp_Click() { ShowHelp(HelpTopic(this)); }
 
 void frmOneOff::mnuExit_Click() {
   // A star typed into the boxes and not yet added or replaced counts as a change too.
-  if ((!saved_ || BoxesState(fraEdit) != typedFrom_) &&
+  if (((!saved_ && (!savedLines_ || Lines() != *savedLines_)) || BoxesState(fraEdit) != typedFrom_) &&
       Prompts().Question("Changes to star data have not been saved.\nDo you want to exit without saving?", "",
                          Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes)
     return;

@@ -22,6 +22,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
+#include "common/windows/qt_prompts.h"
 #include "common/windows/report_text.h"
 #include "common/windows/shortcut_keys.h"
 #include "common/windows/unsaved_work.h"
@@ -270,11 +271,17 @@ void frmEditMultiLocation::Sort(bool byLongitude) {
   SitesChanged = true;
 }
 
-bool frmEditMultiLocation::TypedWork() const { return fraEdit->isEnabled() && BoxesState(fraEdit) != typedFrom_; }
+bool frmEditMultiLocation::TypedWork() const {
+  if (!fraEdit->isEnabled() || BoxesState(fraEdit) == typedFrom_) return false;
+  if (!FitsLatin1(txtCityName->text()) || !SiteFieldsProblem(Fields()).empty()) return true;
+  return MakeRecord() != recordFrom_;
+}
 
 bool frmEditMultiLocation::ConfirmLosingChanges(const char* question) {
-  // A site being added or edited and not yet confirmed with OK counts as a change too.
-  return MayDropChanges(SitesChanged || TypedWork(), question);
+  // A site being added or edited and not yet confirmed with OK counts as a change too; a
+  // list whose lines are those of the file (a sort that left the order, a site confirmed
+  // unchanged) has nothing to lose.
+  return MayDropChanges((SitesChanged && Lines() != savedLines_) || TypedWork(), question);
 }
 
 void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
@@ -290,6 +297,7 @@ void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
   cmdCancel_Click();  // a site being edited in the list left behind is dropped with it
   SetLines(lines, 0);
   SitesChanged = false;
+  savedLines_ = lines;
   // Lines with a damaged field stay in the list for the user to correct; they are named once.
   std::vector<std::string> damaged;
   for (size_t i = 0; i < lines.size(); ++i)
@@ -301,11 +309,13 @@ void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
 
 bool frmEditMultiLocation::Save(const std::string& name) {
   std::string error;
-  if (!SaveSiteList(ResolvePath("\\asteroid\\" + name), Lines(), &error)) {
+  const std::vector<std::string> lines = Lines();
+  if (!SaveSiteList(ResolvePath("\\asteroid\\" + name), lines, &error)) {
     Prompts().Message("The site list " + name + " could not be saved.\n" + error, "", Icon::Warning);
     return false;
   }
   SitesChanged = false;
+  savedLines_ = lines;
   return true;
 }
 
@@ -362,6 +372,7 @@ void frmEditMultiLocation::StartEditing(bool existing) {
   cmdCancel->show();
   EditExisting = existing;
   typedFrom_ = BoxesState(fraEdit);
+  recordFrom_ = MakeRecord();
   txtCityName->setFocus();
 }
 

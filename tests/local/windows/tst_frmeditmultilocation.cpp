@@ -107,7 +107,7 @@ class TestEditMultiLocation : public QObject {
   }
 
   // A list as a person's editor leaves it (a byte-order mark, LF line ends, no last line
-  // end), with a site east of 180 and a Latin-1 name: opened whole, saved with no change
+  // end, blank lines after the last site), with a site east of 180 and a Latin-1 name: opened whole, saved with no change
   // as the same lines; a site at 210 (150 W) edited and confirmed stays at 210.
   void everyWritersListOpensAndSavesAsItWas() {
     const std::string east = "Mauna Kea                        210 31.6  19 49.6  4205 0-10.0";
@@ -131,6 +131,15 @@ class TestEditMultiLocation : public QObject {
     QCOMPARE(w->txtCityName->text(), QString::fromUtf8("Z\u00fcrich"));
     w->mnuSave->trigger();
     QCOMPARE(folder_->Read("asteroid/MultiLoc.Ed"), east + "\r\n" + zurich + "\r\n");
+    // Blank lines after the last site, as a text editor leaves them, are no entries: the
+    // list shows the sites alone, and Exit has nothing to ask.
+    folder_->Write("asteroid/MultiLoc.Ed", east + "\r\n" + zurich + "\r\n\r\n  \n\n");
+    open->trigger();
+    QCOMPARE(w->Lines(), (std::vector<std::string>{east, zurich}));
+    QCOMPARE(w->lstCities->count(), 2);
+    QVERIFY(prompts_->records().empty());
+    w->mnuExit->trigger();
+    QVERIFY(prompts_->records().empty());
   }
 
   // Edit, OK with no change writes a line back as it stands, whatever form its values take
