@@ -104,7 +104,7 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
   raLo -= shift;
   raHi -= shift;
   const double am = scan.raMargin, dm = scan.decMargin;
-  const DayWindow window{raLo, raHi, decLo, decHi, scan.T};
+  const DayWindow window{raLo, raHi, decLo, decHi, scan.T, am, dm};
   const std::string files = stars.FilesCaption(window);
   if (!files.empty()) progress.SetCurrentFile(files);
 
