@@ -20,6 +20,7 @@
 // a loop of the planet's path or years later, is listed as the first was.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +57,33 @@ struct AppulseResult {
   std::string message;
   int appulsesListed = 0;
   std::vector<Appulse> appulses;  // as listed
-  int duplicatesDropped = 0;  // appulses listed already, found again from another day
+  int duplicatesDropped = 0;  // appulses listed already, found again from a later day
   int64_t starsRead = 0;
-  SearchSpan span;  // the days searched (PlanetSearchSpan), widened to every appulse listed (Cover)
+  SearchSpan span;  // the time searched (PlanetSearchSpan): every appulse listed lies within it
+  bool fileKept = false;  // the appulse list was opened and is left (CloseSearchFile)
 };
+
+// The least separation of a planet from a star about a time, on the planet's places
+// `placeAt` gives (right ascension and declination, radians, at a Julian date TT): found
+// by walking from `fromJD` downhill, an hour of the dynamical time scale at a step, to the
+// whole hour whose separation is not above that of either neighbour (so that a walk from
+// any time about one approach ends at the same hour), then on the track through it and its
+// neighbours. `found` false when the walk runs more than `reachDays` from `fromJD` (the
+// least separation lies elsewhere) or a place cannot be had.
+struct LeastSeparation {
+  bool found = false;
+  double jd = 0;      // TT
+  double arcmin = 0;
+};
+using PlanetPlaceAt = std::function<bool(double jd, double& ra, double& dec)>;
+LeastSeparation LeastSeparationNear(const PlanetPlaceAt& placeAt, double starRA, double starDec, double fromJD,
+                                    double reachDays);
+// An approach the day's straight track puts this much beyond the separation limit
+// (arc-minutes), or a day either side of the day, is followed to its least separation:
+// the track departs from Mercury's curved path by up to 1.4' within a day, and puts the
+// approach of a slow day hours from its time.
+inline constexpr float kAppulseTrackMargin = 2;
+inline constexpr double kAppulseReachDays = 2;
 
 AppulseResult FindAppulses(const AppulseRequest& request, SearchProgress* progress = nullptr);
 // The same with the stars of `stars`.

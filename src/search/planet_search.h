@@ -88,7 +88,8 @@ struct PlanetSearchResult {
   int duplicatesDropped = 0;
   int64_t starsRead = 0;
   std::vector<std::string> passedOver;  // moons without an ephemeris
-  SearchSpan span;                      // the days searched (PlanetSearchSpan), widened by Cover
+  SearchSpan span;                      // the time searched (PlanetSearchSpan): every event written lies within it
+  bool fileKept = false;                // the event file was opened and is left (CloseSearchFile)
 };
 
 // The search loop with the stars of `stars` (see the top of this file).

@@ -151,6 +151,8 @@ class CatalogueSource : public StarSource {
                            [&] { return DamagedStarRecord(catalogue.StarsPath(), record, star); });
             continue;
           }
+          const float magV = static_cast<float>(star.MagV / 100.0);
+          if (magV > w.magLimit) continue;
           ScanStar s;
           s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
           s.dec = star.Dec / 10000000.0 / kDeg;
@@ -158,7 +160,7 @@ class CatalogueSource : public StarSource {
           s.pmRA = star.PMRA;
           s.pmDec = star.PMDec;
           s.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
-          s.magV = static_cast<float>(star.MagV / 100.0);
+          s.magV = magV;
           s.magP = static_cast<float>(star.MagB / 100.0);
           s.number = star.StarNumber;
           s.flags = star.Flags;
@@ -309,6 +311,7 @@ class PPMSource : public StarSource {
           if (!zone->damaged.empty() && zone->damaged[i]) continue;
           const PPMStarRecord& star = zone->stars[i];
           if (ppm400 && star.Ppm400Marker()) continue;
+          if (star.Magnitude() > w.magLimit) continue;
           ScanStar s;
           s.ra = star.RARadians() + h;
           s.dec = star.DecRadians();

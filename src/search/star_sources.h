@@ -10,6 +10,7 @@
 // A source serves one thread; a StarSourceMaker makes one per thread.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,11 +36,13 @@ struct ScanStar {
 // from 2000.0 to the day (for sources that move their stars before the window test). The
 // star test of the search takes the box of the window widened by raMargin and decMargin
 // (radians) on either side: a source reads every row, zone and degree of right ascension
-// that the box reaches.
+// that the box reaches. Stars fainter than magLimit (a greater magnitude) the search
+// passes over: a source need not hand them over.
 struct DayWindow {
   double raLo = 0, raHi = 0, decLo = 0, decHi = 0;
   float years = 0;
   double raMargin = 0, decMargin = 0;
+  float magLimit = std::numeric_limits<float>::infinity();
 };
 
 class StarSource {
