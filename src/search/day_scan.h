@@ -119,7 +119,9 @@ PlanetDayPlace PlanetDayPlaceAt(double jd, int planet, bool physical);
 // The time the planet and appulse searches cover: from startJD (0h of the start date,
 // or any instant of it where the start has a fraction) to the end of the end date (0h of
 // the next), so that the end date is searched whole whatever the start's fraction. The
-// searches write the events within it only.
+// searches write the events within it only (dynamical time), those refined from the first
+// or last day beyond it being the events of the search of that time: a search started on
+// the day after another one's end date continues it, each event written by one of them.
 SearchSpan PlanetSearchSpan(double startJD, double endJD);
 
 // What a search opens before its first day, in this order: the stars of the calling
