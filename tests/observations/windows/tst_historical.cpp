@@ -768,13 +768,20 @@ class TestHistorical : public QObject {
 
   void anEventWithALineCutShortIsNamedWhenChosen() {
     // The third header line of 14 Irene cut to two characters: the window opens without a
-    // word; choosing the event names the line and leaves the event shown as it was.
+    // word; choosing the event names the line and leaves the event shown as it was, and the
+    // list shows that event again (or nothing, for a new report).
     folder_->CopyFromSample("asteroid");
     std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Observations.dat"));
     lines[41] = "^1";
     folder_->Write("asteroid/Observations.dat", JoinLines(lines));
     Open();
     QVERIFY(prompts_->records().empty());
+    Choose(w_, "14 Irene");
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(w_->cmbHistorical->currentIndex(), -1);
+    QCOMPARE(w_->cmbHistorical->currentText(), QString());
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
+    prompts_->Clear();
     Choose(w_, "15 Eunomia");
     QCOMPARE(w_->lstObs->count(), 4);
     prompts_->Clear();
@@ -787,6 +794,8 @@ class TestHistorical : public QObject {
     QCOMPARE(w_->lstObs->count(), 4);
     QCOMPARE(w_->LoadedHistoricalRecord(), 32);
     QCOMPARE(w_->windowTitle(), QString("Record of observations of 15 Eunomia"));
+    QCOMPARE(w_->cmbHistorical->currentIndex(), Find(w_->cmbHistorical, "15 Eunomia"));
+    QCOMPARE(w_->cmbHistorical->currentText(), w_->cmbHistorical->itemText(Find(w_->cmbHistorical, "15 Eunomia")));
   }
 
   void anEventLeftUnclosedWhileTheWindowIsOpenIsOfferedTheRepair() {
