@@ -132,6 +132,7 @@ void frmRecordObservation::cmbHistorical_Click() {
 
 void frmRecordObservation::ShowHistoricalEvent(int index, const HistoricalEvent& event) {
   SetHistoricalMode();
+  fromOldestLayout_ = false;
   DataEdited = false;
   loadedHistoricalRecord_ = event.record;
   shownHistoricalItem_ = index;
