@@ -7,18 +7,11 @@
 // approximate mid-time must be given. Each fault names its box.
 #include <string>
 
+#include "common/box_problem.h"
 #include "observations/observation_line.h"
 #include "observations/report_header.h"
 
 namespace tarven {
-
-// A box that cannot be written: the message naming it, and the name of the box's control
-// ("txtTdM"; empty when the fault is not one box's) for the window to give it the focus.
-struct BoxProblem {
-  std::string message;
-  std::string control;
-  explicit operator bool() const { return !message.empty(); }
-};
 
 // The first box of the observer fields, in the form's reading order (the name within its
 // 37 columns, the site in the chosen format, the altitude, the aperture, the D and R times

@@ -122,7 +122,7 @@ TEST(ObserverBoxes, ReaderRangesNameTheBox) {
     c.change(f);
     const BoxProblem p = ObserverFieldsProblem(f);
     EXPECT_EQ(p.message, c.message) << c.what;
-    EXPECT_EQ(p.control, c.control) << c.what;
+    EXPECT_EQ(p.box, c.control) << c.what;
   }
 }
 
@@ -146,11 +146,11 @@ TEST(ObserverBoxes, TheSiteMustBeGivenForItsConversion) {
   f.LongD = f.LongM = f.LongS = "";
   EXPECT_EQ(ObserverSiteProblem(f).message,
             "The E. Longitude boxes are empty: give the observer's site (longitude and latitude) first.");
-  EXPECT_EQ(ObserverSiteProblem(f).control, "txtLongD");
+  EXPECT_EQ(ObserverSiteProblem(f).box, "txtLongD");
   f = Observer();
   f.SiteFormat = kSiteDecimalDegrees;
   f.LongDecDeg = "143.5";
-  EXPECT_EQ(ObserverSiteProblem(f).control, "txtLatDecDeg");
+  EXPECT_EQ(ObserverSiteProblem(f).box, "txtLatDecDeg");
   f.LatDecDeg = "-37.5";
   EXPECT_FALSE(ObserverSiteProblem(f));
   f.LatDecDeg = "abc";
@@ -194,7 +194,7 @@ TEST(EventBoxes, DateAndMidTimeGivenAndReaderRanges) {
     c.change(e);
     const BoxProblem p = EventFieldsProblem(e);
     EXPECT_EQ(p.message, c.message) << c.what;
-    EXPECT_EQ(p.control, c.control) << c.what;
+    EXPECT_EQ(p.box, c.control) << c.what;
   }
 }
 
@@ -239,7 +239,7 @@ TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
         EXPECT_EQ(p.message, "");
         continue;
       }
-      EXPECT_EQ(p.control, r.control);
+      EXPECT_EQ(p.box, r.control);
       EXPECT_EQ(p.message.rfind("The " + std::string(r.caption) + " box ", 0), size_t{0}) << p.message;
     }
   }
@@ -257,7 +257,7 @@ TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
   e = Event();
   e.DRA = "0";
   e.DDec = "0";
-  EXPECT_EQ(EventFieldsProblem(e).control, "txtDRA");
+  EXPECT_EQ(EventFieldsProblem(e).box, "txtDRA");
   e.DDec = "0.01";
   EXPECT_FALSE(EventFieldsProblem(e));
   // No planet's diameter fits the four columns: a planet's may be left empty, not 0.
@@ -267,7 +267,7 @@ TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
   e.Dia = "";
   EXPECT_FALSE(EventFieldsProblem(e));
   e.Dia = "0";
-  EXPECT_EQ(EventFieldsProblem(e).control, "txtDia");
+  EXPECT_EQ(EventFieldsProblem(e).box, "txtDia");
 }
 
 // The object and the star as the first line names them come back as the same kind of
@@ -361,13 +361,13 @@ TEST(EventBoxes, TheObjectAndTheStarComeBackAsTheSameOrAreRefused) {
   EventFields e = Event();
   e.Catalogue = 3;
   e.Star = "HIPPO";
-  EXPECT_EQ(EventFieldsProblem(e).control, "txtStar");
+  EXPECT_EQ(EventFieldsProblem(e).box, "txtStar");
   e.Catalogue = 0;
   e.Hipparcos = "abc";
-  EXPECT_EQ(EventFieldsProblem(e).control, "txtHipparcos");
+  EXPECT_EQ(EventFieldsProblem(e).box, "txtHipparcos");
   e = Event();
   e.AsteroidNo = "1234567";
-  EXPECT_EQ(EventFieldsProblem(e).control, "txtAsteroidNo");
+  EXPECT_EQ(EventFieldsProblem(e).box, "txtAsteroidNo");
   // A planet's report: its code instead of the number, and a planet chosen.
   e.IsPlanet = true;
   e.Planet = 4;
@@ -377,7 +377,7 @@ TEST(EventBoxes, TheObjectAndTheStarComeBackAsTheSameOrAreRefused) {
     e.Planet = none;
     EXPECT_EQ(EventFieldsProblem(e).message,
               "No planet is chosen in the planet list: a planet's report names its planet (and moon).");
-    EXPECT_EQ(EventFieldsProblem(e).control, "cmbPlanet");
+    EXPECT_EQ(EventFieldsProblem(e).box, "cmbPlanet");
   }
 }
 
@@ -390,7 +390,7 @@ TEST(EventBoxes, AnEmptyDiameterOfTheOldestLayoutSaysTheLayoutHadNone) {
             "The object diameter box is empty: the file this report was read from is of the oldest layout, which has "
             "no diameter field, and the reduction needs one: the uncertainties the third header line derives from a "
             "fit of few chords come from the object's diameter: \"Get details\" of the object fills it.");
-  EXPECT_EQ(EventFieldsProblem(e, true).control, "txtDia");
+  EXPECT_EQ(EventFieldsProblem(e, true).box, "txtDia");
   EXPECT_EQ(EventFieldsProblem(e).message,
             "The object diameter box is empty: the uncertainties the third header line derives from a fit of few "
             "chords come from the object's diameter: \"Get details\" of the object fills it.");
@@ -400,7 +400,7 @@ TEST(ObserverBoxes, AReplacedLineKeepsItsObserversName) {
   ObserverFields f = Observer();
   EXPECT_FALSE(ObserverNameProblem(f));
   f.Name = "   ";
-  EXPECT_EQ(ObserverNameProblem(f).control, "txtName");
+  EXPECT_EQ(ObserverNameProblem(f).box, "txtName");
   EXPECT_EQ(ObserverNameProblem(f).message,
             "The observer's name box is empty: a report line names its observers (name, town, country).");
 }
@@ -419,12 +419,12 @@ TEST(FitBoxes, WhatTheSecondLineHoldsWithOneDecimal) {
   }
   for (const char* text : {"9999.96", "-1000"}) {
     fit.Major = text;
-    EXPECT_EQ(FitFieldsProblem(fit).control, "txtMajor") << text;
+    EXPECT_EQ(FitFieldsProblem(fit).box, "txtMajor") << text;
   }
-  EXPECT_EQ(FitFieldsProblem(fit).control, "txtMajor");
+  EXPECT_EQ(FitFieldsProblem(fit).box, "txtMajor");
   fit.Major = "150";
   fit.X = "-1234.4";
-  EXPECT_EQ(FitFieldsProblem(fit).control, "txtX");
+  EXPECT_EQ(FitFieldsProblem(fit).box, "txtX");
   fit.X = "abc";
   EXPECT_EQ(FitFieldsProblem(fit).message, "The plot window's centre X box holds \"abc\", which is not a number.");
   // A circle writes no minor axis nor orientation; no separation, no second star.
@@ -434,7 +434,7 @@ TEST(FitBoxes, WhatTheSecondLineHoldsWithOneDecimal) {
   fit.StarPA = "123456";
   EXPECT_FALSE(FitFieldsProblem(fit));
   fit.StarSep = "12.5";
-  EXPECT_EQ(FitFieldsProblem(fit).control, "txtStarPA");
+  EXPECT_EQ(FitFieldsProblem(fit).box, "txtStarPA");
 
   // The axis written as the major (the longer; a circle's major) is not saved as 0.0, which
   // reads as none: the axes would come back made from the diameter. 0 itself is none.
@@ -453,7 +453,7 @@ TEST(FitBoxes, WhatTheSecondLineHoldsWithOneDecimal) {
     f.Minor = a.minor;
     f.Circular = a.circular;
     SCOPED_TRACE(std::string(a.major) + " " + a.minor + (a.circular ? " circular" : ""));
-    EXPECT_EQ(FitFieldsProblem(f).control, a.control ? a.control : "");
+    EXPECT_EQ(FitFieldsProblem(f).box, a.control ? a.control : "");
   }
   fit = FitControls();
   fit.Major = "0.04";

@@ -1069,16 +1069,8 @@ frmWGS84* frmRecordObservation::WGS84Window() const { return wgs84_.data(); }
 int frmRecordObservation::DatumEntry() const { return ComboIndex(cmbDatum); }
 
 bool frmRecordObservation::RefuseBox(const BoxProblem& problem, const std::string& outcome) {
-  if (!problem) return false;
   // The box is this window's, or a fit box of the plot window.
-  QWidget* box = nullptr;
-  if (!problem.control.empty()) {
-    const QString name = QString::fromStdString(problem.control);
-    box = findChild<QWidget*>(name);
-    if (auto* plot = dynamic_cast<QWidget*>(plot_.get()); !box && plot) box = plot->findChild<QWidget*>(name);
-  }
-  tarven::RefuseBox(box, problem.message + "\n\n" + outcome);
-  return true;
+  return tarven::RefuseBox(problem, {this, dynamic_cast<QWidget*>(plot_.get())}, outcome);
 }
 
 void frmRecordObservation::cmdWGS84_Click() {
@@ -1436,11 +1428,7 @@ bool frmRecordObservation::ObserverLettersRefused(const std::string& outcome) {
 
 void frmRecordObservation::cmdAdd_Click() {
   if (ObserverLettersRefused("Nothing was added to the list.")) return;
-  if (const std::string missing = MissingObserverDetails(GatherObserverFields()); !missing.empty()) {
-    Prompts().Message(missing, "", Icon::Information);
-    txtName->setFocus();
-    return;
-  }
+  if (RefuseBox({MissingObserverDetails(GatherObserverFields()), "txtName"}, "")) return;
   if (RefuseBox(ObserverFieldsProblem(GatherObserverFields()), "Nothing was added to the list.") ||
       RefuseBox(ObserverListsProblem(), "Nothing was added to the list."))
     return;

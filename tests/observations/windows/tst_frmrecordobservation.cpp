@@ -204,6 +204,7 @@ class TestRecordWindow : public QObject {
     QCOMPARE(prompts_->messages().size(), size_t(1));
     QVERIFY(prompts_->messages()[0].find("the observer's fields are empty") != std::string::npos);
     QVERIFY(prompts_->messages()[0].find("the site (longitude and latitude)") != std::string::npos);
+    QCOMPARE(w_->focusWidget(), w_->txtName);
     QVERIFY(!w_->UnsavedChanges());
     // Anything of an observer is enough: a name alone (a report still being typed), or a
     // site in the format chosen.
