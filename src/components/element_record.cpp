@@ -160,11 +160,12 @@ std::optional<ElementFieldDamage> ElementRecordDamage(const ElementRecord& recor
   for (const ElementFieldRule& rule : kElementFieldRules) {
     const std::string& text = record.*rule.field;
     if (std::string fault = ElementFieldFault(rule, text); !fault.empty())
-      return ElementFieldDamage{rule.name, text, std::move(fault)};
+      return ElementFieldDamage{rule.name, text, std::move(fault), rule.field};
   }
   if (Trim(record.SemiMajorAxis).empty() && Trim(record.PerihelionDistance).empty())
     return ElementFieldDamage{"semi-major axis", record.SemiMajorAxis,
-                              "is blank, as is the perihelion distance: one of them must give the orbit's size"};
+                              "is blank, as is the perihelion distance: one of them must give the orbit's size",
+                              &ElementRecord::SemiMajorAxis};
   // A blank a or q stands for the value completed from the other: that value, as the
   // editor shows and saves it, must lie within its field's range too.
   std::string a = record.SemiMajorAxis, q = record.PerihelionDistance;
@@ -174,7 +175,8 @@ std::optional<ElementFieldDamage> ElementRecordDamage(const ElementRecord& recor
         ElementFieldRuleOf(aCompleted ? &ElementRecord::SemiMajorAxis : &ElementRecord::PerihelionDistance);
     const std::string& text = aCompleted ? a : q;
     if (std::string fault = ElementFieldFault(rule, text); !fault.empty())
-      return ElementFieldDamage{std::string(rule.name) + " completed from the other orbit size", text, std::move(fault)};
+      return ElementFieldDamage{std::string(rule.name) + " completed from the other orbit size", text, std::move(fault),
+                                rule.field};
   }
   return std::nullopt;
 }

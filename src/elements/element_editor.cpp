@@ -124,11 +124,24 @@ ElementRecord RecordOfBoxes(ElementBoxes& b, const ElementRecord* shown) {
   return r;
 }
 
-std::string ElementBoxesProblem(const ElementBoxes& b, const ElementRecord* shown) {
-  auto problem = [](const ElementRecord& r) {
+BoxProblem ElementBoxesProblem(const ElementBoxes& b, const ElementRecord* shown) {
+  // The editor's box of each field.
+  static const std::pair<std::string ElementRecord::*, const char*> kBoxes[] = {
+      {&ElementRecord::EpochYear, "txtYear"},           {&ElementRecord::EpochMonth, "txtMonth"},
+      {&ElementRecord::EpochDay, "txtDay"},             {&ElementRecord::MeanAnomaly, "txtMA"},
+      {&ElementRecord::ArgOfPerihelion, "txtPeri"},     {&ElementRecord::AscendingNode, "txtNode"},
+      {&ElementRecord::Inclination, "txtI"},            {&ElementRecord::Eccentricity, "txtE"},
+      {&ElementRecord::SemiMajorAxis, "txtA"},          {&ElementRecord::PerihelionDistance, "txtQ"},
+      {&ElementRecord::MagnitudeH, "txtH"},             {&ElementRecord::LogRCoefficient, "txtLogR"},
+      {&ElementRecord::SlopeG, "txtG"},                 {&ElementRecord::Diameter, "txtDia"},
+  };
+  auto problem = [](const ElementRecord& r) -> BoxProblem {
     const std::optional<ElementFieldDamage> d = ElementRecordDamage(r);
-    return d ? DamagedFieldMessage("The elements typed", d->field, d->text, d->fault) + "\n\nNothing was written."
-             : std::string();
+    if (!d) return {};
+    std::string box;
+    for (const auto& [member, name] : kBoxes)
+      if (member == d->member) box = name;
+    return {DamagedFieldMessage("The elements typed", d->field, d->text, d->fault) + "\n\nNothing was written.", box};
   };
   // The boxes as typed: a text that the field's width would cut to a sound number is still
   // named as typed.
@@ -147,7 +160,7 @@ std::string ElementBoxesProblem(const ElementBoxes& b, const ElementRecord* show
   typed.LogRCoefficient = Trim(b.LogR);
   typed.SlopeG = Trim(b.G);
   typed.Diameter = Trim(b.Dia);
-  if (std::string p = problem(typed); !p.empty()) return p;
+  if (BoxProblem p = problem(typed)) return p;
   // The record they make: completed, cut to the fields' widths.
   ElementBoxes copy = b;
   return problem(RecordOfBoxes(copy, shown));

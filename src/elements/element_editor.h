@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/box_problem.h"
 #include "common/files.h"
 #include "components/element_record.h"
 
@@ -40,11 +41,12 @@ ElementBoxes BoxesOfRecord(const ElementRecord& record);
 // change keeps its text; a blank a or q that the boxes completed is written completed.
 ElementRecord RecordOfBoxes(ElementBoxes& boxes, const ElementRecord* shown = nullptr);
 
-// What keeps the boxes from being saved, "" when nothing does: a numeric box that is not a
-// number or lies outside its field's range, by the rules every reader of the element
+// What keeps the boxes from being saved, nothing when nothing does: a numeric box that is
+// not a number or lies outside its field's range, by the rules every reader of the element
 // files applies (kElementFieldRules), checked on the boxes as typed and on the record
-// they make; the message names the field and what it holds. Nothing is written then.
-std::string ElementBoxesProblem(const ElementBoxes& boxes, const ElementRecord* shown = nullptr);
+// they make; the message names the field and what it holds, and the editor's box of that
+// field is named (txtYear ... txtLogR). Nothing is written then.
+BoxProblem ElementBoxesProblem(const ElementBoxes& boxes, const ElementRecord* shown = nullptr);
 
 // The list entry of a record: Number, a blank, Name (22 characters).
 std::string ElementListEntry(const ElementRecord& record);

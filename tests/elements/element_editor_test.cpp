@@ -109,7 +109,7 @@ TEST(ElementBoxes, SavingWithoutAChangeKeepsTheRecordsText) {
   for (const ElementRecord& r : records) {
     SCOPED_TRACE(r.Number + r.Name);
     ElementBoxes boxes = BoxesOfRecord(r);
-    ASSERT_EQ(ElementBoxesProblem(boxes, &r), "");
+    ASSERT_EQ(ElementBoxesProblem(boxes, &r).message, "");
     const ElementRecord saved = RecordOfBoxes(boxes, &r);
     EXPECT_EQ(saved.ToBytes().substr(0, kElementRecordLength - 1), r.ToBytes().substr(0, kElementRecordLength - 1));
     EXPECT_EQ(saved.LineEnd, '\r');
@@ -137,41 +137,45 @@ TEST(ElementBoxes, SavingWithoutAChangeKeepsTheRecordsText) {
 // saved: the readers' rules, so that the editor writes nothing a search would refuse.
 TEST(ElementBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
   const ElementBoxes ceres = BoxesOfRecord(MainRecords({1})[0]);
-  EXPECT_EQ(ElementBoxesProblem(ceres), "");
+  EXPECT_EQ(ElementBoxesProblem(ceres).message, "");
   struct {
     std::string ElementBoxes::*box;
     const char* text;
-    const char* says;  // "" when the boxes can be saved
+    const char* says;     // "" when the boxes can be saved
+    const char* control;  // the editor's box named
   } cases[] = {
-      {&ElementBoxes::Month, "13", "the epoch month field holds \"13\", which lies outside 1 to 12."},
-      {&ElementBoxes::Dia, "-5", "the diameter field holds \"-5\", which lies outside 0 to 999."},
-      {&ElementBoxes::Year, "abcd", "the epoch year field holds \"abcd\", which is not a number."},
-      {&ElementBoxes::Day, "", "the epoch day field holds \"\", which is not a number."},
-      {&ElementBoxes::Node, "360.5", "the ascending node field holds \"360.5\", which lies outside 0 to 360."},
-      {&ElementBoxes::I, "-3", "the inclination field holds \"-3\", which lies outside 0 to 180."},
+      {&ElementBoxes::Month, "13", "the epoch month field holds \"13\", which lies outside 1 to 12.", "txtMonth"},
+      {&ElementBoxes::Dia, "-5", "the diameter field holds \"-5\", which lies outside 0 to 999.", "txtDia"},
+      {&ElementBoxes::Year, "abcd", "the epoch year field holds \"abcd\", which is not a number.", "txtYear"},
+      {&ElementBoxes::Day, "", "the epoch day field holds \"\", which is not a number.", "txtDay"},
+      {&ElementBoxes::Node, "360.5", "the ascending node field holds \"360.5\", which lies outside 0 to 360.",
+       "txtNode"},
+      {&ElementBoxes::I, "-3", "the inclination field holds \"-3\", which lies outside 0 to 180.", "txtI"},
       // The e box would be rewritten as 0 in the 8-decimal form.
-      {&ElementBoxes::E, "nan", "the eccentricity field holds \"nan\", which is not a number."},
-      {&ElementBoxes::A, "0", "the semi-major axis field holds \"0\", which is not above 0."},
-      {&ElementBoxes::H, "x", "the magnitude H field holds \"x\", which is not a number."},
-      {&ElementBoxes::G, "0.15a", "the slope G field holds \"0.15a\", which is not a number."},
+      {&ElementBoxes::E, "nan", "the eccentricity field holds \"nan\", which is not a number.", "txtE"},
+      {&ElementBoxes::A, "0", "the semi-major axis field holds \"0\", which is not above 0.", "txtA"},
+      {&ElementBoxes::H, "x", "the magnitude H field holds \"x\", which is not a number.", "txtH"},
+      {&ElementBoxes::G, "0.15a", "the slope G field holds \"0.15a\", which is not a number.", "txtG"},
       // A text the field's width would cut to a sound number is named as typed.
-      {&ElementBoxes::MA, "123.4567890nan", "the mean anomaly field holds \"123.4567890nan\", which is not a number."},
-      {&ElementBoxes::Dia, " 939 ", ""},
-      {&ElementBoxes::Q, "", ""},  // completed from e and a
+      {&ElementBoxes::MA, "123.4567890nan", "the mean anomaly field holds \"123.4567890nan\", which is not a number.",
+       "txtMA"},
+      {&ElementBoxes::Dia, " 939 ", "", ""},
+      {&ElementBoxes::Q, "", "", ""},  // completed from e and a
   };
   for (const auto& c : cases) {
     ElementBoxes b = ceres;
     b.*c.box = c.text;
-    const std::string problem = ElementBoxesProblem(b);
+    const BoxProblem problem = ElementBoxesProblem(b);
     if (*c.says == 0)
-      EXPECT_EQ(problem, "") << c.text;
+      EXPECT_EQ(problem.message, "") << c.text;
     else
-      EXPECT_EQ(problem, "The elements typed: " + std::string(c.says) + "\n\nNothing was written.") << c.text;
+      EXPECT_EQ(problem.message, "The elements typed: " + std::string(c.says) + "\n\nNothing was written.") << c.text;
+    EXPECT_EQ(problem.box, c.control) << c.text;
   }
   // Neither a nor q: the orbit has no size.
   ElementBoxes sizeless = ceres;
   sizeless.A = sizeless.Q = " ";
-  EXPECT_NE(ElementBoxesProblem(sizeless).find("is blank, as is the perihelion distance"), std::string::npos);
+  EXPECT_NE(ElementBoxesProblem(sizeless).message.find("is blank, as is the perihelion distance"), std::string::npos);
 }
 
 TEST(ElementEdits, TheMainFileStaysInOrderOfNumber) {

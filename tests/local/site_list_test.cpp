@@ -206,7 +206,7 @@ TEST(SiteRecord, EditorFieldsAndTheirCheck) {
   EXPECT_EQ(f.summerTime, 1);
   EXPECT_EQ(f.timeZone, " -3.0");
   EXPECT_EQ(MakeSiteRecord(f), EncodeSiteRecord({"West", -0.5, -5.25, 12, true, -3}));
-  EXPECT_EQ(SiteFieldsProblem(f), "");
+  EXPECT_EQ(SiteFieldsProblem(f).message, "");
 
   // As typed: signs anywhere in the degree boxes, numbers read with the leading-number parser.
   SiteFields typed{"  Home  ", "-7", "5", "52", "30.26", "40", "1", 0};
@@ -233,19 +233,19 @@ TEST(SiteRecord, EditorFieldsAndTheirCheck) {
   for (const auto& c : cases) {
     SiteFields x = f;
     c.change(x);
-    EXPECT_EQ(SiteFieldsProblem(x), c.problem);
+    EXPECT_EQ(SiteFieldsProblem(x).message, c.problem);
   }
   // The readers take minutes of 60.0 (a minute of 59.96 written to a tenth): so does the editor.
   for (const char* minutes : {"60.0", "60", "59.96"}) {
     SiteFields x = f;
     x.latitudeMinutes = minutes;
-    EXPECT_EQ(SiteFieldsProblem(x), "") << minutes;
+    EXPECT_EQ(SiteFieldsProblem(x).message, "") << minutes;
     EXPECT_EQ(SiteRecordProblem(MakeSiteRecord(x), "here"), "") << minutes;
   }
   // East of 180, as typed (150 W).
   SiteFields east = f;
   east.longitude = "210";
-  EXPECT_EQ(SiteFieldsProblem(east), "");
+  EXPECT_EQ(SiteFieldsProblem(east).message, "");
   EXPECT_EQ(MakeSiteRecord(east).substr(32, 9), " 210 30.0");
 }
 
@@ -286,7 +286,7 @@ TEST(SiteRecord, WhatTheReaderTakesTheEditorWritesBack) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(SiteRecordProblem(c.line, "here"), "");
     const SiteFields fields = SiteFieldsOf(c.line);
-    EXPECT_EQ(SiteFieldsProblem(fields), "");
+    EXPECT_EQ(SiteFieldsProblem(fields).message, "");
     // Edit, OK: the line as it stands.
     EXPECT_EQ(MakeSiteRecord(fields, &c.line), c.line);
     // Reformat: the same site.
@@ -319,7 +319,7 @@ TEST(SiteRecord, WhatTheReaderTakesTheEditorWritesBack) {
        LeftField("Rounded", 32) + "  10 30.3  50 0.04 12346 0-24.0"},
   };
   for (const auto& t : typed) {
-    EXPECT_EQ(SiteFieldsProblem(t.typed), "") << t.typed.name;
+    EXPECT_EQ(SiteFieldsProblem(t.typed).message, "") << t.typed.name;
     EXPECT_EQ(MakeSiteRecord(t.typed), t.record) << t.typed.name;
   }
 }

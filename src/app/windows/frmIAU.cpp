@@ -202,15 +202,11 @@ void frmIAU::lstIAU_DblClick() {
 void frmIAU::cmdConvert_Click() {
   // Each box a number within what it can mean: latitude 95 is no latitude, and longitude
   // 400 is not 40.
-  QLineEdit* boxes[7] = {txtLongD, txtLongM, txtLongS, txtLatD, txtLatM, txtLatS, txtH};
   const ObservatoryBoxCheck check =
       CheckGeodeticBoxes(Latin1Text(txtLongD->text()), Latin1Text(txtLongM->text()), Latin1Text(txtLongS->text()),
                          Latin1Text(txtLatD->text()), Latin1Text(txtLatM->text()), Latin1Text(txtLatS->text()),
                          Latin1Text(txtH->text()));
-  if (check.box >= 0) {
-    RefuseBox(boxes[check.box], check.message, "Edit IAU observatory sites");
-    return;
-  }
+  if (RefuseBox(check.problem, {this}, {}, "Edit IAU observatory sites")) return;
   const GeocentricSite site =
       ConvertToGeocentric(Latin1Text(txtLongD->text()), Latin1Text(txtLongM->text()), Latin1Text(txtLongS->text()),
                           Latin1Text(txtLatD->text()), Latin1Text(txtLatM->text()), Latin1Text(txtLatS->text()),
@@ -225,13 +221,9 @@ void frmIAU::cmdUpdate_Click() {
   if (!item) return;
   // Each box a number within what it can mean; a longitude beyond the field is folded by
   // a turn. Refused values leave the line as it was, in edit mode.
-  QLineEdit* boxes[3] = {txtLong, txtDxy, txtDz};
   const ObservatoryBoxCheck typed =
       CheckObservatoryBoxes(Latin1Text(txtLong->text()), Latin1Text(txtDxy->text()), Latin1Text(txtDz->text()));
-  if (typed.box >= 0) {
-    RefuseBox(boxes[typed.box], typed.message, "Edit IAU observatory sites");
-    return;
-  }
+  if (RefuseBox(typed.problem, {this}, {}, "Edit IAU observatory sites")) return;
   const double dxy = typed.dxy, dz = typed.dz;
   const ObservatoryValueCheck check = CheckObservatoryValues(typed.longitude, dxy, dz);
   if (!check.ok) {
@@ -272,7 +264,7 @@ std::optional<std::string> frmIAU::UpdatedLine(const std::string& longitude, con
   const QListWidgetItem* item = lstIAU->currentItem();
   if (!item) return std::nullopt;
   const ObservatoryBoxCheck typed = CheckObservatoryBoxes(longitude, dxy, dz);
-  if (typed.box >= 0) return std::nullopt;
+  if (typed.problem) return std::nullopt;
   const ObservatoryValueCheck check = CheckObservatoryValues(typed.longitude, typed.dxy, typed.dz);
   if (!check.ok) return std::nullopt;
   return ReplaceObservatoryValues(Latin1Text(item->text()), check.longitude, typed.dxy, typed.dz);

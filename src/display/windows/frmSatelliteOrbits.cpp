@@ -275,13 +275,9 @@ void frmSatelliteOrbits::DrawOnPrinter(const MoonsFrameRequest& rq) {
 }
 
 bool frmSatelliteOrbits::BoxesSound() {
-  const MoonsBoxesProblem problem =
-      CheckMoonsBoxes({StdStr(txtYear->text()), StdStr(txtMonth->text()), StdStr(txtDay->text()),
-                       StdStr(txtHour->text()), StdStr(txtDuration->text()), StdStr(txtInterval->text())});
-  if (!problem) return true;
-  QLineEdit* const boxes[] = {nullptr, txtYear, txtMonth, txtDay, txtHour, txtDuration, txtInterval};
-  RefuseBox(boxes[static_cast<int>(problem.box)], problem.message);
-  return false;
+  return !RefuseBox(CheckMoonsBoxes({StdStr(txtYear->text()), StdStr(txtMonth->text()), StdStr(txtDay->text()),
+                                      StdStr(txtHour->text()), StdStr(txtDuration->text()), StdStr(txtInterval->text())}),
+                    {this});
 }
 
 bool frmSatelliteOrbits::MayDraw(Asked asked) {

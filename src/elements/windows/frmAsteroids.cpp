@@ -278,10 +278,7 @@ bool frmAsteroids::EncodeRecord(int64_t RecNum) {
   // Every numeric box checked by the readers' rules before anything is written.
   // What the boxes still show of the record they were filled from is written as it stands.
   const ElementRecord* shown = shown_ ? &*shown_ : nullptr;
-  if (const std::string problem = ElementBoxesProblem(boxes, shown); !problem.empty()) {
-    Prompts().Message(problem, "", Icon::Error);
-    return false;
-  }
+  if (RefuseBox(ElementBoxesProblem(boxes, shown), {this})) return false;
   const ElementRecord record = RecordOfBoxes(boxes, shown);
   ShowBoxes(boxes);
   const ElementFileChange change = WriteElementRecord(FilePath(), RecNum, record, IsMainFile());
@@ -332,7 +329,7 @@ bool frmAsteroids::TypedWork() const {
     if (!FitsLatin1(e->text())) return true;
   const ElementRecord* shown = shown_ ? &*shown_ : nullptr;
   ElementBoxes now = Boxes(), from = boxesFrom_;
-  if (!ElementBoxesProblem(now, shown).empty()) return true;
+  if (ElementBoxesProblem(now, shown)) return true;
   return RecordOfBoxes(now, shown).ToBytes() != RecordOfBoxes(from, shown).ToBytes();
 }
 

@@ -231,16 +231,17 @@ bool frmOneOff::IdentifierRefused(const std::string& outcome) {
   return RefuseLettersBeyondLatin1({{txtIdentifier, "Identifier"}}, outcome);
 }
 
+bool frmOneOff::BoxesRefused() {
+  // A coordinate that is no number is refused in the list's own words, its box given the
+  // focus as for any other refusal.
+  const BoxProblem problem = OneOffBoxesProblem(Boxes());
+  if (!Validate()) return RefuseBox({"Invalid star coordinates are specified.", problem.box}, {this});
+  return RefuseBox(problem, {this});
+}
+
 void frmOneOff::cmdOK_Click() {
   if (IdentifierRefused("The list is unchanged.")) return;
-  if (!Validate()) {
-    Prompts().Message("Invalid star coordinates are specified.", "", Icon::Error);
-    return;
-  }
-  if (const std::string problem = OneOffBoxesProblem(Boxes()); !problem.empty()) {
-    Prompts().Message(problem, "", Icon::Error);
-    return;
-  }
+  if (BoxesRefused()) return;
   const std::string line = Encode();
   const auto pos = OneOffInsertPosition(Lines(), line);
   lstSpecial->insertItem(static_cast<int>(pos), QLatin1Text(line));
@@ -252,14 +253,7 @@ void frmOneOff::cmdReplace_Click() {
   QListWidgetItem* item = lstSpecial->currentItem();
   if (!item || !item->isSelected()) return;
   if (IdentifierRefused("The list is unchanged.")) return;
-  if (!Validate()) {
-    Prompts().Message("Invalid star coordinates are specified.", "", Icon::Error);
-    return;
-  }
-  if (const std::string problem = OneOffBoxesProblem(Boxes()); !problem.empty()) {
-    Prompts().Message(problem, "", Icon::Error);
-    return;
-  }
+  if (BoxesRefused()) return;
   item->setText(QLatin1Text(Encode()));
   saved_ = false;
   typedFrom_ = BoxesState(fraEdit);

@@ -61,6 +61,10 @@ class frmOneOff : public QDialog {
   // True, after naming the identifier box (RefuseBox), when it holds a letter the list of one
   // byte a letter cannot store; `outcome` says what was not done.
   bool IdentifierRefused(const std::string& outcome);
+  // True, after the box was refused naming it (RefuseBox), when a coordinate box holds no
+  // number or a box what the list cannot hold (OneOffBoxesProblem): nothing is added or
+  // replaced.
+  bool BoxesRefused();
   // Sets the project's OneOff values from the selected entry.
   void DecodeToCoords();
 

@@ -314,15 +314,7 @@ void frmAstrometry::Accept(AstrometryKind kind) {
   for (size_t i = 0; i < entry.fields.size(); ++i) entry.fields[i] = Text(txtRecord[i + 1]);
   entry.weight = Text(txtRecord[11]);
   const AstrometryEntryCheck check = MakeAstrometryLine(kind, entry);
-  using Focus = AstrometryEntryCheck::Focus;
-  if (check.focus != Focus::None) {
-    RefuseBox(check.focus == Focus::Number     ? numberBox
-              : check.focus == Focus::Code     ? txtRecord[10]
-              : check.focus == Focus::Position ? txtRecord[check.field + 1]
-                                               : txtRecord[11],
-              check.message, check.title);
-    return;
-  }
+  if (RefuseBox(check.Refusal(), {this}, {}, check.title)) return;
   for (size_t i = 0; i < check.padded.size(); ++i) txtRecord[i + 1]->setText(QLatin1Text(check.padded[i]));
   QListWidget* list = kind == AstrometryKind::Asteroid ? lstAsteroid : lstStar;
   AddSorted(list, check.line);

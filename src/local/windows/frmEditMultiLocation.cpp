@@ -110,16 +110,18 @@ frmEditMultiLocation::frmEditMultiLocation(QWidget* parent)
   fraEdit->setObjectName("fraEdit");
   auto* g = new QGridLayout(fraEdit);
   g->addWidget(new QLabel("Location", fraEdit), 0, 0);
-  txtCityName = Edit(fraEdit, "txtCityName");
+  // The name's 32 columns, so that nothing typed is cut later; the number boxes take a number
+  // whole (the record holds it as the layout writes it, or the value is refused).
+  txtCityName = Edit(fraEdit, "txtCityName", 32);
   g->addWidget(txtCityName, 0, 1, 1, 3);
   g->addWidget(new QLabel("E. Longitude", fraEdit), 1, 0);
-  txtLongitude = Edit(fraEdit, "txtLongitude", 4);
-  txtLongMin = Edit(fraEdit, "txtLongMin", 4);
+  txtLongitude = Edit(fraEdit, "txtLongitude");
+  txtLongMin = Edit(fraEdit, "txtLongMin");
   g->addWidget(txtLongitude, 1, 1);
   g->addWidget(txtLongMin, 1, 2);
   g->addWidget(new QLabel("Latitude", fraEdit), 2, 0);
-  txtLatitude = Edit(fraEdit, "txtLatitude", 3);
-  txtLatMin = Edit(fraEdit, "txtLatMin", 4);
+  txtLatitude = Edit(fraEdit, "txtLatitude");
+  txtLatMin = Edit(fraEdit, "txtLatMin");
   g->addWidget(txtLatitude, 2, 1);
   g->addWidget(txtLatMin, 2, 2);
   g->addWidget(new QLabel("Altitude (m)", fraEdit), 3, 0);
@@ -273,7 +275,7 @@ void frmEditMultiLocation::Sort(bool byLongitude) {
 
 bool frmEditMultiLocation::TypedWork() const {
   if (!fraEdit->isEnabled() || BoxesState(fraEdit) == typedFrom_) return false;
-  if (!FitsLatin1(txtCityName->text()) || !SiteFieldsProblem(Fields()).empty()) return true;
+  if (!FitsLatin1(txtCityName->text()) || SiteFieldsProblem(Fields())) return true;
   return MakeRecord() != recordFrom_;
 }
 
@@ -387,16 +389,13 @@ void frmEditMultiLocation::cmdOK_Click() {
   // A site list holds one byte a letter (Latin-1): a name with letters beyond it is not
   // stored.
   if (RefuseLettersBeyondLatin1({{txtCityName, "Location"}}, "The site was not stored.")) return;
-  const std::string problem = SiteFieldsProblem(Fields());
-  if (!problem.empty()) {
-    Prompts().Message(problem, "", Icon::Warning);
-    return;
-  }
+  if (RefuseBox(SiteFieldsProblem(Fields()), {this})) return;
   const std::string record = MakeRecord();
   // A field left as it stood keeps its columns: one the readers refuse is named, to be typed again.
   if (!shown_ || record != *shown_)
-    if (const std::string damage = SiteRecordProblem(record, "The site"); !damage.empty()) {
-      Prompts().Message(damage + "\nType that value again.", "", Icon::Warning);
+    if (BoxProblem damage = SiteRecordBoxProblem(record, "The site")) {
+      damage.message += "\nType that value again.";
+      RefuseBox(damage, {this});
       return;
     }
   const int row = lstCities->currentRow();

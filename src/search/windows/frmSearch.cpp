@@ -677,8 +677,7 @@ bool frmSearch::GetDates(bool check10Days) {
                         StdStr(txtM2->text()), StdStr(txtD2->text())},
                        check10Days);
   if (!d.ok) {
-    const std::array<QLineEdit*, 6> boxes{txtY1, txtM1, txtD1, txtY2, txtM2, txtD2};
-    RefuseBox(d.box >= 0 && d.box < 6 ? boxes[static_cast<size_t>(d.box)] : nullptr, d.message);
+    RefuseBox(d.Refusal(), {this});
     return false;
   }
   // The boxes keep the dates as typed: the grid dates of the ephemeris are the search's

@@ -270,8 +270,8 @@ class TestElementEditor : public QObject {
     QCOMPARE(Records(kUserElementFile)[0].LineEnd, '\r');
   }
 
-  // Edit Ceres, Month 13, Dia -5, OK: nothing written, the field named, the boxes kept
-  // for a correction.
+  // Edit Ceres, Month 13, Dia -5, OK: nothing written, the field named and its box given
+  // the focus, the boxes kept for a correction.
   void aBoxOutsideItsRangeIsNamedAndNothingIsWritten() {
     for (const char* file : {kMainElementFile, kUserElementFile}) {
       Project().AsteroidFile = file;
@@ -288,7 +288,8 @@ class TestElementEditor : public QObject {
       QCOMPARE(QString::fromStdString(prompts_->messages()[0]),
                QString("The elements typed: the epoch month field holds \"13\", which lies outside 1 to 12.\n\n"
                        "Nothing was written."));
-      QCOMPARE(prompts_->last()->icon, Icon::Error);
+      QCOMPARE(prompts_->last()->icon, Icon::Warning);
+      QCOMPARE(w.focusWidget(), w.txtMonth);
       QCOMPARE(folder_->Read("asteroid/" + name), before);
       QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Editing);
       QCOMPARE(w.txtDia->text(), QString("-5"));
@@ -298,6 +299,7 @@ class TestElementEditor : public QObject {
       QCOMPARE(QString::fromStdString(prompts_->messages().back()),
                QString("The elements typed: the diameter field holds \"-5\", which lies outside 0 to 999.\n\n"
                        "Nothing was written."));
+      QCOMPARE(w.focusWidget(), w.txtDia);
       QCOMPARE(folder_->Read("asteroid/" + name), before);
       w.txtDia->setText("939");
       w.cmdOK->click();
