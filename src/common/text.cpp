@@ -297,6 +297,18 @@ std::string ListedLines(const std::vector<std::string>& lines, size_t shown) {
   return out;
 }
 
+size_t MisplacingTabColumn(std::string_view line, size_t last) {
+  const size_t tab = line.find('\t');
+  if (tab == std::string_view::npos || tab >= last) return 0;
+  if (line.find_first_not_of(" \t\r\n", tab) == std::string_view::npos) return 0;
+  return tab + 1;
+}
+
+std::string TabFault(size_t column) {
+  return "holds a tab at column " + std::to_string(column) +
+         ": the fields after it are out of their columns, as a text editor leaves them when it puts tabs for blanks";
+}
+
 std::string_view WithoutByteOrderMark(std::string_view text) {
   while (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   return text;

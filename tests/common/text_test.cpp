@@ -153,6 +153,34 @@ TEST(NumberField, FiniteValue) {
   for (const auto& c : cases) EXPECT_EQ(FiniteNumberField(c.text), c.value) << "'" << c.text << "'";
 }
 
+// A tab moves the fixed columns after it only where text follows it, within the columns
+// a reader takes.
+TEST(MisplacingTabColumn, ATabFollowedByTextWithinTheColumnsRead) {
+  const struct {
+    std::string line;
+    size_t last;
+    size_t column;
+  } cases[] = {
+      {" KEP\t3.0578938962\t   0.155792632656", std::string_view::npos, 5},
+      {"12  2022\t\t3", std::string_view::npos, 9},
+      {"no tab at all", std::string_view::npos, 0},
+      {"", std::string_view::npos, 0},
+      // Only blanks (or the line end) after it: nothing read is moved.
+      {"69  20228 04.12345210931.234-200102.345681\t      ", std::string_view::npos, 0},
+      {"text\t \t\r\n", std::string_view::npos, 0},
+      // Beyond the last column read, or at it.
+      {"  6.280  -0.020\tcomment", 15, 0},
+      {"  6.280  -0.020\tcomment", 16, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(MisplacingTabColumn(c.line, c.last), c.column);
+  }
+  EXPECT_EQ(TabFault(5),
+            "holds a tab at column 5: the fields after it are out of their columns, as a text editor leaves them when "
+            "it puts tabs for blanks");
+}
+
 }  // namespace
 }  // namespace tarven
 
