@@ -298,10 +298,11 @@ std::string ListedLines(const std::vector<std::string>& lines, size_t shown) {
 }
 
 size_t MisplacingTabColumn(std::string_view line, size_t last) {
-  const size_t tab = line.find('\t');
-  if (tab == std::string_view::npos || tab >= last) return 0;
-  if (line.find_first_not_of(" \t\r\n", tab) == std::string_view::npos) return 0;
-  return tab + 1;
+  for (size_t tab = line.find('\t'); tab != std::string_view::npos && tab < last; tab = line.find('\t', tab + 1)) {
+    if (line.find_first_not_of(" \t\r\n", tab) == std::string_view::npos) return 0;
+    if ((tab + 1) % 8 != 0) return tab + 1;
+  }
+  return 0;
 }
 
 std::string TabFault(size_t column) {

@@ -169,8 +169,14 @@ TEST(MisplacingTabColumn, ATabFollowedByTextWithinTheColumnsRead) {
       {"69  20228 04.12345210931.234-200102.345681\t      ", std::string_view::npos, 0},
       {"text\t \t\r\n", std::string_view::npos, 0},
       // Beyond the last column read, or at it.
-      {"  6.280  -0.020\tcomment", 15, 0},
-      {"  6.280  -0.020\tcomment", 16, 16},
+      {" 6.280  -0.020\tcomment", 14, 0},
+      {" 6.280  -0.020\tcomment", 15, 15},
+      // A tab in a column that is a multiple of 8 is one column wide at the usual tab
+      // stops, as the bytes are read (a text editor put it for the one blank before a
+      // stop); the next one that is not is named.
+      {"Spica HIP 65474\t     132511.5793", std::string_view::npos, 0},
+      {"1234567\t12345\t89\tX", std::string_view::npos, 14},
+      {"1234567\t1234567\t9", std::string_view::npos, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -458,6 +458,8 @@ TEST(ElementUpdate, ATabInTheColumnsOfTheElementsIsNamed) {
       {"the magnitude line tabbed, object in the main file", with(kep, tabbedMag, "704"), ""},
       {"a tab after the last column read", with(kep + "\t! from the orbit program", mag + "\t", "99942"), ""},
       {"a tab with only blanks after it", with(kep + "   \t  ", mag, "704"), ""},
+      // A tab for the one blank before a tab stop (column 8) is one column wide.
+      {"a tab in column 8", with(std::string(kep).replace(7, 1, "\t"), mag, "99942"), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
