@@ -310,6 +310,13 @@ std::string TabFault(size_t column) {
          ": the fields after it are out of their columns, as a text editor leaves them when it puts tabs for blanks";
 }
 
+std::string BlanksBeyond(std::string_view line, size_t length) {
+  if (line.size() <= length || line.find_first_not_of(' ', length) != std::string_view::npos) return "";
+  const size_t blanks = line.size() - length;
+  return std::to_string(blanks) + (blanks == 1 ? " blank follows its " : " blanks follow its ") +
+         std::to_string(length) + " columns";
+}
+
 std::string_view WithoutByteOrderMark(std::string_view text) {
   while (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   return text;

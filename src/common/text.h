@@ -133,6 +133,12 @@ size_t MisplacingTabColumn(std::string_view line, size_t last = std::string_view
 //   editor leaves them when it puts tabs for blanks
 std::string TabFault(size_t column);
 
+// A line longer than its `length` columns whose characters beyond them are all blanks (a
+// line a text editor or a person lengthened with blanks), in the words its readers give it
+// where they refuse the line by its length: "3 blanks follow its 149 columns" ("1 blank
+// follows ..."); "" for any other line.
+std::string BlanksBeyond(std::string_view line, size_t length);
+
 // The UTF-8 byte-order mark (EF BB BF) that some text editors write at the start of a file.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // `text` without a leading byte-order mark, so that a text file saved "as UTF-8" by such an

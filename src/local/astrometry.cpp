@@ -315,11 +315,9 @@ AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKin
     }
     if (text.size() > length && c.problem.empty()) {
       // Blanks after the columns of the fields are named as such.
-      const bool blanks = text.find_first_not_of(' ', length) == std::string::npos;
-      c.problem = where + " has " + std::to_string(text.size()) + " characters" +
-                  (blanks ? ": " + std::to_string(text.size() - length) + " blanks follow its " +
-                                std::to_string(length) + " columns"
-                          : "") +
+      const std::string blanks = BlanksBeyond(text, length);
+      c.problem = where + " has " + std::to_string(text.size()) + " characters" + (blanks.empty() ? "" : ": ") +
+                  blanks +
                   ".\nEach line of a" + (kind == AstrometryKind::Asteroid ? "n asteroid" : " star") +
                   " file holds " + std::to_string(length) + " characters and ends with a carriage return.";
     }

@@ -154,8 +154,8 @@ TEST(NumberField, FiniteValue) {
 }
 
 // A tab moves the fixed columns after it only where text follows it, within the columns
-// a reader takes.
-TEST(MisplacingTabColumn, ATabFollowedByTextWithinTheColumnsRead) {
+// a reader takes; blanks after a line's columns are told from other text there.
+TEST(WhatATextEditorDid, TabsFollowedByTextAndBlanksAfterTheColumns) {
   const struct {
     std::string line;
     size_t last;
@@ -182,6 +182,12 @@ TEST(MisplacingTabColumn, ATabFollowedByTextWithinTheColumnsRead) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(MisplacingTabColumn(c.line, c.last), c.column);
   }
+  EXPECT_EQ(BlanksBeyond("12345   ", 5), "3 blanks follow its 5 columns");
+  EXPECT_EQ(BlanksBeyond("12345 ", 5), "1 blank follows its 5 columns");
+  EXPECT_EQ(BlanksBeyond("12345  x", 5), "");
+  EXPECT_EQ(BlanksBeyond("12345", 5), "");
+  EXPECT_EQ(BlanksBeyond("123  ", 5), "");
+  EXPECT_EQ(BlanksBeyond("12345\t", 5), "");
   EXPECT_EQ(TabFault(5),
             "holds a tab at column 5: the fields after it are out of their columns, as a text editor leaves them when "
             "it puts tabs for blanks");
