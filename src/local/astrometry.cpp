@@ -310,10 +310,18 @@ AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKin
   for (std::string& text : lines) {
     ++number;
     const std::string where = "Line " + std::to_string(number) + " of the astrometry file " + std::string(name);
-    if (text.size() > length && c.problem.empty())
-      c.problem = where + " has " + std::to_string(text.size()) + " characters.\nEach line of a" +
-                  (kind == AstrometryKind::Asteroid ? "n asteroid" : " star") + " file holds " +
-                  std::to_string(length) + " characters and ends with a carriage return.";
+    if (const size_t tab = MisplacingTabColumn(text, length); tab > 0 && c.problem.empty()) {
+      c.problem = where + " " + TabFault(tab) + ".";
+      c.tabProblem = true;
+    }
+    if (text.size() > length && c.problem.empty()) {
+      // Blanks after the columns of the fields are named as such.
+      const std::string blanks = BlanksBeyond(text, length);
+      c.problem = where + " has " + std::to_string(text.size()) + " characters" + (blanks.empty() ? "" : ": ") +
+                  blanks +
+                  ".\nEach line of a" + (kind == AstrometryKind::Asteroid ? "n asteroid" : " star") +
+                  " file holds " + std::to_string(length) + " characters and ends with a carriage return.";
+    }
     // The fields are left-aligned: a line without its trailing blanks is the line with them.
     if (text.size() < length) text.resize(length, ' ');
     // The numbers of a line with a position (a star line holding more than its number).

@@ -183,11 +183,14 @@ struct AstrometryFileContents {
   bool exists = false;
   // Without their line ends, a shorter line with blanks appended to its full length.
   std::vector<std::string> lines;
-  // Empty when no line is longer than the length of the kind and every line with a
-  // position reads within its ranges (AstrometryRecordProblem); otherwise the first thing
-  // wrong, naming the file and the line (and the field).
+  // Empty when no line is longer than the length of the kind, none holds a tab with text
+  // after it among its columns (MisplacingTabColumn: the fields after it are out of their
+  // columns) and every line with a position reads within its ranges
+  // (AstrometryRecordProblem); otherwise the first thing wrong, naming the file and the
+  // line (and the field, the tab's column, or the blanks that follow the line's columns).
   std::string problem;
   bool fieldProblem = false;  // the problem is a field out of range, not the layout
+  bool tabProblem = false;    // the problem is a tab among the columns
   // The first line whose offset columns hold no offset (AstrometryOffsetProblem), naming
   // the file, the line and the column; "" when there is none. Readers of the offsets
   // refuse such a file; the correction rewrites the columns.

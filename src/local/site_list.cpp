@@ -227,11 +227,29 @@ constexpr size_t kShortestSiteLine = 45;
 
 }  // namespace
 
+namespace {
+
+// The column (in the list's line) of a tab that moves the columns of a site line
+// (MisplacingTabColumn), 0 when there is none. An older line is read widened by 16 blanks
+// after its column 16: the column is counted in the line as the list holds it.
+size_t SiteTabColumn(std::string_view record) {
+  if (record.size() > 32 && Columns(record, 17, 32).find_first_not_of(' ') == std::string_view::npos) {
+    const std::string narrow = std::string(record.substr(0, 16)) + std::string(record.substr(32));
+    if (IsOlderSiteLayout(narrow)) return MisplacingTabColumn(narrow, kOlderSiteRecordLength);
+  }
+  return MisplacingTabColumn(record, kSiteRecordLength);
+}
+
+}  // namespace
+
 std::string SiteRecordProblem(std::string_view record, std::string_view where) {
   return SiteRecordBoxProblem(record, where).message;
 }
 
 BoxProblem SiteRecordBoxProblem(std::string_view record, std::string_view where) {
+  // A tab a text editor put for blanks moves the fields after it (a height of 391 read as
+  // 3910): the tab is what is wrong, no one box's.
+  if (const size_t tab = SiteTabColumn(record)) return {std::string(where) + " " + TabFault(tab) + ".", ""};
   const size_t length = TrimRight(record).size();
   if (length < kShortestSiteLine)
     return {std::string(where) + ": the line ends at column " + std::to_string(length) +
@@ -265,8 +283,10 @@ BoxProblem SiteRecordBoxProblem(std::string_view record, std::string_view where)
 }
 
 std::string SiteLineWhere(std::string_view listName, size_t lineNumber, std::string_view record) {
+  // The name without a tab put for blanks after it, and what the tab brought into its columns.
+  const std::string_view name = Columns(record, 1, 32);
   return std::string(listName) + ", line " + std::to_string(lineNumber) + " (" +
-         Latin1ToUtf8(Trim(Columns(record, 1, 32))) + ")";
+         Latin1ToUtf8(Trim(name.substr(0, name.find('\t')))) + ")";
 }
 
 bool ReadSites(const std::filesystem::path& path, SiteListSites& list, std::string* error) {

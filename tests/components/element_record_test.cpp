@@ -331,6 +331,11 @@ TEST(ElementFile, ATextEditorsChangesAreNamed) {
        "Its line 3 holds 125 characters before its line end, where a record holds 128: blanks at the end of its "
        "lines were removed, as a text editor may remove them, or the line was cut. Restore the file as it was "
        "written (or rebuild it)."},
+      // Tabs put for blanks (columns 12-16 of the name, to the tab stop after column 16)
+      // shorten the line too: the tab is named, not blanks removed.
+      {"tabs put for blanks", two + std::string(CeresLine('\n')).replace(11, 5, "\t") + CeresLine('\n'),
+       "Its line 3 holds a tab at column 12: the fields after it are out of their columns, as a text editor leaves "
+       "them when it puts tabs for blanks. Restore the file as it was written (or rebuild it)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -370,7 +370,9 @@ TEST(ElementUpdate, DamagedNumbersAreNamed) {
   for (const auto& c : cases) {
     const ElementUpdate u = ReadElementUpdate(c.text);
     ASSERT_EQ(u.outcome, ElementUpdate::Outcome::Read) << c.text;
-    const std::string problem = ImportedRecordProblem(u, ImportedElementRecord(u, main), "x.oel");
+    bool found = false;
+    const ElementRecord record = ImportedElementRecord(u, main, &found);
+    const std::string problem = ImportedRecordProblem(u, record, "x.oel", found);
     if (*c.says == 0)
       EXPECT_EQ(problem, "") << c.text;
     else
@@ -399,7 +401,7 @@ TEST(ElementUpdate, ThePerihelionDistanceComesFromTheWholeColumns) {
   EXPECT_EQ(r.Eccentricity, "0.07863575");
   EXPECT_EQ(r.PerihelionDistance, "2.54906386");
   EXPECT_NEAR(Val(r.PerihelionDistance), 2.549063861972717, 5e-9);
-  EXPECT_EQ(ImportedRecordProblem(u, r, "ceres.oel"), "");
+  EXPECT_EQ(ImportedRecordProblem(u, r, "ceres.oel", true), "");
 }
 
 // The sample update files against their source rows (JPL SBDB): (704) Interamnia, held by
@@ -421,6 +423,56 @@ TEST(ElementUpdate, WhatATextEditorLeavesIsRead) {
     EXPECT_EQ(ImportedElementRecord(u, main).ToBytes(), expected.ToBytes());
   }
   EXPECT_EQ(ReadElementUpdate("\xEF\xBB\xBFrefsys  = ECLM B1950\n" + text).outcome, ElementUpdate::Outcome::NotJ2000);
+}
+
+// The " KEP" and " MAG" lines hold their numbers in fixed columns. A text editor that put
+// tabs for blanks (as "unexpand -a" does, tab stops every 8 columns) moves the numbers after
+// a tab out of them: the line and the tab are named, never a field that holds the digits of
+// another ("92632656" as the eccentricity) or a value moved from its sign (a slope G of
+// -0.020 read as 0.020). A tab after the last number read moves nothing.
+TEST(ElementUpdate, ATabInTheColumnsOfTheElementsIsNamed) {
+  const std::vector<ElementRecord> main = SampleRecords("asteroid/Asteroid.dat");
+  const std::string text = *ReadFile(SampleData("sources/704.oel"));
+  const std::string kep = " KEP    3.0578938962       0.155792632656      17.305067340     280.274880589      "
+                          "94.663509484     322.297850991";
+  const std::string mag = " MAG       6.280   -0.020";
+  ASSERT_NE(text.find(kep + "\n" + mag + "\n"), std::string::npos);
+  auto with = [&](const std::string& kepLine, const std::string& magLine, const std::string& designation) {
+    std::string t = text;
+    t.replace(t.find(kep), kep.size() + 1 + mag.size(), kepLine + "\n" + magLine);
+    t.replace(t.find("\n704\n") + 1, 3, designation);
+    return t;
+  };
+  const std::string tabbedKep = " KEP\t3.0578938962\t   0.155792632656      17.305067340\t280.274880589\t   94.663509484\t"
+                                "    322.297850991";
+  const std::string tabbedMag = " MAG\t   6.280   -0.020";
+  const std::string end = ": the fields after it are out of their columns, as a text editor leaves them when it "
+                          "puts tabs for blanks.\n\nNo elements will be entered.";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string says;  // "" when the record is entered
+  } cases[] = {
+      {"the element line tabbed", with(tabbedKep, tabbedMag, "704"),
+       "704.oel, line 8 (the \" KEP\" line) holds a tab at column 5" + end},
+      // An object the main file lacks takes H and G from the magnitude line.
+      {"the magnitude line tabbed, object not in the main file", with(kep, tabbedMag, "99942"),
+       "704.oel, line 9 (the \" MAG\" line) holds a tab at column 5" + end},
+      // One the main file holds keeps its H and G: its magnitude line is not read.
+      {"the magnitude line tabbed, object in the main file", with(kep, tabbedMag, "704"), ""},
+      {"a tab after the last column read", with(kep + "\t! from the orbit program", mag + "\t", "99942"), ""},
+      {"a tab with only blanks after it", with(kep + "   \t  ", mag, "704"), ""},
+      // A tab for the one blank before a tab stop (column 8) is one column wide.
+      {"a tab in column 8", with(std::string(kep).replace(7, 1, "\t"), mag, "99942"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ElementUpdate u = ReadElementUpdate(c.text);
+    ASSERT_EQ(u.outcome, ElementUpdate::Outcome::Read);
+    bool found = false;
+    const ElementRecord record = ImportedElementRecord(u, main, &found);
+    EXPECT_EQ(ImportedRecordProblem(u, record, "704.oel", found), c.says);
+  }
 }
 
 TEST(ElementUpdate, ImportedRecordsOfTheSampleFiles) {

@@ -184,7 +184,7 @@ TEST(OneOffList, OrderWithoutRegardToCaseAndTheFileRules) {
   EXPECT_EQ(LoadOneOffList(file), (std::vector<std::string>{lines[0], lines[3]}));
 }
 
-TEST(OneOffList, ALineOfAnotherLengthIsDamage) {
+TEST(OneOffList, ALineOfAnotherLengthOrWithATabIsDamage) {
   TempProgramFolder folder;
   const auto file = folder.path() / "starcats" / "SpecialForAsteroids.dat";
   std::filesystem::create_directories(file.parent_path());
@@ -202,7 +202,14 @@ TEST(OneOffList, ALineOfAnotherLengthIsDamage) {
       {line + "\r\n" + line.substr(0, 51) + "\r\n",
        "its line 2 ends in column 51, inside its declination arcseconds field: the line is cut short."},
       {line + "x\r\n", "its line 1 has 81 characters, not 80."},
+      // A tab a text editor put for the blanks of columns 7-16 moves the fields after it;
+      // one for the blank in column 16 alone is one column wide, as the line is read.
+      {line + "\r\n" + std::string(line).replace(6, 10, "\t") + "\r\n",
+       "its line 2 holds a tab at column 7: the fields after it are out of their columns, as a text editor leaves "
+       "them when it puts tabs for blanks."},
+      {std::string(line).replace(15, 1, "\t") + "\r\n", ""},
   };
+  ASSERT_EQ(line.substr(6, 10), std::string(10, ' '));
   EXPECT_EQ(OneOffListProblem(file), "");  // missing
   for (const auto& c : kCases) {
     folder.Write("starcats/SpecialForAsteroids.dat", c.text);

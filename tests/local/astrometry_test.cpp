@@ -363,6 +363,53 @@ TEST(AstrometryFiles, RecordCheckAndNames) {
   EXPECT_FALSE(fs::exists(missing));
 }
 
+// A line refused for what a text editor did to it says so: blanks after the columns of
+// its fields, or a tab put for blanks, which moves the fields after it out of their columns
+// (a day of "4.5" padded with blanks would read as "4.5", a tab and the RA hours).
+TEST(AstrometryFiles, BlanksAfterTheLineAndTabsAreNamed) {
+  const std::string a = MakeAstrometryLine(AstrometryKind::Asteroid, Entry("69")).line;
+  const std::string s = MakeAstrometryLine(AstrometryKind::Star, Entry("123456")).line;
+  const std::string shortDay = With(a, 11, "4.5     ");
+  std::string tabbedDay = shortDay;
+  tabbedDay.replace(13, 3, "\t");  // columns 14-16, up to the tab stop after column 16
+  const std::string tab = ": the fields after it are out of their columns, as a text editor leaves them when it puts "
+                          "tabs for blanks.";
+  const struct {
+    const char* what;
+    AstrometryKind kind;
+    std::string line;
+    std::string says;  // after "Line 2 of the astrometry file <name>"; "" when read
+    bool fieldProblem;
+  } cases[] = {
+      {"blanks after an asteroid line", AstrometryKind::Asteroid, a + "   ",
+       " has 57 characters: 3 blanks follow its 54 columns.\nEach line of an asteroid file holds 54 characters and "
+       "ends with a carriage return.",
+       false},
+      {"blanks after a star line", AstrometryKind::Star, s + "  ",
+       " has 58 characters: 2 blanks follow its 56 columns.\nEach line of a star file holds 56 characters and ends "
+       "with a carriage return.",
+       false},
+      {"text after the line", AstrometryKind::Asteroid, a + " x",
+       " has 56 characters.\nEach line of an asteroid file holds 54 characters and ends with a carriage return.",
+       false},
+      {"a tab in the day", AstrometryKind::Asteroid, tabbedDay, " holds a tab at column 14" + tab, false},
+      {"a tab in a star line", AstrometryKind::Star, std::string(s).replace(6, 0, "\t"),
+       " holds a tab at column 7" + tab, false},
+      {"a tab after the fields, before a blank offset", AstrometryKind::Asteroid, TrimRight(a) + "\t", "", false},
+      {"the day without a tab", AstrometryKind::Asteroid, shortDay, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* name = c.kind == AstrometryKind::Asteroid ? "20220805.ast" : "20220805.str";
+    const std::string good = c.kind == AstrometryKind::Asteroid ? a : s;
+    const AstrometryFileContents f = ParseAstrometryFile(good + "\r" + c.line + "\r", c.kind, name);
+    EXPECT_EQ(f.lines.size(), 2u);
+    EXPECT_EQ(f.problem, c.says.empty() ? "" : "Line 2 of the astrometry file " + std::string(name) + c.says);
+    EXPECT_EQ(f.fieldProblem, c.fieldProblem);
+    EXPECT_EQ(f.tabProblem, c.says.find("tab") != std::string::npos);
+  }
+}
+
 TEST(AstrometryFiles, SavingKeepsBytesBackupsAndAsksBeforeLosingPositions) {
   testing::TempProgramFolder folder;
   const fs::path ast = folder.path() / "asteroid" / "20220805.ast";

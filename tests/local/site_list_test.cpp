@@ -164,6 +164,39 @@ TEST(SiteLists, DamagedLinesAreLeftOutAndNamed) {
   }
 }
 
+// A line where a text editor put tabs for blanks, which moved its fields out of their
+// columns, is left out, named by its first such tab (its column in the line as the list
+// holds it, an older line too), never by the digits the tab moved into a field, and never
+// read with its numbers moved (the older Perth line gave a height of 3910 m); its site is
+// named without the tabs. Cerro Paranal's three tabs happen to give the older layout: what
+// the columns hold cannot be known, so it is left out too. A tab for the one blank before a
+// tab stop (column 32) is one column wide and reads as the line.
+TEST(SiteLists, ALineWithATabIsNamedByTheTab) {
+  TempProgramFolder folder;
+  const std::string tab = ": the fields after it are out of their columns, as a text editor leaves them when it puts "
+                          "tabs for blanks.";
+  folder.Write("asteroid/MultiLoc.T",
+               "Greenwich\t\t\t   0  0.0  51 28.6    66 0  0.0\r\n"
+               "Siding Spring Observatory\t 149  4.0 -31 16.6  1164 0  0.0\r\n"
+               "Perth Observator 115 49.0 -32  0.5\t391 0  8.0\r\n"
+               "Cerro Paranal\t\t\t- 70 24.3 -24 37.6  2637 0  0.0\r\n"
+               "Bisei Spaceguard Center-BATTeRS\t 133 32.7  34 40.3   427 0  0.0\r\n");
+  SiteListSites list;
+  std::string error;
+  ASSERT_TRUE(ReadSites(SiteListPath("MultiLoc.T"), list, &error)) << error;
+  EXPECT_EQ(list.damaged, (std::vector<std::string>{"MultiLoc.T, line 1 (Greenwich) holds a tab at column 10" + tab,
+                                                    "MultiLoc.T, line 2 (Siding Spring Observatory) holds a tab at "
+                                                    "column 26" + tab,
+                                                    "MultiLoc.T, line 3 (Perth Observator) holds a tab at column 35" +
+                                                        tab,
+                                                    "MultiLoc.T, line 4 (Cerro Paranal) holds a tab at column 14" + tab}));
+  ASSERT_EQ(list.sites.size(), 1u);
+  const SiteValues bisei = DecodeSiteRecord(list.sites[0]);
+  EXPECT_EQ(bisei.name, "Bisei Spaceguard Center-BATTeRS");
+  EXPECT_NEAR(bisei.longitude, 133 + 32.7 / 60, 1e-9);
+  EXPECT_EQ(bisei.height, 427);
+}
+
 TEST(SiteRecord, OlderLayoutIsToldByLengthAndColumns) {
   const std::string older = "Perth Observator 115 49.0 -32  0.5   391 0  8.0";  // 47 columns
   ASSERT_EQ(older.size(), kOlderSiteRecordLength);

@@ -431,8 +431,10 @@ void frmAsteroids::cmdImportUpdate_Click() {
     Prompts().Message(error + "\n\nNo elements will be entered.", "", Icon::Error);
     return;
   }
-  const ElementRecord record = ImportedElementRecord(update, main);
-  if (const std::string problem = ImportedRecordProblem(update, record, DisplayName(updatePath)); !problem.empty()) {
+  bool foundInMain = false;
+  const ElementRecord record = ImportedElementRecord(update, main, &foundInMain);
+  if (const std::string problem = ImportedRecordProblem(update, record, DisplayName(updatePath), foundInMain);
+      !problem.empty()) {
     Prompts().Message(problem, "", Icon::Error);
     return;
   }
