@@ -79,13 +79,13 @@ std::string_view CompletedLastLine(std::string_view text) {
 // The first few lines longer than a line of the file, listed; "" when there are none.
 std::string LinesTooLong(const std::vector<TextLine>& lines, const std::filesystem::path& path) {
   std::vector<std::string> found;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].text.size() > kHistoricalLineLength)
-      if (const std::string blanks = BlanksBeyond(lines[i].text, kHistoricalLineLength); !blanks.empty())
-        found.push_back("line " + std::to_string(i + 1) + ": " + std::to_string(lines[i].text.size()) +
-                        " characters (" + blanks + ")");
-      else
-        found.push_back("line " + std::to_string(i + 1) + ": " + std::to_string(lines[i].text.size()) + " characters");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].text.size() <= kHistoricalLineLength) continue;
+    std::string line = "line " + std::to_string(i + 1) + ": " + std::to_string(lines[i].text.size()) + " characters";
+    if (const std::string blanks = BlanksBeyond(lines[i].text, kHistoricalLineLength); !blanks.empty())
+      line += " (" + blanks + ")";
+    found.push_back(line);
+  }
   if (found.empty()) return {};
   return "These lines of " + DisplayName(path) + " are longer than 149 characters, which no line of the file is (two "
          "lines joined, or text that is no part of the file):" + ListedLines(found);
