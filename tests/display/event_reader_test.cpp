@@ -369,7 +369,7 @@ TEST(EventFileOpen, BlanksAfterALineAndTabsAreNamed) {
   ASSERT_TRUE(OpenElementFile(file, req).opened);
   ASSERT_EQ(prompts.messages().size(), 1u);
   const std::string m = prompts.messages()[0];
-  for (const std::string told :
+  for (const std::string& told :
        {"Record 20: its line 2 holds " + std::to_string(lines[19 * 9 + 1].size()) + " characters, more than the " +
             std::to_string(lines[19 * 9 + 1].size() - 3) + " of its layout: 3 blanks follow its " +
             std::to_string(lines[19 * 9 + 1].size() - 3) + " columns",

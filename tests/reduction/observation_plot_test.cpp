@@ -328,12 +328,16 @@ TEST(ObservationPlot, LabelsStayInsideTheSurfaceAndClearOfEachOther) {
       right = std::max(right, t.x1 + 0.6 * t.font.pointSize * t.text.size());
       bottom = std::max(bottom, t.y1 + 1.2 * t.font.pointSize);
       EXPECT_LE(t.x1 + 0.6 * t.font.pointSize * t.text.size(), c.width) << c.width << ": " << t.text;
-      if (c.solutionSize > 0) EXPECT_EQ(t.font.pointSize, c.solutionSize) << c.width;
+      if (c.solutionSize > 0) {
+        EXPECT_EQ(t.font.pointSize, c.solutionSize) << c.width;
+      }
     }
     // Made smaller by no more than it must: a tenth of a point more would not fit.
     size_t longest = 0;
     for (const auto& t : solution) longest = std::max(longest, t.text.size());
-    if (c.solutionSize == 0) EXPECT_GT(0.6 * (solution[0].font.pointSize + 0.1) * longest, c.width) << c.width;
+    if (c.solutionSize == 0) {
+      EXPECT_GT(0.6 * (solution[0].font.pointSize + 0.1) * longest, c.width) << c.width;
+    }
     const double nHeight = 1.2 * north->font.pointSize;
     EXPECT_EQ(north->x1, c.width / 2);
     if (right > c.width / 2) EXPECT_EQ(north->y1, bottom + nHeight / 2) << c.width;
@@ -366,7 +370,9 @@ TEST(ObservationPlot, ObserverNumbersAnEdgeWouldCutAreLeftOut) {
       if (t.font.pointSize == 6 && t.font.family == "Courier New") ++numbers;
     }
     EXPECT_EQ(numbers, inside) << zoom;
-    if (zoom == 3) EXPECT_LT(inside, 8);
+    if (zoom == 3) {
+      EXPECT_LT(inside, 8);
+    }
   }
 }
 
