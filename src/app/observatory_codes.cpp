@@ -22,7 +22,7 @@ std::optional<int16_t> Stored(double value, double unitsPerValue) {
 }
 
 // One box that must hold a number within lo..hi: "" when it does, else the message.
-std::string BoxProblem(std::string_view name, std::string_view text, double lo, double hi, bool blankAllowed) {
+std::string BoxFault(std::string_view name, std::string_view text, double lo, double hi, bool blankAllowed) {
   if (NumberFieldIn(text, lo, hi, blankAllowed)) return "";
   return BoxFieldMessage(name, text, NumberFieldFault(text, lo, hi, blankAllowed));
 }
@@ -234,22 +234,22 @@ std::optional<ObservatoryRecord> ObservatoryRecordToSave(int code, std::string_v
 ObservatoryBoxCheck CheckObservatoryBoxes(std::string_view longitude, std::string_view dxy, std::string_view dz) {
   ObservatoryBoxCheck check;
   const struct {
+    const char* box;  // its object name
     const char* name;
     std::string_view text;
     double lo, hi;
     double* value;
   } boxes[] = {
-      {"Longitude", longitude, kObservatoryLowestLongitude, kObservatoryHighestLongitude, &check.longitude},
-      {"Dxy", dxy, 0, kObservatoryMaxRho, &check.dxy},
-      {"Dz", dz, -kObservatoryMaxRho, kObservatoryMaxRho, &check.dz},
+      {"txtLong", "Longitude", longitude, kObservatoryLowestLongitude, kObservatoryHighestLongitude, &check.longitude},
+      {"txtDxy", "Dxy", dxy, 0, kObservatoryMaxRho, &check.dxy},
+      {"txtDz", "Dz", dz, -kObservatoryMaxRho, kObservatoryMaxRho, &check.dz},
   };
-  for (int i = 0; i < 3; ++i) {
-    check.message = BoxProblem(boxes[i].name, boxes[i].text, boxes[i].lo, boxes[i].hi, false);
-    if (!check.message.empty()) {
-      check.box = i;
+  for (const auto& b : boxes) {
+    if (std::string fault = BoxFault(b.name, b.text, b.lo, b.hi, false); !fault.empty()) {
+      check.problem = {std::move(fault), b.box};
       return check;
     }
-    *boxes[i].value = *FiniteNumberField(boxes[i].text);
+    *b.value = *FiniteNumberField(b.text);
   }
   return check;
 }
@@ -261,35 +261,35 @@ ObservatoryBoxCheck CheckGeodeticBoxes(std::string_view longD, std::string_view 
                                        std::string_view elevation) {
   ObservatoryBoxCheck check;
   const struct {
+    const char* box;  // its object name
     const char* name;
     std::string_view text;
     double lo, hi;
   } boxes[] = {
-      {"E. Longitude degrees", longD, kObservatoryLowestLongitude, kObservatoryHighestLongitude},
-      {"E. Longitude minutes", longM, 0, 60},
-      {"E. Longitude seconds", longS, 0, 60},
-      {"Latitude degrees", latD, -90, 90},
-      {"Latitude minutes", latM, 0, 60},
-      {"Latitude seconds", latS, 0, 60},
-      {"Elevation  (m)", elevation, kObservatoryLowestElevation, kObservatoryHighestElevation},
+      {"txtLongD", "E. Longitude degrees", longD, kObservatoryLowestLongitude, kObservatoryHighestLongitude},
+      {"txtLongM", "E. Longitude minutes", longM, 0, 60},
+      {"txtLongS", "E. Longitude seconds", longS, 0, 60},
+      {"txtLatD", "Latitude degrees", latD, -90, 90},
+      {"txtLatM", "Latitude minutes", latM, 0, 60},
+      {"txtLatS", "Latitude seconds", latS, 0, 60},
+      {"txtH", "Elevation  (m)", elevation, kObservatoryLowestElevation, kObservatoryHighestElevation},
   };
-  for (int i = 0; i < 7; ++i) {
-    check.message = BoxProblem(boxes[i].name, boxes[i].text, boxes[i].lo, boxes[i].hi, true);
-    if (!check.message.empty()) {
-      check.box = i;
+  for (const auto& b : boxes) {
+    if (std::string fault = BoxFault(b.name, b.text, b.lo, b.hi, true); !fault.empty()) {
+      check.problem = {std::move(fault), b.box};
       return check;
     }
   }
   // The three boxes together.
   const double longitude = DegreesOfBoxes(longD, longM, longS), latitude = DegreesOfBoxes(latD, latM, latS);
-  if (!(longitude >= kObservatoryLowestLongitude && longitude <= kObservatoryHighestLongitude)) {
-    check.box = 0;
-    check.message = "The E. Longitude boxes give " + ShortNumberText(longitude) + " degrees, which lies outside " +
-                    ShortNumberText(kObservatoryLowestLongitude) + " to " + ShortNumberText(kObservatoryHighestLongitude) + ".";
-  } else if (!(std::fabs(latitude) <= 90)) {
-    check.box = 3;
-    check.message = "The Latitude boxes give " + ShortNumberText(latitude) + " degrees, which lies outside -90 to 90.";
-  }
+  if (!(longitude >= kObservatoryLowestLongitude && longitude <= kObservatoryHighestLongitude))
+    check.problem = {"The E. Longitude boxes give " + ShortNumberText(longitude) + " degrees, which lies outside " +
+                         ShortNumberText(kObservatoryLowestLongitude) + " to " +
+                         ShortNumberText(kObservatoryHighestLongitude) + ".",
+                     "txtLongD"};
+  else if (!(std::fabs(latitude) <= 90))
+    check.problem = {"The Latitude boxes give " + ShortNumberText(latitude) + " degrees, which lies outside -90 to 90.",
+                     "txtLatD"};
   return check;
 }
 

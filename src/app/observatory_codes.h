@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/box_problem.h"
 #include "common/files.h"
 #include "components/site_coordinates.h"
 
@@ -156,11 +157,10 @@ std::optional<ObservatoryRecord> ObservatoryRecordToSave(int code, std::string_v
                                                          std::string* message = nullptr);
 
 // The editor's three value boxes checked before Update changes a line: each must hold
-// one number within what it can mean (above); `message` names the box that does not and
-// `box` is its index (0 longitude, 1 Dxy, 2 Dz), -1 when all are sound.
+// one number within what it can mean (above); `problem` names the box that does not, by
+// its object name (txtLong, txtDxy, txtDz), and says why; nothing when all are sound.
 struct ObservatoryBoxCheck {
-  int box = -1;
-  std::string message;
+  BoxProblem problem;
   double longitude = 0, dxy = 0, dz = 0;  // the values, when sound
 };
 ObservatoryBoxCheck CheckObservatoryBoxes(std::string_view longitude, std::string_view dxy, std::string_view dz);
@@ -171,7 +171,8 @@ ObservatoryBoxCheck CheckObservatoryBoxes(std::string_view longitude, std::strin
 // degrees, minutes, seconds, elevation) checked before they are converted: blank reads as
 // 0, anything else must be one number within what the box can mean, and the longitude and
 // the latitude they give within their ranges (90 degrees 30 minutes is no latitude).
-// `box` is the index (0-6) of the box to correct, -1 when all are sound.
+// `problem` names the box to correct (txtLongD, txtLongM, txtLongS, txtLatD, txtLatM,
+// txtLatS, txtH), nothing when all are sound.
 ObservatoryBoxCheck CheckGeodeticBoxes(std::string_view longD, std::string_view longM, std::string_view longS,
                                        std::string_view latD, std::string_view latM, std::string_view latS,
                                        std::string_view elevation);

@@ -102,4 +102,37 @@ inline void FitFontToWidth(Canvas& canvas, Font& font, const std::vector<std::st
   });
 }
 
+// ---- Labels: whole inside the picture, or not drawn ------------------------------------
+// A picture never shows a label cut at its edge. A label that names a point among many (a
+// minute of a path, a moon, an observer's chord) is left out where an edge would cut it
+// (DrawLabelInside); a label that must be read where the thing it names is in the picture
+// (the time of the Earth drawn, the name of a chart) is moved in, the least way, until it
+// lies whole inside (DrawLabelMovedInside); a title too wide for the picture is made
+// smaller (FitFontToWidth).
+
+// Whether a text drawn with its top left corner at (x, y) lies whole inside the canvas.
+inline bool TextInside(const Canvas& canvas, double x, double y, std::string_view text) {
+  return x >= 0 && y >= 0 && x + canvas.TextWidth(text) <= canvas.Width() &&
+         y + canvas.TextHeight(text) <= canvas.Height();
+}
+
+// Draws the text with its top left corner at (x, y) where it lies whole inside the canvas;
+// true when it was drawn.
+inline bool DrawLabelInside(Canvas& canvas, double x, double y, std::string_view text) {
+  if (!TextInside(canvas, x, y, text)) return false;
+  canvas.Text(x, y, text);
+  return true;
+}
+
+// Draws the text at (x, y), moved the least way that puts it whole inside the canvas; left
+// out (false) only where the canvas is narrower or lower than the text.
+inline bool DrawLabelMovedInside(Canvas& canvas, double x, double y, std::string_view text) {
+  const double w = canvas.TextWidth(text), h = canvas.TextHeight(text);
+  if (!(w <= canvas.Width() && h <= canvas.Height())) return false;
+  x = std::clamp(x, 0.0, canvas.Width() - w);
+  y = std::clamp(y, 0.0, canvas.Height() - h);
+  canvas.Text(x, y, text);
+  return true;
+}
+
 }  // namespace tarven

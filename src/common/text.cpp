@@ -297,6 +297,26 @@ std::string ListedLines(const std::vector<std::string>& lines, size_t shown) {
   return out;
 }
 
+size_t MisplacingTabColumn(std::string_view line, size_t last) {
+  for (size_t tab = line.find('\t'); tab != std::string_view::npos && tab < last; tab = line.find('\t', tab + 1)) {
+    if (line.find_first_not_of(" \t\r\n", tab) == std::string_view::npos) return 0;
+    if ((tab + 1) % 8 != 0) return tab + 1;
+  }
+  return 0;
+}
+
+std::string TabFault(size_t column) {
+  return "holds a tab at column " + std::to_string(column) +
+         ": the fields after it are out of their columns, as a text editor leaves them when it puts tabs for blanks";
+}
+
+std::string BlanksBeyond(std::string_view line, size_t length) {
+  if (line.size() <= length || line.find_first_not_of(' ', length) != std::string_view::npos) return "";
+  const size_t blanks = line.size() - length;
+  return std::to_string(blanks) + (blanks == 1 ? " blank follows its " : " blanks follow its ") +
+         std::to_string(length) + " columns";
+}
+
 std::string_view WithoutByteOrderMark(std::string_view text) {
   while (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   return text;

@@ -120,6 +120,25 @@ inline std::string ExactDecimal(float value) { return ShortestDecimal(value, 9);
 // or lines at once ("" for an empty list).
 std::string ListedLines(const std::vector<std::string>& lines, size_t shown = 10);
 
+// A tab in a line of fixed columns: the column (from 1) of the first tab at or before
+// column `last` that stands in a column other than a multiple of 8 and has a character
+// other than a blank or a tab after it in the line; 0 when there is none. A text editor
+// that puts tabs for blanks moves the fields after such a tab out of their columns by a
+// width no reader can know. A tab in column 8, 16, 24 ... is one column wide at tab stops
+// every 2, 4 or 8 columns, as a reader of the bytes takes it, and one with only blanks
+// after it moves nothing that is read.
+size_t MisplacingTabColumn(std::string_view line, size_t last = std::string_view::npos);
+// The words of a line refused for such a tab, after the line is named ("Line 3 of X "):
+//   holds a tab at column <C>: the fields after it are out of their columns, as a text
+//   editor leaves them when it puts tabs for blanks
+std::string TabFault(size_t column);
+
+// A line longer than its `length` columns whose characters beyond them are all blanks (a
+// line a text editor or a person lengthened with blanks), in the words its readers give it
+// where they refuse the line by its length: "3 blanks follow its 149 columns" ("1 blank
+// follows ..."); "" for any other line.
+std::string BlanksBeyond(std::string_view line, size_t length);
+
 // The UTF-8 byte-order mark (EF BB BF) that some text editors write at the start of a file.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // `text` without a leading byte-order mark, so that a text file saved "as UTF-8" by such an

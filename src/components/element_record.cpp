@@ -28,10 +28,45 @@ bool FirstRecordEndsInCrLf(std::string_view head) {
 std::string DamagedMessage(const fs::path& path, uint64_t length, std::string_view head) {
   std::string text = "The element file " + DisplayName(path) + " is damaged: its length (" + std::to_string(length) +
                      " bytes) is not a whole number of " + std::to_string(kElementRecordLength) + "-byte records.";
-  if (FirstRecordEndsInCrLf(head))
+  if (FirstRecordEndsInCrLf(head)) {
     text += "\nIts records end in CR LF: their one-byte line ends (CR or LF) were changed into two, as a "
             "version-control checkout or a text editor changes line ends. Restore the file as it was written "
             "(or rebuild it) and keep such tools from changing its line ends.";
+    return text;
+  }
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") {
+    text += "\nIt begins with a byte-order mark (the 3 bytes EF BB BF a text editor may put before a text), which no "
+            "element file holds. Restore the file as it was written (or rebuild it).";
+    return text;
+  }
+  // The first line whose record is not 128 characters before its line end: blanks at the
+  // end of the lines removed, as a text editor may remove them, or a line cut or lengthened;
+  // or one that holds a tab put for blanks, which shortens it too.
+  if (const auto bytes = ReadFile(path)) {
+    size_t from = 0;
+    for (int64_t line = 1; from < bytes->size(); ++line) {
+      const size_t end = bytes->find_first_of("\r\n", from);
+      if (end == std::string::npos) break;
+      if (const size_t tab =
+              MisplacingTabColumn(std::string_view(*bytes).substr(from, end - from), kElementRecordLength - 1)) {
+        text += "\nIts line " + std::to_string(line) + " " + TabFault(tab) +
+                ". Restore the file as it was written (or rebuild it).";
+        break;
+      }
+      if (end - from != kElementRecordLength - 1) {
+        text += "\nIts line " + std::to_string(line) + " holds " + std::to_string(end - from) +
+                " characters before its line end, where a record holds " +
+                std::to_string(kElementRecordLength - 1) +
+                (end - from < kElementRecordLength - 1
+                     ? ": blanks at the end of its lines were removed, as a text editor may remove them, or the "
+                       "line was cut."
+                     : ".") +
+                " Restore the file as it was written (or rebuild it).";
+        break;
+      }
+      from = end + ((*bytes)[end] == '\r' && end + 1 < bytes->size() && (*bytes)[end + 1] == '\n' ? 2 : 1);
+    }
+  }
   return text;
 }
 
@@ -132,11 +167,12 @@ std::optional<ElementFieldDamage> ElementRecordDamage(const ElementRecord& recor
   for (const ElementFieldRule& rule : kElementFieldRules) {
     const std::string& text = record.*rule.field;
     if (std::string fault = ElementFieldFault(rule, text); !fault.empty())
-      return ElementFieldDamage{rule.name, text, std::move(fault)};
+      return ElementFieldDamage{rule.name, text, std::move(fault), rule.field};
   }
   if (Trim(record.SemiMajorAxis).empty() && Trim(record.PerihelionDistance).empty())
     return ElementFieldDamage{"semi-major axis", record.SemiMajorAxis,
-                              "is blank, as is the perihelion distance: one of them must give the orbit's size"};
+                              "is blank, as is the perihelion distance: one of them must give the orbit's size",
+                              &ElementRecord::SemiMajorAxis};
   // A blank a or q stands for the value completed from the other: that value, as the
   // editor shows and saves it, must lie within its field's range too.
   std::string a = record.SemiMajorAxis, q = record.PerihelionDistance;
@@ -146,7 +182,8 @@ std::optional<ElementFieldDamage> ElementRecordDamage(const ElementRecord& recor
         ElementFieldRuleOf(aCompleted ? &ElementRecord::SemiMajorAxis : &ElementRecord::PerihelionDistance);
     const std::string& text = aCompleted ? a : q;
     if (std::string fault = ElementFieldFault(rule, text); !fault.empty())
-      return ElementFieldDamage{std::string(rule.name) + " completed from the other orbit size", text, std::move(fault)};
+      return ElementFieldDamage{std::string(rule.name) + " completed from the other orbit size", text, std::move(fault),
+                                rule.field};
   }
   return std::nullopt;
 }

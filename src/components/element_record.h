@@ -156,9 +156,10 @@ std::string ElementFieldFault(const ElementFieldRule& rule, std::string_view tex
 const ElementFieldRule& ElementFieldRuleOf(std::string ElementRecord::*field);
 
 // A damaged field of a record: its name, its text and what is wrong with it, as
-// DamagedFieldMessage words it.
+// DamagedFieldMessage words it; `member` is the record's field.
 struct ElementFieldDamage {
   std::string field, text, fault;
+  std::string ElementRecord::*member = nullptr;
 };
 // The first numeric field of a record that is not a number, not finite or outside its
 // range (kElementFieldRules), the semi-major axis when it and the perihelion distance are

@@ -164,7 +164,7 @@ bool PPMZone::Open(std::string_view zone) {
 
 bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   Close();
-  // The files as the index is checked against them, taken before they are read.
+  // The star file as the index is checked against it, taken before it is read.
   const FileStamp indexStamp = StampOf(indexFile), starsStamp = StampOf(starsFile);
   for (const auto& [p, stamp] : {std::pair{indexFile, indexStamp}, std::pair{starsFile, starsStamp}}) {
     if (!stamp.exists) {
@@ -202,7 +202,7 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
     Close();
     return false;
   }
-  if (!ReadIndex(indexFile, indexStamp, starsStamp)) {
+  if (!ReadIndex(indexFile, starsStamp)) {
     Close();
     return false;
   }
@@ -210,9 +210,11 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   return true;
 }
 
-bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& indexStamp, const FileStamp& starsStamp) {
-  if (auto checked = FindCheckedIndex(indexFile, indexStamp, stars_.Path(), starsStamp)) {
-    index_ = std::move(checked);
+bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& starsStamp) {
+  const double readAt = IndexReadTime();
+  const IndexFileState state = IndexFileStateOf(indexFile);
+  if (auto settled = FindSettledIndex(indexFile, state, stars_.Path(), starsStamp)) {
+    index_ = std::move(settled);
     return true;
   }
   const std::string again = std::string(" ") + kInstallCatalogueAgain;
@@ -232,9 +234,16 @@ bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& indexStamp, 
     error_ = "The PPM zone index " + DisplayName(indexFile) + " cannot be read.";
     return false;
   }
-  // Each record's first 6 bytes: a whole number from 0 (an entry past the end of the
-  // index) to one past the last star, and none before the record ahead of it (0 aside).
+  f.Close();
+  if (auto checked = FindCheckedIndex(indexFile, bytes, state, readAt, stars_.Path(), starsStamp)) {
+    index_ = std::move(checked);
+    return true;
+  }
+  // Each record's first 6 bytes: a whole number from 2, the first star record (record 1
+  // is the header), to one past the last star, and none before the record ahead of it. No
+  // index holds a record of 0 or 1: an empty zone's records all hold 2.
   const int64_t count = RecordCount();
+  constexpr double kFirstStarRecord = 2;
   const double highest = static_cast<double>(std::min<int64_t>(count + 1, std::numeric_limits<int32_t>::max()));
   auto entries = std::make_shared<std::vector<int32_t>>();
   int32_t lastValue = 0;
@@ -242,15 +251,15 @@ bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& indexStamp, 
   for (int j = 1; j <= kPPMIndexRecords; ++j) {
     const std::string_view field = std::string_view(bytes).substr(static_cast<size_t>(j - 1) * kPPMIndexRecordLength, 6);
     const std::string where = DisplayName(indexFile) + ", record " + std::to_string(j);
-    const auto v = NumberFieldIn(field, 0, highest, false);
+    const auto v = NumberFieldIn(field, kFirstStarRecord, highest, false);
     if (!v || *v != std::floor(*v)) {
-      const std::string fault = !v ? NumberFieldFault(field, 0, highest, false)
+      const std::string fault = !v ? NumberFieldFault(field, kFirstStarRecord, highest, false)
                                    : "is not a whole number";
       error_ = DamagedFieldMessage(where, "star record number", field, fault) + again;
       return false;
     }
     const auto value = static_cast<int32_t>(*v);
-    if (value != 0 && value < lastValue) {
+    if (value < lastValue) {
       error_ = "The PPM zone index " + DisplayName(indexFile) + " is damaged: record " + std::to_string(j) +
                " points to star record " + std::to_string(value) + ", before record " + std::to_string(lastValue) +
                " of index record " + std::to_string(lastRecord) + " ahead of it: an index never runs backwards." +
@@ -267,7 +276,7 @@ bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& indexStamp, 
   // none is): the star it points to lies there or later, the star before it earlier. A
   // record that points elsewhere would have the stars between left out, or read with
   // another degree's. Damaged stars are not judged here: the readers that meet them name
-  // them. A record of 0 is passed over. The star file of a zone is small: read at once.
+  // them. The star file of a zone is small: read at once.
   std::string records(static_cast<size_t>(count) * kPPMStarRecordLength, '\0');
   if (!stars_.ReadSpan(1, count, records.data())) {
     error_ = "The PPM zone file " + DisplayName(stars_.Path()) + " cannot be read.";
@@ -282,7 +291,6 @@ bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& indexStamp, 
   };
   for (int j = 1; j <= kPPMIndexRecords; ++j) {
     const int32_t value = (*entries)[static_cast<size_t>(j - 1)];
-    if (value == 0) continue;
     const int64_t from = int64_t{j - 1} * kMillisecondsPerDegree;
     const auto at = sound(value), before = sound(int64_t{value} - 1);
     const bool atEarlier = at && RAMilliseconds(*at) < from;
@@ -300,7 +308,7 @@ bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& indexStamp, 
     return false;
   }
   index_ = entries;
-  KeepCheckedIndex(indexFile, indexStamp, stars_.Path(), starsStamp, std::move(entries));
+  KeepCheckedIndex(indexFile, std::move(bytes), state, readAt, stars_.Path(), starsStamp, std::move(entries));
   return true;
 }
 

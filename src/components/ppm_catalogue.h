@@ -90,8 +90,10 @@ class PPMZone {
   // missing, truncated or not whole records, the header holds no base number, or an index
   // record is no whole number, points outside the star file, runs backwards, or points
   // elsewhere than to the first star at or beyond its degree (past stars of its degree, or
-  // to a star before it; damaged stars are the readers' to name). The index is checked
-  // once while it and the star file are unchanged (FindCheckedIndex).
+  // to a star before it; damaged stars are the readers' to name). A record holds a star
+  // record from 2 (record 1 is the header) to one past the last: 0 or 1 is damage. The
+  // index is checked once while it holds the same bytes and the star file is unchanged
+  // (FindCheckedIndex).
   bool Open(std::string_view zone);
   bool Open(const fs::path& starsFile, const fs::path& indexFile);
   void Close();
@@ -111,9 +113,9 @@ class PPMZone {
   int32_t PPMNumber(int64_t record) const { return static_cast<int32_t>(base_ + record - 2); }
 
  private:
-  // Reads and checks the index of the open star file; the stamps of both files as they
-  // were before they were opened (FindCheckedIndex).
-  bool ReadIndex(const fs::path& indexFile, const FileStamp& indexStamp, const FileStamp& starsStamp);
+  // Reads and checks the index of the open star file; the star file's stamp as it was
+  // before it was opened (FindCheckedIndex).
+  bool ReadIndex(const fs::path& indexFile, const FileStamp& starsStamp);
 
   RecordFile stars_;
   std::shared_ptr<const std::vector<int32_t>> index_;  // records 1..361, as checked

@@ -87,6 +87,7 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     return fail("the file is cut short: it holds " + std::to_string(bytes.size()) + " bytes, the entries of its " +
                 std::to_string(count) + " tables alone take " + std::to_string(headers));
   std::vector<SatelliteTable> read;
+  uint64_t nextOffset = headers;  // where the next table's coefficients begin
   for (int32_t i = 0; i < count; ++i) {
     const size_t at = sizeof kMagic + 4 + kEntrySize * i;
     SatelliteTable t;
@@ -115,6 +116,14 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
         !within("end date", t.start + t.length * t.intervals, 0, kSatelliteDateLimit))
       return false;
     if (!(t.length > 0)) return damaged("interval length", t.length, "is not above 0");
+    // Every table begins at one date, 0h of a day: the start of the ephemerides they were
+    // fitted to.
+    if (t.start - 0.5 != std::floor(t.start - 0.5))
+      return damaged("start date", t.start, "is not 0h of a day, where every table begins");
+    if (!read.empty() && t.start != read.front().start)
+      return damaged("start date", t.start,
+                     "differs from the start of the first table (" + ShortNumberText(read.front().start) +
+                         "), where every table begins");
     size_t field = at + 40;
     int k = 0;
     for (double* v : ElementFields(t.base)) {
@@ -126,12 +135,30 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     if (!within("semi-major axis", t.base.a, 0, kSatelliteElementLimit) ||
         !within("eccentricity", t.base.e, 0, std::nextafter(1.0, 0.0)))
       return false;
+    // An interval spans a whole number of the moon's periods by its mean motion (half a
+    // period to 16), or 400 days: a length or a mean motion changed would put the series'
+    // dates off theirs.
+    {
+      const double periods = t.length * std::fabs(t.base.n) / (2 * 3.14159265358979323846);
+      bool whole = t.length == kSatelliteLongestInterval;
+      for (double p = 0.5; p <= 16; p *= 2) whole = whole || std::fabs(periods - p) <= 1e-9 * p;
+      if (!whole)
+        return damaged("interval length", t.length,
+                       "spans " + ShortNumberText(periods) +
+                           " of the moon's periods by its mean motion, where an interval spans half a period, 1, 2, "
+                           "4, 8 or 16, or 400 days");
+    }
     const uint64_t n = static_cast<uint64_t>(t.intervals) * 3 * (t.degree + 1);
     if (offset < 0 || static_cast<uint64_t>(offset) > bytes.size() ||
         n > (bytes.size() - static_cast<uint64_t>(offset)) / sizeof(float))
       return fail(where + ": its coefficients (" + std::to_string(n * sizeof(float)) + " bytes from byte " +
                   std::to_string(offset) + ") lie beyond the end of the file (" + std::to_string(bytes.size()) +
                   " bytes): the file is cut short or damaged");
+    if (static_cast<uint64_t>(offset) != nextOffset)
+      return fail(where + ": its coefficients begin at byte " + std::to_string(offset) + ", where " +
+                  (i == 0 ? std::string("the entries end at byte ") : std::string("those of the table before it end at byte ")) +
+                  std::to_string(nextOffset) + ": the file is damaged");
+    nextOffset += n * sizeof(float);
     t.coefficients.resize(n);
     std::memcpy(t.coefficients.data(), bytes.data() + offset, n * sizeof(float));
     // An interval whose first coefficient is not a number has no data; every coefficient of
@@ -148,9 +175,22 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     // place is a coefficient overwritten, as one flipped bit of an exponent makes it.
     const size_t terms = static_cast<size_t>(t.degree) + 1, perInterval = 3 * terms;
     const double seriesLimit = kSatelliteSeriesLimit * t.base.a;
+    // The place at the end of the interval before (x = +1: the sum of the coefficients),
+    // to meet the place at the start of the next (x = -1: their sum with alternate signs).
+    double endBefore[3] = {0, 0, 0};
+    bool before = false;
     for (size_t j = 0; j < static_cast<size_t>(t.intervals); ++j) {
       const float* c = t.coefficients.data() + j * perInterval;
-      if (!std::isfinite(c[0])) continue;
+      if (std::isnan(c[0])) {
+        // An interval without data holds no number at all.
+        for (size_t m = 1; m < perInterval; ++m)
+          if (!std::isnan(c[m])) {
+            const std::string name = "coefficient " + std::to_string(m + 1) + " of interval " + std::to_string(j + 1);
+            return damaged(name.c_str(), c[m], "is a number in an interval without data (its first coefficient is none)");
+          }
+        before = false;
+        continue;
+      }
       for (size_t m = 0; m < perInterval; ++m)
         if (!(std::fabs(c[m]) <= kSatelliteCoefficientLimit) || c[m] == 0) {
           const std::string name = "coefficient " + std::to_string(m + 1) + " of interval " + std::to_string(j + 1);
@@ -160,11 +200,25 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
                                           : "lies outside -" + ShortNumberText(kSatelliteCoefficientLimit) + " to " +
                                                 ShortNumberText(kSatelliteCoefficientLimit));
         }
+      // In one pass: the sum of the sizes of each axis's coefficients, and the series at
+      // the interval's start and end.
       double reach = 0;  // km
+      double start[3], end[3];
       for (size_t k = 0; k < 3; ++k) {
-        double axis = 0;
-        for (size_t m = 0; m < terms; ++m) axis += std::fabs(c[k * terms + m]);
+        double axis = 0, even = 0, odd = 0;
+        const float* ck = c + k * terms;
+        for (size_t m = 0; m + 1 < terms; m += 2) {
+          axis += std::fabs(ck[m]) + std::fabs(ck[m + 1]);
+          even += ck[m];
+          odd += ck[m + 1];
+        }
+        if (terms % 2) {
+          axis += std::fabs(ck[terms - 1]);
+          even += ck[terms - 1];
+        }
         reach += axis * axis;
+        end[k] = even + odd;
+        start[k] = even - odd;
       }
       reach = std::sqrt(reach);
       if (!(reach <= seriesLimit))
@@ -172,9 +226,24 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
                     ShortNumberText(std::round(reach)) + " km from the place of its mean elements, more than " +
                     ShortNumberText(kSatelliteSeriesLimit) + " of its orbit's semi-major axis (" +
                     ShortNumberText(std::round(seriesLimit)) + " km): a coefficient was overwritten");
+      if (before) {
+        const double apart = std::hypot(start[0] - endBefore[0], start[1] - endBefore[1], start[2] - endBefore[2]);
+        if (!(apart <= kSatelliteSeamLimit))
+          return fail(where + ": the series of intervals " + std::to_string(j) + " and " + std::to_string(j + 1) +
+                      " put the moon " + ShortNumberText(std::round(apart * 10) / 10) +
+                      " km apart at their common date (JD " + ShortNumberText(t.start + t.length * j) +
+                      "), where sound series meet within " + ShortNumberText(kSatelliteSeamLimit) +
+                      " km: a coefficient was changed");
+      }
+      std::copy(end, end + 3, endBefore);
+      before = true;
     }
     read.push_back(std::move(t));
   }
+  if (nextOffset != bytes.size())
+    return fail("the file holds " + std::to_string(bytes.size() - nextOffset) +
+                " bytes after the coefficients of its last table (table " + std::to_string(count) +
+                "): a table count or an interval count was changed, or the file is damaged");
   tables = std::move(read);
   return true;
 }

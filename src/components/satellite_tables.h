@@ -41,12 +41,25 @@ std::string EncodeSatelliteTables(const std::vector<SatelliteTable>& tables);
 // moon's motion has none; zeros there are bytes overwritten), and together keeping the
 // moon within kSatelliteSeriesLimit times its semi-major axis of its mean-element place
 // over the whole interval (the sum of the sizes of each axis's coefficients; the shipped
-// series stay within 0.13 of it, Hyperion's, and within 0.012 for every other moon).
+// series stay within 0.13 of it, Hyperion's, and within 0.012 for every other moon). And
+// what the tables' writer makes of them: every table begins at one date, at 0h; an
+// interval spans half a period of the moon by its mean motion, or 1, 2, 4, 8 or 16, or 400
+// days; an interval without data holds no number (all its coefficients NaN); the series of
+// neighbouring intervals with data meet within kSatelliteSeamLimit; the coefficients of the
+// tables follow their entries and one another, in table order, to the end of the file.
 inline constexpr double kSatelliteDateLimit = 1e7;          // JD
 inline constexpr double kSatelliteIntervalLimit = 1e5;      // days
 inline constexpr double kSatelliteElementLimit = 1e9;       // km, JD, radians
 inline constexpr double kSatelliteCoefficientLimit = 1e8;   // km
 inline constexpr double kSatelliteSeriesLimit = 0.5;        // of the semi-major axis
+// Sound tables meet themselves: the series of two neighbouring intervals with data give the
+// moon's place at their common date within this (km; the shipped tables within 5.6 km,
+// Umbriel's, and their places within 10 km of the ephemerides they were fitted to). A
+// coefficient changed by more than that and the seam's own gap moves the moon by as much
+// at both ends of its interval: a coefficient changed by more than the tables' accuracy
+// is found at the seams of any interval with a neighbour with data.
+inline constexpr double kSatelliteSeamLimit = 7.0;
+inline constexpr double kSatelliteLongestInterval = 400;    // days
 bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why = nullptr);
 // The offset at jd (km): the series plus the offset on the base elements; false outside the table or in an interval without data.
 bool EvaluateSatelliteTable(const SatelliteTable& table, double jd, double xyz[3]);

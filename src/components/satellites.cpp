@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/text.h"
 #include "components/ephemerides.h"
 #include "components/satellite_tables.h"
 
@@ -124,6 +125,52 @@ LoadedTables& Tables() {
   return tables;
 }
 
+// The moons the tables cover (tools/make_satellite_tables makes one table for each).
+struct MoonNumber {
+  int planet, moon;
+};
+constexpr MoonNumber kTabledMoons[] = {{5, 1}, {5, 2}, {5, 3}, {5, 4}, {6, 1}, {6, 2}, {6, 3}, {6, 4}, {6, 5},
+                                       {6, 6}, {6, 7}, {6, 8}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {8, 2}};
+
+// What keeps decoded tables from being the program's: one table for each moon it has
+// tables for (a table missing, or one too many, is damage), and mean elements whose mean
+// motion and semi-major axis agree with the mass of the planet and the moon by Kepler's
+// third law: n^2 a^3 = G (M + m), within kKeplerAgreement (the shipped tables within
+// 0.0025, Mimas's, which the planet's oblateness speeds up), so that a changed axis (one
+// flipped bit moves Io's from 421,744 to 1,686,977 km) is damage. The mean motion itself
+// is held to the interval length by the decoder. "" when nothing is wrong.
+std::string TablesProblem(const std::vector<SatelliteTable>& tables) {
+  constexpr double kKeplerAgreement = 0.005;
+  for (const MoonNumber& m : kTabledMoons) {
+    const auto n = std::count_if(tables.begin(), tables.end(),
+                                 [&](const SatelliteTable& t) { return t.planet == m.planet && t.moon == m.moon; });
+    if (n != 1)
+      return "the file holds " + std::string(n == 0 ? "no table" : std::to_string(n) + " tables") + " of " +
+             SatelliteName(static_cast<int16_t>(m.planet), static_cast<int16_t>(m.moon)) +
+             ", where it holds one for each of " + std::to_string(std::size(kTabledMoons)) + " moons (it holds " +
+             std::to_string(tables.size()) + " tables): a table is missing or the table count was changed";
+  }
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const SatelliteTable& t = tables[i];
+    const std::string where = "table " + std::to_string(i + 1) + " (planet " + std::to_string(t.planet) + ", moon " +
+                              std::to_string(t.moon) + ")";
+    const bool tabled = std::any_of(std::begin(kTabledMoons), std::end(kTabledMoons),
+                                    [&](const MoonNumber& m) { return t.planet == m.planet && t.moon == m.moon; });
+    const Moon* moon = FindMoon(t.planet, t.moon);
+    if (!tabled || !moon) return where + ": no table of that moon belongs in the file";
+    const double gm = System(t.planet)->gm + moon->gm;  // km^3/s^2
+    const double perSecond = t.base.n / 86400;
+    const double kepler = perSecond * perSecond * t.base.a * t.base.a * t.base.a / gm;
+    if (!(std::fabs(kepler - 1) <= kKeplerAgreement)) {
+      const double a = std::cbrt(gm / (perSecond * perSecond));
+      return where + ": its mean semi-major axis of " + ShortNumberText(std::round(t.base.a)) +
+             " km does not agree with its mean motion and the planet's mass, which give " +
+             ShortNumberText(std::round(a)) + " km: a mean element was changed";
+    }
+  }
+  return "";
+}
+
 bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::string& fault) {
   out.clear();
   fault.clear();
@@ -138,7 +185,11 @@ bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::strin
     fault = "the file cannot be read";
     return false;
   }
-  return DecodeSatelliteTables(*bytes, out, &fault);
+  if (!DecodeSatelliteTables(*bytes, out, &fault)) return false;
+  fault = TablesProblem(out);
+  if (fault.empty()) return true;
+  out.clear();
+  return false;
 }
 
 // The tables to use now (loaded on first use and when the program folder changed).

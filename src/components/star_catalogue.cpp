@@ -1,6 +1,9 @@
 #include "components/star_catalogue.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -95,10 +98,15 @@ std::string ZoneDamage(const fs::path& index, int64_t entry, int64_t value, cons
 // (three catalogues and some thirty PPM zones), and a few more; the one kept last at the end.
 struct CheckedIndex {
   fs::path index, data;
-  FileStamp indexStamp, dataStamp;
+  std::string indexBytes;
+  IndexFileState state;  // the index file's before its bytes were read
+  double readAt = 0;
+  FileStamp dataStamp;
   std::shared_ptr<const std::vector<int32_t>> entries;
 };
 constexpr size_t kCheckedIndexesKept = 40;
+// Longer than the tick of any file system's clock (FAT's two seconds).
+constexpr double kFileClockTick = 3;
 struct CheckedIndexes {
   std::mutex mutex;
   std::vector<CheckedIndex> kept;
@@ -110,23 +118,59 @@ CheckedIndexes& Checked() {
 
 }  // namespace
 
-std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& index, const FileStamp& indexStamp,
+IndexFileState IndexFileStateOf(const fs::path& index) {
+  IndexFileState s;
+  struct stat st {};
+  if (::stat(index.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
+  s.stamp.exists = true;
+  s.stamp.device = static_cast<unsigned long long>(st.st_dev);
+  s.stamp.inode = static_cast<unsigned long long>(st.st_ino);
+  s.stamp.size = static_cast<long long>(st.st_size);
+  s.stamp.seconds = static_cast<long long>(st.st_mtim.tv_sec);
+  s.stamp.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+  s.changeSeconds = static_cast<long long>(st.st_ctim.tv_sec);
+  s.changeNanoseconds = static_cast<long long>(st.st_ctim.tv_nsec);
+  return s;
+}
+
+double IndexReadTime() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& index, const IndexFileState& state,
                                                              const fs::path& data, const FileStamp& dataStamp) {
+  if (!state.stamp.exists) return nullptr;
   CheckedIndexes& checked = Checked();
   std::lock_guard<std::mutex> lock(checked.mutex);
   for (const CheckedIndex& c : checked.kept)
-    if (c.indexStamp == indexStamp && c.dataStamp == dataStamp && c.index == index && c.data == data)
+    if (c.state == state && c.dataStamp == dataStamp && c.index == index && c.data == data &&
+        static_cast<double>(state.changeSeconds) + 1 < c.readAt - kFileClockTick)
       return c.entries;
   return nullptr;
 }
 
-void KeepCheckedIndex(const fs::path& index, const FileStamp& indexStamp, const fs::path& data,
-                      const FileStamp& dataStamp, std::shared_ptr<const std::vector<int32_t>> entries) {
+std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& index, std::string_view indexBytes,
+                                                             const IndexFileState& state, double readAt,
+                                                             const fs::path& data, const FileStamp& dataStamp) {
+  CheckedIndexes& checked = Checked();
+  std::lock_guard<std::mutex> lock(checked.mutex);
+  for (CheckedIndex& c : checked.kept)
+    if (c.dataStamp == dataStamp && c.index == index && c.data == data && c.indexBytes == indexBytes) {
+      c.state = state;  // the same bytes under another stamp: served from it from now on
+      c.readAt = readAt;
+      return c.entries;
+    }
+  return nullptr;
+}
+
+void KeepCheckedIndex(const fs::path& index, std::string indexBytes, const IndexFileState& state, double readAt,
+                      const fs::path& data, const FileStamp& dataStamp,
+                      std::shared_ptr<const std::vector<int32_t>> entries) {
   CheckedIndexes& checked = Checked();
   std::lock_guard<std::mutex> lock(checked.mutex);
   std::erase_if(checked.kept, [&](const CheckedIndex& c) { return c.index == index && c.data == data; });
   if (checked.kept.size() >= kCheckedIndexesKept) checked.kept.erase(checked.kept.begin());
-  checked.kept.push_back({index, data, indexStamp, dataStamp, std::move(entries)});
+  checked.kept.push_back({index, data, std::move(indexBytes), state, readAt, dataStamp, std::move(entries)});
 }
 
 namespace {
@@ -196,6 +240,7 @@ std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRe
   const double dec = s.Dec / double{kUnitsPerDegree};
   const double cosDec = std::cos(std::clamp(dec, -90.0, 90.0) / 57.2957795130825);
   const double pmRALimit = kStarProperMotionLimit / std::max(cosDec, 1e-9);
+  const StarIdentifierRule& id = kStarIdentifierRules[s.Flags];
   const RecordField fields[] = {
       {"RA (degrees)", s.RADegrees(), 0, 360},
       {"Dec (degrees)", dec, -90, 90},
@@ -204,8 +249,18 @@ std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRe
       {"Parallax (arcseconds)", s.Parallax / 10000.0, kLowestStarParallax / 10000.0, kHighestStarParallax / 10000.0},
       {"MagV", s.MagV / 100.0, kBrightestStarMagnitude / 100.0, kFaintestStarMagnitude / 100.0},
       {"MagB", s.MagB / 100.0, kBrightestStarMagnitude / 100.0, kFaintestStarMagnitude / 100.0},
+      {"StarNumber", static_cast<double>(s.StarNumber), static_cast<double>(id.lo), static_cast<double>(id.hi)},
   };
-  return DamagedRecordField(file, record, fields);
+  // The place, motions and magnitudes first; then the kind of star, then its number.
+  const std::span<const RecordField> measured(fields, std::size(fields) - 1);
+  const bool measuredSound = std::all_of(measured.begin(), measured.end(),
+                                         [](const RecordField& f) { return f.value >= f.lo && f.value <= f.hi; });
+  if (measuredSound && !id.defined)
+    return DamagedFieldMessage(DisplayName(file) + ", record " + std::to_string(record), "Flags",
+                               std::to_string(s.Flags),
+                               "is no kind of star the catalogue defines (1 to 6, 130, or from 8 with bit 3 set for "
+                               "a Tycho-2 star)");
+  return DamagedRecordField(file, record, measuredSound ? std::span<const RecordField>(fields) : measured);
 }
 
 std::string DamagedStarsMessage(const std::vector<std::string>& records, std::string_view what) {
@@ -247,33 +302,42 @@ bool StarCatalogue::Open(const fs::path& stars, const fs::path& index) {
 }
 
 bool StarCatalogue::ReadZoneIndex(const fs::path& index, const FileStamp& starsStamp) {
-  const FileStamp indexStamp = StampOf(index);
-  if (!indexStamp.exists) {
+  const double readAt = IndexReadTime();
+  const IndexFileState state = IndexFileStateOf(index);
+  if (!state.stamp.exists) {
     missing_ = true;
     return Fail("The index file " + DisplayName(index) + " was not found.");
   }
-  if (auto checked = FindCheckedIndex(index, indexStamp, stars_.Path(), starsStamp)) {
-    index_ = std::move(checked);
+  if (auto settled = FindSettledIndex(index, state, stars_.Path(), starsStamp)) {
+    index_ = std::move(settled);
     return true;
   }
   RecordFile f;
   if (!f.Open(index, kStarIndexEntryLength)) return Fail("The index file " + DisplayName(index) + " cannot be opened.");
   const uint64_t want = static_cast<uint64_t>(kStarIndexEntries) * kStarIndexEntryLength;
   if (f.FileLength() != want) return Fail(IndexLengthWrong(index, f.FileLength()));
-  auto entries = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(kStarIndexEntries));
-  if (!f.ReadSpan(1, kStarIndexEntries, entries->data()))
+  std::string bytes(static_cast<size_t>(want), '\0');
+  if (!f.ReadSpan(1, kStarIndexEntries, bytes.data()))
     return Fail("The index file " + DisplayName(index) + " cannot be read.");
-  // Every entry within the catalogue, and none before the entry ahead of it: the rows
-  // follow each other and the degrees of a row ascend. An entry of 0 stands for record 1.
+  f.Close();
+  if (auto checked = FindCheckedIndex(index, bytes, state, readAt, stars_.Path(), starsStamp)) {
+    index_ = std::move(checked);
+    return true;
+  }
+  auto entries = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(kStarIndexEntries));
+  // Every entry a record of the catalogue or one past its last, and none before the entry
+  // ahead of it: the rows follow each other and the degrees of a row ascend. No index holds
+  // an entry of 0: the first record is record 1, and an empty row's entries hold the first
+  // record of the next row. Zeros there are bytes overwritten: read as record 1 they would
+  // end a span before its stars.
   const int64_t count = RecordCount();
   int64_t last = 0;  // the entry that holds the highest record so far, and its value
   int32_t lastValue = 0;
   for (int64_t i = 0; i < kStarIndexEntries; ++i) {
-    int32_t& e = (*entries)[static_cast<size_t>(i)];
-    const int32_t v = GetInt32LE(reinterpret_cast<const unsigned char*>(&e));
-    e = v;
-    if (v < 0 || v > count + 1) return Fail(PointsPastEnd(index, i + 1, v, DisplayName(stars_.Path()), count));
-    if (v != 0 && v < lastValue) return Fail(RunsBackwards(index, i + 1, v, last, lastValue));
+    const int32_t v = GetInt32LE(reinterpret_cast<const unsigned char*>(bytes.data()) + i * kStarIndexEntryLength);
+    (*entries)[static_cast<size_t>(i)] = v;
+    if (v < 1 || v > count + 1) return Fail(PointsPastEnd(index, i + 1, v, DisplayName(stars_.Path()), count));
+    if (v < lastValue) return Fail(RunsBackwards(index, i + 1, v, last, lastValue));
     if (v > lastValue) {
       last = i + 1;
       lastValue = v;
@@ -283,8 +347,8 @@ bool StarCatalogue::ReadZoneIndex(const fs::path& index, const FileStamp& starsS
   // first of a later row): the record it points to lies there or later, the record before
   // it earlier. An entry that points elsewhere would have its stars left out, or read with
   // those of another zone. A damaged record is not judged here: the readers that meet it
-  // name it. An entry of 0 (record 1) is passed over. The entries ascend: the records are
-  // read in spans of some thousands, each serving the entries that point into it.
+  // name it. The entries ascend: the records are read in spans of some thousands, each
+  // serving the entries that point into it.
   constexpr int64_t kSpan = 4096;
   std::vector<unsigned char> span(static_cast<size_t>(kSpan) * kStarRecordLength);
   int64_t spanFirst = 0, spanLast = -1;  // the records in `span`
@@ -299,7 +363,6 @@ bool StarCatalogue::ReadZoneIndex(const fs::path& index, const FileStamp& starsS
   std::optional<StarRecord> at, before;
   for (int64_t i = 0; i < kStarIndexEntries; ++i) {
     const int32_t v = (*entries)[static_cast<size_t>(i)];
-    if (v == 0) continue;
     if (v != held) {
       if (v - 1 < spanFirst || v > spanLast) {
         spanFirst = v - 1;
@@ -318,7 +381,7 @@ bool StarCatalogue::ReadZoneIndex(const fs::path& index, const FileStamp& starsS
       return Fail(ZoneDamage(index, i + 1, v, stars_.Path(), int64_t{v} - 1, *before));
   }
   index_ = entries;
-  KeepCheckedIndex(index, indexStamp, stars_.Path(), starsStamp, std::move(entries));
+  KeepCheckedIndex(index, std::move(bytes), state, readAt, stars_.Path(), starsStamp, std::move(entries));
   return true;
 }
 
@@ -567,7 +630,7 @@ std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n
       if (rec.FirstRecord != held.First) {
         const std::string names = "names catalogue records " + std::to_string(rec.FirstRecord) + " to " +
                                   std::to_string(rec.LastRecord);
-        if (rec.FirstRecord < 0 || rec.LastRecord > catalogueRecords)
+        if (rec.FirstRecord < 1 || rec.LastRecord > catalogueRecords)
           return damaged(first + i, names + ", outside the star catalogue (" + std::to_string(catalogueRecords) +
                                         " records)");
         if (rec.LastRecord < rec.FirstRecord) return damaged(first + i, names + ", a range that runs backwards");

@@ -18,6 +18,8 @@
 // or whose proper motion, parallax or magnitude no star can have, is damage. Each caller
 // leaves such a record out and tells once, naming the file and the records
 // (DamagedStarsMessage), or refuses the one star it was asked for.
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -135,10 +137,36 @@ constexpr int16_t kHighestStarParallax = 10000;
 constexpr int16_t kBrightestStarMagnitude = -200;   // 0.01 mag
 constexpr int16_t kFaintestStarMagnitude = 9999;
 
+// The kinds of star and identifiers a record can hold, by its flags byte: 1 to 6 a star of
+// another catalogue under its number there; 2 (Hipparcos) a Hipparcos number, 1 to
+// 120,416; 130 a UCAC2 number of up to 8 digits, from 1; a Tycho-2 star (bit 3 set: 8 and
+// over but 130) TYC1 x 100000 + TYC2, region 0 to 9537 (the sample catalogue's stars
+// without a catalogue number are filed under region 0, which no real identifier has) and
+// TYC2 of up to 5 digits. No record holds flags 0 or 7, nor a value from 16 up with bit 3
+// clear (but 130): such a byte is damage, as is a number outside its kind's.
+constexpr int32_t kHighestHipparcosNumber = 120416;
+constexpr int32_t kHighestUCAC2Number = 99999999;
+constexpr int32_t kHighestTycho2Number = kGscRegions * 100000 + 99999;
+struct StarIdentifierRule {
+  bool defined = false;  // the flags value is one the catalogue defines
+  int32_t lo = 0, hi = 0;  // the star numbers of that kind
+};
+constexpr std::array<StarIdentifierRule, 256> MakeStarIdentifierRules() {
+  std::array<StarIdentifierRule, 256> rules{};
+  for (int f = 1; f <= 6; ++f) rules[f] = {true, INT32_MIN, INT32_MAX};
+  rules[2] = {true, 1, kHighestHipparcosNumber};
+  for (int f = 8; f < 256; ++f)
+    if (f & 8) rules[f] = {true, 0, kHighestTycho2Number};
+  rules[kUCAC2Flag] = {true, 1, kHighestUCAC2Number};
+  return rules;
+}
+inline constexpr std::array<StarIdentifierRule, 256> kStarIdentifierRules = MakeStarIdentifierRules();
+
 // The proper motion in right ascension of the coordinate is the motion on the sky divided
 // by cos(Dec): near a pole it may exceed the limit on the sky many times.
 bool StarPMRAWithinLimit(const StarRecord& s);
-// True when every field of `s` holds what a star can have (the check made as records are
+// True when every field of `s` holds what a star can have, its flags and identifier one
+// the catalogue defines (kStarIdentifierRules) (the check made as records are
 // decoded, so it is cheap for a sound record: each range one unsigned comparison, all of
 // them joined without branches; NaN fails the comparisons of the proper motions).
 inline bool IsSoundStar(const StarRecord& s) {
@@ -146,7 +174,9 @@ inline bool IsSoundStar(const StarRecord& s) {
     return static_cast<unsigned>(static_cast<uint32_t>(v) - static_cast<uint32_t>(lo) <=
                                  static_cast<uint32_t>(hi) - static_cast<uint32_t>(lo));
   };
-  const unsigned fields = within(s.RA, -kStarRAUnitsLimit, kStarRAUnitsLimit) &
+  const StarIdentifierRule& id = kStarIdentifierRules[s.Flags];
+  const unsigned fields = static_cast<unsigned>(id.defined) & within(s.StarNumber, id.lo, id.hi) &
+                          within(s.RA, -kStarRAUnitsLimit, kStarRAUnitsLimit) &
                           within(s.Dec, -kStarDecUnitsLimit, kStarDecUnitsLimit) &
                           within(s.Parallax, kLowestStarParallax, kHighestStarParallax) &
                           within(s.MagV, kBrightestStarMagnitude, kFaintestStarMagnitude) &
@@ -175,14 +205,36 @@ std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRe
 std::string DamagedStarsMessage(const std::vector<std::string>& records, std::string_view what);
 
 // Index files checked against the catalogue files they index (the zone indexes, the PPM
-// zone indexes), kept while both files are unchanged (path, inode, size and time of each)
-// for every thread: a lookup or a chart opens a catalogue anew each time, and the check
-// costs more than the lookup. A stamp is taken before its file is read, so that a file
-// changed meanwhile is checked again. Find gives nullptr for an index not kept.
-std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& index, const FileStamp& indexStamp,
+// zone indexes), kept for every thread while the index holds the same bytes and the
+// catalogue file is unchanged (path, inode, size and time): a lookup or a chart opens a
+// catalogue anew each time, and the check costs more than the lookup. An index is known
+// by its bytes, so that one rewritten in place (whatever time its file is then given) is
+// checked again; the catalogue by its stamp, taken before its file is read, so that a file
+// changed meanwhile is checked again.
+//
+// Reading the index's bytes at each opening would cost a lookup four times its time:
+// FindSettledIndex serves the kept index without reading its file where the file cannot
+// have been written since its bytes were read: the same inode, size, time and status-change
+// time (which the system sets at every write and every change of the times, and which no
+// program can set back), that change older than the reading by more than any file system's
+// clock tick. Otherwise FindCheckedIndex, with the bytes as read, finds it by them.
+struct IndexFileState {
+  FileStamp stamp;
+  long long changeSeconds = 0, changeNanoseconds = 0;  // status-change time
+  bool operator==(const IndexFileState&) const = default;
+};
+IndexFileState IndexFileStateOf(const fs::path& index);
+std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& index, const IndexFileState& state,
                                                              const fs::path& data, const FileStamp& dataStamp);
-void KeepCheckedIndex(const fs::path& index, const FileStamp& indexStamp, const fs::path& data,
-                      const FileStamp& dataStamp, std::shared_ptr<const std::vector<int32_t>> entries);
+// `state` and `readAt` as they were taken before the bytes were read.
+std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& index, std::string_view indexBytes,
+                                                             const IndexFileState& state, double readAt,
+                                                             const fs::path& data, const FileStamp& dataStamp);
+void KeepCheckedIndex(const fs::path& index, std::string indexBytes, const IndexFileState& state, double readAt,
+                      const fs::path& data, const FileStamp& dataStamp,
+                      std::shared_ptr<const std::vector<int32_t>> entries);
+// The time now, seconds since 1970, as readAt gives it.
+double IndexReadTime();
 
 // Row of the zone index holding a declination: 89 - floor(declination in degrees).
 int StarRow(double decDegrees);
@@ -229,14 +281,15 @@ class StarCatalogue {
   // Value of index entry `number` (from 1). Entries below 1 stand for record 1; entries
   // past the end of the index (row 179 widened beyond 360 degrees) stand for the last
   // entry, one past the last record. The index is read and checked whole when the
-  // catalogue is opened: every entry from 0 to one past the last record, none before the
-  // one ahead of it (an entry of 0 stands for record 1 and is passed over), and each
+  // catalogue is opened: every entry a record from 1 to one past the last record (an entry
+  // of 0, or a block of zeros, is damage: no index holds one), none before the one ahead of
+  // it, and each
   // pointing to the first star of its row from its degree on: the record it points to lies
   // in that row at or beyond that degree, or in a later row, and the record before it in
   // an earlier row or below that degree (damaged records are not judged). The check is
-  // made once while the index and the catalogue are unchanged (path, inode, size and
-  // time of both), for every thread. nullopt only when the catalogue was opened without
-  // its index.
+  // made once while the index holds the same bytes and the catalogue is unchanged (path,
+  // inode, size and time), for every thread. nullopt only when the catalogue was opened
+  // without its index.
   std::optional<int32_t> StarIndexEntryAt(int64_t number) const;
   std::optional<int32_t> StarIndexEntry(int row, int k) const {
     return StarIndexEntryAt(StarIndexEntryNumber(row, k));

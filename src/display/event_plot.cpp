@@ -278,7 +278,10 @@ void Plot::AsteroidView() {
     const double w = pen.TextWidth(label);
     const double x = mem.IndicatorX - w / 2;
     const double y = b < w / 2 ? mem.IndicatorY + a : mem.IndicatorY - pen.TextHeight(label) / 2;
-    pen.Text(x, y, label, col.text);
+    const Colour keep = pen.colour();
+    pen.SetColour(col.text);
+    DrawLabelMovedInside(cv, x, y, label);
+    pen.SetColour(keep);
     pen.SetBold(false);
   }
 
@@ -348,8 +351,8 @@ void Plot::CentreLine() {
       else if (n >= 0) label = std::to_string(n);
       else label = std::to_string(n + 60) + "-";
       pen.SetSize(10);
-      // Only a label the picture holds whole: none is cut at its right or top edge.
-      if (pen.curX + pen.TextWidth(label) <= W && pen.curY >= 0) pen.Text(pen.curX, pen.curY, label, col.text);
+      // Only a label the picture holds whole: one an edge would cut is left out.
+      if (TextInside(cv, pen.curX, pen.curY, label)) pen.Text(pen.curX, pen.curY, label, col.text);
       pen.SetSize(8);
     }
     if (!rq.hidePath) {
@@ -493,7 +496,10 @@ void Plot::Finder() {
   pen.SetWidth(1);
   pen.SetFont(8, true, "MS Sans Serif");
   const std::string label = "AstroAtlas " + AtlasChartName(ev.StarRA2000, ev.StarDec2000);
-  pen.Text(FinderX - pen.TextWidth(label) / 2, FinderY + FinderScale, label, col.text);
+  const Colour keep = pen.colour();
+  pen.SetColour(col.text);
+  DrawLabelMovedInside(cv, FinderX - pen.TextWidth(label) / 2, FinderY + FinderScale, label);
+  pen.SetColour(keep);
   pen.SetBold(false);
 }
 
@@ -614,7 +620,11 @@ void Plot::PlanetView() {
     pen.SetColour(col.text);
     pen.SetFont(12, pen.font().bold);
     const double v = ey > 0 ? -1 : 1;
-    pen.Text(cx + ex, cy + ey + v * (pen.TextHeight("H") + S), FormatSexagesimal(ev.T0 + side * te, 2, 0), col.text);
+    // The time of an Earth the picture shows, whole inside the picture: moved in from an edge
+    // that would cut it.
+    const double earthX = cx + ex, earthY = cy + ey;
+    if (earthX + S >= 0 && earthX - S <= W && earthY + S >= 0 && earthY - S <= H)
+      DrawLabelMovedInside(cv, earthX, earthY + v * (pen.TextHeight("H") + S), FormatSexagesimal(ev.T0 + side * te, 2, 0));
   }
   pen.SetFont(10, pen.font().bold);
 
@@ -650,10 +660,13 @@ void Plot::Panel() {
   cv.Rectangle(0, 0, W, B, true, col.panel);
 
   pen.SetFont(12, true, "Courier New");
-  PrintTextAt(0, 0,
-              Latin1ToUtf8(Trim(ev.ObjectLabel) + " occults " + Trim(ev.StarID)) + " on " + ev.EventDateText + "at " +
-                  out.eventTimeText,
-              1);
+  // The title made smaller where the picture is too narrow for it.
+  const std::string title = Latin1ToUtf8(Trim(ev.ObjectLabel) + " occults " + Trim(ev.StarID)) + " on " +
+                            ev.EventDateText + "at " + out.eventTimeText;
+  Font titleFont = pen.font();
+  FitFontToWidth(cv, titleFont, {title}, W - pen.TextWidth(" "));
+  pen.SetFont(titleFont.pointSize, titleFont.bold);
+  PrintTextAt(0, 0, title, 1);
   pen.SetFont(10, true);
   auto underlined = [&](int column, double line, const std::string& text, int indent) {
     PrintTextAt(column, line, text, indent);

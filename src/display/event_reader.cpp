@@ -475,11 +475,11 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
 
 void CloseElementFile(EventFile& file) { file.Close(); }
 
-CriteriaProblem CriteriaBoxesProblem(const SelectionCriteria& c, CriteriaUse use) {
+BoxProblem CriteriaBoxesProblem(const SelectionCriteria& c, CriteriaUse use) {
   constexpr double kAny = std::numeric_limits<double>::infinity();
   const bool run = use != CriteriaUse::Save;
   const struct {
-    CriteriaBox box;
+    const char* box;  // its object name
     const char* name;
     const std::string& text;
     bool read;          // the run reads it
@@ -488,32 +488,32 @@ CriteriaProblem CriteriaBoxesProblem(const SelectionCriteria& c, CriteriaUse use
     bool whole;
     const char* needs;  // what reads an empty box as 0
   } boxes[] = {
-      {CriteriaBox::KM, "Distance of site from path", c.km, c.site && c.distanceKm, true, 0, kAny, false,
+      {"txtKM", "Distance of site from path", c.km, c.site && c.distanceKm, true, 0, kAny, false,
        "the test \"Distance of site from path less than\" needs a number"},
-      {CriteriaBox::Distance, "Distance of asteroid from star", c.arcsec, c.site && c.apparentDistance, true, 0, kAny,
+      {"txtDistance", "Distance of asteroid from star", c.arcsec, c.site && c.apparentDistance, true, 0, kAny,
        false, "the test \"Distance of asteroid from star less than\" needs a number"},
-      {CriteriaBox::MagDrop, "Magnitude drop", c.magDropText, c.magDrop, true, 0, kAny, false,
+      {"txtMagDrop", "Magnitude drop", c.magDropText, c.magDrop, true, 0, kAny, false,
        "the test \"Magnitude drop at occultation at least\" needs a number"},
-      {CriteriaBox::Duration, "Maximum duration", c.durationText, c.duration, true, 0, kAny, false,
+      {"txtDuration", "Maximum duration", c.durationText, c.duration, true, 0, kAny, false,
        "the test \"Maximum duration at least\" needs a number"},
-      {CriteriaBox::Diameter, "Diameter", c.diameterText, c.diameter, true, 0, kAny, false,
+      {"txtDia", "Diameter", c.diameterText, c.diameter, true, 0, kAny, false,
        "the test \"Diameter at least\" needs a number"},
-      {CriteriaBox::Number, "Asteroid number", c.numberText, c.number, false, 0, 9999999, true,
+      {"txtNumber", "Asteroid number", c.numberText, c.number, false, 0, 9999999, true,
        "the test \"Asteroid number contains\" needs a number (0 for the objects without one)"},
-      {CriteriaBox::DX, "path offset dX", c.dX, true, false, -kAny, kAny, false,
+      {"txtDX", "path offset dX", c.dX, true, false, -kAny, kAny, false,
        "every event read needs its path offset (0.000 for none)"},
-      {CriteriaBox::ErrorX, "dX uncertainty", c.errorX, use == CriteriaUse::Plot, false, 0, kAny, false,
+      {"txtErrorX", "dX uncertainty", c.errorX, use == CriteriaUse::Plot, false, 0, kAny, false,
        "the plot needs the uncertainty of the path offset (0.000 for the default)"},
-      {CriteriaBox::DY, "path offset dY", c.dY, true, false, -kAny, kAny, false,
+      {"txtDY", "path offset dY", c.dY, true, false, -kAny, kAny, false,
        "every event read needs its path offset (0.000 for none)"},
-      {CriteriaBox::ErrorY, "dY uncertainty", c.errorY, use == CriteriaUse::Plot, false, 0, kAny, false,
+      {"txtErrorY", "dY uncertainty", c.errorY, use == CriteriaUse::Plot, false, 0, kAny, false,
        "the plot needs the uncertainty of the path offset (0.000 for the default)"},
   };
   for (const auto& b : boxes) {
     if (run ? !b.read : !b.saved) continue;
     const std::string empty = run ? "The " + std::string(b.name) + " box is empty, and " + b.needs + "." : "";
     if (std::string message = NumberBoxProblem(b.name, b.text, b.lo, b.hi, b.whole, empty); !message.empty())
-      return {b.box, std::move(message)};
+      return {std::move(message), b.box};
   }
   return {};
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/box_problem.h"
 #include "display/current_event.h"
 #include "display/old_event_file.h"
 
@@ -130,23 +131,16 @@ struct SelectionCriteria {
 // tests ticked, and the path offsets), the plot (also the uncertainty of the offsets, which
 // its error boxes show), or Save criteria (the five boxes it writes, ticked or not).
 enum class CriteriaUse { Run, Plot, Save };
-// The number boxes of the criteria, in the selection window's reading order.
-enum class CriteriaBox { None, KM, Distance, MagDrop, Duration, Diameter, Number, DX, ErrorX, DY, ErrorY };
-// A box whose text would be read as another value than the one typed, and the message
-// naming it (box None: every box is sound).
-struct CriteriaProblem {
-  CriteriaBox box = CriteriaBox::None;
-  std::string message;
-  explicit operator bool() const { return box != CriteriaBox::None; }
-};
 // The first box `use` reads whose text ReadEvent (through the leading-number parser) would
 // take as another value: one that is not one number ("12abc" read as 12, "abc" as 0); a
 // number outside what the box can mean (a duration, magnitude drop, diameter, distance or
 // uncertainty below 0, an asteroid number that is no whole number from 0 to 9999999); an
 // empty box that a run reads (the value of a test ticked, a path offset or its
 // uncertainty), which it would take as 0. Save criteria writes an empty box, which reads
-// back empty. The site boxes have their own rule (SiteCoordinateFault).
-CriteriaProblem CriteriaBoxesProblem(const SelectionCriteria& c, CriteriaUse use);
+// back empty. The site boxes have their own rule (SiteCoordinateFault). The box is named by
+// its object name in the selection window (txtKM, txtDistance, txtMagDrop, txtDuration,
+// txtDia, txtNumber, txtDX, txtErrorX, txtDY, txtErrorY); nothing when every box is sound.
+BoxProblem CriteriaBoxesProblem(const SelectionCriteria& c, CriteriaUse use);
 
 // The places of the event's object over twelve days (its track) come from the
 // ephemeris operations; a run that needs no track passes none.

@@ -180,37 +180,35 @@ MoonsPalette MoonsPaletteFor(bool toPrinter, bool plotInColour, bool printInColo
   return p;
 }
 
-MoonsBoxesProblem CheckMoonsBoxes(const MoonsBoxes& b) {
+BoxProblem CheckMoonsBoxes(const MoonsBoxes& b) {
   constexpr double kAny = std::numeric_limits<double>::infinity();
-  auto refused = [](MoonsBox box, const char* name, const std::string& text, const std::string& fault) {
-    return MoonsBoxesProblem{box, BoxFieldMessage(name, text, fault)};
-  };
   const struct {
-    MoonsBox box;
+    const char* box;  // its object name
     const char* name;
     const std::string& text;
     double lo, hi;
     bool whole, blankAllowed;
   } boxes[] = {
-      {MoonsBox::Year, "Year", b.year, -9999, 9999, true, false},
-      {MoonsBox::Month, "Month", b.month, 1, 12, true, false},
-      {MoonsBox::Day, "Day", b.day, 1, kAny, false, false},
-      {MoonsBox::Hour, "Hour", b.hour, 0, 24, false, true},
-      {MoonsBox::Duration, "Duration", b.duration, 0, kAny, false, true},
-      {MoonsBox::Interval, "Interval", b.interval, 0, kAny, false, true},
+      {"txtYear", "Year", b.year, -9999, 9999, true, false},
+      {"txtMonth", "Month", b.month, 1, 12, true, false},
+      {"txtDay", "Day", b.day, 1, kAny, false, false},
+      {"txtHour", "Hour", b.hour, 0, 24, false, true},
+      {"txtDuration", "Duration", b.duration, 0, kAny, false, true},
+      {"txtInterval", "Interval", b.interval, 0, kAny, false, true},
   };
   for (const auto& x : boxes) {
     const std::string empty =
         x.blankAllowed ? "" : "The " + std::string(x.name) + " box is empty: the drawing needs the date.";
     if (std::string message = NumberBoxProblem(x.name, x.text, x.lo, x.hi, x.whole, empty); !message.empty())
-      return {x.box, std::move(message)};
+      return {std::move(message), x.box};
   }
   // The day within its month (with its fraction: 28.5 is noon of the 28th).
   const int year = static_cast<int>(Val(b.year)), month = static_cast<int>(Val(b.month));
   const double days = JulianDayFromDate(year, month + 1, 1.0f) - JulianDayFromDate(year, month, 1.0f);
   if (Val(b.day) >= days + 1)
-    return refused(MoonsBox::Day, "Day", b.day, "is not a day of that month, which has " +
-                                                    std::to_string(static_cast<int>(days)) + " days");
+    return {BoxFieldMessage("Day", b.day,
+                            "is not a day of that month, which has " + std::to_string(static_cast<int>(days)) + " days"),
+            "txtDay"};
   return {};
 }
 
@@ -252,8 +250,9 @@ MoonsFrameResult DrawMoonsFrame(Canvas& cv, const MoonsFrameRequest& rq) {
   cv.SetFont(TextFont(12, true));
   cv.Text(cx - cv.TextWidth("N") / 2, 0.2 * cv.TextHeight("N"), "N");
   cv.Text(cv.TextWidth("E"), cy, "E");
-  cv.SetFont(TextFont(8, false));
-  cv.Text(cx - cv.TextWidth(out.dateText) / 2, 2 * cv.TextHeight(out.dateText), out.dateText);
+  Font dateFont = TextFont(8, false);
+  FitFontToWidth(cv, dateFont, {out.dateText}, W);
+  DrawLabelMovedInside(cv, cx - cv.TextWidth(out.dateText) / 2, 2 * cv.TextHeight(out.dateText), out.dateText);
 
   // 3. The scale bar.
   out.scaleBar = ScaleBarFor(scale > 0 ? W / scale / 5 : 0);
@@ -263,7 +262,7 @@ MoonsFrameResult DrawMoonsFrame(Canvas& cv, const MoonsFrameRequest& rq) {
   cv.Line(200, 250, 200, 350);
   cv.Line(barEnd, 250, barEnd, 350);
   cv.SetPen(col.text, 1, LineStyle::Solid);
-  cv.Text((200 + barEnd) / 2 - cv.TextWidth(out.scaleBar.label) / 2, 320, out.scaleBar.label);
+  DrawLabelMovedInside(cv, (200 + barEnd) / 2 - cv.TextWidth(out.scaleBar.label) / 2, 320, out.scaleBar.label);
 
   if (rq.flattening > 0) {
     // 4a. The flattened disc, its equator and its rings, in the planet's equator plane.
@@ -375,7 +374,7 @@ MoonsFrameResult DrawMoonsFrame(Canvas& cv, const MoonsFrameRequest& rq) {
         cv.SetPen(col.text, 1, LineStyle::Solid);
         std::string label = std::to_string(dm.number);
         label.insert(label.begin(), ' ');  // numbers print with a leading blank
-        cv.Text(dm.x, dm.y, label);
+        DrawLabelInside(cv, dm.x, dm.y, label);  // left out where an edge would cut it
       }
     }
   }
@@ -411,7 +410,7 @@ MoonsFrameResult DrawMoonsFrame(Canvas& cv, const MoonsFrameRequest& rq) {
         cv.Circle(x, y, Re, false, col.parallax);
         if (rq.labelMoons) {
           cv.SetPen(col.text, 1, LineStyle::Solid);
-          cv.Text(x, y, "Star");
+          DrawLabelInside(cv, x, y, "Star");
         }
       }
     }

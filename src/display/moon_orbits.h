@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/box_problem.h"
 #include "common/canvas.h"
 
 namespace tarven {
@@ -127,19 +128,14 @@ double MoonsFrameJulianDay(const std::string& year, const std::string& month, co
 struct MoonsBoxes {
   std::string year, month, day, hour, duration, interval;
 };
-enum class MoonsBox { None, Year, Month, Day, Hour, Duration, Interval };
 // The first box a drawing would read as another date or animation than the one typed, and
-// the message naming it (box None: none): a text that is no number ("2024x" as 2024); a
-// year that is no whole number from -9999 to 9999, a month no whole number from 1 to 12
-// ("1.5" as 2, 13 as January), a day the month does not have (February 30 as March 1),
-// each of them empty; an hour outside 0 to 24; a duration or interval below 0 (taken by
-// its size). An empty hour is 0h, an empty duration no animation, an interval of 0 (or
-// empty) the finest, as the drawing reads them.
-struct MoonsBoxesProblem {
-  MoonsBox box = MoonsBox::None;
-  std::string message;
-  explicit operator bool() const { return box != MoonsBox::None; }
-};
-MoonsBoxesProblem CheckMoonsBoxes(const MoonsBoxes& boxes);
+// the message naming it (nothing when none), the box by its object name in the moons window
+// (txtYear, txtMonth, txtDay, txtHour, txtDuration, txtInterval): a text that is no number
+// ("2024x" as 2024); a year that is no whole number from -9999 to 9999, a month no whole
+// number from 1 to 12 ("1.5" as 2, 13 as January), a day the month does not have (February
+// 30 as March 1), each of them empty; an hour outside 0 to 24; a duration or interval below
+// 0 (taken by its size). An empty hour is 0h, an empty duration no animation, an interval
+// of 0 (or empty) the finest, as the drawing reads them.
+BoxProblem CheckMoonsBoxes(const MoonsBoxes& boxes);
 
 }  // namespace tarven

@@ -83,9 +83,14 @@ EventLines ReadEventLines(std::string_view text) {
     for (int k = 0; k < kEventLineCount; ++k) {
       const size_t width = kEventLineLength[k], length = line[k].size();
       if (problem.empty()) {
-        if (length > width)
+        const std::string blanks = BlanksBeyond(line[k], width);
+        // A tab a text editor put for blanks moves the fields after it.
+        if (const size_t tab = MisplacingTabColumn(line[k], width))
+          problem = "its line " + std::to_string(k + 1) + " " + TabFault(tab);
+        else if (length > width)
           problem = "its line " + std::to_string(k + 1) + " holds " + std::to_string(length) +
-                    " characters, more than the " + std::to_string(width) + " of its layout";
+                    " characters, more than the " + std::to_string(width) + " of its layout" +
+                    (blanks.empty() ? "" : ": ") + blanks;
         else if (!SoundLineEnd(k + 1, length, code, elements))
           problem = "its line " + std::to_string(k + 1) + " ends after " + std::to_string(length) + " of its " +
                     std::to_string(width) + " characters, where a field is cut or missing";

@@ -1,5 +1,6 @@
 #include "display/star_chart.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/text.h"
@@ -88,12 +89,13 @@ StarChartGeometry PlotStarChart(Canvas& surface, const StarChartRequest& rq) {
   font.family = "MS Sans Serif";
   font.pointSize = 12;
   font.bold = rq.toPrinter;
-  surface.SetFont(font);
+  // Whole inside the picture: made smaller where the picture is narrower than the title.
+  FitFontToWidth(surface, font, {rq.title}, surface.Width());
   surface.SetPen(col.title, 1, LineStyle::Solid);
   const double th = surface.TextHeight(rq.title), tw = surface.TextWidth(rq.title);
   const double edge = static_cast<double>(g.plotScale) * halfWidth;
   const double top = rq.centreDec >= 0 ? g.centreY - edge + 0.5 * th : g.centreY + edge - 1.2 * th;
-  const double left = g.centreX - tw / 2;
+  const double left = std::clamp(g.centreX - tw / 2, 0.0, std::max(0.0, surface.Width() - tw));
   if (!rq.title.empty()) {
     surface.SetPen(col.background, 1, LineStyle::Solid);
     surface.Rectangle(left, top, left + tw, top + th, true, col.background);

@@ -23,7 +23,7 @@ CatalogueLookup Result(CatalogueLookup::Outcome o, std::string message = {}) {
 }
 
 // A box of the window refused, named in the message.
-CatalogueLookup Refused(LookupBox box, std::string message) {
+CatalogueLookup Refused(const char* box, std::string message) {
   CatalogueLookup r = Result(CatalogueLookup::Outcome::BadInput, std::move(message));
   r.box = box;
   return r;
@@ -32,7 +32,7 @@ CatalogueLookup Refused(LookupBox box, std::string message) {
 // A number box of the window: its name in messages, the numbers it can mean, and what an
 // empty box is refused for (nullptr: it reads as 0).
 struct NumberBox {
-  LookupBox box;
+  const char* box;  // its object name
   const char* name;
   double lo, hi;
   bool whole;
@@ -49,18 +49,18 @@ CatalogueLookup CheckNumberBox(const NumberBox& b, const std::string& text) {
 
 constexpr double kBeyond = std::numeric_limits<double>::infinity();
 // Numbers beyond what a record holds (32 bits) name no star: such a lookup finds none.
-constexpr NumberBox kHipparcosBox{LookupBox::Hipparcos, "Hipparcos number", 1, kBeyond, true,
+constexpr NumberBox kHipparcosBox{"txtHipparcos", "Hipparcos number", 1, kBeyond, true,
                                   "the star's Hipparcos number"};
-constexpr NumberBox kUCAC2Box{LookupBox::UCAC2, "UCAC2 number", 1, kBeyond, true, "the star's UCAC2 number"};
-constexpr NumberBox kZoneBox{LookupBox::Zone, "Tycho-2 region", 1, kGscRegions, true,
+constexpr NumberBox kUCAC2Box{"txtUCAC", "UCAC2 number", 1, kBeyond, true, "the star's UCAC2 number"};
+constexpr NumberBox kZoneBox{"txtZone", "Tycho-2 region", 1, kGscRegions, true,
                              "the region of the Tycho-2 identifier, a whole number from 1 to 9537"};
-constexpr NumberBox kTychoNumberBox{LookupBox::Number, "Tycho-2 number", 0, 99999, true, nullptr};
+constexpr NumberBox kTychoNumberBox{"txtNum", "Tycho-2 number", 0, 99999, true, nullptr};
 constexpr NumberBox kRegionBoxes[] = {
-    {LookupBox::RAHours, "RA hours", 0, 24, false, nullptr},
-    {LookupBox::RAMinutes, "RA minutes", 0, 60, false, nullptr},
-    {LookupBox::RASeconds, "RA seconds", 0, 60, false, nullptr},
-    {LookupBox::DecDegrees, "Dec degrees", -90, 90, false, nullptr},
-    {LookupBox::DecMinutes, "Dec minutes", 0, 60, false, nullptr},
+    {"txtRAh", "RA hours", 0, 24, false, nullptr},
+    {"txtRAm", "RA minutes", 0, 60, false, nullptr},
+    {"txtRAs", "RA seconds", 0, 60, false, nullptr},
+    {"txtDecD", "Dec degrees", -90, 90, false, nullptr},
+    {"txtDecM", "Dec minutes", 0, 60, false, nullptr},
 };
 
 std::string MissingFile(const char* relative) {
@@ -217,7 +217,7 @@ std::string MissingLookupFiles(LookupKind kind) {
 }
 
 CatalogueLookup ListHipparcos(const std::string& text) {
-  if (CatalogueLookup refused = CheckNumberBox(kHipparcosBox, text); refused.box != LookupBox::None) return refused;
+  if (CatalogueLookup refused = CheckNumberBox(kHipparcosBox, text); !refused.box.empty()) return refused;
   const double h = Val(text);
   if (h > std::numeric_limits<int32_t>::max()) return {};
   CatalogueLookup r;
@@ -228,8 +228,8 @@ CatalogueLookup ListHipparcos(const std::string& text) {
 }
 
 CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numberText) {
-  if (CatalogueLookup refused = CheckNumberBox(kZoneBox, zoneText); refused.box != LookupBox::None) return refused;
-  if (CatalogueLookup refused = CheckNumberBox(kTychoNumberBox, numberText); refused.box != LookupBox::None) {
+  if (CatalogueLookup refused = CheckNumberBox(kZoneBox, zoneText); !refused.box.empty()) return refused;
+  if (CatalogueLookup refused = CheckNumberBox(kTychoNumberBox, numberText); !refused.box.empty()) {
     refused.message += "\nLeave it blank to list the whole region.";
     return refused;
   }
@@ -258,7 +258,7 @@ CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numbe
 }
 
 CatalogueLookup ListUCAC2(const std::string& text) {
-  if (CatalogueLookup refused = CheckNumberBox(kUCAC2Box, text); refused.box != LookupBox::None) return refused;
+  if (CatalogueLookup refused = CheckNumberBox(kUCAC2Box, text); !refused.box.empty()) return refused;
   const double u = Val(text);
   if (u > std::numeric_limits<int32_t>::max()) return {};
   CatalogueLookup r;
@@ -300,18 +300,18 @@ bool InRegionBox(const RegionBox& box, double raDegrees, double decDegrees) {
 CatalogueLookup RegionQueryProblem(const RegionQuery& q) {
   const std::string* texts[] = {&q.raH, &q.raM, &q.raS, &q.decD, &q.decM};
   for (size_t i = 0; i < std::size(kRegionBoxes); ++i)
-    if (CatalogueLookup refused = CheckNumberBox(kRegionBoxes[i], *texts[i]); refused.box != LookupBox::None)
+    if (CatalogueLookup refused = CheckNumberBox(kRegionBoxes[i], *texts[i]); !refused.box.empty())
       return refused;
   double ra, dec;
   RegionCentre(q, ra, dec);
-  if (!(ra >= 0 && ra < 360)) return Refused(LookupBox::RAHours, "The right ascension must lie from 0 to 24 hours.");
+  if (!(ra >= 0 && ra < 360)) return Refused("txtRAh", "The right ascension must lie from 0 to 24 hours.");
   if (!(dec >= -90 && dec <= 90))
-    return Refused(LookupBox::DecDegrees, "The declination must lie from -90 to +90 degrees.");
+    return Refused("txtDecD", "The declination must lie from -90 to +90 degrees.");
   return {};
 }
 
 CatalogueLookup ListRegion(const RegionQuery& q) {
-  if (CatalogueLookup refused = RegionQueryProblem(q); refused.box != LookupBox::None) return refused;
+  if (CatalogueLookup refused = RegionQueryProblem(q); !refused.box.empty()) return refused;
   double ra, dec;
   RegionCentre(q, ra, dec);
   const RegionBox box = RegionBoxAbout(ra, dec, q.plutoCatalogue ? 0.2 : 1.0);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/box_problem.h"
 #include "components/star_catalogue.h"
 
 namespace tarven {
@@ -34,17 +35,17 @@ enum class LookupKind { Hipparcos, Tycho2, Region, UCAC2 };
 // missing ones ("Needs \starcats\Gsc Fields.dat, which is not in the program folder.").
 std::string MissingLookupFiles(LookupKind kind);
 
-// The boxes of the lookup window that the lookups read.
-enum class LookupBox { None, Hipparcos, Zone, Number, RAHours, RAMinutes, RASeconds, DecDegrees, DecMinutes, UCAC2 };
-
 // What a lookup found.
 struct CatalogueLookup {
   enum class Outcome { Found, NotFound, BadInput, Failed };
   Outcome outcome = Outcome::NotFound;
   // BadInput: the box whose text cannot be read as typed (a letter, a fraction where a
   // catalogue number is meant, a number outside what the box can mean, an empty box where
-  // a number is needed), which the message names.
-  LookupBox box = LookupBox::None;
+  // a number is needed), which the message names, by its object name in the lookup window
+  // (txtHipparcos, txtZone, txtNum, txtRAh, txtRAm, txtRAs, txtDecD, txtDecM, txtUCAC);
+  // Refusal() gives the message and the box together.
+  std::string box;
+  BoxProblem Refusal() const { return {message, box}; }
   std::vector<StarRecord> stars;  // in the order found
   // The place of the (last) star found, radians: the centre of its chart.
   bool centreSet = false;

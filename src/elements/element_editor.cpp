@@ -124,11 +124,24 @@ ElementRecord RecordOfBoxes(ElementBoxes& b, const ElementRecord* shown) {
   return r;
 }
 
-std::string ElementBoxesProblem(const ElementBoxes& b, const ElementRecord* shown) {
-  auto problem = [](const ElementRecord& r) {
+BoxProblem ElementBoxesProblem(const ElementBoxes& b, const ElementRecord* shown) {
+  // The editor's box of each field.
+  static const std::pair<std::string ElementRecord::*, const char*> kBoxes[] = {
+      {&ElementRecord::EpochYear, "txtYear"},           {&ElementRecord::EpochMonth, "txtMonth"},
+      {&ElementRecord::EpochDay, "txtDay"},             {&ElementRecord::MeanAnomaly, "txtMA"},
+      {&ElementRecord::ArgOfPerihelion, "txtPeri"},     {&ElementRecord::AscendingNode, "txtNode"},
+      {&ElementRecord::Inclination, "txtI"},            {&ElementRecord::Eccentricity, "txtE"},
+      {&ElementRecord::SemiMajorAxis, "txtA"},          {&ElementRecord::PerihelionDistance, "txtQ"},
+      {&ElementRecord::MagnitudeH, "txtH"},             {&ElementRecord::LogRCoefficient, "txtLogR"},
+      {&ElementRecord::SlopeG, "txtG"},                 {&ElementRecord::Diameter, "txtDia"},
+  };
+  auto problem = [](const ElementRecord& r) -> BoxProblem {
     const std::optional<ElementFieldDamage> d = ElementRecordDamage(r);
-    return d ? DamagedFieldMessage("The elements typed", d->field, d->text, d->fault) + "\n\nNothing was written."
-             : std::string();
+    if (!d) return {};
+    std::string box;
+    for (const auto& [member, name] : kBoxes)
+      if (member == d->member) box = name;
+    return {DamagedFieldMessage("The elements typed", d->field, d->text, d->fault) + "\n\nNothing was written.", box};
   };
   // The boxes as typed: a text that the field's width would cut to a sound number is still
   // named as typed.
@@ -147,7 +160,7 @@ std::string ElementBoxesProblem(const ElementBoxes& b, const ElementRecord* show
   typed.LogRCoefficient = Trim(b.LogR);
   typed.SlopeG = Trim(b.G);
   typed.Diameter = Trim(b.Dia);
-  if (std::string p = problem(typed); !p.empty()) return p;
+  if (BoxProblem p = problem(typed)) return p;
   // The record they make: completed, cut to the fields' widths.
   ElementBoxes copy = b;
   return problem(RecordOfBoxes(copy, shown));
@@ -253,9 +266,11 @@ ElementUpdate ReadElementUpdate(std::string_view text) {
     }
     if (line.rfind(" KEP", 0) == 0) {
       u.elementLine = line;
+      u.elementLineNumber = i + 1;
       haveElements = true;
     } else if (line.rfind(" MAG", 0) == 0) {
       u.magnitudeLine = line;
+      u.magnitudeLineNumber = i + 1;
     } else if (line.rfind("! Orbital elements of", 0) == 0 && i + 1 < lines.size()) {
       u.designationLine = lines[++i];
     }
@@ -308,6 +323,9 @@ constexpr KeplerColumn kKeplerColumns[] = {
     {46, 59, &ElementRecord::Inclination},  {64, 77, &ElementRecord::AscendingNode},
     {82, 95, &ElementRecord::ArgOfPerihelion}, {100, 113, &ElementRecord::MeanAnomaly}};
 
+// The last column of the " MAG" line read: H is columns 9-16, G columns 18-25.
+constexpr size_t kLastMagnitudeColumn = 25;
+
 // A column range of the " KEP" line without surrounding blanks, whole.
 std::string KeplerText(const ElementUpdate& update, std::string ElementRecord::*field) {
   for (const KeplerColumn& c : kKeplerColumns)
@@ -318,9 +336,19 @@ std::string KeplerText(const ElementUpdate& update, std::string ElementRecord::*
 }  // namespace
 
 std::string ImportedRecordProblem(const ElementUpdate& update, const ElementRecord& record,
-                                  std::string_view fileName) {
+                                  std::string_view fileName, bool foundInMain) {
   const std::string where = "The elements read from " + std::string(fileName);
   const std::string end = "\n\nNo elements will be entered.";
+  // A tab among the columns read: the line and the tab are what is wrong, not the digits
+  // that the tab moved into another field. The " MAG" line is read for an object the
+  // main file lacks.
+  const size_t lastMagnitude = foundInMain ? 0 : kLastMagnitudeColumn;
+  for (const auto& [line, number, name, last] :
+       {std::tuple{&update.elementLine, update.elementLineNumber, "KEP", std::end(kKeplerColumns)[-1].last},
+        std::tuple{&update.magnitudeLine, update.magnitudeLineNumber, "MAG", lastMagnitude}})
+    if (const size_t tab = MisplacingTabColumn(*line, last))
+      return std::string(fileName) + ", line " + std::to_string(number) + " (the \" " + name + "\" line) " +
+             TabFault(tab) + "." + end;
   // The whole columns of the elements first (the record keeps 10 characters of each, and q
   // is computed from the whole ones), by the ranges of the fields they fill.
   for (const KeplerColumn& c : kKeplerColumns) {
@@ -393,7 +421,7 @@ ElementRecord ImportedElementRecord(const ElementUpdate& update, const std::vect
     // Blank or 0 gives the default; a field that is no number stays, to be named.
     if (FiniteNumberField(r.MagnitudeH) == 0.0) r.MagnitudeH = "12.0";
     r.LogRCoefficient = "5   ";
-    r.SlopeG = Columns(m, 18, 25, 4);
+    r.SlopeG = Columns(m, 18, kLastMagnitudeColumn, 4);
     if (FiniteNumberField(r.SlopeG) == 0.0) r.SlopeG = "0.15";
     r.Diameter = " 10";
   }

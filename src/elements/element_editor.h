@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/box_problem.h"
 #include "common/files.h"
 #include "components/element_record.h"
 
@@ -40,11 +41,12 @@ ElementBoxes BoxesOfRecord(const ElementRecord& record);
 // change keeps its text; a blank a or q that the boxes completed is written completed.
 ElementRecord RecordOfBoxes(ElementBoxes& boxes, const ElementRecord* shown = nullptr);
 
-// What keeps the boxes from being saved, "" when nothing does: a numeric box that is not a
-// number or lies outside its field's range, by the rules every reader of the element
+// What keeps the boxes from being saved, nothing when nothing does: a numeric box that is
+// not a number or lies outside its field's range, by the rules every reader of the element
 // files applies (kElementFieldRules), checked on the boxes as typed and on the record
-// they make; the message names the field and what it holds. Nothing is written then.
-std::string ElementBoxesProblem(const ElementBoxes& boxes, const ElementRecord* shown = nullptr);
+// they make; the message names the field and what it holds, and the editor's box of that
+// field is named (txtYear ... txtLogR). Nothing is written then.
+BoxProblem ElementBoxesProblem(const ElementBoxes& boxes, const ElementRecord* shown = nullptr);
 
 // The list entry of a record: Number, a blank, Name (22 characters).
 std::string ElementListEntry(const ElementRecord& record);
@@ -81,6 +83,8 @@ struct ElementUpdate {
   std::string elementLine;      // the " KEP" line
   std::string magnitudeLine;    // the " MAG" line, or empty
   std::string designationLine;  // the line after "! Orbital elements of"
+  size_t elementLineNumber = 0;    // the line of the " KEP" line, from 1
+  size_t magnitudeLineNumber = 0;  // the line of the " MAG" line, from 1
   double epochJD = 0;           // the " MJD" number + 2400000.5
   std::string epochText;        // the " MJD" number as it stands (DamagedEpoch)
   size_t epochLine = 0;         // the line of the " MJD" number, from 1
@@ -100,11 +104,14 @@ ElementUpdate ReadElementUpdate(std::string_view text);
 std::string ElementUpdateMessage(ElementUpdate::Outcome outcome, std::string_view fileName);
 std::string ElementUpdateMessage(const ElementUpdate& update, std::string_view fileName);
 // What keeps the record made from an update file from being entered, "" when nothing
-// does: a number of the " KEP" line (whole, as it stands) or a field of the record
-// (ElementRecordDamage; H and G from the " MAG" line) that is no number or lies outside
-// its field's range. The message names the file and the field.
+// does: a tab among the columns read of the " KEP" line, or of the " MAG" line when H and
+// G come from it (the object is not in the main file, `foundInMain` false), which moves
+// the numbers after it out of their columns (MisplacingTabColumn; the message names the
+// line and the tab's column); a number of the " KEP" line (whole, as it stands) or a field
+// of the record (ElementRecordDamage; H and G from the " MAG" line) that is no number or
+// lies outside its field's range (the message names the file and the field).
 std::string ImportedRecordProblem(const ElementUpdate& update, const ElementRecord& record,
-                                  std::string_view fileName);
+                                  std::string_view fileName, bool foundInMain);
 
 // The record of the object of an update: the object is numbered when the designation
 // line holds a whole number above 0 and nothing else, else known by its designation

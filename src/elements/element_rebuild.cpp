@@ -150,6 +150,12 @@ bool ScanAstorb(const fs::path& path, const AstorbForm& form, const RebuildProgr
     ++r;
     const std::string number = Trim(line.substr(0, std::min(line.size(), form.numberWidth)));
     if (number.empty()) return false;
+    // A tab a text editor put for blanks moves the columns after it.
+    if (const size_t tab = MisplacingTabColumn(line, needed)) {
+      *message = "Line " + std::to_string(r) + " of " + NameOf(path) + " " + TabFault(tab) + ".";
+      ok = false;
+      return false;
+    }
     if (!IsDigits(number)) {
       *message = "Line " + std::to_string(r) + " of " + NameOf(path) +
                  " is not an ASTORB line: it does not begin with an asteroid number.";
@@ -319,14 +325,22 @@ std::optional<int> MinimumDiameter(std::string_view text, std::string* message) 
 
 std::optional<AstorbForm> CheckAstorbFile(const fs::path& path, std::string* message) {
   std::error_code ec;
-  const auto length = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
-  if (ec || length < kMinimumAstorbLength) {
+  if (!fs::is_regular_file(path, ec)) {
     *message = "ASTORB.DAT file not found";
     return std::nullopt;
   }
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // A file that is there is named as it is: too short, or not to be opened.
+  const auto length = fs::file_size(path, ec);
+  std::FILE* f = ec ? nullptr : std::fopen(path.c_str(), "rb");
   if (!f) {
-    *message = "ASTORB.DAT file not found";
+    *message = "The file " + NameOf(path) + " cannot be opened.";
+    return std::nullopt;
+  }
+  if (length < kMinimumAstorbLength) {
+    std::fclose(f);
+    *message = "The file " + NameOf(path) + " is not an ASTORB file: it is " + std::to_string(length) +
+               " bytes long, shorter than the " + std::to_string(kMinimumAstorbLength) +
+               " bytes the conversion reads at the least.";
     return std::nullopt;
   }
   std::string head(1024, '\0');
@@ -350,6 +364,10 @@ std::optional<AstorbForm> CheckAstorbFile(const fs::path& path, std::string* mes
   // Characters 5-6 of the first line (a first line shorter than that is refused below).
   form.numberWidth = lf >= 6 && head.compare(4, 2, "1 ") == 0 ? 5 : 6;
   const size_t needed = kAstorbColumns - (6 - form.numberWidth);
+  if (const size_t tab = MisplacingTabColumn(std::string_view(head).substr(0, lf), needed)) {
+    *message = "Line 1 of " + NameOf(path) + " " + TabFault(tab) + ".";
+    return std::nullopt;
+  }
   if (form.recordLength - form.lineEnd < needed) {
     *message = notAstorb + "its first line has " + std::to_string(form.recordLength - form.lineEnd) +
                " characters, fewer than the " + std::to_string(needed) + " the conversion reads.";
@@ -503,7 +521,17 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
     // taken with the blank lines at the end.
     if (lines.size() > kIAAHeaderLines && (lines.size() - kIAAHeaderLines) % 3 == 2) lines.emplace_back();
     const std::string notIAA = "The file " + NameOf(file) + " is not an IAA element file: ";
+    // The lines are read by their columns, which the sixth line's "Name" places: a tab a text
+    // editor put for blanks moves the columns after it.
+    auto tabbed = [&](size_t i, size_t last) -> std::optional<RebuildResult> {
+      const size_t tab = MisplacingTabColumn(lines[i], last);
+      if (tab == 0) return std::nullopt;
+      return Refused(NameOf(file) + ", line " + std::to_string(i + 1) + " " + TabFault(tab) +
+                     ".\nAsteroid.dat is unchanged.");
+    };
     const size_t name = lines.size() >= 6 ? lines[5].find("Name") : std::string::npos;
+    if (name != std::string::npos)
+      if (auto refused = tabbed(5, name)) return *refused;
     if (lines.size() < kIAAHeaderLines || name == std::string::npos || name < 2)
       return Refused(notIAA + "its sixth line has no column \"Name\" after the number.\nAsteroid.dat is unchanged.");
     const size_t c = name + 1;
@@ -511,6 +539,9 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
       return Refused(notIAA + "its " + std::to_string(lines.size() - kIAAHeaderLines) +
                      " object lines do not come in threes.\nAsteroid.dat is unchanged.");
     for (size_t i = kIAAHeaderLines; i < lines.size(); i += 3) {
+      // Line A to its epoch day (column c + 43), line B to its end.
+      for (const auto& [line, last] : {std::pair{i, c + 43}, std::pair{i + 1, std::string::npos}})
+        if (auto refused = tabbed(line, last)) return *refused;
       const std::string& a = lines[i];
       const std::string& b = lines[i + 1];
       const std::string numberText = Trim(Cols(a, 1, c - 2));

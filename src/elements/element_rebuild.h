@@ -105,8 +105,9 @@ struct AstorbForm {
 };
 
 // Checks that `path` is an ASTORB file and measures its form from the first line end.
-// nullopt with a message naming the file when it is missing or shorter than 1000 bytes
-// ("ASTORB.DAT file not found"), compressed, or not made of ASTORB lines.
+// nullopt with a message when it is missing ("ASTORB.DAT file not found"), or naming the
+// file when it cannot be opened, is shorter than 1000 bytes, compressed, or not made of
+// ASTORB lines.
 std::optional<AstorbForm> CheckAstorbFile(const fs::path& path, std::string* message);
 
 // The element record of one ASTORB line, and its diameter D for the selection (the

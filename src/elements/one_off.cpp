@@ -198,10 +198,14 @@ std::string FieldsProblem(std::string_view line, std::string_view where) {
 
 // What is wrong with a line, "" when it is sound. A line is 80 columns; a person's text
 // editor may have removed the blanks at its end, so a shorter line is read as if padded,
-// unless it ends inside a right-aligned field that has begun (digits of it are missing).
+// unless it ends inside a right-aligned field that has begun (digits of it are missing), or
+// put a tab for blanks that moves the fields after it (MisplacingTabColumn).
 // `place` begins the message of a damaged field, `its` that of a damaged line
 // ("... its line 3").
 std::string LineProblem(std::string_view line, std::string_view place, std::string_view its) {
+  // A tab a text editor put for blanks moves the fields after it, and shortens the line.
+  if (const size_t tab = MisplacingTabColumn(line, kOneOffLineLength))
+    return std::string(its) + " " + TabFault(tab) + ".";
   const size_t length = line.size();
   if (length > kOneOffLineLength && line.find_first_not_of(' ', kOneOffLineLength) != std::string_view::npos)
     return std::string(its) + " has " + std::to_string(length) + " characters, not " +
@@ -222,21 +226,34 @@ std::string OneOffLineProblem(std::string_view line, const fs::path& file, size_
   return LineProblem(line, ListName(file) + ", line " + n, ListName(file) + " is damaged: its line " + n);
 }
 
-std::string OneOffBoxesProblem(const OneOffBoxes& b) {
+BoxProblem OneOffBoxesProblem(const OneOffBoxes& b) {
   const std::string where = "The star typed";
+  // The editor's box of each field, in the order of kOneOffFieldRules.
+  static constexpr const char* kBoxes[] = {"txtRH", "txtRM",    "txtRS",       "txtMuRA", "txtDD", "txtDM",
+                                           "txtDS", "txtMuDec", "txtParallax", "txtMv",   "txtMp"};
+  static_assert(std::size(kBoxes) == kOneOffFieldRules.size());
+  auto refused = [](std::string problem, const char* box) {
+    return BoxProblem{problem + "\n\nThe list is unchanged.", box};
+  };
   // The degrees box holds the sign too: the degrees are what follows it.
   const std::string degrees = DegreesOfBox(b.DD);
   const std::string* boxes[] = {&b.RH, &b.RM, &b.RS, &b.MuRA, &degrees, &b.DM, &b.DS, &b.MuDec, &b.Parallax, &b.Mv, &b.Mp};
   static_assert(std::size(boxes) == kOneOffFieldRules.size());
-  std::string problem;
-  for (size_t i = 0; i < kOneOffFieldRules.size() && problem.empty(); ++i)
-    problem = FieldProblem(where, kOneOffFieldRules[i], Trim(*boxes[i]));
+  for (size_t i = 0; i < kOneOffFieldRules.size(); ++i)
+    if (std::string p = FieldProblem(where, kOneOffFieldRules[i], Trim(*boxes[i])); !p.empty())
+      return refused(p, kBoxes[i]);
   // A declination beyond the pole, named as typed.
-  if (problem.empty() && Val(degrees) + Val(b.DM) / 60 + Val(b.DS) / 3600 > 90)
-    problem = BeyondThePole(where, Trim(b.DD) + " " + Trim(b.DM) + " " + Trim(b.DS));
+  if (Val(degrees) + Val(b.DM) / 60 + Val(b.DS) / 3600 > 90)
+    return refused(BeyondThePole(where, Trim(b.DD) + " " + Trim(b.DM) + " " + Trim(b.DS)), "txtDD");
   // The line they make: rounded and cut to the columns as the file holds it.
-  if (problem.empty()) problem = FieldsProblem(EncodeOneOffLine(b), where);
-  return problem.empty() ? problem : problem + "\n\nThe list is unchanged.";
+  const std::string line = EncodeOneOffLine(b);
+  for (size_t i = 0; i < kOneOffFieldRules.size(); ++i)
+    if (std::string p = FieldProblem(where, kOneOffFieldRules[i],
+                                     Columns(line, kOneOffFieldRules[i].from, kOneOffFieldRules[i].to));
+        !p.empty())
+      return refused(p, kBoxes[i]);
+  if (std::string p = FieldsProblem(line, where); !p.empty()) return refused(p, "txtDD");  // the sign, the pole
+  return {};
 }
 
 std::string OneOffListProblem(const fs::path& file) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/box_problem.h"
 #include "common/files.h"
 
 namespace tarven {
@@ -89,12 +90,12 @@ extern const std::array<OneOffFieldRule, 11> kOneOffFieldRules;
 // or a declination beyond the pole. The message names the file, the line (line
 // `lineNumber` of `file`), the field and what it holds.
 std::string OneOffLineProblem(std::string_view line, const fs::path& file, size_t lineNumber);
-// What keeps the editor's boxes from being added or replaced, "" when nothing does: a
+// What keeps the editor's boxes from being added or replaced, nothing when nothing does: a
 // number box that is not a number, not whole where the field is, or outside its field's
 // range, by the readers' rules, or a declination beyond the pole, checked on the boxes as
 // typed (and named as typed) and on the line they make. The message names the field and
-// what it holds.
-std::string OneOffBoxesProblem(const OneOffBoxes& boxes);
+// what it holds; the editor's box of the field is named (txtRH ... txtMp).
+BoxProblem OneOffBoxesProblem(const OneOffBoxes& boxes);
 // What is wrong with the one-off file: "" when it is missing, taken as empty (50 bytes or
 // fewer) or every line (lines of blanks aside) is sound (OneOffLineProblem); else the
 // message of its damaged line (bytes appended, a line cut short, a damaged field), or,

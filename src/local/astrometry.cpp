@@ -164,16 +164,18 @@ std::string StarNumberProblem(std::string_view text, bool blankAllowed) {
 
 AstrometryEntryCheck MakeAstrometryLine(AstrometryKind kind, const AstrometryEntry& entry) {
   AstrometryEntryCheck check;
-  using Focus = AstrometryEntryCheck::Focus;
+  // The entry window's boxes: the number, the position boxes 1-9, the code, the weight.
+  const std::string numberBox = kind == AstrometryKind::Asteroid ? "txtAsteroid" : "txtPPM";
+  const auto recordBox = [](size_t i) { return "txtRecord(" + std::to_string(i) + ")"; };
   const std::string number = Trim(entry.number);
   if (kind == AstrometryKind::Asteroid && Val(number) == 0) {
-    check.focus = Focus::Number;
+    check.box = numberBox;
     check.message = "Please specify Asteroid number at the top of the form";
     check.title = "No asteroid number";
     return check;
   }
   if (kind == AstrometryKind::Star && number != "?" && Val(number) == 0) {
-    check.focus = Focus::Number;
+    check.box = numberBox;
     check.message = "Please specify PPM star number at the top of the form\nUse '?' if star is not a PPM star";
     check.title = "No star number";
     return check;
@@ -181,21 +183,21 @@ AstrometryEntryCheck MakeAstrometryLine(AstrometryKind kind, const AstrometryEnt
   if (const std::string problem = kind == AstrometryKind::Asteroid ? AsteroidNumberProblem(number)
                                                                    : StarNumberProblem(number, false);
       !problem.empty()) {
-    check.focus = Focus::Number;
+    check.box = numberBox;
     check.message = problem;
     check.title = kind == AstrometryKind::Asteroid ? "Asteroid number" : "Star number";
     return check;
   }
   const std::string code = Trim(entry.fields[9]);
   if (!AllDigits(code) || code.size() > 3 || Val(code) == 0) {
-    check.focus = Focus::Code;
+    check.box = recordBox(10);
     check.message = "Please specify IAU observatory number";
     check.title = "No IAU observatory code no.";
     return check;
   }
   const std::string weight = Trim(entry.weight);
   if (weight.size() != 1 || weight[0] < '1' || weight[0] > '5') {
-    check.focus = Focus::Weight;
+    check.box = recordBox(11);
     check.message = "Please specify weight of the observation\nWeight must be a whole number between 1 and 5";
     check.title = "No IAU observatory code no.";
     return check;
@@ -208,8 +210,7 @@ AstrometryEntryCheck MakeAstrometryLine(AstrometryKind kind, const AstrometryEnt
     std::copy_n(boxes->begin(), 9, position.begin());
     const PositionFieldCheck p = CheckPositionFields(position);
     if (p.field >= 0) {
-      check.focus = Focus::Position;
-      check.field = p.field;
+      check.box = recordBox(static_cast<size_t>(p.field) + 1);
       check.message = p.message;
       check.title = "Observation details";
       return check;
@@ -309,10 +310,18 @@ AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKin
   for (std::string& text : lines) {
     ++number;
     const std::string where = "Line " + std::to_string(number) + " of the astrometry file " + std::string(name);
-    if (text.size() > length && c.problem.empty())
-      c.problem = where + " has " + std::to_string(text.size()) + " characters.\nEach line of a" +
-                  (kind == AstrometryKind::Asteroid ? "n asteroid" : " star") + " file holds " +
-                  std::to_string(length) + " characters and ends with a carriage return.";
+    if (const size_t tab = MisplacingTabColumn(text, length); tab > 0 && c.problem.empty()) {
+      c.problem = where + " " + TabFault(tab) + ".";
+      c.tabProblem = true;
+    }
+    if (text.size() > length && c.problem.empty()) {
+      // Blanks after the columns of the fields are named as such.
+      const std::string blanks = BlanksBeyond(text, length);
+      c.problem = where + " has " + std::to_string(text.size()) + " characters" + (blanks.empty() ? "" : ": ") +
+                  blanks +
+                  ".\nEach line of a" + (kind == AstrometryKind::Asteroid ? "n asteroid" : " star") +
+                  " file holds " + std::to_string(length) + " characters and ends with a carriage return.";
+    }
     // The fields are left-aligned: a line without its trailing blanks is the line with them.
     if (text.size() < length) text.resize(length, ' ');
     // The numbers of a line with a position (a star line holding more than its number).

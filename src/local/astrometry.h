@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/box_problem.h"
 #include "common/files.h"
 
 namespace tarven {
@@ -121,13 +122,14 @@ std::string StarNumberProblem(std::string_view text, bool blankAllowed);
 // AsteroidNumberProblem; star: not "?" and value 0, then StarNumberProblem: "12abc" is
 // refused, not read as 12), the observatory code (a whole number 1 to 999), the weight
 // (one digit 1 to 5: a longer text would run into the offset columns), then the nine
-// position boxes (CheckPositionFields; `field` is the box, 0-8). The line holds the padded
-// boxes, the code, the weight and blank offsets.
+// position boxes (CheckPositionFields). The box refused is named by its object name in the
+// entry window: txtAsteroid or txtPPM (the number), txtRecord(1) to txtRecord(9) (the
+// position), txtRecord(10) (the code), txtRecord(11) (the weight); empty when the entry is
+// sound. The line holds the padded boxes, the code, the weight and blank offsets.
 struct AstrometryEntryCheck {
-  enum class Focus { None, Number, Code, Weight, Position };
-  Focus focus = Focus::None;
-  int field = -1;  // the position box (0-8) refused, with Focus::Position
+  std::string box;
   std::string message, title;
+  BoxProblem Refusal() const { return {message, box}; }
   std::string line;
   ObservationFields padded;  // the boxes after ValidateFields (when the checks passed)
 };
@@ -181,11 +183,14 @@ struct AstrometryFileContents {
   bool exists = false;
   // Without their line ends, a shorter line with blanks appended to its full length.
   std::vector<std::string> lines;
-  // Empty when no line is longer than the length of the kind and every line with a
-  // position reads within its ranges (AstrometryRecordProblem); otherwise the first thing
-  // wrong, naming the file and the line (and the field).
+  // Empty when no line is longer than the length of the kind, none holds a tab with text
+  // after it among its columns (MisplacingTabColumn: the fields after it are out of their
+  // columns) and every line with a position reads within its ranges
+  // (AstrometryRecordProblem); otherwise the first thing wrong, naming the file and the
+  // line (and the field, the tab's column, or the blanks that follow the line's columns).
   std::string problem;
   bool fieldProblem = false;  // the problem is a field out of range, not the layout
+  bool tabProblem = false;    // the problem is a tab among the columns
   // The first line whose offset columns hold no offset (AstrometryOffsetProblem), naming
   // the file, the line and the column; "" when there is none. Readers of the offsets
   // refuse such a file; the correction rewrites the columns.

@@ -207,16 +207,19 @@ struct SiteNumberField {
   const char* name;
   size_t first, last, readFirst;
   double lo, hi;
+  const char* box;  // the editor's box of the field
 };
-constexpr SiteNumberField kLongitudeDegrees{"longitude degrees", 33, 36, 33, kEastLongitudeLowest, kEastLongitudeHighest};
-constexpr SiteNumberField kLongitudeMinutes{"longitude minutes", 37, 41, 38, 0, 60};
-constexpr SiteNumberField kLatitudeDegrees{"latitude degrees", 42, 45, 43, -90, 90};
-constexpr SiteNumberField kLatitudeMinutes{"latitude minutes", 46, 50, 47, 0, 60};
-constexpr SiteNumberField kHeight{"height", 51, 56, 52, kSiteHeightLow, kSiteHeightHigh};
-constexpr SiteNumberField kTimeOffset{"local time minus UT", 59, 63, 59, -kSiteTimeOffsetLimit, kSiteTimeOffsetLimit};
+constexpr SiteNumberField kLongitudeDegrees{"longitude degrees", 33, 36, 33, kEastLongitudeLowest, kEastLongitudeHighest,
+                                            "txtLongitude"};
+constexpr SiteNumberField kLongitudeMinutes{"longitude minutes", 37, 41, 38, 0, 60, "txtLongMin"};
+constexpr SiteNumberField kLatitudeDegrees{"latitude degrees", 42, 45, 43, -90, 90, "txtLatitude"};
+constexpr SiteNumberField kLatitudeMinutes{"latitude minutes", 46, 50, 47, 0, 60, "txtLatMin"};
+constexpr SiteNumberField kHeight{"height", 51, 56, 52, kSiteHeightLow, kSiteHeightHigh, "txtAlt"};
+constexpr SiteNumberField kTimeOffset{"local time minus UT", 59, 63, 59, -kSiteTimeOffsetLimit, kSiteTimeOffsetLimit,
+                                      "txtTimeZone"};
 constexpr SiteNumberField kSiteNumberFields[] = {
     kLongitudeDegrees, kLongitudeMinutes, kLatitudeDegrees, kLatitudeMinutes, kHeight,
-    {"summer-time", 57, 58, 58, 0, 1},
+    {"summer-time", 57, 58, 58, 0, 1, "chkSummerTime"},
     kTimeOffset,
 };
 // The last column a site line reaches at least: the end of its latitude degrees.
@@ -224,14 +227,39 @@ constexpr size_t kShortestSiteLine = 45;
 
 }  // namespace
 
+namespace {
+
+// The column (in the list's line) of a tab that moves the columns of a site line
+// (MisplacingTabColumn), 0 when there is none. An older line is read widened by 16 blanks
+// after its column 16: the column is counted in the line as the list holds it.
+size_t SiteTabColumn(std::string_view record) {
+  if (record.size() > 32 && Columns(record, 17, 32).find_first_not_of(' ') == std::string_view::npos) {
+    const std::string narrow = std::string(record.substr(0, 16)) + std::string(record.substr(32));
+    if (IsOlderSiteLayout(narrow)) return MisplacingTabColumn(narrow, kOlderSiteRecordLength);
+  }
+  return MisplacingTabColumn(record, kSiteRecordLength);
+}
+
+}  // namespace
+
 std::string SiteRecordProblem(std::string_view record, std::string_view where) {
+  return SiteRecordBoxProblem(record, where).message;
+}
+
+BoxProblem SiteRecordBoxProblem(std::string_view record, std::string_view where) {
+  // A tab a text editor put for blanks moves the fields after it (a height of 391 read as
+  // 3910): the tab is what is wrong, no one box's.
+  if (const size_t tab = SiteTabColumn(record)) return {std::string(where) + " " + TabFault(tab) + ".", ""};
   const size_t length = TrimRight(record).size();
   if (length < kShortestSiteLine)
-    return std::string(where) + ": the line ends at column " + std::to_string(length) +
-           ", before its latitude (columns 43-45).";
+    return {std::string(where) + ": the line ends at column " + std::to_string(length) +
+                ", before its latitude (columns 43-45).",
+            kLatitudeDegrees.box};
   for (const SiteNumberField& f : kSiteNumberFields) {
     const std::string_view text = Columns(record, f.first, f.last);
-    auto damaged = [&](const std::string& fault) { return DamagedFieldMessage(where, f.name, text, fault); };
+    auto damaged = [&](const std::string& fault) {
+      return BoxProblem{DamagedFieldMessage(where, f.name, text, fault), f.box};
+    };
     const std::string number = WithoutBlanks(text);
     if (!NumberFieldIn(number, f.lo, f.hi)) return damaged(NumberFieldFault(number, f.lo, f.hi));
     if (!Trim(Columns(record, f.first, f.readFirst - 1)).empty())
@@ -246,16 +274,19 @@ std::string SiteRecordProblem(std::string_view record, std::string_view where) {
     const double value = CoordinateOf(Columns(record, degrees.readFirst, degrees.last), minuteText);
     const auto [lo, hi] = SiteCoordinateRange(which);
     if (value < lo || value > hi)
-      return DamagedFieldMessage(where, minutes.name, minuteText,
-                                 std::string("takes the ") + what + " outside " + ShortNumberText(lo) + " to " +
-                                     ShortNumberText(hi) + " degrees");
+      return {DamagedFieldMessage(where, minutes.name, minuteText,
+                                  std::string("takes the ") + what + " outside " + ShortNumberText(lo) + " to " +
+                                      ShortNumberText(hi) + " degrees"),
+              minutes.box};
   }
-  return "";
+  return {};
 }
 
 std::string SiteLineWhere(std::string_view listName, size_t lineNumber, std::string_view record) {
+  // The name without a tab put for blanks after it, and what the tab brought into its columns.
+  const std::string_view name = Columns(record, 1, 32);
   return std::string(listName) + ", line " + std::to_string(lineNumber) + " (" +
-         Latin1ToUtf8(Trim(Columns(record, 1, 32))) + ")";
+         Latin1ToUtf8(Trim(name.substr(0, name.find('\t')))) + ")";
 }
 
 bool ReadSites(const std::filesystem::path& path, SiteListSites& list, std::string* error) {
@@ -286,8 +317,8 @@ std::string LeftOutSitesMessage(const std::vector<std::string>& damaged, bool le
   return text;
 }
 
-std::string SiteFieldsProblem(const SiteFields& f) {
-  if (Trim(f.name).empty()) return "Give the site a name.";
+BoxProblem SiteFieldsProblem(const SiteFields& f) {
+  if (Trim(f.name).empty()) return {"Give the site a name.", "txtCityName"};
   // Each number as typed, by the ranges the readers take (the record holds the value typed
   // wherever its columns can).
   const struct {
@@ -304,8 +335,9 @@ std::string SiteFieldsProblem(const SiteFields& f) {
     return " must lie from " + ShortNumberText(low) + " to " + ShortNumberText(high) + ".";
   };
   for (const auto& n : numbers) {
-    if (!Trim(*n.text).empty() && !ReadsAsNumber(*n.text)) return std::string(n.what) + " must be a number.";
-    if (!NumberFieldIn(WithoutBlanks(*n.text), n.field.lo, n.field.hi)) return n.what + range(n.field.lo, n.field.hi);
+    if (!Trim(*n.text).empty() && !ReadsAsNumber(*n.text)) return {std::string(n.what) + " must be a number.", n.field.box};
+    if (!NumberFieldIn(WithoutBlanks(*n.text), n.field.lo, n.field.hi))
+      return {n.what + range(n.field.lo, n.field.hi), n.field.box};
   }
   // The coordinates with their minutes.
   for (const auto& [degrees, minutes, which, what] :
@@ -313,17 +345,18 @@ std::string SiteFieldsProblem(const SiteFields& f) {
         std::tuple{&f.latitude, &f.latitudeMinutes, SiteCoordinate::Latitude, "The latitude"}}) {
     const double value = CoordinateOf(*degrees, *minutes);
     const auto [lo, hi] = SiteCoordinateRange(which);
-    if (value < lo || value > hi) return what + range(lo, hi);
+    if (value < lo || value > hi)
+      return {what + range(lo, hi), which == SiteCoordinate::Longitude ? kLongitudeDegrees.box : kLatitudeDegrees.box};
   }
-  return "";
+  return {};
 }
 
 std::string SiteReformatProblem(std::string_view record, std::string_view where) {
   // A line the readers leave out stays as it stands, for the user to correct; so does one
   // without a name.
   if (std::string problem = SiteRecordProblem(record, where); !problem.empty()) return problem;
-  if (std::string problem = SiteFieldsProblem(SiteFieldsOf(record)); !problem.empty())
-    return std::string(where) + ": " + problem;
+  if (const BoxProblem problem = SiteFieldsProblem(SiteFieldsOf(record)))
+    return std::string(where) + ": " + problem.message;
   return "";
 }
 
@@ -362,6 +395,8 @@ bool ReadSiteList(const std::filesystem::path& path, std::vector<std::string>& l
   }
   lines.clear();
   for (const std::string& line : SplitLines(*text)) lines.push_back(WidenSiteRecord(line));
+  // Blank lines at the end are what a text editor leaves after the last site, no sites.
+  while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
   return true;
 }
 

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/box_problem.h"
+
 #include "components/site_coordinates.h"
 
 namespace tarven {
@@ -87,6 +89,9 @@ std::string EncodeSiteRecord(const SiteValues& site);
 // cut), and so is a line that ends before its latitude (column 50). `where` names the
 // list and the line ("MultiLoc.Obs, line 3 (Perth)"); the message is DamagedFieldMessage's.
 std::string SiteRecordProblem(std::string_view record, std::string_view where);
+// The same, with the editor's box of the field at fault (txtLongitude, txtLongMin,
+// txtLatitude, txtLatMin, txtAlt, chkSummerTime, txtTimeZone).
+BoxProblem SiteRecordBoxProblem(std::string_view record, std::string_view where);
 
 // "<list>, line <n> (<site name>)": where a site line stands, for the messages.
 std::string SiteLineWhere(std::string_view listName, size_t lineNumber, std::string_view record);
@@ -104,9 +109,10 @@ bool ReadSites(const std::filesystem::path& path, SiteListSites& list, std::stri
 // many more), "" when none was; with `leftOut` false, that they are kept as they stand
 // (the editor, where the user corrects them).
 std::string LeftOutSitesMessage(const std::vector<std::string>& damaged, bool leftOut = true);
-// What is wrong with the fields for a record, or "" when they make a valid site: a blank
-// name, or a number outside the range the readers take (SiteRecordProblem's).
-std::string SiteFieldsProblem(const SiteFields& fields);
+// What is wrong with the fields for a record, naming the editor's box (txtCityName, or the
+// box of the number), or nothing when they make a valid site: a blank name, or a number
+// outside the range the readers take (SiteRecordProblem's).
+BoxProblem SiteFieldsProblem(const SiteFields& fields);
 // Why "Reformat all sites" leaves a record as it stands, or "" when it is rewritten in the
 // 63-column form (MakeSiteRecord of its fields, every value the same): a line the readers
 // leave out (SiteRecordProblem, with `where`), or one without a name.
@@ -127,8 +133,9 @@ bool IsMultiSiteName(std::string_view name);
 // others in the program folder.
 std::filesystem::path SiteListPath(std::string_view name);
 
-// Reads a site list line by line, widening lines of the older layout. False, with the
-// reason in `error`, when the file cannot be read.
+// Reads a site list line by line, widening lines of the older layout; blank lines after the
+// last site (a text editor's) are no lines of the list. False, with the reason in `error`,
+// when the file cannot be read.
 bool ReadSiteList(const std::filesystem::path& path, std::vector<std::string>& lines, std::string* error);
 // Replaces the file with the lines, each ended by CR LF (through a temporary file).
 bool SaveSiteList(const std::filesystem::path& path, const std::vector<std::string>& lines, std::string* error);

@@ -79,9 +79,13 @@ std::string_view CompletedLastLine(std::string_view text) {
 // The first few lines longer than a line of the file, listed; "" when there are none.
 std::string LinesTooLong(const std::vector<TextLine>& lines, const std::filesystem::path& path) {
   std::vector<std::string> found;
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].text.size() > kHistoricalLineLength)
-      found.push_back("line " + std::to_string(i + 1) + ": " + std::to_string(lines[i].text.size()) + " characters");
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].text.size() <= kHistoricalLineLength) continue;
+    std::string line = "line " + std::to_string(i + 1) + ": " + std::to_string(lines[i].text.size()) + " characters";
+    if (const std::string blanks = BlanksBeyond(lines[i].text, kHistoricalLineLength); !blanks.empty())
+      line += " (" + blanks + ")";
+    found.push_back(line);
+  }
   if (found.empty()) return {};
   return "These lines of " + DisplayName(path) + " are longer than 149 characters, which no line of the file is (two "
          "lines joined, or text that is no part of the file):" + ListedLines(found);
@@ -333,8 +337,16 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, 
     return l;
   };
   auto tooLong = [&](int64_t r) {
-    return fail(where(r) + " holds " + std::to_string(file.Raw(r).size()) +
-                " characters, more than a line of the file (149): the file is damaged there.");
+    const std::string blanks = BlanksBeyond(file.Raw(r), kHistoricalLineLength);
+    return fail(where(r) + " holds " + std::to_string(file.Raw(r).size()) + " characters, more than a line of the file (149)" +
+                (blanks.empty() ? "" : ", " + blanks) + ": the file is damaged there.");
+  };
+  // The lines are read by their columns: a tab a text editor put for blanks moves the
+  // fields after it.
+  auto tabbed = [&](int64_t r, std::string_view line) {
+    const size_t tab = MisplacingTabColumn(line, kHistoricalLineLength);
+    if (tab > 0) fail(where(r) + " " + TabFault(tab) + ".");
+    return tab > 0;
   };
   HistoricalEvent ev;
   ev.record = record;
@@ -347,8 +359,10 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, 
                   " is not the start of an event: the index does not match the file.");
   }
   // The fields that must hold numbers, as for a report file: a damaged event is not used.
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < 3; ++k) {
+    if (tabbed(record + k, *raw(record + k))) return std::nullopt;
     if (std::string d = ReportHeaderDamage(k + 1, *raw(record + k), where(record + k)); !d.empty()) return fail(d);
+  }
   ev.header1 = file.Line(record);
   ev.header2 = file.Line(record + 1);
   ev.header3 = file.Line(record + 2);
@@ -356,6 +370,7 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, 
     const auto line = raw(r);
     if (!line) return tooLong(r);
     if (IsBlankLine(*line)) break;
+    if (tabbed(r, *line)) return std::nullopt;
     if (std::string d = ObservationLineDamage(*line, where(r)); !d.empty()) return fail(d);
     std::string l = NormalisedLine(*line);
     ev.secondStar = ev.secondStar || HasSecondStarEvent(l);

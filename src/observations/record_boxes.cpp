@@ -49,6 +49,100 @@ BoxProblem Problem(const std::string& control, std::string_view caption, std::st
   return {BoxFieldMessage(caption, text, fault), control};
 }
 
+// A text box written left-justified into a field of `width` columns, which keeps its first
+// characters: a longer text would be cut.
+BoxProblem TextWidthProblem(const std::string& control, std::string_view caption, std::string_view text, size_t width) {
+  const std::string t = Trim(text);
+  if (t.size() <= width) return {};
+  return Problem(control, caption, t, "does not fit the " + std::to_string(width) + " columns of its field");
+}
+
+// A catalogue number (an asteroid's, a Hipparcos or UCAC2 star's) as the first line holds
+// it: digits alone, `lowest` or more, within the `width` columns of its field; "" when
+// sound. (A sign, a point or an exponent would be read back as another text of the number,
+// and the line keeps the last characters of a right-justified field.)
+std::string CatalogueNumberFault(std::string_view text, double lowest, size_t width) {
+  const std::string t = Trim(text);
+  if (t.find_first_not_of("0123456789") != std::string::npos)
+    return FiniteNumberField(t) ? "is not a whole number written in digits alone" : "is not a number";
+  if (Val(t) < lowest) return "is not above " + ShortNumberText(lowest - 1);
+  if (t.size() > width) return "does not fit the " + std::to_string(width) + " columns of its field";
+  return {};
+}
+
+// The object as the first line names it: an asteroid by its number, a planet by its entry
+// of the planet list; and its name.
+BoxProblem ObjectProblem(const EventFields& e) {
+  if (e.IsPlanet) {
+    if (e.Planet < 1)
+      return {"No planet is chosen in the planet list: a planet's report names its planet (and moon).", "cmbPlanet"};
+  } else {
+    const std::string number = Trim(e.AsteroidNo);
+    if (number.empty())
+      return {"The asteroid number box is empty: a report names its asteroid by its number (\"Get details\" of the "
+              "object looks it up by it).",
+              "txtAsteroidNo"};
+    if (const std::string fault = CatalogueNumberFault(number, 1, 6); !fault.empty())
+      return Problem("txtAsteroidNo", "asteroid number", number, fault);
+  }
+  if (Trim(e.Asteroid).empty())
+    return {"The object name box is empty: a report names its object (\"Get details\" of the object fills the name).",
+            "txtAsteroid"};
+  return TextWidthProblem("txtAsteroid", "object name", e.Asteroid, 13);
+}
+
+// The star's identifier as the first line holds it, by its catalogue; then the kind of star
+// the line would read it back as.
+BoxProblem StarProblem(const EventFields& e) {
+  switch (e.Catalogue) {
+    case 0:
+      if (const std::string fault = CatalogueNumberFault(e.Hipparcos, 0, 10); !fault.empty())
+        return Problem("txtHipparcos", "Hipparcos number", Trim(e.Hipparcos), fault);
+      break;
+    case 1:
+      // Written as the last digits of each number.
+      for (const auto& [control, text, caption, digits] :
+           {std::tuple{"txtTycho1", &e.Tycho1, "Tycho-2 region", 4}, std::tuple{"txtTycho2", &e.Tycho2, "Tycho-2 number", 5},
+            std::tuple{"txtTycho3", &e.Tycho3, "Tycho-2 component", 1}}) {
+        const std::string t = Trim(*text);
+        if (t.empty())
+          return {"The " + std::string(caption) +
+                      " box is empty: a Tycho-2 identifier is written with its region, number and component, each in "
+                      "digits.",
+                  control};
+        const double highest = std::pow(10.0, digits) - 1;
+        if (const std::string fault = NumberTextFault(t, 0, highest, true, true); !fault.empty())
+          return Problem(control, caption, t, fault);
+      }
+      break;
+    case 2:
+      if (const std::string fault = CatalogueNumberFault(e.Star, 0, 11); !fault.empty())
+        return Problem("txtStar", "UCAC2 number", Trim(e.Star), fault);
+      break;
+    default:
+      if (BoxProblem p = TextWidthProblem("txtStar", "star identifier", e.Star, 13)) return p;
+      break;
+  }
+  // The line tells the catalogue by what the identifier begins with: "Other" text that
+  // begins as another catalogue's would come back as that catalogue's star.
+  EventFields shown = e;
+  FitControls fit;
+  DecodeHeader(EncodeHeader(e, false, "", CivilDate{}), {}, {}, shown, fit);
+  const int catalogue = e.Catalogue >= 0 && e.Catalogue < 3 ? e.Catalogue : 3;
+  if (shown.Catalogue == catalogue) return {};
+  const std::string read = shown.Catalogue == 0   ? Trim(shown.Hipparcos)
+                           : shown.Catalogue == 1 ? shown.Tycho1 + "-" + shown.Tycho2 + "-" + shown.Tycho3
+                                                  : Trim(shown.Star);
+  const char* control = catalogue == 0 ? "txtHipparcos" : "txtStar";
+  const char* caption = catalogue == 0 ? "Hipparcos number" : catalogue == 2 ? "UCAC2 number" : "star identifier";
+  return Problem(control, caption, catalogue == 0 ? Trim(e.Hipparcos) : Trim(e.Star),
+                 std::string("would be read back as the ") + kCatalogueEntries[static_cast<size_t>(shown.Catalogue)] +
+                     " star \"" + read +
+                     "\" (the first line tells a Hipparcos star by \"HIP\" in front, a UCAC2 star by \"2U\" and a "
+                     "Tycho-2 star by its two hyphens): choose that catalogue in the list, or write the identifier "
+                     "otherwise");
+}
+
 // One box of the observer fields and the field of the line it is written into.
 struct ObserverBox {
   const char* control;
@@ -180,6 +274,7 @@ BoxProblem ObserverSiteProblem(const ObserverFields& f) {
 }
 
 BoxProblem ObserverFieldsProblem(const ObserverFields& f) {
+  if (BoxProblem p = TextWidthProblem("txtName", "observer's name", f.Name, 37)) return p;
   ObserverFields written;
   const std::string line = Written(f, written);
   if (BoxProblem p = CheckSiteBoxes(f, line)) return p;
@@ -205,6 +300,7 @@ BoxProblem ObserverFieldsProblem(const ObserverFields& f) {
       {"cmbWeightR", &ObserverFields::WeightR, 112, true},  {"txtSlide", &ObserverFields::Slide, 115, false}};
   for (const ObserverBox& b : kOthers)
     if (BoxProblem p = CheckObserverBox(b, f, line)) return p;
+  if (BoxProblem p = TextWidthProblem("txtText", "free text", f.Text, 30)) return p;
   if (BoxProblem p = CheckSiteRange(f, written)) return p;
   // Whatever else the line holds, the reader must take it as written.
   if (std::string damage = ObservationLineDamage(line, "The line the observer's boxes make"); !damage.empty())
@@ -217,7 +313,7 @@ BoxProblem ObserverNameProblem(const ObserverFields& f) {
   return {"The observer's name box is empty: a report line names its observers (name, town, country).", "txtName"};
 }
 
-BoxProblem EventFieldsProblem(const EventFields& e) {
+BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout) {
   // What a report needs of a box that may not be empty: the reduction would read an empty
   // one as 0 (the star at 0h, no motion) or put a default in its place (the parallax).
   constexpr const char* kDate =
@@ -226,8 +322,13 @@ BoxProblem EventFieldsProblem(const EventFields& e) {
                                 "fills it.";
   constexpr const char* kObject = "the reduction needs the object's hourly motions and parallax: \"Get details\" of "
                                   "the object fills them.";
-  constexpr const char* kDiameter = "the uncertainties the third header line derives from a fit of few chords come "
-                                    "from the object's diameter: \"Get details\" of the object fills it.";
+  const char* const kDiameter =
+      fromOldestLayout
+          ? "the file this report was read from is of the oldest layout, which has no diameter field, and the "
+            "reduction needs one: the uncertainties the third header line derives from a fit of few chords come from "
+            "the object's diameter: \"Get details\" of the object fills it."
+          : "the uncertainties the third header line derives from a fit of few chords come from the object's "
+            "diameter: \"Get details\" of the object fills it.";
   struct EventBox {
     const char* control;
     const std::string* text;
@@ -281,24 +382,9 @@ BoxProblem EventFieldsProblem(const EventFields& e) {
   // An object that does not move cannot be reduced.
   if (Val(e.DRA) == 0 && Val(e.DDec) == 0)
     return {"The RA motion and Dec motion boxes both hold 0: the object would not move across the star.", "txtDRA"};
-  // A Tycho-2 identifier is written as the last digits of each number.
-  if (e.Catalogue == 1) {
-    for (const auto& [control, text, caption, digits] :
-         {std::tuple{"txtTycho1", &e.Tycho1, "Tycho-2 region", 4}, std::tuple{"txtTycho2", &e.Tycho2, "Tycho-2 number", 5},
-          std::tuple{"txtTycho3", &e.Tycho3, "Tycho-2 component", 1}}) {
-      const std::string t = Trim(*text);
-      const double highest = std::pow(10.0, digits) - 1;
-      const std::optional<double> v = NumberFieldIn(t, 0, highest);
-      if (!v) return Problem(control, caption, t, NumberFieldFault(t, 0, highest));
-      if (*v != std::trunc(*v)) return Problem(control, caption, t, "is not a whole number");
-    }
-  }
-  // The star and the object as the first line writes them must read back as the same kind.
-  if (const std::string fault = StarIdentifierFault(e); !fault.empty())
-    return Problem("txtStar", "star identifier", Trim(e.Star), fault);
-  if (const std::string fault = AsteroidNumberFault(e); !fault.empty())
-    return Problem("txtAsteroidNo", "object number", Trim(e.AsteroidNo), fault);
-  return {};
+  // The star and the object as the first line names them.
+  if (BoxProblem p = StarProblem(e)) return p;
+  return ObjectProblem(e);
 }
 
 BoxProblem FitFieldsProblem(const FitControls& fit) {

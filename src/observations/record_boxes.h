@@ -7,24 +7,18 @@
 // approximate mid-time must be given. Each fault names its box.
 #include <string>
 
+#include "common/box_problem.h"
 #include "observations/observation_line.h"
 #include "observations/report_header.h"
 
 namespace tarven {
 
-// A box that cannot be written: the message naming it, and the name of the box's control
-// ("txtTdM"; empty when the fault is not one box's) for the window to give it the focus.
-struct BoxProblem {
-  std::string message;
-  std::string control;
-  explicit operator bool() const { return !message.empty(); }
-};
-
-// The first box of the observer fields, in the form's reading order (the site in the
-// chosen format, the altitude, the aperture, the D and R times with their accuracies,
-// personal equations and weights, the time shift), that the line EncodeObservation builds
-// would not carry as the report reader reads it; then the site against the one rule of a
-// site's longitude and latitude; then the line as a whole against the reader's check.
+// The first box of the observer fields, in the form's reading order (the name within its
+// 37 columns, the site in the chosen format, the altitude, the aperture, the D and R times
+// with their accuracies, personal equations and weights, the time shift, the free text
+// within its 30 columns), that the line EncodeObservation builds would not carry as the
+// report reader reads it; then the site against the one rule of a site's longitude and
+// latitude; then the line as a whole against the reader's check.
 BoxProblem ObserverFieldsProblem(const ObserverFields& fields);
 
 // The site alone, both of its coordinates given, for its conversion to another datum.
@@ -34,16 +28,22 @@ BoxProblem ObserverSiteProblem(const ObserverFields& fields);
 BoxProblem ObserverNameProblem(const ObserverFields& fields);
 
 // The first event box (date, approximate mid-time, the star's place, the hourly motions,
-// the parallax, the magnitudes, the diameter, a Tycho-2 identifier) whose text the report
-// reader or the reduction would read as another value: a letter, a value outside the
-// reader's range or one its columns cannot hold, and an empty box where the reduction would
-// take 0 or a default for it (the date, the approximate mid-time, the star's place, the
-// hourly motions, the parallax, an asteroid's diameter); a parallax or a diameter must lie
-// above 0, and the two hourly motions may not both be 0. The second-order motions and the
-// magnitudes may be empty: an empty box is written and read back empty. An asteroid number
-// or a star identifier the first line would save as another kind of object or star
-// (AsteroidNumberFault, StarIdentifierFault) is refused too.
-BoxProblem EventFieldsProblem(const EventFields& event);
+// the parallax, the magnitudes, the diameter, the star's identifier, the object) whose text
+// the report reader or the reduction would read as another value: a letter, a value
+// outside the reader's range or one its columns cannot hold, and an empty box where the
+// reduction would take 0 or a default for it (the date, the approximate mid-time, the
+// star's place, the hourly motions, the parallax, an asteroid's diameter); a parallax or a
+// diameter must lie above 0, and the two hourly motions may not both be 0. The
+// second-order motions and the magnitudes may be empty: an empty box is written and read
+// back empty. The star's identifier must come back as the same kind of star and the same
+// identifier: a Hipparcos or UCAC2 number in digits within its field (or none), each of a
+// Tycho-2 identifier's three numbers, an "Other" text within its 13 columns that the line
+// does not read as another catalogue's ("HIPPO" as Hipparcos "PO"). The object must be
+// named: an asteroid by its number, digits above 0 within 6 columns, a planet by its entry
+// of the planet list; and its name given, within its 13 columns. `fromOldestLayout`: the
+// report was read from a file of the oldest layout, which holds no diameter (the message of
+// an empty diameter box says so).
+BoxProblem EventFieldsProblem(const EventFields& event, bool fromOldestLayout = false);
 
 // The first fit value of the plot window's boxes (the centre, the axes and orientation, the
 // second star's position angle and separation, those the second line writes) that the

@@ -95,15 +95,22 @@ std::optional<ReportFile> ParseReport(std::string_view contents, std::string* er
   const std::vector<std::string> all = SplitLines(contents);
   if (all.empty() || IsBlankText(all[0])) return fail("It is empty.");
   auto where = [&](size_t line) { return std::string(name) + ", line " + std::to_string(line); };
+  // Every line is read by its columns: a tab a text editor put for blanks moves the fields
+  // after it (the layout too, which the first line's length tells).
+  for (size_t i = 0; i < all.size(); ++i)
+    if (const size_t tab = MisplacingTabColumn(all[i], kHeaderLength))
+      return fail(where(i + 1) + " " + TabFault(tab) + ".");
 
   ReportFile r;
   r.Layout = LayoutOfReport(all);
   r.Header1 = all[0];
   if (r.Layout == ReportLayout::Oldest) {
     // A header line longer than its layout's is no line this program writes.
-    if (all[0][0] == '*')
-      return fail("Its first line is a header line of " + std::to_string(all[0].size()) +
-                  " characters; a report header line has 149 (or 112 in older files).");
+    if (all[0][0] == '*') {
+      const std::string blanks = BlanksBeyond(all[0], kHeaderLength);
+      return fail("Its first line is a header line of " + std::to_string(all[0].size()) + " characters" +
+                  (blanks.empty() ? "" : ": ") + blanks + "; a report header line has 149 (or 112 in older files).");
+    }
     // Any other first line is the oldest layout's event line, unless its fields say it is
     // none (junk before a header line).
     std::string d = NumberColumnsDamage(all[0], where(1), kOldestEvent);

@@ -123,8 +123,9 @@ std::string ReportHeaderDamage(int which, std::string_view line, std::string_vie
 std::span<const NumberColumns> ReportHeaderNumberColumns(int which);
 
 // What the encoders would write back as another object, star or axis, for the reader
-// (ReportHeaderDamage, on the fields a line decodes to) and the record window's boxes
-// alike; each gives the fault in the one wording of a field's fault ("" when sound):
+// (ReportHeaderDamage, on the fields a line decodes to; the record window's boxes are held
+// to the stricter EventFieldsProblem, record_boxes.h, and MajorAxisFault); each gives the
+// fault in the one wording of a field's fault ("" when sound):
 // - an asteroid's number that, trimmed and right-justified in columns 2-7, puts "P" in
 //   column 3, which marks a planet's code ("PA =3" written " PA =3" reads as planet "A");
 std::string AsteroidNumberFault(const EventFields& event);

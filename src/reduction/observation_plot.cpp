@@ -235,7 +235,7 @@ PlotResult Plot(Canvas& canvas, const PlotInput& in, PlotState& st) {
         canvas.SetPen(col.foreground, pen, LineStyle::Solid);
         lineFont.italic = zero;
         canvas.SetFont(lineFont);
-        canvas.Text(S.PX(x), S.PY(y), red.ObserverNumber[i]);
+        DrawLabelInside(canvas, S.PX(x), S.PY(y), red.ObserverNumber[i]);  // left out where an edge would cut it
         if (lineFont.italic) {
           lineFont.italic = false;
           canvas.SetFont(lineFont);

@@ -1,6 +1,10 @@
 #include "search/appulse_search.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <deque>
+#include <map>
 #include <vector>
 
 #include "common/text.h"
@@ -25,6 +29,134 @@ std::string AppulseLine(std::string_view planetName, std::string_view identifier
 std::string AppulseFoundLine(std::string_view identifier, float separation, std::string_view dateText, float hour) {
   return LeftField(identifier, 18) + FixedField(separation, 1, 5) + "'  on " + std::string(dateText) + "  at " +
          FixedField(hour, 1, 4) + "hr UT";
+}
+
+namespace {
+
+// The planet's place at jd (TT) as seen from the star's direction: x towards increasing
+// right ascension, y towards the north, on the plane across the star (the sines of the
+// separation's parts, as OffsetArcmin takes them), and the separation in arc-minutes.
+struct SeenFromStar {
+  double x = 0, y = 0, arcmin = 0;
+};
+bool PlaceFromStar(const PlanetPlaceAt& placeAt, double jd, double starRA, double starDec, SeenFromStar& seen) {
+  double ra = 0, dec = 0;
+  if (!placeAt(jd, ra, dec)) return false;
+  const double dRA = ra - starRA;
+  seen.x = std::cos(dec) * std::sin(dRA);
+  seen.y = std::sin(dec) * std::cos(starDec) - std::cos(dec) * std::sin(starDec) * std::cos(dRA);
+  const double z = std::sin(dec) * std::sin(starDec) + std::cos(dec) * std::cos(starDec) * std::cos(dRA);
+  seen.arcmin = std::atan2(std::hypot(seen.x, seen.y), z) * kSearchDegreesPerRadian * 60;
+  return std::isfinite(seen.arcmin);
+}
+
+// The planet's places of the search (with the outputs the list lines take), each taken
+// once: those of 0h of the search's days, and of 0h of the dates about an approach. Its
+// place at any time from the four dates about it: a cubic in each coordinate of the
+// geocentric vector, within 0.3" of the ephemeris for Mercury in its fastest loops.
+class PlanetPlaces {
+ public:
+  explicit PlanetPlaces(int planet) : planet_(planet) {}
+  const PlanetDayPlace& Of(double jd) { return Taken(jd).place; }
+  bool At(double jd, double& ra, double& dec) {
+    const double days = jd - 0.5;
+    if (!(std::fabs(days) < 1e9)) return false;
+    const double n = std::floor(days), t = days - n;
+    // Lagrange weights of the dates n - 1, n, n + 1, n + 2.
+    const double w[4] = {-t * (t - 1) * (t - 2) / 6, (t + 1) * (t - 1) * (t - 2) / 2, -(t + 1) * t * (t - 2) / 2,
+                         (t + 1) * t * (t - 1) / 6};
+    double v[3] = {0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      const Place& node = Taken(n - 1 + k + 0.5);
+      if (!node.usable) return false;
+      for (int i = 0; i < 3; ++i) v[i] += w[k] * node.vector[i];
+    }
+    ra = std::atan2(v[1], v[0]);
+    dec = std::atan2(v[2], std::hypot(v[0], v[1]));
+    return std::isfinite(ra) && std::isfinite(dec);
+  }
+
+ private:
+  struct Place {
+    PlanetDayPlace place;
+    bool usable = false;
+    double vector[3] = {0, 0, 0};  // geocentric, AU
+  };
+  const Place& Taken(double jd) {
+    if (last_ && last_->first == jd) return last_->second;
+    auto found = places_.find(jd);
+    if (found == places_.end()) {
+      Place p;
+      p.place = PlanetDayPlaceAt(jd, planet_, true);
+      p.usable = p.place.ok && p.place.dist > 0;
+      const double c = std::cos(p.place.dec) * p.place.dist;
+      p.vector[0] = c * std::cos(p.place.ra);
+      p.vector[1] = c * std::sin(p.place.ra);
+      p.vector[2] = p.place.dist * std::sin(p.place.dec);
+      found = places_.emplace(jd, std::move(p)).first;
+    }
+    last_ = &*found;
+    return found->second;
+  }
+  int planet_;
+  std::map<double, Place> places_;
+  const std::pair<const double, Place>* last_ = nullptr;
+};
+
+}  // namespace
+
+LeastSeparation LeastSeparationNear(const PlanetPlaceAt& placeAt, double starRA, double starDec, double fromJD,
+                                    double reachDays) {
+  LeastSeparation least;
+  // Whole hours of the dynamical time scale, counted from 0h of JD 0.5: a walk from any
+  // time about an approach ends at the same hour, and so at the same least separation.
+  auto jdOf = [](int64_t hour) { return static_cast<double>(hour) / 24 + 0.5; };
+  const double first = std::round((fromJD - 0.5) * 24);
+  if (!(std::fabs(first) < 1e15)) return least;
+  const int64_t start = static_cast<int64_t>(first), reach = static_cast<int64_t>(std::ceil(reachDays * 24));
+  int64_t hour = start;
+  SeenFromStar before, here, after;
+  if (!PlaceFromStar(placeAt, jdOf(hour - 1), starRA, starDec, before) ||
+      !PlaceFromStar(placeAt, jdOf(hour), starRA, starDec, here) ||
+      !PlaceFromStar(placeAt, jdOf(hour + 1), starRA, starDec, after))
+    return least;
+  // Downhill, an hour at a step, to the hour whose separation is not above that of either
+  // neighbour (from a greatest separation, to the side of the lesser).
+  if (before.arcmin < here.arcmin || after.arcmin < here.arcmin) {
+    const int step = before.arcmin < after.arcmin ? -1 : 1;
+    SeenFromStar& behind = step < 0 ? after : before;
+    SeenFromStar& ahead = step < 0 ? before : after;
+    while (ahead.arcmin < here.arcmin) {
+      hour += step;
+      if (std::llabs(hour - start) > reach) return least;
+      behind = here;
+      here = ahead;
+      if (!PlaceFromStar(placeAt, jdOf(hour + step), starRA, starDec, ahead)) return least;
+    }
+  }
+  // The track through the three hours, a parabola in each offset (the planet's path turns
+  // little in two hours), and its least distance from the star within the hour either side.
+  const double x1 = (after.x - before.x) / 2, x2 = (after.x + before.x) / 2 - here.x;
+  const double y1 = (after.y - before.y) / 2, y2 = (after.y + before.y) / 2 - here.y;
+  auto squared = [&](double t) {
+    const double x = here.x + (x1 + x2 * t) * t, y = here.y + (y1 + y2 * t) * t;
+    return x * x + y * y;
+  };
+  const double g = (std::sqrt(5.0) - 1) / 2;
+  double a = -1, b = 1, c = b - g * (b - a), d = a + g * (b - a);
+  double fc = squared(c), fd = squared(d);
+  for (int i = 0; i < 40; ++i) {  // to 1e-8 of the two hours
+    if (fc < fd) {
+      b = d, d = c, fd = fc, c = b - g * (b - a), fc = squared(c);
+    } else {
+      a = c, c = d, fc = fd, d = a + g * (b - a), fd = squared(d);
+    }
+  }
+  const double t = (a + b) / 2;
+  least.jd = jdOf(hour) + t / 24;
+  least.arcmin = std::asin(std::min(1.0, std::sqrt(squared(t)))) * kSearchDegreesPerRadian * 60;
+  least.found = std::isfinite(least.arcmin);
+  return least;
 }
 
 AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& makeStars, SearchProgress* progress) {
@@ -62,57 +194,134 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
   path.arcminutes = true;
   DayScan scan;
   scan.magLimit = rq.magLimit;
-  scan.raMargin = scan.decMargin = 0.02;
 
   for (int p = rq.firstPlanet; p <= rq.lastPlanet && outcome == Outcome::Completed; ++p) {
     const std::string name = PlanetName7(p);
     if (p == 3 || name.empty()) continue;
     progress->ClearFound();
     progress->SetEventsCaption("Appulses for : " + name);
-    RepeatMemory repeat;  // the stars listed for the planet, with their approaches
+    // The approaches of each star followed to their least separation for the planet (a
+    // star is its number and flags), each followed once, whatever day finds it again, and
+    // listed once; those found before their own day of the search wait for it.
+    struct Followed {
+      double fromJD = 0;
+      LeastSeparation least;
+      std::string identifier;
+      float magV = 0;
+      bool listed = false;
+    };
+    std::map<std::pair<int32_t, uint8_t>, std::deque<Followed>> followed;  // a deque keeps them in place
+    std::vector<Followed*> waiting;
+    PlanetPlaces places(p);
+    const PlanetPlaceAt placeAt = [&places](double jd, double& ra, double& dec) { return places.At(jd, ra, dec); };
+    // The search day (its start) that holds an instant: the days run from the start on.
+    auto dayOf = [&](double at) { return rq.searchStartJD + std::floor(at - rq.searchStartJD); };
+    auto sameDay = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
+    // Delta T of the month of a date (DeltaTSecondsOfMonth), taken once a month.
+    int deltaTYear = 0, deltaTMonth = 0;
+    float deltaTSeconds = 0;
+    auto deltaTOfMonth = [&](double jd) {
+      int year = 0, month = 0;
+      float dayOfMonth = 0;
+      DateFromJulianDay(jd, year, month, dayOfMonth);
+      if (year != deltaTYear || month != deltaTMonth) {
+        deltaTYear = year;
+        deltaTMonth = month;
+        deltaTSeconds = DeltaTSeconds(year, month, 15);
+      }
+      return deltaTSeconds;
+    };
+    // Lists an appulse, with the planet's elongation at the end of its day.
+    auto list = [&](Followed& f, double day, const PlanetDayPlace& dayEnd) {
+      f.listed = true;
+      const float separation = static_cast<float>(f.least.arcmin);
+      const float hoursTT = static_cast<float>((f.least.jd - day) * 24);
+      const EventUT ut = EventUniversalTime(day, hoursTT, deltaTOfMonth(day));
+      // The hour is shown with one decimal: one that reads 24.0 is 0.0 of the next date.
+      double shownDate = ut.dateJD;
+      float shownHour = ut.T0;
+      if (Val(FormatFixed(shownHour, 1)) >= 24) {
+        shownDate += 1;
+        shownHour = 0;
+      }
+      const std::string date = DateTextFromJulianDay(shownDate, 0);
+      progress->AddFound(AppulseFoundLine(f.identifier, separation, date, shownHour));
+      const std::string line = AppulseLine(name, f.identifier, f.magV, separation, date, shownHour,
+                                           static_cast<float>(dayEnd.physical.elongation * kSearchDegreesPerRadian),
+                                           dayEnd.physical.elongationSide);
+      if (!out.Append(line + "\r\n")) {
+        failed(out.error());
+        writeFailed = true;
+        return;
+      }
+      result.appulses.push_back({p, f.identifier, separation, ut.dateJD, ut.T0});
+    };
     auto onDay = [&](double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1) {
       path.ra[0] = at0.ra;
       path.ra[1] = at1.ra;
       path.dec[0] = at0.dec;
       path.dec[1] = at1.dec;
       path.CarryRightAscensions();
+      // The box of the star test: the stars within the separation limit and the track's
+      // margin of the day's path (in right ascension that angle at the box's declination
+      // farthest from the equator), never more than 0.02 radian on any side.
+      const double reach = (rq.separationLimit + kAppulseTrackMargin) / 60 / kSearchDegreesPerRadian;
+      const double farthest = std::max(std::fabs(path.dec[0]), std::fabs(path.dec[1])) + reach;
+      scan.decMargin = std::min(0.02, reach);
+      scan.raMargin = std::cos(farthest) > 0 ? std::min(0.02, reach / std::cos(farthest)) : 0.02;
       scan.T = static_cast<float>((jd - 2451545) / 365.25);
-      const float deltaT = DeltaTSecondsOfMonth(jd);
       auto onCandidate = [&](const ScanCandidate& c) {
         if (writeFailed) return;
-        const float separation = std::fabs(c.miss);
+        // The day's straight track is only a guide: it takes a greatest separation for a
+        // least one (the motion is square to the star's direction at both), and puts an
+        // approach of a slow day hours away from its time. An approach it puts near the
+        // limit within a day or so of this one is followed on the planet's true places
+        // to its least separation.
         const float hours = c.along * 24;
-        if (!(separation < rq.separationLimit) || !(-0.3f < hours && hours < 24.3f)) return;
-        // One listed already, found again from another day, is passed over.
-        const double approachJD = jd + hours / 24.0;
-        if (repeat.Holds(c.star, approachJD)) {
+        if (!(std::fabs(c.miss) < rq.separationLimit + kAppulseTrackMargin) || !(-24 < hours && hours < 48)) return;
+        const double seedJD = jd + hours / 24.0;
+        std::deque<Followed>& approaches = followed[{c.star.number, c.star.flags}];
+        Followed* f = nullptr;
+        for (Followed& a : approaches)
+          if (std::fabs((a.least.found ? a.least.jd : a.fromJD) - seedJD) <= (a.least.found ? 1.5 : 1.0)) f = &a;
+        if (!f) {
+          Followed a;
+          a.fromJD = seedJD;
+          a.least = LeastSeparationNear(placeAt, c.ra, c.dec, seedJD, kAppulseReachDays);
+          // A walk from farther away may end at an approach followed already.
+          for (Followed& b : approaches)
+            if (a.least.found && b.least.found && std::fabs(a.least.jd - b.least.jd) < 1.0 / 24) f = &b;
+          if (!f) {
+            a.identifier = stars->Identifier(c.star);
+            a.magV = c.star.magV;
+            approaches.push_back(std::move(a));
+            f = &approaches.back();
+          }
+        }
+        if (f->listed) {  // listed already, found again from another day
           ++result.duplicatesDropped;
           return;
         }
-        const EventUT ut = EventUniversalTime(jd, hours, deltaT);
-        // The hour is shown with one decimal: one that reads 24.0 is 0.0 of the next date.
-        double shownDate = ut.dateJD;
-        float shownHour = ut.T0;
-        if (Val(FormatFixed(shownHour, 1)) >= 24) {
-          shownDate += 1;
-          shownHour = 0;
-        }
-        const std::string date = DateTextFromJulianDay(shownDate, 0);
-        const std::string identifier = stars->Identifier(c.star);
-        progress->AddFound(AppulseFoundLine(identifier, separation, date, shownHour));
-        const std::string line = AppulseLine(name, identifier, c.star.magV, separation, date, shownHour,
-                                             static_cast<float>(at1.physical.elongation * kSearchDegreesPerRadian),
-                                             at1.physical.elongationSide);
-        if (!out.Append(line + "\r\n")) {
-          failed(out.error());
-          writeFailed = true;
+        // No least separation about this day, none below the limit, or one outside the
+        // time searched.
+        if (!f->least.found || !(static_cast<float>(f->least.arcmin) < rq.separationLimit) ||
+            !result.span.Holds(f->least.jd))
+          return;
+        const double day = dayOf(f->least.jd);
+        if (day > jd && !sameDay(day, jd)) {  // listed on its own day
+          if (std::find(waiting.begin(), waiting.end(), f) == waiting.end()) waiting.push_back(f);
           return;
         }
-        result.appulses.push_back({p, identifier, separation, ut.dateJD, ut.T0});
-        result.span.Cover(approachJD);
-        repeat.Remember(c.star, approachJD);
+        // Its own day passed it over when that lies before this one.
+        list(*f, day, sameDay(day, jd) ? at1 : places.Of(day + 1));
       };
       const ScanEnd end = ScanDayPath(*stars, path, scan, stopped, *progress, onCandidate, result.starsRead, error);
+      // The appulses of the day found from a day before it that its own track passed over.
+      if (end == ScanEnd::Completed) {
+        for (Followed* f : waiting)
+          if (!writeFailed && !f->listed && sameDay(dayOf(f->least.jd), jd)) list(*f, jd, at1);
+        std::erase_if(waiting, [](const Followed* f) { return f->listed; });
+      }
       if (writeFailed) {
         outcome = Outcome::Failed;
       } else if (end == ScanEnd::Stopped) {
@@ -123,11 +332,12 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       }
       return outcome == Outcome::Completed;
     };
-    if (!ForEachPlanetDay(p, rq.searchStartJD, rq.searchEndJD, true, *progress, stopped, onDay))
+    if (!ForEachPlanetDay(p, rq.searchStartJD, rq.searchEndJD, true, *progress, stopped, onDay,
+                          [&places](double jd) { return places.Of(jd); }))
       outcome = Outcome::Aborted;
   }
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
-  CloseSearchFile(out, result.outcome == Outcome::Failed);
+  result.fileKept = CloseSearchFile(out, result.outcome == Outcome::Failed);
   result.appulsesListed = out.RecordsWritten();
   if (const std::string damaged = DamagedStarsNotice(*stars); rq.showMessages && !damaged.empty())
     progress->Message(damaged, Icon::Warning);

@@ -3,23 +3,28 @@
 // range and each day of the search dates (PlanetSearchSpan: from the start, with its
 // fraction, to the end of the end date), the stars of Tycho-2 or Goffin's catalogue not
 // fainter than a magnitude limit are scanned by the day scan every search shares along
-// the planet's straight track of the day (angular offsets in arc-minutes, a window margin
-// of 0.02 radian on every side); a star whose least separation during the day is below
-// the separation limit (strictly), at an hour from 0.3 h before the day to 0.3 h after
-// it, is an appulse; it is listed, and the time searched is widened to hold it (SearchSpan::Cover). Each appulse adds
-// one line to the appulse list (a text file, appended to, lines ended by CR LF) and one to
-// the list of the search window.
+// the planet's straight track of the day (angular offsets in arc-minutes; the box of the
+// star test the separation limit and the track's margin about the day's path, at most
+// 0.02 radian on every side). The straight track is a guide only: a star it passes within
+// the limit and the track's margin, at an hour from a day before the day to a day after
+// it, is followed on the planet's places to its least separation (LeastSeparationNear), and
+// that is an appulse when it lies below the separation limit (strictly) and within the
+// time searched. Only least separations are listed: a greatest one, which the straight
+// track cannot tell from a least one (the motion is square to the star's direction at
+// both, as near a stationary point), never. Each appulse adds one line to the appulse list
+// (a text file, appended to, lines ended by CR LF) and one to the list of the search
+// window, on its own day of the search (one found from the day before waits for it), once
+// whatever days find it again; a separate approach of the same planet and star, a loop of
+// the planet's path or years later, is listed as the first was. A search lists the
+// appulses of its own time only, so that consecutive searches list each once.
 //
-// Times are universal time: the hour of least separation on the dynamical time scale less
+// Times are universal time: the time of least separation on the dynamical time scale less
 // Delta T, the date moving with it when it passes 0h; the lines show the hour with one
-// decimal, and an hour that would read 24.0 as 0.0 of the next date. The same appulse found from
-// neighbouring days is listed once: the repeat memory (every star listed for the planet,
-// with the time of its approach) passes over an approach within a day and a half of the one
-// listed, whatever was listed in between (near a stationary point the straight tracks of
-// two days put one approach hours apart); a separate approach of the same planet and star,
-// a loop of the planet's path or years later, is listed as the first was.
+// decimal, and an hour that would read 24.0 as 0.0 of the next date; the elongation is the
+// planet's at the end of the appulse's day.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +61,33 @@ struct AppulseResult {
   std::string message;
   int appulsesListed = 0;
   std::vector<Appulse> appulses;  // as listed
-  int duplicatesDropped = 0;  // appulses listed already, found again from another day
+  int duplicatesDropped = 0;  // appulses listed already, found again from a later day
   int64_t starsRead = 0;
-  SearchSpan span;  // the days searched (PlanetSearchSpan), widened to every appulse listed (Cover)
+  SearchSpan span;  // the time searched (PlanetSearchSpan): the appulses listed are those within it
+  bool fileKept = false;  // the appulse list was opened and is left (CloseSearchFile)
 };
+
+// The least separation of a planet from a star about a time, on the planet's places
+// `placeAt` gives (right ascension and declination, radians, at a Julian date TT): found
+// by walking from `fromJD` downhill, an hour of the dynamical time scale at a step, to the
+// whole hour whose separation is not above that of either neighbour (so that a walk from
+// any time about one approach ends at the same hour), then on the track through it and its
+// neighbours. `found` false when the walk runs more than `reachDays` from `fromJD` (the
+// least separation lies elsewhere) or a place cannot be had.
+struct LeastSeparation {
+  bool found = false;
+  double jd = 0;      // TT
+  double arcmin = 0;
+};
+using PlanetPlaceAt = std::function<bool(double jd, double& ra, double& dec)>;
+LeastSeparation LeastSeparationNear(const PlanetPlaceAt& placeAt, double starRA, double starDec, double fromJD,
+                                    double reachDays);
+// An approach the day's straight track puts this much beyond the separation limit
+// (arc-minutes), or a day either side of the day, is followed to its least separation:
+// the track departs from Mercury's curved path by up to 1.4' within a day, and puts the
+// approach of a slow day hours from its time.
+inline constexpr float kAppulseTrackMargin = 2;
+inline constexpr double kAppulseReachDays = 2;
 
 AppulseResult FindAppulses(const AppulseRequest& request, SearchProgress* progress = nullptr);
 // The same with the stars of `stars`.

@@ -31,6 +31,7 @@ bool EventFileWriter::Open(const fs::path& path, bool append) {
   fd_ = ::open(path.c_str(), flags | O_EXCL, 0644);
   created_ = fd_ >= 0;
   if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path.c_str(), flags, 0644);
+  opened_ = fd_ >= 0;
   if (fd_ < 0) {
     error_ = "The event file " + DisplayName(path) + " cannot be opened for writing (" + std::strerror(errno) + ").";
     return false;

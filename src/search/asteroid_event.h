@@ -73,8 +73,9 @@ class EventFileWriter {
   // Opens `path` for appending (created when missing), or, with append false, as a new
   // empty file. False with a message in error().
   bool Open(const fs::path& path, bool append);
-  // Whether the last Open made the file (it was not there).
+  // Whether the last Open made the file (it was not there), and whether it opened it.
   bool Created() const { return created_; }
+  bool Opened() const { return opened_; }
   // Closes the file and opens the same path again for appending.
   bool Reopen();
   void Close();
@@ -88,6 +89,7 @@ class EventFileWriter {
  private:
   int fd_ = -1;
   bool created_ = false;
+  bool opened_ = false;
   fs::path path_;
   std::string error_;
   int reopens_ = 0;

@@ -43,15 +43,16 @@ SearchSpan AsteroidSearchSpan(double searchStartJD, double searchEndJD) {
 }
 
 std::string SearchSummary(const AsteroidSearchResult& r, const std::string& outputFile) {
-  return SearchSummary(r.outcome, r.eventsWritten, outputFile, "event", &r.span);
+  return SearchSummary(r.outcome, r.eventsWritten, r.fileKept ? outputFile : "", "event", &r.span);
 }
 
 std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
                           const std::string& what, const SearchSpan* span) {
   using Outcome = AsteroidSearchResult::Outcome;
   const std::string name = fs::path(outputFile).filename().string();
-  const std::string events = std::to_string(written) + " " + what + (written == 1 ? "" : "s") +
-                             " written to " + name + ".";
+  const std::string events = outputFile.empty() ? std::string("no file was written.")
+                                                : std::to_string(written) + " " + what + (written == 1 ? "" : "s") +
+                                                      " written to " + name + ".";
   switch (outcome) {
     case Outcome::Completed:
       return "Search completed: " + events + (span ? " Searched " + SearchSpanText(*span) + "." : "");
@@ -465,7 +466,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
     outcome = Outcome::Failed;
   }
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
-  CloseSearchFile(out, result.outcome == Outcome::Failed);
+  result.fileKept = CloseSearchFile(out, result.outcome == Outcome::Failed);
   progress->ShowProgressBar(false);
   result.reopens = out.Reopens();
   result.eventsWritten = out.RecordsWritten();

@@ -91,6 +91,7 @@ struct AsteroidSearchResult {
   double scanSeconds = 0;
   double refineSeconds = 0;
   SearchSpan span;                        // the days searched (AsteroidSearchSpan), widened by Cover
+  bool fileKept = false;                  // the event file was opened and is left (CloseSearchFile)
 };
 
 // The search loop with the stars of `stars` (see the top of this file).
@@ -125,10 +126,13 @@ SearchSpan AsteroidSearchSpan(double searchStartJD, double searchEndJD);
 
 // The status line of a search's end: how it ended, how many events it wrote to the event
 // file and, when it completed, the time it searched ("Search completed: 3 events written
-// to PRDEVENT.001. Searched 2024 Dec 06 0h to 2025 Apr 05 0h TT.").
+// to PRDEVENT.001. Searched 2024 Dec 06 0h to 2025 Apr 05 0h TT."). A search that leaves
+// no file it wrote to (result.fileKept false: stopped before it opened one, or the one it
+// made removed) says "no file was written".
 std::string SearchSummary(const AsteroidSearchResult& result, const std::string& outputFile);
-// The same for any search: how it ended and how many `what` ("event", "appulse") it wrote,
-// with the time searched when `span` is given.
+// The same for any search: how it ended and how many `what` ("event", "appulse") it wrote
+// to `outputFile`, the file it leaves ("" for none: "no file was written"), with the time
+// searched when `span` is given.
 std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
                           const std::string& what = "event", const SearchSpan* span = nullptr);
 

@@ -13,14 +13,14 @@ namespace {
 constexpr double kDeg = kSearchDegreesPerRadian;
 constexpr double kTwoPi = kSearchTwoPi;
 
+}  // namespace
+
 PlanetDayPlace PlanetDayPlaceAt(double jd, int planet, bool physical) {
   PlanetDayPlace p;
   p.ok = PlanetEphemeris(jd, static_cast<float>(planet), 0.00001f, 2, physical ? -1 : 0, p.ra, p.dec, p.dist,
                          p.physical);
   return p;
 }
-
-}  // namespace
 
 bool RepeatMemory::Holds(const ScanStar& s, double approachJD) const {
   const auto found = approaches_.find(KeyOf(s));
@@ -46,11 +46,15 @@ EventStar CandidateStar(const ScanCandidate& c, const StarSource& stars) {
 
 bool ForEachPlanetDay(int planet, double startJD, double endJD, bool physical, SearchProgress& progress,
                       const std::function<bool()>& stopped,
-                      const std::function<bool(double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1)>& day) {
-  PlanetDayPlace at0 = PlanetDayPlaceAt(startJD, planet, false);
+                      const std::function<bool(double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1)>& day,
+                      const std::function<PlanetDayPlace(double jd)>& placeOf) {
+  auto place = [&](double jd, bool withPhysical) {
+    return placeOf ? placeOf(jd) : PlanetDayPlaceAt(jd, planet, withPhysical);
+  };
+  PlanetDayPlace at0 = place(startJD, false);
   const double until = PlanetSearchSpan(startJD, endJD).toJD;
   for (double jd = startJD; jd < until; jd += 1) {
-    PlanetDayPlace at1 = PlanetDayPlaceAt(jd + 1, planet, physical);
+    PlanetDayPlace at1 = place(jd + 1, physical);
     progress.SetDateCaption(DateTextFromJulianDay(jd, 0));
     if (stopped()) return false;
     if (at0.ok && at1.ok && !day(jd, at0, at1)) break;
@@ -79,10 +83,12 @@ bool OpenSearchFiles(const StarSourceMaker& makeStars, const std::string& output
   return true;
 }
 
-void CloseSearchFile(EventFileWriter& out, bool failed) {
+bool CloseSearchFile(EventFileWriter& out, bool failed) {
   out.Close();
+  if (!out.Opened()) return false;
   std::error_code ec;
-  if (out.Created() && failed && out.RecordsWritten() == 0) fs::remove(out.path(), ec);
+  if (out.Created() && failed && out.RecordsWritten() == 0) return !fs::remove(out.path(), ec);
+  return true;
 }
 
 ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan, const std::function<bool()>& stopped,
@@ -104,7 +110,7 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
   raLo -= shift;
   raHi -= shift;
   const double am = scan.raMargin, dm = scan.decMargin;
-  const DayWindow window{raLo, raHi, decLo, decHi, scan.T};
+  const DayWindow window{raLo, raHi, decLo, decHi, scan.T, am, dm, scan.magLimit};
   const std::string files = stars.FilesCaption(window);
   if (!files.empty()) progress.SetCurrentFile(files);
 

@@ -107,15 +107,21 @@ struct PlanetDayPlace {
 // (false) when `stopped` says so;
 // passes over a day when either place cannot be computed; otherwise hands the day to
 // `day`, which may change at1 (carried on as the next day's at0) and returns false to end
-// the loop (true is then returned).
+// the loop (true is then returned). The places come from `placeOf` when given (a search
+// that keeps the places it takes).
 bool ForEachPlanetDay(int planet, double startJD, double endJD, bool physical, SearchProgress& progress,
                       const std::function<bool()>& stopped,
-                      const std::function<bool(double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1)>& day);
+                      const std::function<bool(double jd, const PlanetDayPlace& at0, PlanetDayPlace& at1)>& day,
+                      const std::function<PlanetDayPlace(double jd)>& placeOf = {});
+// The planet's place at jd as the day loop takes it.
+PlanetDayPlace PlanetDayPlaceAt(double jd, int planet, bool physical);
 
 // The time the planet and appulse searches cover: from startJD (0h of the start date,
 // or any instant of it where the start has a fraction) to the end of the end date (0h of
 // the next), so that the end date is searched whole whatever the start's fraction. The
-// searches write the events within it only.
+// searches write the events within it only (dynamical time), those refined from the first
+// or last day beyond it being the events of the search of that time: a search started on
+// the day after another one's end date continues it, each event written by one of them.
 SearchSpan PlanetSearchSpan(double startJD, double endJD);
 
 // What a search opens before its first day, in this order: the stars of the calling
@@ -126,8 +132,10 @@ bool OpenSearchFiles(const StarSourceMaker& makeStars, const std::string& output
                      std::unique_ptr<StarSource>& stars, EventFileWriter& out, std::string& error);
 // Closes the event file at a search's end. A search stopped by a fault before it wrote
 // anything (as a damaged zone of the PPM catalogue, met on its first day) leaves no event
-// file it made: a search that stops before it begins creates nothing.
-void CloseSearchFile(EventFileWriter& out, bool failed);
+// file it made: a search that stops before it begins creates nothing. True when the
+// search leaves the file it opened (made or appended to); false when it opened none, or
+// removed the one it made.
+bool CloseSearchFile(EventFileWriter& out, bool failed);
 
 // Scans the day's window of `path` (see the top of this file). `stopped` is polled for
 // every star inside the window; a star's number goes to progress.SetCurrentStar (when the

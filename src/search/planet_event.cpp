@@ -247,6 +247,11 @@ PlanetEventResult RefinePlanetEvent(const EventStar& star, double dayJD, float h
   result.foundLine = PlanetFoundLine(star.identifier, rec.dateText, ut.hour, ut.minutes, moon ? rec.name : Trim(rec.name));
   result.stage = 3;
   result.utJD = D + T0 / 24.0;
+  // The instant the record names (dynamical time) decides whose event it is.
+  if (body.span && !body.span->Holds(jd0)) {
+    result.outsideSpan = true;
+    return result;
+  }
   if (body.written && RepeatsWrittenEvent(*body.written, star.identifier, star.ra, result.utJD))
     result.duplicate = true;
   return result;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "search/asteroid_event.h"
+#include "search/search_helpers.h"
 
 namespace tarven {
 
@@ -41,6 +42,9 @@ struct EventBody {
   // The events refined for this body so far (when given): the same event refined again
   // from a neighbouring day is not written twice.
   std::vector<WrittenEvent>* written = nullptr;
+  // The time the search covers (when given): an event refined outside it, from the first
+  // or the last day, is not written; it is the event of the search of that time.
+  const SearchSpan* span = nullptr;
 };
 
 struct PlanetEventResult : RefinedEvent {
@@ -48,13 +52,15 @@ struct PlanetEventResult : RefinedEvent {
   // for the body), whether or not it is finally written.
   bool refined = false;
   bool duplicate = false;
+  bool outsideSpan = false;  // the event's time lies outside the body's span
+
   int stage = 0;       // last stage passed: 0 none .. 3 final
   float miss = 0;      // the miss distance of the last stage computed, Earth radii
   // The time refined, hours after 0h of the day, dynamical time (the record's T0 is the
   // nearest time of its 4 decimals of an hour, and its places are those of that time).
   float hoursTT = 0;
   double utJD = 0;     // the event's time, Julian date UT
-  bool ToWrite() const { return stage == 3 && !duplicate; }
+  bool ToWrite() const { return stage == 3 && !duplicate && !outsideSpan; }
 };
 
 // Refines the candidate: `star` on the day `dayJD` (0h, dynamical time), the closest

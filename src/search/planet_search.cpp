@@ -235,6 +235,7 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
           body.stepHours = b.stepHours;
           body.extraMissDistance = rq.extraMissDistance;
           body.written = &b.written;
+          body.span = &result.span;
           ++result.candidates;
           const PlanetEventResult ev = PlanetEvent(candidate, jd, hourGuess, body, &out, progress);
           if (ev.duplicate) ++result.duplicatesDropped;
@@ -243,7 +244,6 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
             writeFailed = true;
             return;
           }
-          if (ev.ToWrite()) result.span.Cover(jd + ev.hoursTT / 24);
           if (ev.refined && rq.repeatMemory) b.repeat.Remember(c.star, jd + ev.hoursTT / 24);
         };
         const ScanEnd end = ScanDayPath(*stars, path, scan, stopped, *progress, onCandidate, result.starsRead, error);
@@ -268,7 +268,7 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
   }
 
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
-  CloseSearchFile(out, result.outcome == Outcome::Failed);
+  result.fileKept = CloseSearchFile(out, result.outcome == Outcome::Failed);
   result.eventsWritten = out.RecordsWritten();
   if (const std::string damaged = DamagedStarsNotice(*stars); rq.showMessages && !damaged.empty())
     progress->Message(damaged, Icon::Warning);

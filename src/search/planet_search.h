@@ -1,7 +1,8 @@
 #pragma once
 // The planet occultation search: for each planet of a range, each day of the search
 // dates (from the start date, with its fraction, to the end of the end date:
-// PlanetSearchSpan, widened to any event refined beyond it) and each body of
+// PlanetSearchSpan; the events written are those whose time lies within it, so that
+// consecutive searches write each once) and each body of
 // the planet the user includes (the planet itself and the moons of its mask), the stars of a catalogue
 // near the body's path of the day are scanned by the day scan every search shares
 // (search/day_scan.h) and every star passed within 20 Earth radii is refined by
@@ -88,7 +89,8 @@ struct PlanetSearchResult {
   int duplicatesDropped = 0;
   int64_t starsRead = 0;
   std::vector<std::string> passedOver;  // moons without an ephemeris
-  SearchSpan span;                      // the days searched (PlanetSearchSpan), widened by Cover
+  SearchSpan span;                      // the time searched (PlanetSearchSpan): the events written are those within it
+  bool fileKept = false;                // the event file was opened and is left (CloseSearchFile)
 };
 
 // The search loop with the stars of `stars` (see the top of this file).

@@ -193,15 +193,18 @@ std::string SearchSpanText(const SearchSpan& span) {
 
 SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days) {
   SearchDates out;
+  // The search window's boxes of the start and the end date: year, month, day.
+  static const char* const kStart[] = {"txtY1", "txtM1", "txtD1"};
+  static const char* const kEnd[] = {"txtY2", "txtM2", "txtD2"};
   int box = -1;
   if (!DateOfBoxes("start", boxes.y1, boxes.m1, boxes.d1, out.startJD, out.message, box)) {
-    out.box = box;
+    out.box = kStart[box];
   } else if (!DateOfBoxes("end", boxes.y2, boxes.m2, boxes.d2, out.endJD, out.message, box)) {
-    out.box = 3 + box;
+    out.box = kEnd[box];
   } else if (out.endJD < out.startJD) {
     out.message = "The end date (" + TypedDate(boxes.y2, boxes.m2, boxes.d2) + ") lies before the start date (" +
                   TypedDate(boxes.y1, boxes.m1, boxes.d1) + "): type an end date on or after the start date.";
-    out.box = 3;
+    out.box = kEnd[0];
   }
   if (!out.message.empty()) {
     out.startJD = out.endJD = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/box_problem.h"
 #include "common/swap_values.h"  // SwapValues: puts the two ends of a day's path in order
 
 namespace tarven {
@@ -70,7 +71,8 @@ struct SearchDateBoxes {
 struct SearchDates {
   bool ok = false;         // false: the boxes do not make two dates (message)
   std::string message;
-  int box = -1;            // the box at fault, 0 to 5 (y1, m1, d1, y2, m2, d2), or -1
+  std::string box;         // the box at fault by its object name (txtY1, txtM1, txtD1, txtY2, txtM2, txtD2)
+  BoxProblem Refusal() const { return {message, box}; }
   double startJD = 0;      // SearchStartJD
   double endJD = 0;        // SearchEndJD
 };

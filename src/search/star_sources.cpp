@@ -55,10 +55,13 @@ std::string DamagedStarsNotice(const StarSource& stars) {
   return DamagedStarsMessage(stars.DamagedRecords(), "the search");
 }
 
-void RowScanDegrees(double raLo, double raHi, int& k0, int& k1) {
-  k0 = static_cast<int>(std::floor(raLo * kDeg - 0.02));
+void RowScanDegrees(double raLo, double raHi, int& k0, int& k1, double margin) {
+  // A star on a whole degree may be filed on either side of it: the degrees about the
+  // box's sides are taken a hair wider.
+  constexpr double kHair = 1e-9;
+  k0 = static_cast<int>(std::floor(std::min(raLo * kDeg - 0.02, (raLo - margin) * kDeg - kHair)));
   if (k0 < 0) k0 += 360;
-  k1 = static_cast<int>(std::floor(raHi * kDeg + 0.99));
+  k1 = static_cast<int>(std::max(std::floor(raHi * kDeg + 0.99), std::floor((raHi + margin) * kDeg + kHair) + 1));
   if (k1 > 360) k1 -= 360;
 }
 
@@ -101,29 +104,39 @@ class CatalogueSource : public StarSource {
 
   bool ScanWindow(const DayWindow& w, const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
                   std::string& error) override {
-    // Rows of the zone index the day's declinations cross (a path within half a degree
-    // of a pole takes the first or last row).
-    const int rowFirst = std::clamp(static_cast<int>(RoundHalfEven(90 - w.decHi * kDeg - 1)), 0, kStarIndexRows - 1);
-    const int rowLast = std::clamp(static_cast<int>(RoundHalfEven(90 - w.decLo * kDeg)), 0, kStarIndexRows - 1);
+    // Rows of the zone index the day's declinations cross, half a degree wider on either
+    // side, and every row the box of the star test reaches (a path near a pole takes the
+    // first or last row).
+    constexpr double kHair = 1e-9;
+    const int rowFirst = std::clamp(std::min(static_cast<int>(RoundHalfEven(90 - w.decHi * kDeg - 1)),
+                                             StarRow((w.decHi + w.decMargin) * kDeg + kHair)),
+                                    0, kStarIndexRows - 1);
+    const int rowLast = std::clamp(std::max(static_cast<int>(RoundHalfEven(90 - w.decLo * kDeg)),
+                                            StarRow((w.decLo - w.decMargin) * kDeg - kHair)),
+                                   0, kStarIndexRows - 1);
     int k0 = 0, k1 = 0;
-    RowScanDegrees(w.raLo, w.raHi, k0, k1);
+    RowScanDegrees(w.raLo, w.raHi, k0, k1, w.raMargin);
     // A pass ends with the record its last index entry names, which may be the first of
-    // the next row, read again by that row's pass: the records of a window are read in
-    // ascending order, and each once.
-    int32_t lastRead = 0;
+    // the next row, read again by that row's pass: the passes of one offset read their
+    // records in ascending order, each once. A record read by a pass of another offset
+    // (the first star of a row, read at the end of the row before in a pass across 0h)
+    // is read again with the offset of its own pass.
+    int32_t lastRead[3] = {0, 0, 0};  // by offset: -2 pi, 0, 2 pi
+    auto lastReadWith = [&](double offset) -> int32_t& { return lastRead[offset < 0 ? 0 : offset > 0 ? 2 : 1]; };
     for (int r = rowFirst; r <= rowLast; ++r) {
       const int64_t b = int64_t{r} * kStarIndexRowLength + 1;
       auto entry = [&](int64_t number) { return StarCatalogue::IndexEntryFrom(*index_, number); };
       const int32_t e0 = entry(b), e2 = entry(b + k1), e3 = entry(b + 360);
       const int32_t e1 = k0 <= 360 ? entry(b + k0) : 0;
       RowPass passes[2];
-      const int passCount = ChooseRowPasses(k0, k1, e1, e2, w.raHi, passes);
+      const int passCount = ChooseRowPasses(k0, k1, e1, e2, w.raHi + w.raMargin, passes);
       for (int p = 0; p < passCount; ++p) {
         const double h = passes[p].offset;
-        const int32_t firstRecord = std::max<int32_t>({BoundEntry(passes[p].from, e0, e1, e2, e3), 1, lastRead + 1});
+        int32_t& last = lastReadWith(h);
+        const int32_t firstRecord = std::max<int32_t>({BoundEntry(passes[p].from, e0, e1, e2, e3), 1, last + 1});
         const int32_t lastRecord = BoundEntry(passes[p].to, e0, e1, e2, e3);
         if (lastRecord < firstRecord) continue;
-        lastRead = lastRecord;
+        last = lastRecord;
         const StarCatalogue& catalogue = shared_ ? *shared_ : own_;
         if (!catalogue.ReadStars(firstRecord, lastRecord, stars_)) {
           error = catalogue.error();
@@ -138,6 +151,8 @@ class CatalogueSource : public StarSource {
                            [&] { return DamagedStarRecord(catalogue.StarsPath(), record, star); });
             continue;
           }
+          const float magV = static_cast<float>(star.MagV / 100.0);
+          if (magV > w.magLimit) continue;
           ScanStar s;
           s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
           s.dec = star.Dec / 10000000.0 / kDeg;
@@ -145,7 +160,7 @@ class CatalogueSource : public StarSource {
           s.pmRA = star.PMRA;
           s.pmDec = star.PMDec;
           s.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
-          s.magV = static_cast<float>(star.MagV / 100.0);
+          s.magV = magV;
           s.magP = static_cast<float>(star.MagB / 100.0);
           s.number = star.StarNumber;
           s.flags = star.Flags;
@@ -253,8 +268,11 @@ class PPMSource : public StarSource {
  public:
   PPMSource(float margin, std::shared_ptr<PPMZoneCache> zones) : margin_(margin), zones_(std::move(zones)) {}
 
+  // The zones of the day's declinations, widened by the source's margin or, where it is
+  // wider, by the box of the star test.
   std::vector<std::string> Zones(const DayWindow& w) const {
-    return PPMZoneList(static_cast<float>(w.decLo * kDeg), static_cast<float>(w.decHi * kDeg), margin_);
+    const float margin = std::max(margin_, static_cast<float>(w.decMargin * kDeg));
+    return PPMZoneList(static_cast<float>(w.decLo * kDeg), static_cast<float>(w.decHi * kDeg), margin);
   }
 
   std::string FilesCaption(const DayWindow& w) const override {
@@ -269,7 +287,7 @@ class PPMSource : public StarSource {
   bool ScanWindow(const DayWindow& w, const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
                   std::string& error) override {
     int k0 = 0, k1 = 0;
-    RowScanDegrees(w.raLo, w.raHi, k0, k1);
+    RowScanDegrees(w.raLo, w.raHi, k0, k1, w.raMargin);
     for (const std::string& name : Zones(w)) {
       const std::shared_ptr<const PPMZoneData> zone = zones_->Get(name, error);
       if (!zone) return false;
@@ -279,7 +297,7 @@ class PPMSource : public StarSource {
       const int32_t e1 = k0 <= 360 ? entry(k0 + 1) : 0;
       const bool ppm400 = name == kPPM400Zone;
       RowPass passes[2];
-      const int passCount = ChooseRowPasses(k0, k1, e1, e2, w.raHi, passes);
+      const int passCount = ChooseRowPasses(k0, k1, e1, e2, w.raHi + w.raMargin, passes);
       for (int p = 0; p < passCount; ++p) {
         const double h = passes[p].offset;
         // Records first..last, both included; record r is stars[r - 2] (the header is no
@@ -293,6 +311,7 @@ class PPMSource : public StarSource {
           if (!zone->damaged.empty() && zone->damaged[i]) continue;
           const PPMStarRecord& star = zone->stars[i];
           if (ppm400 && star.Ppm400Marker()) continue;
+          if (star.Magnitude() > w.magLimit) continue;
           ScanStar s;
           s.ra = star.RARadians() + h;
           s.dec = star.DecRadians();

@@ -10,6 +10,7 @@
 // A source serves one thread; a StarSourceMaker makes one per thread.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,10 +33,16 @@ struct ScanStar {
 
 // The window of one search day: right ascensions raLo to raHi (radians, 0 <= raLo <
 // 2 pi, raHi possibly carried above 2 pi), declinations decLo to decHi, and the years T
-// from 2000.0 to the day (for sources that move their stars before the window test).
+// from 2000.0 to the day (for sources that move their stars before the window test). The
+// star test of the search takes the box of the window widened by raMargin and decMargin
+// (radians) on either side: a source reads every row, zone and degree of right ascension
+// that the box reaches. Stars fainter than magLimit (a greater magnitude) the search
+// passes over: a source need not hand them over.
 struct DayWindow {
   double raLo = 0, raHi = 0, decLo = 0, decHi = 0;
   float years = 0;
+  double raMargin = 0, decMargin = 0;
+  float magLimit = std::numeric_limits<float>::infinity();
 };
 
 class StarSource {
@@ -93,20 +100,25 @@ StarSourceMaker OneOffStarSource(const OneOffStar& star);
 std::string OneOffIdentifier(const std::string& id);
 
 // The row scan of a day whose right ascensions run from raLo to raHi (radians, raHi
-// possibly carried above 2 pi). The whole degrees of the index entries:
-// k0 = floor(raLo deg - 0.02) (+360 when negative), k1 = floor(raHi deg + 0.99) (-360 when
-// above 360).
-void RowScanDegrees(double raLo, double raHi, int& k0, int& k1);
+// possibly carried above 2 pi), the box of its star test `margin` wider on either side.
+// The whole degrees of the index entries: k0 = floor(raLo deg - 0.02), or the degree of
+// raLo - margin where that lies lower (+360 when negative); k1 = floor(raHi deg + 0.99),
+// or the degree after that of raHi + margin where that lies higher (-360 when above
+// 360). A pass reads the stars from the entry of degree k0 to the first star of degree
+// k1, so every star of the box is read.
+void RowScanDegrees(double raLo, double raHi, int& k0, int& k1, double margin = 0);
 
 // The passes over a row, from the index entries e0 (the row's start), e1 (degree k0, read
 // when k0 <= 360), e2 (degree k1) and e3 (the row's end), each with the offset added to
 // the right ascension of every star read in it:
 // - k0 above 360 (the window lies wholly beyond 0h, carried): e0..e2 with 2 pi;
 // - e1 < e2, or e1 = e2 with k0 <= k1 (one span; e1 = e2 when it holds no star): e1..e2;
-// - otherwise the window crosses 0h: e0..e2 and e1..e3. A window carried across 0h adds
-//   2 pi to the stars of the first pass; a window that begins less than 0.02 degree after
-//   0h without being carried keeps the first pass's stars as they are and takes those of
-//   the second back by 2 pi, so that no star of the window is missed.
+// - otherwise the box crosses 0h: e0..e2 and e1..e3. A box that reaches 0h from below
+//   (`raHi`, the highest right ascension of the box, at or above 2 pi: the window carried
+//   across 0h, or ending less than the margin before it) adds 2 pi to the stars of the
+//   first pass; a box that begins before 0h while its window begins after it keeps the
+//   first pass's stars as they are and takes those of the second back by 2 pi, so that
+//   no star of the box is missed.
 struct RowPass {
   enum class Bound { E0, E1, E2, E3 };
   Bound from = Bound::E0, to = Bound::E2;

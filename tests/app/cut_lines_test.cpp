@@ -288,21 +288,33 @@ TEST(CutLines, EventRecordLines) {
 TEST(CutLines, AstorbAndIAALines) {
   TempProgramFolder folder;
   // The first lines of the sample ASTORB file (the six-character form, 182 columns read):
-  // the first one, from which the form is measured, and the second, each cut.
+  // the first one, from which the form is measured, and the second, each cut, and the
+  // last, each cut with the file ending there (the shape that once crashed the reading:
+  // the files that end after the first two lines are shorter than the 1000 bytes of the
+  // smallest ASTORB file, refused as such).
   const std::vector<std::string> astorb = SampleLines("sources/astorb.dat", 6);
   const fs::path source = folder.path() / "astorb.dat";
-  for (const Cut& c : Cuts("astorb.dat", astorb, "\n", {0, 1})) {
-    if (!c.goesOn) continue;  // shorter than the 1000 bytes of the smallest ASTORB file
+  for (const Cut& c : Cuts("astorb.dat", astorb, "\n", {0, 1, 5})) {
     folder.Write("astorb.dat", c.text);
     Reads(c.what, [&] {
       std::string message;
       const std::optional<AstorbForm> form = CheckAstorbFile(source, &message);
       if (!form) {
         EXPECT_FALSE(message.empty()) << c.what;
+        if (c.text.size() < 1000) {
+          EXPECT_NE(message.find("shorter than the 1000 bytes"), std::string::npos) << c.what << ": " << message;
+        }
         return;
       }
       AstorbElementRecord(c.line, *form);
       AstorbDiameter(c.line, *form);
+      // The last line cut, the file ending there or going on: read through, never past its
+      // end (a line of blanks or of no number ends the numbered objects).
+      if (c.k == 5) {
+        const RebuildResult r = RebuildFromAstorb(source, 25, {});
+        EXPECT_TRUE(r.outcome == RebuildResult::Outcome::Written || !r.message.empty()) << c.what;
+        for (const char* made : {"asteroid/Asteroid.dat", "asteroid/Asteroid.old"}) fs::remove(folder.path() / made);
+      }
       // A line with its number that ends before the columns the rebuild reads: refused,
       // naming it, and nothing written.
       if (c.k == 1 && c.line.size() < 182 && !Trim(c.line.substr(0, 6)).empty()) {
@@ -315,7 +327,7 @@ TEST(CutLines, AstorbAndIAALines) {
   // An IAA file of one object: the object's lines A and B (the elements), each cut.
   const std::vector<std::string> iaa = SampleLines("sources/ELEM06.TXT", 13);
   const fs::path elem = folder.path() / "elem06.txt";
-  for (const Cut& c : Cuts("ELEM06.TXT", iaa, "\r\n", {10, 11})) {
+  for (const Cut& c : Cuts("ELEM06.TXT", iaa, "\r\n", {10, 11, 12})) {
     folder.Write("elem06.txt", c.text);
     Reads(c.what, [&] { EXPECT_FALSE(RebuildFromIAA({elem}, 1, {}).message.empty()) << c.what; });
   }

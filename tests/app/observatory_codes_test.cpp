@@ -118,47 +118,47 @@ TEST(ObservatoryFile, RecordsThatCannotBeASiteAreLeftOutAndNamed) {
 TEST(ObservatoryBoxes, TheConversionTakesOnlyASite) {
   struct {
     const char *longD, *longM, *longS, *latD, *latM, *latS, *height;
-    int box;
+    const char* box;
     const char* message;
   } cases[] = {
-      {"243", "08", "20", "33", "21", "22", "1706", -1, ""},
-      {"", "", "", "", "", "", "", -1, ""},  // blank boxes read as 0
-      {"-170", "30", "", "-90", "", "", "-400", -1, ""},
-      {"10", "", "", "95", "", "", "", 3, "The Latitude degrees box holds \"95\", which lies outside -90 to 90."},
-      {"400", "", "", "10", "", "", "", 0, "The E. Longitude degrees box holds \"400\", which lies outside -180 to 360."},
-      {"10", "75", "", "10", "", "", "", 1, "The E. Longitude minutes box holds \"75\", which lies outside 0 to 60."},
-      {"10", "", "", "10", "-5", "", "", 4, "The Latitude minutes box holds \"-5\", which lies outside 0 to 60."},
-      {"10", "", "abc", "10", "", "", "", 2, "The E. Longitude seconds box holds \"abc\", which is not a number."},
-      {"10", "", "", "10", "", "nan", "", 5, "The Latitude seconds box holds \"nan\", which is not a number."},
-      {"10", "", "", "10", "", "", "1e5", 6, "The Elevation  (m) box holds \"1e5\", which lies outside -1000 to 10000."},
-      {"10", "", "", "90", "30", "", "", 3, "The Latitude boxes give 90.5 degrees, which lies outside -90 to 90."},
-      {"360", "0", "36", "10", "", "", "", 0, "The E. Longitude boxes give 360.01 degrees, which lies outside -180 to 360."},
+      {"243", "08", "20", "33", "21", "22", "1706", "", ""},
+      {"", "", "", "", "", "", "", "", ""},  // blank boxes read as 0
+      {"-170", "30", "", "-90", "", "", "-400", "", ""},
+      {"10", "", "", "95", "", "", "", "txtLatD", "The Latitude degrees box holds \"95\", which lies outside -90 to 90."},
+      {"400", "", "", "10", "", "", "", "txtLongD", "The E. Longitude degrees box holds \"400\", which lies outside -180 to 360."},
+      {"10", "75", "", "10", "", "", "", "txtLongM", "The E. Longitude minutes box holds \"75\", which lies outside 0 to 60."},
+      {"10", "", "", "10", "-5", "", "", "txtLatM", "The Latitude minutes box holds \"-5\", which lies outside 0 to 60."},
+      {"10", "", "abc", "10", "", "", "", "txtLongS", "The E. Longitude seconds box holds \"abc\", which is not a number."},
+      {"10", "", "", "10", "", "nan", "", "txtLatS", "The Latitude seconds box holds \"nan\", which is not a number."},
+      {"10", "", "", "10", "", "", "1e5", "txtH", "The Elevation  (m) box holds \"1e5\", which lies outside -1000 to 10000."},
+      {"10", "", "", "90", "30", "", "", "txtLatD", "The Latitude boxes give 90.5 degrees, which lies outside -90 to 90."},
+      {"360", "0", "36", "10", "", "", "", "txtLongD", "The E. Longitude boxes give 360.01 degrees, which lies outside -180 to 360."},
   };
   for (const auto& c : cases) {
     const ObservatoryBoxCheck check = CheckGeodeticBoxes(c.longD, c.longM, c.longS, c.latD, c.latM, c.latS, c.height);
-    EXPECT_EQ(check.box, c.box) << c.message;
-    EXPECT_EQ(check.message, c.message);
+    EXPECT_EQ(check.problem.box, c.box) << c.message;
+    EXPECT_EQ(check.problem.message, c.message);
   }
 }
 
 TEST(ObservatoryBoxes, UpdateTakesOnlyASite) {
   struct {
     const char *longitude, *dxy, *dz;
-    int box;
+    const char* box;
     const char* message;
   } cases[] = {
-      {"   243.139", "  .8363", "  .5469", -1, ""},
-      {"350", ".6", "-.8", -1, ""},  // folded to -10 by the record
-      {"400", ".6", ".8", 0, "The Longitude box holds \"400\", which lies outside -180 to 360."},
-      {"", ".6", ".8", 0, "The Longitude box holds \"\", which is not a number."},
-      {"10", "-.6", ".8", 1, "The Dxy box holds \"-.6\", which lies outside 0 to 1.01."},
-      {"10", ".6", "-12.5", 2, "The Dz box holds \"-12.5\", which lies outside -1.01 to 1.01."},
-      {"10", ".6", ".8x", 2, "The Dz box holds \".8x\", which is not a number."},
+      {"   243.139", "  .8363", "  .5469", "", ""},
+      {"350", ".6", "-.8", "", ""},  // folded to -10 by the record
+      {"400", ".6", ".8", "txtLong", "The Longitude box holds \"400\", which lies outside -180 to 360."},
+      {"", ".6", ".8", "txtLong", "The Longitude box holds \"\", which is not a number."},
+      {"10", "-.6", ".8", "txtDxy", "The Dxy box holds \"-.6\", which lies outside 0 to 1.01."},
+      {"10", ".6", "-12.5", "txtDz", "The Dz box holds \"-12.5\", which lies outside -1.01 to 1.01."},
+      {"10", ".6", ".8x", "txtDz", "The Dz box holds \".8x\", which is not a number."},
   };
   for (const auto& c : cases) {
     const ObservatoryBoxCheck check = CheckObservatoryBoxes(c.longitude, c.dxy, c.dz);
-    EXPECT_EQ(check.box, c.box) << c.longitude;
-    EXPECT_EQ(check.message, c.message);
+    EXPECT_EQ(check.problem.box, c.box) << c.longitude;
+    EXPECT_EQ(check.problem.message, c.message);
   }
   const ObservatoryBoxCheck sound = CheckObservatoryBoxes("350", ".6", "-.8");
   EXPECT_EQ(sound.longitude, 350);

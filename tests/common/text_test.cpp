@@ -153,6 +153,46 @@ TEST(NumberField, FiniteValue) {
   for (const auto& c : cases) EXPECT_EQ(FiniteNumberField(c.text), c.value) << "'" << c.text << "'";
 }
 
+// A tab moves the fixed columns after it only where text follows it, within the columns
+// a reader takes; blanks after a line's columns are told from other text there.
+TEST(WhatATextEditorDid, TabsFollowedByTextAndBlanksAfterTheColumns) {
+  const struct {
+    std::string line;
+    size_t last;
+    size_t column;
+  } cases[] = {
+      {" KEP\t3.0578938962\t   0.155792632656", std::string_view::npos, 5},
+      {"12  2022\t\t3", std::string_view::npos, 9},
+      {"no tab at all", std::string_view::npos, 0},
+      {"", std::string_view::npos, 0},
+      // Only blanks (or the line end) after it: nothing read is moved.
+      {"69  20228 04.12345210931.234-200102.345681\t      ", std::string_view::npos, 0},
+      {"text\t \t\r\n", std::string_view::npos, 0},
+      // Beyond the last column read, or at it.
+      {" 6.280  -0.020\tcomment", 14, 0},
+      {" 6.280  -0.020\tcomment", 15, 15},
+      // A tab in a column that is a multiple of 8 is one column wide at the usual tab
+      // stops, as the bytes are read (a text editor put it for the one blank before a
+      // stop); the next one that is not is named.
+      {"Spica HIP 65474\t     132511.5793", std::string_view::npos, 0},
+      {"1234567\t12345\t89\tX", std::string_view::npos, 14},
+      {"1234567\t1234567\t9", std::string_view::npos, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(MisplacingTabColumn(c.line, c.last), c.column);
+  }
+  EXPECT_EQ(BlanksBeyond("12345   ", 5), "3 blanks follow its 5 columns");
+  EXPECT_EQ(BlanksBeyond("12345 ", 5), "1 blank follows its 5 columns");
+  EXPECT_EQ(BlanksBeyond("12345  x", 5), "");
+  EXPECT_EQ(BlanksBeyond("12345", 5), "");
+  EXPECT_EQ(BlanksBeyond("123  ", 5), "");
+  EXPECT_EQ(BlanksBeyond("12345\t", 5), "");
+  EXPECT_EQ(TabFault(5),
+            "holds a tab at column 5: the fields after it are out of their columns, as a text editor leaves them when "
+            "it puts tabs for blanks");
+}
+
 }  // namespace
 }  // namespace tarven
 

@@ -310,6 +310,43 @@ TEST(ElementFile, MissingFileHoldsNoRecordsAndDamagedFileIsNamed) {
 // checkout or an editor that turns CR LF into LF leaves such a file as it is. One that
 // turns LF into CR LF makes records of 130 bytes: damage, refused by the file's length and
 // named, never read shifted.
+// What a text editor does to an element file that was opened and saved as a text: a
+// byte-order mark put before it, the blanks at the end of its lines removed. The message
+// says so, with the line, besides the file's length.
+TEST(ElementFile, ATextEditorsChangesAreNamed) {
+  TempProgramFolder folder;
+  const std::string two = CeresLine('\n') + CeresLine('\n');
+  std::string blankDiameter = CeresLine('\n');
+  blankDiameter.replace(125, 3, "   ");
+  std::string trimmed = blankDiameter.substr(0, 125) + "\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* named;  // after the length
+  } cases[] = {
+      {"a byte-order mark", "\xEF\xBB\xBF" + two,
+       "It begins with a byte-order mark (the 3 bytes EF BB BF a text editor may put before a text), which no "
+       "element file holds. Restore the file as it was written (or rebuild it)."},
+      {"trailing blanks removed", two + trimmed + CeresLine('\n'),
+       "Its line 3 holds 125 characters before its line end, where a record holds 128: blanks at the end of its "
+       "lines were removed, as a text editor may remove them, or the line was cut. Restore the file as it was "
+       "written (or rebuild it)."},
+      // Tabs put for blanks (columns 12-16 of the name, to the tab stop after column 16)
+      // shorten the line too: the tab is named, not blanks removed.
+      {"tabs put for blanks", two + std::string(CeresLine('\n')).replace(11, 5, "\t") + CeresLine('\n'),
+       "Its line 3 holds a tab at column 12: the fields after it are out of their columns, as a text editor leaves "
+       "them when it puts tabs for blanks. Restore the file as it was written (or rebuild it)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = folder.Write("asteroid/UserAsteroid.dat", c.bytes);
+    const std::string error = CheckElementFile(path);
+    EXPECT_EQ(error, "The element file " + DisplayName(path) + " is damaged: its length (" +
+                         std::to_string(c.bytes.size()) + " bytes) is not a whole number of 129-byte records.\n" +
+                         c.named);
+  }
+}
+
 TEST(ElementFile, LineEndsChangedByACheckout) {
   TempProgramFolder folder;
   std::string bytes;

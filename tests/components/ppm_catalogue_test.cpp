@@ -193,17 +193,20 @@ TEST(PPMZone, DamagedOrMissingZoneFilesAreNamed) {
   // or the zone is refused when it is opened, naming the index record, the text it holds
   // and what to do (a leading number was once read out of "    3x").
   const struct {
-    const char* text;   // written over index record 12 (degree 11)
-    const char* fault;  // "" when sound
+    std::string_view text;  // written over index record 12 (degree 11)
+    const char* fault;      // "" when sound
   } entries[] = {
       {"     5", ""},
       {"5     ", ""},
       {"    +5", ""},
-      {"     0", ""},  // stands for the start
-      {"    99", "record 12: the star record number field holds \"    99\", which lies outside 0 to 5."},
-      {"  9e99", "lies outside 0 to 5"},
-      {"-1e30 ", "lies outside 0 to 5"},
-      {"   -3 ", "holds \"   -3\", which lies outside 0 to 5"},
+      // Record 1 is the header: no index record holds less than 2, the first star.
+      {"     0", "record 12: the star record number field holds \"     0\", which lies outside 2 to 5."},
+      {"     1", "holds \"     1\", which lies outside 2 to 5"},
+      {"    99", "record 12: the star record number field holds \"    99\", which lies outside 2 to 5."},
+      {"  9e99", "lies outside 2 to 5"},
+      {"-1e30 ", "lies outside 2 to 5"},
+      {"   -3 ", "holds \"   -3\", which lies outside 2 to 5"},
+      {std::string_view("\0\0\0\0\0\0", 6), "which is not a number"},
       {"    3x", "holds \"    3x\", which is not a number"},
       {"ab12cd", "holds \"ab12cd\", which is not a number"},
       {"      ", "holds \"\", which is not a number"},
@@ -211,11 +214,11 @@ TEST(PPMZone, DamagedOrMissingZoneFilesAreNamed) {
       {"     2", "record 12 points to star record 2, before record 3 of index record 2"},
   };
   for (const auto& k : entries) {
-    SCOPED_TRACE(k.text);
+    SCOPED_TRACE(std::string(k.text));
     SmallZone z;
     std::fstream f(z.inx, std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(8 * 11);
-    f.write(k.text, 6);
+    f.write(k.text.data(), 6);
     f.close();
     PPMZone zone;
     const bool opened = zone.Open(z.dat, z.inx);
@@ -265,7 +268,6 @@ TEST(PPMZone, EachIndexRecordPointsToTheFirstStarAtOrBeyondItsDegree) {
        "on)."},
       {1, "     3", ", but star record 2 before it holds a star at 0.5000 degrees of right ascension"},
       {2, "     2", ", a star at 0.5000 degrees of right ascension, which lies before"},
-      {12, "     0", ""},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(std::to_string(k.record) + " \"" + k.text + "\"");

@@ -587,6 +587,140 @@ TEST(Satellites, ACoefficientThatMovesAMoonOffItsOrbitIsDamage) {
   }
 }
 
+// Sound tables meet themselves, and damage that moves a moon by more than their accuracy
+// is found where the file is read: a table of damaged copies of the shipped file. Each is
+// refused naming the table and what is wrong, and the mean elements serve. (Io's
+// coefficient multiplied by 10 moved it 834 km without a word, one set to 150,000 km
+// 150,011 km, a flipped bit of its mean semi-major axis 1.26 million km.)
+TEST(Satellites, DamageThatMovesAMoonIsFoundWhereTheTablesAreRead) {
+  const std::string good = *ReadFile(SampleData("planets/Satellites.dat"));
+  std::vector<SatelliteTable> tables;
+  std::string why;
+  ASSERT_TRUE(DecodeSatelliteTables(good, tables, &why)) << why;
+  ASSERT_EQ(tables.size(), 18u);
+  const SatelliteTable& io = tables.at(0);
+  ASSERT_EQ(io.planet, 5);
+  ASSERT_EQ(io.moon, 1);
+  constexpr size_t kEntries = 12, kEntry = 1008;  // the entries' start and size
+  int64_t ioOffset = 0;
+  std::memcpy(&ioOffset, good.data() + kEntries + 32, sizeof ioOffset);
+  const size_t terms = static_cast<size_t>(io.degree) + 1;
+  constexpr size_t kInterval = 1000;  // Io's 1001st interval, 2018 Aug 31 to Sep 14
+  // A coefficient of 50 to 100 km of that interval, its place in the file.
+  size_t m = kInterval * 3 * terms + 1;
+  while (!(std::fabs(io.coefficients[m]) >= 50 && std::fabs(io.coefficients[m]) < 100)) ++m;
+  ASSERT_LT(m, (kInterval + 1) * 3 * terms);
+  const size_t coefficientAt = static_cast<size_t>(ioOffset) + m * sizeof(float);
+  auto withFloat = [&](size_t at, float v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+  };
+  auto withDouble = [&](size_t at, double v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+  };
+  auto doubleAt = [&](size_t at) {
+    double v = 0;
+    std::memcpy(&v, good.data() + at, sizeof v);
+    return v;
+  };
+  auto withInt32 = [&](size_t at, int32_t v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+  };
+  const size_t ioA = kEntries + 40 + 24, ioN = kEntries + 40 + 88, europaStart = kEntries + kEntry + 16;
+  uint64_t aBits = 0;
+  const double a = doubleAt(ioA);
+  std::memcpy(&aBits, &a, sizeof a);
+  aBits ^= uint64_t{1} << 53;  // the exponent's second bit: the axis times 4
+  double flippedA = 0;
+  std::memcpy(&flippedA, &aBits, sizeof aBits);
+  ASSERT_NEAR(flippedA, 1686977, 1);
+  std::vector<SatelliteTable> withoutNereid = tables, twiceIo = tables;
+  withoutNereid.pop_back();
+  twiceIo.push_back(io);
+
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;  // after "cannot be used: "
+  } kCopies[] = {
+      {"an Io coefficient multiplied by 10", withFloat(coefficientAt, io.coefficients[m] * 10),
+       "table 1 (planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
+      {"an Io coefficient set to 150,000 km", withFloat(coefficientAt, 150000),
+       "table 1 (planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
+      {"an Io coefficient 20 km more", withFloat(coefficientAt, io.coefficients[m] + 20),
+       "table 1 (planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
+      {"the first coefficient of an interval no number", withFloat(static_cast<size_t>(ioOffset) + kInterval * 3 * terms * 4,
+                                                                   std::nanf("")),
+       "table 1 (planet 5, moon 1): the coefficient 2 of interval 1001 field holds "},
+      {"a flipped bit of Io's mean semi-major axis", withDouble(ioA, flippedA),
+       "table 1 (planet 5, moon 1): its mean semi-major axis of 1686977 km does not agree with its mean motion and "
+       "the planet's mass, which give 421678 km: a mean element was changed."},
+      {"Io's mean motion changed in its ninth digit", withDouble(ioN, doubleAt(ioN) * (1 + 1e-8)),
+       "table 1 (planet 5, moon 1): the interval length field holds \"14.15310209\", which spans 8.00000008 of the "
+       "moon's periods by its mean motion"},
+      {"Io's intervals a millionth longer", withDouble(kEntries + 24, doubleAt(kEntries + 24) * (1 + 1e-6)),
+       "table 1 (planet 5, moon 1): the interval length field holds "},
+      {"Europa's start a quarter day later", withDouble(europaStart, doubleAt(europaStart) + 0.25),
+       "table 2 (planet 5, moon 2): the start date field holds \"2444208.75\", which is not 0h of a day"},
+      {"Europa's start a day later", withDouble(europaStart, doubleAt(europaStart) + 1),
+       "table 2 (planet 5, moon 2): the start date field holds \"2444209.5\", which differs from the start of the "
+       "first table (2444208.5), where every table begins."},
+      {"Io's interval count one less", withInt32(kEntries + 8, io.intervals - 1),
+       "table 2 (planet 5, moon 2): its coefficients begin at byte "},
+      {"the table count one less", withInt32(8, 17),
+       "table 1 (planet 5, moon 1): its coefficients begin at byte 18156, where the entries end at byte 17148: the "
+       "file is damaged."},
+      {"a table count one more, the file as long", withInt32(8, 19), "table 1 (planet 5, moon 1): its coefficients begin at byte 18156, where the entries end at byte 19164"},
+      {"a table missing", EncodeSatelliteTables(withoutNereid),
+       "the file holds no table of Nereid (Neptune II), where it holds one for each of 18 moons (it holds 17 tables)"},
+      {"a table twice", EncodeSatelliteTables(twiceIo), "the file holds 2 tables of Io (Jupiter I)"},
+  };
+  for (const auto& c : kCopies) {
+    SCOPED_TRACE(c.what);
+    testing::TempProgramFolder folder;
+    ResetSatelliteTables();
+    folder.Write("planets/Satellites.dat", c.bytes);
+    EXPECT_EQ(SatelliteSource(5, 1, 2458360.5), SatelliteSourceKind::MeanElements);
+    const std::string fault = SatelliteTablesFault();
+    const std::string head = std::string("The moons' tables planets/Satellites.dat cannot be used: ") + c.reason;
+    EXPECT_EQ(fault.substr(0, head.size()), head) << fault;
+  }
+  ResetSatelliteTables();
+
+  // The smallest of these coefficient changes moves Io by more than the tables' accuracy;
+  // the seams of the shipped tables meet within 5.6 km, a third of it within the limit.
+  SatelliteTable moved = io;
+  moved.coefficients[m] += 20;
+  const double seam = io.start + io.length * (kInterval + 1);
+  double sound[3], changed[3];
+  ASSERT_TRUE(EvaluateSatelliteTable(io, seam - 1e-6, sound));
+  ASSERT_TRUE(EvaluateSatelliteTable(moved, seam - 1e-6, changed));
+  EXPECT_NEAR(Distance(sound, changed), 20, 0.01);
+  double widest = 0;
+  for (const SatelliteTable& t : tables) {
+    const size_t n = static_cast<size_t>(t.degree) + 1;
+    for (int32_t j = 1; j < t.intervals; ++j) {
+      double gap = 0;
+      for (size_t k = 0; k < 3; ++k) {
+        double end = 0, start = 0;
+        for (size_t q = 0; q < n; ++q) {
+          end += t.coefficients[(static_cast<size_t>(j - 1) * 3 + k) * n + q];
+          start += (q % 2 ? -1.0 : 1.0) * t.coefficients[(static_cast<size_t>(j) * 3 + k) * n + q];
+        }
+        gap += (end - start) * (end - start);
+      }
+      widest = std::max(widest, std::sqrt(gap));
+    }
+  }
+  EXPECT_LT(widest, kSatelliteSeamLimit);
+  EXPECT_GT(widest, 5.0);
+}
+
 TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
   SatelliteTable t;
   t.planet = 6;
@@ -595,8 +729,10 @@ TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
   t.intervals = 2;
   t.start = 2450000.5;
   t.length = 4;
-  t.coefficients = {1, 2, 3, 4, 5, 6, 7, 8, 9, std::nanf(""), 0, 0, 0, 0, 0, 0, 0, 0};
+  const float nan = std::nanf("");
+  t.coefficients = {1, 2, 3, 4, 5, 6, 7, 8, 9, nan, nan, nan, nan, nan, nan, nan, nan, nan};
   t.base.a = 1000;  // km: an orbit the series (within 29 km) keeps the moon near
+  t.base.n = kPi / 2;  // an interval of one period
   const std::string bytes = EncodeSatelliteTables({t});
   std::vector<SatelliteTable> back;
   ASSERT_TRUE(DecodeSatelliteTables(bytes, back));

@@ -2,6 +2,7 @@
 // rows and entries of the zone index, the number indexes, and damaged files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -279,7 +280,14 @@ TEST(StarZoneIndex, EntriesOutsideTheCatalogueOrRunningBackwardsAreDamage) {
        "entry 16246 (row 45, 0 degrees) points to record 5, before record 8 of entry 15885 (row 44, 0 degrees)"},
       {"a degree of a row before the one ahead of it", StarIndexEntryNumber(44, 201), {3},
        "entry 16086 (row 44, 201 degrees) points to record 3, before record 4"},
-      {"an entry of 0", StarIndexEntryNumber(44, 100), {0}, ""},
+      // No index holds an entry of 0 (the first record is 1; an empty row's entries hold
+      // the next row's first record): zeros are bytes overwritten, one entry or a block.
+      {"an entry of 0", StarIndexEntryNumber(44, 100), {0}, "entry 15985 (row 44, 100 degrees) points to record 0, outside"},
+      {"a block of 4 KB of zeros", StarIndexEntryNumber(44, 0), std::vector<int32_t>(1024, 0),
+       "entry 15885 (row 44, 0 degrees) points to record 0, outside"},
+      {"zeros at the start", 1, std::vector<int32_t>(1024, 0), "entry 1 (row 0, 0 degrees) points to record 0, outside"},
+      {"zeros at the end", kStarIndexEntries - 1023, std::vector<int32_t>(1024, 0),
+       "entry 63957 (row 177, 59 degrees) points to record 0, outside"},
       {"the last entry one past the last record", StarIndexEntryNumber(179, 360), {10}, ""},
   };
   for (const auto& k : cases) {
@@ -326,7 +334,6 @@ TEST(StarZoneIndex, EachEntryPointsToTheFirstStarOfItsRowFromItsDegreeOn) {
       {"a row's first entry raised past its star at 0h", 90, 0, 7,
        "but record 6 before it holds a star of row 90 at 0.0000 degrees"},
       {"lowered to a star below its degree", 44, 11, 3, "entry 15896 (row 44, 11 degrees) points to record 3 of "},
-      {"an entry of 0 (record 1)", 44, 150, 0, ""},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -372,8 +379,10 @@ TEST(StarZoneIndex, EachEntryPointsToTheFirstStarOfItsRowFromItsDegreeOn) {
   }
 }
 
-// The index is checked once while it and its catalogue are unchanged, for every thread;
-// a change to either (in place or by a new file) has it checked again.
+// The index is checked once while it holds the same bytes and its catalogue is unchanged,
+// for every thread; a change to either (in place or by a new file) has it checked again.
+// An index is known by its bytes: one rewritten in place within the same tick of the file
+// system's clock, or given back its old time, is checked again.
 TEST(StarZoneIndex, CheckedAgainWhenTheIndexOrTheCatalogueChanges) {
   SmallCatalogue c;
   const size_t entry = static_cast<size_t>(StarIndexEntryNumber(44, 10) - 1) * 4;
@@ -392,12 +401,24 @@ TEST(StarZoneIndex, CheckedAgainWhenTheIndexOrTheCatalogueChanges) {
     }
   }
   StarCatalogue cat;
-  Patch(c.inx, entry, Int32(4));  // in place
+  const auto indexTime = std::filesystem::last_write_time(c.inx);
+  Patch(c.inx, entry, Int32(4));  // in place, its old time put back
+  std::filesystem::last_write_time(c.inx, indexTime);
   EXPECT_FALSE(cat.Open(c.dat, c.inx));
   Patch(c.inx, entry, Int32(2));
+  std::filesystem::last_write_time(c.inx, indexTime);
   EXPECT_TRUE(cat.Open(c.dat, c.inx)) << cat.error();
-  // The catalogue changed under the index: B moved to 15 degrees, past the entry of 11.
+  Patch(c.inx, entry, Int32(0));
+  std::filesystem::last_write_time(c.inx, indexTime);
+  EXPECT_FALSE(cat.Open(c.dat, c.inx));
+  EXPECT_NE(cat.error().find("entry 15895 (row 44, 10 degrees) points to record 0, outside"), std::string::npos)
+      << cat.error();
+  Patch(c.inx, entry, Int32(2));
+  EXPECT_TRUE(cat.Open(c.dat, c.inx)) << cat.error();
+  // The catalogue changed under the index: B moved to 15 degrees, past the entry of 11
+  // (its time a minute on, whatever the tick of the file system's clock).
   Patch(c.dat, 2 * kStarRecordLength, Int32(StarRecord::EncodeRA(15)));
+  std::filesystem::last_write_time(c.dat, std::filesystem::last_write_time(c.dat) + std::chrono::minutes(1));
   EXPECT_FALSE(cat.Open(c.dat, c.inx));
   EXPECT_NE(cat.error().find("entry 15896 (row 44, 11 degrees) points to record 4 of "), std::string::npos)
       << cat.error();
@@ -407,6 +428,31 @@ TEST(StarZoneIndex, CheckedAgainWhenTheIndexOrTheCatalogueChanges) {
   for (int32_t v : BuildStarZoneIndex(stars)) bytes += Int32(v);
   ASSERT_TRUE(WriteFileAtomically(c.inx, bytes));
   EXPECT_TRUE(cat.Open(c.dat, c.inx)) << cat.error();
+}
+
+// The kept index is served without reading its file only where the file cannot have been
+// written since its bytes were read: the same state (inode, size, time, status-change
+// time), that change older than the reading by more than a clock tick of any file system.
+// A change within the tick of the reading (a write then leaves the state as it was) has the
+// bytes read and compared.
+TEST(StarZoneIndex, TheMemoryServesAnIndexUnreadOnlyWhereItsFileCannotHaveChanged) {
+  SmallCatalogue c;
+  const IndexFileState state = IndexFileStateOf(c.inx);
+  ASSERT_TRUE(state.stamp.exists);
+  const FileStamp data = StampOf(c.dat);
+  auto entries = std::make_shared<const std::vector<int32_t>>(BuildStarZoneIndex(AllStarsOf(c.dat)));
+  const double changed = static_cast<double>(state.changeSeconds);
+  KeepCheckedIndex(c.inx, "bytes", state, changed + 1.5, c.dat, data, entries);
+  EXPECT_EQ(FindSettledIndex(c.inx, state, c.dat, data), nullptr);  // read within the tick
+  EXPECT_EQ(FindCheckedIndex(c.inx, "other bytes", state, changed + 1.5, c.dat, data), nullptr);
+  EXPECT_EQ(FindCheckedIndex(c.inx, "bytes", state, changed + 10, c.dat, data), entries);  // read again later
+  EXPECT_EQ(FindSettledIndex(c.inx, state, c.dat, data), entries);
+  IndexFileState other = state;
+  other.changeNanoseconds += 1;  // written since, within the same second
+  EXPECT_EQ(FindSettledIndex(c.inx, other, c.dat, data), nullptr);
+  FileStamp otherData = data;
+  otherData.seconds += 1;
+  EXPECT_EQ(FindSettledIndex(c.inx, state, c.dat, otherData), nullptr);
 }
 
 // A record holds what a star can have, or it is damage, named by its first damaged field.
@@ -448,6 +494,26 @@ TEST(StarRecord, WhatAStarCanHold) {
       {"magnitude beyond any mark", star([](StarRecord& s) { s.MagV = -32768; }),
        "the MagV field holds \"-327.68\", which lies outside -2 to 99.99."},
       {"second magnitude", star([](StarRecord& s) { s.MagB = 10000; }), "the MagB field holds \"100\""},
+      // The kind of star and its identifier: only those the catalogue defines.
+      {"a UCAC2 star", star([](StarRecord& s) { s.Flags = 130; s.StarNumber = 48330571; }), ""},
+      {"a Tycho-2 star with the u marker", star([](StarRecord& s) { s.Flags = 138; s.StarNumber = 953712345; }), ""},
+      {"a Tycho-2 star of region 0 (the sample's)", star([](StarRecord& s) { s.Flags = 8; s.StarNumber = 4567; }), ""},
+      {"a star of TAC, numbered with a sign", star([](StarRecord& s) { s.Flags = 4; s.StarNumber = -1234567; }), ""},
+      {"flags 0", star([](StarRecord& s) { s.Flags = 0; }),
+       "the Flags field holds \"0\", which is no kind of star the catalogue defines (1 to 6, 130, or from 8 with "
+       "bit 3 set for a Tycho-2 star)."},
+      {"flags 7", star([](StarRecord& s) { s.Flags = 7; }), "the Flags field holds \"7\""},
+      {"flags 131, bit 3 clear", star([](StarRecord& s) { s.Flags = 131; }), "the Flags field holds \"131\""},
+      {"a place no star has before the flags", star([](StarRecord& s) { s.Flags = 0; s.Dec = 0x7fffffff; }),
+       "the Dec (degrees) field holds"},
+      {"Hipparcos number 0", star([](StarRecord& s) { s.StarNumber = 0; }),
+       "the StarNumber field holds \"0\", which lies outside 1 to 120416."},
+      {"a UCAC2 number of 9 digits", star([](StarRecord& s) { s.Flags = 130; s.StarNumber = 100000000; }),
+       "the StarNumber field holds \"100000000\", which lies outside 1 to 99999999."},
+      {"a Tycho-2 region past the last", star([](StarRecord& s) { s.Flags = 9; s.StarNumber = 953800000; }),
+       "the StarNumber field holds \"953800000\", which lies outside 0 to 953799999."},
+      {"a Tycho-2 number below 0", star([](StarRecord& s) { s.Flags = 9; s.StarNumber = -5; }),
+       "the StarNumber field holds \"-5\""},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

@@ -416,6 +416,37 @@ TEST(EventFileOpen, DamagedLinesOfAFileOfOtherLineEndsAreNamedAsTheyAreMet) {
   EXPECT_TRUE(prompts.messages().empty());  // the reader itself says nothing
 }
 
+// What a text editor did to a line of a record is named where it is plain: blanks after the
+// columns of its layout, a tab put for blanks that moves the fields after it.
+TEST(EventFileOpen, BlanksAfterALineAndTabsAreNamed) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  std::vector<std::string> lines = SplitLines(OtherLineEnds(sample, "\n", false, false));
+  ASSERT_EQ(lines.size(), 36u * 9);
+  lines[19 * 9 + 1] += "   ";  // record 20, line 2
+  std::string& tabbed = lines[21 * 9 + 6];  // record 22, line 7
+  const size_t blanks = tabbed.find("  ", 1);
+  ASSERT_NE(blanks, std::string::npos);
+  ASSERT_NE((blanks + 1) % 8, 0u);
+  tabbed.replace(blanks, 2, "\t");
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  ScriptedPrompts prompts;
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = folder.Write("asteroid/PRDEVENT.LF", text).string();
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  const std::string m = ReadThrough(file);
+  for (const std::string& told :
+       {"Record 20: its line 2 holds " + std::to_string(lines[19 * 9 + 1].size()) + " characters, more than the " +
+            std::to_string(lines[19 * 9 + 1].size() - 3) + " of its layout: 3 blanks follow its " +
+            std::to_string(lines[19 * 9 + 1].size() - 3) + " columns",
+        "Record 22: its line 7 holds a tab at column " + std::to_string(blanks + 1) +
+            ": the fields after it are out of their columns, as a text editor leaves them when it puts tabs for "
+            "blanks"})
+    EXPECT_NE(m.find(told), std::string::npos) << told << "\n" << m;
+}
+
 // Many damaged records are told in one message, the first ten listed and the count of the
 // rest; a file none of whose records can be used opens, and the run over it says so.
 TEST(EventFileOpen, ManyDamagedRecordsAreToldInOneMessage) {

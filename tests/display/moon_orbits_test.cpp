@@ -467,5 +467,48 @@ TEST_F(SatelliteTables, PhasesOfMarsVenusAndMercury) {
   }
 }
 
+// Every text of an animation's frames lies whole inside the picture: Jupiter's moons and
+// Saturn's star labelled at magnifications that take them to the edges and beyond, on the
+// window's picture and on a narrow one. A moon the picture shows well inside keeps its
+// number; the date and the scale stay.
+TEST_F(SatelliteTables, EveryLabelOfEveryFrameLiesWholeInsideThePicture) {
+  const double plotDate = JulianDayFromDate(1989, 7, static_cast<float>(3 + 7.7 / 24));
+  const double ra = 281.5858649 / kDeg, dec = -22.3921778 / kDeg;
+  int labelled = 0, cut = 0;
+  for (const double width : {kW, 2400.0})
+    for (const int16_t planet : {int16_t{5}, int16_t{6}})
+      for (const float slider : {51.0f, 80.0f, 100.0f})
+        for (int frame = 0; frame < 40; ++frame) {
+          MoonsFrameRequest rq = Frame(planet, plotDate + 0.4 * frame);
+          rq.magnification = slider / 20;
+          rq.labelMoons = true;
+          if (planet == 6) {
+            rq.starTrackSet = InitialisePlotObject(ra, dec, plotDate, 6, rq.track);
+            rq.decStar = dec;
+            rq.plotDate = plotDate;
+          }
+          RecordingCanvas cv(width, kH);
+          const MoonsFrameResult r = DrawMoonsFrame(cv, rq);
+          for (const auto& t : cv.texts)
+            ASSERT_TRUE(t.x >= 0 && t.y >= 0 && t.x + t.width <= width && t.y + t.height <= kH)
+                << "\"" << t.text << "\" at " << t.x << ", " << t.y << " (" << t.width << " x " << t.height
+                << ") in " << width << " x " << kH << ", planet " << planet << ", frame " << frame;
+          ASSERT_NE(cv.FindText(r.dateText), nullptr);
+          ASSERT_NE(cv.FindText(r.scaleBar.label), nullptr);
+          for (const DrawnMoon& m : r.moons) {
+            if (!m.visible) continue;
+            const std::string label = " " + std::to_string(m.number);
+            bool found = false;
+            for (const auto& t : cv.texts) found = found || (t.text == label && t.x == m.x && t.y == m.y);
+            const bool wellInside = m.x >= 0 && m.y >= 0 && m.x + 600 <= width && m.y + 600 <= kH;
+            if (wellInside) EXPECT_TRUE(found) << label << " at " << m.x << ", " << m.y;
+            labelled += found;
+            cut += !found;
+          }
+        }
+  EXPECT_GT(labelled, 100);
+  EXPECT_GT(cut, 10);  // the magnifications take moons to the edges
+}
+
 }  // namespace
 }  // namespace tarven

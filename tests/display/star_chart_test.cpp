@@ -141,16 +141,25 @@ TEST(StarChartDrawing, TrackCentreGridAndTitleInTheirPlaces) {
     EXPECT_LE(std::fabs(s.x1 - g.centreX), g.plotScale * 5 + 1);
     EXPECT_LE(std::fabs(s.y1 - g.centreY), g.plotScale * 5 + 1);
   }
-  // The title: centred, inside the north edge, on its own background.
-  const RecordingCanvas::TextItem* title = canvas.FindText("(14) Irene");
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->colour, Colour::Rgb(200, 200, 100));
-  EXPECT_NEAR(title->x + title->width / 2, g.centreX, 1);
-  EXPECT_NEAR(title->y, g.centreY - g.plotScale * 5 + 0.5 * title->height, 1);
-  EXPECT_EQ(title->font.pointSize, 12);
-  ASSERT_FALSE(canvas.rectangles.empty());
-  EXPECT_TRUE(canvas.rectangles.back().filled);
-  EXPECT_EQ(canvas.rectangles.back().fill, colours::Black);
+  // The title: centred, inside the north edge, on its own background; whole inside the
+  // picture, made smaller where the picture is narrower than it at 12 points (as this one is,
+  // 8928 twips at 12 points) and by no more than it must.
+  for (const double size : {7200.0, 12000.0}) {
+    RecordingCanvas chart(size, size);
+    const StarChartGeometry at = PlotStarChart(chart, rq);
+    const RecordingCanvas::TextItem* title = chart.FindText("(14) Irene");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->colour, Colour::Rgb(200, 200, 100));
+    EXPECT_NEAR(title->x + title->width / 2, at.centreX, 1);
+    EXPECT_NEAR(title->y, at.centreY - at.plotScale * 5 + 0.5 * title->height, 1);
+    EXPECT_GE(title->x, 0);
+    EXPECT_LE(title->x + title->width, size);
+    if (size > 0.6 * 12 * 20 * rq.title.size()) EXPECT_EQ(title->font.pointSize, 12);
+    else EXPECT_GT(0.6 * (title->font.pointSize + 0.1) * 20 * rq.title.size(), size);
+    ASSERT_FALSE(chart.rectangles.empty());
+    EXPECT_TRUE(chart.rectangles.back().filled);
+    EXPECT_EQ(chart.rectangles.back().fill, colours::Black);
+  }
 }
 
 TEST(StarChartDrawing, SouthernTitlePrinterAndPlaceCharts) {

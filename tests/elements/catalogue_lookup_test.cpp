@@ -246,6 +246,16 @@ TEST(CatalogueLookup, DamagedRecordsAndIndexesAreNamedNeverShown) {
       {"the index entry of Aldebaran's degree raised to the next", ZoneIndexEntryRaised(),
        CatalogueLookup::Outcome::Found, CatalogueLookup::Outcome::Failed,
        "entry 26422 (row 73, 68 degrees) points to record 213105 of "},
+      {"the index entry of Aldebaran's degree set to 0", ZoneIndexEntryZeroed(), CatalogueLookup::Outcome::Found,
+       CatalogueLookup::Outcome::Failed, "entry 26422 (row 73, 68 degrees) points to record 0, outside"},
+      {"a 4 KB block of the index zeroed", ZoneIndexBlockZeroed(), CatalogueLookup::Outcome::Found,
+       CatalogueLookup::Outcome::Failed, "entry 25601 (row 70, 330 degrees) points to record 0, outside"},
+      {"Aldebaran's flags byte set to 0, a kind of star no record holds", AldebaranField(22, std::string(1, '\0')),
+       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
+       "record 213104: the Flags field holds \"0\", which is no kind of star the catalogue defines"},
+      {"Aldebaran's flags byte with bit 3 clear", AldebaranField(22, std::string(1, '\x12')),
+       CatalogueLookup::Outcome::Failed, CatalogueLookup::Outcome::Found,
+       "record 213104: the Flags field holds \"18\", which is no kind of star"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -471,57 +481,57 @@ TEST(CatalogueLookup, ABoxThatWouldBeReadAsAnotherNumberIsRefusedByName) {
   struct {
     const char* lookup;
     std::function<CatalogueLookup()> run;
-    LookupBox box;
+    const char* box;
     const char* message;
   } cases[] = {
-      {"Hipparcos 12abc", [] { return ListHipparcos("12abc"); }, LookupBox::Hipparcos,
+      {"Hipparcos 12abc", [] { return ListHipparcos("12abc"); }, "txtHipparcos",
        "The Hipparcos number box holds \"12abc\", which is not a number."},
-      {"Hipparcos 1.5", [] { return ListHipparcos("1.5"); }, LookupBox::Hipparcos,
+      {"Hipparcos 1.5", [] { return ListHipparcos("1.5"); }, "txtHipparcos",
        "The Hipparcos number box holds \"1.5\", which is not a whole number."},
-      {"Hipparcos 0", [] { return ListHipparcos("0"); }, LookupBox::Hipparcos,
+      {"Hipparcos 0", [] { return ListHipparcos("0"); }, "txtHipparcos",
        "The Hipparcos number box holds \"0\", which is below 1."},
-      {"Hipparcos empty", [] { return ListHipparcos(" "); }, LookupBox::Hipparcos,
+      {"Hipparcos empty", [] { return ListHipparcos(" "); }, "txtHipparcos",
        "The Hipparcos number box is empty: type the star's Hipparcos number."},
-      {"UCAC2 40001001x", [] { return ListUCAC2("40001001x"); }, LookupBox::UCAC2,
+      {"UCAC2 40001001x", [] { return ListUCAC2("40001001x"); }, "txtUCAC",
        "The UCAC2 number box holds \"40001001x\", which is not a number."},
-      {"UCAC2 40001000.6", [] { return ListUCAC2("40001000.6"); }, LookupBox::UCAC2,
+      {"UCAC2 40001000.6", [] { return ListUCAC2("40001000.6"); }, "txtUCAC",
        "The UCAC2 number box holds \"40001000.6\", which is not a whole number."},
-      {"UCAC2 -3", [] { return ListUCAC2("-3"); }, LookupBox::UCAC2,
+      {"UCAC2 -3", [] { return ListUCAC2("-3"); }, "txtUCAC",
        "The UCAC2 number box holds \"-3\", which is below 1."},
-      {"UCAC2 empty", [] { return ListUCAC2(""); }, LookupBox::UCAC2,
+      {"UCAC2 empty", [] { return ListUCAC2(""); }, "txtUCAC",
        "The UCAC2 number box is empty: type the star's UCAC2 number."},
-      {"region 12a", [] { return ListTycho2("12a", "345"); }, LookupBox::Zone,
+      {"region 12a", [] { return ListTycho2("12a", "345"); }, "txtZone",
        "The Tycho-2 region box holds \"12a\", which is not a number."},
-      {"region 12.4", [] { return ListTycho2("12.4", "346"); }, LookupBox::Zone,
+      {"region 12.4", [] { return ListTycho2("12.4", "346"); }, "txtZone",
        "The Tycho-2 region box holds \"12.4\", which is not a whole number."},
-      {"region 9538", [] { return ListTycho2("9538", "1"); }, LookupBox::Zone,
+      {"region 9538", [] { return ListTycho2("9538", "1"); }, "txtZone",
        "The Tycho-2 region box holds \"9538\", which lies outside 1 to 9537."},
-      {"region empty", [] { return ListTycho2("", "345"); }, LookupBox::Zone,
+      {"region empty", [] { return ListTycho2("", "345"); }, "txtZone",
        "The Tycho-2 region box is empty: type the region of the Tycho-2 identifier, a whole number from 1 to "
        "9537."},
-      {"number 345x", [] { return ListTycho2("12", "345x"); }, LookupBox::Number,
+      {"number 345x", [] { return ListTycho2("12", "345x"); }, "txtNum",
        "The Tycho-2 number box holds \"345x\", which is not a number.\nLeave it blank to list the whole region."},
-      {"number 345.5", [] { return ListTycho2("12", "345.5"); }, LookupBox::Number,
+      {"number 345.5", [] { return ListTycho2("12", "345.5"); }, "txtNum",
        "The Tycho-2 number box holds \"345.5\", which is not a whole number.\nLeave it blank to list the whole "
        "region."},
-      {"number -4", [] { return ListTycho2("12", "-4"); }, LookupBox::Number,
+      {"number -4", [] { return ListTycho2("12", "-4"); }, "txtNum",
        "The Tycho-2 number box holds \"-4\", which lies outside 0 to 99999.\nLeave it blank to list the whole "
        "region."},
-      {"RA hours 1h", [] { return ListRegion({"1h", "30", "", "20", ""}); }, LookupBox::RAHours,
+      {"RA hours 1h", [] { return ListRegion({"1h", "30", "", "20", ""}); }, "txtRAh",
        "The RA hours box holds \"1h\", which is not a number."},
-      {"RA hours 25", [] { return ListRegion({"25", "", "", "20", ""}); }, LookupBox::RAHours,
+      {"RA hours 25", [] { return ListRegion({"25", "", "", "20", ""}); }, "txtRAh",
        "The RA hours box holds \"25\", which lies outside 0 to 24."},
-      {"RA minutes 75", [] { return ListRegion({"0", "75", "", "20", ""}); }, LookupBox::RAMinutes,
+      {"RA minutes 75", [] { return ListRegion({"0", "75", "", "20", ""}); }, "txtRAm",
        "The RA minutes box holds \"75\", which lies outside 0 to 60."},
-      {"RA seconds 5s", [] { return ListRegion({"0", "50", "5s", "20", ""}); }, LookupBox::RASeconds,
+      {"RA seconds 5s", [] { return ListRegion({"0", "50", "5s", "20", ""}); }, "txtRAs",
        "The RA seconds box holds \"5s\", which is not a number."},
-      {"Dec degrees 2O", [] { return ListRegion({"0", "50", "", "2O", ""}); }, LookupBox::DecDegrees,
+      {"Dec degrees 2O", [] { return ListRegion({"0", "50", "", "2O", ""}); }, "txtDecD",
        "The Dec degrees box holds \"2O\", which is not a number."},
-      {"Dec minutes -30", [] { return ListRegion({"0", "50", "", "20", "-30"}); }, LookupBox::DecMinutes,
+      {"Dec minutes -30", [] { return ListRegion({"0", "50", "", "20", "-30"}); }, "txtDecM",
        "The Dec minutes box holds \"-30\", which lies outside 0 to 60."},
-      {"RA beyond 24 hours", [] { return ListRegion({"24", "0", "1", "0", "0"}); }, LookupBox::RAHours,
+      {"RA beyond 24 hours", [] { return ListRegion({"24", "0", "1", "0", "0"}); }, "txtRAh",
        "The right ascension must lie from 0 to 24 hours."},
-      {"Dec beyond the pole", [] { return ListRegion({"0", "0", "0", "90", "30"}); }, LookupBox::DecDegrees,
+      {"Dec beyond the pole", [] { return ListRegion({"0", "0", "0", "90", "30"}); }, "txtDecD",
        "The declination must lie from -90 to +90 degrees."},
   };
   for (const auto& c : cases) {
@@ -537,7 +547,7 @@ TEST(CatalogueLookup, ABoxThatWouldBeReadAsAnotherNumberIsRefusedByName) {
   EXPECT_EQ(Numbers(ListTycho2("12", " 346")), std::vector<int32_t>{1200346});
   EXPECT_EQ(Numbers(ListUCAC2("40001001")), std::vector<int32_t>{40001001});
   EXPECT_EQ(ListUCAC2("9999999999").outcome, CatalogueLookup::Outcome::NotFound);
-  EXPECT_EQ(RegionQueryProblem({"0", "50.5", "", "-0", "30"}).box, LookupBox::None);
+  EXPECT_EQ(RegionQueryProblem({"0", "50.5", "", "-0", "30"}).box, "");
 }
 
 TEST(StarListing, LinesInBothFormats) {

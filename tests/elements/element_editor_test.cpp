@@ -109,7 +109,7 @@ TEST(ElementBoxes, SavingWithoutAChangeKeepsTheRecordsText) {
   for (const ElementRecord& r : records) {
     SCOPED_TRACE(r.Number + r.Name);
     ElementBoxes boxes = BoxesOfRecord(r);
-    ASSERT_EQ(ElementBoxesProblem(boxes, &r), "");
+    ASSERT_EQ(ElementBoxesProblem(boxes, &r).message, "");
     const ElementRecord saved = RecordOfBoxes(boxes, &r);
     EXPECT_EQ(saved.ToBytes().substr(0, kElementRecordLength - 1), r.ToBytes().substr(0, kElementRecordLength - 1));
     EXPECT_EQ(saved.LineEnd, '\r');
@@ -137,41 +137,45 @@ TEST(ElementBoxes, SavingWithoutAChangeKeepsTheRecordsText) {
 // saved: the readers' rules, so that the editor writes nothing a search would refuse.
 TEST(ElementBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
   const ElementBoxes ceres = BoxesOfRecord(MainRecords({1})[0]);
-  EXPECT_EQ(ElementBoxesProblem(ceres), "");
+  EXPECT_EQ(ElementBoxesProblem(ceres).message, "");
   struct {
     std::string ElementBoxes::*box;
     const char* text;
-    const char* says;  // "" when the boxes can be saved
+    const char* says;     // "" when the boxes can be saved
+    const char* control;  // the editor's box named
   } cases[] = {
-      {&ElementBoxes::Month, "13", "the epoch month field holds \"13\", which lies outside 1 to 12."},
-      {&ElementBoxes::Dia, "-5", "the diameter field holds \"-5\", which lies outside 0 to 999."},
-      {&ElementBoxes::Year, "abcd", "the epoch year field holds \"abcd\", which is not a number."},
-      {&ElementBoxes::Day, "", "the epoch day field holds \"\", which is not a number."},
-      {&ElementBoxes::Node, "360.5", "the ascending node field holds \"360.5\", which lies outside 0 to 360."},
-      {&ElementBoxes::I, "-3", "the inclination field holds \"-3\", which lies outside 0 to 180."},
+      {&ElementBoxes::Month, "13", "the epoch month field holds \"13\", which lies outside 1 to 12.", "txtMonth"},
+      {&ElementBoxes::Dia, "-5", "the diameter field holds \"-5\", which lies outside 0 to 999.", "txtDia"},
+      {&ElementBoxes::Year, "abcd", "the epoch year field holds \"abcd\", which is not a number.", "txtYear"},
+      {&ElementBoxes::Day, "", "the epoch day field holds \"\", which is not a number.", "txtDay"},
+      {&ElementBoxes::Node, "360.5", "the ascending node field holds \"360.5\", which lies outside 0 to 360.",
+       "txtNode"},
+      {&ElementBoxes::I, "-3", "the inclination field holds \"-3\", which lies outside 0 to 180.", "txtI"},
       // The e box would be rewritten as 0 in the 8-decimal form.
-      {&ElementBoxes::E, "nan", "the eccentricity field holds \"nan\", which is not a number."},
-      {&ElementBoxes::A, "0", "the semi-major axis field holds \"0\", which is not above 0."},
-      {&ElementBoxes::H, "x", "the magnitude H field holds \"x\", which is not a number."},
-      {&ElementBoxes::G, "0.15a", "the slope G field holds \"0.15a\", which is not a number."},
+      {&ElementBoxes::E, "nan", "the eccentricity field holds \"nan\", which is not a number.", "txtE"},
+      {&ElementBoxes::A, "0", "the semi-major axis field holds \"0\", which is not above 0.", "txtA"},
+      {&ElementBoxes::H, "x", "the magnitude H field holds \"x\", which is not a number.", "txtH"},
+      {&ElementBoxes::G, "0.15a", "the slope G field holds \"0.15a\", which is not a number.", "txtG"},
       // A text the field's width would cut to a sound number is named as typed.
-      {&ElementBoxes::MA, "123.4567890nan", "the mean anomaly field holds \"123.4567890nan\", which is not a number."},
-      {&ElementBoxes::Dia, " 939 ", ""},
-      {&ElementBoxes::Q, "", ""},  // completed from e and a
+      {&ElementBoxes::MA, "123.4567890nan", "the mean anomaly field holds \"123.4567890nan\", which is not a number.",
+       "txtMA"},
+      {&ElementBoxes::Dia, " 939 ", "", ""},
+      {&ElementBoxes::Q, "", "", ""},  // completed from e and a
   };
   for (const auto& c : cases) {
     ElementBoxes b = ceres;
     b.*c.box = c.text;
-    const std::string problem = ElementBoxesProblem(b);
+    const BoxProblem problem = ElementBoxesProblem(b);
     if (*c.says == 0)
-      EXPECT_EQ(problem, "") << c.text;
+      EXPECT_EQ(problem.message, "") << c.text;
     else
-      EXPECT_EQ(problem, "The elements typed: " + std::string(c.says) + "\n\nNothing was written.") << c.text;
+      EXPECT_EQ(problem.message, "The elements typed: " + std::string(c.says) + "\n\nNothing was written.") << c.text;
+    EXPECT_EQ(problem.box, c.control) << c.text;
   }
   // Neither a nor q: the orbit has no size.
   ElementBoxes sizeless = ceres;
   sizeless.A = sizeless.Q = " ";
-  EXPECT_NE(ElementBoxesProblem(sizeless).find("is blank, as is the perihelion distance"), std::string::npos);
+  EXPECT_NE(ElementBoxesProblem(sizeless).message.find("is blank, as is the perihelion distance"), std::string::npos);
 }
 
 TEST(ElementEdits, TheMainFileStaysInOrderOfNumber) {
@@ -366,7 +370,9 @@ TEST(ElementUpdate, DamagedNumbersAreNamed) {
   for (const auto& c : cases) {
     const ElementUpdate u = ReadElementUpdate(c.text);
     ASSERT_EQ(u.outcome, ElementUpdate::Outcome::Read) << c.text;
-    const std::string problem = ImportedRecordProblem(u, ImportedElementRecord(u, main), "x.oel");
+    bool found = false;
+    const ElementRecord record = ImportedElementRecord(u, main, &found);
+    const std::string problem = ImportedRecordProblem(u, record, "x.oel", found);
     if (*c.says == 0)
       EXPECT_EQ(problem, "") << c.text;
     else
@@ -395,7 +401,7 @@ TEST(ElementUpdate, ThePerihelionDistanceComesFromTheWholeColumns) {
   EXPECT_EQ(r.Eccentricity, "0.07863575");
   EXPECT_EQ(r.PerihelionDistance, "2.54906386");
   EXPECT_NEAR(Val(r.PerihelionDistance), 2.549063861972717, 5e-9);
-  EXPECT_EQ(ImportedRecordProblem(u, r, "ceres.oel"), "");
+  EXPECT_EQ(ImportedRecordProblem(u, r, "ceres.oel", true), "");
 }
 
 // The sample update files against their source rows (JPL SBDB): (704) Interamnia, held by
@@ -417,6 +423,56 @@ TEST(ElementUpdate, WhatATextEditorLeavesIsRead) {
     EXPECT_EQ(ImportedElementRecord(u, main).ToBytes(), expected.ToBytes());
   }
   EXPECT_EQ(ReadElementUpdate("\xEF\xBB\xBFrefsys  = ECLM B1950\n" + text).outcome, ElementUpdate::Outcome::NotJ2000);
+}
+
+// The " KEP" and " MAG" lines hold their numbers in fixed columns. A text editor that put
+// tabs for blanks (as "unexpand -a" does, tab stops every 8 columns) moves the numbers after
+// a tab out of them: the line and the tab are named, never a field that holds the digits of
+// another ("92632656" as the eccentricity) or a value moved from its sign (a slope G of
+// -0.020 read as 0.020). A tab after the last number read moves nothing.
+TEST(ElementUpdate, ATabInTheColumnsOfTheElementsIsNamed) {
+  const std::vector<ElementRecord> main = SampleRecords("asteroid/Asteroid.dat");
+  const std::string text = *ReadFile(SampleData("sources/704.oel"));
+  const std::string kep = " KEP    3.0578938962       0.155792632656      17.305067340     280.274880589      "
+                          "94.663509484     322.297850991";
+  const std::string mag = " MAG       6.280   -0.020";
+  ASSERT_NE(text.find(kep + "\n" + mag + "\n"), std::string::npos);
+  auto with = [&](const std::string& kepLine, const std::string& magLine, const std::string& designation) {
+    std::string t = text;
+    t.replace(t.find(kep), kep.size() + 1 + mag.size(), kepLine + "\n" + magLine);
+    t.replace(t.find("\n704\n") + 1, 3, designation);
+    return t;
+  };
+  const std::string tabbedKep = " KEP\t3.0578938962\t   0.155792632656      17.305067340\t280.274880589\t   94.663509484\t"
+                                "    322.297850991";
+  const std::string tabbedMag = " MAG\t   6.280   -0.020";
+  const std::string end = ": the fields after it are out of their columns, as a text editor leaves them when it "
+                          "puts tabs for blanks.\n\nNo elements will be entered.";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string says;  // "" when the record is entered
+  } cases[] = {
+      {"the element line tabbed", with(tabbedKep, tabbedMag, "704"),
+       "704.oel, line 8 (the \" KEP\" line) holds a tab at column 5" + end},
+      // An object the main file lacks takes H and G from the magnitude line.
+      {"the magnitude line tabbed, object not in the main file", with(kep, tabbedMag, "99942"),
+       "704.oel, line 9 (the \" MAG\" line) holds a tab at column 5" + end},
+      // One the main file holds keeps its H and G: its magnitude line is not read.
+      {"the magnitude line tabbed, object in the main file", with(kep, tabbedMag, "704"), ""},
+      {"a tab after the last column read", with(kep + "\t! from the orbit program", mag + "\t", "99942"), ""},
+      {"a tab with only blanks after it", with(kep + "   \t  ", mag, "704"), ""},
+      // A tab for the one blank before a tab stop (column 8) is one column wide.
+      {"a tab in column 8", with(std::string(kep).replace(7, 1, "\t"), mag, "99942"), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ElementUpdate u = ReadElementUpdate(c.text);
+    ASSERT_EQ(u.outcome, ElementUpdate::Outcome::Read);
+    bool found = false;
+    const ElementRecord record = ImportedElementRecord(u, main, &found);
+    EXPECT_EQ(ImportedRecordProblem(u, record, "704.oel", found), c.says);
+  }
 }
 
 TEST(ElementUpdate, ImportedRecordsOfTheSampleFiles) {

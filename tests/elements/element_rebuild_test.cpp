@@ -248,8 +248,9 @@ TEST(Astorb, TheFormIsMeasuredFromTheFirstLineEnd) {
     std::string bytes;
     const char* message;
   } bad[] = {
-      {"", "ASTORB.DAT file not found"},
-      {six.substr(0, 900), "ASTORB.DAT file not found"},
+      // A file that is there is never told as not found.
+      {"", "is not an ASTORB file: it is 0 bytes long, shorter than the 1000 bytes the conversion reads at the least."},
+      {six.substr(0, 900), "is not an ASTORB file: it is 900 bytes long, shorter than the 1000 bytes"},
       {std::string("\x1f\x8b\x08\x00", 4) + six, "is a compressed (gzip) file"},
       {"PK\x03\x04" + six, "is a compressed (zip) file"},
       {std::string(2000, 'x'), "is not an ASTORB file: its first line is not ended"},
@@ -355,6 +356,13 @@ TEST(Astorb, EveryFailureLeavesAsteroidDatAsItWas) {
   letters.replace(268 * 6, 6, "  12x4");
   std::string tooMany;
   for (int n = 1; n <= kMaxElementRecords + 1; ++n) tooMany += AstorbLine(n, " 50");
+  // A tab a text editor put for the blanks of columns 14-16 of line 3, or of line 1.
+  std::string tabbed = lines, tabbedFirst = lines;
+  ASSERT_EQ(tabbed.substr(268 * 2 + 13, 3), "   ");
+  tabbed.replace(268 * 2 + 13, 3, "\t");
+  tabbedFirst.replace(13, 3, "\t");
+  const std::string tab = "astorb.dat holds a tab at column 14: the fields after it are out of their columns, as a "
+                          "text editor leaves them when it puts tabs for blanks.";
 
   struct {
     const char* what;
@@ -372,6 +380,8 @@ TEST(Astorb, EveryFailureLeavesAsteroidDatAsItWas) {
       {"incomplete", lines.substr(0, lines.size() - 100), {},
        "astorb.dat is cut short: it has 168 characters, fewer than the 182 the conversion reads.",
        RebuildResult::Outcome::Refused},
+      {"a tab", tabbed, {}, tab.c_str(), RebuildResult::Outcome::Refused},
+      {"a tab in the first line", tabbedFirst, {}, tab.c_str(), RebuildResult::Outcome::Refused},
       {"too many", tooMany, {}, "32768 objects reach the minimum diameter", RebuildResult::Outcome::Refused},
       {"aborted", tooMany, [](int64_t, int64_t) { return false; }, "stopped", RebuildResult::Outcome::Aborted},
   };
@@ -504,14 +514,21 @@ TEST(IAA, GFieldsAndDamagedFiles) {
   EXPECT_EQ(rebuilt.at(1).Name, "First          ");
 
   // What a text editor leaves is read alike: LF line ends, a byte-order mark, lines without
-  // their blanks at the end, the last object's blank line C removed with its line end.
+  // their blanks at the end, the last object's blank line C removed with its line end, tabs
+  // after the columns read.
   const std::string expected = folder.Read("asteroid/Asteroid.dat");
   auto lf = [](std::string text) {
     std::string out;
     for (const std::string& line : SplitLines(text)) out += TrimRight(line) + "\n";
     return out;
   };
+  // A tab after the columns read moves nothing: after "Name" in the sixth line, after the
+  // epoch of line A.
+  std::string tabbedHeader = header;
+  tabbedHeader.replace(tabbedHeader.find("Name\r\n"), 6, "Name\tH\r\n");
+  const std::string tabbedA1 = a1.substr(0, a1.size() - 2) + "\tremark\r\n";
   for (const std::string& text : {lf(header + a1 + b + "c\r\n" + a2 + b + "c\r\n"),
+                                  tabbedHeader + tabbedA1 + b + "c\r\n" + a2 + b + "c\r\n",
                                   "\xEF\xBB\xBF" + header + a1 + b + "c\r\n" + a2 + b + "c\r\n",
                                   header + a1 + b + "c\r\n" + a2 + TrimRight(b), lf(header + a1 + b + "\r\n" + a2 + b)}) {
     folder.Write("iaa/elem01.txt", text);
@@ -530,6 +547,11 @@ TEST(IAA, GFieldsAndDamagedFiles) {
       {"short\r\n", "has no column \"Name\""},
       {header + "  x    First\r\n" + b + "c\r\n", "line 11 does not begin with an asteroid number"},
       {header + "1234567 First\r\n" + b + "c\r\n", "The number 1234567 in line 11"},
+      // Tabs a text editor put for blanks: the number's, and columns 2-8 of an element line.
+      {header + " \t1 First\r\n" + b + "c\r\n",
+       "elem01.txt, line 11 holds a tab at column 2: the fields after it are out of their columns, as a text editor "
+       "leaves them when it puts tabs for blanks."},
+      {header + a1 + "\t" + b.substr(7) + "c\r\n", "elem01.txt, line 12 holds a tab at column 1"},
       {std::string("\x1f\x8b\x08", 3) + header, "compressed (gzip)"},
   };
   for (const auto& c : bad) {

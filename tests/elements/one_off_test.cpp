@@ -184,7 +184,7 @@ TEST(OneOffList, OrderWithoutRegardToCaseAndTheFileRules) {
   EXPECT_EQ(LoadOneOffList(file), (std::vector<std::string>{lines[0], lines[3]}));
 }
 
-TEST(OneOffList, ALineOfAnotherLengthIsDamage) {
+TEST(OneOffList, ALineOfAnotherLengthOrWithATabIsDamage) {
   TempProgramFolder folder;
   const auto file = folder.path() / "starcats" / "SpecialForAsteroids.dat";
   std::filesystem::create_directories(file.parent_path());
@@ -202,7 +202,14 @@ TEST(OneOffList, ALineOfAnotherLengthIsDamage) {
       {line + "\r\n" + line.substr(0, 51) + "\r\n",
        "its line 2 ends in column 51, inside its declination arcseconds field: the line is cut short."},
       {line + "x\r\n", "its line 1 has 81 characters, not 80."},
+      // A tab a text editor put for the blanks of columns 7-16 moves the fields after it;
+      // one for the blank in column 16 alone is one column wide, as the line is read.
+      {line + "\r\n" + std::string(line).replace(6, 10, "\t") + "\r\n",
+       "its line 2 holds a tab at column 7: the fields after it are out of their columns, as a text editor leaves "
+       "them when it puts tabs for blanks."},
+      {std::string(line).replace(15, 1, "\t") + "\r\n", ""},
   };
+  ASSERT_EQ(line.substr(6, 10), std::string(10, ' '));
   EXPECT_EQ(OneOffListProblem(file), "");  // missing
   for (const auto& c : kCases) {
     folder.Write("starcats/SpecialForAsteroids.dat", c.text);
@@ -267,37 +274,42 @@ TEST(OneOffList, ALineWithADamagedFieldIsNamed) {
 
 // The editor's boxes by the same ranges: as typed, and as the line they make holds them.
 TEST(OneOffBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
-  EXPECT_EQ(OneOffBoxesProblem(HD123()), "");
+  EXPECT_EQ(OneOffBoxesProblem(HD123()).message, "");
   const struct {
     std::string OneOffBoxes::*box;
     const char* text;
     const char* says;  // "" when the star can be added
+    const char* control = "";  // the editor's box named
   } kCases[] = {
-      {&OneOffBoxes::DD, "+95", "the declination degrees field holds \"95\", which lies outside 0 to 90."},
+      {&OneOffBoxes::DD, "+95", "the declination degrees field holds \"95\", which lies outside 0 to 90.", "txtDD"},
       {&OneOffBoxes::DD, "- 5", ""},   // as a shown star holds it
-      {&OneOffBoxes::DD, "-90", "the declination field holds \"-90 7 9.5\", which lies beyond the pole (90 degrees)."},
-      {&OneOffBoxes::RH, "25", "the right ascension hours field holds \"25\", which lies outside 0 to 23."},
-      {&OneOffBoxes::RH, "5.5", "the right ascension hours field holds \"5.5\", which is not a whole number."},
-      {&OneOffBoxes::RM, "75", "the right ascension minutes field holds \"75\", which lies outside 0 to 59."},
+      {&OneOffBoxes::DD, "-90", "the declination field holds \"-90 7 9.5\", which lies beyond the pole (90 degrees).",
+       "txtDD"},
+      {&OneOffBoxes::RH, "25", "the right ascension hours field holds \"25\", which lies outside 0 to 23.", "txtRH"},
+      {&OneOffBoxes::RH, "5.5", "the right ascension hours field holds \"5.5\", which is not a whole number.", "txtRH"},
+      {&OneOffBoxes::RM, "75", "the right ascension minutes field holds \"75\", which lies outside 0 to 59.", "txtRM"},
       {&OneOffBoxes::RS, "59.99996", ""},  // written as 60.0000, which the readers take
-      {&OneOffBoxes::MuRA, "nan", "the proper motion in right ascension field holds \"nan\", which is not a number."},
-      {&OneOffBoxes::MuDec, "9e99", "the proper motion in declination field holds \"9e99\", which lies outside -20 to 20."},
-      {&OneOffBoxes::Parallax, "inf", "the parallax field holds \"inf\", which is not a number."},
+      {&OneOffBoxes::MuRA, "nan", "the proper motion in right ascension field holds \"nan\", which is not a number.",
+       "txtMuRA"},
+      {&OneOffBoxes::MuDec, "9e99", "the proper motion in declination field holds \"9e99\", which lies outside -20 to 20.",
+       "txtMuDec"},
+      {&OneOffBoxes::Parallax, "inf", "the parallax field holds \"inf\", which is not a number.", "txtParallax"},
       {&OneOffBoxes::Parallax, "", ""},
-      {&OneOffBoxes::Mv, "-40", "the magnitude v field holds \"-40\", which lies outside -5 to 30."},
+      {&OneOffBoxes::Mv, "-40", "the magnitude v field holds \"-40\", which lies outside -5 to 30.", "txtMv"},
       // The degrees box may hold a second sign, as the degree columns of a line may.
       {&OneOffBoxes::DD, "++6", ""},
-      {&OneOffBoxes::DD, "+-6", "the declination degrees field holds \"-6\", which lies outside 0 to 90."},
+      {&OneOffBoxes::DD, "+-6", "the declination degrees field holds \"-6\", which lies outside 0 to 90.", "txtDD"},
   };
   for (const auto& c : kCases) {
     OneOffBoxes b = HD123();
     b.*c.box = c.text;
-    const std::string problem = OneOffBoxesProblem(b);
+    const BoxProblem problem = OneOffBoxesProblem(b);
+    EXPECT_EQ(problem.box, c.control) << c.text;
     if (*c.says == 0) {
-      EXPECT_EQ(problem, "") << c.text;
+      EXPECT_EQ(problem.message, "") << c.text;
       EXPECT_EQ(OneOffLineProblem(EncodeOneOffLine(b), "list.dat", 1), "") << c.text;  // the readers take it
     } else {
-      EXPECT_EQ(problem, "The star typed: " + std::string(c.says) + "\n\nThe list is unchanged.") << c.text;
+      EXPECT_EQ(problem.message, "The star typed: " + std::string(c.says) + "\n\nThe list is unchanged.") << c.text;
     }
   }
 }
@@ -333,7 +345,7 @@ TEST(OneOffRoundTrip, ALineTheReaderTakesComesBackWithItsValues) {
     ASSERT_EQ(OneOffLineProblem(c.line, "list.dat", 1), "");
     const OneOffBoxes boxes = DecodeOneOffLine(c.line);
     EXPECT_TRUE(ValidateOneOffBoxes(boxes));
-    EXPECT_EQ(OneOffBoxesProblem(boxes), "");
+    EXPECT_EQ(OneOffBoxesProblem(boxes).message, "");
     const std::string written = EncodeOneOffLine(boxes);
     EXPECT_EQ(written, c.written.empty() ? c.line : c.written);
     const OneOffStar before = DecodeOneOffStar(c.line), after = DecodeOneOffStar(written);
@@ -414,7 +426,7 @@ TEST(OneOffBoxes, ADeclinationBeyondThePoleIsNamedAsTyped) {
   b.DD = "+90";
   b.DM = "30";
   b.DS = "33.484";
-  EXPECT_EQ(OneOffBoxesProblem(b), "The star typed: the declination field holds \"+90 30 33.484\", which lies beyond "
+  EXPECT_EQ(OneOffBoxesProblem(b).message, "The star typed: the declination field holds \"+90 30 33.484\", which lies beyond "
                                    "the pole (90 degrees).\n\nThe list is unchanged.");
 }
 

@@ -90,7 +90,7 @@ AstrometryEntry Entry(std::string number, std::string code = "568", std::string 
 
 TEST(MakeAstrometryLine, LinesOfBothKinds) {
   const AstrometryEntryCheck a = MakeAstrometryLine(AstrometryKind::Asteroid, Entry(" 69 "));
-  ASSERT_EQ(a.focus, AstrometryEntryCheck::Focus::None);
+  ASSERT_EQ(a.box, "");
   EXPECT_EQ(a.line, "69  20228 04.12345210931.234-200102.345681            ");
   EXPECT_EQ(a.line.size(), kAsteroidLineLength);
   EXPECT_EQ(a.padded[1], "8 ");  // a month typed as one digit: the digit and a blank
@@ -101,7 +101,7 @@ TEST(MakeAstrometryLine, LinesOfBothKinds) {
   EXPECT_NEAR(p.dec * 57.2957795130825, -(20 + 1 / 60.0 + 2.34 / 3600), 1e-12);
 
   const AstrometryEntryCheck s = MakeAstrometryLine(AstrometryKind::Star, Entry("?", "5", " 4 "));
-  ASSERT_EQ(s.focus, AstrometryEntryCheck::Focus::None);
+  ASSERT_EQ(s.box, "");
   EXPECT_EQ(s.line, "?     20228 04.12345210931.234-200102.345  4            ");
   EXPECT_EQ(s.line.size(), kStarLineLength);
   EXPECT_TRUE(IsStarPosition(s.line));
@@ -109,31 +109,30 @@ TEST(MakeAstrometryLine, LinesOfBothKinds) {
 }
 
 TEST(MakeAstrometryLine, RefusalsInOrder) {
-  using Focus = AstrometryEntryCheck::Focus;
   struct Case {
     AstrometryKind kind;
     AstrometryEntry entry;
-    Focus focus;
+    const char* box;  // the entry window's box named
     const char* title;
   } cases[] = {
-      {AstrometryKind::Asteroid, Entry("", "G96", "9"), Focus::Number, "No asteroid number"},
-      {AstrometryKind::Star, Entry(""), Focus::Number, "No star number"},
-      {AstrometryKind::Star, Entry("abc"), Focus::Number, "No star number"},
-      {AstrometryKind::Asteroid, Entry("69", "0"), Focus::Code, "No IAU observatory code no."},
-      {AstrometryKind::Asteroid, Entry("69", "000"), Focus::Code, "No IAU observatory code no."},
-      {AstrometryKind::Asteroid, Entry("69", "G96"), Focus::Code, "No IAU observatory code no."},
-      {AstrometryKind::Asteroid, Entry("69", "56A"), Focus::Code, "No IAU observatory code no."},
-      {AstrometryKind::Asteroid, Entry("69", "1234"), Focus::Code, "No IAU observatory code no."},
-      {AstrometryKind::Asteroid, Entry("69", "568", "0"), Focus::Weight, "No IAU observatory code no."},
-      {AstrometryKind::Asteroid, Entry("69", "568", "6"), Focus::Weight, "No IAU observatory code no."},
-      {AstrometryKind::Asteroid, Entry("69", "568", ""), Focus::Weight, "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("", "G96", "9"), "txtAsteroid", "No asteroid number"},
+      {AstrometryKind::Star, Entry(""), "txtPPM", "No star number"},
+      {AstrometryKind::Star, Entry("abc"), "txtPPM", "No star number"},
+      {AstrometryKind::Asteroid, Entry("69", "0"), "txtRecord(10)", "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "000"), "txtRecord(10)", "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "G96"), "txtRecord(10)", "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "56A"), "txtRecord(10)", "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "1234"), "txtRecord(10)", "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "568", "0"), "txtRecord(11)", "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "568", "6"), "txtRecord(11)", "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "568", ""), "txtRecord(11)", "No IAU observatory code no."},
       // Not a whole digit: the text would run into the offset columns.
-      {AstrometryKind::Asteroid, Entry("69", "568", "2.5"), Focus::Weight, "No IAU observatory code no."},
-      {AstrometryKind::Asteroid, Entry("69", "568", "12"), Focus::Weight, "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "568", "2.5"), "txtRecord(11)", "No IAU observatory code no."},
+      {AstrometryKind::Asteroid, Entry("69", "568", "12"), "txtRecord(11)", "No IAU observatory code no."},
   };
   for (const auto& c : cases) {
     const AstrometryEntryCheck r = MakeAstrometryLine(c.kind, c.entry);
-    EXPECT_EQ(r.focus, c.focus) << c.entry.number << " " << c.entry.fields[9] << " " << c.entry.weight;
+    EXPECT_EQ(r.box, c.box) << c.entry.number << " " << c.entry.fields[9] << " " << c.entry.weight;
     EXPECT_EQ(r.title, c.title);
     EXPECT_TRUE(r.line.empty());
   }
@@ -172,7 +171,7 @@ TEST(MakeAstrometryLine, NumberBoxesThatAreNoWholeNumberAreRefusedByName) {
     SCOPED_TRACE(c.number);
     const AstrometryEntryCheck r = MakeAstrometryLine(c.kind, Entry(c.number));
     EXPECT_EQ(r.message, c.message);
-    EXPECT_EQ(r.focus, *c.message ? AstrometryEntryCheck::Focus::Number : AstrometryEntryCheck::Focus::None);
+    EXPECT_EQ(r.box, *c.message ? (c.kind == AstrometryKind::Asteroid ? "txtAsteroid" : "txtPPM") : "");
     EXPECT_EQ(r.line.empty(), *c.message != 0);
   }
   // The star number a placeholder line takes: blank allowed there.
@@ -203,8 +202,7 @@ TEST(MakeAstrometryLine, PositionBoxesOutOfRangeAreRefusedByName) {
     AstrometryEntry e = Entry("69");
     e.fields[c.box] = c.value;
     const AstrometryEntryCheck r = MakeAstrometryLine(AstrometryKind::Asteroid, e);
-    EXPECT_EQ(r.focus, AstrometryEntryCheck::Focus::Position);
-    EXPECT_EQ(r.field, static_cast<int>(c.box));
+    EXPECT_EQ(r.box, "txtRecord(" + std::to_string(c.box + 1) + ")");
     EXPECT_EQ(r.message.rfind(std::string(c.name) + " \"" + c.value + "\"", 0), 0u) << r.message;
     EXPECT_EQ(r.title, "Observation details");
     EXPECT_TRUE(r.line.empty());
@@ -212,14 +210,14 @@ TEST(MakeAstrometryLine, PositionBoxesOutOfRangeAreRefusedByName) {
   // The whole declination: 90 degrees and more minutes.
   AstrometryEntry e = Entry("69");
   e.fields[6] = "-90";
-  EXPECT_EQ(MakeAstrometryLine(AstrometryKind::Asteroid, e).field, 6);
+  EXPECT_EQ(MakeAstrometryLine(AstrometryKind::Asteroid, e).box, "txtRecord(7)");
   // The day against the length of its month.
   e = Entry("69");
   e.fields[1] = "2";
   e.fields[2] = "29.5";
-  EXPECT_EQ(MakeAstrometryLine(AstrometryKind::Asteroid, e).field, 2);
+  EXPECT_EQ(MakeAstrometryLine(AstrometryKind::Asteroid, e).box, "txtRecord(3)");
   e.fields[0] = "2024";
-  EXPECT_EQ(MakeAstrometryLine(AstrometryKind::Asteroid, e).focus, AstrometryEntryCheck::Focus::None);
+  EXPECT_EQ(MakeAstrometryLine(AstrometryKind::Asteroid, e).box, "");
 
   // The limits themselves, blank boxes (read as 0) and a sign on the degrees pass.
   const std::array<std::string, 9> edges[] = {
@@ -231,7 +229,7 @@ TEST(MakeAstrometryLine, PositionBoxesOutOfRangeAreRefusedByName) {
     e = Entry("69");
     std::copy(position.begin(), position.end(), e.fields.begin());
     const AstrometryEntryCheck r = MakeAstrometryLine(AstrometryKind::Asteroid, e);
-    EXPECT_EQ(r.focus, AstrometryEntryCheck::Focus::None) << r.message;
+    EXPECT_EQ(r.box, "") << r.message;
     EXPECT_TRUE(ReadAstrometryPosition(SplitAstrometryLine(r.line, AstrometryKind::Asteroid)).valid);
   }
 }
@@ -363,6 +361,53 @@ TEST(AstrometryFiles, RecordCheckAndNames) {
   const fs::path missing = folder.path() / "asteroid" / "20220805.str";
   EXPECT_FALSE(ReadAstrometryFile(missing, AstrometryKind::Star).exists);
   EXPECT_FALSE(fs::exists(missing));
+}
+
+// A line refused for what a text editor did to it says so: blanks after the columns of
+// its fields, or a tab put for blanks, which moves the fields after it out of their columns
+// (a day of "4.5" padded with blanks would read as "4.5", a tab and the RA hours).
+TEST(AstrometryFiles, BlanksAfterTheLineAndTabsAreNamed) {
+  const std::string a = MakeAstrometryLine(AstrometryKind::Asteroid, Entry("69")).line;
+  const std::string s = MakeAstrometryLine(AstrometryKind::Star, Entry("123456")).line;
+  const std::string shortDay = With(a, 11, "4.5     ");
+  std::string tabbedDay = shortDay;
+  tabbedDay.replace(13, 3, "\t");  // columns 14-16, up to the tab stop after column 16
+  const std::string tab = ": the fields after it are out of their columns, as a text editor leaves them when it puts "
+                          "tabs for blanks.";
+  const struct {
+    const char* what;
+    AstrometryKind kind;
+    std::string line;
+    std::string says;  // after "Line 2 of the astrometry file <name>"; "" when read
+    bool fieldProblem;
+  } cases[] = {
+      {"blanks after an asteroid line", AstrometryKind::Asteroid, a + "   ",
+       " has 57 characters: 3 blanks follow its 54 columns.\nEach line of an asteroid file holds 54 characters and "
+       "ends with a carriage return.",
+       false},
+      {"blanks after a star line", AstrometryKind::Star, s + "  ",
+       " has 58 characters: 2 blanks follow its 56 columns.\nEach line of a star file holds 56 characters and ends "
+       "with a carriage return.",
+       false},
+      {"text after the line", AstrometryKind::Asteroid, a + " x",
+       " has 56 characters.\nEach line of an asteroid file holds 54 characters and ends with a carriage return.",
+       false},
+      {"a tab in the day", AstrometryKind::Asteroid, tabbedDay, " holds a tab at column 14" + tab, false},
+      {"a tab in a star line", AstrometryKind::Star, std::string(s).replace(6, 0, "\t"),
+       " holds a tab at column 7" + tab, false},
+      {"a tab after the fields, before a blank offset", AstrometryKind::Asteroid, TrimRight(a) + "\t", "", false},
+      {"the day without a tab", AstrometryKind::Asteroid, shortDay, "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* name = c.kind == AstrometryKind::Asteroid ? "20220805.ast" : "20220805.str";
+    const std::string good = c.kind == AstrometryKind::Asteroid ? a : s;
+    const AstrometryFileContents f = ParseAstrometryFile(good + "\r" + c.line + "\r", c.kind, name);
+    EXPECT_EQ(f.lines.size(), 2u);
+    EXPECT_EQ(f.problem, c.says.empty() ? "" : "Line 2 of the astrometry file " + std::string(name) + c.says);
+    EXPECT_EQ(f.fieldProblem, c.fieldProblem);
+    EXPECT_EQ(f.tabProblem, c.says.find("tab") != std::string::npos);
+  }
 }
 
 TEST(AstrometryFiles, SavingKeepsBytesBackupsAndAsksBeforeLosingPositions) {

@@ -164,6 +164,39 @@ TEST(SiteLists, DamagedLinesAreLeftOutAndNamed) {
   }
 }
 
+// A line where a text editor put tabs for blanks, which moved its fields out of their
+// columns, is left out, named by its first such tab (its column in the line as the list
+// holds it, an older line too), never by the digits the tab moved into a field, and never
+// read with its numbers moved (the older Perth line gave a height of 3910 m); its site is
+// named without the tabs. Cerro Paranal's three tabs happen to give the older layout: what
+// the columns hold cannot be known, so it is left out too. A tab for the one blank before a
+// tab stop (column 32) is one column wide and reads as the line.
+TEST(SiteLists, ALineWithATabIsNamedByTheTab) {
+  TempProgramFolder folder;
+  const std::string tab = ": the fields after it are out of their columns, as a text editor leaves them when it puts "
+                          "tabs for blanks.";
+  folder.Write("asteroid/MultiLoc.T",
+               "Greenwich\t\t\t   0  0.0  51 28.6    66 0  0.0\r\n"
+               "Siding Spring Observatory\t 149  4.0 -31 16.6  1164 0  0.0\r\n"
+               "Perth Observator 115 49.0 -32  0.5\t391 0  8.0\r\n"
+               "Cerro Paranal\t\t\t- 70 24.3 -24 37.6  2637 0  0.0\r\n"
+               "Bisei Spaceguard Center-BATTeRS\t 133 32.7  34 40.3   427 0  0.0\r\n");
+  SiteListSites list;
+  std::string error;
+  ASSERT_TRUE(ReadSites(SiteListPath("MultiLoc.T"), list, &error)) << error;
+  EXPECT_EQ(list.damaged, (std::vector<std::string>{"MultiLoc.T, line 1 (Greenwich) holds a tab at column 10" + tab,
+                                                    "MultiLoc.T, line 2 (Siding Spring Observatory) holds a tab at "
+                                                    "column 26" + tab,
+                                                    "MultiLoc.T, line 3 (Perth Observator) holds a tab at column 35" +
+                                                        tab,
+                                                    "MultiLoc.T, line 4 (Cerro Paranal) holds a tab at column 14" + tab}));
+  ASSERT_EQ(list.sites.size(), 1u);
+  const SiteValues bisei = DecodeSiteRecord(list.sites[0]);
+  EXPECT_EQ(bisei.name, "Bisei Spaceguard Center-BATTeRS");
+  EXPECT_NEAR(bisei.longitude, 133 + 32.7 / 60, 1e-9);
+  EXPECT_EQ(bisei.height, 427);
+}
+
 TEST(SiteRecord, OlderLayoutIsToldByLengthAndColumns) {
   const std::string older = "Perth Observator 115 49.0 -32  0.5   391 0  8.0";  // 47 columns
   ASSERT_EQ(older.size(), kOlderSiteRecordLength);
@@ -206,7 +239,7 @@ TEST(SiteRecord, EditorFieldsAndTheirCheck) {
   EXPECT_EQ(f.summerTime, 1);
   EXPECT_EQ(f.timeZone, " -3.0");
   EXPECT_EQ(MakeSiteRecord(f), EncodeSiteRecord({"West", -0.5, -5.25, 12, true, -3}));
-  EXPECT_EQ(SiteFieldsProblem(f), "");
+  EXPECT_EQ(SiteFieldsProblem(f).message, "");
 
   // As typed: signs anywhere in the degree boxes, numbers read with the leading-number parser.
   SiteFields typed{"  Home  ", "-7", "5", "52", "30.26", "40", "1", 0};
@@ -233,19 +266,19 @@ TEST(SiteRecord, EditorFieldsAndTheirCheck) {
   for (const auto& c : cases) {
     SiteFields x = f;
     c.change(x);
-    EXPECT_EQ(SiteFieldsProblem(x), c.problem);
+    EXPECT_EQ(SiteFieldsProblem(x).message, c.problem);
   }
   // The readers take minutes of 60.0 (a minute of 59.96 written to a tenth): so does the editor.
   for (const char* minutes : {"60.0", "60", "59.96"}) {
     SiteFields x = f;
     x.latitudeMinutes = minutes;
-    EXPECT_EQ(SiteFieldsProblem(x), "") << minutes;
+    EXPECT_EQ(SiteFieldsProblem(x).message, "") << minutes;
     EXPECT_EQ(SiteRecordProblem(MakeSiteRecord(x), "here"), "") << minutes;
   }
   // East of 180, as typed (150 W).
   SiteFields east = f;
   east.longitude = "210";
-  EXPECT_EQ(SiteFieldsProblem(east), "");
+  EXPECT_EQ(SiteFieldsProblem(east).message, "");
   EXPECT_EQ(MakeSiteRecord(east).substr(32, 9), " 210 30.0");
 }
 
@@ -286,7 +319,7 @@ TEST(SiteRecord, WhatTheReaderTakesTheEditorWritesBack) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(SiteRecordProblem(c.line, "here"), "");
     const SiteFields fields = SiteFieldsOf(c.line);
-    EXPECT_EQ(SiteFieldsProblem(fields), "");
+    EXPECT_EQ(SiteFieldsProblem(fields).message, "");
     // Edit, OK: the line as it stands.
     EXPECT_EQ(MakeSiteRecord(fields, &c.line), c.line);
     // Reformat: the same site.
@@ -319,7 +352,7 @@ TEST(SiteRecord, WhatTheReaderTakesTheEditorWritesBack) {
        LeftField("Rounded", 32) + "  10 30.3  50 0.04 12346 0-24.0"},
   };
   for (const auto& t : typed) {
-    EXPECT_EQ(SiteFieldsProblem(t.typed), "") << t.typed.name;
+    EXPECT_EQ(SiteFieldsProblem(t.typed).message, "") << t.typed.name;
     EXPECT_EQ(MakeSiteRecord(t.typed), t.record) << t.typed.name;
   }
 }
@@ -401,17 +434,23 @@ TEST(SiteLists, NamesReadingSavingAndSorting) {
 }
 
 // What a person's text editor leaves: a byte-order mark, LF line ends, a last line
-// without its end, trailing blanks trimmed (a site without local time); all read as the
+// without its end, trailing blanks trimmed (a site without local time), blank lines after
+// the last site; all read as the
 // program's own lines, and saved back as them.
 TEST(SiteLists, EveryWritersFormIsRead) {
   TempProgramFolder folder;
   const std::string lisbon = EncodeSiteRecord({"Lisbon", -9.1, 38.7, 50, false, 0});
   const std::string trimmed = "Home                              10  5.0  50 30.0";
   folder.Write("asteroid/MultiLoc.Ed", "\xEF\xBB\xBF" + kPerth + "\n" + trimmed + "\n" + lisbon);
+  // Blank lines after the last site, as an editor leaves them, are no sites.
+  folder.Write("asteroid/MultiLoc.Blank", kPerth + "\r\n\r\n   \n\n");
   std::vector<std::string> lines;
   std::string error;
   ASSERT_TRUE(ReadSiteList(SiteListPath("MultiLoc.Ed"), lines, &error)) << error;
   EXPECT_EQ(lines, (std::vector<std::string>{kPerth, trimmed, lisbon}));
+  ASSERT_TRUE(ReadSiteList(SiteListPath("MultiLoc.Blank"), lines, &error)) << error;
+  EXPECT_EQ(lines, (std::vector<std::string>{kPerth}));
+  ASSERT_TRUE(ReadSiteList(SiteListPath("MultiLoc.Ed"), lines, &error)) << error;
   SiteListSites sites;
   ASSERT_TRUE(ReadSites(SiteListPath("MultiLoc.Ed"), sites, &error));
   EXPECT_EQ(sites.sites.size(), 3u);

@@ -195,6 +195,43 @@ TEST_F(HistoricalFileTest, EventsAreReadByRecordNumber) {
   EXPECT_EQ(ReadHistoricalHeaders(path, 16).header2, "");
 }
 
+// What a text editor did to a line of an event is named where it is plain: a tab put for
+// blanks, which moves the fields after it out of their columns (the disappearance flag of
+// observer 2 would be named as the D seconds), and blanks after a line's 149 columns.
+TEST_F(HistoricalFileTest, WhatATextEditorDidToALineIsNamed) {
+  const Block a{H1("433", "Eros", 2023, 7, 5), {Obs(1, "A"), Obs(2, "B", 'd')}};
+  std::vector<std::string> tabbed = SplitLines(a.Text());
+  ASSERT_EQ(tabbed[4].substr(4, 4), "    ");
+  tabbed[4].replace(4, 4, "\t");
+  std::vector<std::string> blanks = SplitLines(a.Text());
+  blanks[3] += "   ";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* damage;  // of the file, "" when it may be rewritten
+    const char* event;   // why event 1 is not read
+  } cases[] = {
+      {"a tab in an observer line", Crlf(tabbed), "",
+       "Observations.dat, line 5 holds a tab at column 5: the fields after it are out of their columns, as a text "
+       "editor leaves them when it puts tabs for blanks."},
+      {"blanks after an observer line", Crlf(blanks), "\nline 4: 152 characters (3 blanks follow its 149 columns)",
+       "Observations.dat, line 4 holds 152 characters, more than a line of the file (149), 3 blanks follow its 149 "
+       "columns: the file is damaged there."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path path = Write(c.text);
+    const std::string damage = HistoricalFileDamage(c.text, path);
+    if (*c.damage == 0)
+      EXPECT_EQ(damage, "");
+    else
+      EXPECT_NE(damage.find(c.damage), std::string::npos) << damage;
+    std::string error;
+    EXPECT_FALSE(ReadHistoricalEvent(path, 1, &error));
+    EXPECT_EQ(error, c.event);
+  }
+}
+
 TEST_F(HistoricalFileTest, AnEventWithADamagedFieldIsNotUsed) {
   // Every event of the sample file is sound.
   const std::string sample = ReadFile(testing::SampleData("asteroid/Observations.dat")).value_or("");

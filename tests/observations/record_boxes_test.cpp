@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <string>
-#include <tuple>
 
 #include "observations/observation_line.h"
 #include "observations/record_boxes.h"
@@ -61,7 +60,7 @@ EventFields Event() {
 struct Case {
   const char* what;
   std::function<void(ObserverFields&)> change;
-  const char* message;  // "" for a sound form
+  std::string message;  // "" for a sound form
   const char* control;
 };
 
@@ -108,13 +107,22 @@ TEST(ObserverBoxes, ReaderRangesNameTheBox) {
       {"decimal degrees 95", [](ObserverFields& f) { f.SiteFormat = kSiteDecimalDegrees, f.LongDecDeg = "143.5", f.LatDecDeg = "95"; },
        "The Latitude box holds \"95\", which lies outside -90 to 90.", "txtLatDecDeg"},
       {"an empty form", [](ObserverFields& f) { f = ObserverFields{}; }, "", ""},
+      // The name and the free text are written left-justified and cut to their columns.
+      {"a name of 37", [](ObserverFields& f) { f.Name = std::string(37, 'N'); }, "", ""},
+      {"a name of 38", [](ObserverFields& f) { f.Name = std::string(38, 'N'); },
+       "The observer's name box holds \"" + std::string(38, 'N') +
+           "\", which does not fit the 37 columns of its field.",
+       "txtName"},
+      {"a free text of 31", [](ObserverFields& f) { f.Text = std::string(31, 'T'); },
+       "The free text box holds \"TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT\", which does not fit the 30 columns of its field.",
+       "txtText"},
   };
   for (const Case& c : cases) {
     ObserverFields f = Observer();
     c.change(f);
     const BoxProblem p = ObserverFieldsProblem(f);
     EXPECT_EQ(p.message, c.message) << c.what;
-    EXPECT_EQ(p.control, c.control) << c.what;
+    EXPECT_EQ(p.box, c.control) << c.what;
   }
 }
 
@@ -138,11 +146,11 @@ TEST(ObserverBoxes, TheSiteMustBeGivenForItsConversion) {
   f.LongD = f.LongM = f.LongS = "";
   EXPECT_EQ(ObserverSiteProblem(f).message,
             "The E. Longitude boxes are empty: give the observer's site (longitude and latitude) first.");
-  EXPECT_EQ(ObserverSiteProblem(f).control, "txtLongD");
+  EXPECT_EQ(ObserverSiteProblem(f).box, "txtLongD");
   f = Observer();
   f.SiteFormat = kSiteDecimalDegrees;
   f.LongDecDeg = "143.5";
-  EXPECT_EQ(ObserverSiteProblem(f).control, "txtLatDecDeg");
+  EXPECT_EQ(ObserverSiteProblem(f).box, "txtLatDecDeg");
   f.LatDecDeg = "-37.5";
   EXPECT_FALSE(ObserverSiteProblem(f));
   f.LatDecDeg = "abc";
@@ -186,7 +194,7 @@ TEST(EventBoxes, DateAndMidTimeGivenAndReaderRanges) {
     c.change(e);
     const BoxProblem p = EventFieldsProblem(e);
     EXPECT_EQ(p.message, c.message) << c.what;
-    EXPECT_EQ(p.control, c.control) << c.what;
+    EXPECT_EQ(p.box, c.control) << c.what;
   }
 }
 
@@ -231,7 +239,7 @@ TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
         EXPECT_EQ(p.message, "");
         continue;
       }
-      EXPECT_EQ(p.control, r.control);
+      EXPECT_EQ(p.box, r.control);
       EXPECT_EQ(p.message.rfind("The " + std::string(r.caption) + " box ", 0), size_t{0}) << p.message;
     }
   }
@@ -249,84 +257,150 @@ TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
   e = Event();
   e.DRA = "0";
   e.DDec = "0";
-  EXPECT_EQ(EventFieldsProblem(e).control, "txtDRA");
+  EXPECT_EQ(EventFieldsProblem(e).box, "txtDRA");
   e.DDec = "0.01";
   EXPECT_FALSE(EventFieldsProblem(e));
   // No planet's diameter fits the four columns: a planet's may be left empty, not 0.
   e = Event();
   e.IsPlanet = true;
+  e.Planet = 5;
   e.Dia = "";
   EXPECT_FALSE(EventFieldsProblem(e));
   e.Dia = "0";
-  EXPECT_EQ(EventFieldsProblem(e).control, "txtDia");
-  // A Tycho-2 identifier is written by its digits: a letter or a number beyond them is not.
-  e = Event();
-  e.Catalogue = 1;
-  e.Tycho1 = "1234";
-  e.Tycho2 = "567";
-  e.Tycho3 = "1";
-  EXPECT_FALSE(EventFieldsProblem(e));
-  for (auto [field, text, control] : {std::tuple{&EventFields::Tycho1, "12345", "txtTycho1"},
-                                      std::tuple{&EventFields::Tycho2, "abc", "txtTycho2"},
-                                      std::tuple{&EventFields::Tycho3, "1.5", "txtTycho3"},
-                                      std::tuple{&EventFields::Tycho1, "-5", "txtTycho1"}}) {
-    EventFields t = e;
-    t.*field = text;
-    EXPECT_EQ(EventFieldsProblem(t).control, control) << text;
-  }
-  // The object and the star as the first line would be saved must read back as the same
-  // kind: an asteroid number of five characters beginning with "P" would put it in column 3,
-  // a planet's mark; a star of another catalogue or of UCAC2 with hyphens in columns 35 and
-  // 41 would read as a Tycho-2 identifier, which it is not.
-  struct Kind {
+  EXPECT_EQ(EventFieldsProblem(e).box, "txtDia");
+}
+
+// The object and the star as the first line names them come back as the same kind of
+// object or star and the same identifier, or the box is refused: an asteroid number is
+// right-justified in 6 columns keeping its last digits (1234567 would be saved as asteroid
+// 234567), a name and a star's identifier are cut to their columns, and the line tells the
+// catalogue by what the identifier begins with ("HIPPO" of "Other" would come back as
+// Hipparcos "PO").
+TEST(EventBoxes, TheObjectAndTheStarComeBackAsTheSameOrAreRefused) {
+  struct Identity {
     int catalogue;
     std::string EventFields::*field;
     const char* text;
-    const char* control;  // nullptr: written and read back as it stands
-  } kinds[] = {
-      {0, &EventFields::AsteroidNo, "PA =3", "txtAsteroidNo"},
-      {0, &EventFields::AsteroidNo, "P1234", "txtAsteroidNo"},
-      {0, &EventFields::AsteroidNo, "PA=3", nullptr},
-      {0, &EventFields::AsteroidNo, "1P234", nullptr},
-      {3, &EventFields::Star, "abcd-efghi-j", "txtStar"},
-      {2, &EventFields::Star, "ab-cdefg-h", "txtStar"},
-      // Read back as a UCAC2 identifier ("2U" first), then saved by that catalogue's rule.
-      {3, &EventFields::Star, "2U ab-cdefg-h", "txtStar"},
-      {3, &EventFields::Star, "1234-56789-1", nullptr},
-      {3, &EventFields::Star, "SAO 12-345-6", nullptr},
+    const char* message;  // "" where the line reads it back as it stands
+  } cases[] = {
+      {1, &EventFields::AsteroidNo, "123456", ""},
+      {1, &EventFields::AsteroidNo, " 14 ", ""},
+      {1, &EventFields::AsteroidNo, "000014", ""},
+      {1, &EventFields::AsteroidNo, "1234567",
+       "The asteroid number box holds \"1234567\", which does not fit the 6 columns of its field."},
+      {1, &EventFields::AsteroidNo, "",
+       "The asteroid number box is empty: a report names its asteroid by its number (\"Get details\" of the object "
+       "looks it up by it)."},
+      {1, &EventFields::AsteroidNo, "0", "The asteroid number box holds \"0\", which is not above 0."},
+      {1, &EventFields::AsteroidNo, "abc", "The asteroid number box holds \"abc\", which is not a number."},
+      {1, &EventFields::AsteroidNo, "1E3",
+       "The asteroid number box holds \"1E3\", which is not a whole number written in digits alone."},
+      {1, &EventFields::AsteroidNo, "-14",
+       "The asteroid number box holds \"-14\", which is not a whole number written in digits alone."},
+      {1, &EventFields::AsteroidNo, "PA =3", "The asteroid number box holds \"PA =3\", which is not a number."},
+      {1, &EventFields::Asteroid, "ABCDEFGHIJKLM", ""},
+      {1, &EventFields::Asteroid, "433", ""},
+      {1, &EventFields::Asteroid, "Schwarzschild-X",
+       "The object name box holds \"Schwarzschild-X\", which does not fit the 13 columns of its field."},
+      {1, &EventFields::Asteroid, "  ",
+       "The object name box is empty: a report names its object (\"Get details\" of the object fills the name)."},
+      // Hipparcos and UCAC2 numbers: digits within their 10 and 11 columns, or none.
+      {0, &EventFields::Hipparcos, "", ""},
+      {0, &EventFields::Hipparcos, "1234567890", ""},
+      {0, &EventFields::Hipparcos, "12345678901",
+       "The Hipparcos number box holds \"12345678901\", which does not fit the 10 columns of its field."},
+      {0, &EventFields::Hipparcos, "abc", "The Hipparcos number box holds \"abc\", which is not a number."},
+      {0, &EventFields::Hipparcos, "12.5",
+       "The Hipparcos number box holds \"12.5\", which is not a whole number written in digits alone."},
+      {2, &EventFields::Star, "12345678901", ""},
+      {2, &EventFields::Star, "123456789012",
+       "The UCAC2 number box holds \"123456789012\", which does not fit the 11 columns of its field."},
+      {2, &EventFields::Star, "ab-cdefg-h", "The UCAC2 number box holds \"ab-cdefg-h\", which is not a number."},
+      // A Tycho-2 identifier is written as its three numbers' digits: none may be missing.
+      {1, &EventFields::Tycho1, "", "The Tycho-2 region box is empty: a Tycho-2 identifier is written with its "
+                                    "region, number and component, each in digits."},
+      {1, &EventFields::Tycho3, " ", "The Tycho-2 component box is empty: a Tycho-2 identifier is written with its "
+                                     "region, number and component, each in digits."},
+      {1, &EventFields::Tycho1, "12345", "The Tycho-2 region box holds \"12345\", which lies outside 0 to 9999."},
+      {1, &EventFields::Tycho1, "-5", "The Tycho-2 region box holds \"-5\", which lies outside 0 to 9999."},
+      {1, &EventFields::Tycho2, "abc", "The Tycho-2 number box holds \"abc\", which is not a number."},
+      {1, &EventFields::Tycho3, "1.5", "The Tycho-2 component box holds \"1.5\", which is not a whole number."},
+      // Any text of "Other" within its 13 columns, unless it reads as another catalogue's.
+      {3, &EventFields::Star, "UCAC4 456-123", ""},
+      {3, &EventFields::Star, "SAO 12-345-6", ""},
+      {3, &EventFields::Star, "", ""},
+      {3, &EventFields::Star, "UCAC4 456-123456",
+       "The star identifier box holds \"UCAC4 456-123456\", which does not fit the 13 columns of its field."},
+      {3, &EventFields::Star, "HIPPO",
+       "The star identifier box holds \"HIPPO\", which would be read back as the Hipparcos star \"PO\" (the first "
+       "line tells a Hipparcos star by \"HIP\" in front, a UCAC2 star by \"2U\" and a Tycho-2 star by its two "
+       "hyphens): choose that catalogue in the list, or write the identifier otherwise."},
+      {3, &EventFields::Star, "2U 12345",
+       "The star identifier box holds \"2U 12345\", which would be read back as the UCAC2 star \"12345\" (the first "
+       "line tells a Hipparcos star by \"HIP\" in front, a UCAC2 star by \"2U\" and a Tycho-2 star by its two "
+       "hyphens): choose that catalogue in the list, or write the identifier otherwise."},
+      {3, &EventFields::Star, "1234-56789-1",
+       "The star identifier box holds \"1234-56789-1\", which would be read back as the Tycho-2 star "
+       "\"1234-56789-1\" (the first line tells a Hipparcos star by \"HIP\" in front, a UCAC2 star by \"2U\" and a "
+       "Tycho-2 star by its two hyphens): choose that catalogue in the list, or write the identifier otherwise."},
+      {3, &EventFields::Star, "abcd-efghi-j",
+       "The star identifier box holds \"abcd-efghi-j\", which would be read back as the Tycho-2 star \"abcd-efghi-j\" "
+       "(the first line tells a Hipparcos star by \"HIP\" in front, a UCAC2 star by \"2U\" and a Tycho-2 star by its "
+       "two hyphens): choose that catalogue in the list, or write the identifier otherwise."},
   };
-  for (const Kind& k : kinds) {
-    EventFields t = Event();
-    t.Catalogue = k.catalogue;
-    t.*k.field = k.text;
-    SCOPED_TRACE(k.text);
-    EXPECT_EQ(EventFieldsProblem(t).control, k.control ? k.control : "");
+  for (const Identity& c : cases) {
+    EventFields e = Event();
+    e.Catalogue = c.catalogue;
+    e.Tycho1 = "1234";
+    e.Tycho2 = "567";
+    e.Tycho3 = "1";
+    e.*c.field = c.text;
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(EventFieldsProblem(e).message, c.message);
   }
-  e = Event();
-  e.AsteroidNo = "PA =3";
-  EXPECT_EQ(EventFieldsProblem(e).message, "The object number box holds \"PA =3\", which would be saved right-justified "
-                                           "with its \"P\" in column 3, the mark of a planet's code.");
-  e.IsPlanet = true;  // the planet's code is written instead
-  EXPECT_FALSE(EventFieldsProblem(e));
-  e = Event();
-  e.Catalogue = 2;
-  e.Star = "ab-cdefg-h";
-  EXPECT_EQ(EventFieldsProblem(e).message,
-            "The star identifier box holds \"ab-cdefg-h\", which would be saved as \"2Uab-cdefg-h\": the form of a "
-            "Tycho-2 identifier (hyphens in columns 35 and 41) without its region, number and component.");
+  EventFields e = Event();
   e.Catalogue = 3;
-  e.Star = "2U ab-cdefg-h";
+  e.Star = "HIPPO";
+  EXPECT_EQ(EventFieldsProblem(e).box, "txtStar");
+  e.Catalogue = 0;
+  e.Hipparcos = "abc";
+  EXPECT_EQ(EventFieldsProblem(e).box, "txtHipparcos");
+  e = Event();
+  e.AsteroidNo = "1234567";
+  EXPECT_EQ(EventFieldsProblem(e).box, "txtAsteroidNo");
+  // A planet's report: its code instead of the number, and a planet chosen.
+  e.IsPlanet = true;
+  e.Planet = 4;
+  e.Dia = "";
+  EXPECT_FALSE(EventFieldsProblem(e));
+  for (const int none : {0, -1}) {
+    e.Planet = none;
+    EXPECT_EQ(EventFieldsProblem(e).message,
+              "No planet is chosen in the planet list: a planet's report names its planet (and moon).");
+    EXPECT_EQ(EventFieldsProblem(e).box, "cmbPlanet");
+  }
+}
+
+// A report read from a file of the oldest layout has no diameter: the refusal of its empty
+// box says so.
+TEST(EventBoxes, AnEmptyDiameterOfTheOldestLayoutSaysTheLayoutHadNone) {
+  EventFields e = Event();
+  e.Dia = "";
+  EXPECT_EQ(EventFieldsProblem(e, true).message,
+            "The object diameter box is empty: the file this report was read from is of the oldest layout, which has "
+            "no diameter field, and the reduction needs one: the uncertainties the third header line derives from a "
+            "fit of few chords come from the object's diameter: \"Get details\" of the object fills it.");
+  EXPECT_EQ(EventFieldsProblem(e, true).box, "txtDia");
   EXPECT_EQ(EventFieldsProblem(e).message,
-            "The star identifier box holds \"2U ab-cdefg-h\", which would be read back as another catalogue's and "
-            "saved again as \"2Uab-cdefg-h\": the form of a Tycho-2 identifier (hyphens in columns 35 and 41) "
-            "without its region, number and component.");
+            "The object diameter box is empty: the uncertainties the third header line derives from a fit of few "
+            "chords come from the object's diameter: \"Get details\" of the object fills it.");
 }
 
 TEST(ObserverBoxes, AReplacedLineKeepsItsObserversName) {
   ObserverFields f = Observer();
   EXPECT_FALSE(ObserverNameProblem(f));
   f.Name = "   ";
-  EXPECT_EQ(ObserverNameProblem(f).control, "txtName");
+  EXPECT_EQ(ObserverNameProblem(f).box, "txtName");
   EXPECT_EQ(ObserverNameProblem(f).message,
             "The observer's name box is empty: a report line names its observers (name, town, country).");
 }
@@ -345,12 +419,12 @@ TEST(FitBoxes, WhatTheSecondLineHoldsWithOneDecimal) {
   }
   for (const char* text : {"9999.96", "-1000"}) {
     fit.Major = text;
-    EXPECT_EQ(FitFieldsProblem(fit).control, "txtMajor") << text;
+    EXPECT_EQ(FitFieldsProblem(fit).box, "txtMajor") << text;
   }
-  EXPECT_EQ(FitFieldsProblem(fit).control, "txtMajor");
+  EXPECT_EQ(FitFieldsProblem(fit).box, "txtMajor");
   fit.Major = "150";
   fit.X = "-1234.4";
-  EXPECT_EQ(FitFieldsProblem(fit).control, "txtX");
+  EXPECT_EQ(FitFieldsProblem(fit).box, "txtX");
   fit.X = "abc";
   EXPECT_EQ(FitFieldsProblem(fit).message, "The plot window's centre X box holds \"abc\", which is not a number.");
   // A circle writes no minor axis nor orientation; no separation, no second star.
@@ -360,7 +434,7 @@ TEST(FitBoxes, WhatTheSecondLineHoldsWithOneDecimal) {
   fit.StarPA = "123456";
   EXPECT_FALSE(FitFieldsProblem(fit));
   fit.StarSep = "12.5";
-  EXPECT_EQ(FitFieldsProblem(fit).control, "txtStarPA");
+  EXPECT_EQ(FitFieldsProblem(fit).box, "txtStarPA");
 
   // The axis written as the major (the longer; a circle's major) is not saved as 0.0, which
   // reads as none: the axes would come back made from the diameter. 0 itself is none.
@@ -379,7 +453,7 @@ TEST(FitBoxes, WhatTheSecondLineHoldsWithOneDecimal) {
     f.Minor = a.minor;
     f.Circular = a.circular;
     SCOPED_TRACE(std::string(a.major) + " " + a.minor + (a.circular ? " circular" : ""));
-    EXPECT_EQ(FitFieldsProblem(f).control, a.control ? a.control : "");
+    EXPECT_EQ(FitFieldsProblem(f).box, a.control ? a.control : "");
   }
   fit = FitControls();
   fit.Major = "0.04";

@@ -333,6 +333,49 @@ TEST(ReportFile, DamagedFilesAreRefusedNamingTheLine) {
   ASSERT_EQ(Fixture("cut.OBS").size(), 531u);
 }
 
+// What a text editor did to a line is named where it is plain: blanks after the 149
+// columns of the first header line (which tells the layout by its length), and a tab put
+// for blanks, which moves the fields after it out of their columns (in the third header
+// line the fit's figures, read without a word before). A tab for the one blank before a
+// tab stop (column 8, 16 ... 40) is one column wide and reads as the line.
+TEST(ReportFile, WhatATextEditorDidToALineIsNamed) {
+  const auto current = SplitLines(Fixture("current.OBS"));
+  const auto oldest = SplitLines(Fixture("oldest.OBS"));
+  auto tabbed = [](std::string line, size_t column, size_t blanks) { return line.replace(column - 1, blanks, "\t"); };
+  ASSERT_EQ(current[2].substr(12, 3), "   ");
+  ASSERT_EQ(current[0].substr(38, 3), "   ");
+  ASSERT_EQ(current[3].substr(39, 1), " ");
+  ASSERT_EQ(oldest[1].substr(8, 7), "       ");
+  const std::string tab = "the fields after it are out of their columns, as a text editor leaves them when it puts "
+                          "tabs for blanks.";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* error;  // "" when read
+  } cases[] = {
+      {"blanks after the first header line", JoinLines({current[0] + "   ", current[1], current[2], current[3]}),
+       "Its first line is a header line of 152 characters: 3 blanks follow its 149 columns; a report header line "
+       "has 149 (or 112 in older files)."},
+      {"a tab in the third header line", JoinLines({current[0], current[1], tabbed(current[2], 13, 3), current[3]}),
+       "test.OBS, line 3 holds a tab at column 13: "},
+      {"a tab in the first header line", JoinLines({tabbed(current[0], 39, 3), current[1], current[2], current[3]}),
+       "test.OBS, line 1 holds a tab at column 39: "},
+      {"a tab in an observer line of the oldest layout", JoinLines({oldest[0], tabbed(oldest[1], 9, 7)}),
+       "test.OBS, line 2 holds a tab at column 9: "},
+      {"a tab for the blank in column 40", JoinLines({current[0], current[1], current[2], tabbed(current[3], 40, 1)}),
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const bool read = ParseReport(c.text, &error, "test.OBS").has_value();
+    EXPECT_EQ(read, *c.error == 0) << error;
+    if (*c.error == 0) continue;
+    const std::string expected = c.error + std::string(*c.error == 't' ? tab : "");
+    EXPECT_EQ(error, expected);
+  }
+}
+
 // Every layout as a person's text editor or a version-control checkout leaves it: LF (or
 // CR) line ends, the last line without its line end, trailing blanks removed from every
 // line (the header lines too), a UTF-8 byte-order mark. Each file reads as the file itself.

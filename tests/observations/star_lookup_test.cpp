@@ -134,6 +134,8 @@ TEST(HipparcosLookup, DamagedRecordsAndIndexEntriesFailNamingThem) {
       {"an entry naming another Hipparcos star", AldebaranHipparcosEntry(kHipparcosRecordAfterAldebaran),
        "HIP 21421 points to record 213108 of "},
       {"an entry past the catalogue", AldebaranHipparcosEntry(700000), "HIP 21421 points to record 700000, outside"},
+      {"a flags byte of 0, a kind of star no record holds", AldebaranField(22, std::string(1, '\0')),
+       "Tycho2.dat, record 213104: the Flags field holds \"0\", which is no kind of star the catalogue defines"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -237,9 +239,10 @@ TEST(Tycho2Lookup, IdentifiersNotInTheCatalogue) {
 
 TEST(Tycho2Lookup, OtherCataloguesNumbersAreNoTycho2Identifiers) {
   // Records of other catalogues whose numbers read as identifiers of region 360, each at
-  // the place of a real star of the excerpt and so read with it: a UCAC2 star and a
-  // Hipparcos star (whose flags give component 3) and a star of another catalogue (flags
-  // 1: component 2), ahead of the Tycho-2 stars in the file.
+  // the place of a real star of the excerpt and so read with it: a UCAC2 star and a star
+  // of the TYC catalogue (whose flags give component 4) and a star of another catalogue
+  // (flags 1: component 2), ahead of the Tycho-2 stars in the file. (A Hipparcos number
+  // never reads as one: the highest is 120416.)
   const auto stars = testing::Tycho2Excerpt();
   auto record = [&](int tyc2, uint8_t flags, int16_t magnitude) {
     StarRecord r;
@@ -255,7 +258,7 @@ TEST(Tycho2Lookup, OtherCataloguesNumbersAreNoTycho2Identifiers) {
     return r;
   };
   TempProgramFolder folder;
-  testing::WriteTycho2Excerpt(folder, {record(636, kUCAC2Flag, 1234), record(958, 2, 1345), record(628, 1, 1456)});
+  testing::WriteTycho2Excerpt(folder, {record(636, kUCAC2Flag, 1234), record(958, 3, 1345), record(628, 1, 1456)});
   const auto date = Date(2026, 5, 17);
   struct Case {
     const char *t1, *t2, *t3;
@@ -263,7 +266,7 @@ TEST(Tycho2Lookup, OtherCataloguesNumbersAreNoTycho2Identifiers) {
   };
   const Case cases[] = {
       {"360", "636", "3", false},  // the UCAC2 record
-      {"360", "958", "3", false},  // the Hipparcos record
+      {"360", "958", "4", false},  // the TYC record
       {"360", "628", "2", true},   // the pair's second star, not the other catalogue's
       {"360", "636", "1", true},
       {"360", "958", "2", true},

@@ -328,16 +328,51 @@ TEST(ObservationPlot, LabelsStayInsideTheSurfaceAndClearOfEachOther) {
       right = std::max(right, t.x1 + 0.6 * t.font.pointSize * t.text.size());
       bottom = std::max(bottom, t.y1 + 1.2 * t.font.pointSize);
       EXPECT_LE(t.x1 + 0.6 * t.font.pointSize * t.text.size(), c.width) << c.width << ": " << t.text;
-      if (c.solutionSize > 0) EXPECT_EQ(t.font.pointSize, c.solutionSize) << c.width;
+      if (c.solutionSize > 0) {
+        EXPECT_EQ(t.font.pointSize, c.solutionSize) << c.width;
+      }
     }
     // Made smaller by no more than it must: a tenth of a point more would not fit.
     size_t longest = 0;
     for (const auto& t : solution) longest = std::max(longest, t.text.size());
-    if (c.solutionSize == 0) EXPECT_GT(0.6 * (solution[0].font.pointSize + 0.1) * longest, c.width) << c.width;
+    if (c.solutionSize == 0) {
+      EXPECT_GT(0.6 * (solution[0].font.pointSize + 0.1) * longest, c.width) << c.width;
+    }
     const double nHeight = 1.2 * north->font.pointSize;
     EXPECT_EQ(north->x1, c.width / 2);
     if (right > c.width / 2) EXPECT_EQ(north->y1, bottom + nHeight / 2) << c.width;
     else EXPECT_EQ(north->y1, nHeight / 2) << c.width;
+  }
+}
+
+// Zoomed in, the chords run past the edges: an observer's number that an edge would cut
+// is left out, every other one stands at its point; every text lies inside the surface.
+TEST(ObservationPlot, ObserverNumbersAnEdgeWouldCutAreLeftOut) {
+  const Example e = Chords();
+  for (const float zoom : {1.0f, 2.0f, 3.0f}) {
+    RecordingCanvas canvas(400, 300);
+    PlotState st;
+    PlotInput in = Input(e);
+    in.zoom = zoom;
+    Plot(canvas, in, st);
+    const PlotScale s = MakePlotScale(e.red.HalfExtent, zoom, 400, 300);
+    int numbers = 0, inside = 0;
+    for (size_t i = 0; i < e.red.size(); ++i)
+      for (int k = 0; k < 2; ++k) {
+        const double x = s.PX(e.red.ChordX[i][k] - e.red.CentreX), y = s.PY(e.red.ChordY[i][k] - e.red.CentreY);
+        const std::string& n = e.red.ObserverNumber[i];
+        if (x >= 0 && y >= 0 && x + 0.6 * 6 * n.size() <= 400 && y + 1.2 * 6 <= 300) ++inside;
+      }
+    for (const auto& t : canvas.texts()) {
+      const double w = 0.6 * t.font.pointSize * t.text.size(), h = 1.2 * t.font.pointSize;
+      EXPECT_TRUE(t.x1 >= 0 && t.y1 >= 0 && t.x1 + w <= 400 && t.y1 + h <= 300)
+          << "zoom " << zoom << ": \"" << t.text << "\" at " << t.x1 << ", " << t.y1;
+      if (t.font.pointSize == 6 && t.font.family == "Courier New") ++numbers;
+    }
+    EXPECT_EQ(numbers, inside) << zoom;
+    if (zoom == 3) {
+      EXPECT_LT(inside, 8);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -124,15 +125,16 @@ constexpr HipparcosStar kRegulus = {152.0929610, 11.9672070, -248.73, 5.59};
 struct IndependentAppulse {
   double separation, dateJD, hourUT;
 };
+double Separation(int planet, const HipparcosStar& star, double tt) {
+  double v[3];
+  testing::AstrometricFromDE405(planet, tt, v);
+  const double years = (tt - 2451545) / 365.25;
+  const double dec = (star.decDeg + star.pmDec * years / 3.6e6) / kDeg;
+  const double ra = (star.raDeg + star.pmRAStar * years / 3.6e6 / std::cos(dec)) / kDeg;
+  return testing::SeparationArcsec(std::atan2(v[1], v[0]), std::atan2(v[2], std::hypot(v[0], v[1])), ra, dec) / 60;
+}
 IndependentAppulse LeastSeparation(int planet, const HipparcosStar& star, double from, double to) {
-  auto separation = [&](double tt) {
-    double v[3];
-    testing::AstrometricFromDE405(planet, tt, v);
-    const double years = (tt - 2451545) / 365.25;
-    const double dec = (star.decDeg + star.pmDec * years / 3.6e6) / kDeg;
-    const double ra = (star.raDeg + star.pmRAStar * years / 3.6e6 / std::cos(dec)) / kDeg;
-    return testing::SeparationArcsec(std::atan2(v[1], v[0]), std::atan2(v[2], std::hypot(v[0], v[1])), ra, dec) / 60;
-  };
+  auto separation = [&](double tt) { return Separation(planet, star, tt); };
   double least = 0;
   const double tt = testing::Minimise(separation, from, to, least);
   int y = 0, m = 0;
@@ -186,10 +188,172 @@ TEST(Appulses, EverySeparateApproachOfAPlanetToAStarIsListed) {
   SetPreferredEphemeris(nullptr);
 }
 
-// A search over six years lists what searches of its single years list, and each of those
-// only once, for every planet: an appulse is listed whatever star was listed before it.
-// (Appulses within a day of a year's boundary are left out of the comparison: a search
-// lists those of its own days only.)
+// Hipparcos stars of the appulses below (/work/shared/data/stars/stars.csv).
+constexpr HipparcosStar kHip12153 = {39.1579859, 12.4476390, 280.60, -85.60};  // Saturn, 2028
+constexpr HipparcosStar kHip49637 = {151.9761275, 9.9975068, -81.46, -64.74};  // Mercury, 2030
+constexpr HipparcosStar kHip91004 = {278.4728559, -24.0322828, -2.10, -7.18};  // Mercury, 2025
+
+// The greatest separation (arc-minutes) of a planet from a star within [from, to] (TT).
+double GreatestSeparation(int planet, const HipparcosStar& star, double from, double to) {
+  double least = 0;
+  testing::Minimise([&](double tt) { return -Separation(planet, star, tt); }, from, to, least);
+  return -least;
+}
+
+// The appulses of `star` among those listed.
+std::vector<Appulse> Of(const AppulseResult& r, const std::string& identifier) {
+  std::vector<Appulse> found;
+  for (const Appulse& a : r.appulses)
+    if (a.identifier == identifier) found.push_back(a);
+  return found;
+}
+
+// Saturn stands still among the stars of Aries in 2028 August: it passes HIP 12153 14.4'
+// off on August 9, turns, and passes it again 7.2' off on September 7. In between the
+// separation is at its greatest, 16.2', on August 20, where the planet's motion is square
+// to the star's direction as it is at a least separation: the day's straight track took
+// it for an appulse. Only the two least separations are listed, at the date, hour and
+// separation the independent computation gives them, whatever the start's fraction; the
+// straight tracks of these slow days had put them 0.2 to 0.4 hour early.
+TEST(Appulses, OnlyLeastSeparationsAreListedAboutAStationaryPoint) {
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  SetPreferredEphemeris(&testing::SampleDE405());
+  const double aug9 = JulianDayFromDate(2028, 8, 9), sep7 = JulianDayFromDate(2028, 9, 7);
+  const double aug20 = JulianDayFromDate(2028, 8, 20);
+  const IndependentAppulse least[] = {LeastSeparation(6, kHip12153, aug9 - 1, aug9 + 2),
+                                      LeastSeparation(6, kHip12153, sep7 - 1, sep7 + 2)};
+  const double greatest = GreatestSeparation(6, kHip12153, aug20 - 2, aug20 + 2);
+  std::cout << "[ measured ] Saturn-HIP 12153: least " << least[0].separation << "' and " << least[1].separation
+            << "', greatest " << greatest << "' between\n";
+  EXPECT_NEAR(greatest, 16.2, 0.02);
+  const double starts[] = {JulianDayFromDate(2028, 1, 1), JulianDayFromDate(2028, 8, 1),
+                           JulianDayFromDate(2028, 8, 1.25f), JulianDayFromDate(2028, 8, 1.5f),
+                           JulianDayFromDate(2028, 8, 1.75f)};
+  for (const double start : starts) {
+    SCOPED_TRACE(DateTextFromJulianDay(start, 0) + " " + FixedField((start - std::floor(start - 0.5) - 0.5) * 24, 0, 2) + "h");
+    std::filesystem::remove(folder.path() / "appulses.txt");
+    const AppulseResult r =
+        FindAppulses(SampleRequest(folder, 6, 6, start, JulianDayFromDate(2029, 1, 1), 6.0f, 20));
+    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+    const std::vector<Appulse> listed = Of(r, "HIP  12153");
+    ASSERT_EQ(listed.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(listed[i].dateJD, least[i].dateJD);
+      EXPECT_NEAR(listed[i].separation, least[i].separation, 0.02);
+      EXPECT_NEAR(listed[i].hourUT, least[i].hourUT, 0.02);
+    }
+    EXPECT_EQ(folder.Read("appulses.txt").find("2028 Aug 20"), std::string::npos);
+  }
+  SetPreferredEphemeris(nullptr);
+}
+
+// Mercury passes HIP 49637 15.98' off on 2030 September 8. The star lies inside the box
+// of the star test (0.02 radian, 1.15 degrees, about the day's path), but in a row of the
+// zone index that the day's window did not read: it was never listed, whatever the
+// start's fraction.
+TEST(Appulses, EveryStarInsideTheBoxIsTested) {
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  SetPreferredEphemeris(&testing::SampleDE405());
+  const double sep8 = JulianDayFromDate(2030, 9, 8);
+  const IndependentAppulse least = LeastSeparation(1, kHip49637, sep8 - 1, sep8 + 1);
+  EXPECT_NEAR(least.separation, 15.98, 0.01);
+  for (const float startDay : {1.0f, 1.25f, 1.5f, 1.75f}) {
+    SCOPED_TRACE(startDay);
+    std::filesystem::remove(folder.path() / "appulses.txt");
+    const AppulseResult r = FindAppulses(
+        SampleRequest(folder, 1, 1, JulianDayFromDate(2030, 9, startDay), JulianDayFromDate(2030, 9, 16), 5.0f, 30));
+    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+    const std::vector<Appulse> listed = Of(r, "HIP  49637");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].dateJD, least.dateJD);
+    EXPECT_NEAR(listed[0].separation, least.separation, 0.02);
+    EXPECT_NEAR(listed[0].hourUT, least.hourUT, 0.02);
+  }
+  SetPreferredEphemeris(nullptr);
+}
+
+// Two searches, the second from the day after the first one's end date, appended to one
+// list: together they list what one search over both spans lists, each appulse once,
+// whatever the first one's start fraction. Each lists the appulses of its own time, from
+// its start to the end of its end date (the time it names), and no other: Regulus, 3.3'
+// from Venus on 2028 October 2 at 14.9 h, was listed by a search ending October 1 too,
+// from its last day; HIP 91004, 14.6' from Mercury on 2025 January 14 at 0.1 h, by a
+// search ending January 13.
+TEST(Appulses, ConsecutiveSearchesListEveryAppulseOnce) {
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  SetPreferredEphemeris(&testing::SampleDE405());
+  const struct Case {
+    int planet;
+    float magLimit, separationLimit;
+    int start[3], seam[3], end[3];  // the first search's start, the second one's start and end
+    const char* star;               // the appulse after the seam
+    HipparcosStar hipparcos;
+  } cases[] = {{2, 1.5f, 10, {2028, 9, 25}, {2028, 10, 2}, {2028, 10, 10}, "HIP  49669", kRegulus},
+               {1, 6.0f, 60, {2025, 1, 5}, {2025, 1, 14}, {2025, 1, 20}, "HIP  91004", kHip91004}};
+  auto jd = [](const int (&date)[3], float fraction = 0) {
+    return JulianDayFromDate(date[0], date[1], static_cast<float>(date[2]) + fraction);
+  };
+  for (const Case& c : cases) {
+    const double seam = jd(c.seam), end = jd(c.end);
+    const IndependentAppulse truth = LeastSeparation(c.planet, c.hipparcos, seam - 0.5, seam + 1);
+    for (const float fraction : {0.0f, 0.25f, 0.5f, 0.75f}) {
+      SCOPED_TRACE(PlanetName7(c.planet) + " from " + DateTextFromJulianDay(jd(c.start), 0) + " + " +
+                   FixedField(fraction, 2, 4));
+      const double start = jd(c.start, fraction);
+      AppulseRequest rq = SampleRequest(folder, c.planet, c.planet, start, seam - 1, c.magLimit, c.separationLimit);
+      std::filesystem::remove(rq.outputFile);
+      const AppulseResult first = FindAppulses(rq);
+      EXPECT_EQ(first.span.fromJD, start);
+      EXPECT_EQ(first.span.toJD, seam);
+      rq.searchStartJD = seam;
+      rq.searchEndJD = end;
+      const AppulseResult second = FindAppulses(rq);
+      const std::string appended = folder.Read("appulses.txt");
+      rq.outputFile = (folder.path() / "whole.txt").string();
+      std::filesystem::remove(rq.outputFile);
+      rq.searchStartJD = start;
+      const AppulseResult whole = FindAppulses(rq);
+      for (const AppulseResult* r : {&first, &second, &whole})
+        ASSERT_EQ(r->outcome, AppulseResult::Outcome::Completed) << r->message;
+
+      // The appulse after the seam: by the second search alone, as the independent
+      // computation has it.
+      EXPECT_TRUE(Of(first, c.star).empty());
+      const std::vector<Appulse> listed = Of(second, c.star);
+      ASSERT_EQ(listed.size(), 1u);
+      EXPECT_EQ(listed[0].dateJD, truth.dateJD);
+      EXPECT_NEAR(listed[0].hourUT, truth.hourUT, 0.02);
+      EXPECT_NEAR(listed[0].separation, truth.separation, 0.02);
+      // The two together, against the whole: the same appulses, each once (in the order
+      // of their times: the days of the second search begin at other hours).
+      std::vector<Appulse> parts = first.appulses, all = whole.appulses;
+      parts.insert(parts.end(), second.appulses.begin(), second.appulses.end());
+      EXPECT_EQ(SplitLines(appended).size(), parts.size());
+      ASSERT_EQ(parts.size(), all.size());
+      EXPECT_GE(parts.size(), 1u);
+      auto at = [](const Appulse& a) { return a.dateJD + a.hourUT / 24; };
+      for (std::vector<Appulse>* list : {&parts, &all})
+        std::sort(list->begin(), list->end(), [&](const Appulse& a, const Appulse& b) { return at(a) < at(b); });
+      for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].identifier, all[i].identifier);
+        EXPECT_NEAR(at(parts[i]), at(all[i]), 0.001 / 24) << parts[i].identifier;
+        EXPECT_NEAR(parts[i].separation, all[i].separation, 0.001) << parts[i].identifier;
+      }
+    }
+  }
+  SetPreferredEphemeris(nullptr);
+}
+
+// A search over six years lists what the searches of its single years list, and each of
+// those only once, for every planet: an appulse is listed whatever star was listed before
+// it, and each search lists the appulses of its own days, so that the searches of the
+// years together list every appulse of the six years once, those at the years' seams too.
 TEST(Appulses, ALongSearchListsEveryAppulseThatSearchesOfItsPartsList) {
   TempProgramFolder folder;
   for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
@@ -207,39 +371,29 @@ TEST(Appulses, ALongSearchListsEveryAppulseThatSearchesOfItsPartsList) {
   ASSERT_EQ(whole.outcome, AppulseResult::Outcome::Completed) << whole.message;
   std::map<std::string, int> listed;
   for (const Appulse& a : whole.appulses) ++listed[key(a)];
-  auto nearABoundary = [&](const Appulse& a) {
-    const double at = a.dateJD + a.hourUT / 24;
-    for (double y : years)
-      if (std::fabs(at - y) < 1) return true;
-    return false;
-  };
   std::map<std::string, int> inParts;
-  int compared = 0;
+  size_t compared = 0;
   for (size_t i = 0; i + 1 < years.size(); ++i) {
     std::filesystem::remove(folder.path() / "appulses.txt");
     const AppulseResult part = FindAppulses(SampleRequest(folder, 1, 9, years[i], years[i + 1] - 1, kMag, kSep));
     ASSERT_EQ(part.outcome, AppulseResult::Outcome::Completed) << part.message;
     for (const Appulse& a : part.appulses) {
-      if (nearABoundary(a)) continue;
       EXPECT_EQ(listed[key(a)], 1) << key(a);
       ++inParts[key(a)];
       ++compared;
     }
   }
-  for (const Appulse& a : whole.appulses) {
-    if (!nearABoundary(a)) {
-      EXPECT_EQ(inParts[key(a)], 1) << key(a);
-    }
-  }
+  for (const Appulse& a : whole.appulses) EXPECT_EQ(inParts[key(a)], 1) << key(a);
   std::cout << "[ measured ] " << whole.appulses.size() << " appulses listed in six years, " << compared
-            << " compared with the searches of single years\n";
-  EXPECT_GT(compared, 10);
+            << " by the searches of single years\n";
+  EXPECT_EQ(compared, whole.appulses.size());
+  EXPECT_GT(compared, 10u);
   for (const auto& [what, times] : listed) EXPECT_EQ(times, 1) << what;
   SetPreferredEphemeris(nullptr);
 }
 
-// Stars put beside Venus's straight track of a day (the chord between its places at 0h
-// of two days), at chosen hours and distances.
+// Stars put beside Venus's path at chosen hours and distances: each across the path from
+// the planet's place of its hour, so that the separation is least then.
 class SyntheticAppulses : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -248,23 +402,27 @@ class SyntheticAppulses : public ::testing::Test {
     std::filesystem::create_directories(folder_.path() / "starcats");
   }
   struct Placed {
-    double hoursTT;   // from 0h of kDay on the chord
-    double across;    // arc-minutes
+    double hoursTT;   // from 0h of kDay
+    double across;    // arc-minutes, to the left of the path
     int16_t magV = 300;
     int32_t number = 0;
   };
+  static void VenusAt(double jd, double& ra, double& dec) {
+    double distance = 0;
+    PlanetEphemeris(jd, 2, 0.00001f, 2, 0, ra, dec, distance);
+  }
   void Write(const std::vector<Placed>& placed) {
-    double ra0, dec0, d0, ra1, dec1, d1;
-    PlanetEphemeris(kDay, 2, 0.00001f, 2, 0, ra0, dec0, d0);
-    PlanetEphemeris(kDay + 1, 2, 0.00001f, 2, 0, ra1, dec1, d1);
     std::vector<StarRecord> stars;
-    // Across the chord, to its left.
-    const double east = (ra1 - ra0) * std::cos(dec0), north = dec1 - dec0, length = std::hypot(east, north);
     for (const Placed& p : placed) {
-      const double f = p.hoursTT / 24, across = p.across / 60 / kDeg;
+      const double jd = kDay + p.hoursTT / 24, across = p.across / 60 / kDeg;
+      double ra, dec, ra0, dec0, ra1, dec1;
+      VenusAt(jd, ra, dec);
+      VenusAt(jd - 0.5 / 24, ra0, dec0);
+      VenusAt(jd + 0.5 / 24, ra1, dec1);
+      const double east = (ra1 - ra0) * std::cos(dec), north = dec1 - dec0, length = std::hypot(east, north);
       StarRecord s;
-      s.RA = StarRecord::EncodeRA((ra0 + (ra1 - ra0) * f - north / length * across / std::cos(dec0)) * kDeg);
-      s.Dec = StarRecord::EncodeDec((dec0 + (dec1 - dec0) * f + east / length * across) * kDeg);
+      s.RA = StarRecord::EncodeRA((ra - north / length * across / std::cos(dec)) * kDeg);
+      s.Dec = StarRecord::EncodeDec((dec + east / length * across) * kDeg);
       s.MagV = p.magV;
       s.MagB = p.magV;
       s.Flags = 2;
@@ -291,19 +449,17 @@ class SyntheticAppulses : public ::testing::Test {
     rq.showMessages = false;
     return FindAppulses(rq);
   }
-  static constexpr double kDay = 2461680.5;  // 2028 Jan 15
+  static constexpr double kDay = 2461680.5;  // 2027 Oct 2
+  const float dT = DeltaTSecondsOfMonth(kDay) / 3600;  // hours
   TempProgramFolder folder_;
 };
 
 TEST_F(SyntheticAppulses, HoursFoldPastMidnightIntoTheNeighbouringDates) {
-  const float dT = DeltaTSeconds(2028, 1, 15) / 3600;
-  Write({{23.9 + dT, 1, 300, 1},     // listed on the day, 23.9 h
+  Write({{23.9 + dT, 1, 300, 1},     // on the day, 23.9 h UT
          {24.13 + dT, 1, 300, 2},    // next date, 0.1 h
          {-0.23 + dT, 1, 300, 3},    // previous date, 23.8 h
-         {24.35, 1, 300, 4},         // more than 0.3 h after the day: not listed
-         {-0.35, 1, 300, 5},
          {23.98 + dT, 1, 300, 6}});  // an hour that reads 24.0: 0.0 h of the next date
-  const AppulseResult r = Run(10);
+  const AppulseResult r = Run(10, 3, 4, kDay - 1);
   ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
   const struct {
     const char* id;
@@ -330,28 +486,29 @@ TEST_F(SyntheticAppulses, HoursFoldPastMidnightIntoTheNeighbouringDates) {
   }
 }
 
-// Started at a day with a fraction (18h), the search covers the end date whole; the time
-// it names runs from the start's instant to 0h after the end date, widened to the whole
-// hour of an appulse found from the last day beyond it.
-TEST_F(SyntheticAppulses, TheEndDateIsSearchedWholeWhateverTheStartsFraction) {
-  const float dT = DeltaTSeconds(2028, 1, 15) / 3600;
-  Write({{-32, 1, 300, 1},           // before the start, 2027 Sep 30 18h
-         {12, 1, 300, 2},            // on the end date, Oct 2,
-         {20 + dT, 1, 300, 3},       // and after 18h of it
-         {24 + 2 + dT, 1, 300, 4}});  // the next date, 2h UT, found from the last day
+// Started at a day with a fraction (18h), the search covers the end date whole and lists
+// the appulses of that time only, from the start's instant to 0h after the end date: the
+// time it names. Those before the start or after the end date, which its first and last
+// days find too, are left to the searches of their own time.
+TEST_F(SyntheticAppulses, TheEndDateIsSearchedWholeAndOnlyTheAppulsesOfTheTimeSearchedAreListed) {
+  Write({{-30.5, 1, 300, 1},        // before the start, 2027 Sep 30 18h
+         {-29.7, 1, 300, 2},        // just after it
+         {12, 1, 300, 3},           // on the end date, Oct 2,
+         {20 + dT, 1, 300, 4},      // after 18h of it
+         {23.8, 1, 300, 5},         // and just before its end
+         {24.2, 1, 300, 6},         // just after
+         {24 + 2 + dT, 1, 300, 7}});  // the next date, 2h UT
   const AppulseResult r = Run(10, 3, 4, kDay - 2 + 0.75);
   ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
   EXPECT_EQ(r.span.fromJD, kDay - 2 + 0.75);
-  EXPECT_EQ(SearchSpanText(r.span), "2027 Sep 30 18h to 2027 Oct 03 3h TT");
-  ASSERT_EQ(r.appulses.size(), 3u);
-  EXPECT_EQ(r.appulses[0].identifier, "HIP      2");
-  EXPECT_EQ(r.appulses[1].identifier, "HIP      3");
-  EXPECT_NEAR(r.appulses[1].hourUT, 20, 0.05);
-  EXPECT_EQ(r.appulses[2].identifier, "HIP      4");
+  EXPECT_EQ(SearchSpanText(r.span), "2027 Sep 30 18h to 2027 Oct 03 0h TT");
+  std::vector<std::string> listed;
   for (const Appulse& a : r.appulses) {
-    const double tt = a.dateJD + a.hourUT / 24 + DeltaTSeconds(2027, 10, 1) / 86400;
-    EXPECT_TRUE(r.span.Holds(tt)) << a.identifier;
+    listed.push_back(a.identifier);
+    EXPECT_TRUE(r.span.Holds(a.dateJD + (a.hourUT + dT) / 24)) << a.identifier;
   }
+  EXPECT_EQ(listed, (std::vector<std::string>{"HIP      2", "HIP      3", "HIP      4", "HIP      5"}));
+  EXPECT_NEAR(r.appulses[2].hourUT, 20, 0.01);
 }
 
 TEST_F(SyntheticAppulses, SeparationLimitIsStrictMagnitudeLimitInclusive) {
@@ -359,7 +516,7 @@ TEST_F(SyntheticAppulses, SeparationLimitIsStrictMagnitudeLimitInclusive) {
   const AppulseResult all = Run(10, 1, 4.01f);
   ASSERT_EQ(all.appulses.size(), 2u);
   const float s = all.appulses[0].separation;
-  EXPECT_NEAR(s, 2, 0.1);
+  EXPECT_NEAR(s, 2, 0.01);
   EXPECT_EQ(Run(s).appulses.size(), 0u);  // a separation equal to the limit is not below it
   EXPECT_EQ(Run(std::nextafter(s, 100.0f)).appulses.size(), 1u);
   const AppulseResult four = Run(10, 1, 4);  // magnitude 4.00 is considered, 4.01 not
@@ -367,15 +524,16 @@ TEST_F(SyntheticAppulses, SeparationLimitIsStrictMagnitudeLimitInclusive) {
   EXPECT_EQ(four.appulses[0].identifier, "HIP      1");
 }
 
-TEST_F(SyntheticAppulses, AnAppulseFoundFromTwoDaysIsListedOnce) {
-  // Two stars just after midnight, each found from both days: the second listed after
-  // the first, and each found again on the second day; each is listed once.
-  const float dT = DeltaTSeconds(2028, 1, 15) / 3600;
-  Write({{24.1 + dT, 1, 300, 1}, {24.2 + dT, -1, 300, 2}});
-  const AppulseResult r = Run(10, 2);
+TEST_F(SyntheticAppulses, AnAppulseFoundFromSeveralDaysIsListedOnce) {
+  // A star passed just after midnight, found from the day before and its own day, and
+  // one just before the next midnight, found from its own day and the day after: each is
+  // listed once, on its own day (the second passed over the day after).
+  Write({{24.2 + dT, 1, 300, 1}, {47.8 + dT, -1, 300, 2}});
+  const AppulseResult r = Run(10, 3);
   ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
-  EXPECT_EQ(r.appulses.size(), 2u);
-  EXPECT_EQ(r.duplicatesDropped, 2);
+  ASSERT_EQ(r.appulses.size(), 2u);
+  for (const Appulse& a : r.appulses) EXPECT_EQ(a.dateJD, kDay + 1) << a.identifier;
+  EXPECT_EQ(r.duplicatesDropped, 1);
 }
 
 }  // namespace

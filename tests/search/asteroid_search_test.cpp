@@ -373,21 +373,31 @@ TEST_F(SyntheticSearch, RunsThatMustOpenNothing) {
             "the option 'Compute Planetary Coordinates' in the Main Menu");
   EXPECT_FALSE(fs::exists(out));
   // Goffin's catalogue is not in the folder: an error naming it, and no file.
+  // The status line says so: no file was written (it once said "0 events written to" the
+  // file it never made).
   rq = Request(1, 1, {"2025", "1", "1", "2025", "2", "1"});
   rq.tycho2 = false;
-  EXPECT_EQ(SearchAsteroidsTycho2(rq).outcome, AsteroidSearchResult::Outcome::Failed);
+  AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
   EXPECT_NE(prompts.records().back().text.find("goffin.dat"), std::string::npos);
   EXPECT_FALSE(fs::exists(out));
+  EXPECT_FALSE(r.fileKept);
+  EXPECT_EQ(SearchSummary(r, out.string()), "Search stopped by an error: no file was written.");
   // The PPM zones are not in the folder: the search stops on its first day, at the first
   // zone it reads, naming it; it had not begun, and makes no file. A file that was there
-  // is left as it was.
+  // is left as it was, nothing written to it.
   rq.tycho2 = true;
-  EXPECT_EQ(SearchAsteroidsPPM(rq).outcome, AsteroidSearchResult::Outcome::Failed);
+  r = SearchAsteroidsPPM(rq);
+  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
   EXPECT_NE(prompts.records().back().text.find("ppm"), std::string::npos) << prompts.records().back().text;
   EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(SearchSummary(r, out.string()), "Search stopped by an error: no file was written.");
   ASSERT_TRUE(WriteFileAtomically(out, "kept"));
-  EXPECT_EQ(SearchAsteroidsPPM(rq).outcome, AsteroidSearchResult::Outcome::Failed);
+  r = SearchAsteroidsPPM(rq);
+  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
   EXPECT_EQ(ReadFile(out), std::optional<std::string>("kept"));
+  EXPECT_TRUE(r.fileKept);
+  EXPECT_EQ(SearchSummary(r, out.string()), "Search stopped by an error: 0 events written to PRDEVENT.TST.");
 }
 
 TEST_F(SyntheticSearch, MinimumDiameterPassesOverSmallAndBlankRecords) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -259,6 +260,84 @@ TEST_F(RealEvents, ThePPMAndOneOffFormsFindTheSameEvents) {
   }
 }
 
+// Two searches, the second from the day after the first one's end date, write to one
+// event file what one search over both spans writes, each event once, whatever the first
+// one's start fraction, in the Tycho-2 and the one-off forms: each writes the events of its
+// own time, from its start to the end of its end date (the time it names), and no other.
+// Saturn's occultation of 28 Sgr on 1989 July 3 at 7h 39m UT was written by a search
+// ending July 2 as well (refined from its last day), and by one starting July 4 (from its
+// first).
+TEST_F(RealEvents, ConsecutiveSearchesWriteEveryEventOnce) {
+  PutINIValue("Saturn", "Moons", "11111111");
+  const EventRecord* saturn = nullptr;
+  for (const EventRecord& r : *events_)
+    if (Trim(r.starID) == "HIP  92111" && MoonOf(r) == 0) saturn = &r;
+  ASSERT_NE(saturn, nullptr);
+  const StarRecord star = testing::FindStar(*saturn);
+  OneOffStar oneOff;
+  oneOff.ID = "28 Sgr";
+  oneOff.RA = star.RADegrees() / kSearchDegreesPerRadian;
+  oneOff.Dec = star.DecDegrees() / kSearchDegreesPerRadian;
+  oneOff.PMRA = static_cast<float>(star.PMRA / 3600 / kSearchDegreesPerRadian);
+  oneOff.PMDec = static_cast<float>(star.PMDec / 3600 / kSearchDegreesPerRadian);
+  oneOff.Mv = 5.8f;
+  oneOff.Mp = 7.3f;
+  auto search = [&](bool oneOffForm, double start, double end, const char* file) {
+    PlanetSearchRequest rq;
+    rq.firstPlanet = rq.lastPlanet = 6;
+    rq.outputFile = (folder_->path() / file).string();
+    rq.searchStartJD = start;
+    rq.searchEndJD = end;
+    rq.showMessages = false;
+    const PlanetSearchResult r = oneOffForm ? SearchPlanetsOneOff(rq, oneOff) : SearchPlanetsTycho2(rq, true, false);
+    EXPECT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    return r;
+  };
+  auto byTime = [](std::vector<EventRecord> events) {
+    std::sort(events.begin(), events.end(), [](const EventRecord& a, const EventRecord& b) {
+      return std::make_pair(a.dateText, a.T0) < std::make_pair(b.dateText, b.T0);
+    });
+    return events;
+  };
+  const double july3 = JulianDayFromDate(1989, 7, 3), july5 = JulianDayFromDate(1989, 7, 5);
+  for (const bool oneOffForm : {false, true}) {
+    for (const float fraction : {0.0f, 0.25f, 0.5f, 0.75f}) {
+      SCOPED_TRACE(std::string(oneOffForm ? "one-off" : "Tycho-2") + " from June " + FixedField(28 + fraction, 2, 5));
+      const double start = JulianDayFromDate(1989, 6, 28 + fraction);
+      std::filesystem::remove(folder_->path() / "SEAMS.PLA");
+      std::filesystem::remove(folder_->path() / "WHOLE.PLA");
+      const PlanetSearchResult first = search(oneOffForm, start, july3 - 1, "SEAMS.PLA");
+      const PlanetSearchResult second = search(oneOffForm, july3, july5, "SEAMS.PLA");
+      const PlanetSearchResult whole = search(oneOffForm, start, july5, "WHOLE.PLA");
+      EXPECT_EQ(first.span.fromJD, start);
+      EXPECT_EQ(first.span.toJD, july3);
+      EXPECT_EQ(first.eventsWritten, 0);
+      const std::vector<EventRecord> parts = byTime(ReadEvents((folder_->path() / "SEAMS.PLA").string()));
+      const std::vector<EventRecord> all = byTime(ReadEvents((folder_->path() / "WHOLE.PLA").string()));
+      EXPECT_EQ(static_cast<size_t>(second.eventsWritten), parts.size());
+      ASSERT_EQ(parts.size(), all.size());
+      ASSERT_GE(parts.size(), 2u);  // Saturn and Titan with 28 Sgr
+      int saturns = 0;
+      for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].starID, all[i].starID);
+        EXPECT_EQ(MoonOf(parts[i]), MoonOf(all[i]));
+        EXPECT_EQ(parts[i].dateText, all[i].dateText);
+        EXPECT_NEAR(parts[i].T0, all[i].T0, 1.0 / 3600) << parts[i].starID;
+        saturns += MoonOf(parts[i]) == 0 && parts[i].dateText == saturn->dateText &&
+                   std::fabs(parts[i].T0 - saturn->T0) < 1.0 / 60;
+      }
+      EXPECT_EQ(saturns, 1);
+    }
+    // From July 4: the time it names begins then, and the event of July 3 is not its own.
+    std::filesystem::remove(folder_->path() / "JULY4.PLA");
+    const PlanetSearchResult july4 = search(oneOffForm, july3 + 1, july5, "JULY4.PLA");
+    EXPECT_EQ(SearchSpanText(july4.span), "1989 Jul 04 0h to 1989 Jul 06 0h TT");
+    for (const EventRecord& e : ReadEvents((folder_->path() / "JULY4.PLA").string()))
+      EXPECT_NE(e.dateText, "1989 Jul 03") << e.starID << " " << e.T0;
+  }
+  PutINIValue("Saturn", "Moons", "000001");
+}
+
 // ---------------------------------------------------------------------------------------
 // Searches on catalogues made for the test.
 
@@ -406,24 +485,26 @@ TEST_F(SyntheticPlanetSearch, AbortStopsTheSearchAndKeepsTheRecordsWritten) {
   EXPECT_EQ(progress.caption, "Events found for : Jupiter");
 }
 
-// Started at 18h of a day, the search covers the end date whole (to 0h after it); an
-// event refined from its first day before the start, or from its last day after 0h, is
-// written as found, and the time the search names is widened to the whole hours that hold
-// them: every event written lies within it.
-TEST_F(SyntheticPlanetSearch, TheEndDateIsSearchedWholeAndEveryEventLiesWithinTheTimeSearched) {
+// Started at 18h of a day, the search covers the end date whole (to 0h after it) and
+// writes the events of that time only: one before the start, refined from its first day,
+// or after the end date, refined from its last day, is left to the search of its own
+// time; the time the search names is that time.
+TEST_F(SyntheticPlanetSearch, TheEndDateIsSearchedWholeAndOnlyTheEventsOfTheTimeSearchedAreWritten) {
   const double day = JulianDayFromDate(2024, 3, 1);  // 0h
-  WriteCatalogue({{5, 0, day + 0.75 - 0.1, 0.1, 1},   // before the start, 2024 Mar 1 18h
-                  {5, 0, day + 2.5, 0.1, 2},          // within
-                  {5, 0, day + 3 + 20.0 / 24, 0.1, 3},  // the end date, Mar 4, after 18h
-                  {5, 0, day + 4.1, 0.1, 4}});         // the next date
+  WriteCatalogue({{5, 0, day + 0.75 - 0.1, 0.1, 1},     // before the start, 2024 Mar 1 18h
+                  {5, 0, day + 0.75 + 0.01, 0.1, 2},    // just after it
+                  {5, 0, day + 2.5, 0.1, 3},            // within
+                  {5, 0, day + 3 + 20.0 / 24, 0.1, 4},  // the end date, Mar 4, after 18h
+                  {5, 0, day + 3.99, 0.1, 5},           // just before its end
+                  {5, 0, day + 4.1, 0.1, 6}});          // the next date
   PutINIValue("Jupiter", "Moons", "0");
   const PlanetSearchRequest rq = Request(5, 5, day + 0.75, day + 3);
   const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
   ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
-  EXPECT_EQ(SearchSpanText(r.span), "2024 Mar 01 15h to 2024 Mar 05 3h TT");
+  EXPECT_EQ(SearchSpanText(r.span), "2024 Mar 01 18h to 2024 Mar 05 0h TT");
   const std::vector<EventRecord> events = Events();
   ASSERT_EQ(events.size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Trim(events[static_cast<size_t>(i)].starID), Trim(StarIdentifierText(8, i + 1)));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Trim(events[static_cast<size_t>(i)].starID), Trim(StarIdentifierText(8, i + 2)));
   for (const EventRecord& e : events) EXPECT_TRUE(r.span.Holds(EventTT(e))) << e.starID;
 }
 
@@ -442,6 +523,7 @@ TEST_F(SyntheticPlanetSearch, ASearchStoppedOnItsFirstDayMakesNoEventFile) {
     const PlanetSearchResult r = SearchPlanetsPPM(rq);
     EXPECT_EQ(r.outcome, PlanetSearchResult::Outcome::Failed);
     EXPECT_NE(r.message.find("ppm"), std::string::npos) << r.message;
+    EXPECT_EQ(r.fileKept, there);
     if (there) {
       EXPECT_EQ(ReadFile(out), std::optional<std::string>("kept"));
     } else {

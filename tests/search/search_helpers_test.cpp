@@ -185,27 +185,29 @@ TEST(GetDates, BoxesThatMakeNoDateAreRefusedNotRolledOn) {
   struct Case {
     SearchDateBoxes boxes;
     const char* says;  // part of the message
+    const char* box;   // the search window's box named
   } cases[] = {
-      {{"2024", "13", "1", "2025", "1", "1"}, "start date (\"2024\", \"13\", \"1\") has no valid month"},
-      {{"2024", "0", "1", "2025", "1", "1"}, "no valid month"},
-      {{"2024", "1", "1", "2025", "12.5", "1"}, "end date"},
-      {{"2024", "1", "45", "2025", "1", "1"}, "that month has 31 days"},
-      {{"2023", "2", "29", "2025", "1", "1"}, "that month has 28 days"},
-      {{"2024", "1", "0", "2025", "1", "1"}, "no valid day"},
-      {{"abc", "1", "1", "2025", "1", "1"}, "no valid year"},
-      {{"2024x", "1", "1", "2025", "1", "1"}, "no valid year"},
-      {{"", "", "", "", "", ""}, "start date"},
-      {{"40000", "1", "1", "2024", "1", "1"}, "no valid year"},
-      {{"2024", "1", "1e30", "2024", "1", "1"}, "no valid day"},
-      {{"2024", "1", "1", "2024", "1", "-3"}, "end date"},
+      {{"2024", "13", "1", "2025", "1", "1"}, "start date (\"2024\", \"13\", \"1\") has no valid month", "txtM1"},
+      {{"2024", "0", "1", "2025", "1", "1"}, "no valid month", "txtM1"},
+      {{"2024", "1", "1", "2025", "12.5", "1"}, "end date", "txtM2"},
+      {{"2024", "1", "45", "2025", "1", "1"}, "that month has 31 days", "txtD1"},
+      {{"2023", "2", "29", "2025", "1", "1"}, "that month has 28 days", "txtD1"},
+      {{"2024", "1", "0", "2025", "1", "1"}, "no valid day", "txtD1"},
+      {{"abc", "1", "1", "2025", "1", "1"}, "no valid year", "txtY1"},
+      {{"2024x", "1", "1", "2025", "1", "1"}, "no valid year", "txtY1"},
+      {{"", "", "", "", "", ""}, "start date", "txtY1"},
+      {{"40000", "1", "1", "2024", "1", "1"}, "no valid year", "txtY1"},
+      {{"2024", "1", "1e30", "2024", "1", "1"}, "no valid day", "txtD1"},
+      {{"2024", "1", "1", "2024", "1", "-3"}, "end date", "txtD2"},
       // Two dates, the end before the start (by a day, by a fraction of one).
-      {{"2025", "3", "1", "2025", "2", "1"}, "The end date (\"2025\", \"2\", \"1\") lies before the start date"},
-      {{"2025", "3", "1.5", "2025", "3", "1.25"}, "lies before the start date"},
+      {{"2025", "3", "1", "2025", "2", "1"}, "The end date (\"2025\", \"2\", \"1\") lies before the start date", "txtY2"},
+      {{"2025", "3", "1.5", "2025", "3", "1.25"}, "lies before the start date", "txtY2"},
   };
   for (const Case& c : cases) {
     const SearchDates d = GetDates(c.boxes, true);
     EXPECT_FALSE(d.ok) << c.says;
     EXPECT_NE(d.message.find(c.says), std::string::npos) << d.message;
+    EXPECT_EQ(d.Refusal().box, c.box) << c.says;
   }
   // The same day twice is a search of that day.
   EXPECT_TRUE(GetDates({"2025", "3", "1", "2025", "3", "1"}, false).ok);

@@ -20,6 +20,7 @@
 #include "common/text.h"
 #include "components/element_record.h"
 #include "search/asteroid_search.h"
+#include "search/day_scan.h"
 #include "search/event_record.h"
 #include "components/ppm_catalogue.h"
 #include "search/search_helpers.h"
@@ -127,6 +128,133 @@ TEST_F(PPMZoneFiles, AMissingZoneIsNamed) {
   auto source = PPMStarSource(0.7f)(error);
   Scan(*source, Window(9.9, 10.2, 54.6, 54.9), &error);
   EXPECT_NE(error.find("ppm50"), std::string::npos) << error;
+}
+
+// ---------------------------------------------------------------------------------------
+// The box of a day: every star that the star test of the day scan takes is read.
+
+// A day's path and the margins of its box (radians); stars are placed just inside and
+// just outside each side of the box.
+struct BoxCase {
+  const char* what;
+  double raLoDeg, raHiDeg, decLoDeg, decHiDeg;  // the path, right ascensions carried
+  double raMargin, decMargin;
+};
+
+// Stars 1-4 just inside the right ascension and declination sides of the box, star 5 at
+// the start of the whole degree of right ascension that holds its east side (so that star
+// 2 is not the first star of its degree), stars 11-14 just outside each side.
+std::vector<std::pair<int32_t, std::pair<double, double>>> BoxStars(const BoxCase& c, double epsilon) {
+  const double raLo = c.raLoDeg / kDeg, raHi = c.raHiDeg / kDeg, decLo = c.decLoDeg / kDeg, decHi = c.decHiDeg / kDeg;
+  const double raMid = (raLo + raHi) / 2, decMid = (decLo + decHi) / 2;
+  const double east = raHi + c.raMargin;
+  const double eastDegree = std::max(c.raHiDeg, std::floor(east * kDeg)) + 1e-5;
+  std::vector<std::pair<int32_t, std::pair<double, double>>> stars = {
+      {1, {raLo - c.raMargin + epsilon, decMid}},  {2, {east - epsilon, decMid}},
+      {3, {raMid, decLo - c.decMargin + epsilon}}, {4, {raMid, decHi + c.decMargin - epsilon}},
+      {5, {eastDegree / kDeg, decMid}},
+      {11, {raLo - c.raMargin - epsilon, decMid}}, {12, {east + epsilon, decMid}},
+      {13, {raMid, decLo - c.decMargin - epsilon}}, {14, {raMid, decHi + c.decMargin + epsilon}}};
+  // Right ascensions of the catalogue, 0 to 2 pi.
+  for (auto& [number, place] : stars) place.first -= kTwoPi * std::floor(place.first / kTwoPi);
+  return stars;
+}
+
+// The numbers of the stars the day scan hands over as candidates for the path of `c`.
+std::vector<int32_t> Candidates(StarSource& source, const BoxCase& c) {
+  DayPath path;
+  path.Resize(1);
+  path.arcminutes = true;
+  path.ra = {c.raLoDeg / kDeg, c.raHiDeg / kDeg};
+  path.dec = {c.decLoDeg / kDeg, c.decHiDeg / kDeg};
+  DayScan scan;
+  scan.raMargin = c.raMargin;
+  scan.decMargin = c.decMargin;
+  SearchProgress progress;
+  std::vector<int32_t> numbers;
+  int64_t read = 0;
+  std::string error;
+  const ScanEnd end = ScanDayPath(
+      source, path, scan, [] { return false; }, progress,
+      [&](const ScanCandidate& candidate) { numbers.push_back(candidate.star.number); }, read, error);
+  EXPECT_EQ(end, ScanEnd::Completed) << error;
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+// The planet and asteroid searches take a box 0.001 radian (0.057 degree) wider than the
+// day's path in right ascension and 0.002 radian in declination, the appulse search 0.02
+// radian (1.15 degrees) on every side: the window once read the rows and the whole degrees
+// of right ascension of the path widened by 0.02 degree and half a degree only, so that a
+// star inside the box but in the next degree or row was never tested. Across 0h, the first
+// star of a row, read at the end of the row before by its pass of the other side of 0h,
+// was not read again by its own pass.
+TEST(CatalogueStarSource, EveryStarInsideTheBoxOfADayIsRead) {
+  const BoxCase cases[] = {
+      {"planet, both sides across whole degrees", 10.03, 10.98, 20.3, 20.6, 0.001, 0.002},
+      {"planet, carried across 0h", 359.97, 360.02, 20.3, 20.6, 0.001, 0.002},
+      {"appulse", 10.5, 11.2, 20.4, 20.6, 0.02, 0.02},
+      {"appulse, carried across 0h", 359.5, 360.4, 20.4, 20.6, 0.02, 0.02},
+      {"appulse, the box's east side beyond 0h", 358.0, 359.5, -30.6, -30.4, 0.02, 0.02},
+      {"appulse, the box's west side before 0h", 0.5, 1.5, 5.2, 5.5, 0.02, 0.02},
+      {"planet, the box's west side before 0h", 0.03, 0.5, 20.3, 20.6, 0.001, 0.002},
+      {"planet, the box's east side beyond 0h", 359.0, 359.97, 20.3, 20.6, 0.001, 0.002},
+  };
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempProgramFolder folder;
+    std::filesystem::create_directories(folder.path() / "starcats");
+    std::vector<StarRecord> stars;
+    for (const auto& [number, place] : BoxStars(c, 1e-6)) {
+      StarRecord s;
+      s.RA = StarRecord::EncodeRA(place.first * kDeg);
+      s.Dec = StarRecord::EncodeDec(place.second * kDeg);
+      s.MagV = s.MagB = 500;
+      s.Flags = 2;
+      s.StarNumber = number;
+      stars.push_back(s);
+    }
+    SortStarsForCatalogue(stars);
+    std::string error;
+    ASSERT_TRUE(WriteStarCatalogue(folder.path() / "starcats" / "Tycho2.dat",
+                                   folder.path() / "starcats" / "Tycho2.inx", stars, &error))
+        << error;
+    auto source = CatalogueStarSource(kTycho2Catalogue)(error);
+    ASSERT_TRUE(source) << error;
+    EXPECT_EQ(Candidates(*source, c), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  }
+}
+
+// The same for the PPM zones, whose zones cover the box's declinations with their own
+// margin: every star of the right ascensions of the box is read.
+TEST_F(PPMZoneFiles, EveryStarInsideTheBoxOfADayIsRead) {
+  const BoxCase cases[] = {
+      {"both sides across whole degrees", 10.03, 10.98, 44.6, 44.8, 0.001, 0.002},
+      {"carried across 0h", 359.97, 360.02, 44.6, 44.8, 0.001, 0.002},
+      {"the box's west side before 0h", 0.03, 0.5, 44.6, 44.8, 0.001, 0.002},
+      {"the box's east side beyond 0h", 359.0, 359.97, 44.6, 44.8, 0.001, 0.002},
+  };
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The zone's stars in order of right ascension, numbered from its base on.
+    std::vector<std::pair<int32_t, std::pair<double, double>>> placed = BoxStars(c, 1e-6);
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.second.first < b.second.first; });
+    std::vector<PPMStarRecord> zone;
+    std::map<int32_t, int32_t> caseNumber;  // PPM number -> the star's number above
+    for (const auto& [number, place] : placed) {
+      caseNumber[400001 + static_cast<int32_t>(zone.size())] = number;
+      zone.push_back(Star(place.first * kDeg, place.second * kDeg));
+    }
+    Zone("ppm40", 400001, zone);
+    Zone("ppm400", 500001, {});
+    std::string error;
+    auto source = PPMStarSource(0.2f)(error);
+    ASSERT_TRUE(source) << error;
+    std::vector<int32_t> found;
+    for (int32_t n : Candidates(*source, c)) found.push_back(caseNumber[n]);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -342,21 +470,36 @@ TEST(SampleStarSources, AZoneIndexEntryPastStarsOfItsDegreeStopsTheSearchBeforeI
   EXPECT_GE(inWindow, 8);
   EXPECT_TRUE(aldebaran);
 
-  const FilePatch raised = ZoneIndexEntryRaised();
-  folder.Patch(raised.file, raised.offset, raised.bytes);
-  error.clear();
-  EXPECT_FALSE(CatalogueStarSource(kTycho2Catalogue)(error));
-  const char* named = "Tycho2.inx is damaged: entry 26422 (row 73, 68 degrees) points to record 213105 of ";
-  EXPECT_NE(error.find(named), std::string::npos) << error;
+  // The entry raised past the stars of its degree, set to 0, or in a block of zeros (the
+  // window once got none of its stars, and the search went on without a word).
+  const struct {
+    const char* what;
+    FilePatch patch;
+    const char* named;
+  } damage[] = {
+      {"raised", ZoneIndexEntryRaised(),
+       "Tycho2.inx is damaged: entry 26422 (row 73, 68 degrees) points to record 213105 of "},
+      {"zeroed", ZoneIndexEntryZeroed(), "Tycho2.inx is damaged: entry 26422 (row 73, 68 degrees) points to record 0, "},
+      {"a zeroed block", ZoneIndexBlockZeroed(),
+       "Tycho2.inx is damaged: entry 25601 (row 70, 330 degrees) points to record 0, "},
+  };
   OpenEphemeris();
-  Recorder recorder;
-  rq.outputFile = (folder.path() / "TYCHO.DAT").string();
-  const AsteroidSearchResult r = SearchAsteroidsTycho2(rq, &recorder);
+  for (const auto& d : damage) {
+    SCOPED_TRACE(d.what);
+    folder.CopyFromSample("starcats/Tycho2.inx");
+    folder.Patch(d.patch.file, d.patch.offset, d.patch.bytes);
+    error.clear();
+    EXPECT_FALSE(CatalogueStarSource(kTycho2Catalogue)(error));
+    EXPECT_NE(error.find(d.named), std::string::npos) << error;
+    Recorder recorder;
+    rq.outputFile = (folder.path() / "TYCHO.DAT").string();
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq, &recorder);
+    EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
+    EXPECT_NE(r.message.find(d.named), std::string::npos) << r.message;
+    EXPECT_EQ(r.eventsWritten, 0);
+    EXPECT_FALSE(std::filesystem::exists(rq.outputFile));
+  }
   CloseEphemeris();
-  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
-  EXPECT_NE(r.message.find(named), std::string::npos) << r.message;
-  EXPECT_EQ(r.eventsWritten, 0);
-  EXPECT_FALSE(std::filesystem::exists(rq.outputFile));
 
   const FilePatch pluto = PlutoZoneIndexEntryRaised();
   folder.Patch(pluto.file, pluto.offset, pluto.bytes);

@@ -74,6 +74,15 @@ inline FilePatch ZoneIndexEntryRaised() {
   return {"starcats/Tycho2.inx", static_cast<uint64_t>(StarIndexEntryNumber(73, 68) - 1) * kStarIndexEntryLength,
           "\x71"};
 }
+// The same entry set to 0 (its three bytes that are not 0 zeroed): no index holds an entry
+// of 0; read as record 1, it would end every span that ends there before its stars.
+inline FilePatch ZoneIndexEntryZeroed() {
+  return {"starcats/Tycho2.inx", static_cast<uint64_t>(StarIndexEntryNumber(73, 68) - 1) * kStarIndexEntryLength,
+          std::string(4, '\0')};
+}
+// The 4 KB block of the sample's zone index that holds that entry zeroed: entries 25601
+// (row 70, 330 degrees) to 26624 (row 73, 273 degrees).
+inline FilePatch ZoneIndexBlockZeroed() { return {"starcats/Tycho2.inx", 25 * 4096, std::string(4096, '\0')}; }
 // The same damage in the sample "UCAC2 for Pluto.inx": row 112 (-23 to -22 degrees), 302
 // degrees, record 359 (0x167) raised to that of 303 degrees, 365 (0x16d): records 359 to
 // 364 would be left out, 361 (at 20h 09m 20s, -22 52') among them.

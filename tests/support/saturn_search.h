@@ -14,4 +14,8 @@ namespace tarven::testing {
 // asteroid/SATURN.PLA; empty when the search did not complete (its message in `problem`).
 std::string SearchSaturn1989(const TempProgramFolder& folder, bool withTitan, std::string* problem = nullptr);
 
+// The same search for Uranus without its moons, magnitude limit 9.5, from 2025 April 7 to
+// 9: its occultation of HIP 16271 on April 8, in asteroid/URANUS.PLA.
+std::string SearchUranus2025(const TempProgramFolder& folder, std::string* problem = nullptr);
+
 }  // namespace tarven::testing

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (update.outcome != ElementUpdate::Outcome::Read) return 0;
   bool found = false;
   const ElementRecord record = ImportedElementRecord(update, mainFile, &found);
-  (void)ImportedRecordProblem(update, record, "update.oel");
+  (void)ImportedRecordProblem(update, record, "update.oel", found);
   (void)ElementBoxesProblem(BoxesOfRecord(record));
   (void)record.ToBytes();
   (void)record.Values();

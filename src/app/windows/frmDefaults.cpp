@@ -333,6 +333,7 @@ frmDefaults::frmDefaults(QWidget* parent)
   // The sixteen tabs in rows, as a tab control of several rows shows them: the tab bar of
   // SSTab1 gives way to a grid of tab buttons.
   SSTab1->tabBar()->hide();
+  SSTab1->setFocusPolicy(Qt::NoFocus);  // its hidden tab bar would take Tab's focus out of sight
   auto* tabRows = new QGridLayout;
   tabRows->setSpacing(2);
   auto* tabGroup = new QButtonGroup(this);

@@ -237,6 +237,8 @@ void frmDeltaT::Form_Load() {
   FinishEditing(Side::DT);
   FinishEditing(Side::DTA);
   saved_ = true;
+  savedDT_ = Lines(lstDT);
+  savedDTA_ = Lines(lstDTA);
 
   for (const auto& name : missing)
     Prompts().Message("The file " + name + " was not found in the program folder " +
@@ -470,12 +472,15 @@ void frmDeltaT::mnuSave_Click() {
     return;
   }
   saved_ = true;
+  savedDT_ = Lines(lstDT);
+  savedDTA_ = Lines(lstDTA);
 }
 
 void frmDeltaT::mnuHelp_Click() { ShowHelp(kHelpTopic); }
 
 bool frmDeltaT::Unsaved() const {
-  return !saved_ || (mode_ != Mode::None && BoxesState(editedFrame_) != typedFrom_);
+  const bool tablesChanged = !saved_ && (Lines(lstDT) != savedDT_ || Lines(lstDTA) != savedDTA_);
+  return tablesChanged || (mode_ != Mode::None && BoxesState(editedFrame_) != typedFrom_);
 }
 
 void frmDeltaT::mnuExit_Click() {

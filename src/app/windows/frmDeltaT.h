@@ -5,6 +5,8 @@
 // window's menu.
 #include <QDialog>
 #include <QStringList>
+#include <string>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -92,11 +94,14 @@ class frmDeltaT : public QDialog {
   // False, with a message, when Add would give the list a second line of `year`.
   bool YearIsNew(QListWidget* list, const std::string& year, const char* side);
 
-  // True when a table was changed and not saved, or an entry being added or edited holds
-  // what was typed since its editing began (not yet confirmed with OK).
+  // True when Save would write tables other than those read or last saved (an entry
+  // confirmed unchanged changes nothing), or an entry being added or edited holds what was
+  // typed since its editing began (not yet confirmed with OK).
   bool Unsaved() const;
 
   bool saved_ = true;
+  // The lines of the two tables as read or last saved.
+  std::vector<std::string> savedDT_, savedDTA_;
   Mode mode_ = Mode::None;
   bool exitConfirmed_ = false;
   // The entry frame being edited and its boxes when the editing began.

@@ -194,20 +194,19 @@ void frmIAU::lstIAU_DblClick() {
   if (!lstIAU->currentItem()) return;
   SetEditing(true);
   typedFrom_ = BoxesState(fraEdit);
+  longFrom_ = Latin1Text(txtLong->text());
+  dxyFrom_ = Latin1Text(txtDxy->text());
+  dzFrom_ = Latin1Text(txtDz->text());
 }
 
 void frmIAU::cmdConvert_Click() {
   // Each box a number within what it can mean: latitude 95 is no latitude, and longitude
   // 400 is not 40.
-  QLineEdit* boxes[7] = {txtLongD, txtLongM, txtLongS, txtLatD, txtLatM, txtLatS, txtH};
   const ObservatoryBoxCheck check =
       CheckGeodeticBoxes(Latin1Text(txtLongD->text()), Latin1Text(txtLongM->text()), Latin1Text(txtLongS->text()),
                          Latin1Text(txtLatD->text()), Latin1Text(txtLatM->text()), Latin1Text(txtLatS->text()),
                          Latin1Text(txtH->text()));
-  if (check.box >= 0) {
-    RefuseBox(boxes[check.box], check.message, "Edit IAU observatory sites");
-    return;
-  }
+  if (RefuseBox(check.problem, {this}, {}, "Edit IAU observatory sites")) return;
   const GeocentricSite site =
       ConvertToGeocentric(Latin1Text(txtLongD->text()), Latin1Text(txtLongM->text()), Latin1Text(txtLongS->text()),
                           Latin1Text(txtLatD->text()), Latin1Text(txtLatM->text()), Latin1Text(txtLatS->text()),
@@ -222,13 +221,9 @@ void frmIAU::cmdUpdate_Click() {
   if (!item) return;
   // Each box a number within what it can mean; a longitude beyond the field is folded by
   // a turn. Refused values leave the line as it was, in edit mode.
-  QLineEdit* boxes[3] = {txtLong, txtDxy, txtDz};
   const ObservatoryBoxCheck typed =
       CheckObservatoryBoxes(Latin1Text(txtLong->text()), Latin1Text(txtDxy->text()), Latin1Text(txtDz->text()));
-  if (typed.box >= 0) {
-    RefuseBox(boxes[typed.box], typed.message, "Edit IAU observatory sites");
-    return;
-  }
+  if (RefuseBox(typed.problem, {this}, {}, "Edit IAU observatory sites")) return;
   const double dxy = typed.dxy, dz = typed.dz;
   const ObservatoryValueCheck check = CheckObservatoryValues(typed.longitude, dxy, dz);
   if (!check.ok) {
@@ -264,8 +259,23 @@ void frmIAU::cmdSave_Click() {
   done(QDialog::Accepted);
 }
 
+std::optional<std::string> frmIAU::UpdatedLine(const std::string& longitude, const std::string& dxy,
+                                               const std::string& dz) const {
+  const QListWidgetItem* item = lstIAU->currentItem();
+  if (!item) return std::nullopt;
+  const ObservatoryBoxCheck typed = CheckObservatoryBoxes(longitude, dxy, dz);
+  if (typed.problem) return std::nullopt;
+  const ObservatoryValueCheck check = CheckObservatoryValues(typed.longitude, typed.dxy, typed.dz);
+  if (!check.ok) return std::nullopt;
+  return ReplaceObservatoryValues(Latin1Text(item->text()), check.longitude, typed.dxy, typed.dz);
+}
+
 bool frmIAU::Unsaved() const {
-  if (editing_ && BoxesState(fraEdit) != typedFrom_) return true;
+  if (editing_ && BoxesState(fraEdit) != typedFrom_) {
+    const std::optional<std::string> now =
+        UpdatedLine(Latin1Text(txtLong->text()), Latin1Text(txtDxy->text()), Latin1Text(txtDz->text()));
+    if (!now || now != UpdatedLine(longFrom_, dxyFrom_, dzFrom_)) return true;
+  }
   for (int k = 0; k < kObservatoryCodes && k < lstIAU->count(); ++k)
     if (Latin1Text(lstIAU->item(k)->text()) != ObservatoryListLine(k, loaded_[k])) return true;
   return false;

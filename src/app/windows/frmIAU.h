@@ -4,6 +4,8 @@
 // longitude, latitude and elevation) and saves the whole file. Modal; it closes through its
 // two buttons (or the window system's close, as Exit), and each opening reads the file anew.
 #include <QDialog>
+#include <optional>
+#include <string>
 #include <QStringList>
 
 #include "app/observatory_codes.h"
@@ -69,12 +71,18 @@ class frmIAU : public QDialog {
   void Form_Load();
   void SetEditing(bool editing);
   // True when a line differs from what the file held at opening, or the line being edited
-  // holds what was typed since its editing began.
+  // holds what was typed since its editing began and Update would make another line of it
+  // than of the boxes as they began (a value typed back in another form asks nothing), or
+  // would refuse it.
   bool Unsaved() const;
+  // The line Update would make of the boxes' texts; none where it would refuse them.
+  std::optional<std::string> UpdatedLine(const std::string& longitude, const std::string& dxy,
+                                         const std::string& dz) const;
 
   bool editing_ = false;
-  // The boxes when the editing of a line began.
+  // The boxes when the editing of a line began: longitude, Dxy, Dz.
   QStringList typedFrom_;
+  std::string longFrom_, dxyFrom_, dzFrom_;
   // The records as read on opening: a line left as it was made from its record saves that
   // record as it stood (ObservatoryRecordToSave).
   ObservatoryTable loaded_{};

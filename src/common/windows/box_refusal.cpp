@@ -55,6 +55,19 @@ void RefuseBox(QWidget* box, std::string_view message, std::string_view title) {
   ShowBox(box);
 }
 
+bool RefuseBox(const BoxProblem& problem, std::initializer_list<const QWidget*> windows, std::string_view outcome,
+               std::string_view title) {
+  if (!problem) return false;
+  QWidget* box = nullptr;
+  if (!problem.box.empty()) {
+    const QString name = QString::fromStdString(problem.box);
+    for (const QWidget* w : windows)
+      if (w && (box = w->findChild<QWidget*>(name))) break;
+  }
+  RefuseBox(box, outcome.empty() ? problem.message : problem.message + "\n\n" + std::string(outcome), title);
+  return true;
+}
+
 QString BoxText(const QWidget* box) {
   if (auto* edit = qobject_cast<const QLineEdit*>(box)) return edit->text();
   if (auto* combo = qobject_cast<const QComboBox*>(box)) return combo->currentText();

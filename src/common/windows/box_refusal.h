@@ -6,9 +6,12 @@
 // text goes into a file of one byte a letter (Latin-1) is refused the same way when it holds
 // a letter that such a file cannot store, before anything is written.
 #include <QString>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/box_problem.h"
 
 class QWidget;
 
@@ -20,6 +23,15 @@ void ShowBox(QWidget* box);
 // A warning with `message` (and `title`), then ShowBox(box); `box` may be null (a fault
 // that is no one box's).
 void RefuseBox(QWidget* box, std::string_view message, std::string_view title = {});
+
+// The one way a window refuses what a check of its boxes found (BoxProblem): the box named
+// by its object name, found among the children of `windows` (the first that holds one; the
+// window itself first, then, for a box of another window the check also reads, that one),
+// refused as above with the problem's message, then a blank line and `outcome` ("Nothing
+// was saved.") when one is given. True when there was a problem (a name that no window
+// holds, or none, still shows the message); false, and nothing shown, when there is none.
+bool RefuseBox(const BoxProblem& problem, std::initializer_list<const QWidget*> windows,
+               std::string_view outcome = {}, std::string_view title = {});
 
 // The text a box holds: a line edit's, an editable list's, a spin box's, a text area's;
 // empty for any other control.

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QRectF>
@@ -83,9 +84,17 @@ PrintedText LayOutPrintedText(const QString& text, QPrinter& printer, const QFon
 }  // namespace
 
 bool PrintText(QPrinter& printer, const QString& text) {
-  const PrintedText laid = LayOutPrintedText(text, printer, PrinterFont());
+  PrintedText laid = LayOutPrintedText(text, printer, PrinterFont());
+  // Too wide for a portrait page at a legible size: the page is turned, and the font made
+  // smaller only where even that is too narrow. The printer keeps its orientation after.
+  const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+  const double legible = std::min(kLegiblePrintedPoints, PrinterFont().pointSizeF());
+  if (orientation == QPageLayout::Portrait && laid.font.pointSizeF() < legible &&
+      printer.setPageOrientation(QPageLayout::Landscape))
+    laid = LayOutPrintedText(text, printer, PrinterFont());
   QPainter painter;
   if (!painter.begin(&printer)) {
+    printer.setPageOrientation(orientation);
     Prompts().Message("The printer could not be started.", "", Icon::Warning);
     return false;
   }
@@ -98,6 +107,7 @@ bool PrintText(QPrinter& printer, const QString& text) {
     painter.drawText(QPointF(laid.area.left(), laid.area.top() + onPage * laid.rowHeight + ascent), laid.rows[i]);
   }
   painter.end();  // the document is ended and printed
+  printer.setPageOrientation(orientation);
   return true;
 }
 

@@ -19,11 +19,17 @@ QFont& PrinterFont();
 // the name to a proportional face).
 QFont FixedPitchFont(double pointSize);
 
+// The smallest size of a printed row that stays legible, in points.
+inline constexpr double kLegiblePrintedPoints = 5;
+
 // Prints a text report on `printer`, page after page: every line of the text (CR LF, LF or
 // CR ends) on one row of its own, never wrapped and never cut at the page's edge, in the
 // printer font made fixed-pitch where it is not, at its size where the widest line fits
 // the width of the page's printable area and smaller, by tenths of a point, where it does
-// not. False, after a message, when the printer cannot be started.
+// not. A text whose widest line fits a portrait page only below kLegiblePrintedPoints (or
+// the printer font's size, where that is smaller) is printed on landscape pages, and made
+// smaller there only as far as their width asks; the printer keeps its orientation
+// afterwards. False, after a message, when the printer cannot be started.
 bool PrintText(QPrinter& printer, const QString& text);
 
 }  // namespace tarven

@@ -57,23 +57,62 @@ std::optional<FocusedBox> FocusedTextBox() {
   return std::nullopt;
 }
 
+// The platform's standard editing keys of a text box, listed once: copy, cut, paste, undo,
+// select all; nothing when `key` is none of them.
+std::optional<QKeySequence::StandardKey> EditingKey(const QKeyEvent* key) {
+  for (QKeySequence::StandardKey k :
+       {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::SelectAll})
+    if (key->matches(k)) return k;
+  return std::nullopt;
+}
+
 // True when `key` is one of the platform's standard editing keys that the focused text box
 // does something with: copy and cut with a selection, paste and undo where it can be
 // edited, select all.
 bool FocusedBoxTakes(const QKeyEvent* key) {
-  const bool copy = key->matches(QKeySequence::Copy), cut = key->matches(QKeySequence::Cut),
-             paste = key->matches(QKeySequence::Paste), undo = key->matches(QKeySequence::Undo),
-             all = key->matches(QKeySequence::SelectAll);
-  if (!(copy || cut || paste || undo || all)) return false;
+  const std::optional<QKeySequence::StandardKey> editing = EditingKey(key);
+  if (!editing) return false;
   const std::optional<FocusedBox> box = FocusedTextBox();
   if (!box) return false;
-  return all || (copy && box->selection) || (cut && box->selection && box->editable) ||
-         ((paste || undo) && box->editable);
+  switch (*editing) {
+    case QKeySequence::SelectAll: return true;
+    case QKeySequence::Copy: return box->selection;
+    case QKeySequence::Cut: return box->selection && box->editable;
+    default: return box->editable;  // paste, undo
+  }
+}
+
+// True when `key` is Alt with a letter or digit (with or without Shift, no other modifier),
+// of any keyboard layout: an access letter. The control that shows it, where one can be seen
+// and used, runs as the key goes down, and no key press is sent; a key press of one is a
+// letter that no such control shows. (The digits of the keypad, with which Alt enters a
+// character by its code on Windows, are no access letters; on macOS, Option with a letter
+// types a character of the keyboard and stays the box's.)
+bool IsAccessLetterKey(const QKeyEvent* key) {
+#ifdef Q_OS_MACOS
+  return false;
+#else
+  if ((key->modifiers() & ~Qt::ShiftModifier) != Qt::AltModifier) return false;
+  const int k = key->key();
+  const QString text = key->text();
+  return (k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9) ||
+         (text.size() == 1 && text[0].isLetterOrNumber());
+#endif
+}
+
+// True when `w` is a box whose text or choice a typed character changes: a text box, a spin
+// box, a list box (one that cannot be typed into chooses the entry the letter starts).
+bool IsBox(const QObject* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QComboBox*>(w);
 }
 
 // Shortcut keys win over the boxes of the focus widget's window: the override event, left
 // unaccepted, lets the shortcut run instead of the box; a key press of a shortcut reaches a
-// control only when no shortcut ran (its items are disabled or hidden), and is dropped.
+// control only when no shortcut ran (its items are disabled or hidden), and is dropped. So is
+// the key press of an access letter that reaches a box: no control of its window that can be
+// seen and used shows that letter (the control of a letter runs instead of the key press).
 class ShortcutPriority : public QObject {
  public:
   using QObject::QObject;
@@ -87,6 +126,7 @@ class ShortcutPriority : public QObject {
     }
     if ((type != QEvent::ShortcutOverride && type != QEvent::KeyPress) || !watched->isWidgetType()) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyPress && IsAccessLetterKey(key) && IsBox(watched)) return true;
     if (!IsAnyShortcut(key->keyCombination())) return false;
     const QWidget* window = static_cast<QWidget*>(watched)->window();
     if (window->windowType() == Qt::Popup) return false;  // an open menu or list takes its own keys
@@ -130,10 +170,7 @@ class ShortcutPriority : public QObject {
 
 }  // namespace
 
-bool IsStandardEditingKey(const QKeyEvent* key) {
-  return key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste) ||
-         key->matches(QKeySequence::Undo) || key->matches(QKeySequence::SelectAll);
-}
+bool IsStandardEditingKey(const QKeyEvent* key) { return EditingKey(key).has_value(); }
 
 void GiveShortcutsPriority() {
   static QPointer<ShortcutPriority> installed;

@@ -9,8 +9,11 @@
 // (Ctrl+A); an item on one of those keys runs from its menu, and by its key wherever the
 // box would do nothing with it (Ctrl+C with nothing selected copies the window's picture or
 // table) or no text box has the focus. The key of an item that is disabled or hidden does
-// nothing. One application-wide event filter does it for every window of the program; a key
-// that is no shortcut anywhere in the program passes it at once. A key object (QShortcut)
+// nothing. An access letter (Alt and a letter or digit, of any keyboard layout) runs the control that shows it where
+// one can be seen and used, and otherwise does nothing: it never types into a box nor
+// changes a list's choice (the letters of hidden and disabled controls included). One
+// application-wide event filter does it for every window of the program; a key that is no
+// shortcut anywhere in the program passes it at once. A key object (QShortcut)
 // counts with the keys it has been given by the first key pressed after it was made.
 #include <QKeyCombination>
 

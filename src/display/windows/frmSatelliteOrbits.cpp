@@ -82,7 +82,7 @@ frmSatelliteOrbits::frmSatelliteOrbits(QWidget* parent) : QWidget(parent, Qt::Wi
   mnuColour->addSeparator();
   mnuPrintColour = tick("mnuPrintColour", "Print in C&olour");
   mnuPrintBW = tick("mnuPrintBW", "Print in B&&&W");
-  ConnectColourPairs(this, mnuPlotColour, mnuPlotBW, mnuPrintColour, mnuPrintBW, [this] { PlotOrbits(false); });
+  ConnectColourPairs(this, mnuPlotColour, mnuPlotBW, mnuPrintColour, mnuPrintBW, [this] { PlotOrbits(false, Asked::Command); });
 
   mnuWith = menuBar->addMenu("&With Output...      ");
   mnuWith->setObjectName("mnuWith");
@@ -236,7 +236,7 @@ void frmSatelliteOrbits::mnuPlanet_Click(int16_t index) {
     sizeFactor_ = p->sizeFactor;
     rings_ = p->rings;
   }
-  if (formLoaded_) PlotOrbits(false);
+  if (formLoaded_) PlotOrbits(false, Asked::Command);
   stopRequested_ = true;  // an animation that was running stops after its frame
 }
 
@@ -275,19 +275,25 @@ void frmSatelliteOrbits::DrawOnPrinter(const MoonsFrameRequest& rq) {
 }
 
 bool frmSatelliteOrbits::BoxesSound() {
-  const MoonsBoxesProblem problem =
-      CheckMoonsBoxes({StdStr(txtYear->text()), StdStr(txtMonth->text()), StdStr(txtDay->text()),
-                       StdStr(txtHour->text()), StdStr(txtDuration->text()), StdStr(txtInterval->text())});
-  if (!problem) return true;
-  QLineEdit* const boxes[] = {nullptr, txtYear, txtMonth, txtDay, txtHour, txtDuration, txtInterval};
-  RefuseBox(boxes[static_cast<int>(problem.box)], problem.message);
-  return false;
+  return !RefuseBox(CheckMoonsBoxes({StdStr(txtYear->text()), StdStr(txtMonth->text()), StdStr(txtDay->text()),
+                                      StdStr(txtHour->text()), StdStr(txtDuration->text()), StdStr(txtInterval->text())}),
+                    {this});
 }
 
-void frmSatelliteOrbits::PlotOrbits(bool printFlag) {
-  // The drawing as the window loads, before a date is given, takes the empty boxes as 0;
-  // afterwards a box that would be read as another date is refused, nothing drawn.
-  if (formLoaded_ && !BoxesSound()) return;
+bool frmSatelliteOrbits::MayDraw(Asked asked) {
+  if (!formLoaded_) return true;  // the load step's drawing, the empty boxes as 0
+  const bool dateTyped = !Trim(StdStr(txtYear->text())).empty() || !Trim(StdStr(txtMonth->text())).empty() ||
+                         !Trim(StdStr(txtDay->text())).empty();
+  if (asked != Asked::Boxes && !dateTyped) return true;
+  if (asked == Asked::Resize)
+    return !CheckMoonsBoxes({StdStr(txtYear->text()), StdStr(txtMonth->text()), StdStr(txtDay->text()),
+                             StdStr(txtHour->text()), StdStr(txtDuration->text()), StdStr(txtInterval->text())});
+  return BoxesSound();
+}
+
+void frmSatelliteOrbits::PlotOrbits(bool printFlag, Asked asked) {
+  // A box that would be read as another date is refused, nothing drawn (MayDraw).
+  if (!MayDraw(asked)) return;
   QPointer<frmSatelliteOrbits> self(this);
   ++runDepth_;
   cmdStop->show();
@@ -298,7 +304,7 @@ void frmSatelliteOrbits::PlotOrbits(bool printFlag) {
   lastFrames_.clear();
   const int64_t frames = animation.FrameCount();
   for (int64_t k = 0; k < frames; ++k) {
-    if (k > 0 && !BoxesSound()) break;  // a box changed while the animation runs
+    if (k > 0 && !MayDraw(asked)) break;  // a box changed while the animation runs
     const double T = static_cast<double>(k) * animation.interval;
     MoonsFrameRequest rq = Request(printFlag);
     rq.orbitStep = animation.orbitStep;
@@ -323,7 +329,7 @@ void frmSatelliteOrbits::PlotOrbits(bool printFlag) {
 
 void frmSatelliteOrbits::SliderChanged(int value) {
   magnification_ = static_cast<float>(value) / 20;
-  PlotOrbits(false);
+  PlotOrbits(false, Asked::Command);
 }
 
 void frmSatelliteOrbits::Spin(QLineEdit* box, int step, int low, int high) {
@@ -370,7 +376,7 @@ void frmSatelliteOrbits::closeEvent(QCloseEvent* event) {
 void frmSatelliteOrbits::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (isMinimized() || !formLoaded_ || runDepth_ > 0) return;
-  if (redrawOnResize_) PlotOrbits(false);
+  if (redrawOnResize_) PlotOrbits(false, Asked::Resize);
 }
 
 }  // namespace tarven

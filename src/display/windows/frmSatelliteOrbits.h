@@ -88,11 +88,16 @@ class frmSatelliteOrbits : public QWidget {
   const std::vector<double>& LastFrames() const { return lastFrames_; }
   const MoonsFrameResult& LastFrame() const { return lastFrame_; }
 
+  // What a drawing run was asked for: Draw, Print and the plot window's moons command ask
+  // it of the date boxes; a planet chosen, the magnification or the screen colours changed
+  // draw what the boxes give; a resize repeats the last drawing.
+  enum class Asked { Boxes, Command, Resize };
+
  public slots:
   // Chooses the planet (1, 2, 4 .. 9) and draws it once the window has loaded.
   void mnuPlanet_Click(int16_t index);
   // A drawing run: on the picture with its animation, or one frame on the printer.
-  void PlotOrbits(bool printFlag);
+  void PlotOrbits(bool printFlag, Asked asked = Asked::Boxes);
   // The star's track about the planet from RAStar, DecStar and PlotDate.
   void InitialisePlotObject(int16_t planet);
   void cmdPlot_Click();
@@ -116,6 +121,12 @@ class frmSatelliteOrbits : public QWidget {
   // The date and animation boxes as a drawing reads them (CheckMoonsBoxes); false, with the
   // box refused (RefuseBox), when one would be read as another date or animation.
   bool BoxesSound();
+  // Whether a run asked as `asked` draws: while no date has been typed (the year, month and
+  // day boxes blank) a command draws as the load step does, empty boxes as 0, and only Draw
+  // and Print refuse the empty boxes; a box that would be read as another date is refused
+  // (BoxesSound), but a resize, which asked nothing of the boxes, then leaves the picture
+  // as it is without a word.
+  bool MayDraw(Asked asked);
   MoonsFrameRequest Request(bool printFlag) const;
   void DrawOnPicture(const MoonsFrameRequest& request);
   void DrawOnPrinter(const MoonsFrameRequest& request);

@@ -421,27 +421,14 @@ bool frmSelectEvent::SiteBoxesSound(std::string_view use) {
 }
 
 bool frmSelectEvent::CriteriaBoxesSound(const SelectionCriteria& criteria, CriteriaUse use) {
-  const CriteriaProblem problem = CriteriaBoxesProblem(criteria, use);
+  const BoxProblem problem = CriteriaBoxesProblem(criteria, use);
   if (!problem) return true;
   refused_ = true;
-  QLineEdit* box = nullptr;
-  switch (problem.box) {
-    case CriteriaBox::KM: box = txtKM; break;
-    case CriteriaBox::Distance: box = txtDistance; break;
-    case CriteriaBox::MagDrop: box = txtMagDrop; break;
-    case CriteriaBox::Duration: box = txtDuration; break;
-    case CriteriaBox::Diameter: box = txtDia; break;
-    case CriteriaBox::Number: box = txtNumber; break;
-    case CriteriaBox::DX: box = txtDX; break;
-    case CriteriaBox::ErrorX: box = txtErrorX; break;
-    case CriteriaBox::DY: box = txtDY; break;
-    case CriteriaBox::ErrorY: box = txtErrorY; break;
-    case CriteriaBox::None: break;
-  }
   // The offsets stand in the astrometry frame, shown only while it is ticked.
+  const QWidget* box = findChild<QWidget*>(QString::fromStdString(problem.box));
   if (box && !box->isVisibleTo(this) && Frame2->isAncestorOf(box)) chkAstrometry->setChecked(true);
   if (!isVisible()) show();  // a step of the plot with this window hidden
-  RefuseBox(box, problem.message);
+  RefuseBox(problem, {this});
   return false;
 }
 

@@ -278,10 +278,7 @@ bool frmAsteroids::EncodeRecord(int64_t RecNum) {
   // Every numeric box checked by the readers' rules before anything is written.
   // What the boxes still show of the record they were filled from is written as it stands.
   const ElementRecord* shown = shown_ ? &*shown_ : nullptr;
-  if (const std::string problem = ElementBoxesProblem(boxes, shown); !problem.empty()) {
-    Prompts().Message(problem, "", Icon::Error);
-    return false;
-  }
+  if (RefuseBox(ElementBoxesProblem(boxes, shown), {this})) return false;
   const ElementRecord record = RecordOfBoxes(boxes, shown);
   ShowBoxes(boxes);
   const ElementFileChange change = WriteElementRecord(FilePath(), RecNum, record, IsMainFile());
@@ -312,6 +309,7 @@ void frmAsteroids::cmdEdit_Click() {
   SetMode(Mode::Editing);
   DecodeRecord(lstAsteroids->currentRow() + 1);
   typedFrom_ = BoxesState(fraEdit);
+  boxesFrom_ = Boxes();
   txtName->setFocus();
 }
 
@@ -319,11 +317,20 @@ void frmAsteroids::cmdAdd_Click() {
   SetMode(Mode::Adding);
   txtQ->clear();
   typedFrom_ = BoxesState(fraEdit);
+  boxesFrom_ = Boxes();
   txtName->setFocus();
 }
 
 bool frmAsteroids::TypedWork() const {
-  return (mode_ == Mode::Editing || mode_ == Mode::Adding) && BoxesState(fraEdit) != typedFrom_;
+  if (mode_ != Mode::Editing && mode_ != Mode::Adding) return false;
+  if (BoxesState(fraEdit) == typedFrom_) return false;
+  // A letter the file cannot hold, or a box OK would refuse, is typed work all the same.
+  for (const QLineEdit* e : fraEdit->findChildren<QLineEdit*>())
+    if (!FitsLatin1(e->text())) return true;
+  const ElementRecord* shown = shown_ ? &*shown_ : nullptr;
+  ElementBoxes now = Boxes(), from = boxesFrom_;
+  if (ElementBoxesProblem(now, shown)) return true;
+  return RecordOfBoxes(now, shown).ToBytes() != RecordOfBoxes(from, shown).ToBytes();
 }
 
 void frmAsteroids::cmdCancel_Click() { SetMode(Mode::Browsing); }
@@ -424,8 +431,10 @@ void frmAsteroids::cmdImportUpdate_Click() {
     Prompts().Message(error + "\n\nNo elements will be entered.", "", Icon::Error);
     return;
   }
-  const ElementRecord record = ImportedElementRecord(update, main);
-  if (const std::string problem = ImportedRecordProblem(update, record, DisplayName(updatePath)); !problem.empty()) {
+  bool foundInMain = false;
+  const ElementRecord record = ImportedElementRecord(update, main, &foundInMain);
+  if (const std::string problem = ImportedRecordProblem(update, record, DisplayName(updatePath), foundInMain);
+      !problem.empty()) {
     Prompts().Message(problem, "", Icon::Error);
     return;
   }

@@ -103,7 +103,9 @@ class frmAsteroids : public QDialog {
   ElementBoxes Boxes() const;
   void ShowBoxes(const ElementBoxes& boxes);
   void Report(const ElementFileChange& change);
-  // True while an object is edited or added and its boxes hold what was typed since.
+  // True while an object is edited or added and OK would now write another record than it
+  // would have written as the editing began (a value typed back to the one shown is no
+  // work to lose), or the boxes hold something typed that OK would refuse.
   bool TypedWork() const;
 
   std::string file_;
@@ -113,6 +115,7 @@ class frmAsteroids : public QDialog {
   Mode mode_ = Mode::Browsing;
   // The boxes when the editing or adding began.
   QStringList typedFrom_;
+  ElementBoxes boxesFrom_;
   // The window's size when a marking mode began: the window may grow for the marking list
   // and takes this size again when the mode ends.
   QSize sizeBeforeMarking_;

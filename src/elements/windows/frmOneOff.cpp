@@ -165,6 +165,7 @@ void frmOneOff::Form_Load() {
   Project().AbortRequested = false;
   lstSpecial->clear();
   typedFrom_ = BoxesState(fraEdit);
+  savedLines_.reset();
   const fs::path file = ResolvePath(kOneOffFile);
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return;  // an empty list, not yet saved
@@ -172,6 +173,7 @@ void frmOneOff::Form_Load() {
   if (lstSpecial->count() > 0) lstSpecial->setCurrentRow(0);
   Decode();
   saved_ = true;
+  savedLines_ = Lines();
   // A damaged list is shown as it is, but the picker hands none of its stars to a search.
   if (picker_) {
     damage_ = OneOffListProblem(file);
@@ -229,16 +231,17 @@ bool frmOneOff::IdentifierRefused(const std::string& outcome) {
   return RefuseLettersBeyondLatin1({{txtIdentifier, "Identifier"}}, outcome);
 }
 
+bool frmOneOff::BoxesRefused() {
+  // A coordinate that is no number is refused in the list's own words, its box given the
+  // focus as for any other refusal.
+  const BoxProblem problem = OneOffBoxesProblem(Boxes());
+  if (!Validate()) return RefuseBox({"Invalid star coordinates are specified.", problem.box}, {this});
+  return RefuseBox(problem, {this});
+}
+
 void frmOneOff::cmdOK_Click() {
   if (IdentifierRefused("The list is unchanged.")) return;
-  if (!Validate()) {
-    Prompts().Message("Invalid star coordinates are specified.", "", Icon::Error);
-    return;
-  }
-  if (const std::string problem = OneOffBoxesProblem(Boxes()); !problem.empty()) {
-    Prompts().Message(problem, "", Icon::Error);
-    return;
-  }
+  if (BoxesRefused()) return;
   const std::string line = Encode();
   const auto pos = OneOffInsertPosition(Lines(), line);
   lstSpecial->insertItem(static_cast<int>(pos), QLatin1Text(line));
@@ -250,14 +253,7 @@ void frmOneOff::cmdReplace_Click() {
   QListWidgetItem* item = lstSpecial->currentItem();
   if (!item || !item->isSelected()) return;
   if (IdentifierRefused("The list is unchanged.")) return;
-  if (!Validate()) {
-    Prompts().Message("Invalid star coordinates are specified.", "", Icon::Error);
-    return;
-  }
-  if (const std::string problem = OneOffBoxesProblem(Boxes()); !problem.empty()) {
-    Prompts().Message(problem, "", Icon::Error);
-    return;
-  }
+  if (BoxesRefused()) return;
   item->setText(QLatin1Text(Encode()));
   saved_ = false;
   typedFrom_ = BoxesState(fraEdit);
@@ -285,13 +281,14 @@ void frmOneOff::mnuSave_Click() {
     return;
   }
   saved_ = true;
+  savedLines_ = Lines();
 }
 
 void frmOneOff::mnuHelp_Click() { ShowHelp(HelpTopic(this)); }
 
 void frmOneOff::mnuExit_Click() {
   // A star typed into the boxes and not yet added or replaced counts as a change too.
-  if ((!saved_ || BoxesState(fraEdit) != typedFrom_) &&
+  if (((!saved_ && (!savedLines_ || Lines() != *savedLines_)) || BoxesState(fraEdit) != typedFrom_) &&
       Prompts().Question("Changes to star data have not been saved.\nDo you want to exit without saving?", "",
                          Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes)
     return;

@@ -4,6 +4,7 @@
 // chosen star in the project's OneOff values, or sets AbortRequested when the user aborts.
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ class frmOneOff : public QDialog {
   // True, after naming the identifier box (RefuseBox), when it holds a letter the list of one
   // byte a letter cannot store; `outcome` says what was not done.
   bool IdentifierRefused(const std::string& outcome);
+  // True, after the box was refused naming it (RefuseBox), when a coordinate box holds no
+  // number or a box what the list cannot hold (OneOffBoxesProblem): nothing is added or
+  // replaced.
+  bool BoxesRefused();
   // Sets the project's OneOff values from the selected entry.
   void DecodeToCoords();
 
@@ -93,6 +98,9 @@ class frmOneOff : public QDialog {
   // The picker's file is damaged: no star of it is handed to a search.
   std::string damage_;
   bool saved_ = false;
+  // The lines as read or last saved (none while no file was): Exit asks only where Save
+  // would write others.
+  std::optional<std::vector<std::string>> savedLines_;
   bool finishing_ = false;
   std::vector<QLineEdit*> boxes_;
   // The boxes as they were last filled from the list or entered into it: anything typed

@@ -240,22 +240,7 @@ RegionQuery frmTycho2::Region() const {
   return q;
 }
 
-void frmTycho2::Refuse(const CatalogueLookup& refused) {
-  QLineEdit* box = nullptr;
-  switch (refused.box) {
-    case LookupBox::Hipparcos: box = txtHipparcos; break;
-    case LookupBox::Zone: box = txtZone; break;
-    case LookupBox::Number: box = txtNum; break;
-    case LookupBox::RAHours: box = txtRAh; break;
-    case LookupBox::RAMinutes: box = txtRAm; break;
-    case LookupBox::RASeconds: box = txtRAs; break;
-    case LookupBox::DecDegrees: box = txtDecD; break;
-    case LookupBox::DecMinutes: box = txtDecM; break;
-    case LookupBox::UCAC2: box = txtUCAC; break;
-    case LookupBox::None: break;
-  }
-  RefuseBox(box, refused.message);
-}
+void frmTycho2::Refuse(const CatalogueLookup& refused) { RefuseBox(refused.Refusal(), {this}); }
 
 // ---- Lookups ---------------------------------------------------------------------------
 
@@ -351,7 +336,7 @@ void frmTycho2::mnusort_Click(int index) {
 
 void frmTycho2::mnuPlot_Click() {
   if (optCat[2]->isChecked()) {
-    if (const CatalogueLookup refused = RegionQueryProblem(Region()); refused.box != LookupBox::None) {
+    if (const CatalogueLookup refused = RegionQueryProblem(Region()); !refused.box.empty()) {
       Refuse(refused);
       return;
     }

@@ -314,15 +314,7 @@ void frmAstrometry::Accept(AstrometryKind kind) {
   for (size_t i = 0; i < entry.fields.size(); ++i) entry.fields[i] = Text(txtRecord[i + 1]);
   entry.weight = Text(txtRecord[11]);
   const AstrometryEntryCheck check = MakeAstrometryLine(kind, entry);
-  using Focus = AstrometryEntryCheck::Focus;
-  if (check.focus != Focus::None) {
-    RefuseBox(check.focus == Focus::Number     ? numberBox
-              : check.focus == Focus::Code     ? txtRecord[10]
-              : check.focus == Focus::Position ? txtRecord[check.field + 1]
-                                               : txtRecord[11],
-              check.message, check.title);
-    return;
-  }
+  if (RefuseBox(check.Refusal(), {this}, {}, check.title)) return;
   for (size_t i = 0; i < check.padded.size(); ++i) txtRecord[i + 1]->setText(QLatin1Text(check.padded[i]));
   QListWidget* list = kind == AstrometryKind::Asteroid ? lstAsteroid : lstStar;
   AddSorted(list, check.line);
@@ -378,13 +370,14 @@ void frmAstrometry::LoadExistingFiles() {
   if (lstStar->count() > 0) lstStar->setCurrentRow(0);
   // The star of a file without star positions, which its placeholder line keeps.
   if (!lists.placeholderStar.empty()) txtPPM->setText(QLatin1Text(lists.placeholderStar));
-  bool layout = false, fields = false;
+  bool layout = false, fields = false, tabs = false;
   for (const auto* c : {&ast, &str}) {
     if (c->problem.empty()) continue;
     problems += (problems.empty() ? "" : "\n\n") + c->problem;
-    (c->fieldProblem ? fields : layout) = true;
+    (c->fieldProblem ? fields : c->tabProblem ? tabs : layout) = true;
   }
   if (layout) problems += "\n\nDelete a line that is too long and enter its position again.";
+  if (tabs) problems += "\n\nDelete a line that holds a tab and enter its position again.";
   if (fields) problems += "\n\nDelete a line with a field out of range and enter its position again.";
   if (!problems.empty()) Prompts().Message(problems, "Astrometry files", Icon::Warning);
 }

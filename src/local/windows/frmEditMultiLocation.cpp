@@ -22,6 +22,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
+#include "common/windows/qt_prompts.h"
 #include "common/windows/report_text.h"
 #include "common/windows/shortcut_keys.h"
 #include "common/windows/unsaved_work.h"
@@ -109,16 +110,18 @@ frmEditMultiLocation::frmEditMultiLocation(QWidget* parent)
   fraEdit->setObjectName("fraEdit");
   auto* g = new QGridLayout(fraEdit);
   g->addWidget(new QLabel("Location", fraEdit), 0, 0);
-  txtCityName = Edit(fraEdit, "txtCityName");
+  // The name's 32 columns, so that nothing typed is cut later; the number boxes take a number
+  // whole (the record holds it as the layout writes it, or the value is refused).
+  txtCityName = Edit(fraEdit, "txtCityName", 32);
   g->addWidget(txtCityName, 0, 1, 1, 3);
   g->addWidget(new QLabel("E. Longitude", fraEdit), 1, 0);
-  txtLongitude = Edit(fraEdit, "txtLongitude", 4);
-  txtLongMin = Edit(fraEdit, "txtLongMin", 4);
+  txtLongitude = Edit(fraEdit, "txtLongitude");
+  txtLongMin = Edit(fraEdit, "txtLongMin");
   g->addWidget(txtLongitude, 1, 1);
   g->addWidget(txtLongMin, 1, 2);
   g->addWidget(new QLabel("Latitude", fraEdit), 2, 0);
-  txtLatitude = Edit(fraEdit, "txtLatitude", 3);
-  txtLatMin = Edit(fraEdit, "txtLatMin", 4);
+  txtLatitude = Edit(fraEdit, "txtLatitude");
+  txtLatMin = Edit(fraEdit, "txtLatMin");
   g->addWidget(txtLatitude, 2, 1);
   g->addWidget(txtLatMin, 2, 2);
   g->addWidget(new QLabel("Altitude (m)", fraEdit), 3, 0);
@@ -270,11 +273,17 @@ void frmEditMultiLocation::Sort(bool byLongitude) {
   SitesChanged = true;
 }
 
-bool frmEditMultiLocation::TypedWork() const { return fraEdit->isEnabled() && BoxesState(fraEdit) != typedFrom_; }
+bool frmEditMultiLocation::TypedWork() const {
+  if (!fraEdit->isEnabled() || BoxesState(fraEdit) == typedFrom_) return false;
+  if (!FitsLatin1(txtCityName->text()) || SiteFieldsProblem(Fields())) return true;
+  return MakeRecord() != recordFrom_;
+}
 
 bool frmEditMultiLocation::ConfirmLosingChanges(const char* question) {
-  // A site being added or edited and not yet confirmed with OK counts as a change too.
-  return MayDropChanges(SitesChanged || TypedWork(), question);
+  // A site being added or edited and not yet confirmed with OK counts as a change too; a
+  // list whose lines are those of the file (a sort that left the order, a site confirmed
+  // unchanged) has nothing to lose.
+  return MayDropChanges((SitesChanged && Lines() != savedLines_) || TypedWork(), question);
 }
 
 void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
@@ -290,6 +299,7 @@ void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
   cmdCancel_Click();  // a site being edited in the list left behind is dropped with it
   SetLines(lines, 0);
   SitesChanged = false;
+  savedLines_ = lines;
   // Lines with a damaged field stay in the list for the user to correct; they are named once.
   std::vector<std::string> damaged;
   for (size_t i = 0; i < lines.size(); ++i)
@@ -301,11 +311,13 @@ void frmEditMultiLocation::mnuFile_Click(const std::string& name) {
 
 bool frmEditMultiLocation::Save(const std::string& name) {
   std::string error;
-  if (!SaveSiteList(ResolvePath("\\asteroid\\" + name), Lines(), &error)) {
+  const std::vector<std::string> lines = Lines();
+  if (!SaveSiteList(ResolvePath("\\asteroid\\" + name), lines, &error)) {
     Prompts().Message("The site list " + name + " could not be saved.\n" + error, "", Icon::Warning);
     return false;
   }
   SitesChanged = false;
+  savedLines_ = lines;
   return true;
 }
 
@@ -362,6 +374,7 @@ void frmEditMultiLocation::StartEditing(bool existing) {
   cmdCancel->show();
   EditExisting = existing;
   typedFrom_ = BoxesState(fraEdit);
+  recordFrom_ = MakeRecord();
   txtCityName->setFocus();
 }
 
@@ -376,16 +389,13 @@ void frmEditMultiLocation::cmdOK_Click() {
   // A site list holds one byte a letter (Latin-1): a name with letters beyond it is not
   // stored.
   if (RefuseLettersBeyondLatin1({{txtCityName, "Location"}}, "The site was not stored.")) return;
-  const std::string problem = SiteFieldsProblem(Fields());
-  if (!problem.empty()) {
-    Prompts().Message(problem, "", Icon::Warning);
-    return;
-  }
+  if (RefuseBox(SiteFieldsProblem(Fields()), {this})) return;
   const std::string record = MakeRecord();
   // A field left as it stood keeps its columns: one the readers refuse is named, to be typed again.
   if (!shown_ || record != *shown_)
-    if (const std::string damage = SiteRecordProblem(record, "The site"); !damage.empty()) {
-      Prompts().Message(damage + "\nType that value again.", "", Icon::Warning);
+    if (BoxProblem damage = SiteRecordBoxProblem(record, "The site")) {
+      damage.message += "\nType that value again.";
+      RefuseBox(damage, {this});
       return;
     }
   const int row = lstCities->currentRow();

@@ -96,7 +96,9 @@ class frmEditMultiLocation : public QWidget {
   void StartEditing(bool existing);
   void SetLines(const std::vector<std::string>& lines, int selected);
   bool Save(const std::string& name);
-  // True while a site is added or edited and its boxes hold what was typed since.
+  // True while a site is added or edited and OK would now store another line than it
+  // would have stored as the editing began (a value typed back is no work to lose), or
+  // the boxes hold something typed that OK would refuse.
   bool TypedWork() const;
   bool ConfirmLosingChanges(const char* question);
   void UpdateCommands();
@@ -104,8 +106,12 @@ class frmEditMultiLocation : public QWidget {
   bool exitConfirmed_ = false;
   // The line the boxes were last filled from: a field left as it showed keeps its columns.
   std::optional<std::string> shown_;
-  // The boxes when the adding or editing began.
+  // The boxes when the adding or editing began, and the line they made then.
   QStringList typedFrom_;
+  std::string recordFrom_;
+  // The lines as the list was opened or last saved: Save with these lines would change
+  // nothing, so dropping them asks nothing.
+  std::vector<std::string> savedLines_;
 };
 
 }  // namespace tarven

@@ -53,8 +53,32 @@ constexpr int kTwipsPerPixel = 15;
 
 
 // The chosen entry of a list that also takes typed text: the entry whose text is the
-// list's text, -1 when none is.
-int ComboIndex(const QComboBox* c) { return c->findText(c->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive); }
+// list's text (blanks around either aside: "Ganymede" typed is the entry "Ganymede "), -1
+// when none is.
+int ComboIndex(const QComboBox* c) {
+  const QString text = c->currentText();
+  const int exact = c->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (exact >= 0) return exact;
+  for (int i = 0; i < c->count(); ++i)
+    if (c->itemText(i).trimmed() == text.trimmed()) return i;
+  return -1;
+}
+
+// A list that takes typed text and is written as the code of its entry: a text that is
+// none of its entries would be saved as another entry. An empty text is the list's "no
+// choice" where `emptyNeed` is null (written as its blank or first entry), else refused
+// saying why the list needs an entry.
+BoxProblem ListProblem(const QComboBox* list, const char* caption, const char* emptyNeed = nullptr) {
+  const std::string text = Latin1Text(list->currentText());
+  if (Trim(text).empty()) {
+    if (!emptyNeed || ComboIndex(list) >= 0) return {};
+    return {"The " + std::string(caption) + " list is empty: " + emptyNeed, StdStr(list->objectName())};
+  }
+  if (ComboIndex(list) >= 0) return {};
+  return {"The " + std::string(caption) + " list holds \"" + QuotedFieldText(text) +
+              "\", which is none of its entries: choose one of them.",
+          StdStr(list->objectName())};
+}
 
 void SetComboIndex(QComboBox* c, int index) {
   if (index >= c->count()) index = -1;
@@ -131,6 +155,7 @@ void frmRecordObservation::BuildControls() {
   scrollRecord_->setObjectName("scrollRecord");
   scrollRecord_->setFrameShape(QFrame::NoFrame);
   scrollRecord_->setWidgetResizable(true);
+  scrollRecord_->setFocusPolicy(Qt::NoFocus);  // Tab goes to its controls, not to the area, which shows no focus
   setCentralWidget(scrollRecord_);
   auto* central = new QWidget(scrollRecord_);
   central->setObjectName("formRecord");
@@ -185,6 +210,9 @@ void frmRecordObservation::BuildControls() {
   txtTycho2 = edit(fraEvent, "txtTycho2", 5);
   txtTycho3 = edit(fraEvent, "txtTycho3", 1);
   txtStar = edit(fraEvent, "txtStar", 11, "Star identifier. Used only for information");
+  // The widest identifier the first line holds ("Other"); a UCAC2 number is checked as a
+  // number within its 11 columns.
+  txtStar->setMaxLength(13);
   cmdStar = button(fraEvent, "cmdStar", "Get de&tails");
   auto* starRow = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{cmbCatalogue, txtHipparcos, txtTycho1, txtTycho2, txtTycho3,
@@ -223,6 +251,8 @@ void frmRecordObservation::BuildControls() {
   optObject[0]->setChecked(true);
   txtAsteroidNo = edit(fraEvent, "txtAsteroidNo", 6);
   txtAsteroid = edit(fraEvent, "txtAsteroid", 13, "Asteroid identifier. Used only for information");
+  // The name's columns: a longer name (an element file's holds 15) is not cut later.
+  txtAsteroid->setMaxLength(13);
   fraPlanets = new QFrame(fraEvent);
   fraPlanets->setObjectName("fraPlanets");
   fraPlanets->setAutoFillBackground(true);
@@ -778,6 +808,7 @@ void frmRecordObservation::SetFileMode() {
 
 void frmRecordObservation::mnuNew_Click() {
   reportFileName_.clear();
+  fromOldestLayout_ = false;
   SetReportTitle(QString());  // no report is named any more
   loadedHistoricalRecord_ = 0;
   SetFileMode();
@@ -1038,16 +1069,8 @@ frmWGS84* frmRecordObservation::WGS84Window() const { return wgs84_.data(); }
 int frmRecordObservation::DatumEntry() const { return ComboIndex(cmbDatum); }
 
 bool frmRecordObservation::RefuseBox(const BoxProblem& problem, const std::string& outcome) {
-  if (!problem) return false;
   // The box is this window's, or a fit box of the plot window.
-  QWidget* box = nullptr;
-  if (!problem.control.empty()) {
-    const QString name = QString::fromStdString(problem.control);
-    box = findChild<QWidget*>(name);
-    if (auto* plot = dynamic_cast<QWidget*>(plot_.get()); !box && plot) box = plot->findChild<QWidget*>(name);
-  }
-  tarven::RefuseBox(box, problem.message + "\n\n" + outcome);
-  return true;
+  return tarven::RefuseBox(problem, {this, dynamic_cast<QWidget*>(plot_.get())}, outcome);
 }
 
 void frmRecordObservation::cmdWGS84_Click() {
@@ -1244,7 +1267,7 @@ EventFields frmRecordObservation::GatherEventFields() const {
   e.AsteroidNo = Latin1Text(txtAsteroidNo->text());
   e.Asteroid = Latin1Text(txtAsteroid->text());
   e.Planet = ComboIndex(cmbPlanet);
-  e.Moon = cmbMoon->currentIndex();
+  e.Moon = ComboIndex(cmbMoon);
   e.Year = Latin1Text(txtYear->text());
   e.Month = Latin1Text(txtMonth->text());
   e.Day = Latin1Text(txtDay->text());
@@ -1405,12 +1428,10 @@ bool frmRecordObservation::ObserverLettersRefused(const std::string& outcome) {
 
 void frmRecordObservation::cmdAdd_Click() {
   if (ObserverLettersRefused("Nothing was added to the list.")) return;
-  if (const std::string missing = MissingObserverDetails(GatherObserverFields()); !missing.empty()) {
-    Prompts().Message(missing, "", Icon::Information);
-    txtName->setFocus();
+  if (RefuseBox({MissingObserverDetails(GatherObserverFields()), "txtName"}, "")) return;
+  if (RefuseBox(ObserverFieldsProblem(GatherObserverFields()), "Nothing was added to the list.") ||
+      RefuseBox(ObserverListsProblem(), "Nothing was added to the list."))
     return;
-  }
-  if (RefuseBox(ObserverFieldsProblem(GatherObserverFields()), "Nothing was added to the list.")) return;
   const std::string line = RecordNumber(lstObs->count() + 1) + EncodeObservation();
   AppendLine(line);
   // The form is cleared for the next observer, so that a second Add does not add this one
@@ -1457,7 +1478,8 @@ void frmRecordObservation::cmdEdit_Click() {
   }
   if (ObserverLettersRefused("The record was not replaced.") ||
       RefuseBox(ObserverNameProblem(GatherObserverFields()), "The record was not replaced.") ||
-      RefuseBox(ObserverFieldsProblem(GatherObserverFields()), "The record was not replaced."))
+      RefuseBox(ObserverFieldsProblem(GatherObserverFields()), "The record was not replaced.") ||
+      RefuseBox(ObserverListsProblem(), "The record was not replaced."))
     return;
   const std::string number = Columns(Latin1Text(lstObs->item(row)->text()), 1, 3);
   if (!cmdAdd->isHidden()) {
@@ -1591,6 +1613,7 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
     return false;
   }
   reportFileName_ = path;
+  fromOldestLayout_ = report->Layout == ReportLayout::Oldest;
   cmdAdd->setEnabled(true);
   cmdDelete->setEnabled(true);
   plot_->OpeningReport();
@@ -1624,12 +1647,32 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
 bool frmRecordObservation::ReportBoxesRefused(const std::string& outcome) {
   // The texts of the first header line, in a report of one byte a letter (Latin-1); the
   // number boxes must hold numbers anyway.
-  return RefuseLettersBeyondLatin1({{txtAsteroidNo, "object number"},
+  return RefuseLettersBeyondLatin1({{txtAsteroidNo, "asteroid number"},
                                     {txtAsteroid, "object name"},
                                     {txtHipparcos, "Hipparcos number"},
                                     {txtStar, "star identifier"}},
                                    outcome) ||
-         RefuseBox(EventFieldsProblem(GatherEventFields()), outcome) || RefuseBox(FitFieldsProblem(plot_->Fit()), outcome);
+         RefuseBox(EventListsProblem(), outcome) ||
+         RefuseBox(EventFieldsProblem(GatherEventFields(), fromOldestLayout_), outcome) ||
+         RefuseBox(FitFieldsProblem(plot_->Fit()), outcome);
+}
+
+BoxProblem frmRecordObservation::EventListsProblem() const {
+  if (BoxProblem p = ListProblem(cmbCatalogue, "catalogue",
+                                 "choose the star's catalogue (\"Other\" for an identifier of any other)."))
+    return p;
+  if (fraPlanets->isHidden()) return {};
+  if (BoxProblem p = ListProblem(cmbPlanet, "planet")) return p;
+  return ListProblem(cmbMoon, "moon");
+}
+
+BoxProblem frmRecordObservation::ObserverListsProblem() const {
+  for (const auto& [list, caption] : {std::pair{cmbDatum, "datum"}, std::pair{cmbTelescope, "telescope"},
+                                      std::pair{cmbEvent, "method"}, std::pair{cmbTime, "time source"},
+                                      std::pair{cmbStability, "stability"}, std::pair{cmbTransparency, "transparency"},
+                                      std::pair{cmbPlotCode, "plot code"}})
+    if (BoxProblem p = ListProblem(list, caption)) return p;
+  return {};
 }
 
 bool frmRecordObservation::Save() {
@@ -1652,6 +1695,7 @@ bool frmRecordObservation::Save() {
     return false;
   }
   unsavedChanges_ = false;
+  fromOldestLayout_ = false;  // the file is of the current layout now
   MarkKept();
   return true;
 }

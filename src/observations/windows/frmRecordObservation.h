@@ -87,6 +87,13 @@ class frmRecordObservation : public QMainWindow {
   // The observer's texts (name, free text) holding letters a report cannot store, refused
   // naming the box before a line is added or replaced.
   bool ObserverLettersRefused(const std::string& outcome);
+  // The first list that takes typed text whose text is none of its entries (a line or a
+  // header line holds the entry's code, so such a text would be saved as another entry):
+  // of the event (the catalogue, which must name one; the planet and moon of a planet's
+  // report) or of the observer (datum, telescope, method, time source, conditions, plot
+  // code; an empty text is their "no choice").
+  BoxProblem EventListsProblem() const;
+  BoxProblem ObserverListsProblem() const;
 
   // Star lookups by Tycho-2 identifier and by UCAC2 number, into the star boxes.
   void getTycho2();
@@ -321,6 +328,9 @@ class frmRecordObservation : public QMainWindow {
   bool historicalLengthError_ = false;
   std::string historicalDamage_;  // what the check at loading found wrong with the file
   int loadedHistoricalRecord_ = 0;
+  // The report was read from a file of the oldest layout (which has no diameter) and not
+  // saved since.
+  bool fromOldestLayout_ = false;
   int shownHistoricalItem_ = -1;  // the historical list's item last loaded
   int64_t impliedHistoricalLength_ = 0;
   // The first header line of the held historical event as loaded or as last written.

@@ -106,17 +106,21 @@ void frmRecordObservation::cmbHistorical_Click() {
   const int index = cmbHistorical->currentIndex();
   if (index < 0) return;
   const int record = cmbHistorical->itemData(index).toInt();
-  // The event is read and checked before anything of the window changes.
-  std::string error;
-  const auto ev = ReadHistoricalEvent(HistoricalFilePath(), record, &error);
-  if (ev && !MayDiscardReport()) {
-    // The report shown stays, and so does the list's choice of it.
+  // The event is read and checked before anything of the window changes. When it is not
+  // shown, the report shown stays, and so does the list's choice of it.
+  const auto keepShown = [this] {
     QSignalBlocker block(cmbHistorical);
     cmbHistorical->setCurrentIndex(shownHistoricalItem_);
     if (shownHistoricalItem_ < 0) cmbHistorical->setEditText(QString());
+  };
+  std::string error;
+  const auto ev = ReadHistoricalEvent(HistoricalFilePath(), record, &error);
+  if (ev && !MayDiscardReport()) {
+    keepShown();
     return;
   }
   if (!ev) {
+    keepShown();
     Prompts().Message("The event cannot be read from the historical file.\n" + error +
                           "\n\nWhen the index no longer matches the file, Re-index the historical file (File menu) "
                           "and choose the event again; a damaged line must be mended in a text editor first.",
@@ -128,6 +132,7 @@ void frmRecordObservation::cmbHistorical_Click() {
 
 void frmRecordObservation::ShowHistoricalEvent(int index, const HistoricalEvent& event) {
   SetHistoricalMode();
+  fromOldestLayout_ = false;
   DataEdited = false;
   loadedHistoricalRecord_ = event.record;
   shownHistoricalItem_ = index;

@@ -172,6 +172,7 @@ void frmSearch::Build() {
   scrollArea->setObjectName("scrollArea");
   scrollArea->setFrameShape(QFrame::NoFrame);
   scrollArea->setWidgetResizable(true);
+  scrollArea->setFocusPolicy(Qt::NoFocus);  // Tab goes to its controls, not to the area, which shows no focus
   frame->addWidget(scrollArea);
   auto* body = new QWidget;
   body->setObjectName("body");
@@ -676,8 +677,7 @@ bool frmSearch::GetDates(bool check10Days) {
                         StdStr(txtM2->text()), StdStr(txtD2->text())},
                        check10Days);
   if (!d.ok) {
-    const std::array<QLineEdit*, 6> boxes{txtY1, txtM1, txtD1, txtY2, txtM2, txtD2};
-    RefuseBox(d.box >= 0 && d.box < 6 ? boxes[static_cast<size_t>(d.box)] : nullptr, d.message);
+    RefuseBox(d.Refusal(), {this});
     return false;
   }
   // The boxes keep the dates as typed: the grid dates of the ephemeris are the search's
@@ -963,7 +963,7 @@ void frmSearch::cmdSearchPlanets_Click() {
   Project().AbortRequested = false;
   StartRun([search, output = rq.outputFile](SearchProgress& progress) {
     const PlanetSearchResult r = search(progress);
-    return SearchSummary(r.outcome, r.eventsWritten, output, "event", &r.span);
+    return SearchSummary(r.outcome, r.eventsWritten, r.fileKept ? output : "", "event", &r.span);
   });
 }
 
@@ -998,7 +998,7 @@ void frmSearch::cmdAppulses_Click() {
   Project().AbortRequested = false;
   StartRun([rq](SearchProgress& progress) {
     const AppulseResult r = FindAppulses(rq, &progress);
-    return SearchSummary(r.outcome, r.appulsesListed, rq.outputFile, "appulse", &r.span);
+    return SearchSummary(r.outcome, r.appulsesListed, r.fileKept ? rq.outputFile : "", "appulse", &r.span);
   });
 }
 

@@ -1,10 +1,14 @@
 // Every top-level window of the program as a user first meets it: where it opens on the
 // screen, the access letters ("&x") of its menus and controls, each of which must lead to
-// one command only, its shortcut keys, which run their command whichever box has the
-// focus, and the platform's editing keys (Ctrl+C, Ctrl+V ...), which work in the focused
-// box. The key tests run twice: on the test platform, and under an X server, whose text
-// boxes take editing keys of their own (Ctrl+U, Ctrl+K ...).
+// one command only and, with Alt, run it or (where no control that can be seen and used
+// shows the letter) nothing, never typing into a box, its shortcut keys, which run their
+// command whichever box has the focus, the platform's editing keys (Ctrl+C, Ctrl+V ...),
+// which work in the focused box, and its Tab cycle, every stop of which is a control that
+// shows the focus. The key tests run twice: on the test platform, and under an X server,
+// whose text boxes take editing keys of their own (Ctrl+U, Ctrl+K ...).
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -28,6 +32,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -243,7 +248,15 @@ std::vector<WindowCase> OtherStates() {
       {"frmSearch for appulses only, with the long texts of a run", Place::Centred, AppulsesOnlySearchWindow(),
        [](QWidget* w) { ShowLongTextsOfARun(*static_cast<frmSearch*>(w)); }},
       {"frmRecordObservation holding a historical event", Place::TopLeft, window("frmRecordObservation"),
-       [](QWidget* w) { static_cast<frmRecordObservation*>(w)->mnuUpdate->setVisible(true); }},
+       [](QWidget* w) {
+         auto* record = static_cast<frmRecordObservation*>(w);
+         record->mnuOpen->setEnabled(false);
+         record->mnuSave->setEnabled(false);
+         record->mnuUpdate->setVisible(true);
+         record->mnuAdd->setVisible(false);
+         record->cmdAdd->setVisible(false);
+         record->cmdDelete->setVisible(false);
+       }},
       {"frmDeltaT adding a year", Place::Centred, window("frmDeltaT"),
        [](QWidget* w) { static_cast<frmDeltaT*>(w)->cmdAddDT->click(); }},
       {"frmDeltaT adding a leap second", Place::Centred, window("frmDeltaT"),
@@ -649,6 +662,187 @@ class ShortcutCatcher : public QObject {
   QList<QPointer<QObject>> owners_;
 };
 
+// ---- Access letters and Tab stops --------------------------------------------------------
+
+// What the user can see and use of `window` as it stands.
+bool Usable(const QWidget* w, const QWidget* window) {
+  return w->window() == window && w->isVisible() && w->isEnabled();
+}
+
+// The controls of `window` that show the access letter `letter` and can be used: those that
+// Alt and the letter run (a menu title is its menu bar's, a tab its tab bar's), and the
+// menu items and key objects whose key is Alt and the letter.
+QSet<QObject*> ControlsShowing(QWidget* window, QChar letter) {
+  QSet<QObject*> out;
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+    if (Usable(bar, window))
+      for (QAction* a : bar->actions())
+        if (a->isVisible() && a->isEnabled() && AccessLetter(a->text()) == letter) out << bar;
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+    if (Usable(b, window) && AccessLetter(b->text()) == letter) out << b;
+  for (QLabel* l : window->findChildren<QLabel*>())
+    if (Usable(l, window) && l->buddy() && AccessLetter(l->text()) == letter) out << l;
+  for (QGroupBox* g : window->findChildren<QGroupBox*>())
+    if (Usable(g, window) && AccessLetter(g->title()) == letter) out << g;
+  for (QTabBar* t : window->findChildren<QTabBar*>())
+    if (Usable(t, window))
+      for (int i = 0; i < t->count(); ++i)
+        if (t->isTabVisible(i) && t->isTabEnabled(i) && AccessLetter(t->tabText(i)) == letter) out << t;
+  const QKeyCombination alt(Qt::AltModifier, Qt::Key(letter.toUpper().unicode()));  // Qt::Key_A ..., Qt::Key_0 ...
+  for (const WindowShortcut& s : Shortcuts(window))
+    if (s.key == alt && Enabled(s.owner)) out << s.owner;
+  return out;
+}
+
+// The boxes of `window` whose text or choice a typed letter could change, that can be seen
+// and used: every text box, spin box and list box (a list box that cannot be typed into
+// chooses an entry by its first letter).
+QList<QWidget*> LetterBoxes(QWidget* window) {
+  QList<QWidget*> boxes;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!Usable(w, window)) continue;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      if (!e->isReadOnly() && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+          !qobject_cast<QComboBox*>(w->parentWidget()))
+        boxes << w;
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+      if (!t->isReadOnly()) boxes << w;
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+      if (!p->isReadOnly()) boxes << w;
+    } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
+      if (!s->isReadOnly()) boxes << w;
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+      if (c->isEditable() || c->count() > 1) boxes << w;
+    }
+  }
+  return boxes;
+}
+
+// What a box shows (for a list box that cannot be typed into, its choice), with where its
+// cursor stands.
+QString LetterBoxState(QWidget* box) {
+  if (auto* c = qobject_cast<QComboBox*>(box); c && !c->isEditable())
+    return c->currentText() + " #" + QString::number(c->currentIndex());
+  return BoxState(box);
+}
+
+// Gives `box` the focus and puts "2025 3" into it (a list box that cannot be typed into is
+// left with its choice).
+void FocusAndFill(QWidget* box) {
+  box->setFocus(Qt::OtherFocusReason);
+  QCoreApplication::processEvents();  // a box selects its text once it has the focus
+  if (auto* c = qobject_cast<QComboBox*>(box); c && !c->isEditable()) return;
+  FillBox(box);
+}
+
+// Takes every shortcut event while it lives, so that a test sees which controls a key
+// reached without running their commands. A menu bar takes Alt and the letter of each of its
+// titles, also of those hidden or disabled, and opens (or runs) only a title that shows and
+// is enabled: it counts as reached when it holds such a title for the letter, and the menu of
+// that title is let open (`menu`), to be closed by `CloseMenus`.
+class AccessLetterCatcher : public QObject {
+ public:
+  AccessLetterCatcher() { qApp->installEventFilter(this); }
+  ~AccessLetterCatcher() override { qApp->removeEventFilter(this); }
+  // Before each key: the letter it is, and nothing reached yet.
+  void Expect(QChar letter) {
+    letter_ = letter;
+    reached.clear();
+    menu = nullptr;
+  }
+  // Closes the menus a key opened; "" when the menu of the title reached opened, or none was.
+  QString CloseMenus() {
+    QCoreApplication::processEvents();
+    QWidget* open = QApplication::activePopupWidget();
+    const QString fault = menu && open != menu ? "its menu did not open" : !menu && open ? "a menu opened" : "";
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+      QCoreApplication::processEvents();
+    }
+    return fault;
+  }
+  QList<QObject*> reached;
+  QPointer<QMenu> menu;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Shortcut) return false;
+    auto* bar = qobject_cast<QMenuBar*>(watched);
+    if (!bar) {
+      reached << watched;
+      return true;
+    }
+    for (QAction* a : bar->actions())
+      if (a->isVisible() && a->isEnabled() && AccessLetter(a->text()) == letter_) {
+        reached << bar;
+        if (a->menu()) {
+          menu = a->menu();
+          return false;
+        }
+      }
+    return true;
+  }
+
+ private:
+  QChar letter_;
+};
+
+// The widgets that show that they have the focus and do something with the keys: the
+// controls a Tab stop may be.
+bool ShowsFocus(const QWidget* w) {
+  if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->isCheckable();
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTabBar*>(w) ||
+         qobject_cast<const QAbstractSlider*>(w);
+}
+
+// The faults of `window`'s Tab cycle, gone round once by pressing Tab from the control that
+// has the focus as the window opens (or that Tab gives it from the window): a window whose
+// controls Tab cannot reach, a stop that is no control showing the focus (named with the stop
+// before it), a stop Tab cannot leave.
+QStringList TabCycleFaults(QWidget* window) {
+  QStringList faults;
+  // The first control that can take the focus from Tab.
+  QWidget* first = nullptr;
+  for (QWidget* x = window->nextInFocusChain(); x != window && !first; x = x->nextInFocusChain())
+    if ((x->focusPolicy() & Qt::TabFocus) && x->isVisibleTo(window) && x->isEnabled() && !x->focusProxy()) first = x;
+  if (!QApplication::focusWidget()) QTest::keyClick(window, Qt::Key_Tab);
+  if (!QApplication::focusWidget() && first) {
+    faults << "Tab gives no control the focus, though " + Name(first) + " can take it";
+    first->setFocus(Qt::TabFocusReason);
+  }
+  QList<QWidget*> stops;
+  QList<int> blind;  // the stops that show nothing
+  for (int i = 0; i < 500; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) {
+      if (first) faults << "Tab left no control with the focus after " + (stops.isEmpty() ? "" : Name(stops.last()));
+      break;
+    }
+    if (stops.contains(focus)) break;
+    stops << focus;
+    QCoreApplication::processEvents();  // a scroll area scrolls to the control
+    if (!ShowsFocus(focus) || !focus->isVisible() || !focus->isEnabled() || focus->visibleRegion().isEmpty())
+      blind << stops.size() - 1;
+    QTest::keyClick(focus, Qt::Key_Tab);
+    if (QApplication::focusWidget() == focus) {
+      // The only stop keeps the focus; after others, Tab went to a stop that cannot take it.
+      if (stops.size() > 1) faults << "Tab leaves the focus on " + Name(focus);
+      break;
+    }
+  }
+  for (int i : blind) {
+    const QWidget* stop = stops[i];
+    faults << QString("a stop that shows nothing after %1: %2 (%3, %4x%5)")
+                  .arg(Name(stops[(i + stops.size() - 1) % stops.size()]), Name(stop), stop->metaObject()->className())
+                  .arg(stop->width())
+                  .arg(stop->height());
+  }
+  return faults;
+}
+
 }  // namespace
 
 class EveryWindow : public QObject {
@@ -928,6 +1122,90 @@ class EveryWindow : public QObject {
       if (catcher.reached != QList<QObject*>{s.owner})
         faults << Describe(s) + " with no text box focused did not run";
     }
+    QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
+  }
+
+  // Alt and a letter or digit, pressed with the focus in each box of a window,
+  // runs the control that shows that access letter where one can be seen and used, and
+  // otherwise does nothing: the letter of a hidden or disabled control, or of none, never
+  // types into the box nor changes a list's choice. With Shift as well, or with a letter of
+  // another keyboard layout, it types nothing either.
+  void altLettersRunTheirControlOrNothing_data() { table(true); }
+  void altLettersRunTheirControlOrNothing() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = MakeInItsState(c);
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    AccessLetterCatcher catcher;
+    QStringList faults;
+    const QString keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (QPointer<QWidget> box : LetterBoxes(w)) {
+      for (const QChar k : keys) {
+        const QChar letter = k.toLower();
+        const Qt::Key key = Qt::Key(k.unicode());  // Qt::Key_A ... and Qt::Key_0 ... are their characters
+        const QSet<QObject*> showing = ControlsShowing(w, letter);
+        for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::AltModifier),
+                                                      Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier)}) {
+          FocusAndFill(box);
+          const QString before = LetterBoxState(box);
+          catcher.Expect(letter);
+          QTest::keyClick(box, key, modifiers);
+          const QString menuFault = catcher.CloseMenus();
+          QVERIFY2(box && QApplication::activeWindow() == w,
+                   qPrintable(QString(c.name) + ": Alt+" + k + " closed the box or left the window"));
+          const QString after = LetterBoxState(box);
+          const QString where = QKeySequence(QKeyCombination(modifiers, key)).toString() + " in " + Name(box) + ": ";
+          // A menu that opens takes the focus from the box, which may then check what it holds
+          // and put back its last sound text (the plot window's boxes): the letter must still
+          // not be typed into it.
+          const bool typed = catcher.menu ? after.contains(letter, Qt::CaseInsensitive) &&
+                                                !before.contains(letter, Qt::CaseInsensitive)
+                                          : after != before;
+          if (typed) faults << where + "the box went from \"" + before + "\" to \"" + after + "\"";
+          if (!menuFault.isEmpty()) faults << where + menuFault;
+          // Alt and the letter runs a control that shows it; with Shift as well, none or such a one.
+          QStringList names;
+          bool others = false;
+          for (QObject* o : catcher.reached) {
+            names << Name(o);
+            others = others || !showing.contains(o);
+          }
+          if (others || (modifiers == Qt::AltModifier && catcher.reached.isEmpty() != showing.isEmpty())) {
+            QStringList expected;
+            for (QObject* o : showing) expected << Name(o);
+            faults << where + "reached [" + names.join(", ") + "], not one of [" + expected.join(", ") + "]";
+          }
+        }
+      }
+      // A letter of another keyboard layout, which no control of the program shows.
+      FocusAndFill(box);
+      const QString before = LetterBoxState(box);
+      catcher.Expect(QChar(0x0436));
+      QTest::sendKeyEvent(QTest::Click, box, Qt::Key(0x0416), QString(QChar(0x0436)), Qt::AltModifier);
+      QVERIFY(box);
+      if (LetterBoxState(box) != before || !catcher.reached.isEmpty())
+        faults << "Alt+\u0436 in " + Name(box) + ": the box went from \"" + before + "\" to \"" + LetterBoxState(box) +
+                      "\", reached " + QString::number(catcher.reached.size()) + " controls";
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
+  }
+
+  // Every stop of a window's Tab cycle, in each of its states, is a control a user can see
+  // and use, that shows it has the focus: no hidden, empty or clipped widget, no container
+  // (a scroll area, a frame) takes the focus where typed keys change nothing.
+  void everyTabStopIsAControlThatShowsTheFocus_data() { table(true); }
+  void everyTabStopIsAControlThatShowsTheFocus() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = MakeInItsState(c);
+    QVERIFY(w);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const QStringList faults = TabCycleFaults(w);
     QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
   }
 

@@ -169,6 +169,123 @@ class TestUnsavedWork : public QObject {
     QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
   }
 
+  // One rule in every editor (element, site-list, Delta T and one-off editors): a question
+  // only where what would be saved differs from the file. Values typed and then typed back as a person types them (without the blanks that
+  // pad the field) are no work to lose: Escape, the
+  // close box and Exit ask nothing, and OK would write the record as it stands.
+  void valuesTypedBackAskNothing() {
+    folder_->CopyFromSample("asteroid/UserAsteroid.dat");
+    const std::string before = folder_->Read("asteroid/UserAsteroid.dat");
+    Project().AsteroidFile = kUserElementFile;
+    {
+      frmAsteroids w;
+      QVERIFY(ShowActive(&w));
+      w.lstAsteroids->setCurrentRow(3);
+      w.cmdEdit->click();
+      const QString logR = w.txtLogR->text(), equinox = w.txtEquinox->text();
+      QVERIFY2(logR != logR.trimmed() && equinox != equinox.trimmed(), qPrintable(logR + "|" + equinox));
+      Type(w.txtLogR, "10");
+      Type(w.txtEquinox, "1950");
+      Type(w.txtLogR, logR.trimmed());
+      Type(w.txtEquinox, equinox.trimmed());
+      PressEscape(&w);
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!w.isVisible());
+    }
+    {
+      // Adding: the boxes typed back to the record the adding started from.
+      frmAsteroids w;
+      QVERIFY(ShowActive(&w));
+      w.cmdAdd->click();
+      const QString g = w.txtG->text();
+      Type(w.txtG, "0.3");
+      Type(w.txtG, g.trimmed() + " ");
+      QVERIFY(CloseBox(&w));
+      QVERIFY(prompts_->records().empty());
+    }
+    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+
+    // The site-list editor: a site edited back to what it was, or a list sorted into the
+    // order it had, leaves nothing to save.
+    const std::string list = EncodeSiteRecord({"Lisbon", -9.1, 38.7, 50, false, 0}) + "\r\n" +
+                             EncodeSiteRecord({"Zurich", 8.5, 47.4, 408, true, 1}) + "\r\n";
+    folder_->Write("asteroid/MultiLoc.B", list);
+    QPointer<frmEditMultiLocation> m = frmEditMultiLocation::ShowModeless();
+    QVERIFY(ShowActive(m));
+    m->mnuFile[0]->trigger();
+    m->cmdEdit->click();
+    const QString alt = m->txtAlt->text();
+    Type(m->txtAlt, "999");
+    Type(m->txtAlt, alt.trimmed());
+    PressEscape(m);  // asks nothing: Escape closes
+    QVERIFY(prompts_->records().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m);
+    m = frmEditMultiLocation::ShowModeless();
+    QVERIFY(ShowActive(m));
+    m->mnuFile[0]->trigger();
+    m->cmdEdit->click();
+    Type(m->txtAlt, alt.trimmed());
+    m->cmdOK->click();        // the same site confirmed
+    m->cmdSortByName->click();  // already in order of name
+    m->mnuExit->trigger();
+    QVERIFY(prompts_->records().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m);
+    QCOMPARE(folder_->Read("asteroid/MultiLoc.B"), list);
+
+    // The Delta T editor: an entry edited and confirmed unchanged.
+    folder_->CopyFromSample("DeltaT.dat");
+    folder_->CopyFromSample("DeltaTA.dat");
+    const std::string deltaT = folder_->Read("DeltaT.dat");
+    {
+      frmDeltaT d;
+      QVERIFY(ShowActive(&d));
+      d.lstDT->setCurrentRow(2);
+      d.cmdEditDT->click();
+      d.cmdOKDT->click();
+      QVERIFY(prompts_->records().empty());
+      d.mnuExit->trigger();
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!d.isVisible());
+    }
+    QCOMPARE(folder_->Read("DeltaT.dat"), deltaT);
+
+    // The one-off editor: a star replaced by itself.
+    std::string stars;
+    for (const char* id : {"alpha", "beta"})
+      stars += EncodeOneOffLine({id, "1", "3", "7.25", "-0.012", "-5", "7", "9.5", "0.015", "0.012", "7.5", "8.25"}) +
+               "\r\n";
+    folder_->Write("starcats/SpecialForAsteroids.dat", stars);
+    Project().OneOffPickMode = 0;
+    {
+      frmOneOff o;
+      QVERIFY(ShowActive(&o));
+      o.lstSpecial->setCurrentRow(1);
+      o.cmdReplace->click();
+      QVERIFY(prompts_->records().empty());
+      o.mnuExit->trigger();
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!o.isVisible());
+    }
+    QCOMPARE(folder_->Read("starcats/SpecialForAsteroids.dat"), stars);
+
+    // The observatory-code editor: a longitude typed, then typed back with a trailing zero.
+    folder_->CopyFromSample("asteroid/observty.iau");
+    {
+      frmIAU c;
+      QVERIFY(ShowActive(&c));
+      c.lstIAU->setCurrentRow(5);
+      c.lstIAU_DblClick();
+      const QString longitude = c.txtLong->text();
+      Type(c.txtLong, "12.5");
+      Type(c.txtLong, longitude + (longitude.contains('.') ? "0" : ".0"));
+      c.cmdExit->click();
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!c.isVisible());
+    }
+  }
+
   // Exit with an Address typed and not saved, and the window system's close: asked; Yes
   // drops it, the file as it was. Escape leaves the window open without a question.
   void settingsEditor() {

@@ -1,6 +1,7 @@
 // Printed text reports, read back from the PDF file by pdftotext: every line of a report on
-// one printed row, whole and inside the page, on A4 and US Letter in portrait, in a
-// fixed-pitch font whatever the printer's font, page after page.
+// one printed row, whole and inside the page, on A4 and US Letter in portrait (landscape
+// where portrait would need less than 5 points), in a fixed-pitch font whatever the
+// printer's font, page after page.
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -145,12 +146,28 @@ class TestPrinting : public QObject {
     const QString problem = testing::ReportPrintProblem(pages, text, &advance);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // The printer's 9 points where the widest line fits (a character of Courier New and its
-    // stand-ins is 0.6 of the size wide), smaller only where it does not.
+    // stand-ins is 0.6 of the size wide), smaller only where it does not, and never below
+    // the legible 5 points on a portrait page: a text that needs less is printed on a
+    // landscape page, at the largest size its width allows.
     int longest = 0;
     for (const QString& l : testing::PrintingLines(text)) longest = std::max(longest, static_cast<int>(l.size()));
-    const double printable = SharedPrinter().pageLayout().paintRect(QPageLayout::Point).width();
-    if (longest * 9 * 0.6 <= printable) QVERIFY2(std::fabs(advance - 5.4) < 0.05, qPrintable(QString::number(advance)));
-    else QVERIFY2(advance < 5.4 && longest * advance <= printable, qPrintable(QString::number(advance)));
+    QCOMPARE(SharedPrinter().pageLayout().orientation(), QPageLayout::Portrait);  // as it was
+    const double portrait = SharedPrinter().pageLayout().paintRect(QPageLayout::Point).width();
+    QPageLayout turned = SharedPrinter().pageLayout();
+    turned.setOrientation(QPageLayout::Landscape);
+    const double landscape = turned.paintRect(QPageLayout::Point).width();
+    const QString shown = QString("advance %1 pt, page %2 x %3 pt").arg(advance).arg(pages[0].width).arg(pages[0].height);
+    if (longest * 9 * 0.6 <= portrait) {
+      QVERIFY2(std::fabs(advance - 5.4) < 0.05, qPrintable(shown));
+      QVERIFY2(pages[0].width < pages[0].height, qPrintable(shown));
+    } else if (longest * kLegiblePrintedPoints * 0.6 <= portrait) {
+      QVERIFY2(advance < 5.4 && advance >= 0.6 * kLegiblePrintedPoints - 0.01 && longest * advance <= portrait,
+               qPrintable(shown));
+      QVERIFY2(pages[0].width < pages[0].height, qPrintable(shown));
+    } else {
+      QVERIFY2(pages[0].width > pages[0].height, qPrintable(shown));
+      QVERIFY2(longest * advance <= landscape && longest * (advance + 0.07) > landscape, qPrintable(shown));
+    }
   }
 
   // A report longer than a page runs on over the next pages, each row once and in order.

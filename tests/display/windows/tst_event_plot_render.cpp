@@ -25,6 +25,7 @@
 #include "display/path_geometry.h"
 #include "support/kept_picture.h"
 #include "support/recording_canvas.h"
+#include "support/saturn_search.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -271,6 +272,67 @@ class TestEventPlotRender : public QObject {
       PlotEvent(twips, rq, ev, memory);
     }
     QVERIFY(QFileInfo(pdf).size() > 10000);
+  }
+
+  // Uranus and HIP 16271, 2025 April 8, from the planet search over the sample data: the
+  // planet view with the Earth before and after and their times. On the screen, at
+  // magnifications 1 and 4 and in a narrow window, and on A4 and US Letter pages, every
+  // text drawn lies whole inside the picture, and each Earth's time is there while its
+  // Earth is.
+  void planetViewKeepsItsTimesWholeInsideThePicture() {
+    testing::TempProgramFolder search;
+    std::string problem;
+    const std::string path = testing::SearchUranus2025(search, &problem);
+    QVERIFY2(!path.empty(), problem.c_str());
+    EventFile file;
+    OpenElementFileRequest open;
+    open.fileName = path;
+    QVERIFY(OpenElementFile(file, open).opened);
+    ReadEventOptions options;
+    options.ephemerides = &DisplayEphemerides();
+    CurrentEvent uranus;
+    bool found = false;
+    for (int64_t n = 1; n <= file.NumberOfEvents && !found; ++n)
+      found = ReadEvent(file, n, {}, options, uranus).outcome == ReadOutcome::Accepted &&
+              uranus.StarID.find("16271") != std::string::npos;
+    QVERIFY2(found, "no occultation of HIP 16271 in the search's events");
+    QVERIFY(uranus.IsPlanet);
+    QVERIFY2(uranus.EventDateText.find("Apr") != std::string::npos && uranus.EventDateText.find("8") != std::string::npos, uranus.EventDateText.c_str());
+
+    struct Case {
+      const char* name;
+      int width, height;
+      double dpi;
+      bool printer;
+      float magnification;
+    } cases[] = {
+        {"planet-view-uranus.png", kWidth, kHeight, 96, false, 1},
+        {"planet-view-uranus-x4.png", kWidth, kHeight, 96, false, 4},
+        {"planet-view-uranus-narrow.png", 640, 700, 96, false, 1},
+        {"planet-view-uranus-A4.png", 827, 1169, 100, true, 1},
+        {"planet-view-uranus-Letter.png", 850, 1100, 100, true, 1},
+    };
+    for (const Case& c : cases) {
+      PlotRequest rq = request_;
+      rq.plotLongitude = "0";
+      rq.plotLatitude = "0";
+      rq.toPrinter = c.printer;
+      rq.usePlotMagnification = !c.printer;
+      rq.plotMagnification = c.magnification;
+      CurrentEvent ev = uranus;
+      const Picture p = Draw(ev, rq, c.width, c.height, c.dpi);
+      testing::KeepPicture(p.image, c.name);
+      const double W = c.width * 1440 / c.dpi, H = c.height * 1440 / c.dpi;
+      int times = 0;
+      for (const auto& t : p.texts) {
+        QVERIFY2(t.x >= -0.5 && t.y >= -0.5 && t.x + t.width <= W + 0.5 && t.y + t.height <= H + 0.5,
+                 qPrintable(QString("%1: \"%2\" at %3, %4 (%5 x %6) in %7 x %8")
+                                .arg(c.name, QString::fromStdString(t.text))
+                                .arg(t.x).arg(t.y).arg(t.width).arg(t.height).arg(W).arg(H)));
+        if (t.text.size() == 8 && t.text[2] == ' ' && t.text[5] == ' ') ++times;  // "hh mm ss"
+      }
+      if (c.magnification == 1) QVERIFY2(times == 2, c.name);
+    }
   }
 
   // The other events of the file, drawn to be looked at.

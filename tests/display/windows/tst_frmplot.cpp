@@ -35,6 +35,7 @@
 #include "display/windows/frmStarChart.h"
 #include "search/event_record.h"
 #include "support/printed_pdf.h"
+#include "support/saturn_search.h"
 #include "support/temp_folder.h"
 #include "../event_builders.h"
 
@@ -519,6 +520,36 @@ class TestPlot : public QObject {
           QCOMPARE(pages.size(), size_t(1));
           QVERIFY(pages[0].words.size() > 20);
           QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
+        });
+  }
+
+  // Uranus and HIP 16271 (2025 April 8, from the planet search over the sample data), the
+  // planet view printed on A4 and on US Letter in portrait: every word inside the page, and
+  // both times of the Earth whole (the later Earth stands at the page's right edge).
+  void printedPlanetViewKeepsBothTimesOfTheEarthWhole() {
+    std::string problem;
+    const std::string path = testing::SearchUranus2025(*folder_, &problem);
+    QVERIFY2(!path.empty(), problem.c_str());
+    prompts_->ChooseNext(path);
+    select_->cmdPlot->click();
+    frmPlot* w = frmPlot::Instance();
+    QVERIFY(w);
+    QVERIFY2(tarven::Display().Event.StarID.find("16271") != std::string::npos,
+             tarven::Display().Event.StarID.c_str());
+    const QString pdf = QString::fromStdString((folder_->path() / "uranus.pdf").string());
+    testing::PrintOnA4AndLetter(
+        pdf,
+        [&] {
+          prompts_->PrinterNext(true);
+          w->mnuPrint->trigger();
+        },
+        "printed-planet-view-uranus", [](const std::vector<testing::PrintedPage>& pages) {
+          QCOMPARE(pages.size(), size_t(1));
+          QVERIFY2(pages[0].WordsOutside().isEmpty(), qPrintable(pages[0].WordsOutside().join("; ")));
+          // The two times, "h mm ss", whole.
+          const QString rows = pages[0].RowTexts().join(" | ");
+          QVERIFY2(rows.contains(QRegularExpression("(^|[ |])2 09 02( |$)")), qPrintable(rows));
+          QVERIFY2(rows.contains(QRegularExpression("(^|[ |])2 44 02( |$)")), qPrintable(rows));
         });
   }
 

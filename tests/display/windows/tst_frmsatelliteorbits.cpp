@@ -448,6 +448,46 @@ class TestSatelliteOrbits : public QObject {
     }
   }
 
+  // Before a date is typed (the date boxes as the window loads them, empty), choosing a
+  // planet, the magnification and the screen colours draw as the load step does and ask
+  // nothing; Draw and Print, which ask a drawing of the boxes, name the empty Year box. A
+  // resize asks nothing of the boxes: with one the drawing would misread, it leaves the
+  // picture as it is, without a word.
+  void commandsBeforeADateIsTypedAskNothingOfTheBoxes() {
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    w->show();
+    QCOMPARE(w->txtYear->text(), QString());
+    w->mnuPlanet[5]->trigger();
+    QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->last()->text.c_str());
+    QCOMPARE(w->windowTitle(), QString("Satellites of Jupiter"));
+    QCOMPARE(w->LastFrames().size(), size_t{1});
+    w->Slider->setValue(40);
+    w->mnuPlotColour->trigger();
+    w->mnuPlotColour->trigger();
+    QVERIFY(prompts_->records().empty());
+    w->cmdPlot->click();
+    QCOMPARE(prompts_->records().size(), size_t{1});
+    QCOMPARE(prompts_->last()->text, std::string("The Year box is empty: the drawing needs the date."));
+    w->mnuPrint->trigger();
+    QCOMPARE(prompts_->records().size(), size_t{2});
+    QCOMPARE(prompts_->last()->text, std::string("The Year box is empty: the drawing needs the date."));
+
+    w->txtYear->setText("2024");
+    w->txtMonth->setText("12");
+    w->txtDay->setText("19");
+    w->cmdPlot->click();
+    QVERIFY(w->RedrawOnResize());
+    const QImage drawn = w->picOrbits->image;
+    w->txtMonth->setText("13");
+    w->resize(w->width() + 60, w->height() + 30);
+    QApplication::processEvents();
+    QCOMPARE(prompts_->records().size(), size_t{2});
+    QVERIFY(w->picOrbits->image == drawn);
+    w->mnuPlanet[6]->trigger();  // a date typed: the box the drawing would misread is named
+    QCOMPARE(prompts_->records().size(), size_t{3});
+    QCOMPARE(prompts_->last()->text, std::string("The Month box holds \"13\", which lies outside 1 to 12."));
+  }
+
   void exitAndReopenShowsMarsWithoutTheStar() {
     frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
     frmSatelliteOrbits::RAStar = 1.5;

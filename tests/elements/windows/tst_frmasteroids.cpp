@@ -270,8 +270,8 @@ class TestElementEditor : public QObject {
     QCOMPARE(Records(kUserElementFile)[0].LineEnd, '\r');
   }
 
-  // Edit Ceres, Month 13, Dia -5, OK: nothing written, the field named, the boxes kept
-  // for a correction.
+  // Edit Ceres, Month 13, Dia -5, OK: nothing written, the field named and its box given
+  // the focus, the boxes kept for a correction.
   void aBoxOutsideItsRangeIsNamedAndNothingIsWritten() {
     for (const char* file : {kMainElementFile, kUserElementFile}) {
       Project().AsteroidFile = file;
@@ -288,7 +288,8 @@ class TestElementEditor : public QObject {
       QCOMPARE(QString::fromStdString(prompts_->messages()[0]),
                QString("The elements typed: the epoch month field holds \"13\", which lies outside 1 to 12.\n\n"
                        "Nothing was written."));
-      QCOMPARE(prompts_->last()->icon, Icon::Error);
+      QCOMPARE(prompts_->last()->icon, Icon::Warning);
+      QCOMPARE(w.focusWidget(), w.txtMonth);
       QCOMPARE(folder_->Read("asteroid/" + name), before);
       QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Editing);
       QCOMPARE(w.txtDia->text(), QString("-5"));
@@ -298,6 +299,7 @@ class TestElementEditor : public QObject {
       QCOMPARE(QString::fromStdString(prompts_->messages().back()),
                QString("The elements typed: the diameter field holds \"-5\", which lies outside 0 to 999.\n\n"
                        "Nothing was written."));
+      QCOMPARE(w.focusWidget(), w.txtDia);
       QCOMPARE(folder_->Read("asteroid/" + name), before);
       w.txtDia->setText("939");
       w.cmdOK->click();
@@ -363,6 +365,22 @@ class TestElementEditor : public QObject {
                                       "\n\nNo elements will be entered."));
       QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
     }
+    // A tab a text editor put for blanks in the magnitude line of an object the main file
+    // lacks (its H and G are read from that line; G would lose its minus sign): the line and
+    // the tab are named.
+    std::string tabbed = sample;
+    tabbed.replace(tabbed.find(" MAG       6.280"), 10, " MAG\t   ").replace(tabbed.find("\n704\n") + 1, 3, "99942");
+    prompts_->Clear();
+    const fs::path update = folder_->Write("tabbed.oel", tabbed);
+    frmAsteroids w;
+    prompts_->ChooseNext(update.string());
+    w.cmdImportUpdate->click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(prompts_->messages()[0]),
+             QString::fromStdString(DisplayName(update) + ", line 9 (the \" MAG\" line) holds a tab at column 5: the "
+                                    "fields after it are out of their columns, as a text editor leaves them when it "
+                                    "puts tabs for blanks.\n\nNo elements will be entered."));
+    QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
   }
 
   // A user file as a text editor saves it, without the line end of its last record: every

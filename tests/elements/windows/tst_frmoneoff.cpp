@@ -96,7 +96,8 @@ class TestOneOff : public QObject {
     Fill(w, "Gamma", "x", "12");
     w.cmdOK->click();
     QCOMPARE(prompts_->messages(), std::vector<std::string>{"Invalid star coordinates are specified."});
-    QCOMPARE(prompts_->last()->icon, Icon::Error);
+    QCOMPARE(prompts_->last()->icon, Icon::Warning);
+    QCOMPARE(w.focusWidget(), w.txtRH);  // the box that holds no number
     QCOMPARE(w.lstSpecial->count(), 3);
     QVERIFY(w.IsSaved());
 
@@ -124,10 +125,11 @@ class TestOneOff : public QObject {
       const char* rm;
       const char* dd;
       const char* says;
+      QLineEdit* box;  // named and given the focus
     } kCases[] = {
-        {"4", "10", "+95", "the declination degrees field holds \"95\", which lies outside 0 to 90."},
-        {"25", "75", "12", "the right ascension hours field holds \"25\", which lies outside 0 to 23."},
-        {"4", "75", "12", "the right ascension minutes field holds \"75\", which lies outside 0 to 59."},
+        {"4", "10", "+95", "the declination degrees field holds \"95\", which lies outside 0 to 90.", w.txtDD},
+        {"25", "75", "12", "the right ascension hours field holds \"25\", which lies outside 0 to 23.", w.txtRH},
+        {"4", "75", "12", "the right ascension minutes field holds \"75\", which lies outside 0 to 59.", w.txtRM},
     };
     for (const auto& c : kCases) {
       for (QPushButton* button : {w.cmdOK, w.cmdReplace}) {
@@ -138,7 +140,8 @@ class TestOneOff : public QObject {
         button->click();
         QCOMPARE(prompts_->messages(),
                  std::vector<std::string>{"The star typed: " + std::string(c.says) + "\n\nThe list is unchanged."});
-        QCOMPARE(prompts_->last()->icon, Icon::Error);
+        QCOMPARE(prompts_->last()->icon, Icon::Warning);
+        QCOMPARE(w.focusWidget(), c.box);
         QCOMPARE(Items(w.lstSpecial), QStringList({"alpha", "Beta", "zeta"}));
         QVERIFY(w.IsSaved());
       }

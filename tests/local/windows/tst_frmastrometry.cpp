@@ -224,6 +224,23 @@ class TestAstrometry : public QObject {
     QVERIFY2(text.find("Line 2 of the astrometry file") != std::string::npos, text.c_str());
     QVERIFY2(text.find("20220805.ast: The month \"13\"") != std::string::npos, text.c_str());
     QVERIFY2(text.find("Delete a line with a field out of range") != std::string::npos, text.c_str());
+
+    // A line with a tab a text editor put for blanks is named by its tab, with its own
+    // advice; one with blanks after its columns by those blanks.
+    std::string tabbed = sound;
+    tabbed.replace(4, 4, "\t");  // the year, as if typed after a tab
+    folder_->Write("asteroid/20220805.ast", sound + "\r" + tabbed + "\r" + sound + "   \r");
+    prompts_->Clear();
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "20220805.ast").string());
+    w_->mnuReadExisting->trigger();
+    QCOMPARE(prompts_->messages().size(), 1u);
+    QCOMPARE(QString::fromStdString(prompts_->messages()[0]),
+             QString::fromStdString("Line 2 of the astrometry file " +
+                                    DisplayName(folder_->path() / "asteroid" / "20220805.ast") +
+                                    " holds a tab at column 5: the fields after it are out of their columns, as a "
+                                    "text editor leaves them when it puts tabs for blanks.\n\nDelete a line that "
+                                    "holds a tab and enter its position again."));
+    QCOMPARE(w_->lstAsteroid->count(), 3);
   }
 
   // The number boxes of the event are read as one whole number or refused, named and given

@@ -107,7 +107,7 @@ class TestEditMultiLocation : public QObject {
   }
 
   // A list as a person's editor leaves it (a byte-order mark, LF line ends, no last line
-  // end), with a site east of 180 and a Latin-1 name: opened whole, saved with no change
+  // end, blank lines after the last site), with a site east of 180 and a Latin-1 name: opened whole, saved with no change
   // as the same lines; a site at 210 (150 W) edited and confirmed stays at 210.
   void everyWritersListOpensAndSavesAsItWas() {
     const std::string east = "Mauna Kea                        210 31.6  19 49.6  4205 0-10.0";
@@ -131,6 +131,15 @@ class TestEditMultiLocation : public QObject {
     QCOMPARE(w->txtCityName->text(), QString::fromUtf8("Z\u00fcrich"));
     w->mnuSave->trigger();
     QCOMPARE(folder_->Read("asteroid/MultiLoc.Ed"), east + "\r\n" + zurich + "\r\n");
+    // Blank lines after the last site, as a text editor leaves them, are no entries: the
+    // list shows the sites alone, and Exit has nothing to ask.
+    folder_->Write("asteroid/MultiLoc.Ed", east + "\r\n" + zurich + "\r\n\r\n  \n\n");
+    open->trigger();
+    QCOMPARE(w->Lines(), (std::vector<std::string>{east, zurich}));
+    QCOMPARE(w->lstCities->count(), 2);
+    QVERIFY(prompts_->records().empty());
+    w->mnuExit->trigger();
+    QVERIFY(prompts_->records().empty());
   }
 
   // Edit, OK with no change writes a line back as it stands, whatever form its values take
@@ -188,16 +197,69 @@ class TestEditMultiLocation : public QObject {
     w->txtLatitude->setText("95");
     w->cmdOK->click();
     QCOMPARE(prompts_->messages(), std::vector<std::string>{"The degrees of latitude must lie from -90 to 90."});
+    QCOMPARE(w->focusWidget(), w->txtLatitude);  // the box refused, for the user to correct
     QVERIFY(w->fraEdit->isEnabled());  // still adding
     QCOMPARE(w->lstCities->count(), 1);
     w->txtLatitude->setText("-5");
     w->txtLatMin->setText("0");
+    // Each refusal names its box and gives it the focus: the name, the minutes, the time.
+    struct {
+      QLineEdit* box;
+      const char* text;
+      const char* message;
+    } cases[] = {{w->txtCityName, " ", "Give the site a name."},
+                 {w->txtLongMin, "61", "The minutes of longitude must lie from 0 to 60."},
+                 {w->txtTimeZone, "UT+2", "Local time - UT must be a number."}};
+    for (const auto& c : cases) {
+      const QString was = c.box->text();
+      c.box->setText(c.text);
+      prompts_->Clear();
+      w->cmdOK->click();
+      QCOMPARE(prompts_->messages(), std::vector<std::string>{c.message});
+      QCOMPARE(w->focusWidget(), c.box);
+      c.box->setText(was);
+    }
+    // The name box holds its 32 columns; a number is taken whole (-123.5 degrees is written
+    // as 123 degrees 30.0 minutes west, not cut to -123).
+    w->txtCityName->setText(QString(40, 'N'));
+    QCOMPARE(w->txtCityName->text(), QString(32, 'N'));
+    w->txtCityName->setText("Nowhere");
+    w->txtLongitude->setText("-123.5");
+    w->txtLongMin->setText("0");
+    QCOMPARE(w->txtLongitude->text(), QString("-123.5"));
     w->cmdOK->click();
     QCOMPARE(w->lstCities->count(), 2);
     QCOMPARE(w->lstCities->currentRow(), 1);
     QCOMPARE(w->Lines()[1].substr(0, 7), std::string("Nowhere"));
+    QCOMPARE(w->Lines()[1].substr(32, 9), std::string("-123 30.0"));
     QCOMPARE(w->Lines()[1].substr(41, 4), std::string(" - 5"));
     QVERIFY(w->SitesChanged);
+  }
+
+  // A line whose field runs into the column left of it is kept as it stands; once another
+  // box is changed, OK refuses it, naming that field's box, until its value is typed again.
+  void aDamagedFieldKeptAsItStoodIsRefusedNamingItsBox() {
+    const std::string damaged = LeftField("Damaged", 32) + "  10130.0  50 30.0   100 0  1.0";
+    folder_->Write("asteroid/MultiLoc.Dmg", damaged + "\r\n");
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->SetFileNameMenu();
+    for (QAction* a : w->mnuFile)
+      if (a->text() == "MultiLoc.Dmg") a->trigger();
+    QCOMPARE(w->Lines(), std::vector<std::string>{damaged});
+    w->lstCities->setCurrentRow(0);
+    w->cmdEdit->click();
+    w->txtCityName->setText("Renamed");
+    prompts_->Clear();
+    w->cmdOK->click();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    const std::string m = prompts_->messages()[0];
+    QVERIFY2(m.rfind("The site: the longitude minutes field holds", 0) == 0, m.c_str());
+    QVERIFY2(m.find("\nType that value again.") != std::string::npos, m.c_str());
+    QCOMPARE(w->focusWidget(), w->txtLongMin);
+    QCOMPARE(w->Lines(), std::vector<std::string>{damaged});
+    w->txtLongMin->setText("30");
+    w->cmdOK->click();
+    QCOMPARE(w->Lines()[0].substr(0, 41), LeftField("Renamed", 32) + "  10 30.0");
   }
 
   void addingASiteKeepsTheWindowSize() {

@@ -31,6 +31,7 @@
 #include "local/windows/frmLocalDRPlanets.h"
 #include "local/windows/frmPlanetEvents.h"
 #include "search/event_record.h"
+#include "support/printed_pdf.h"
 #include "support/saturn_search.h"
 #include "support/kept_picture.h"
 #include "support/temp_folder.h"
@@ -263,6 +264,43 @@ class TestPlanetWindows : public QObject {
     w->mnuCompute->trigger();
     QApplication::processEvents();
     QCOMPARE(w->txtPlanet->horizontalScrollBar()->maximum(), 0);
+  }
+
+  // Uranus's occultation of HIP 16271 (2025 April 8, from the planet search over the sample
+  // data), local times for a site list: rows of 251 characters, ten rings each side. Printed
+  // on A4 and on US Letter, every row is whole on a landscape page, in 5 points or more.
+  void localTimesOfUranusPrintLegiblyOnALandscapePage() {
+    std::string problem;
+    const std::string path = testing::SearchUranus2025(*folder_, &problem);
+    QVERIFY2(!path.empty(), problem.c_str());
+    folder_->Write("asteroid/MultiLoc.A", EncodeSiteRecord({"Palomar", -116.86, 33.36, 1700, false, -8}) + "\r\n" +
+                                              EncodeSiteRecord({"Greenwich", 0, 51.4774, 66, false, 0}) + "\r\n" +
+                                              EncodeSiteRecord({"Perth", 115.82, -32.01, 391, false, 8}) + "\r\n");
+    select_->chkSite->setChecked(false);
+    prompts_->ChooseNext(path);
+    select_->cmdPlot->click();
+    QVERIFY(frmPlot::Instance());
+    QCOMPARE(Trim(tarven::Display().Event.ObjectLabel), std::string("Uranus"));
+    frmPlot::Instance()->mnuLocalTimes->trigger();
+    frmLocalDRPlanets* w = frmLocalDRPlanets::Instance();
+    QVERIFY(w);
+    w->mnuFile[0]->trigger();
+    const QString report = QString::fromLatin1(w->ReportText());
+    QCOMPARE(SplitLines(w->ReportText())[3].size(), size_t{251});
+    const QString pdf = QString::fromStdString((folder_->path() / "times.pdf").string());
+    testing::PrintOnA4AndLetter(
+        pdf,
+        [&] {
+          prompts_->PrinterNext(true);
+          w->mnuPrint->trigger();
+        },
+        "printed-local-times-uranus", [&](const std::vector<testing::PrintedPage>& pages) {
+          double advance = 0;
+          const QString problem = testing::ReportPrintProblem(pages, report, &advance);
+          QVERIFY2(problem.isEmpty(), qPrintable(problem));
+          QVERIFY2(pages[0].width > pages[0].height, qPrintable(QString("%1 x %2").arg(pages[0].width).arg(pages[0].height)));
+          QVERIFY2(advance >= 0.6 * 5 - 0.01, qPrintable(QString::number(advance)));  // 5 points
+        });
   }
 
   // The picture of docs/images: the local times of Saturn's occultation of 28 Sgr on 1989

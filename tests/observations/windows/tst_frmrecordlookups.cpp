@@ -187,7 +187,8 @@ class TestRecordLookups : public QObject {
     w_->txtStarMag->setText("9.1");
     w_->cmdGetAsteroid->click();
     QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->last()->text.c_str());
-    QCOMPARE(w_->txtAsteroid->text(), Q(e.name));
+    // The name's 13 columns of the report, of the element file's 15 as they stand.
+    QCOMPARE(w_->txtAsteroid->text(), Q(e.name.substr(0, 13)));
     QCOMPARE(w_->txtDia->text(), Q(e.diameterField));
     QCOMPARE(w_->txtDRA->text().size(), 8);
     QCOMPARE(w_->txtDDec->text().size(), 7);

@@ -204,6 +204,7 @@ class TestRecordWindow : public QObject {
     QCOMPARE(prompts_->messages().size(), size_t(1));
     QVERIFY(prompts_->messages()[0].find("the observer's fields are empty") != std::string::npos);
     QVERIFY(prompts_->messages()[0].find("the site (longitude and latitude)") != std::string::npos);
+    QCOMPARE(w_->focusWidget(), w_->txtName);
     QVERIFY(!w_->UnsavedChanges());
     // Anything of an observer is enough: a name alone (a report still being typed), or a
     // site in the format chosen.
@@ -466,16 +467,26 @@ class TestRecordWindow : public QObject {
     QVERIFY(!w_->fraDecDeg->isVisibleTo(w_) && !w_->fraDMdec->isVisibleTo(w_));
   }
 
+  // A list with no entry chosen is set to its first entry (method, plot code), or written as
+  // "no datum given"; a text typed that is none of its entries would be written as another
+  // entry, and is refused naming the list.
   void listsWithoutAnEntryAreSetToTheFirst() {
     w_->cmbEvent->setCurrentIndex(-1);
-    w_->cmbPlotCode->setEditText("nonsense");
-    w_->cmbDatum->setEditText("Potsdam");
+    w_->cmbPlotCode->setEditText("");
+    w_->cmbDatum->setEditText("");
     w_->txtName->setText("A");
     w_->cmdAdd->click();
     QCOMPARE(w_->cmbEvent->currentIndex(), 0);
     QCOMPARE(w_->cmbPlotCode->currentText(), QString("Plot both"));
     QCOMPARE(Row(w_, 0).mid(112, 2), QString("  "));
     QCOMPARE(Row(w_, 0).mid(66, 1), QString("*"));
+    w_->txtName->setText("B");
+    w_->cmbPlotCode->setEditText("nonsense");
+    w_->cmdAdd->click();
+    QCOMPARE(prompts_->messages(), std::vector<std::string>{"The plot code list holds \"nonsense\", which is none of "
+                                                            "its entries: choose one of them.\n\nNothing was added to "
+                                                            "the list."});
+    QCOMPARE(w_->lstObs->count(), 1);
   }
 
   void closingAsksToSave() {
@@ -876,12 +887,17 @@ class TestRecordWindow : public QObject {
     QCOMPARE(w_->NumberOfChords, 2);
     for (const auto& s : Project().FitSigma) QVERIFY(s.empty());
     // The layout has no diameter: Save asks for it (as "Get details" fills it) before
-    // anything is written; saved in the current layout, not fitted, without a last-change
-    // date.
+    // anything is written, saying why the box is empty; saved in the current layout, not
+    // fitted, without a last-change date.
     prompts_->Clear();
     w_->mnuSaveAs->trigger();
     QCOMPARE(prompts_->records().size(), size_t(1));
-    QVERIFY2(prompts_->messages()[0].rfind("The object diameter box is empty", 0) == 0, prompts_->messages()[0].c_str());
+    QCOMPARE(prompts_->messages()[0],
+             std::string("The object diameter box is empty: the file this report was read from is of the oldest layout, "
+                         "which has no diameter field, and the reduction needs one: the uncertainties the third header "
+                         "line derives from a fit of few chords come from the object's diameter: \"Get details\" of the "
+                         "object fills it.\n\nNothing has been written."));
+    QCOMPARE(w_->focusWidget(), w_->txtDia);
     w_->txtDia->setText("16");
     prompts_->ChooseNext((folder_->path() / "asteroid" / "new.OBS").string());
     w_->mnuSaveAs->trigger();
@@ -890,6 +906,14 @@ class TestRecordWindow : public QObject {
     QCOMPARE(lines[0].substr(137), std::string(12, ' '));
     QCOMPARE(lines[1].substr(65, 42), std::string(42, ' '));
     QCOMPARE(lines[2], "^" + std::string(148, ' '));
+    // Saved, the report is of the current layout: an emptied diameter is just empty.
+    w_->txtDia->clear();
+    prompts_->Clear();
+    w_->mnuSave->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The object diameter box is empty: the uncertainties", 0) == 0,
+             prompts_->messages()[0].c_str());
+    w_->txtDia->setText("16");
     // Only the event line: an empty list after the message.
     prompts_->Clear();
     prompts_->ChooseNext(folder_->Write("asteroid/event.OBS", SplitLines(Fixture("oldest.OBS"))[0] + "\r\n").string());

@@ -17,9 +17,11 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QtTest>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "../../reduction/synthetic_event.h"
 #include "common/files.h"
@@ -534,6 +536,313 @@ class TestHistorical : public QObject {
     QCOMPARE(lines.at(41), SplitLines(before).at(41));  // the third line as before
   }
 
+  // Every box the record window writes into a report, the historical file or an observer
+  // line, with each of these texts: empty, 0, letters, wider than its field, exactly its
+  // width, and texts of other boxes' forms. Each is either refused before anything is
+  // written (named, given the focus, every file and the list as they were), or written so
+  // that reading it back gives the box's value again. The text boxes of a name or an
+  // identifier hold no more than their field. On the sample's "2025 3 23 14 Irene" the
+  // asteroid number 1234567 was once saved as asteroid 234567, "abc", an empty number and
+  // an empty name were written, "UCAC4 456-123456" saved as "UCAC4 456-123", and "HIPPO" of
+  // "Other" read back as the Hipparcos star "PO".
+  void everyBoxIsReadBackTheSameOrRefused() {
+    folder_->CopyFromSample("asteroid");
+    const fs::path asteroid = folder_->path() / "asteroid";
+    const fs::path report = asteroid / "Irene.OBS";
+    const std::string sample = folder_->Read("asteroid/Observations.dat");
+    const std::string sampleIndex = folder_->Read("asteroid/observations.inx");
+    auto files = [&] {
+      std::map<std::string, std::string> contents;
+      for (const auto& e : fs::directory_iterator(asteroid))
+        contents[e.path().filename().string()] = ReadFile(e.path()).value_or("");
+      return contents;
+    };
+    auto text = [](QWidget* box) {
+      if (auto* e = qobject_cast<QLineEdit*>(box)) return e->text();
+      return qobject_cast<QComboBox*>(box)->currentText();
+    };
+    auto setText = [](QWidget* box, const QString& t) {
+      if (auto* e = qobject_cast<QLineEdit*>(box))
+        e->setText(t);
+      else
+        qobject_cast<QComboBox*>(box)->setEditText(t);
+    };
+    // The same value: the same text but for blanks around it, or the same number, blanks
+    // within it aside ("+  0", the degrees of a site written from an empty box; "  .  ", the
+    // empty seconds of a time, is no number).
+    auto same = [](const QString& a, const QString& b) {
+      auto value = [](const QString& t) {
+        std::string v = Trim(t.toLatin1().toStdString());
+        return v == "." ? std::string() : v;
+      };
+      auto number = [](std::string v) {
+        std::erase(v, ' ');
+        return IsNumberField(v) ? std::optional<double>(Val(v)) : std::nullopt;
+      };
+      const std::string x = value(a), y = value(b);
+      return x == y || (number(x) && number(y) && *number(x) == *number(y));
+    };
+    auto chooseCatalogue = [&](int c) {
+      w_->cmbCatalogue->setCurrentIndex(c);
+      w_->cmbCatalogue_Click();
+    };
+    auto planetForm = [&](int planet) {
+      w_->optObject_Click(1);
+      if (planet < 0) return;
+      w_->cmbPlanet->setCurrentIndex(planet);
+      w_->cmbPlanet_Click();  // empties the name
+      w_->txtAsteroid->setText(w_->cmbPlanet->currentText());
+    };
+    enum class Command { Update, SaveAs, Save, Add, Replace };
+    struct Other {
+      QString text;
+      char outcome;  // 'R' refused, 'W' written
+      std::optional<QString> readBack = std::nullopt;  // when not the text itself
+    };
+    struct Row {
+      QWidget* box;
+      const char* named;  // what the refusal names
+      int width;          // the columns of its field (0: a list)
+      const char* outcomes;  // for "", "0", "abc", `wider`, `exact`
+      QString wider, exact;
+      std::vector<Other> others;
+      std::function<void()> prepare = {};
+    };
+    // The rows refer to the window's boxes: each case starts on a window of its own.
+    auto eventRows = [&] {
+      const auto cat = [&](int c) { return [&, c] { chooseCatalogue(c); }; };
+      return std::vector<Row>{
+          {w_->txtYear, "year box", 4, "RRRRW", "20251", "2025", {{"23.3.2025", 'R'}}},
+          {w_->txtMonth, "month box", 2, "RRRRW", "123", "12", {{"Mar", 'R'}}},
+          {w_->txtDay, "day box", 2, "RRRRW", "231", "23", {{"23rd", 'R'}}},
+          {w_->txtHr, "approximate mid-time box", 6, "RWRRW", "14.1231", "14.123", {{"14:30", 'R'}}},
+          {w_->cmbCatalogue, "catalogue list", 0, "", {}, {},
+           {{"abc", 'R'}, {"", 'R'}, {"Hipparcos", 'W'}, {"UCAC2", 'W'}, {"Other", 'W'}, {" Tycho-2 ", 'W', "Tycho-2"}}},
+          {w_->txtHipparcos, "Hipparcos number box", 10, "WWRRW", "12345678901", "1234567890",
+           {{"1234-56789-1", 'R'}, {"HIP 123", 'R'}, {"12.5", 'R'}}, cat(0)},
+          {w_->txtTycho1, "Tycho-2 region box", 4, "RWRRW", "12341", "1234", {{"HIP", 'R'}}, cat(1)},
+          {w_->txtTycho2, "Tycho-2 number box", 5, "RWRRW", "123451", "12345", {{"12345-1", 'R'}}, cat(1)},
+          {w_->txtTycho3, "Tycho-2 component box", 1, "RWRRW", "12", "1", {{"A", 'R'}}, cat(1)},
+          {w_->txtStar, "UCAC2 number box", 11, "WWRRW", "123456789012", "12345678901", {{"UCAC2 123", 'R'}}, cat(2)},
+          {w_->txtStar, "star identifier box", 13, "WWWWW", "UCAC4 456-123456", "UCAC4 456-123",
+           {{"HIPPO", 'R'}, {"HIP 12345", 'R'}, {"2U 12345", 'R'}, {"1234-56789-1", 'R'}, {"SAO 12-345-6", 'W'}},
+           cat(3)},
+          {w_->txtRAH, "star RA hours box", 2, "RWRRW", "121", "12", {{"12h", 'R'}}},
+          {w_->txtRAM, "star RA minutes box", 2, "RWRRW", "591", "59", {{"5'", 'R'}}},
+          {w_->txtRAS, "star RA seconds box", 7, "RWRRW", "159.9999", "59.9999", {{"7s", 'R'}}},
+          {w_->txtDD, "star Dec degrees box", 3, "RWRRW", "-451", "-45", {{"-5d", 'R'}}},
+          {w_->txtDM, "star Dec minutes box", 2, "RWRRW", "301", "30", {{"20'", 'R'}}},
+          {w_->txtDS, "star Dec seconds box", 6, "RWRRW", "112.345", "12.345", {{"12.5\"", 'R'}}},
+          {w_->txtStarMag, "star magnitude box", 5, "WWRRW", "-11.25", "-1.25", {{"V9.5", 'R'}}},
+          {w_->txtAsteroidNo, "asteroid number box", 6, "RRRRW", "1234567", "123456",
+           {{"Irene", 'R'}, {"P5M03", 'R'}, {"14.0", 'R'}}},
+          {w_->txtAsteroid, "object name box", 13, "RWWWW", "Schwarzschild-X", "ABCDEFGHIJKLM", {{"433", 'W'}}},
+          {w_->cmbPlanet, "planet list", 0, "", {}, {},
+           {{"abc", 'R'}, {"", 'R'}, {" ", 'R'}, {"Jupiter", 'W'}, {"Pluto", 'W'}}, [&] { planetForm(-1); }},
+          {w_->cmbMoon, "moon list", 0, "", {}, {},
+           {{"Titan", 'R'}, {"", 'W', " "}, {"Ganymede", 'W'}, {"Callisto ", 'W'}}, [&] { planetForm(4); }},
+          {w_->txtDRA, "RA motion box", 8, "RWRRW", "+12.34561", "+12.3456", {{"-0.123s", 'R'}}},
+          {w_->txtDRA2, "RA motion's squared-time term box", 8, "WWRRW", "-10.00123", "-0.00123", {{"1x", 'R'}}},
+          {w_->txtDDec, "Dec motion box", 7, "RWRRW", "-1123.45", "-123.45", {{"-2\"", 'R'}}},
+          {w_->txtDDec2, "Dec motion's squared-time term box", 7, "WWRRW", "-10.0012", "-0.0012", {{"0,1", 'R'}}},
+          {w_->txtParallax, "parallax box", 7, "RRRRW", "112.3456", "12.3456", {{"4.4\"", 'R'}}},
+          {w_->txtDia, "object diameter box", 4, "RRRRW", "12345", "1234", {{"152km", 'R'}}},
+          {w_->txtAsterMag, "object magnitude box", 5, "WWRRW", "112.34", "12.34", {{"11.2V", 'R'}}},
+      };
+    };
+    auto observerRows = [&] {
+      return std::vector<Row>{
+          {w_->txtName, "observer's name box", 37, "RWWWW", QString(38, 'N'), QString(37, 'N'), {{"-37 33 45", 'W'}}},
+          {w_->txtLongD, "longitude degrees box", 4, "WWRRW", "-1231", "-123", {{"143.5", 'R'}}},
+          {w_->txtLongM, "longitude minutes box", 2, "WWRRW", "591", "59", {{"12.5", 'R'}}},
+          {w_->txtLongS, "longitude seconds box", 4, "WWRRW", "159.9", "59.9", {{"12'", 'R'}}},
+          {w_->txtLatD, "latitude degrees box", 3, "WWRRW", "-451", "-45", {{"-37.5", 'R'}}},
+          {w_->txtLatM, "latitude minutes box", 2, "WWRRW", "591", "59", {{"33'", 'R'}}},
+          {w_->txtLatS, "latitude seconds box", 4, "WWRRW", "159.9", "59.9", {{"45\"", 'R'}}},
+          {w_->txtAlt, "altitude box", 4, "WWRRW", "12345", "1234", {{"435m", 'R'}}},
+          {w_->cmbDatum, "datum list", 0, "", {}, {},
+           {{"abc", 'R'}, {"", 'W', "?"}, {"Tokyo", 'W'}, {" Tokyo ", 'W', "Tokyo"}}},
+          {w_->txtAperture, "aperture box", 3, "WWRRW", "1234", "123", {{"20cm", 'R'}}},
+          {w_->cmbTelescope, "telescope list", 0, "", {}, {}, {{"Maksutov", 'R'}, {"", 'W'}, {"Dobsonian", 'W'}}},
+          {w_->txtTdH, "D hour box", 2, "WWRRW", "123", "23", {{"12:34", 'R'}}},
+          {w_->txtTdM, "D minute box", 2, "WWRRW", "159", "59", {{"34.5", 'R'}}},
+          {w_->txtTdS, "D seconds box", 5, "WWRRW", "159.99", "59.99", {{"56.78s", 'R'}}},
+          {w_->txtErrorD, "D accuracy box", 4, "WWRRW", "12345", "0.25", {{"\u00b10.5", 'R'}}},
+          {w_->txtPEd, "D personal equation box", 4, "WWRRW", "12345", "-0.2", {{"0.3s", 'R'}}},
+          {w_->cmbWeightD, "D weight box", 1, "WWRRW", "51", "5", {{"2.5", 'R'}}},
+          {w_->txtTrH, "R hour box", 2, "WWRRW", "123", "23", {{"12:35", 'R'}}},
+          {w_->txtTrM, "R minute box", 2, "WWRRW", "159", "59", {{"35.5", 'R'}}},
+          {w_->txtTrS, "R seconds box", 5, "WWRRW", "159.99", "59.99", {{"2s", 'R'}}},
+          {w_->txtErrorR, "R accuracy box", 4, "WWRRW", "12345", "0.25", {{"+-0.5", 'R'}}},
+          {w_->txtPEr, "R personal equation box", 4, "WWRRW", "12345", "-0.2", {{"1/3", 'R'}}},
+          {w_->cmbWeightR, "R weight box", 1, "WWRRW", "51", "5", {{"x", 'R'}}},
+          {w_->cmbEvent, "method list", 0, "", {}, {},
+           {{"abc", 'R'}, {"", 'W', "Visual, PE applied by observer"}, {"Only duration timed", 'W'}}},
+          {w_->cmbStability, "stability list", 0, "", {}, {}, {{"abc", 'R'}, {"Strong flickering", 'W'}}},
+          {w_->cmbPlotCode, "plot code list", 0, "", {}, {}, {{"abc", 'R'}, {"", 'W', "Plot both"}, {"Plot none", 'W'}}},
+          {w_->cmbTime, "time source list", 0, "", {}, {}, {{"GPS", 'R'}, {"Stopwatch", 'W'}}},
+          {w_->cmbTransparency, "transparency list", 0, "", {}, {}, {{"abc", 'R'}, {"Fog", 'W'}}},
+          {w_->txtSlide, "time shift box", 5, "WWRRW", "123456", "-1.25", {{"2s", 'R'}}},
+          {w_->txtText, "free text box", 30, "WWWWW", QString(31, 'T'), QString(30, 'T'), {{"HIP 12345", 'W'}}},
+      };
+    };
+    // A window on the sample's Irene: held from the historical file (Update, Save As,
+    // Replace), or saved as a report file first (Save, Add).
+    auto begin = [&](Command c) {
+      delete w_.data();
+      folder_->Write("asteroid/Observations.dat", sample);
+      folder_->Write("asteroid/observations.inx", sampleIndex);
+      fs::remove(report);
+      prompts_.reset();  // (one script at a time)
+      prompts_ = std::make_unique<ScriptedPrompts>();
+      Open();
+      w_->show();
+      Choose(w_, "14 Irene");
+      if (c == Command::Save || c == Command::Add) {
+        prompts_->ChooseNext(report.string());
+        w_->mnuSaveAs->trigger();
+        QVERIFY(fs::exists(report));
+      }
+      prompts_.reset();  // (one script at a time)
+      prompts_ = std::make_unique<ScriptedPrompts>();
+    };
+    auto run = [&](Command c) {
+      switch (c) {
+        case Command::Update: w_->mnuUpdate->trigger(); break;
+        case Command::SaveAs:
+          prompts_->ChooseNext(report.string());
+          w_->mnuSaveAs->trigger();
+          break;
+        case Command::Save: w_->mnuSave->trigger(); break;
+        case Command::Add:
+          prompts_->AnswerNext(Answer::OK);
+          w_->mnuAdd->trigger();
+          break;
+        case Command::Replace: w_->cmdEdit->click(); break;
+      }
+    };
+    // What the window shows once the report written is read again.
+    auto readBack = [&](Command c) {
+      switch (c) {
+        case Command::Update: Choose(w_, "14 Irene"); break;
+        case Command::SaveAs:
+        case Command::Save:
+          prompts_->ChooseNext(report.string());
+          w_->mnuOpen->trigger();
+          break;
+        case Command::Add: {  // the event added is the last of the file
+          int last = 0;
+          for (int i = 1; i < w_->cmbHistorical->count(); ++i)
+            if (w_->cmbHistorical->itemData(i).toInt() > w_->cmbHistorical->itemData(last).toInt()) last = i;
+          w_->cmbHistorical->setCurrentIndex(last);
+          w_->cmbHistorical_Click();
+          break;
+        }
+        case Command::Replace: w_->lstObs_Click(); break;
+      }
+    };
+    const char* names[] = {"Update", "Save As", "Save", "Add to Historical file", "Replace Record"};
+    for (const Command c : {Command::Update, Command::SaveAs, Command::Save, Command::Add, Command::Replace}) {
+      begin(c);
+      const std::vector<Row> probes = c == Command::Replace ? observerRows() : eventRows();
+      for (size_t r = 0; r < probes.size(); ++r) {
+        const Row& probe = probes[r];
+        std::vector<Other> texts;
+        const QString standard[] = {"", "0", "abc", probe.wider, probe.exact};
+        for (size_t k = 0; k < std::strlen(probe.outcomes); ++k) texts.push_back({standard[k], probe.outcomes[k]});
+        texts.insert(texts.end(), probe.others.begin(), probe.others.end());
+        // A window of its own for each row, and again after each text written; a text
+        // refused leaves nothing to undo but the box.
+        std::vector<Row> rows;
+        bool fresh = false;
+        for (const Other& t : texts) {
+          if (!fresh) {
+            begin(c);
+            if (QTest::currentTestFailed()) return;
+            rows = c == Command::Replace ? observerRows() : eventRows();
+            if (rows[r].prepare) rows[r].prepare();
+            fresh = true;
+          }
+          prompts_.reset();
+          prompts_ = std::make_unique<ScriptedPrompts>();
+          const Row& row = rows[r];
+          const QString was = text(row.box);
+          setText(row.box, t.text);
+          const QString held = text(row.box);
+          const std::string trace = std::string(names[static_cast<int>(c)]) + ": " + row.named + " \"" +
+                                    t.text.toStdString() + "\"";
+          // A text box of a name or an identifier holds no more than its field: a text
+          // wider than its field that is taken was not cut later.
+          if (t.text == row.wider && t.outcome == 'W') QVERIFY2(held.size() <= row.width, trace.c_str());
+          const auto before = files();
+          QStringList lines;
+          for (int i = 0; i < w_->lstObs->count(); ++i) lines << w_->lstObs->item(i)->text();
+          run(c);
+          const std::vector<std::string> messages = prompts_->messages();
+          if (t.outcome == 'R') {
+            QVERIFY2(prompts_->records().size() == 1 && messages.size() == 1, trace.c_str());
+            QVERIFY2(messages[0].find(row.named) != std::string::npos, (trace + ": " + messages[0]).c_str());
+            QVERIFY2(w_->focusWidget() == row.box, (trace + ": " + messages[0]).c_str());
+            QVERIFY2(files() == before, trace.c_str());
+            for (int i = 0; i < lines.size(); ++i) QVERIFY2(w_->lstObs->item(i)->text() == lines[i], trace.c_str());
+            setText(row.box, was);
+            continue;
+          }
+          fresh = false;
+          QVERIFY2(messages.empty(), (trace + ": " + (messages.empty() ? "" : messages[0])).c_str());
+          readBack(c);
+          QVERIFY2(prompts_->messages().empty(), trace.c_str());
+          const QString read = text(row.box);
+          QVERIFY2(same(read, t.readBack.value_or(held)),
+                   (trace + ": read back \"" + read.toStdString() + "\"").c_str());
+        }
+      }
+    }
+  }
+
+  // Typed from the keyboard on the sample's Irene (under an X server as well): the name
+  // boxes stop at their columns (an element file's name of 15 letters, an observer's of 200),
+  // so that the list and the file hold what the box shows; an asteroid number of seven
+  // digits is typed whole and refused on Ctrl+U, named and given the focus, the file
+  // unchanged; typed again, it is written as it stands.
+  void typedBoxesHoldTheirFieldOrAreRefused() {
+    folder_->CopyFromSample("asteroid");
+    Open();
+    w_->show();
+    Choose(w_, "14 Irene");
+    w_->raise();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    const std::string before = folder_->Read("asteroid/Observations.dat");
+    auto typeInto = [&](QLineEdit* box, const QString& text) {
+      box->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), box);
+      box->selectAll();
+      QTest::keyClicks(box, text);
+    };
+    typeInto(w_->txtName, QString(200, 'N'));
+    QCOMPARE(w_->txtName->text(), QString(37, 'N'));
+    w_->cmdEdit->click();  // Replace Record: no question in historical mode
+    QCOMPARE(w_->lstObs->item(0)->text().mid(3, 38), QString(37, 'N') + " ");
+    typeInto(w_->txtAsteroid, "Rozhdestvenskij");
+    QCOMPARE(w_->txtAsteroid->text(), QString("Rozhdestvensk"));
+    typeInto(w_->txtAsteroidNo, "1234567");
+    QCOMPARE(w_->txtAsteroidNo->text(), QString("1234567"));
+    QTest::keyClick(w_->txtAsteroidNo, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The asteroid number box holds \"1234567\", which does not fit the 6 columns of its "
+                                      "field.\n\nNothing has been written to the historical file."});
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), before);
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtAsteroidNo);
+    QCOMPARE(w_->txtAsteroidNo->selectedText(), QString("1234567"));
+    QTest::keyClicks(w_->txtAsteroidNo, "123456");
+    QTest::keyClick(w_->txtAsteroidNo, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    const std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    QCOMPARE(lines.at(39).substr(0, 21), std::string("*123456 Rozhdestvensk"));
+    QCOMPARE(lines.at(42).substr(3, 38), std::string(37, 'N') + " ");
+  }
+
   void addRefusals() {
     Open();
     w_->mnuAdd->trigger();  // an empty list: nothing happens
@@ -768,13 +1077,20 @@ class TestHistorical : public QObject {
 
   void anEventWithALineCutShortIsNamedWhenChosen() {
     // The third header line of 14 Irene cut to two characters: the window opens without a
-    // word; choosing the event names the line and leaves the event shown as it was.
+    // word; choosing the event names the line and leaves the event shown as it was, and the
+    // list shows that event again (or nothing, for a new report).
     folder_->CopyFromSample("asteroid");
     std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Observations.dat"));
     lines[41] = "^1";
     folder_->Write("asteroid/Observations.dat", JoinLines(lines));
     Open();
     QVERIFY(prompts_->records().empty());
+    Choose(w_, "14 Irene");
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(w_->cmbHistorical->currentIndex(), -1);
+    QCOMPARE(w_->cmbHistorical->currentText(), QString());
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
+    prompts_->Clear();
     Choose(w_, "15 Eunomia");
     QCOMPARE(w_->lstObs->count(), 4);
     prompts_->Clear();
@@ -787,6 +1103,8 @@ class TestHistorical : public QObject {
     QCOMPARE(w_->lstObs->count(), 4);
     QCOMPARE(w_->LoadedHistoricalRecord(), 32);
     QCOMPARE(w_->windowTitle(), QString("Record of observations of 15 Eunomia"));
+    QCOMPARE(w_->cmbHistorical->currentIndex(), Find(w_->cmbHistorical, "15 Eunomia"));
+    QCOMPARE(w_->cmbHistorical->currentText(), w_->cmbHistorical->itemText(Find(w_->cmbHistorical, "15 Eunomia")));
   }
 
   void anEventLeftUnclosedWhileTheWindowIsOpenIsOfferedTheRepair() {

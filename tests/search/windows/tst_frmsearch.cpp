@@ -587,6 +587,40 @@ class TestSearchWindow : public QObject {
              QString("Search completed: 0 events written to ONEOFF.PLA. Searched 1989 Jul 02 0h to 1989 Jul 05 0h TT."));
   }
 
+  // A search stopped before it made its event file (a zone of the PPM catalogue is
+  // missing): the error is told, and the status line says that no file was written, not
+  // that 0 events were written to a file that is not there. A file that was there is named.
+  void aSearchThatMadeNoFileSaysSo() {
+    SetCatalogues(true, false, true, false);
+    PrepareSampleSearch();
+    folder_->CopyFromSample("starcats");
+    std::filesystem::remove(folder_->path() / "starcats" / "ppm-20.dat");
+    PutINIValue("Saturn", "MagLimit", "8");
+    frmSearch w;
+    w.show();
+    w.optPlanets->click();
+    w.cboPlanets->setCurrentIndex(4);
+    w.cboPlanets->activated(4);
+    w.chkMoons->setChecked(false);
+    SetDates(w, "1989", "7", "2", "1989", "7", "4");
+    w.optPPM->click();
+    const std::string file = (folder_->path() / "NEWFILE.PLA").string();
+    for (const bool there : {false, true}) {
+      if (there) {
+        QVERIFY(WriteFileAtomically(file, ""));
+      }
+      const size_t told = prompts_->messages().size();
+      prompts_->ChooseNext(FileChoice{file, 2});
+      w.cmdSearchPlanets->click();
+      w.WaitForSearch();
+      QCOMPARE(prompts_->messages().size(), told + 1);
+      QVERIFY2(prompts_->messages().back().find("ppm-20") != std::string::npos, prompts_->messages().back().c_str());
+      QCOMPARE(QFile::exists(QString::fromStdString(file)), there);
+      QCOMPARE(w.lblSearchResult->text(), there ? QString("Search stopped by an error: 0 events written to NEWFILE.PLA.")
+                                                : QString("Search stopped by an error: no file was written."));
+    }
+  }
+
   void searchesSaturnAndTitanThroughTheWindow() {
     PrepareSampleSearch();
     OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
