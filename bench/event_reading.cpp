@@ -1,9 +1,14 @@
 // Reading and selecting every record of an event file of 40,000 events (the largest
 // summary), as a summary run does: the whole file through the criteria, with the site
-// quantities of every record and the site tests ticked.
+// quantities of every record and the site tests ticked. Then a file of 400,000 events
+// (176 MB): opened and its first event read as the plot shows it, beside every event read
+// as a summary reads them, each with the peak resident memory of the process while it
+// ran (Linux: /proc/self/status after /proc/self/clear_refs).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "common/files.h"
 #include "display/event_reader.h"
@@ -99,6 +104,99 @@ void BM_ReadAll40000(benchmark::State& state) {
   state.counters["accepted"] = static_cast<double>(accepted);
 }
 BENCHMARK(BM_ReadAll40000)->Unit(benchmark::kMillisecond);
+
+// The sample search's 36 events in turn, written to `path` a block at a time.
+void WriteSampleEvents(const fs::path& path, int count) {
+  const std::string sample = ReadFile(testing::TestData("display/PRDEVENT.SAMPLE")).value_or("");
+  const int records = static_cast<int>(sample.size() / kEventRecordLength);
+  std::string all;
+  for (int i = 0; i < 36 * 100; ++i) all.append(sample, static_cast<size_t>(i % records) * kEventRecordLength, kEventRecordLength);
+  std::ofstream out(path, std::ios::binary);
+  for (int written = 0; written < count; written += 3600) {
+    const int n = std::min(3600, count - written);
+    out.write(all.data(), static_cast<std::streamsize>(n) * static_cast<std::streamsize>(kEventRecordLength));
+  }
+}
+
+// The peak resident memory of the process is counted again from what it holds now.
+void ResetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+// The peak resident memory (VmHWM) and the resident memory now (VmRSS), MB.
+double ResidentMB(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::string(key).size())) / 1024;
+  return 0;
+}
+
+struct BigFile {
+  testing::TempProgramFolder folder;
+  std::string path;
+  BigFile() {
+    fs::create_directories(folder.path() / "asteroid");
+    path = (folder.path() / "asteroid" / "PRDEVENT.400K").string();
+    WriteSampleEvents(path, 400000);
+  }
+};
+
+BigFile& TheBigFile() {
+  static BigFile file;
+  return file;
+}
+
+// Opening the file and reading its first event as the plot run does (elements, error
+// boxes, chart; no track).
+void BM_OpenToFirstEvent400000(benchmark::State& state) {
+  const std::string& path = TheBigFile().path;
+  double peak = 0, before = 0;
+  for (auto _ : state) {
+    before = ResidentMB("VmRSS:");
+    ResetPeakResident();
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = path;
+    if (!OpenElementFile(file, req).opened) state.SkipWithError("not opened");
+    CurrentEvent ev;
+    if (ReadEvent(file, 1, {}, {}, ev).outcome != ReadOutcome::Accepted) state.SkipWithError("not read");
+    benchmark::DoNotOptimize(ev.T0);
+    peak = ResidentMB("VmHWM:");
+    CloseElementFile(file);
+  }
+  state.counters["peak resident MB"] = peak;
+  state.counters["resident before MB"] = before;
+}
+BENCHMARK(BM_OpenToFirstEvent400000)->Unit(benchmark::kMillisecond);
+
+// Every event read as a summary reads them.
+void BM_ReadEvery400000(benchmark::State& state) {
+  const std::string& path = TheBigFile().path;
+  double peak = 0, before = 0;
+  int64_t accepted = 0;
+  ReadEventOptions summary;
+  summary.summaryOnly = true;
+  for (auto _ : state) {
+    before = ResidentMB("VmRSS:");
+    ResetPeakResident();
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = path;
+    if (!OpenElementFile(file, req).opened) state.SkipWithError("not opened");
+    CurrentEvent ev;
+    accepted = 0;
+    for (int64_t n = 1; n <= file.NumberOfEvents; ++n)
+      if (ReadEvent(file, n, {}, summary, ev).outcome == ReadOutcome::Accepted) ++accepted;
+    peak = ResidentMB("VmHWM:");
+    CloseElementFile(file);
+  }
+  state.counters["accepted"] = static_cast<double>(accepted);
+  state.counters["peak resident MB"] = peak;
+  state.counters["resident before MB"] = before;
+}
+BENCHMARK(BM_ReadEvery400000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,11 @@
 #include "display/event_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -113,47 +118,226 @@ EventEphemerides::RecordElements RecordElementsOf(const CurrentEvent& ev) {
   return el;
 }
 
+namespace {
+
+// Records read from the disk together: 110 KB.
+constexpr int64_t kBlockRecords = 256;
+// What opening reads of the start of a file: its byte-order marks and first record.
+constexpr uint64_t kHeadBytes = 4096;
+
+std::string_view RecordIn(std::string_view records, int64_t index) {
+  return records.substr(static_cast<size_t>(index) * kEventRecordLength, kEventRecordLength);
+}
+
+}  // namespace
+
+EventFile::~EventFile() { Close(); }
+
+std::string EventFile::ReadAt(uint64_t offset, uint64_t length) const {
+  std::string out(static_cast<size_t>(length), '\0');
+  size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  out.resize(got);
+  return out;
+}
+
 bool EventFile::Open(const std::filesystem::path& path, std::string* error) {
   Close();
-  std::optional<std::string> text = ReadTextFile(path);
-  if (!text) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
     if (error) *error = "It cannot be read.";
+    Close();
     return false;
   }
-  text_ = ReadEventFileText(std::move(*text));
-  // Every record checked once, here: its lines (as judged) or its fields.
-  std::vector<std::pair<int64_t, std::string>> lines = std::move(text_.damaged), problems;
-  auto line = lines.begin();
-  for (int64_t n = 1; n <= text_.count; ++n) {
-    if (line != lines.end() && line->first == n) {
-      problems.push_back(std::move(*line++));
-    } else if (std::string problem = EventRecordProblem(Record(n)); !problem.empty()) {
-      problems.emplace_back(n, std::move(problem));
-    }
+  length_ = static_cast<uint64_t>(st.st_size);
+  const std::string head = ReadAt(0, std::min<uint64_t>(length_, kHeadBytes));
+  if (head.size() != std::min<uint64_t>(length_, kHeadBytes)) {
+    if (error) *error = "It cannot be read.";
+    Close();
+    return false;
   }
-  text_.damaged = std::move(problems);
   path_ = path;
   open_ = true;
+  const std::string_view text = WithoutByteOrderMark(head);
+  start_ = head.size() - text.size();
+  if (length_ - start_ >= kEventRecordLength && text.size() >= kEventRecordLength &&
+      FirstMisplacedLineEnd(text.substr(0, kEventRecordLength)) == 0) {
+    // Whole records from the start: they are read where they stand, as they are needed.
+    // What follows the last one in its place is read now, as the converter reads it.
+    inPlace_ = LastRecordInPlace(static_cast<int64_t>((length_ - start_) / kEventRecordLength));
+    checked_ = 1;
+    const uint64_t restStart = start_ + static_cast<uint64_t>(inPlace_) * kEventRecordLength;
+    layout_ = restStart == length_ ? EventFileLayout::Current : EventFileLayout::OtherLineEnds;
+    ReadRestFrom(inPlace_ + 1);
+    return true;
+  }
+  // Any other file is judged and read line by line, whole (ReadEventFileText).
+  std::string all = ReadAt(0, length_);
+  if (all.size() != length_) {
+    if (error) *error = "It cannot be read.";
+    Close();
+    return false;
+  }
+  all.erase(0, all.size() - WithoutByteOrderMark(all).size());
+  EventFileText judged = ReadEventFileText(std::move(all));
+  layout_ = judged.layout;
+  if (layout_ == EventFileLayout::Current || layout_ == EventFileLayout::OtherLineEnds) {
+    rest_ = std::move(judged.records);
+    restDamaged_ = std::move(judged.damaged);
+    cutShortBytes_ = judged.cutShortBytes;
+    count_ = judged.count;
+  }
   return true;
 }
 
+// The last of the records 1 .. `last` that holds its line ends where they belong: the end
+// of the whole records, before a rest a text editor or a stopped search left.
+int64_t EventFile::LastRecordInPlace(int64_t last) const {
+  for (int64_t to = last; to > 1;) {
+    // The last record first on its own: in a file a search wrote, it is the one.
+    const int64_t from = to == last ? to : std::max<int64_t>(2, to - kBlockRecords + 1);
+    const std::string bytes =
+        ReadAt(start_ + static_cast<uint64_t>(from - 1) * kEventRecordLength,
+               static_cast<uint64_t>(to - from + 1) * kEventRecordLength);
+    for (int64_t n = to; n >= from; --n) {
+      const size_t at = static_cast<size_t>(n - from) * kEventRecordLength;
+      if (at + kEventRecordLength <= bytes.size() &&
+          FirstMisplacedLineEnd(std::string_view(bytes).substr(at, kEventRecordLength)) == 0)
+        return n;
+    }
+    to = from - 1;
+  }
+  return 1;
+}
+
+// The records from `number` on are read line by line from where record `number` starts,
+// and the count settled.
+void EventFile::ReadRestFrom(int64_t number) {
+  const uint64_t from = start_ + static_cast<uint64_t>(number - 1) * kEventRecordLength;
+  EventFileRest rest = ReadEventFileRest(ReadAt(from, length_ - std::min(from, length_)));
+  inPlace_ = number - 1;
+  rest_ = std::move(rest.lines.records);
+  restDamaged_.clear();
+  for (auto& [n, problem] : rest.lines.damaged) restDamaged_.emplace_back(inPlace_ + n, std::move(problem));
+  cutShortBytes_ = rest.cutShortBytes;
+  count_ = inPlace_ + rest.lines.count;
+  NumberOfEvents = count_;
+}
+
 void EventFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   open_ = false;
   path_.clear();
-  text_ = EventFileText{};
+  layout_ = EventFileLayout::Empty;
+  length_ = start_ = 0;
+  inPlace_ = checked_ = count_ = 0;
+  cutShortBytes_ = 0;
+  rest_.clear();
+  rest_.shrink_to_fit();
+  restDamaged_.clear();
+  block_.clear();
+  block_.shrink_to_fit();
+  blockFirst_ = blockCount_ = 0;
+  damaged_.clear();
+  untold_.clear();
 }
 
-std::string_view EventFile::Record(int64_t number) const {
-  if (number < 1 || number > text_.count) return {};
-  return std::string_view(text_.records).substr(static_cast<size_t>(number - 1) * kEventRecordLength,
-                                                kEventRecordLength);
+// Record `number` of those in place, from the block that holds it.
+std::string_view EventFile::InPlace(int64_t number, std::string& problem) {
+  if (number < blockFirst_ || number >= blockFirst_ + blockCount_) {
+    blockFirst_ = (number - 1) / kBlockRecords * kBlockRecords + 1;
+    const int64_t want = std::min(kBlockRecords, inPlace_ - blockFirst_ + 1);
+    block_ = ReadAt(start_ + static_cast<uint64_t>(blockFirst_ - 1) * kEventRecordLength,
+                    static_cast<uint64_t>(want) * kEventRecordLength);
+    blockCount_ = static_cast<int64_t>(block_.size() / kEventRecordLength);
+  }
+  if (number >= blockFirst_ + blockCount_) {
+    struct stat st {};
+    const bool shorter = ::fstat(fd_, &st) == 0 && static_cast<uint64_t>(st.st_size) < length_;
+    problem = shorter ? "it cannot be read: the event file has become shorter since it was opened"
+                      : "it cannot be read from the disk";
+    return {};
+  }
+  return RecordIn(block_, number - blockFirst_);
 }
 
-std::string EventFile::RecordProblem(int64_t number) const {
-  const auto& damaged = text_.damaged;
-  const auto it = std::lower_bound(damaged.begin(), damaged.end(), number,
-                                   [](const auto& d, int64_t n) { return d.first < n; });
-  return it != damaged.end() && it->first == number ? it->second : std::string();
+// The records in place are taken in order: each one up to `number` has its line ends
+// checked before it is read. False when one does not hold them where they belong: from
+// there on the file is read line by line, as the converter reads what follows its whole
+// records.
+bool EventFile::CheckInPlaceUpTo(int64_t number) {
+  for (; checked_ < number; ++checked_) {
+    std::string unread;
+    const std::string_view record = InPlace(checked_ + 1, unread);
+    if (!unread.empty()) return true;  // ReadRecord names it
+    if (FirstMisplacedLineEnd(record) != 0) {
+      layout_ = EventFileLayout::OtherLineEnds;
+      ReadRestFrom(checked_ + 1);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string_view EventFile::ReadRecord(int64_t number, std::string& problem) {
+  problem.clear();
+  if (!open_ || number < 1 || number > count_) return {};
+  std::string_view record;
+  if (number <= inPlace_ && CheckInPlaceUpTo(number)) {
+    record = InPlace(number, problem);
+  } else if (number <= count_) {
+    record = RecordIn(rest_, number - inPlace_ - 1);
+    const auto it = std::lower_bound(restDamaged_.begin(), restDamaged_.end(), number,
+                                     [](const auto& d, int64_t n) { return d.first < n; });
+    if (it != restDamaged_.end() && it->first == number) problem = it->second;
+  } else {
+    return {};  // the count settled below it
+  }
+  if (problem.empty()) problem = EventRecordProblem(record);
+  if (!problem.empty() && damaged_.emplace(number, problem).second) untold_.push_back(number);
+  return record;
+}
+
+std::string_view EventFile::Record(int64_t number) {
+  std::string problem;
+  return ReadRecord(number, problem);
+}
+
+std::string EventFile::RecordProblem(int64_t number) {
+  std::string problem;
+  ReadRecord(number, problem);
+  return problem;
+}
+
+std::vector<std::pair<int64_t, std::string>> EventFile::DamagedRecordsMet() const {
+  return {damaged_.begin(), damaged_.end()};
+}
+
+std::vector<std::pair<int64_t, std::string>> EventFile::TakeDamagedRecordsToTell() {
+  std::sort(untold_.begin(), untold_.end());
+  std::vector<std::pair<int64_t, std::string>> out;
+  for (int64_t n : untold_) out.emplace_back(n, damaged_.at(n));
+  untold_.clear();
+  return out;
+}
+
+std::string DamagedRecordsMessage(const EventFile& file, const std::vector<std::pair<int64_t, std::string>>& damaged) {
+  std::vector<std::string> lines;
+  for (const auto& [n, problem] : damaged) lines.push_back("Record " + std::to_string(n) + ": " + problem + ".");
+  const std::string count = std::to_string(file.RecordCount());
+  const std::string name = DisplayName(file.Path());
+  if (damaged.size() == static_cast<size_t>(file.RecordCount()))
+    return "None of the " + count + " records of the event file " + name + " can be used:" + ListedLines(lines);
+  return std::to_string(damaged.size()) + " of the " + count + " records of the event file " + name +
+         (damaged.size() == 1 ? " cannot be used; it is passed over:" : " cannot be used; they are passed over:") +
+         ListedLines(lines);
 }
 
 void AstrometryPairOf(const std::string& chosen, std::string& astFile, std::string& strFile) {
@@ -276,34 +460,13 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
       return result;
   }
   file.NumberOfEvents = file.RecordCount();
-  std::vector<std::string> told;  // what the message of the opening tells
   if (const size_t cut = file.CutShortBytes(); cut > 0) {
     const int64_t whole = file.NumberOfEvents;
-    told.push_back("The last record of the event file " + path + " is damaged: only " + std::to_string(cut) +
-                   " of its " + std::to_string(kEventRecordLength) + " bytes were written.\nIt is left out; the " +
-                   std::to_string(whole) +
-                   (whole == 1 ? " whole record before it is" : " whole records before it are") + " read.");
-  }
-  // The damaged records are told together, before any is shown.
-  std::vector<std::string> damaged;
-  for (const auto& [n, problem] : file.DamagedRecords())
-    damaged.push_back("Record " + std::to_string(n) + ": " + problem + ".");
-  const bool none = !damaged.empty() && damaged.size() == static_cast<size_t>(file.NumberOfEvents);
-  if (!damaged.empty())
-    told.push_back(
-        (none ? "None of the " + std::to_string(file.NumberOfEvents) + " records of the event file " + path +
-                    " can be used:"
-              : std::to_string(damaged.size()) + " of the " + std::to_string(file.NumberOfEvents) +
-                    " records of the event file " + path + " cannot be used; they are passed over:") +
-        ListedLines(damaged));
-  if (!told.empty()) {
-    std::string message = told[0];
-    for (size_t i = 1; i < told.size(); ++i) message += "\n\n" + told[i];
-    Prompts().Message(message, "", Icon::Warning);
-  }
-  if (none) {
-    file.Close();
-    return result;
+    Prompts().Message("The last record of the event file " + path + " is damaged: only " + std::to_string(cut) +
+                          " of its " + std::to_string(kEventRecordLength) + " bytes were written.\nIt is left out; the " +
+                          std::to_string(whole) +
+                          (whole == 1 ? " whole record before it is" : " whole records before it are") + " read.",
+                      "", Icon::Warning);
   }
   file.EventRecNum = 0;
   result.opened = true;
@@ -363,14 +526,19 @@ ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const Selection
     result.outcome = ReadOutcome::BeyondEnd;
     return result;
   }
-  // 2. The record; one that was found damaged when the file opened is reported and skipped.
-  if (std::string problem = file.RecordProblem(recordNumber); !problem.empty()) {
+  // 2. The record, checked as it is read; a damaged one is reported and skipped.
+  std::string problem;
+  const std::string_view rec = file.ReadRecord(recordNumber, problem);
+  if (!problem.empty()) {
     result.outcome = ReadOutcome::Unreadable;
     result.message = "Record " + std::to_string(recordNumber) + " of the event file " + DisplayName(file.Path()) +
                      " cannot be used: " + problem + ".\nThe record is skipped.";
     return result;
   }
-  const std::string_view rec = file.Record(recordNumber);
+  if (rec.empty()) {  // the count settled below it (EventFile::RecordCount)
+    result.outcome = ReadOutcome::BeyondEnd;
+    return result;
+  }
 
   // 3. Kind of object. Test: planet.
   const std::string_view code = Field(rec, 8, 1, 8);

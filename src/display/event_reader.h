@@ -4,6 +4,7 @@
 // the current event (ReadEvent), and closes it (CloseElementFile).
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,41 +16,88 @@
 
 namespace tarven {
 
-// The open event file and what the reader remembers between records. The file is read
-// whole as it opens and its shape judged (ReadEventFileText); every record is checked then,
-// once (EventRecordProblem), and read from memory afterwards.
+// The open event file and what the reader remembers between records. Opening reads what
+// it needs to judge the file's shape, as the converter judges it (ReadEventFileText): its
+// first record, its end and what follows its whole 440-byte records; the whole records
+// stay on the disk and each is read when it is first needed, a block of them at a time,
+// and checked then (its line ends and EventRecordProblem), so that the first event shows
+// at once and the memory held does not grow with the file. A file whose first record is
+// not such a record (the current layout as a text editor leaves it, LF, trimmed blanks) is
+// read line by line as it opens and held in memory. The file's length is taken as it
+// opens: records a search appends while it is open are not read; a record the file no
+// longer holds (the file cut since) cannot be read and is named.
 class EventFile {
  public:
+  EventFile() = default;
+  ~EventFile();
+  EventFile(const EventFile&) = delete;
+  EventFile& operator=(const EventFile&) = delete;
+
   bool IsOpen() const { return open_; }
   const std::filesystem::path& Path() const { return path_; }
-  // Records read when the file opened (a record cut short at the end is not one).
-  int64_t RecordCount() const { return text_.count; }
-  // Record `number` (from 1), 440 bytes; empty beyond the records.
-  std::string_view Record(int64_t number) const;
-  // What is wrong with record `number` ("" when nothing): its lines or its fields.
-  std::string RecordProblem(int64_t number) const;
-  // Every record that cannot be used, in order, with what is wrong.
-  const std::vector<std::pair<int64_t, std::string>>& DamagedRecords() const { return text_.damaged; }
+  // The records of the file (a record cut short at the end is not one). The whole records
+  // are counted by the file's length as it opened; where the reading finds one out of its
+  // place (a text editor removed blanks after the first records), the records from there on
+  // are read line by line and the count is settled then (NumberOfEvents follows).
+  int64_t RecordCount() const { return count_; }
+  // Record `number` (from 1), 440 bytes, and what is wrong with it in `problem` ("" when
+  // nothing): its lines, as judged, its fields (EventRecordProblem), or that it cannot be
+  // read. Empty beyond the records. The view holds until the next record is read. A
+  // damaged record is remembered as met.
+  std::string_view ReadRecord(int64_t number, std::string& problem);
+  std::string_view Record(int64_t number);
+  std::string RecordProblem(int64_t number);
+  // The damaged records met so far, by number, with what is wrong.
+  std::vector<std::pair<int64_t, std::string>> DamagedRecordsMet() const;
+  // The damaged records met since the last call, by number, each given once: what a run
+  // over the file or a step through it tells (DamagedRecordsMessage).
+  std::vector<std::pair<int64_t, std::string>> TakeDamagedRecordsToTell();
   // What the file holds (Empty, Current, OtherLineEnds, an older layout).
-  EventFileLayout Layout() const { return text_.layout; }
+  EventFileLayout Layout() const { return layout_; }
   // The bytes of a last record cut short as it was written, left out (0: none).
-  size_t CutShortBytes() const { return text_.cutShortBytes; }
+  size_t CutShortBytes() const { return cutShortBytes_; }
 
-  // Opens `path`: reads it, judges its shape and checks its records; false, with a reason
-  // in `error`, when it cannot be read.
+  // Opens `path` and judges its shape; false, with a reason in `error`, when it cannot be
+  // read.
   bool Open(const std::filesystem::path& path, std::string* error);
   void Close();
 
-  int64_t NumberOfEvents = 0;      // record count when opened
+  int64_t NumberOfEvents = 0;      // the record count (RecordCount)
   int64_t EventRecNum = 0;         // the callers' current record (0 after opening)
   std::string LastObjectLabel;     // of the last accepted event ("" after opening)
   std::string LastStarID;
 
  private:
+  std::string ReadAt(uint64_t offset, uint64_t length) const;
+  std::string_view InPlace(int64_t number, std::string& problem);
+  bool CheckInPlaceUpTo(int64_t number);
+  void ReadRestFrom(int64_t number);
+  int64_t LastRecordInPlace(int64_t last) const;
+
   bool open_ = false;
+  int fd_ = -1;
   std::filesystem::path path_;
-  EventFileText text_;
+  EventFileLayout layout_ = EventFileLayout::Empty;
+  uint64_t length_ = 0;        // the file's length as it opened
+  uint64_t start_ = 0;         // the byte of record 1 (after a byte-order mark)
+  int64_t inPlace_ = 0;        // records 1 .. inPlace_ are whole records read where they stand
+  int64_t checked_ = 0;        // records 1 .. checked_ have their line ends where they belong
+  int64_t count_ = 0;
+  size_t cutShortBytes_ = 0;
+  // The records after those in place, read line by line, 440 bytes each, and those whose
+  // lines are damaged (by record number).
+  std::string rest_;
+  std::vector<std::pair<int64_t, std::string>> restDamaged_;
+  // A block of records in place, read from the disk together.
+  std::string block_;
+  int64_t blockFirst_ = 0, blockCount_ = 0;
+  std::map<int64_t, std::string> damaged_;
+  std::vector<int64_t> untold_;
 };
+
+// The message that names damaged records of an open event file met by a run over it or a
+// step through it, with what is wrong with each, in one message (ListedLines).
+std::string DamagedRecordsMessage(const EventFile& file, const std::vector<std::pair<int64_t, std::string>>& damaged);
 
 // The criteria of the selection window, as its controls hold them (texts are read with
 // the leading-number parser where a number is meant, so an empty box counts as 0).
@@ -177,16 +225,15 @@ std::string DisplayDialogFolder();
 // records with their CR LF in place, and the current layout as a text editor leaves it
 // (LF, the last line without its end, trimmed blanks, blank lines at the end, a byte-order
 // mark), are read; a last record cut short as it was written is left out after a warning;
-// any other file is refused with the warning of the older layouts. Every record is
-// checked as the file opens: the records that cannot be used are told in one message,
-// listed (ListedLines), and ReadEvent passes over them; a file none of whose records can
-// be used is not opened.
+// any other file is refused with the warning of the older layouts. Each record is checked
+// when it is read: ReadEvent names a damaged one and passes over it, and the runs over the
+// file and the plot's steps through it tell those they met (DamagedRecordsMessage).
 OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequest& request);
 
 // Reads record `recordNumber` (from 1) into `ev` through the criteria. Beyond the last
-// record nothing changes. A record whose fields do not parse is not used: the result is
-// Unreadable with a message naming the record (told already when the file was opened, whose
-// check it takes), and the caller goes on with the next one.
+// record nothing changes. A damaged record (its lines or fields, EventFile::ReadRecord) is
+// not used: the result is Unreadable with a message naming the record and its fault, the
+// file remembers it as met, and the caller goes on with the next one.
 ReadEventResult ReadEvent(EventFile& file, int64_t recordNumber, const SelectionCriteria& criteria,
                           const ReadEventOptions& options, CurrentEvent& ev);
 

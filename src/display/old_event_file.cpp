@@ -31,10 +31,11 @@ bool SoundLineEnd(int line, size_t length, std::string_view code, bool elements)
       if (planet) return length == 30;  // the digit and four values of seven columns
       if (moon) return length == 5;     // "P", the digit, "M" and the moon's number
       // The equinox, then the element fields right-aligned as the element file holds them;
-      // H, the log r coefficient and G may be blank.
+      // H, the log r coefficient and G may be blank. An asteroid's line always holds its
+      // mean anomaly: a line emptied to its equinox or to nothing is a line cut short.
       static constexpr size_t kEnds[] = {18, 22, 24, 32, 42, 52, 62, 72, 82, 92, 96, 100};
       if (elements) return std::find(std::begin(kEnds) + 9, std::end(kEnds), length) != std::end(kEnds);
-      return length <= 8 || std::find(std::begin(kEnds), std::end(kEnds), length) != std::end(kEnds);
+      return std::find(std::begin(kEnds), std::end(kEnds), length) != std::end(kEnds);
     }
     case 9:  // the rates, all written for a record with elements; not read without
       return !elements;
@@ -62,8 +63,9 @@ EventLines ReadEventLines(std::string_view text) {
     // over: those a text editor leaves at the end, and a record appended after them.
     while (at < lines.size() && Trim(lines[at]).empty()) ++at;
     if (at == lines.size()) break;
-    // A record's lines up to its ninth; its blank lines 8 and 9 may be missing, at the end
-    // of the file or where the next record's date follows its line 7 or 8.
+    // A record's lines up to its ninth; its blank line 9 may be missing, at the end of the
+    // file or where the next record's date follows its line 8 (a line 8 missing too is
+    // named by its check below, and the next record still begins at its date).
     size_t present = 0;
     while (present < kEventLineCount && at + present < lines.size() &&
            !(present >= 7 && IsDateLine(lines[at + present])))
@@ -97,7 +99,9 @@ EventLines ReadEventLines(std::string_view text) {
       record += "\r\n";
     }
     ++out.count;
-    if (out.count == 1) out.currentLayout = problem.empty() && EventRecordProblem(record).empty();
+    // The file is of the current layout as soon as one of its records reads as one: a
+    // damaged first record is named as a later one is.
+    if (!out.currentLayout) out.currentLayout = problem.empty() && EventRecordProblem(record).empty();
     if (!problem.empty()) out.damaged.emplace_back(out.count, problem);
     out.records += record;
   }
@@ -212,23 +216,28 @@ EventFileText ReadEventFileText(std::string text) {
   }
   out.layout = rest.empty() ? EventFileLayout::Current : EventFileLayout::OtherLineEnds;
   out.count = static_cast<int64_t>(whole / kEventRecordLength);
-  EventLines more;
-  if (!OnlyBlanks(rest)) {
-    // What follows the whole records is read line by line: a last record whose line end
-    // or trailing blanks a text editor removed, records appended after blank lines. A rest
-    // shorter than a record that does not read whole is a record cut short as it was
-    // written (a search stopped): it is left out.
-    more = ReadEventLines(rest);
-    if (rest.size() < kEventRecordLength && !more.damaged.empty()) {
-      out.cutShortBytes = rest.size();
-      more = EventLines{};
-    }
-  }
+  EventFileRest more = ReadEventFileRest(rest);
+  out.cutShortBytes = more.cutShortBytes;
   text.resize(whole);
   out.records = std::move(text);
-  out.records += more.records;
-  for (auto& [n, problem] : more.damaged) out.damaged.emplace_back(out.count + n, std::move(problem));
-  out.count += more.count;
+  out.records += more.lines.records;
+  for (auto& [n, problem] : more.lines.damaged) out.damaged.emplace_back(out.count + n, std::move(problem));
+  out.count += more.lines.count;
+  return out;
+}
+
+EventFileRest ReadEventFileRest(std::string_view rest) {
+  EventFileRest out;
+  if (OnlyBlanks(rest)) return out;
+  // What follows the whole records is read line by line: a last record whose line end or
+  // trailing blanks a text editor removed, records appended after blank lines. A rest
+  // shorter than a record that does not read whole is a record cut short as it was
+  // written (a search stopped): it is left out.
+  out.lines = ReadEventLines(rest);
+  if (rest.size() < kEventRecordLength && !out.lines.damaged.empty()) {
+    out.cutShortBytes = rest.size();
+    out.lines = EventLines{};
+  }
   return out;
 }
 

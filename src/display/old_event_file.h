@@ -25,15 +25,17 @@ namespace tarven {
 // width is read with blanks appended, unless it ends where no writer ends it: inside a
 // number, or before a number every record of its kind holds (the date, the time, the star,
 // the object, the places and the shadow elements always; the elements and their rates
-// when the record carries elements; the four planet values of a planet). Blank lines where
-// a record's first line is due (a record's date is never blank) are passed over: those at
-// the end of the file, and those before a record a search appended after them. A record may
-// lack its line 9, and its line 8 too, when they are blank: at the end of the file, or where
-// the next record's date follows (a record a search appended to a file whose last blank
-// lines a text editor removed).
+// when the record carries elements; the four planet values of a planet; an asteroid's mean
+// anomaly, for its line 8 always holds elements). Blank lines where a record's first line
+// is due (a record's date is never blank) are passed over: those at the end of the file,
+// and those before a record a search appended after them. A record may lack its line 9
+// when it is blank: at the end of the file, or where the next record's date follows (a
+// record a search appended to a file whose last blank lines a text editor removed); one
+// that lacks its line 8 too is damaged, and the next record's date still begins the next.
 struct EventLines {
-  // The first record is one of the current layout (its lines read, its fields sound):
-  // the file is taken as such. Otherwise it is of an older layout (or none).
+  // A record of the file is one of the current layout (its lines read, its fields
+  // sound): the file is taken as such, and its damaged records, the first one too, are
+  // named with the others. Otherwise it is of an older layout (or none).
   bool currentLayout = false;
   std::string records;  // the records, 440 bytes each
   int64_t count = 0;
@@ -61,8 +63,8 @@ enum class EventFileLayout {
 // line ends, a last line without its end or its trailing blanks, blank lines at the end,
 // records appended after blank lines. A rest shorter than a record after whole records
 // that does not read as one is a record cut short as it was written: left out, its
-// length kept. A file whose first record does not read as the current layout is of an
-// older layout.
+// length kept. A file none of whose records reads as the current layout is of an older
+// layout.
 struct EventFileText {
   EventFileLayout layout = EventFileLayout::Empty;
   std::string records;  // Current and OtherLineEnds: every record, 440 bytes each with CR LF
@@ -73,6 +75,17 @@ struct EventFileText {
   size_t cutShortBytes = 0;  // the bytes of a last record cut short (0: none)
 };
 EventFileText ReadEventFileText(std::string text);
+
+// What follows the whole 440-byte records at the start of an event file, judged as
+// ReadEventFileText judges it (the display's reader takes the whole records in place and
+// this rest as it is read here): nothing when it holds blanks alone; else read line by
+// line (ReadEventLines), unless it is shorter than a record and does not read whole, a
+// record cut short as it was written, left out with its length kept.
+struct EventFileRest {
+  EventLines lines;
+  size_t cutShortBytes = 0;
+};
+EventFileRest ReadEventFileRest(std::string_view rest);
 
 // The conversion of single lines.
 std::string ConvertOldObjectLine(std::string_view line);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "common/angles.h"
 #include "common/shell_sort.h"
@@ -180,11 +181,16 @@ void SortSummary(SummaryState& s, SummarySort key, const std::function<void(size
         exchange, progress);
     return;
   }
-  // Number keys: the leading number of the columns, one value per line.
+  // Number keys: the number of the field as SummaryLineOf writes it, one value per line.
+  // The key reads every column of the field, so a value written with an exponent
+  // ("200e3") is read whole; the last field of a local line (105-110 in km, 105-109 in
+  // arcseconds) is read to the end of the line.
   struct NumberKey {
     size_t first, last;
     bool descending;
   };
+  // The last field: to the end of the line (a last column beyond every line).
+  constexpr size_t kLineEnd = std::numeric_limits<size_t>::max() / 2;
   NumberKey k{};
   switch (key) {
     case SummarySort::Diameter: k = {22, 27, true}; break;
@@ -192,8 +198,8 @@ void SortSummary(SummaryState& s, SummarySort key, const std::function<void(size
     case SummarySort::Duration: k = {34, 39, true}; break;
     case SummarySort::StarMagnitude: k = {41, 45, false}; break;
     case SummarySort::MagnitudeDrop: k = {46, 50, true}; break;
-    case SummarySort::Elongation: k = {52, 55, true}; break;
-    default: k = {105, 109, false}; break;
+    case SummarySort::Elongation: k = {51, 55, true}; break;
+    default: k = {105, kLineEnd, false}; break;
   }
   std::vector<double> value(n);
   for (size_t i = 0; i < n; ++i) value[i] = Val(Columns(s.SummaryLine[i], k.first, k.last));

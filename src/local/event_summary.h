@@ -70,8 +70,8 @@ enum class SummarySort {
   Duration,          // columns 34-39, descending
   StarMagnitude,     // columns 41-45, ascending
   MagnitudeDrop,     // columns 46-50, descending
-  Elongation,        // columns 52-55, descending
-  Distance,          // columns 105-109, ascending
+  Elongation,        // columns 51-55, descending
+  Distance,          // from column 105 to the end of the line (105-110 or 105-109), ascending
   Name,              // text of columns 86-100, ascending, then by date
   Number,            // text of the number field (columns 79-84), ascending, then by date
   StarNumber,        // text of columns 61-79, ascending

@@ -1,6 +1,8 @@
 #include "search/event_record.h"
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "common/text.h"
 #include "components/sexagesimal.h"
@@ -187,6 +189,44 @@ std::string Describe(const NumericField& f, std::string_view value, const std::s
          std::to_string(f.first) + "-" + std::to_string(f.last) + ") holds \"" + shown + "\", which is " + fault;
 }
 
+// The value of a field that holds one number (IsNumberField), as FiniteNumberField gives
+// it, without its copies: a field of digits with or without a decimal point (every field
+// the writers write) is converted here, exactly as strtod converts it (the digits and the
+// power of ten are exact doubles, their quotient rounded once); a field with an exponent,
+// or of more digits than a double holds exactly, goes to FiniteNumberField.
+std::optional<double> FieldNumber(std::string_view v) {
+  size_t i = 0;
+  const size_t n = v.size();
+  while (i < n && (v[i] == ' ' || v[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < n && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
+  uint64_t digits = 0;
+  int count = 0, decimals = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    const char c = v[i];
+    if (c >= '0' && c <= '9') {
+      digits = digits * 10 + static_cast<uint64_t>(c - '0');
+      ++count;
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  size_t end = i;
+  while (end < n && (v[end] == ' ' || v[end] == '\t')) ++end;
+  if (end != n || count > 15) return FiniteNumberField(v);  // an exponent, or no number
+  if (count == 0) {  // a blank field is 0; anything else is judged by the general rule
+    if (v.find_first_not_of(" \t") == std::string_view::npos) return 0.0;
+    return FiniteNumberField(v);
+  }
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double value = static_cast<double>(digits) / kTens[decimals];
+  return negative ? -value : value;
+}
+
 template <size_t N>
 bool CheckFields(std::string_view rec, const NumericField (&fields)[N], std::string* problem) {
   for (const auto& f : fields) {
@@ -203,7 +243,10 @@ template <size_t N>
 bool CheckRanges(std::string_view rec, const WholeField (&fields)[N], std::string* problem) {
   for (const auto& w : fields) {
     std::string_view v = EventField(rec, w.field.line, w.field.first, w.field.last);
-    if (!WholeNumberIn(v, w.lo, w.hi)) {
+    // The field holds one number (CheckFields): the value the leading-number parser reads.
+    const std::optional<double> number = FieldNumber(v);
+    const double whole = number ? RoundHalfEven(*number) : 0;
+    if (!(number && whole >= w.lo && whole <= w.hi)) {
       if (problem)
         *problem = Describe(w.field, v,
                             "out of range (" + std::to_string(w.lo) + " to " + std::to_string(w.hi) + ")");
@@ -221,7 +264,7 @@ bool CheckRanges(std::string_view rec, const RangedField (&fields)[N], std::stri
   for (const auto& r : fields) {
     std::string_view v = EventField(rec, r.field.line, r.field.first, r.field.last);
     // Not the leading-number parser: an exponent too large is refused, not read as 0.
-    const std::optional<double> value = FiniteNumberField(v);
+    const std::optional<double> value = FieldNumber(v);
     if (!(value && *value >= r.lo && *value <= r.hi)) {
       if (problem)
         *problem = Describe(r.field, v, "out of range (" + LimitText(r.lo) + " to " + LimitText(r.hi) + ")");
@@ -324,7 +367,12 @@ std::string EventRecordProblem(std::string_view rec) {
     return "line " + std::to_string(line) + " does not end with CR LF at byte " +
            std::to_string(kEventLineStart[line - 1] + kEventLineLength[line - 1]);
   const EventForm form = FormOf(rec);
-  const bool hasElements = form == EventForm::Asteroid && !Trim(EventField(rec, 8, 73, 82)).empty();
+  // An asteroid's line 8 holds the elements of its ephemeris record (the mean anomaly and
+  // the epoch always); a line without them is damaged as a line cut short is.
+  if (form == EventForm::Asteroid && EventField(rec, 8, 9, 104).find_first_not_of(" \t\r\n") == std::string_view::npos)
+    return "line 8 holds no elements: columns 9-104, where an asteroid's record holds them, are blank";
+  const bool hasElements =
+      form == EventForm::Asteroid && EventField(rec, 8, 73, 82).find_first_not_of(" \t\r\n") != std::string_view::npos;
   std::string p;
   bool ok = CheckFields(rec, kCommonFields, &p);
   if (ok && form == EventForm::Planet) ok = CheckFields(rec, kPlanetFields, &p);

@@ -308,10 +308,69 @@ TEST(EventFileOpen, WhatATextEditorLeavesIsTheSampleForEveryReader) {
   }
 }
 
+// A text editor that saves in UTF-8 turns a letter of a name into two bytes: the line is
+// one character too long, and its record is named and passed over wherever it stands, the
+// first record too; the others read, and the converter names that record alone.
+TEST(EventFileOpen, ALetterOfTwoBytesNamesItsRecordWhereverItStands) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  for (const int64_t lettered : {1, 5, 36}) {
+    SCOPED_TRACE("record " + std::to_string(lettered));
+    std::string text = sample;
+    const size_t name = static_cast<size_t>(lettered - 1) * kEventRecordLength + 14 + 7;
+    text.replace(name + 1, 1, "\xC3\xA4");  // "Pallas" as "P\u00e4llas", in UTF-8
+    ScriptedPrompts prompts;
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = folder.Write("asteroid/PRDEVENT.U8", text).string();
+    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_EQ(file.NumberOfEvents, 36);
+    for (int64_t n = 1; n <= 36; ++n) {
+      CurrentEvent ev;
+      const ReadEventResult r = ReadEvent(file, n, {}, {}, ev);
+      if (n != lettered) {
+        EXPECT_EQ(r.outcome, ReadOutcome::Accepted) << "record " << n;
+        continue;
+      }
+      EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
+      EXPECT_NE(r.message.find("its line 2 holds 23 characters, more than the 22 of its layout"), std::string::npos)
+          << r.message;
+    }
+    CloseElementFile(file);
+    const fs::path copy = folder.Write("asteroid/PRDEVENT.U8C", text);
+    fs::remove(ConversionBackupName(copy));
+    EXPECT_EQ(InspectEventFileLayout(copy), EventFileLayout::OtherLineEnds);
+    const OldEventConversion converted = ConvertOldEventFile(copy);
+    EXPECT_FALSE(converted.converted);
+    EXPECT_NE(converted.message.find("1 of its 36 records would not read"), std::string::npos) << converted.message;
+    EXPECT_NE(converted.message.find("\nRecord " + std::to_string(lettered) + ": its line 2 holds 23 characters"),
+              std::string::npos)
+        << converted.message;
+    EXPECT_EQ(folder.Read("asteroid/PRDEVENT.U8C"), text);
+  }
+}
+
+namespace {
+
+// Every record of an open file read as a run over it reads them (the count as the reading
+// settles it), and the message of the damaged records it met.
+std::string ReadThrough(EventFile& file, std::vector<int64_t>* unreadable = nullptr) {
+  for (int64_t n = 1; n <= file.NumberOfEvents; ++n) {
+    CurrentEvent ev;
+    const ReadEventResult r = ReadEvent(file, n, {}, {}, ev);
+    if (r.outcome == ReadOutcome::Unreadable && unreadable) unreadable->push_back(n);
+  }
+  const auto damaged = file.TakeDamagedRecordsToTell();
+  return damaged.empty() ? "" : DamagedRecordsMessage(file, damaged);
+}
+
+}  // namespace
+
 // Lines that no writer leaves: a line cut inside a number or before a number every record
-// holds, a line longer than its layout, a file that ends inside a record. Those records are
-// told in one message with the others and passed over; the rest are read.
-TEST(EventFileOpen, DamagedLinesOfAFileOfOtherLineEndsAreToldOnce) {
+// holds, a line longer than its layout, a file that ends inside a record. Nothing is said
+// as the file opens; each of those records is named as it is read and passed over, the
+// rest are read, and a run over the file tells them all in one message.
+TEST(EventFileOpen, DamagedLinesOfAFileOfOtherLineEndsAreNamedAsTheyAreMet) {
   TempProgramFolder folder;
   const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
   std::vector<std::string> lines = SplitLines(OtherLineEnds(sample, "\n", true, false));
@@ -329,22 +388,32 @@ TEST(EventFileOpen, DamagedLinesOfAFileOfOtherLineEndsAreToldOnce) {
   req.fileName = folder.Write("asteroid/PRDEVENT.LF", text).string();
   ASSERT_TRUE(OpenElementFile(file, req).opened);
   EXPECT_EQ(file.NumberOfEvents, 36);
-  ASSERT_EQ(prompts.messages().size(), 1u);
-  const std::string m = prompts.messages()[0];
-  EXPECT_NE(m.find("5 of the 36 records of the event file"), std::string::npos) << m;
-  for (const char* told : {"Record 5: its line 7 ends after 30 of its 62 characters",
-                           "Record 9: its line 4 holds 60 characters, more than the 59 of its layout",
-                           "Record 12: its line 9 ends after 0 of its 71 characters",
-                           "Record 14: its line 8 ends after 70 of its 104 characters",
-                           "Record 36: the file ends inside it: its line 4 is missing"})
-    EXPECT_NE(m.find(told), std::string::npos) << told << "\n" << m;
-  for (int64_t n = 1; n <= 36; ++n) {
+  EXPECT_TRUE(prompts.messages().empty());
+  const std::vector<std::pair<int64_t, const char*>> told = {
+      {5, "its line 7 ends after 30 of its 62 characters"},
+      {9, "its line 4 holds 60 characters, more than the 59 of its layout"},
+      {12, "its line 9 ends after 0 of its 71 characters"},
+      {14, "its line 8 ends after 70 of its 104 characters"},
+      {36, "the file ends inside it: its line 4 is missing"}};
+  for (const auto& [n, fault] : told) {
     CurrentEvent ev;
-    const bool damaged = n == 5 || n == 9 || n == 12 || n == 14 || n == 36;
-    EXPECT_EQ(ReadEvent(file, n, {}, {}, ev).outcome, damaged ? ReadOutcome::Unreadable : ReadOutcome::Accepted)
-        << "record " << n;
+    const ReadEventResult r = ReadEvent(file, n, {}, {}, ev);
+    EXPECT_EQ(r.outcome, ReadOutcome::Unreadable) << n;
+    EXPECT_NE(r.message.find("Record " + std::to_string(n) + " of the event file"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(fault), std::string::npos) << r.message;
   }
-  EXPECT_EQ(prompts.messages().size(), 1u);
+  std::vector<int64_t> unreadable;
+  const std::string m = ReadThrough(file, &unreadable);
+  EXPECT_EQ(unreadable, (std::vector<int64_t>{5, 9, 12, 14, 36}));
+  EXPECT_NE(m.find("5 of the 36 records of the event file " + DisplayName(file.Path()) +
+                   " cannot be used; they are passed over:"),
+            std::string::npos)
+      << m;
+  for (const auto& [n, fault] : told)
+    EXPECT_NE(m.find("\nRecord " + std::to_string(n) + ": " + fault), std::string::npos) << fault << "\n" << m;
+  EXPECT_TRUE(file.TakeDamagedRecordsToTell().empty());  // each is told once
+  EXPECT_EQ(file.DamagedRecordsMet().size(), 5u);
+  EXPECT_TRUE(prompts.messages().empty());  // the reader itself says nothing
 }
 
 // What a text editor did to a line of a record is named where it is plain: blanks after the
@@ -367,8 +436,7 @@ TEST(EventFileOpen, BlanksAfterALineAndTabsAreNamed) {
   OpenElementFileRequest req;
   req.fileName = folder.Write("asteroid/PRDEVENT.LF", text).string();
   ASSERT_TRUE(OpenElementFile(file, req).opened);
-  ASSERT_EQ(prompts.messages().size(), 1u);
-  const std::string m = prompts.messages()[0];
+  const std::string m = ReadThrough(file);
   for (const std::string& told :
        {"Record 20: its line 2 holds " + std::to_string(lines[19 * 9 + 1].size()) + " characters, more than the " +
             std::to_string(lines[19 * 9 + 1].size() - 3) + " of its layout: 3 blanks follow its " +
@@ -380,7 +448,7 @@ TEST(EventFileOpen, BlanksAfterALineAndTabsAreNamed) {
 }
 
 // Many damaged records are told in one message, the first ten listed and the count of the
-// rest; a file none of whose records can be used is not opened.
+// rest; a file none of whose records can be used opens, and the run over it says so.
 TEST(EventFileOpen, ManyDamagedRecordsAreToldInOneMessage) {
   TempProgramFolder folder;
   std::string all, most;
@@ -395,25 +463,160 @@ TEST(EventFileOpen, ManyDamagedRecordsAreToldInOneMessage) {
     EventFile file;
     OpenElementFileRequest req;
     req.fileName = folder.Write("asteroid/all.dat", all).string();
-    EXPECT_FALSE(OpenElementFile(file, req).opened);
-    EXPECT_FALSE(file.IsOpen());
-    ASSERT_EQ(prompts.messages().size(), 1u);
-    const std::string m = prompts.messages()[0];
+    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    const std::string m = ReadThrough(file);
     EXPECT_NE(m.find("None of the 36 records of the event file"), std::string::npos) << m;
     EXPECT_NE(m.find("\nRecord 10: the T0 field (line 7, columns 1-8) holds \"  abcdef\""), std::string::npos) << m;
     EXPECT_NE(m.find("\n... and 26 more"), std::string::npos) << m;
     EXPECT_EQ(m.find("Record 11:"), std::string::npos) << m;
+    EXPECT_TRUE(prompts.messages().empty());
   }
-  ScriptedPrompts prompts;
   EventFile file;
   OpenElementFileRequest req;
   req.fileName = folder.Write("asteroid/most.dat", most).string();
   ASSERT_TRUE(OpenElementFile(file, req).opened);
-  ASSERT_EQ(prompts.messages().size(), 1u);
-  EXPECT_NE(prompts.messages()[0].find("34 of the 36 records"), std::string::npos) << prompts.messages()[0];
   CurrentEvent ev;
   EXPECT_EQ(ReadEvent(file, 2, {}, {}, ev).outcome, ReadOutcome::Accepted);
   EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Unreadable);
+  const std::string m = ReadThrough(file);
+  EXPECT_NE(m.find("34 of the 36 records"), std::string::npos) << m;
+  EXPECT_NE(m.find("\nRecord 3: "), std::string::npos) << m;  // met twice, told once
+}
+
+// A file a search wrote opens without reading its records: the whole records are taken
+// where they stand, each read and checked when it is first needed. A record that opening
+// did not read can be damaged: nothing is said until the reading meets it.
+TEST(EventFileOpen, RecordsAreReadWhenTheyAreFirstNeeded) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += sample;  // 720 records, several blocks
+  text.replace(699 * kEventRecordLength + 197, 8, "  abcdef");  // record 700: T0
+  ScriptedPrompts prompts;
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = folder.Write("asteroid/PRDEVENT.BIG", text).string();
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  EXPECT_EQ(file.Layout(), EventFileLayout::Current);
+  EXPECT_EQ(file.NumberOfEvents, 720);
+  EXPECT_TRUE(prompts.messages().empty());
+  CurrentEvent ev;
+  EXPECT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_TRUE(file.DamagedRecordsMet().empty());
+  // Any record, in any order: the record read is always the one asked for.
+  for (const int64_t n : {720, 300, 1, 699, 701, 257, 256, 512, 513}) {
+    const std::string_view record = file.Record(n);
+    EXPECT_EQ(record, std::string_view(text).substr(static_cast<size_t>(n - 1) * kEventRecordLength,
+                                                     kEventRecordLength))
+        << n;
+  }
+  EXPECT_EQ(ReadEvent(file, 700, {}, {}, ev).outcome, ReadOutcome::Unreadable);
+  EXPECT_EQ(file.DamagedRecordsMet().size(), 1u);
+  EXPECT_EQ(ReadEvent(file, 721, {}, {}, ev).outcome, ReadOutcome::BeyondEnd);
+}
+
+namespace {
+
+// `text` with `bytes` bytes removed from line `from` on, as a text editor removes them:
+// the blanks at the end of each line and the CR of its CR LF, line after line, the lines
+// after them left as they were.
+std::string TrimmedBy(const std::string& text, size_t from, size_t bytes) {
+  std::string out;
+  const std::vector<std::string> lines = SplitLines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = lines[i];
+    std::string end = "\r\n";
+    if (i >= from && bytes > 0) {
+      const size_t blanks = std::min(line.size() - TrimRight(line).size(), bytes);
+      line.resize(line.size() - blanks);
+      bytes -= blanks;
+      if (bytes > 0) {
+        end = "\n";
+        --bytes;
+      }
+    }
+    out += line + end;
+  }
+  return out;
+}
+
+}  // namespace
+
+// A text editor that removed the blanks at the ends of lines after the first records:
+// those records are out of their places. Where the blanks removed happen to make a whole
+// number of records, the records after them stand in place again, and the file's length
+// does not show the change; the reading finds the first record out of place, reads the
+// file from there on line by line and settles the count. Every record reads as written.
+TEST(EventFileOpen, RecordsOutOfTheirPlacesAreReadLineByLineFromTheFirstOne) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  const std::string samplePath = folder.Write("asteroid/sample.crlf", sample).string();
+  for (const size_t removed : {kEventRecordLength, size_t{100}}) {
+    SCOPED_TRACE(std::to_string(removed) + " bytes removed after record 3");
+    const std::string text = TrimmedBy(sample, 3 * 9, removed);
+    ASSERT_EQ(text.size(), sample.size() - removed);
+    ScriptedPrompts prompts;
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = folder.Write("asteroid/PRDEVENT.TR", text).string();
+    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    // 440 bytes fewer: 35 whole records by the length, the last one in its place.
+    EXPECT_EQ(file.NumberOfEvents, removed == kEventRecordLength ? 35 : 36);
+    EventFile reference;
+    OpenElementFileRequest r2;
+    r2.fileName = samplePath;
+    ASSERT_TRUE(OpenElementFile(reference, r2).opened);
+    int64_t n = 1;
+    for (; n <= file.NumberOfEvents; ++n) {
+      CurrentEvent x, y;
+      ASSERT_EQ(ReadEvent(file, n, {}, {}, x).outcome, ReadOutcome::Accepted) << n;
+      ASSERT_EQ(ReadEvent(reference, n, {}, {}, y).outcome, ReadOutcome::Accepted) << n;
+      EXPECT_EQ(x.ObjectLabel, y.ObjectLabel);
+      EXPECT_EQ(x.StarID, y.StarID);
+      EXPECT_EQ(x.T0, y.T0);
+      EXPECT_EQ(x.ElemMA, y.ElemMA);
+    }
+    EXPECT_EQ(n, 37);
+    EXPECT_EQ(file.NumberOfEvents, 36);
+    EXPECT_EQ(file.RecordCount(), 36);
+    EXPECT_TRUE(file.DamagedRecordsMet().empty());
+    EXPECT_TRUE(prompts.messages().empty());
+  }
+}
+
+// A search may append to the event file, or write it anew, while the display has it open:
+// the records appended are not read (the file is taken at the length it opened with); a
+// record the file no longer holds is named, never read as another.
+TEST(EventFileOpen, AFileChangedWhileItIsOpen) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += sample;  // 360 records, two blocks
+  const std::string path = folder.Write("asteroid/PRDEVENT.CH", text).string();
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = path;
+  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  CurrentEvent ev;
+  ASSERT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
+  {
+    EventFileWriter out;
+    ASSERT_TRUE(out.Open(path, true));
+    ASSERT_TRUE(out.Append(sample.substr(0, kEventRecordLength)));
+  }
+  EXPECT_EQ(file.NumberOfEvents, 360);
+  EXPECT_EQ(ReadEvent(file, 256, {}, {}, ev).outcome, ReadOutcome::Accepted);
+  EXPECT_EQ(ReadEvent(file, 361, {}, {}, ev).outcome, ReadOutcome::BeyondEnd);
+  // Written anew with ten records.
+  {
+    EventFileWriter out;
+    ASSERT_TRUE(out.Open(path, false));
+    ASSERT_TRUE(out.Append(sample.substr(0, 10 * kEventRecordLength)));
+  }
+  const ReadEventResult r = ReadEvent(file, 300, {}, {}, ev);
+  EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
+  EXPECT_NE(r.message.find("Record 300 of the event file"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("the event file has become shorter since it was opened"), std::string::npos) << r.message;
 }
 
 TEST(EventFileOpen, DialogRemembersTheFileAndCancelOpensNothing) {
@@ -833,6 +1036,53 @@ TEST(ReadEvent, DamagedRecordsAreReportedByRecordAndFieldAndTheNextIsRead) {
   }
 }
 
+// An asteroid's line 8 always holds its elements (the mean anomaly and its date at least):
+// a line emptied of them, in a file of whole records or one a text editor saved, is named
+// as a line cut short is, and the records around it read.
+TEST(ReadEvent, AnAsteroidsEmptiedElementsLineIsDamagedAsACutOne) {
+  TempProgramFolder folder;
+  EventRecord before = PlainAsteroidEvent(), emptied = PlainAsteroidEvent(), after = PlainAsteroidEvent();
+  emptied.starID = "HIP 5";
+  after.starID = "HIP 7";
+  const std::string good = EncodeEventRecord(before);
+  std::string blank = EncodeEventRecord(emptied), equinoxOnly = blank, cut = blank;
+  blank.replace(261, 104, std::string(104, ' '));
+  equinoxOnly.replace(269, 96, std::string(96, ' '));
+  cut.replace(261 + 50, 54, std::string(54, ' '));  // cut inside the node
+  const std::string last = EncodeEventRecord(after);
+  struct {
+    const char* what;
+    std::string text;
+    const char* told;
+  } cases[] = {
+      {"whole records, line 8 blank", good + blank + last, "line 8 holds no elements: columns 9-104"},
+      {"whole records, the equinox alone", good + equinoxOnly + last, "line 8 holds no elements: columns 9-104"},
+      {"LF and trimmed, line 8 empty", OtherLineEnds(good + blank + last, "\n", true, false),
+       "its line 8 ends after 0 of its 104 characters, where a field is cut or missing"},
+      {"LF and trimmed, the equinox alone", OtherLineEnds(good + equinoxOnly + last, "\n", true, false),
+       "its line 8 ends after 7 of its 104 characters, where a field is cut or missing"},
+      {"LF and trimmed, line 8 cut", OtherLineEnds(good + cut + last, "\n", true, false),
+       "its line 8 ends after 50 of its 104 characters, where a field is cut or missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedPrompts prompts;
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = folder.Write("asteroid/PRDEVENT.E8", c.text).string();
+    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_EQ(file.NumberOfEvents, 3);
+    CurrentEvent ev;
+    EXPECT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
+    const ReadEventResult r = ReadEvent(file, 2, {}, {}, ev);
+    EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
+    EXPECT_NE(r.message.find("Record 2 of the event file"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find(c.told), std::string::npos) << r.message;
+    EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Accepted);
+    EXPECT_EQ(ev.StarID, "HIP 7");
+  }
+}
+
 // Ephemerides that record what they are asked.
 struct FakeEphemerides : EventEphemerides {
   mutable std::vector<double> jds;
@@ -862,13 +1112,10 @@ struct FakeEphemerides : EventEphemerides {
 TEST(ReadEvent, TrackOfTheEventAndNoneForAnObjectWithoutElements) {
   TempProgramFolder folder;
   EventRecord withElements = PlainAsteroidEvent();
+  // An orbit the element file gives by its perihelion distance alone: no semi-major axis.
   EventRecord without = PlainAsteroidEvent();
   without.starID = "HIP 99";
-  for (auto* f : {&without.equinox, &without.meanAnomaly, &without.epochYear, &without.epochMonth, &without.epochDay,
-                  &without.argPerihelion, &without.ascendingNode, &without.inclination, &without.eccentricity,
-                  &without.semiMajorAxis, &without.perihelionDistance, &without.magnitudeH, &without.logRCoefficient,
-                  &without.slopeG})
-    f->clear();
+  without.semiMajorAxis.clear();
   EventRecord moon = PlainAsteroidEvent();
   Europa(moon);
   moon.starID = "HIP 100";

@@ -385,6 +385,57 @@ TEST(SummarySort, EachOrderOnASmallSummary) {
   }
 }
 
+// Each sort by a number takes the value a line shows, also where the value is too wide for
+// its columns and is written with fewer decimals or an exponent ("200e3" km): never the
+// digits of some of its columns.
+TEST(SummarySort, NumbersTooWideForTheirColumnsSortByTheirValue) {
+  struct {
+    SummarySort key;
+    bool apparentDistance;        // the local summary's last column in arcseconds
+    void (*set)(CurrentEvent&, double);
+    std::vector<double> values;   // in the order the sort must give
+  } cases[] = {
+      {SummarySort::Diameter, false, [](CurrentEvent& e, double v) { e.ObjectDiameter = static_cast<int32_t>(v); },
+       {1234567, 200000, 142984, 99999, 5000, 300}},
+      {SummarySort::ApparentDiameter, false,
+       [](CurrentEvent& e, double v) { e.ObjectDiameter = 7253; e.ObjectDistance = static_cast<float>(10 / v); },
+       {123456, 1234.5, 99.5, 5, 0.25}},
+      {SummarySort::Duration, false, [](CurrentEvent& e, double v) { e.MaxDuration = static_cast<float>(v); },
+       {1234567, 120000, 99999, 1500, 12.5}},
+      {SummarySort::StarMagnitude, false, [](CurrentEvent& e, double v) { e.StarMv = static_cast<float>(v); },
+       {-1.5, 0.5, 9.9, 12.3, 99.9}},
+      {SummarySort::MagnitudeDrop, false, [](CurrentEvent& e, double v) { e.MagnitudeDrop = static_cast<float>(v); },
+       {120.5, 99.9, 12.3, 0.45, 0.05}},
+      {SummarySort::Elongation, false, [](CurrentEvent& e, double v) { e.SunElongation = static_cast<float>(v); },
+       {179.6, 120, 99, 5}},
+      // Whole km rounded to tens, in six columns: 120,000 and 200,000 as "120e3" and "200e3".
+      {SummarySort::Distance, false, [](CurrentEvent& e, double v) { e.SiteDistance = static_cast<float>(v / 64); },
+       {1500, 5000, 99990, 120000, 200000}},
+      // Arcseconds in five columns: 123,456" as "123e3".
+      {SummarySort::Distance, true, [](CurrentEvent& e, double v) { e.SiteSeparation = static_cast<float>(v); },
+       {0.5, 12.3, 999.9, 9999.9, 123456}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    // Read in an order that is neither the one asked for nor its reverse.
+    std::vector<size_t> readOrder;
+    for (size_t i = 1; i < c.values.size(); i += 2) readOrder.push_back(i);
+    for (size_t i = 0; i < c.values.size(); i += 2) readOrder.push_back(i);
+    SummaryState s;
+    for (size_t i : readOrder) {
+      CurrentEvent ev = Event();
+      ev.RadiiPerKm = 1.0f / 64;
+      c.set(ev, c.values[i]);
+      AddSummaryLine(s, ev, c.apparentDistance);
+    }
+    SortSummary(s, c.key);
+    std::vector<double> sorted;
+    for (int32_t k = 0; k < s.SummaryCount; ++k)
+      sorted.push_back(c.values[readOrder[static_cast<size_t>(s.SummaryIndex[static_cast<size_t>(k)])]]);
+    EXPECT_EQ(sorted, c.values);
+  }
+}
+
 TEST(SummarySort, RepeatedLinesLeaveTheLastReadAndTheDateOrder) {
   // Lines 2-4 read in a row are one event found three times (they differ only in their
   // time); line 6 repeats line 5's star and object but not in a row with it.

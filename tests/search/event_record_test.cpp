@@ -408,5 +408,34 @@ TEST(EventRecord, DamagedRecordsAreToldApart) {
     EXPECT_TRUE(DecodeEventRecord(edge, out, &problem)) << problem;
 }
 
+// Each field is judged on the value its text holds, in every form a number is written in:
+// a sign, a point with no digit before or after it, an exponent (E or D), blanks around it;
+// the ends of the ranges are values. A whole-number field whose exponent no double holds
+// is out of range, not the year 0.
+TEST(EventRecord, RangesAreJudgedOnTheValueTheFieldHolds) {
+  const std::string good = Join(kAsteroidLines);
+  struct {
+    size_t offset;
+    const char* text;
+    bool sound;
+  } cases[] = {
+      {170, "  90.000", true},   {170, " +90.000", true},  {170, "  90.001", false}, {170, " -90.000", true},
+      {170, " -90.001", false},  {170, "    90. ", true},  {170, "   .5   ", true},  {170, "  -.5   ", true},
+      {170, "  9.0D1 ", true},   {170, "  9.1e1 ", false}, {170, "  9.0E+1", true},  {170, "  900E-1", true},
+      {170, "    -0  ", true},   {170, "      . ", false}, {170, "   - 5  ", false}, {170, "  5.5.5 ", false},
+      {170, "        ", true},   {170, "   +    ", false}, {197, "47.99999", true},  {197, "48.00001", false},
+      {197, "-48     ", true},   {161, "-1080.00 ", true}, {161, "1080.0001", false}, {52, " -100.0  ", true},
+      {52, " -100.01 ", false},  {0, "  2024", true},      {0, " 9e999", false},    {0, "-9999 ", true},
+      {0, "-10000", false},      {9, "1.5", true},         {9, "999", true},        {9, "1e3", false},
+      {279, "9999", true},       {279, "1e99", false},     {283, "12", true},       {283, "1e2", false},
+  };
+  for (const auto& c : cases) {
+    std::string record = good;
+    record.replace(c.offset, std::string_view(c.text).size(), c.text);
+    EXPECT_EQ(EventRecordProblem(record).empty(), c.sound) << "\"" << c.text << "\" at " << c.offset << ": "
+                                                           << EventRecordProblem(record);
+  }
+}
+
 }  // namespace
 }  // namespace tarven

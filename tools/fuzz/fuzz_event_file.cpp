@@ -1,7 +1,8 @@
 // An event file opened and read by the display as a run over the file does: every
 // record through the selection criteria, with its track, and a second time summary-only
-// with a site's criteria. Then a search appends a record to it: a file whose every record
-// was read reads again with the record appended, whole.
+// with a site's criteria (the first 20; every other record checked as it is read). Then a
+// search appends a record to it: a file whose every record was read reads again with the
+// record appended, whole.
 #include <cstdint>
 #include <cstdlib>
 
@@ -33,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CurrentEvent local;
     (void)ReadEvent(file, n, site, summary, local);
   }
-  const bool whole = file.DamagedRecords().empty() && file.CutShortBytes() == 0;
+  for (int64_t n = 21; n <= file.NumberOfEvents; ++n) (void)file.RecordProblem(n);
+  const bool whole = file.DamagedRecordsMet().empty() && file.CutShortBytes() == 0;
   const int64_t count = file.NumberOfEvents;
   const fs::path path = file.Path();
   CloseElementFile(file);
@@ -44,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     added.name = "Appended";
     added.starID = "HIP 110030";
     added.X1 = 0.5;
+    added.meanAnomaly = " 123.45678";  // an asteroid's record always holds its elements
+    added.epochYear = "2025";
+    added.epochMonth = " 1";
+    added.epochDay = " 1.00000";
     return EncodeEventRecord(added);
   }();
   EventFileWriter out;
@@ -52,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EventFile again;
   std::string error;
   if (!again.Open(path, &error)) return 0;
+  for (int64_t n = 1; n <= again.RecordCount(); ++n) (void)again.RecordProblem(n);  // the count settled
   if (again.RecordCount() != count + 1 || !again.RecordProblem(count + 1).empty() || again.Record(count + 1) != record)
     std::abort();
   return 0;

@@ -482,8 +482,12 @@ bool frmPlot::ReadRecord(int64_t n) {
   const ReadEventResult r = ReadEvent(d.Events, n, criteria, options, d.Event);
   pBarRead->setMaximum(static_cast<int>(d.Events.NumberOfEvents));
   pBarRead->setValue(static_cast<int>(n));
-  if (s) s->pBarElements->setValue(static_cast<int>(n));
-  // A record that cannot be used was told when the file was opened: it is passed over.
+  if (s) {
+    if (s->pBarElements->maximum() != static_cast<int>(d.Events.NumberOfEvents))
+      s->pBarElements->setMaximum(static_cast<int>(d.Events.NumberOfEvents));
+    s->pBarElements->setValue(static_cast<int>(n));
+  }
+  // A damaged record is passed over; the step tells those it met (TellDamagedRecords).
   if (r.satelliteStarSet) {  // the star the moons window draws
     frmSatelliteOrbits::RAStar = r.satelliteRAStar;
     frmSatelliteOrbits::DecStar = r.satelliteDecStar;
@@ -508,11 +512,21 @@ void frmPlot::mnuNext_Click() {
   while (f.IsOpen() && f.EventRecNum < f.NumberOfEvents) {
     ++f.EventRecNum;
     if (ReadRecord(f.EventRecNum)) {
+      TellDamagedRecords();
       PlotOnScreen();
       return;
     }
   }
+  TellDamagedRecords();
   mnuExit_Click();
+}
+
+// The damaged records a step met and passed over, each told once while the file is open.
+void frmPlot::TellDamagedRecords() {
+  EventFile& f = Display().Events;
+  if (!f.IsOpen()) return;
+  const auto damaged = f.TakeDamagedRecordsToTell();
+  if (!damaged.empty()) Prompts().Message(DamagedRecordsMessage(f, damaged), "", Icon::Warning);
 }
 
 void frmPlot::mnuPrevious_Click() {
@@ -524,10 +538,12 @@ void frmPlot::mnuPrevious_Click() {
   while (f.IsOpen() && f.EventRecNum >= 2) {
     --f.EventRecNum;
     if (ReadRecord(f.EventRecNum)) {
+      TellDamagedRecords();
       PlotOnScreen();
       return;
     }
   }
+  TellDamagedRecords();
 }
 
 void frmPlot::mnuExit_Click() {

@@ -166,6 +166,7 @@ class frmPlot : public QWidget {
   void StartOfStep();
   // Reads record `n` through the criteria; true when it was accepted.
   bool ReadRecord(int64_t n);
+  void TellDamagedRecords();
   PlotRequest Request(bool toPrinter);
   void Apply(const EventPlotResult& r);
   void PictureClicked(QPointF twips);

@@ -596,18 +596,23 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
   options.summaryOnly = run.summaryOnly;
   options.defaultUncertainty = d.DefaultUncertainty;
   options.ephemerides = &DisplayEphemerides();
-  const int64_t count = d.Events.NumberOfEvents;
-  for (d.Events.EventRecNum = 1; d.Events.EventRecNum <= count; ++d.Events.EventRecNum) {
+  // The count the reading settles (EventFile::RecordCount) ends the run.
+  for (d.Events.EventRecNum = 1; d.Events.EventRecNum <= d.Events.NumberOfEvents; ++d.Events.EventRecNum) {
     const ReadEventResult r = ReadEvent(d.Events, d.Events.EventRecNum, Criteria(), options, d.Event);
+    if (pBarElements->maximum() != static_cast<int>(d.Events.NumberOfEvents))
+      pBarElements->setMaximum(static_cast<int>(d.Events.NumberOfEvents));
     pBarElements->setValue(static_cast<int>(d.Events.EventRecNum));
-    // A record that cannot be used was told when the file was opened: it is passed over.
+    // A damaged record is passed over; those met are told when the run ends.
     if (r.outcome == ReadOutcome::Accepted) frmStarChart::EventRead(r);
     if (r.outcome == ReadOutcome::Accepted && run.onAccepted && !run.onAccepted(d.Event, r)) break;
     QApplication::processEvents();
     if (Project().AbortRequested) break;
   }
+  const auto damaged = d.Events.TakeDamagedRecordsToTell();
+  const std::string told = damaged.empty() ? std::string() : DamagedRecordsMessage(d.Events, damaged);
   CloseElementFile();
   EndRun();
+  if (!told.empty()) Prompts().Message(told, "", Icon::Warning);
   return true;
 }
 

@@ -160,6 +160,39 @@ class TestPlot : public QObject {
     QVERIFY(select_->cmdPlot->isEnabled());
   }
 
+  void eachDamagedRecordIsToldOnceWhenAStepMeetsIt() {
+    std::vector<EventRecord> records = {Event("HIP 1"), Event("HIP 2"), Event("HIP 3"), Event("HIP 4"),
+                                        Event("HIP 5")};
+    std::string text = testing::EncodeAll(records);
+    text.replace(1 * kEventRecordLength + 214, 9, "abcdefghi");  // record 2: Y0
+    text.replace(3 * kEventRecordLength + 197, 8, "  abcdef");   // record 4: T0
+    const std::string path = folder_->Write("asteroid/PRDEVENT.DMG", text).string();
+    prompts_->ChooseNext(path);
+    select_->cmdPlot->click();
+    frmPlot* w = frmPlot::Instance();
+    QVERIFY(w);
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{1});
+    QVERIFY(prompts_->messages().empty());  // nothing met yet
+    w->mnuNext->trigger();
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 3"));
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    std::string m = prompts_->messages()[0];
+    QVERIFY2(m.find("1 of the 5 records of the event file") != std::string::npos, m.c_str());
+    QVERIFY2(m.find("\nRecord 2: the Y0 field (line 7, columns 18-26)") != std::string::npos, m.c_str());
+    w->mnuNext->trigger();
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 5"));
+    QCOMPARE(prompts_->messages().size(), size_t{2});
+    m = prompts_->messages()[1];
+    QVERIFY2(m.find("\nRecord 4: the T0 field") != std::string::npos, m.c_str());
+    QVERIFY2(m.find("Record 2") == std::string::npos, m.c_str());
+    // Back over them: told already.
+    w->mnuPrevious->trigger();
+    w->mnuPrevious->trigger();
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 1"));
+    QCOMPARE(prompts_->messages().size(), size_t{2});
+    QCOMPARE(prompts_->records().back().icon, Icon::Warning);
+  }
+
   void resizeRedrawsOnceAtTheWindowsOwnMagnification() {
     select_->txtMagAsteroids->setText("4");
     frmPlot* w = Start({Event("HIP 1")});

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
@@ -188,22 +190,35 @@ class TestSummary : public QObject {
   }
 
   void theFortyThousandthEventEndsTheReading() {
-    // 40001 records, the sample's 36 in turn; the last one damaged: told as the file opens,
-    // before the summary stops at 40000.
+    // 40002 records, the sample's 36 in turn; record 2 damaged, and the last one, which the
+    // summary never reads: it stops at its 40000th line, record 40001, and then tells the
+    // damaged record it met.
     const std::string sample = ReadFile(sample_).value_or("");
-    std::string big;
-    big.reserve(40001 * kEventRecordLength);
-    for (int i = 0; i < 40000; ++i) big.append(sample, static_cast<size_t>(i % 36) * kEventRecordLength, kEventRecordLength);
     std::string bad = sample.substr(0, kEventRecordLength);
     bad.replace(214, 9, "abcdefghi");
+    std::string big;
+    big.reserve(40002 * kEventRecordLength);
+    for (int i = 0; i < 40001; ++i) {
+      if (i == 1) big += bad;
+      else big.append(sample, static_cast<size_t>(i % 36) * kEventRecordLength, kEventRecordLength);
+    }
     big += bad;
     folder_->Write("asteroid/PRDEVENT.BIG", big);
     frmSelectEvent w;
     prompts_->ChooseNext((folder_->path() / "asteroid" / "PRDEVENT.BIG").string());
     w.cmdGlobalSummary->click();
     QCOMPARE(prompts_->messages().size(), size_t{2});
-    QVERIFY(prompts_->messages()[0].find("1 of the 40001 records of the event file") != std::string::npos);
-    QCOMPARE(prompts_->messages()[1], std::string("Only 40000 events can be included"));
+    QCOMPARE(prompts_->messages()[0], std::string("Only 40000 events can be included"));
+    const auto& records = prompts_->records();
+    const auto limit = std::find_if(records.begin(), records.end(), [](const ScriptedPrompts::Record& r) {
+      return r.kind == ScriptedPrompts::Record::Kind::Message;
+    });
+    QCOMPARE(limit->icon, Icon::Warning);
+    QCOMPARE(limit->title, std::string());
+    const std::string damaged = prompts_->messages()[1];
+    QVERIFY2(damaged.find("1 of the 40002 records of the event file") != std::string::npos, damaged.c_str());
+    QVERIFY2(damaged.find("\nRecord 2: the Y0 field") != std::string::npos, damaged.c_str());
+    QVERIFY2(damaged.find("Record 40002") == std::string::npos, damaged.c_str());
     QCOMPARE(prompts_->records().back().icon, Icon::Warning);
     QCOMPARE(prompts_->records().back().title, std::string());
     QCOMPARE(Summary().SummaryCount, 40000);
