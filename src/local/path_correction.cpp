@@ -93,7 +93,7 @@ OffsetUpdate RewriteOffsets(const fs::path& file, AstrometryKind kind, const Off
   for (const std::string& line : contents.lines) {
     ++number;
     std::optional<PlaneOffset> offset = offsetOf(line, number, u);
-    if (offset && (std::fabs(offset->dX) >= kOffsetLimit || std::fabs(offset->dY) >= kOffsetLimit)) offset.reset();
+    if (offset && !(OffsetWritable(offset->dX) && OffsetWritable(offset->dY))) offset.reset();
     if (offset) ++u.withOffsets;
     lines.push_back(line.substr(0, OffsetColumn(kind) - 1) + (offset ? OffsetColumnText(offset->dX) : "      ") +
                     (offset ? OffsetColumnText(offset->dY) : "      "));
@@ -143,6 +143,14 @@ PlaneOffset StarOffset(const AstrometryPosition& position, const CurrentEvent& e
 }
 
 std::string OffsetColumnText(double value) { return LeftField(FormatFixed(value, 3, true), 6); }
+
+bool OffsetWritable(double value) {
+  // Judged by the text written, as the reader reads it: 2.9996 is written "3.000".
+  const std::string text = OffsetColumnText(value);
+  char* end = nullptr;
+  const double written = std::strtod(text.c_str(), &end);
+  return std::isfinite(value) && end != text.c_str() && std::fabs(written) < kOffsetLimit;
+}
 
 std::string OffsetBoxText(double value) { return FormatFixed(value, 3, false); }
 

@@ -46,6 +46,9 @@ PlaneOffset StarOffset(const AstrometryPosition& position, const CurrentEvent& e
 // The text of an offset in its six columns: three decimals, a leading digit, left-aligned
 // ("0.123", "-0.123"); six blanks for none.
 std::string OffsetColumnText(double value);
+// True when that text reads back as an offset below 3 Earth radii (what the readers of
+// the files take); an offset that rounds to 3.000, or is no finite number, is written blank.
+bool OffsetWritable(double value);
 
 // Rewrites the dX and dY columns of every record of a file, the rest of each record as
 // it stands. The file is checked first (whole records of its kind, lines ending in CR or

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -262,6 +263,27 @@ TEST(UpdateObservationOffsets, FileOfComputedPositions) {
     EXPECT_NE(c.lines[3].substr(42), std::string(12, ' '));   // the geocentre
     EXPECT_NEAR(Val(c.lines[3].substr(42, 6)) * s, 0.0, 0.02);
     EXPECT_EQ(c.lines[4].substr(42), std::string(12, ' '));   // 3 Earth radii or more
+  }
+}
+
+TEST(UpdateOffsets, AnOffsetIsWrittenOnlyWhereItsTextReadsBackBelowThreeRadii) {
+  // What the correction writes into an offset column, the reader of the file must take: an
+  // offset that rounds to 3.000 in its three decimals is written blank, as 3 and more are.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    bool written;
+  } cases[] = {{0, true},         {2.999, true},   {-2.999, true}, {2.99949, true}, {2.9996, false},
+               {-2.9996, false},  {2.99999, false}, {3, false},     {-3, false},     {nan, false},
+               {inf, false},      {-inf, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(OffsetWritable(c.value), c.written);
+    if (!c.written) continue;
+    AstrometryRecord r;
+    r.dX = OffsetColumnText(c.value);
+    r.dY = OffsetColumnText(0);
+    EXPECT_EQ(AstrometryOffsetProblem(r), "") << r.dX;
   }
 }
 
