@@ -31,6 +31,13 @@ int DecimalsOf(std::string_view written) {
   return n;
 }
 
+// True when a box holds no value: nothing but blanks, or a "." alone, which is how a field
+// is left blank (the reader takes it as none).
+bool HoldsNoValue(std::string_view text) {
+  const std::string t = Trim(text);
+  return t.empty() || t == ".";
+}
+
 // The fault of a box's text by the reader's rule of its field ("" when sound): the text
 // as typed ("5", "-5", "+ 12") is read as the field will hold it.
 std::string BoxFault(std::string_view text, const NumberColumns& rule, bool whole) {
@@ -149,10 +156,13 @@ struct ObserverBox {
   std::string ObserverFields::*text;
   size_t column;  // the first column of its field
   bool whole;
+  // The seconds of a site or a time, which the line's format keeps to its decimals (one for
+  // a site, two for a time): the writer cuts the others.
+  bool decimalsCut = false;
 };
 
 // Checks one box: its text by the field's rule, then what the line holds there: the
-// same value, but for the decimals the writer cuts.
+// same value, but for the decimals the writer cuts from the seconds.
 BoxProblem CheckObserverBox(const ObserverBox& box, const ObserverFields& f, const std::string& line) {
   const std::optional<NumberColumns> rule = RuleAt(ObservationLineNumberColumns(), box.column);
   if (!rule) return {};
@@ -160,9 +170,9 @@ BoxProblem CheckObserverBox(const ObserverBox& box, const ObserverFields& f, con
   if (const std::string fault = BoxFault(text, *rule, box.whole); !fault.empty())
     return Problem(box.control, rule->name, text, fault);
   const std::string written = PaddedColumns(line, rule->first, rule->width);
-  const double tolerance = std::pow(10.0, -DecimalsOf(written)) + 1e-9;
+  const double tolerance = box.decimalsCut ? std::pow(10.0, -DecimalsOf(written)) + 1e-9 : 0;
   if (!NumberColumnsFault(written, *rule).empty() ||
-      std::fabs(ValueOf(Trim(text), rule->sign) - ValueOf(written, rule->sign)) >= tolerance)
+      std::fabs(ValueOf(Trim(text), rule->sign) - ValueOf(written, rule->sign)) > tolerance)
     return Problem(box.control, rule->name, text,
                    "does not fit the " + std::to_string(rule->width) + " columns of its field");
   return {};
@@ -201,9 +211,9 @@ BoxProblem CheckSiteBoxes(const ObserverFields& f, const std::string& line) {
     return {};
   }
   static const ObserverBox kDms[] = {
-      {"txtLongD", &ObserverFields::LongD, 42, true}, {"txtLongM", &ObserverFields::LongM, 46, true},
-      {"txtLongS", &ObserverFields::LongS, 48, false}, {"txtLatD", &ObserverFields::LatD, 53, true},
-      {"txtLatM", &ObserverFields::LatM, 56, true},   {"txtLatS", &ObserverFields::LatS, 58, false}};
+      {"txtLongD", &ObserverFields::LongD, 42, true},        {"txtLongM", &ObserverFields::LongM, 46, true},
+      {"txtLongS", &ObserverFields::LongS, 48, false, true}, {"txtLatD", &ObserverFields::LatD, 53, true},
+      {"txtLatM", &ObserverFields::LatM, 56, true},          {"txtLatS", &ObserverFields::LatS, 58, false, true}};
   for (const ObserverBox& b : kDms)
     if (BoxProblem p = CheckObserverBox(b, f, line)) return p;
   return {};
@@ -262,7 +272,7 @@ BoxProblem ObserverSiteProblem(const ObserverFields& f) {
   };
   for (const Given& g : given) {
     bool any = false;
-    for (const std::string* t : g.boxes) any = any || !Trim(*t).empty();
+    for (const std::string* t : g.boxes) any = any || !HoldsNoValue(*t);
     if (!any)
       return {std::string("The ") + g.caption + " boxes are empty: give the observer's site (longitude and latitude) first.",
               g.control};
@@ -292,10 +302,10 @@ BoxProblem ObserverFieldsProblem(const ObserverFields& f) {
   }
   static const ObserverBox kOthers[] = {
       {"txtAperture", &ObserverFields::Aperture, 68, true}, {"txtTdH", &ObserverFields::TdH, 75, true},
-      {"txtTdM", &ObserverFields::TdM, 77, true},           {"txtTdS", &ObserverFields::TdS, 79, false},
+      {"txtTdM", &ObserverFields::TdM, 77, true},           {"txtTdS", &ObserverFields::TdS, 79, false, true},
       {"txtErrorD", &ObserverFields::ErrorD, 85, false},    {"txtPEd", &ObserverFields::PEd, 89, false},
       {"cmbWeightD", &ObserverFields::WeightD, 93, true},   {"txtTrH", &ObserverFields::TrH, 94, true},
-      {"txtTrM", &ObserverFields::TrM, 96, true},           {"txtTrS", &ObserverFields::TrS, 98, false},
+      {"txtTrM", &ObserverFields::TrM, 96, true},           {"txtTrS", &ObserverFields::TrS, 98, false, true},
       {"txtErrorR", &ObserverFields::ErrorR, 104, false},   {"txtPEr", &ObserverFields::PEr, 108, false},
       {"cmbWeightR", &ObserverFields::WeightR, 112, true},  {"txtSlide", &ObserverFields::Slide, 115, false}};
   for (const ObserverBox& b : kOthers)
@@ -369,7 +379,10 @@ BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout) {
     // The approximate mid-time as the window names it.
     const std::string caption = b.column == 66 && b.headerLine == 1 ? "approximate mid-time" : rule->name;
     const std::string text = Trim(*b.text);
-    if (b.need && text.empty()) return {"The " + caption + " box is empty: " + b.need, b.control};
+    if (b.need && HoldsNoValue(text))
+      return {"The " + caption + " box " + (text.empty() ? "is empty" : "holds only \".\", which is no value") + ": " +
+                  b.need,
+              b.control};
     if (b.lowest != kRule) rule->lo = b.lowest;
     if (const std::string fault = BoxFault(text, *rule, b.whole); !fault.empty())
       return Problem(b.control, caption, text, fault);

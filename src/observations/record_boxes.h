@@ -3,7 +3,9 @@
 // text goes into a number field of a report line or header line must hold what the report
 // reader accepts in that field (the reader's own ranges: ObservationLineNumberColumns,
 // ReportHeaderNumberColumns), a whole number where the field holds one, and must fit the
-// columns it is written into (beyond the decimals the writer cuts); the event's date and
+// columns it is written into (beyond the decimals the writer cuts from the seconds of a site
+// or a time, as the line's format keeps them; an accuracy or a personal equation, a plain
+// field of 4 columns, keeps none beyond its columns); the event's date and
 // approximate mid-time must be given. Each fault names its box.
 #include <string>
 
