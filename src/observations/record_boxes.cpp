@@ -78,11 +78,16 @@ std::string CatalogueNumberFault(std::string_view text, double lowest, size_t wi
 }
 
 // The object as the first line names it: an asteroid by its number, a planet by its entry
-// of the planet list; and its name.
-BoxProblem ObjectProblem(const EventFields& e) {
+// of the planet list; and its name. A box that still holds what was read (`asRead`) is
+// written back as it was read: it need only come back as an asteroid's number.
+BoxProblem ObjectProblem(const EventFields& e, const EventFields* asRead) {
   if (e.IsPlanet) {
-    if (e.Planet < 1)
+    const bool asItWasRead = asRead && asRead->IsPlanet && e.Planet == asRead->Planet;
+    if (e.Planet < 1 && !asItWasRead)
       return {"No planet is chosen in the planet list: a planet's report names its planet (and moon).", "cmbPlanet"};
+  } else if (asRead && !asRead->IsPlanet && e.AsteroidNo == asRead->AsteroidNo) {
+    if (const std::string fault = AsteroidNumberFault(e); !fault.empty())
+      return Problem("txtAsteroidNo", "asteroid number", Trim(e.AsteroidNo), fault);
   } else {
     const std::string number = Trim(e.AsteroidNo);
     if (number.empty())
@@ -92,26 +97,34 @@ BoxProblem ObjectProblem(const EventFields& e) {
     if (const std::string fault = CatalogueNumberFault(number, 1, 6); !fault.empty())
       return Problem("txtAsteroidNo", "asteroid number", number, fault);
   }
-  if (Trim(e.Asteroid).empty())
+  if (Trim(e.Asteroid).empty() && !(asRead && e.Asteroid == asRead->Asteroid))
     return {"The object name box is empty: a report names its object (\"Get details\" of the object fills the name).",
             "txtAsteroid"};
   return TextWidthProblem("txtAsteroid", "object name", e.Asteroid, 13);
 }
 
 // The star's identifier as the first line holds it, by its catalogue; then the kind of star
-// the line would read it back as.
-BoxProblem StarProblem(const EventFields& e) {
+// the line would read it back as. A box that still holds what was read for the same
+// catalogue (`asRead`) is written back as it was read: it need only come back as that
+// catalogue's.
+BoxProblem StarProblem(const EventFields& e, const EventFields* asRead) {
+  const auto asItWasRead = [&](const std::string EventFields::*box) {
+    return asRead && asRead->Catalogue == e.Catalogue && e.*box == asRead->*box;
+  };
   switch (e.Catalogue) {
     case 0:
+      if (asItWasRead(&EventFields::Hipparcos)) break;
       if (const std::string fault = CatalogueNumberFault(e.Hipparcos, 0, 10); !fault.empty())
         return Problem("txtHipparcos", "Hipparcos number", Trim(e.Hipparcos), fault);
       break;
     case 1:
       // Written as the last digits of each number.
-      for (const auto& [control, text, caption, digits] :
-           {std::tuple{"txtTycho1", &e.Tycho1, "Tycho-2 region", 4}, std::tuple{"txtTycho2", &e.Tycho2, "Tycho-2 number", 5},
-            std::tuple{"txtTycho3", &e.Tycho3, "Tycho-2 component", 1}}) {
-        const std::string t = Trim(*text);
+      for (const auto& [control, box, caption, digits] :
+           {std::tuple{"txtTycho1", &EventFields::Tycho1, "Tycho-2 region", 4},
+            std::tuple{"txtTycho2", &EventFields::Tycho2, "Tycho-2 number", 5},
+            std::tuple{"txtTycho3", &EventFields::Tycho3, "Tycho-2 component", 1}}) {
+        if (asItWasRead(box)) continue;
+        const std::string t = Trim(e.*box);
         if (t.empty())
           return {"The " + std::string(caption) +
                       " box is empty: a Tycho-2 identifier is written with its region, number and component, each in "
@@ -123,6 +136,7 @@ BoxProblem StarProblem(const EventFields& e) {
       }
       break;
     case 2:
+      if (asItWasRead(&EventFields::Star)) break;
       if (const std::string fault = CatalogueNumberFault(e.Star, 0, 11); !fault.empty())
         return Problem("txtStar", "UCAC2 number", Trim(e.Star), fault);
       break;
@@ -323,7 +337,7 @@ BoxProblem ObserverNameProblem(const ObserverFields& f) {
   return {"The observer's name box is empty: a report line names its observers (name, town, country).", "txtName"};
 }
 
-BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout) {
+BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout, const EventFields* asRead) {
   // What a report needs of a box that may not be empty: the reduction would read an empty
   // one as 0 (the star at 0h, no motion) or put a default in its place (the parallax).
   constexpr const char* kDate =
@@ -396,8 +410,8 @@ BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout) {
   if (Val(e.DRA) == 0 && Val(e.DDec) == 0)
     return {"The RA motion and Dec motion boxes both hold 0: the object would not move across the star.", "txtDRA"};
   // The star and the object as the first line names them.
-  if (BoxProblem p = StarProblem(e)) return p;
-  return ObjectProblem(e);
+  if (BoxProblem p = StarProblem(e, asRead)) return p;
+  return ObjectProblem(e, asRead);
 }
 
 BoxProblem FitFieldsProblem(const FitControls& fit) {

@@ -37,8 +37,10 @@ std::string StarIdentifier(const EventFields& e) {
     case 0:
       return "HIP" + L(e.Hipparcos, 10);
     case 1: {
+      // A part left empty (a report read so) stays empty: written as 0 it would come back
+      // as another identifier.
       auto lastDigits = [](const std::string& text, double offset, size_t n) {
-        return RightField(NumberText(Val(text) + offset), n);
+        return IsBlankText(Trim(text)) ? std::string(n, ' ') : RightField(NumberText(Val(text) + offset), n);
       };
       return lastDigits(e.Tycho1, 100000, 4) + "-" + lastDigits(e.Tycho2, 100000, 5) + "-" +
              lastDigits(e.Tycho3, 100, 1) + " ";

@@ -404,6 +404,57 @@ TEST(EventBoxes, TheObjectAndTheStarComeBackAsTheSameOrAreRefused) {
   }
 }
 
+// A box of the object or the star that still holds what the report reader took is written
+// back as it was read (the reader's ranges are wider than the rules of a box typed); the
+// same text typed into a report begun in the window, or into another catalogue's box, is
+// refused as before.
+TEST(EventBoxes, WhatWasReadIsWrittenBackAsItWasRead) {
+  struct ReadCase {
+    const char* what;
+    std::function<void(EventFields&)> read;
+    const char* control;  // the box refused where the same is typed
+  } cases[] = {
+      {"asteroid number 0", [](EventFields& e) { e.AsteroidNo = "     0"; }, "txtAsteroidNo"},
+      {"no asteroid number", [](EventFields& e) { e.AsteroidNo = ""; }, "txtAsteroidNo"},
+      {"no name", [](EventFields& e) { e.Asteroid = ""; }, "txtAsteroid"},
+      {"a Hipparcos identifier with letters", [](EventFields& e) { e.Catalogue = 0, e.Hipparcos = "abc"; },
+       "txtHipparcos"},
+      {"a UCAC2 identifier with a point", [](EventFields& e) { e.Catalogue = 2, e.Star = "12.5"; }, "txtStar"},
+      {"an empty Tycho-2 region",
+       [](EventFields& e) { e.Catalogue = 1, e.Tycho1 = "", e.Tycho2 = "12345", e.Tycho3 = "1"; }, "txtTycho1"},
+      {"planet digit 0", [](EventFields& e) { e.IsPlanet = true, e.Planet = 0, e.Moon = 0, e.Dia = ""; }, "cmbPlanet"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventFields read = Event();
+    c.read(read);
+    EXPECT_FALSE(EventFieldsProblem(read, false, &read)) << EventFieldsProblem(read, false, &read).message;
+    EXPECT_EQ(EventFieldsProblem(read).box, c.control);
+    // Typed over what was read.
+    EventFields other = Event();
+    other.Hipparcos = other.Tycho1 = other.Star = "9";
+    other.Catalogue = read.Catalogue;
+    other.IsPlanet = read.IsPlanet;
+    other.Planet = read.IsPlanet ? 4 : -1;
+    EventFields typed = read;
+    c.read(typed);
+    EXPECT_EQ(EventFieldsProblem(typed, false, &other).box, c.control);
+  }
+  // Read for one catalogue, the same text is typed for another.
+  EventFields read = Event();
+  read.Catalogue = 2;
+  read.Star = "12.5";
+  EventFields typed = read;
+  typed.Catalogue = 0;
+  typed.Hipparcos = "12.5";
+  EXPECT_EQ(EventFieldsProblem(typed, false, &read).box, "txtHipparcos");
+  // What was read must still come back as the same kind of object and star.
+  read = Event();
+  read.Catalogue = 3;
+  read.Star = "  HIP 5";
+  EXPECT_EQ(EventFieldsProblem(read, false, &read).box, "txtStar");
+}
+
 // A report read from a file of the oldest layout has no diameter: the refusal of its empty
 // box says so.
 TEST(EventBoxes, AnEmptyDiameterOfTheOldestLayoutSaysTheLayoutHadNone) {

@@ -809,6 +809,7 @@ void frmRecordObservation::SetFileMode() {
 void frmRecordObservation::mnuNew_Click() {
   reportFileName_.clear();
   fromOldestLayout_ = false;
+  eventAsRead_.reset();
   SetReportTitle(QString());  // no report is named any more
   loadedHistoricalRecord_ = 0;
   SetFileMode();
@@ -1357,6 +1358,7 @@ void frmRecordObservation::DecodeHeader() {
   FitControls fit = plot_->Fit();
   const DecodedHeader d = tarven::DecodeHeader(header1_, header2_, header3_, e, fit);
   ShowEventFields(e);
+  eventAsRead_ = GatherEventFields();
   plot_->SetFit(fit);
   LastEdited = d.LastEdited;
   GeocentricX = static_cast<float>(d.GeocentricX);
@@ -1370,6 +1372,7 @@ void frmRecordObservation::DecodeOld(const std::vector<std::string>& rest) {
   std::vector<std::string> lines;
   tarven::DecodeOld(header1_, rest, e, fit, lines);
   ShowEventFields(e);
+  eventAsRead_ = GatherEventFields();
   plot_->SetFit(fit);
   // The file carries no fit and no last-change date: none of the previous report's stays.
   LastEdited.clear();
@@ -1653,7 +1656,8 @@ bool frmRecordObservation::ReportBoxesRefused(const std::string& outcome) {
                                     {txtStar, "star identifier"}},
                                    outcome) ||
          RefuseBox(EventListsProblem(), outcome) ||
-         RefuseBox(EventFieldsProblem(GatherEventFields(), fromOldestLayout_), outcome) ||
+         RefuseBox(EventFieldsProblem(GatherEventFields(), fromOldestLayout_, eventAsRead_ ? &*eventAsRead_ : nullptr),
+                   outcome) ||
          RefuseBox(FitFieldsProblem(plot_->Fit()), outcome);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,10 @@ class frmRecordObservation : public QMainWindow {
   // The report was read from a file of the oldest layout (which has no diameter) and not
   // saved since.
   bool fromOldestLayout_ = false;
+  // The event boxes as the report or historical event shown was read into them; none for a
+  // report begun in the window. A box that still holds what was read is saved as it was read
+  // (EventFieldsProblem).
+  std::optional<EventFields> eventAsRead_;
   int shownHistoricalItem_ = -1;  // the historical list's item last loaded
   int64_t impliedHistoricalLength_ = 0;
   // The first header line of the held historical event as loaded or as last written.
