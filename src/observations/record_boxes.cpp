@@ -144,12 +144,27 @@ BoxProblem StarProblem(const EventFields& e, const EventFields* asRead) {
       if (BoxProblem p = TextWidthProblem("txtStar", "star identifier", e.Star, 13)) return p;
       break;
   }
+  const int catalogue = e.Catalogue >= 0 && e.Catalogue < 3 ? e.Catalogue : 3;
+  // An identifier left as it was read is saved as the reader allows it to be (an "Other"
+  // text " 1234-56789-1", written without its blank, comes back as the Tycho-2 identifier it
+  // spells).
+  const bool identifierAsRead = catalogue == 0 ? asItWasRead(&EventFields::Hipparcos)
+                                : catalogue == 1 ? asItWasRead(&EventFields::Tycho1) &&
+                                                       asItWasRead(&EventFields::Tycho2) &&
+                                                       asItWasRead(&EventFields::Tycho3)
+                                                 : asItWasRead(&EventFields::Star);
+  if (identifierAsRead) {
+    const std::string fault = StarIdentifierFault(e);
+    if (fault.empty()) return {};
+    if (catalogue == 0) return Problem("txtHipparcos", "Hipparcos number", Trim(e.Hipparcos), fault);
+    if (catalogue == 1) return Problem("txtTycho1", "Tycho-2 region", Trim(e.Tycho1), fault);
+    return Problem("txtStar", catalogue == 2 ? "UCAC2 number" : "star identifier", Trim(e.Star), fault);
+  }
   // The line tells the catalogue by what the identifier begins with: "Other" text that
   // begins as another catalogue's would come back as that catalogue's star.
   EventFields shown = e;
   FitControls fit;
   DecodeHeader(EncodeHeader(e, false, "", CivilDate{}), {}, {}, shown, fit);
-  const int catalogue = e.Catalogue >= 0 && e.Catalogue < 3 ? e.Catalogue : 3;
   if (shown.Catalogue == catalogue) return {};
   const std::string read = shown.Catalogue == 0   ? Trim(shown.Hipparcos)
                            : shown.Catalogue == 1 ? shown.Tycho1 + "-" + shown.Tycho2 + "-" + shown.Tycho3

@@ -50,8 +50,10 @@ BoxProblem ObserverNameProblem(const ObserverFields& fields);
 // so that a report the reader took is saved as it stands (an asteroid number 0, which the
 // oldest layout's converter gives a line that begins with no number, an empty name, a
 // Hipparcos identifier with letters, an empty part of a Tycho-2 identifier, planet digit 0);
-// it need only come back as the same kind of object or star. What is typed or chosen since
-// is held to the rules above.
+// it need only come back as the same kind of object, and the star's identifier as the
+// reader allows it to be saved (StarIdentifierFault: an "Other" text " 1234-56789-1" comes
+// back as the Tycho-2 identifier it spells). What is typed or chosen since is held to the
+// rules above.
 BoxProblem EventFieldsProblem(const EventFields& event, bool fromOldestLayout = false,
                               const EventFields* asRead = nullptr);
 

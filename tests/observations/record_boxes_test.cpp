@@ -448,10 +448,16 @@ TEST(EventBoxes, WhatWasReadIsWrittenBackAsItWasRead) {
   typed.Catalogue = 0;
   typed.Hipparcos = "12.5";
   EXPECT_EQ(EventFieldsProblem(typed, false, &read).box, "txtHipparcos");
-  // What was read must still come back as the same kind of object and star.
+  // An identifier left as it was read is saved as the reader allows it to be: an "Other"
+  // text that spells a Tycho-2 identifier after its blank comes back as that star; typed, it
+  // is refused.
   read = Event();
   read.Catalogue = 3;
-  read.Star = "  HIP 5";
+  read.Star = " 1234-56789-1";
+  EXPECT_FALSE(EventFieldsProblem(read, false, &read));
+  EXPECT_EQ(EventFieldsProblem(read).box, "txtStar");
+  // One the reader refuses is refused too (a Tycho-2 identifier's form without its numbers).
+  read.Star = " abcd-efghi-j";
   EXPECT_EQ(EventFieldsProblem(read, false, &read).box, "txtStar");
 }
 
