@@ -72,6 +72,20 @@ char SwitchDigit(bool on) { return on ? '1' : '0'; }
 
 }  // namespace
 
+std::string ObjectNameForReport(std::string_view name, std::string_view source, std::string* cutMessage) {
+  constexpr size_t kNameColumns = 13;  // columns 9-21 of the first line
+  const std::string whole = TrimRight(name);
+  const std::string held = whole.substr(0, kNameColumns);
+  if (cutMessage) {
+    cutMessage->clear();
+    if (held.size() < whole.size())
+      *cutMessage = "The object's name " + std::string(source) + ", \"" + whole + "\", is longer than the " +
+                    std::to_string(kNameColumns) + " characters a report holds of it: the object name box holds \"" +
+                    held + "\". Change it there if another form of the name is wanted.";
+  }
+  return held;
+}
+
 std::string WithoutMarker(std::string_view text) {
   if (text.empty()) return {};
   size_t n = 1;

@@ -1054,7 +1054,10 @@ void frmRecordObservation::cmdGetAsteroid_Click() {
     case Outcome::Filled:
       break;
   }
-  if (r.fields.Asteroid) txtAsteroid->setText(QLatin1Text(*r.fields.Asteroid));
+  std::string nameCut;
+  if (r.fields.Asteroid)
+    txtAsteroid->setText(QLatin1Text(ObjectNameForReport(
+        *r.fields.Asteroid, q.planetForm ? "in the planet's list of moons" : "in the element file", &nameCut)));
   if (r.fields.Dia) txtDia->setText(QLatin1Text(*r.fields.Dia));
   txtDRA->setText(QLatin1Text(r.fields.DRA));
   txtDRA2->setText(QLatin1Text(r.fields.DRA2));
@@ -1062,6 +1065,7 @@ void frmRecordObservation::cmdGetAsteroid_Click() {
   txtDDec2->setText(QLatin1Text(r.fields.DDec2));
   txtParallax->setText(QLatin1Text(r.fields.Parallax));
   txtAsterMag->setText(QLatin1Text(r.fields.AsterMag));
+  if (!nameCut.empty()) Prompts().Message(nameCut, "", Icon::Information);
   if (r.mismatch) Prompts().Message(r.message, "", Icon::Error);
 }
 
@@ -1233,7 +1237,7 @@ void frmRecordObservation::ShowObserverFields(const ObserverFields& f) {
   SetComboIndex(cmbEvent, f.Method);
   SetComboIndex(cmbPlotCode, f.PlotCode);
   txtSlide->setText(QLatin1Text(f.Slide));
-  txtText->setText(QLatin1Text(f.Text));
+  txtText->setText(QLatin1Text(TrimRight(f.Text)));  // without the blanks that pad its columns
   KeepObserverFields();
 }
 
@@ -1307,7 +1311,9 @@ void frmRecordObservation::ShowEventFields(const EventFields& e) {
     SetComboIndex(cmbMoon, e.Moon);
   }
   txtAsteroidNo->setText(QLatin1Text(e.AsteroidNo));
-  txtAsteroid->setText(QLatin1Text(e.Asteroid));
+  // The name and the identifier without the blanks that pad their columns, which would fill
+  // the box to its length (the writer writes them trimmed).
+  txtAsteroid->setText(QLatin1Text(ObjectNameForReport(e.Asteroid, "")));
   txtYear->setText(QLatin1Text(e.Year));
   txtMonth->setText(QLatin1Text(e.Month));
   txtDay->setText(QLatin1Text(e.Day));
@@ -1316,7 +1322,7 @@ void frmRecordObservation::ShowEventFields(const EventFields& e) {
   txtTycho1->setText(QLatin1Text(e.Tycho1));
   txtTycho2->setText(QLatin1Text(e.Tycho2));
   txtTycho3->setText(QLatin1Text(e.Tycho3));
-  txtStar->setText(QLatin1Text(e.Star));
+  txtStar->setText(QLatin1Text(TrimRight(e.Star)));
   SetComboIndex(cmbCatalogue, e.Catalogue);
   cmbCatalogue_Click();
   txtRAH->setText(QLatin1Text(e.RAH));
@@ -1371,6 +1377,9 @@ void frmRecordObservation::DecodeOld(const std::vector<std::string>& rest) {
   FitControls fit = plot_->Fit();
   std::vector<std::string> lines;
   tarven::DecodeOld(header1_, rest, e, fit, lines);
+  // The layout's name may be longer than a report now holds.
+  std::string nameCut;
+  e.Asteroid = ObjectNameForReport(e.Asteroid, "in the file read", &nameCut);
   ShowEventFields(e);
   eventAsRead_ = GatherEventFields();
   plot_->SetFit(fit);
@@ -1379,6 +1388,7 @@ void frmRecordObservation::DecodeOld(const std::vector<std::string>& rest) {
   GeocentricX = GeocentricY = 0;
   plot_->ReportDecoded("", "", "");
   for (const std::string& l : lines) AppendLine(l);
+  if (!nameCut.empty()) Prompts().Message(nameCut, "", Icon::Information);
 }
 
 // ---- The observer list ------------------------------------------------------------------

@@ -871,7 +871,7 @@ class TestRecordWindow : public QObject {
     QCOMPARE(prompts_->last()->text, DecodeOldMessage(SplitLines(Fixture("oldest.OBS"))[0]));
     QCOMPARE(prompts_->last()->icon, Icon::Information);
     QCOMPARE(w_->txtAsteroidNo->text(), QString("433"));
-    QCOMPARE(w_->txtStar->text(), QString("  12345   "));
+    QCOMPARE(w_->txtStar->text(), QString("  12345"));  // without the blanks after it
     QCOMPARE(w_->cmbCatalogue->currentText(), QString("Hipparcos"));
     QCOMPARE(w_->txtHr->text(), QString("12.6"));
     QCOMPARE(w_->txtDia->text(), QString());
@@ -920,6 +920,18 @@ class TestRecordWindow : public QObject {
     w_->mnuOpen->trigger();
     QCOMPARE(prompts_->messages().size(), size_t(1));
     QCOMPARE(w_->lstObs->count(), 0);
+    // A name longer than the 13 characters a report holds is cut to them, and the user told.
+    std::string longName = SplitLines(Fixture("oldest.OBS"))[0];
+    longName.replace(4, 16, "Rozhdestvenskij ");
+    prompts_->Clear();
+    prompts_->ChooseNext(folder_->Write("asteroid/long.OBS", longName + "\r\n").string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(2));
+    QCOMPARE(prompts_->messages()[1],
+             std::string("The object's name in the file read, \"Rozhdestvenskij\", is longer than the 13 characters a "
+                         "report holds of it: the object name box holds \"Rozhdestvensk\". Change it there if another "
+                         "form of the name is wanted."));
+    QCOMPARE(w_->txtAsteroid->text(), QString("Rozhdestvensk"));
   }
 
   void secondStarEventsShowTheSecondStarFrame() {
@@ -943,10 +955,43 @@ class TestRecordWindow : public QObject {
     QCOMPARE(w_->cmbPlanet->currentText(), QString("Jupiter"));
     QCOMPARE(w_->cmbMoon->currentIndex(), 3);
     QCOMPARE(w_->txtAsteroidNo->text(), QString());
-    QCOMPARE(w_->txtAsteroid->text(), QString("Eros         "));
+    QCOMPARE(w_->txtAsteroid->text(), QString("Eros"));  // without the blanks that pad its columns
     prompts_->ChooseNext((folder_->path() / "asteroid" / "j2.OBS").string());
     w_->mnuSaveAs->trigger();
     QCOMPARE(folder_->Read("asteroid/j2.OBS").substr(0, 7), std::string("* P5M03"));
+  }
+
+  // The text boxes of a report's names and identifiers show what was read without the
+  // blanks that pad its columns: typed after, the text goes on (the name box held "Eros" and
+  // 9 blanks, its 13 characters, and typing after "Eros" did nothing); saved unchanged, the
+  // columns are as they were.
+  void typedAfterWhatWasReadTheTextGoesOn() {
+    auto lines = SplitLines(Fixture("current.OBS"));
+    lines[0].replace(30, 13, "SAO 12345    ");  // an identifier of another catalogue
+    const std::string text = JoinLines(lines) + "\r\n";
+    const fs::path file = folder_->Write("asteroid/padded.OBS", text);
+    prompts_->ChooseNext(file.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(w_->cmbCatalogue->currentText(), QString("Other"));
+    w_->lstObs->setCurrentRow(0);
+    w_->lstObs_Click();
+    const struct {
+      QLineEdit* box;
+      QString shown, typed;
+    } cases[] = {{w_->txtAsteroid, "Eros", "Eros-Vesta"},
+                 {w_->txtStar, "SAO 12345", "SAO 12345 AB"},
+                 {w_->txtText, "video, good", "video, good; 2nd"}};
+    for (const auto& c : cases) QCOMPARE(c.box->text(), c.shown);
+    prompts_->Clear();
+    w_->mnuSave->trigger();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(folder_->Read("asteroid/padded.OBS").substr(0, 127), text.substr(0, 127));
+    for (const auto& c : cases) {
+      c.box->setFocus();
+      c.box->end(false);
+      QTest::keyClicks(c.box, c.typed.mid(c.shown.size()));
+      QCOMPARE(c.box->text(), c.typed);
+    }
   }
 
   // What the reader takes of an object or a star is saved as it was read, when the report is

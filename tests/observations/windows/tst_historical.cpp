@@ -823,6 +823,13 @@ class TestHistorical : public QObject {
       box->selectAll();
       QTest::keyClicks(box, text);
     };
+    // Typed after what was read, without selecting it first: the name read from its columns
+    // holds no blanks that fill the box (typing after "Irene" once did nothing).
+    w_->txtAsteroid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtAsteroid);
+    QTest::keyClick(w_->txtAsteroid, Qt::Key_End);
+    QTest::keyClicks(w_->txtAsteroid, "-Vesta");
+    QCOMPARE(w_->txtAsteroid->text(), QString("Irene-Vesta"));
     typeInto(w_->txtName, QString(200, 'N'));
     QCOMPARE(w_->txtName->text(), QString(37, 'N'));
     w_->cmdEdit->click();  // Replace Record: no question in historical mode
