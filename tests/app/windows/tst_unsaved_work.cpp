@@ -249,6 +249,31 @@ class TestUnsavedWork : public QObject {
       QVERIFY(prompts_->records().empty());
       QVERIFY(!d.isVisible());
     }
+    // An entry typed and not confirmed, in another form of the same line: a year with a
+    // fraction of none is its year, a dUT1 is written with two decimals.
+    {
+      frmDeltaT d;
+      QVERIFY(ShowActive(&d));
+      d.lstDT->setCurrentRow(2);
+      d.cmdAddDT->click();
+      const QString year = d.txtYearDT->text();
+      Type(d.txtYearDT, "1999");
+      Type(d.txtYearDT, year + ".0");
+      d.mnuExit->trigger();
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!d.isVisible());
+    }
+    {
+      frmDeltaT d;
+      QVERIFY(ShowActive(&d));
+      d.lstDTA->setCurrentRow(0);
+      d.cmdEditDTA->click();
+      const QString dUT1 = d.txtdUT1->text();
+      QCOMPARE(dUT1, QString("-0.04"));
+      Type(d.txtdUT1, "-.040");
+      QVERIFY(CloseBox(&d));
+      QVERIFY(prompts_->records().empty());
+    }
     QCOMPARE(folder_->Read("DeltaT.dat"), deltaT);
 
     // The one-off editor: a star replaced by itself.
@@ -269,6 +294,18 @@ class TestUnsavedWork : public QObject {
       QVERIFY(!o.isVisible());
     }
     QCOMPARE(folder_->Read("starcats/SpecialForAsteroids.dat"), stars);
+    // Typed and not added or replaced, in another form of the same line.
+    {
+      frmOneOff o;
+      QVERIFY(ShowActive(&o));
+      o.lstSpecial->setCurrentRow(1);
+      Type(o.txtRM, "03");
+      Type(o.txtMv, "7.50");
+      Type(o.txtRS, "7.250");
+      PressEscape(&o);
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!o.isVisible());
+    }
 
     // The observatory-code editor: a longitude typed, then typed back with a trailing zero.
     folder_->CopyFromSample("asteroid/observty.iau");
