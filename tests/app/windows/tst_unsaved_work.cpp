@@ -410,6 +410,41 @@ class TestUnsavedWork : public QObject {
     QVERIFY(ShowActive(&again));
     again.cmdExit->click();
     QCOMPARE(prompts_->records().size(), size_t(3));
+    // A site typed into the geodetic boxes and not yet converted would be lost too (it was,
+    // without a word); typed back to what the boxes held, or converted and the line's edit
+    // cancelled, nothing is asked.
+    frmIAU geodetic;
+    QVERIFY(ShowActive(&geodetic));
+    geodetic.lstIAU->setCurrentRow(5);
+    geodetic.lstIAU_DblClick();
+    const QString longitude = geodetic.txtLongD->text(), latitude = geodetic.txtLatD->text(),
+                  height = geodetic.txtH->text();
+    Type(geodetic.txtLongD, "144");
+    Type(geodetic.txtLatD, "-37");
+    Type(geodetic.txtH, "100");
+    prompts_->AnswerNext(Answer::No);
+    geodetic.cmdExit->click();
+    QCOMPARE(prompts_->records().size(), size_t(4));
+    QCOMPARE(prompts_->last()->text, kQuestion);
+    QVERIFY(geodetic.isVisible());
+    QCOMPARE(geodetic.txtLatD->text(), QString("-37"));
+    for (const auto& [box, text] : {std::pair{geodetic.txtLongD, longitude}, std::pair{geodetic.txtLatD, latitude},
+                                    std::pair{geodetic.txtH, height}}) {
+      Type(box, text);
+      if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Delete);  // the selection typed over
+    }
+    QVERIFY(CloseBox(&geodetic));
+    QCOMPARE(prompts_->records().size(), size_t(4));
+    QVERIFY(ShowActive(&geodetic));
+    geodetic.lstIAU_DblClick();
+    Type(geodetic.txtLongD, "144");
+    Type(geodetic.txtLatD, "-37");
+    geodetic.cmdConvert->click();
+    geodetic.cmdCancel->click();
+    geodetic.cmdExit->click();
+    QCOMPARE(prompts_->records().size(), size_t(4));
+    QVERIFY(!geodetic.isVisible());
+    QCOMPARE(folder_->Read("asteroid/observty.iau"), before);
   }
 
   // The rebuilds of the element file: a number typed into the Add box and not added would be
