@@ -855,9 +855,24 @@ void frmRecordObservation::MarkKept() { keptState_ = ReportState(); }
 
 bool frmRecordObservation::ReportChanged() const { return unsavedChanges_ || ReportState() != keptState_; }
 
-void frmRecordObservation::KeepObserverFields() { observerKept_ = BoxesState(fraEdit_); }
+void frmRecordObservation::KeepObserverFields() {
+  observerKept_ = BoxesState(fraEdit_);
+  observerLineKept_ = ObserverLine();
+}
 
-bool frmRecordObservation::ObserverTyped() const { return BoxesState(fraEdit_) != observerKept_; }
+std::optional<std::string> frmRecordObservation::ObserverLine() const {
+  ObserverFields f = GatherObserverFields();
+  if (!FitsLatin1(txtName->text()) || !FitsLatin1(txtText->text()) || ObserverListsProblem() ||
+      ObserverFieldsProblem(f))
+    return std::nullopt;
+  return tarven::EncodeObservation(f);
+}
+
+bool frmRecordObservation::ObserverTyped() const {
+  if (BoxesState(fraEdit_) == observerKept_) return false;
+  const std::optional<std::string> line = ObserverLine();
+  return !line || line != observerLineKept_;
+}
 
 bool frmRecordObservation::MayDiscardReport() {
   // An observer typed and not yet added (or a change of the selected line not yet replaced)

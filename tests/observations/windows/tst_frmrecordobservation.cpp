@@ -669,6 +669,18 @@ class TestRecordWindow : public QObject {
     QCOMPARE(prompts_->records().size(), size_t(1));
     QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data?"));
     QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
+    // Typed back in another form of the same line (a blank after the name, a decimal the
+    // seconds do not keep), nothing would be replaced: nothing is asked.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);  // the report replaced above need not be saved
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(w_->txtTdS->text(), QString("56.78"));
+    w_->txtName->setText(w_->txtName->text() + " ");
+    w_->txtTdS->setText("56.780");
+    prompts_->Clear();
+    QVERIFY(w_->close());
+    QVERIFY(prompts_->records().empty());
   }
 
   void closingWithoutChangesAsksNothing() {
