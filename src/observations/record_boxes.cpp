@@ -31,6 +31,13 @@ int DecimalsOf(std::string_view written) {
   return n;
 }
 
+// True when a box holds no value: nothing but blanks, or a "." alone, which is how a field
+// is left blank (the reader takes it as none).
+bool HoldsNoValue(std::string_view text) {
+  const std::string t = Trim(text);
+  return t.empty() || t == ".";
+}
+
 // The fault of a box's text by the reader's rule of its field ("" when sound): the text
 // as typed ("5", "-5", "+ 12") is read as the field will hold it.
 std::string BoxFault(std::string_view text, const NumberColumns& rule, bool whole) {
@@ -71,11 +78,16 @@ std::string CatalogueNumberFault(std::string_view text, double lowest, size_t wi
 }
 
 // The object as the first line names it: an asteroid by its number, a planet by its entry
-// of the planet list; and its name.
-BoxProblem ObjectProblem(const EventFields& e) {
+// of the planet list; and its name. A box that still holds what was read (`asRead`) is
+// written back as it was read: it need only come back as an asteroid's number.
+BoxProblem ObjectProblem(const EventFields& e, const EventFields* asRead) {
   if (e.IsPlanet) {
-    if (e.Planet < 1)
+    const bool asItWasRead = asRead && asRead->IsPlanet && e.Planet == asRead->Planet;
+    if (e.Planet < 1 && !asItWasRead)
       return {"No planet is chosen in the planet list: a planet's report names its planet (and moon).", "cmbPlanet"};
+  } else if (asRead && !asRead->IsPlanet && e.AsteroidNo == asRead->AsteroidNo) {
+    if (const std::string fault = AsteroidNumberFault(e); !fault.empty())
+      return Problem("txtAsteroidNo", "asteroid number", Trim(e.AsteroidNo), fault);
   } else {
     const std::string number = Trim(e.AsteroidNo);
     if (number.empty())
@@ -85,26 +97,34 @@ BoxProblem ObjectProblem(const EventFields& e) {
     if (const std::string fault = CatalogueNumberFault(number, 1, 6); !fault.empty())
       return Problem("txtAsteroidNo", "asteroid number", number, fault);
   }
-  if (Trim(e.Asteroid).empty())
+  if (Trim(e.Asteroid).empty() && !(asRead && e.Asteroid == asRead->Asteroid))
     return {"The object name box is empty: a report names its object (\"Get details\" of the object fills the name).",
             "txtAsteroid"};
   return TextWidthProblem("txtAsteroid", "object name", e.Asteroid, 13);
 }
 
 // The star's identifier as the first line holds it, by its catalogue; then the kind of star
-// the line would read it back as.
-BoxProblem StarProblem(const EventFields& e) {
+// the line would read it back as. A box that still holds what was read for the same
+// catalogue (`asRead`) is written back as it was read: it need only come back as that
+// catalogue's.
+BoxProblem StarProblem(const EventFields& e, const EventFields* asRead) {
+  const auto asItWasRead = [&](const std::string EventFields::*box) {
+    return asRead && asRead->Catalogue == e.Catalogue && e.*box == asRead->*box;
+  };
   switch (e.Catalogue) {
     case 0:
+      if (asItWasRead(&EventFields::Hipparcos)) break;
       if (const std::string fault = CatalogueNumberFault(e.Hipparcos, 0, 10); !fault.empty())
         return Problem("txtHipparcos", "Hipparcos number", Trim(e.Hipparcos), fault);
       break;
     case 1:
       // Written as the last digits of each number.
-      for (const auto& [control, text, caption, digits] :
-           {std::tuple{"txtTycho1", &e.Tycho1, "Tycho-2 region", 4}, std::tuple{"txtTycho2", &e.Tycho2, "Tycho-2 number", 5},
-            std::tuple{"txtTycho3", &e.Tycho3, "Tycho-2 component", 1}}) {
-        const std::string t = Trim(*text);
+      for (const auto& [control, box, caption, digits] :
+           {std::tuple{"txtTycho1", &EventFields::Tycho1, "Tycho-2 region", 4},
+            std::tuple{"txtTycho2", &EventFields::Tycho2, "Tycho-2 number", 5},
+            std::tuple{"txtTycho3", &EventFields::Tycho3, "Tycho-2 component", 1}}) {
+        if (asItWasRead(box)) continue;
+        const std::string t = Trim(e.*box);
         if (t.empty())
           return {"The " + std::string(caption) +
                       " box is empty: a Tycho-2 identifier is written with its region, number and component, each in "
@@ -116,6 +136,7 @@ BoxProblem StarProblem(const EventFields& e) {
       }
       break;
     case 2:
+      if (asItWasRead(&EventFields::Star)) break;
       if (const std::string fault = CatalogueNumberFault(e.Star, 0, 11); !fault.empty())
         return Problem("txtStar", "UCAC2 number", Trim(e.Star), fault);
       break;
@@ -123,12 +144,27 @@ BoxProblem StarProblem(const EventFields& e) {
       if (BoxProblem p = TextWidthProblem("txtStar", "star identifier", e.Star, 13)) return p;
       break;
   }
+  const int catalogue = e.Catalogue >= 0 && e.Catalogue < 3 ? e.Catalogue : 3;
+  // An identifier left as it was read is saved as the reader allows it to be (an "Other"
+  // text " 1234-56789-1", written without its blank, comes back as the Tycho-2 identifier it
+  // spells).
+  const bool identifierAsRead = catalogue == 0 ? asItWasRead(&EventFields::Hipparcos)
+                                : catalogue == 1 ? asItWasRead(&EventFields::Tycho1) &&
+                                                       asItWasRead(&EventFields::Tycho2) &&
+                                                       asItWasRead(&EventFields::Tycho3)
+                                                 : asItWasRead(&EventFields::Star);
+  if (identifierAsRead) {
+    const std::string fault = StarIdentifierFault(e);
+    if (fault.empty()) return {};
+    if (catalogue == 0) return Problem("txtHipparcos", "Hipparcos number", Trim(e.Hipparcos), fault);
+    if (catalogue == 1) return Problem("txtTycho1", "Tycho-2 region", Trim(e.Tycho1), fault);
+    return Problem("txtStar", catalogue == 2 ? "UCAC2 number" : "star identifier", Trim(e.Star), fault);
+  }
   // The line tells the catalogue by what the identifier begins with: "Other" text that
   // begins as another catalogue's would come back as that catalogue's star.
   EventFields shown = e;
   FitControls fit;
   DecodeHeader(EncodeHeader(e, false, "", CivilDate{}), {}, {}, shown, fit);
-  const int catalogue = e.Catalogue >= 0 && e.Catalogue < 3 ? e.Catalogue : 3;
   if (shown.Catalogue == catalogue) return {};
   const std::string read = shown.Catalogue == 0   ? Trim(shown.Hipparcos)
                            : shown.Catalogue == 1 ? shown.Tycho1 + "-" + shown.Tycho2 + "-" + shown.Tycho3
@@ -149,10 +185,13 @@ struct ObserverBox {
   std::string ObserverFields::*text;
   size_t column;  // the first column of its field
   bool whole;
+  // The seconds of a site or a time, which the line's format keeps to its decimals (one for
+  // a site, two for a time): the writer cuts the others.
+  bool decimalsCut = false;
 };
 
 // Checks one box: its text by the field's rule, then what the line holds there: the
-// same value, but for the decimals the writer cuts.
+// same value, but for the decimals the writer cuts from the seconds.
 BoxProblem CheckObserverBox(const ObserverBox& box, const ObserverFields& f, const std::string& line) {
   const std::optional<NumberColumns> rule = RuleAt(ObservationLineNumberColumns(), box.column);
   if (!rule) return {};
@@ -160,9 +199,9 @@ BoxProblem CheckObserverBox(const ObserverBox& box, const ObserverFields& f, con
   if (const std::string fault = BoxFault(text, *rule, box.whole); !fault.empty())
     return Problem(box.control, rule->name, text, fault);
   const std::string written = PaddedColumns(line, rule->first, rule->width);
-  const double tolerance = std::pow(10.0, -DecimalsOf(written)) + 1e-9;
+  const double tolerance = box.decimalsCut ? std::pow(10.0, -DecimalsOf(written)) + 1e-9 : 0;
   if (!NumberColumnsFault(written, *rule).empty() ||
-      std::fabs(ValueOf(Trim(text), rule->sign) - ValueOf(written, rule->sign)) >= tolerance)
+      std::fabs(ValueOf(Trim(text), rule->sign) - ValueOf(written, rule->sign)) > tolerance)
     return Problem(box.control, rule->name, text,
                    "does not fit the " + std::to_string(rule->width) + " columns of its field");
   return {};
@@ -201,9 +240,9 @@ BoxProblem CheckSiteBoxes(const ObserverFields& f, const std::string& line) {
     return {};
   }
   static const ObserverBox kDms[] = {
-      {"txtLongD", &ObserverFields::LongD, 42, true}, {"txtLongM", &ObserverFields::LongM, 46, true},
-      {"txtLongS", &ObserverFields::LongS, 48, false}, {"txtLatD", &ObserverFields::LatD, 53, true},
-      {"txtLatM", &ObserverFields::LatM, 56, true},   {"txtLatS", &ObserverFields::LatS, 58, false}};
+      {"txtLongD", &ObserverFields::LongD, 42, true},        {"txtLongM", &ObserverFields::LongM, 46, true},
+      {"txtLongS", &ObserverFields::LongS, 48, false, true}, {"txtLatD", &ObserverFields::LatD, 53, true},
+      {"txtLatM", &ObserverFields::LatM, 56, true},          {"txtLatS", &ObserverFields::LatS, 58, false, true}};
   for (const ObserverBox& b : kDms)
     if (BoxProblem p = CheckObserverBox(b, f, line)) return p;
   return {};
@@ -262,7 +301,7 @@ BoxProblem ObserverSiteProblem(const ObserverFields& f) {
   };
   for (const Given& g : given) {
     bool any = false;
-    for (const std::string* t : g.boxes) any = any || !Trim(*t).empty();
+    for (const std::string* t : g.boxes) any = any || !HoldsNoValue(*t);
     if (!any)
       return {std::string("The ") + g.caption + " boxes are empty: give the observer's site (longitude and latitude) first.",
               g.control};
@@ -292,10 +331,10 @@ BoxProblem ObserverFieldsProblem(const ObserverFields& f) {
   }
   static const ObserverBox kOthers[] = {
       {"txtAperture", &ObserverFields::Aperture, 68, true}, {"txtTdH", &ObserverFields::TdH, 75, true},
-      {"txtTdM", &ObserverFields::TdM, 77, true},           {"txtTdS", &ObserverFields::TdS, 79, false},
+      {"txtTdM", &ObserverFields::TdM, 77, true},           {"txtTdS", &ObserverFields::TdS, 79, false, true},
       {"txtErrorD", &ObserverFields::ErrorD, 85, false},    {"txtPEd", &ObserverFields::PEd, 89, false},
       {"cmbWeightD", &ObserverFields::WeightD, 93, true},   {"txtTrH", &ObserverFields::TrH, 94, true},
-      {"txtTrM", &ObserverFields::TrM, 96, true},           {"txtTrS", &ObserverFields::TrS, 98, false},
+      {"txtTrM", &ObserverFields::TrM, 96, true},           {"txtTrS", &ObserverFields::TrS, 98, false, true},
       {"txtErrorR", &ObserverFields::ErrorR, 104, false},   {"txtPEr", &ObserverFields::PEr, 108, false},
       {"cmbWeightR", &ObserverFields::WeightR, 112, true},  {"txtSlide", &ObserverFields::Slide, 115, false}};
   for (const ObserverBox& b : kOthers)
@@ -313,7 +352,7 @@ BoxProblem ObserverNameProblem(const ObserverFields& f) {
   return {"The observer's name box is empty: a report line names its observers (name, town, country).", "txtName"};
 }
 
-BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout) {
+BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout, const EventFields* asRead) {
   // What a report needs of a box that may not be empty: the reduction would read an empty
   // one as 0 (the star at 0h, no motion) or put a default in its place (the parallax).
   constexpr const char* kDate =
@@ -369,7 +408,10 @@ BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout) {
     // The approximate mid-time as the window names it.
     const std::string caption = b.column == 66 && b.headerLine == 1 ? "approximate mid-time" : rule->name;
     const std::string text = Trim(*b.text);
-    if (b.need && text.empty()) return {"The " + caption + " box is empty: " + b.need, b.control};
+    if (b.need && HoldsNoValue(text))
+      return {"The " + caption + " box " + (text.empty() ? "is empty" : "holds only \".\", which is no value") + ": " +
+                  b.need,
+              b.control};
     if (b.lowest != kRule) rule->lo = b.lowest;
     if (const std::string fault = BoxFault(text, *rule, b.whole); !fault.empty())
       return Problem(b.control, caption, text, fault);
@@ -383,8 +425,8 @@ BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout) {
   if (Val(e.DRA) == 0 && Val(e.DDec) == 0)
     return {"The RA motion and Dec motion boxes both hold 0: the object would not move across the star.", "txtDRA"};
   // The star and the object as the first line names them.
-  if (BoxProblem p = StarProblem(e)) return p;
-  return ObjectProblem(e);
+  if (BoxProblem p = StarProblem(e, asRead)) return p;
+  return ObjectProblem(e, asRead);
 }
 
 BoxProblem FitFieldsProblem(const FitControls& fit) {

@@ -3,7 +3,9 @@
 // text goes into a number field of a report line or header line must hold what the report
 // reader accepts in that field (the reader's own ranges: ObservationLineNumberColumns,
 // ReportHeaderNumberColumns), a whole number where the field holds one, and must fit the
-// columns it is written into (beyond the decimals the writer cuts); the event's date and
+// columns it is written into (beyond the decimals the writer cuts from the seconds of a site
+// or a time, as the line's format keeps them; an accuracy or a personal equation, a plain
+// field of 4 columns, keeps none beyond its columns); the event's date and
 // approximate mid-time must be given. Each fault names its box.
 #include <string>
 
@@ -42,8 +44,18 @@ BoxProblem ObserverNameProblem(const ObserverFields& fields);
 // named: an asteroid by its number, digits above 0 within 6 columns, a planet by its entry
 // of the planet list; and its name given, within its 13 columns. `fromOldestLayout`: the
 // report was read from a file of the oldest layout, which holds no diameter (the message of
-// an empty diameter box says so).
-BoxProblem EventFieldsProblem(const EventFields& event, bool fromOldestLayout = false);
+// an empty diameter box says so). `asRead`: the boxes as the report or historical event
+// shown was read into them (none for a report begun in the window): a box of the star's
+// identifier or the object that still holds what was read is written back as it was read,
+// so that a report the reader took is saved as it stands (an asteroid number 0, which the
+// oldest layout's converter gives a line that begins with no number, an empty name, a
+// Hipparcos identifier with letters, an empty part of a Tycho-2 identifier, planet digit 0);
+// it need only come back as the same kind of object, and the star's identifier as the
+// reader allows it to be saved (StarIdentifierFault: an "Other" text " 1234-56789-1" comes
+// back as the Tycho-2 identifier it spells). What is typed or chosen since is held to the
+// rules above.
+BoxProblem EventFieldsProblem(const EventFields& event, bool fromOldestLayout = false,
+                              const EventFields* asRead = nullptr);
 
 // The first fit value of the plot window's boxes (the centre, the axes and orientation, the
 // second star's position angle and separation, those the second line writes) that the

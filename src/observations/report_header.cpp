@@ -37,8 +37,10 @@ std::string StarIdentifier(const EventFields& e) {
     case 0:
       return "HIP" + L(e.Hipparcos, 10);
     case 1: {
+      // A part left empty (a report read so) stays empty: written as 0 it would come back
+      // as another identifier.
       auto lastDigits = [](const std::string& text, double offset, size_t n) {
-        return RightField(NumberText(Val(text) + offset), n);
+        return IsBlankText(Trim(text)) ? std::string(n, ' ') : RightField(NumberText(Val(text) + offset), n);
       };
       return lastDigits(e.Tycho1, 100000, 4) + "-" + lastDigits(e.Tycho2, 100000, 5) + "-" +
              lastDigits(e.Tycho3, 100, 1) + " ";
@@ -69,6 +71,20 @@ bool SwitchValue(std::string_view line, size_t column) { return Val(std::string(
 char SwitchDigit(bool on) { return on ? '1' : '0'; }
 
 }  // namespace
+
+std::string ObjectNameForReport(std::string_view name, std::string_view source, std::string* cutMessage) {
+  constexpr size_t kNameColumns = 13;  // columns 9-21 of the first line
+  const std::string whole = TrimRight(name);
+  const std::string held = whole.substr(0, kNameColumns);
+  if (cutMessage) {
+    cutMessage->clear();
+    if (held.size() < whole.size())
+      *cutMessage = "The object's name " + std::string(source) + ", \"" + whole + "\", is longer than the " +
+                    std::to_string(kNameColumns) + " characters a report holds of it: the object name box holds \"" +
+                    held + "\". Change it there if another form of the name is wanted.";
+  }
+  return held;
+}
 
 std::string WithoutMarker(std::string_view text) {
   if (text.empty()) return {};

@@ -139,6 +139,13 @@ std::string StarIdentifierFault(const EventFields& event);
 //   or 38 (minor).
 std::string MajorAxisFault(const FitControls& fit, size_t& column);
 
+// The object's name as the record window's name box holds it: without the blanks after it
+// (an element file's name field and a report's columns are padded), and within the 13
+// columns of the first line. A longer name keeps its first 13 characters, and `cutMessage`
+// (when given) gets the message telling the user so, `source` saying where the name came
+// from ("in the element file"); otherwise it is emptied.
+std::string ObjectNameForReport(std::string_view name, std::string_view source, std::string* cutMessage = nullptr);
+
 // `text` without its first character (a UTF-8 character may be several bytes).
 std::string WithoutMarker(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "common/text.h"
 #include "observations/observation_line.h"
 #include "observations/record_boxes.h"
 
@@ -95,9 +96,21 @@ TEST(ObserverBoxes, ReaderRangesNameTheBox) {
        "The time shift box holds \"1.2345\", which does not fit the 5 columns of its field.", "txtSlide"},
       {"accuracy of five digits", [](ObserverFields& f) { f.ErrorD = "12345"; },
        "The D accuracy box holds \"12345\", which does not fit the 4 columns of its field.", "txtErrorD"},
-      // Decimals the writer cuts by its own rule are no fault.
-      {"seconds cut to their decimals", [](ObserverFields& f) { f.LongS = "12.39", f.TdS = "5.999", f.PEd = "0.125"; },
+      // Decimals the writer cuts from the seconds of a site or a time by the line's own rule
+      // are no fault; an accuracy or a personal equation is a plain field of 4 columns,
+      // which keeps its first four characters: one wider is refused, decimals and all.
+      {"seconds cut to their decimals", [](ObserverFields& f) { f.LongS = "12.39", f.TdS = "5.999", f.TrS = "2.125"; },
        "", ""},
+      {"accuracy and personal equation within their columns",
+       [](ObserverFields& f) { f.ErrorD = ".125", f.PEd = "-.12", f.ErrorR = "5", f.PEr = "+0.1"; }, "", ""},
+      {"accuracy of three decimals", [](ObserverFields& f) { f.ErrorD = "0.125"; },
+       "The D accuracy box holds \"0.125\", which does not fit the 4 columns of its field.", "txtErrorD"},
+      {"personal equation of three decimals", [](ObserverFields& f) { f.PEd = "-0.125"; },
+       "The D personal equation box holds \"-0.125\", which does not fit the 4 columns of its field.", "txtPEd"},
+      {"accuracy wider by a decimal", [](ObserverFields& f) { f.ErrorR = "12.345"; },
+       "The R accuracy box holds \"12.345\", which does not fit the 4 columns of its field.", "txtErrorR"},
+      {"personal equation wider by a decimal", [](ObserverFields& f) { f.PEr = "0.125"; },
+       "The R personal equation box holds \"0.125\", which does not fit the 4 columns of its field.", "txtPEr"},
       {"feet beyond the altitude's range",
        [](ObserverFields& f) { f.HeightUnit = kHeightFeet, f.AltFeet = "40000"; },
        "The altitude (ft) box holds \"40000\", which lies outside -3277 to 32805.", "txtAltFeet"},
@@ -143,10 +156,13 @@ TEST(ObserverBoxes, WhatTheCodecReadsFromASoundLinePasses) {
 TEST(ObserverBoxes, TheSiteMustBeGivenForItsConversion) {
   ObserverFields f = Observer();
   EXPECT_FALSE(ObserverSiteProblem(f));
-  f.LongD = f.LongM = f.LongS = "";
-  EXPECT_EQ(ObserverSiteProblem(f).message,
-            "The E. Longitude boxes are empty: give the observer's site (longitude and latitude) first.");
-  EXPECT_EQ(ObserverSiteProblem(f).box, "txtLongD");
+  // A "." alone, the form of a blank field, gives no site either.
+  for (const char* none : {"", " . "}) {
+    f.LongD = f.LongM = f.LongS = none;
+    EXPECT_EQ(ObserverSiteProblem(f).message,
+              "The E. Longitude boxes are empty: give the observer's site (longitude and latitude) first.");
+    EXPECT_EQ(ObserverSiteProblem(f).box, "txtLongD");
+  }
   f = Observer();
   f.SiteFormat = kSiteDecimalDegrees;
   f.LongDecDeg = "143.5";
@@ -229,10 +245,12 @@ TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
       {"txtDia", &EventFields::Dia, "object diameter", true, true},
   };
   for (const Row& r : rows) {
-    for (const char* text : {"", "0", "abc"}) {
+    // A "." alone, the form of a blank field, is as empty as an empty box.
+    for (const char* text : {"", "0", "abc", ".", " . "}) {
       EventFields e = Event();
       e.*r.field = text;
-      const bool refused = *text == '\0' ? r.emptyRefused : *text == '0' ? r.zeroRefused : true;
+      const bool empty = Trim(text).empty() || Trim(text) == ".";
+      const bool refused = empty ? r.emptyRefused : *text == '0' ? r.zeroRefused : true;
       const BoxProblem p = EventFieldsProblem(e);
       SCOPED_TRACE(std::string(r.control) + " \"" + text + "\"");
       if (!refused) {
@@ -245,6 +263,11 @@ TEST(EventBoxes, EveryBoxIsRefusedWhereItWouldBeReadAsAnotherValue) {
   }
   // The messages say what is wrong.
   EventFields e = Event();
+  e.Month = ".";
+  EXPECT_EQ(EventFieldsProblem(e).message,
+            "The month box holds only \".\", which is no value: a report needs the date of the event (year, month, "
+            "day) and its approximate mid-time in UT hours.");
+  e = Event();
   e.Parallax = "";
   EXPECT_EQ(EventFieldsProblem(e).message,
             "The parallax box is empty: the reduction needs the object's hourly motions and parallax: \"Get details\" "
@@ -379,6 +402,63 @@ TEST(EventBoxes, TheObjectAndTheStarComeBackAsTheSameOrAreRefused) {
               "No planet is chosen in the planet list: a planet's report names its planet (and moon).");
     EXPECT_EQ(EventFieldsProblem(e).box, "cmbPlanet");
   }
+}
+
+// A box of the object or the star that still holds what the report reader took is written
+// back as it was read (the reader's ranges are wider than the rules of a box typed); the
+// same text typed into a report begun in the window, or into another catalogue's box, is
+// refused as before.
+TEST(EventBoxes, WhatWasReadIsWrittenBackAsItWasRead) {
+  struct ReadCase {
+    const char* what;
+    std::function<void(EventFields&)> read;
+    const char* control;  // the box refused where the same is typed
+  } cases[] = {
+      {"asteroid number 0", [](EventFields& e) { e.AsteroidNo = "     0"; }, "txtAsteroidNo"},
+      {"no asteroid number", [](EventFields& e) { e.AsteroidNo = ""; }, "txtAsteroidNo"},
+      {"no name", [](EventFields& e) { e.Asteroid = ""; }, "txtAsteroid"},
+      {"a Hipparcos identifier with letters", [](EventFields& e) { e.Catalogue = 0, e.Hipparcos = "abc"; },
+       "txtHipparcos"},
+      {"a UCAC2 identifier with a point", [](EventFields& e) { e.Catalogue = 2, e.Star = "12.5"; }, "txtStar"},
+      {"an empty Tycho-2 region",
+       [](EventFields& e) { e.Catalogue = 1, e.Tycho1 = "", e.Tycho2 = "12345", e.Tycho3 = "1"; }, "txtTycho1"},
+      {"planet digit 0", [](EventFields& e) { e.IsPlanet = true, e.Planet = 0, e.Moon = 0, e.Dia = ""; }, "cmbPlanet"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventFields read = Event();
+    c.read(read);
+    EXPECT_FALSE(EventFieldsProblem(read, false, &read)) << EventFieldsProblem(read, false, &read).message;
+    EXPECT_EQ(EventFieldsProblem(read).box, c.control);
+    // Typed over what was read.
+    EventFields other = Event();
+    other.Hipparcos = other.Tycho1 = other.Star = "9";
+    other.Catalogue = read.Catalogue;
+    other.IsPlanet = read.IsPlanet;
+    other.Planet = read.IsPlanet ? 4 : -1;
+    EventFields typed = read;
+    c.read(typed);
+    EXPECT_EQ(EventFieldsProblem(typed, false, &other).box, c.control);
+  }
+  // Read for one catalogue, the same text is typed for another.
+  EventFields read = Event();
+  read.Catalogue = 2;
+  read.Star = "12.5";
+  EventFields typed = read;
+  typed.Catalogue = 0;
+  typed.Hipparcos = "12.5";
+  EXPECT_EQ(EventFieldsProblem(typed, false, &read).box, "txtHipparcos");
+  // An identifier left as it was read is saved as the reader allows it to be: an "Other"
+  // text that spells a Tycho-2 identifier after its blank comes back as that star; typed, it
+  // is refused.
+  read = Event();
+  read.Catalogue = 3;
+  read.Star = " 1234-56789-1";
+  EXPECT_FALSE(EventFieldsProblem(read, false, &read));
+  EXPECT_EQ(EventFieldsProblem(read).box, "txtStar");
+  // One the reader refuses is refused too (a Tycho-2 identifier's form without its numbers).
+  read.Star = " abcd-efghi-j";
+  EXPECT_EQ(EventFieldsProblem(read, false, &read).box, "txtStar");
 }
 
 // A report read from a file of the oldest layout has no diameter: the refusal of its empty

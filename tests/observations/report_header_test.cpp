@@ -8,6 +8,7 @@
 
 #include "common/text.h"
 #include "observations/report_header.h"
+#include "observations/report_text.h"
 
 namespace tarven {
 namespace {
@@ -497,6 +498,7 @@ TEST(ReportHeader, WhatTheReaderTakesTheWindowWritesBackOrRefuses) {
       {1, 26, ".5", "test: the month (columns 26-27) field holds \".5\", which is not a whole number."},
       {1, 28, ".5", "test: the day (columns 28-29) field holds \".5\", which is not a whole number."},
       {1, 31, "0005-00123-1", ""},
+      {1, 31, "    ", ""},  // an empty part of a Tycho-2 identifier, written back empty
       {1, 31, "  -5-00123-1", "test: the Tycho-2 region (columns 31-34) field holds \"  -5\", which lies outside 0 to 9999."},
       {1, 42, "x", "test: the Tycho-2 component (column 42) field holds \"x\", which is not a number."},
       {1, 1, "* P3M01", "test: the planet digit (column 4) field holds \"3\", which names no planet of the list."},
@@ -544,6 +546,7 @@ TEST(ReportHeader, WhatTheReaderTakesTheWindowWritesBackOrRefuses) {
     EXPECT_EQ(ReportHeaderDamage(c.line, written[c.line - 1], "test"), "");
     const std::string field = written[c.line - 1].substr(c.first - 1, c.text.size());
     EXPECT_EQ(Val(field), Val(c.text)) << "written \"" << field << "\"";
+    if (IsBlankText(c.text)) EXPECT_TRUE(IsBlankText(field)) << "written \"" << field << "\"";
   }
 }
 

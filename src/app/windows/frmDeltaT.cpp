@@ -311,6 +311,7 @@ void frmDeltaT::StartEditing(Side side, Mode mode) {
   mode_ = mode;
   editedFrame_ = side == Side::DT ? fraEditDT : fraEditDTA;
   typedFrom_ = BoxesState(editedFrame_);
+  lineFrom_ = EditedLine(side);
   lstDT->setEnabled(false);
   lstDTA->setEnabled(false);
   for (QPushButton* b : {cmdAddDT, cmdEditDT, cmdDeleteDT, cmdAddDTA, cmdEditDTA, cmdDeleteDTA}) b->hide();
@@ -404,7 +405,7 @@ void frmDeltaT::cmdOKDT_Click() {
   if (!CheckBox(txtYearDT, "Year", DeltaTYearFault(StdStr(txtYearDT->text()))) ||
       !CheckBox(txtDT, "deltaT", DeltaTValueFault(StdStr(txtDT->text()))) || !YearIsNew(lstDT, year, "year"))
     return;
-  QString line = QStr(DeltaTLine(year, StdStr(txtDT->text())));
+  QString line = QStr(*EditedLine(Side::DT));
   if (mode_ == Mode::Edit && lstDT->currentItem()) {
     delete lstDT->takeItem(lstDT->currentRow());
   }
@@ -430,7 +431,7 @@ void frmDeltaT::cmdOKDTA_Click() {
       !CheckBox(txtDTA, "TAI-UTC", TaiMinusUtcFault(StdStr(txtDTA->text()))) ||
       !CheckBox(txtdUT1, "dUT1", DUT1Fault(StdStr(txtdUT1->text()))) || !YearIsNew(lstDTA, year, "date"))
     return;
-  QString line = QStr(DeltaTALine(year, StdStr(txtDTA->text()), DUT1Text(static_cast<float>(Val(StdStr(txtdUT1->text()))))));
+  QString line = QStr(*EditedLine(Side::DTA));
   if (mode_ == Mode::Edit && lstDTA->currentItem()) {
     delete lstDTA->takeItem(lstDTA->currentRow());
   }
@@ -478,9 +479,27 @@ void frmDeltaT::mnuSave_Click() {
 
 void frmDeltaT::mnuHelp_Click() { ShowHelp(kHelpTopic); }
 
+std::optional<std::string> frmDeltaT::EditedLine(Side side) const {
+  if (side == Side::DT) {
+    const std::string year = StdStr(txtYearDT->text()), deltaT = StdStr(txtDT->text());
+    if (Trim(year).empty() || Trim(deltaT).empty() || !DeltaTYearFault(year).empty() ||
+        !DeltaTValueFault(deltaT).empty())
+      return std::nullopt;
+    return DeltaTLine(DeltaTYearOfBox(year), deltaT);
+  }
+  const std::string date = StdStr(txtYearDTA->text()), tai = StdStr(txtDTA->text()), dUT1 = StdStr(txtdUT1->text());
+  if (!IsLeapSecondYear(date) || Trim(tai).empty() || !DeltaTADateFault(date).empty() ||
+      !TaiMinusUtcFault(tai).empty() || !DUT1Fault(dUT1).empty())
+    return std::nullopt;
+  return DeltaTALine(date, tai, DUT1Text(static_cast<float>(Val(dUT1))));
+}
+
 bool frmDeltaT::Unsaved() const {
   const bool tablesChanged = !saved_ && (Lines(lstDT) != savedDT_ || Lines(lstDTA) != savedDTA_);
-  return tablesChanged || (mode_ != Mode::None && BoxesState(editedFrame_) != typedFrom_);
+  if (tablesChanged) return true;
+  if (mode_ == Mode::None || BoxesState(editedFrame_) == typedFrom_) return false;
+  const std::optional<std::string> line = EditedLine(editedFrame_ == fraEditDT ? Side::DT : Side::DTA);
+  return !line || line != lineFrom_;
 }
 
 void frmDeltaT::mnuExit_Click() {

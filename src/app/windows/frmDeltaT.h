@@ -5,6 +5,7 @@
 // window's menu.
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,9 +95,14 @@ class frmDeltaT : public QDialog {
   // False, with a message, when Add would give the list a second line of `year`.
   bool YearIsNew(QListWidget* list, const std::string& year, const char* side);
 
+  // The line OK would put into the list from the boxes of the side's entry frame; none
+  // where OK would refuse them (the year already in the table aside).
+  std::optional<std::string> EditedLine(Side side) const;
   // True when Save would write tables other than those read or last saved (an entry
   // confirmed unchanged changes nothing), or an entry being added or edited holds what was
-  // typed since its editing began (not yet confirmed with OK).
+  // typed since its editing began (not yet confirmed with OK) and OK would refuse it or make
+  // another line of it than of the boxes as they began (a year typed with ".0", a dUT1 with
+  // another decimal 0, asks nothing).
   bool Unsaved() const;
 
   bool saved_ = true;
@@ -107,6 +113,7 @@ class frmDeltaT : public QDialog {
   // The entry frame being edited and its boxes when the editing began.
   QGroupBox* editedFrame_ = nullptr;
   QStringList typedFrom_;
+  std::optional<std::string> lineFrom_;  // EditedLine() when the editing began
 };
 
 }  // namespace tarven

@@ -197,6 +197,14 @@ void frmIAU::lstIAU_DblClick() {
   longFrom_ = Latin1Text(txtLong->text());
   dxyFrom_ = Latin1Text(txtDxy->text());
   dzFrom_ = Latin1Text(txtDz->text());
+  geodeticFrom_ = GeodeticTexts();
+}
+
+QStringList frmIAU::GeodeticTexts() const {
+  QStringList texts;
+  for (const QLineEdit* box : {txtLongD, txtLongM, txtLongS, txtLatD, txtLatM, txtLatS, txtH})
+    texts << box->text().trimmed();
+  return texts;
 }
 
 void frmIAU::cmdConvert_Click() {
@@ -214,6 +222,7 @@ void frmIAU::cmdConvert_Click() {
   txtLong->setText(QStr(ObservatoryLongitudeText(site.longitude)));
   txtDxy->setText(QStr(ObservatoryConstantText(site.rhoCosPhi)));
   txtDz->setText(QStr(ObservatoryConstantText(site.rhoSinPhi)));
+  geodeticFrom_ = GeodeticTexts();  // the site typed is in the line's boxes now
 }
 
 void frmIAU::cmdUpdate_Click() {
@@ -271,6 +280,8 @@ std::optional<std::string> frmIAU::UpdatedLine(const std::string& longitude, con
 }
 
 bool frmIAU::Unsaved() const {
+  // A site typed into the geodetic boxes and not yet converted would be lost.
+  if (editing_ && GeodeticTexts() != geodeticFrom_) return true;
   if (editing_ && BoxesState(fraEdit) != typedFrom_) {
     const std::optional<std::string> now =
         UpdatedLine(Latin1Text(txtLong->text()), Latin1Text(txtDxy->text()), Latin1Text(txtDz->text()));

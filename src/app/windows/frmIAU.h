@@ -73,8 +73,10 @@ class frmIAU : public QDialog {
   // True when a line differs from what the file held at opening, or the line being edited
   // holds what was typed since its editing began and Update would make another line of it
   // than of the boxes as they began (a value typed back in another form asks nothing), or
-  // would refuse it.
+  // would refuse it, or its geodetic boxes hold a site typed and not yet converted.
   bool Unsaved() const;
+  // The texts of the geodetic boxes (longitude, latitude, elevation), without blanks around.
+  QStringList GeodeticTexts() const;
   // The line Update would make of the boxes' texts; none where it would refuse them.
   std::optional<std::string> UpdatedLine(const std::string& longitude, const std::string& dxy,
                                          const std::string& dz) const;
@@ -83,6 +85,8 @@ class frmIAU : public QDialog {
   // The boxes when the editing of a line began: longitude, Dxy, Dz.
   QStringList typedFrom_;
   std::string longFrom_, dxyFrom_, dzFrom_;
+  // The geodetic boxes when the editing began or their site was last converted.
+  QStringList geodeticFrom_;
   // The records as read on opening: a line left as it was made from its record saves that
   // record as it stood (ObservatoryRecordToSave).
   ObservatoryTable loaded_{};

@@ -164,7 +164,7 @@ void frmOneOff::Form_Load() {
   }
   Project().AbortRequested = false;
   lstSpecial->clear();
-  typedFrom_ = BoxesState(fraEdit);
+  KeepTyped();
   savedLines_.reset();
   const fs::path file = ResolvePath(kOneOffFile);
   std::error_code ec;
@@ -194,7 +194,7 @@ void frmOneOff::Decode() {
   const std::string* texts[] = {&b.Identifier, &b.RH, &b.RM, &b.RS, &b.MuRA, &b.DD,
                                 &b.DM,         &b.DS, &b.MuDec, &b.Parallax, &b.Mv, &b.Mp};
   for (size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(QLatin1Text(*texts[i]));
-  typedFrom_ = BoxesState(fraEdit);
+  KeepTyped();
 }
 
 OneOffBoxes frmOneOff::Boxes() const {
@@ -246,7 +246,7 @@ void frmOneOff::cmdOK_Click() {
   const auto pos = OneOffInsertPosition(Lines(), line);
   lstSpecial->insertItem(static_cast<int>(pos), QLatin1Text(line));
   saved_ = false;
-  typedFrom_ = BoxesState(fraEdit);
+  KeepTyped();
 }
 
 void frmOneOff::cmdReplace_Click() {
@@ -256,7 +256,7 @@ void frmOneOff::cmdReplace_Click() {
   if (BoxesRefused()) return;
   item->setText(QLatin1Text(Encode()));
   saved_ = false;
-  typedFrom_ = BoxesState(fraEdit);
+  KeepTyped();
 }
 
 void frmOneOff::cmdDelete_Click() {
@@ -286,9 +286,22 @@ void frmOneOff::mnuSave_Click() {
 
 void frmOneOff::mnuHelp_Click() { ShowHelp(HelpTopic(this)); }
 
+void frmOneOff::KeepTyped() {
+  typedFrom_ = BoxesState(fraEdit);
+  lineFrom_ = Encode();
+}
+
+bool frmOneOff::TypedWork() const {
+  if (BoxesState(fraEdit) == typedFrom_) return false;
+  // A letter the list cannot hold, or a box Add or Replace would refuse, is typed work all
+  // the same.
+  if (!FitsLatin1(txtIdentifier->text()) || !Validate() || OneOffBoxesProblem(Boxes())) return true;
+  return Encode() != lineFrom_;
+}
+
 void frmOneOff::mnuExit_Click() {
   // A star typed into the boxes and not yet added or replaced counts as a change too.
-  if (((!saved_ && (!savedLines_ || Lines() != *savedLines_)) || BoxesState(fraEdit) != typedFrom_) &&
+  if (((!saved_ && (!savedLines_ || Lines() != *savedLines_)) || TypedWork()) &&
       Prompts().Question("Changes to star data have not been saved.\nDo you want to exit without saving?", "",
                          Icon::Warning, Buttons::YesNo, Answer::No) != Answer::Yes)
     return;

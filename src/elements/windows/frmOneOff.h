@@ -92,6 +92,12 @@ class frmOneOff : public QDialog {
  private:
   void Form_Load();
   OneOffBoxes Boxes() const;
+  // Takes the boxes as they stand as nothing typed (filled from the list, added, replaced).
+  void KeepTyped();
+  // The boxes hold what was typed since they were kept, and Add or Replace would refuse it or
+  // make another line of it than of the boxes as they were kept (a value typed back in another
+  // form of the same number, "03" for "3", asks nothing).
+  bool TypedWork() const;
   void Finish();
 
   bool picker_ = false;
@@ -103,9 +109,10 @@ class frmOneOff : public QDialog {
   std::optional<std::vector<std::string>> savedLines_;
   bool finishing_ = false;
   std::vector<QLineEdit*> boxes_;
-  // The boxes as they were last filled from the list or entered into it: anything typed
-  // since is not yet added or replaced.
+  // The boxes as they were last filled from the list or entered into it, and the line they
+  // made then: anything typed since is not yet added or replaced.
   QStringList typedFrom_;
+  std::string lineFrom_;
 };
 
 }  // namespace tarven

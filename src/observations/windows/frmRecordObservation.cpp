@@ -809,6 +809,7 @@ void frmRecordObservation::SetFileMode() {
 void frmRecordObservation::mnuNew_Click() {
   reportFileName_.clear();
   fromOldestLayout_ = false;
+  eventAsRead_.reset();
   SetReportTitle(QString());  // no report is named any more
   loadedHistoricalRecord_ = 0;
   SetFileMode();
@@ -854,9 +855,24 @@ void frmRecordObservation::MarkKept() { keptState_ = ReportState(); }
 
 bool frmRecordObservation::ReportChanged() const { return unsavedChanges_ || ReportState() != keptState_; }
 
-void frmRecordObservation::KeepObserverFields() { observerKept_ = BoxesState(fraEdit_); }
+void frmRecordObservation::KeepObserverFields() {
+  observerKept_ = BoxesState(fraEdit_);
+  observerLineKept_ = ObserverLine();
+}
 
-bool frmRecordObservation::ObserverTyped() const { return BoxesState(fraEdit_) != observerKept_; }
+std::optional<std::string> frmRecordObservation::ObserverLine() const {
+  ObserverFields f = GatherObserverFields();
+  if (!FitsLatin1(txtName->text()) || !FitsLatin1(txtText->text()) || ObserverListsProblem() ||
+      ObserverFieldsProblem(f))
+    return std::nullopt;
+  return tarven::EncodeObservation(f);
+}
+
+bool frmRecordObservation::ObserverTyped() const {
+  if (BoxesState(fraEdit_) == observerKept_) return false;
+  const std::optional<std::string> line = ObserverLine();
+  return !line || line != observerLineKept_;
+}
 
 bool frmRecordObservation::MayDiscardReport() {
   // An observer typed and not yet added (or a change of the selected line not yet replaced)
@@ -1053,7 +1069,10 @@ void frmRecordObservation::cmdGetAsteroid_Click() {
     case Outcome::Filled:
       break;
   }
-  if (r.fields.Asteroid) txtAsteroid->setText(QLatin1Text(*r.fields.Asteroid));
+  std::string nameCut;
+  if (r.fields.Asteroid)
+    txtAsteroid->setText(QLatin1Text(ObjectNameForReport(
+        *r.fields.Asteroid, q.planetForm ? "in the planet's list of moons" : "in the element file", &nameCut)));
   if (r.fields.Dia) txtDia->setText(QLatin1Text(*r.fields.Dia));
   txtDRA->setText(QLatin1Text(r.fields.DRA));
   txtDRA2->setText(QLatin1Text(r.fields.DRA2));
@@ -1061,6 +1080,7 @@ void frmRecordObservation::cmdGetAsteroid_Click() {
   txtDDec2->setText(QLatin1Text(r.fields.DDec2));
   txtParallax->setText(QLatin1Text(r.fields.Parallax));
   txtAsterMag->setText(QLatin1Text(r.fields.AsterMag));
+  if (!nameCut.empty()) Prompts().Message(nameCut, "", Icon::Information);
   if (r.mismatch) Prompts().Message(r.message, "", Icon::Error);
 }
 
@@ -1232,7 +1252,7 @@ void frmRecordObservation::ShowObserverFields(const ObserverFields& f) {
   SetComboIndex(cmbEvent, f.Method);
   SetComboIndex(cmbPlotCode, f.PlotCode);
   txtSlide->setText(QLatin1Text(f.Slide));
-  txtText->setText(QLatin1Text(f.Text));
+  txtText->setText(QLatin1Text(TrimRight(f.Text)));  // without the blanks that pad its columns
   KeepObserverFields();
 }
 
@@ -1306,7 +1326,9 @@ void frmRecordObservation::ShowEventFields(const EventFields& e) {
     SetComboIndex(cmbMoon, e.Moon);
   }
   txtAsteroidNo->setText(QLatin1Text(e.AsteroidNo));
-  txtAsteroid->setText(QLatin1Text(e.Asteroid));
+  // The name and the identifier without the blanks that pad their columns, which would fill
+  // the box to its length (the writer writes them trimmed).
+  txtAsteroid->setText(QLatin1Text(ObjectNameForReport(e.Asteroid, "")));
   txtYear->setText(QLatin1Text(e.Year));
   txtMonth->setText(QLatin1Text(e.Month));
   txtDay->setText(QLatin1Text(e.Day));
@@ -1315,7 +1337,7 @@ void frmRecordObservation::ShowEventFields(const EventFields& e) {
   txtTycho1->setText(QLatin1Text(e.Tycho1));
   txtTycho2->setText(QLatin1Text(e.Tycho2));
   txtTycho3->setText(QLatin1Text(e.Tycho3));
-  txtStar->setText(QLatin1Text(e.Star));
+  txtStar->setText(QLatin1Text(TrimRight(e.Star)));
   SetComboIndex(cmbCatalogue, e.Catalogue);
   cmbCatalogue_Click();
   txtRAH->setText(QLatin1Text(e.RAH));
@@ -1357,6 +1379,7 @@ void frmRecordObservation::DecodeHeader() {
   FitControls fit = plot_->Fit();
   const DecodedHeader d = tarven::DecodeHeader(header1_, header2_, header3_, e, fit);
   ShowEventFields(e);
+  eventAsRead_ = GatherEventFields();
   plot_->SetFit(fit);
   LastEdited = d.LastEdited;
   GeocentricX = static_cast<float>(d.GeocentricX);
@@ -1369,13 +1392,18 @@ void frmRecordObservation::DecodeOld(const std::vector<std::string>& rest) {
   FitControls fit = plot_->Fit();
   std::vector<std::string> lines;
   tarven::DecodeOld(header1_, rest, e, fit, lines);
+  // The layout's name may be longer than a report now holds.
+  std::string nameCut;
+  e.Asteroid = ObjectNameForReport(e.Asteroid, "in the file read", &nameCut);
   ShowEventFields(e);
+  eventAsRead_ = GatherEventFields();
   plot_->SetFit(fit);
   // The file carries no fit and no last-change date: none of the previous report's stays.
   LastEdited.clear();
   GeocentricX = GeocentricY = 0;
   plot_->ReportDecoded("", "", "");
   for (const std::string& l : lines) AppendLine(l);
+  if (!nameCut.empty()) Prompts().Message(nameCut, "", Icon::Information);
 }
 
 // ---- The observer list ------------------------------------------------------------------
@@ -1653,7 +1681,8 @@ bool frmRecordObservation::ReportBoxesRefused(const std::string& outcome) {
                                     {txtStar, "star identifier"}},
                                    outcome) ||
          RefuseBox(EventListsProblem(), outcome) ||
-         RefuseBox(EventFieldsProblem(GatherEventFields(), fromOldestLayout_), outcome) ||
+         RefuseBox(EventFieldsProblem(GatherEventFields(), fromOldestLayout_, eventAsRead_ ? &*eventAsRead_ : nullptr),
+                   outcome) ||
          RefuseBox(FitFieldsProblem(plot_->Fit()), outcome);
 }
 

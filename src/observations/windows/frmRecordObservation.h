@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,8 +274,13 @@ class frmRecordObservation : public QMainWindow {
   // The observer's boxes as they stand are the line selected, an emptied form or a line
   // just added or replaced: nothing typed into them is lost when they change.
   void KeepObserverFields();
-  // The observer's boxes hold what was typed and not yet added to the list or replaced in it.
+  // The observer's boxes hold what was typed and not yet added to the list or replaced in
+  // it: Add or Replace would refuse it, or make another line of it than of the boxes as they
+  // were kept (a blank after the name, a decimal the seconds do not keep, asks nothing).
   bool ObserverTyped() const;
+  // The line Add or Replace would make of the observer's boxes (without its record number);
+  // none where they would refuse them.
+  std::optional<std::string> ObserverLine() const;
   // Asks first whether the observer's details typed may be dropped (MayDropChanges); then
   // "Do you want to save the data" when the report changed, Yes running Save As. False when
   // the report must stay: No to the first question, Cancel, or Save As cancelled.
@@ -323,6 +329,7 @@ class frmRecordObservation : public QMainWindow {
   std::string keptState_;  // ReportState() when the report was last kept
   QGroupBox* fraEdit_ = nullptr;  // "Add / Edit   Observations": the observer's boxes
   QStringList observerKept_;      // BoxesState(fraEdit_) when they were last kept
+  std::optional<std::string> observerLineKept_;  // ObserverLine() then
   QString reportTitle_;
   bool saveCancelled_ = false;
   bool historicalLengthError_ = false;
@@ -331,6 +338,10 @@ class frmRecordObservation : public QMainWindow {
   // The report was read from a file of the oldest layout (which has no diameter) and not
   // saved since.
   bool fromOldestLayout_ = false;
+  // The event boxes as the report or historical event shown was read into them; none for a
+  // report begun in the window. A box that still holds what was read is saved as it was read
+  // (EventFieldsProblem).
+  std::optional<EventFields> eventAsRead_;
   int shownHistoricalItem_ = -1;  // the historical list's item last loaded
   int64_t impliedHistoricalLength_ = 0;
   // The first header line of the held historical event as loaded or as last written.

@@ -1189,6 +1189,23 @@ class EveryWindow : public QObject {
       if (LetterBoxState(box) != before || !catcher.reached.isEmpty())
         faults << "Alt+\u0436 in " + Name(box) + ": the box went from \"" + before + "\" to \"" + LetterBoxState(box) +
                       "\", reached " + QString::number(catcher.reached.size()) + " controls";
+      // AltGr and a key types that key's character, as the character typed alone does: it is
+      // no access letter. Under X11 the key comes with the group switch, on Windows as
+      // Ctrl+Alt.
+      FocusAndFill(box);
+      QTest::sendKeyEvent(QTest::Click, box, Qt::Key_At, QString("@"), Qt::NoModifier);
+      const QString typed = LetterBoxState(box);
+      for (const auto& [altGr, name] :
+           {std::pair{Qt::KeyboardModifiers(Qt::GroupSwitchModifier), "AltGr (group switch)+@"},
+            std::pair{Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier), "AltGr (Ctrl+Alt)+@"}}) {
+        FocusAndFill(box);
+        catcher.Expect(QChar('@'));
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_At, QString("@"), altGr);
+        QVERIFY(box);
+        if (LetterBoxState(box) != typed || !catcher.reached.isEmpty())
+          faults << QString(name) + " in " + Name(box) + ": the box went to \"" + LetterBoxState(box) + "\", not \"" +
+                        typed + "\" as \"@\" typed; reached " + QString::number(catcher.reached.size()) + " controls";
+      }
     }
     QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
   }

@@ -249,6 +249,31 @@ class TestUnsavedWork : public QObject {
       QVERIFY(prompts_->records().empty());
       QVERIFY(!d.isVisible());
     }
+    // An entry typed and not confirmed, in another form of the same line: a year with a
+    // fraction of none is its year, a dUT1 is written with two decimals.
+    {
+      frmDeltaT d;
+      QVERIFY(ShowActive(&d));
+      d.lstDT->setCurrentRow(2);
+      d.cmdAddDT->click();
+      const QString year = d.txtYearDT->text();
+      Type(d.txtYearDT, "1999");
+      Type(d.txtYearDT, year + ".0");
+      d.mnuExit->trigger();
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!d.isVisible());
+    }
+    {
+      frmDeltaT d;
+      QVERIFY(ShowActive(&d));
+      d.lstDTA->setCurrentRow(0);
+      d.cmdEditDTA->click();
+      const QString dUT1 = d.txtdUT1->text();
+      QCOMPARE(dUT1, QString("-0.04"));
+      Type(d.txtdUT1, "-.040");
+      QVERIFY(CloseBox(&d));
+      QVERIFY(prompts_->records().empty());
+    }
     QCOMPARE(folder_->Read("DeltaT.dat"), deltaT);
 
     // The one-off editor: a star replaced by itself.
@@ -269,6 +294,18 @@ class TestUnsavedWork : public QObject {
       QVERIFY(!o.isVisible());
     }
     QCOMPARE(folder_->Read("starcats/SpecialForAsteroids.dat"), stars);
+    // Typed and not added or replaced, in another form of the same line.
+    {
+      frmOneOff o;
+      QVERIFY(ShowActive(&o));
+      o.lstSpecial->setCurrentRow(1);
+      Type(o.txtRM, "03");
+      Type(o.txtMv, "7.50");
+      Type(o.txtRS, "7.250");
+      PressEscape(&o);
+      QVERIFY(prompts_->records().empty());
+      QVERIFY(!o.isVisible());
+    }
 
     // The observatory-code editor: a longitude typed, then typed back with a trailing zero.
     folder_->CopyFromSample("asteroid/observty.iau");
@@ -373,6 +410,41 @@ class TestUnsavedWork : public QObject {
     QVERIFY(ShowActive(&again));
     again.cmdExit->click();
     QCOMPARE(prompts_->records().size(), size_t(3));
+    // A site typed into the geodetic boxes and not yet converted would be lost too (it was,
+    // without a word); typed back to what the boxes held, or converted and the line's edit
+    // cancelled, nothing is asked.
+    frmIAU geodetic;
+    QVERIFY(ShowActive(&geodetic));
+    geodetic.lstIAU->setCurrentRow(5);
+    geodetic.lstIAU_DblClick();
+    const QString longitude = geodetic.txtLongD->text(), latitude = geodetic.txtLatD->text(),
+                  height = geodetic.txtH->text();
+    Type(geodetic.txtLongD, "144");
+    Type(geodetic.txtLatD, "-37");
+    Type(geodetic.txtH, "100");
+    prompts_->AnswerNext(Answer::No);
+    geodetic.cmdExit->click();
+    QCOMPARE(prompts_->records().size(), size_t(4));
+    QCOMPARE(prompts_->last()->text, kQuestion);
+    QVERIFY(geodetic.isVisible());
+    QCOMPARE(geodetic.txtLatD->text(), QString("-37"));
+    for (const auto& [box, text] : {std::pair{geodetic.txtLongD, longitude}, std::pair{geodetic.txtLatD, latitude},
+                                    std::pair{geodetic.txtH, height}}) {
+      Type(box, text);
+      if (text.isEmpty()) QTest::keyClick(box, Qt::Key_Delete);  // the selection typed over
+    }
+    QVERIFY(CloseBox(&geodetic));
+    QCOMPARE(prompts_->records().size(), size_t(4));
+    QVERIFY(ShowActive(&geodetic));
+    geodetic.lstIAU_DblClick();
+    Type(geodetic.txtLongD, "144");
+    Type(geodetic.txtLatD, "-37");
+    geodetic.cmdConvert->click();
+    geodetic.cmdCancel->click();
+    geodetic.cmdExit->click();
+    QCOMPARE(prompts_->records().size(), size_t(4));
+    QVERIFY(!geodetic.isVisible());
+    QCOMPARE(folder_->Read("asteroid/observty.iau"), before);
   }
 
   // The rebuilds of the element file: a number typed into the Add box and not added would be

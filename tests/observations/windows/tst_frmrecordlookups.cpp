@@ -187,8 +187,8 @@ class TestRecordLookups : public QObject {
     w_->txtStarMag->setText("9.1");
     w_->cmdGetAsteroid->click();
     QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->last()->text.c_str());
-    // The name's 13 columns of the report, of the element file's 15 as they stand.
-    QCOMPARE(w_->txtAsteroid->text(), Q(e.name.substr(0, 13)));
+    // The element file's name without the blanks that pad its field.
+    QCOMPARE(w_->txtAsteroid->text(), Q(TrimRight(e.name)));
     QCOMPARE(w_->txtDia->text(), Q(e.diameterField));
     QCOMPARE(w_->txtDRA->text().size(), 8);
     QCOMPARE(w_->txtDDec->text().size(), 7);
@@ -197,6 +197,23 @@ class TestRecordLookups : public QObject {
     // The event file holds the distance to 0.001 AU.
     QVERIFY(std::fabs(Val(w_->txtParallax->text().toStdString()) - 8.794 / e.distance) < 5e-4);
     QVERIFY(w_->lblMagDrop->isVisibleTo(w_));  // the object's magnitude came with it
+
+    // A name of the element file's 15 characters is cut to the 13 a report holds, and the
+    // user is told (it was cut without a word).
+    const std::string sample = folder_->Read("asteroid/Asteroid.dat");
+    std::string elements = sample;
+    QCOMPARE(elements.substr(129, 12), std::string("     2Pallas"));
+    elements.replace(129 + 6, 15, "Pallas-Minerva2");
+    folder_->Write("asteroid/Asteroid.dat", elements);
+    w_->cmdGetAsteroid->click();
+    QCOMPARE(w_->txtAsteroid->text(), QString("Pallas-Minerv"));
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The object's name in the element file, \"Pallas-Minerva2\", is longer than the 13 "
+                                      "characters a report holds of it: the object name box holds \"Pallas-Minerv\". "
+                                      "Change it there if another form of the name is wanted."});
+    QCOMPARE(prompts_->last()->icon, Icon::Information);
+    prompts_->Clear();
+    folder_->Write("asteroid/Asteroid.dat", sample);
 
     // A day later the asteroid is far from the star: the boxes are filled, then the message.
     w_->txtDay->setText("3");
@@ -254,7 +271,7 @@ class TestRecordLookups : public QObject {
     QCOMPARE(w_->cmbMoon->itemText(3), QString("Ganymede "));
     w_->cmbMoon->setCurrentIndex(3);
     w_->cmdGetAsteroid->click();
-    QCOMPARE(w_->txtAsteroid->text(), QString("Ganymede "));
+    QCOMPARE(w_->txtAsteroid->text(), QString("Ganymede"));
     QVERIFY(Val(w_->txtDia->text().toStdString()) > 5000);
     // Venus has none.
     w_->cmbPlanet->setCurrentIndex(2);

@@ -669,6 +669,18 @@ class TestRecordWindow : public QObject {
     QCOMPARE(prompts_->records().size(), size_t(1));
     QCOMPARE(prompts_->last()->text, std::string("Do you want to save the data?"));
     QVERIFY(prompts_->AllScripted() && prompts_->QueuesEmpty());
+    // Typed back in another form of the same line (a blank after the name, a decimal the
+    // seconds do not keep), nothing would be replaced: nothing is asked.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);  // the report replaced above need not be saved
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(w_->txtTdS->text(), QString("56.78"));
+    w_->txtName->setText(w_->txtName->text() + " ");
+    w_->txtTdS->setText("56.780");
+    prompts_->Clear();
+    QVERIFY(w_->close());
+    QVERIFY(prompts_->records().empty());
   }
 
   void closingWithoutChangesAsksNothing() {
@@ -871,7 +883,7 @@ class TestRecordWindow : public QObject {
     QCOMPARE(prompts_->last()->text, DecodeOldMessage(SplitLines(Fixture("oldest.OBS"))[0]));
     QCOMPARE(prompts_->last()->icon, Icon::Information);
     QCOMPARE(w_->txtAsteroidNo->text(), QString("433"));
-    QCOMPARE(w_->txtStar->text(), QString("  12345   "));
+    QCOMPARE(w_->txtStar->text(), QString("  12345"));  // without the blanks after it
     QCOMPARE(w_->cmbCatalogue->currentText(), QString("Hipparcos"));
     QCOMPARE(w_->txtHr->text(), QString("12.6"));
     QCOMPARE(w_->txtDia->text(), QString());
@@ -920,6 +932,18 @@ class TestRecordWindow : public QObject {
     w_->mnuOpen->trigger();
     QCOMPARE(prompts_->messages().size(), size_t(1));
     QCOMPARE(w_->lstObs->count(), 0);
+    // A name longer than the 13 characters a report holds is cut to them, and the user told.
+    std::string longName = SplitLines(Fixture("oldest.OBS"))[0];
+    longName.replace(4, 16, "Rozhdestvenskij ");
+    prompts_->Clear();
+    prompts_->ChooseNext(folder_->Write("asteroid/long.OBS", longName + "\r\n").string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(2));
+    QCOMPARE(prompts_->messages()[1],
+             std::string("The object's name in the file read, \"Rozhdestvenskij\", is longer than the 13 characters a "
+                         "report holds of it: the object name box holds \"Rozhdestvensk\". Change it there if another "
+                         "form of the name is wanted."));
+    QCOMPARE(w_->txtAsteroid->text(), QString("Rozhdestvensk"));
   }
 
   void secondStarEventsShowTheSecondStarFrame() {
@@ -943,10 +967,124 @@ class TestRecordWindow : public QObject {
     QCOMPARE(w_->cmbPlanet->currentText(), QString("Jupiter"));
     QCOMPARE(w_->cmbMoon->currentIndex(), 3);
     QCOMPARE(w_->txtAsteroidNo->text(), QString());
-    QCOMPARE(w_->txtAsteroid->text(), QString("Eros         "));
+    QCOMPARE(w_->txtAsteroid->text(), QString("Eros"));  // without the blanks that pad its columns
     prompts_->ChooseNext((folder_->path() / "asteroid" / "j2.OBS").string());
     w_->mnuSaveAs->trigger();
     QCOMPARE(folder_->Read("asteroid/j2.OBS").substr(0, 7), std::string("* P5M03"));
+  }
+
+  // The text boxes of a report's names and identifiers show what was read without the
+  // blanks that pad its columns: typed after, the text goes on (the name box held "Eros" and
+  // 9 blanks, its 13 characters, and typing after "Eros" did nothing); saved unchanged, the
+  // columns are as they were.
+  void typedAfterWhatWasReadTheTextGoesOn() {
+    auto lines = SplitLines(Fixture("current.OBS"));
+    lines[0].replace(30, 13, "SAO 12345    ");  // an identifier of another catalogue
+    const std::string text = JoinLines(lines) + "\r\n";
+    const fs::path file = folder_->Write("asteroid/padded.OBS", text);
+    prompts_->ChooseNext(file.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(w_->cmbCatalogue->currentText(), QString("Other"));
+    w_->lstObs->setCurrentRow(0);
+    w_->lstObs_Click();
+    const struct {
+      QLineEdit* box;
+      QString shown, typed;
+    } cases[] = {{w_->txtAsteroid, "Eros", "Eros-Vesta"},
+                 {w_->txtStar, "SAO 12345", "SAO 12345 AB"},
+                 {w_->txtText, "video, good", "video, good; 2nd"}};
+    for (const auto& c : cases) QCOMPARE(c.box->text(), c.shown);
+    prompts_->Clear();
+    w_->mnuSave->trigger();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(folder_->Read("asteroid/padded.OBS").substr(0, 127), text.substr(0, 127));
+    for (const auto& c : cases) {
+      c.box->setFocus();
+      c.box->end(false);
+      QTest::keyClicks(c.box, c.typed.mid(c.shown.size()));
+      QCOMPARE(c.box->text(), c.typed);
+    }
+  }
+
+  // What the reader takes of an object or a star is saved as it was read, when the report is
+  // saved unchanged or with other changes: an asteroid number 0 or none, no name, a Hipparcos
+  // or UCAC2 identifier with letters, an empty part of a Tycho-2 identifier, planet digit 0
+  // (Save refused them, naming a box the user had not touched, and such a report could never
+  // be saved). Typed into a box, the same texts are refused as before.
+  void whatTheReaderTookOfTheObjectAndStarIsSavedAsItWasRead() {
+    const struct {
+      size_t column;  // of the first header line
+      std::string text;
+      QLineEdit* typed;  // a box the text was read into, with what typing into it is refused
+      QString refused;
+    } cases[] = {
+        {2, "     0", w_->txtAsteroidNo, "0"},
+        {2, "      ", w_->txtAsteroidNo, " "},
+        {9, std::string(13, ' '), nullptr, ""},
+        {31, "HIPabc       ", w_->txtHipparcos, "xyz"},
+        {31, "HIP12.5      ", w_->txtHipparcos, "12.6"},
+        {31, "    -12345-1 ", w_->txtTycho1, "abc"},
+        {31, "1234-     -  ", w_->txtTycho2, " "},
+        {31, "2Uab12       ", w_->txtStar, "ab13"},
+        {1, "* P0M00", nullptr, ""},
+    };
+    const auto said = [&] { return prompts_->messages().empty() ? std::string() : prompts_->messages()[0]; };
+    for (const auto& c : cases) {
+      const std::string trace = "\"" + c.text + "\" in column " + std::to_string(c.column);
+      auto lines = SplitLines(Fixture("current.OBS"));
+      lines[0].replace(c.column - 1, c.text.size(), c.text);
+      const std::string text = JoinLines(lines) + "\r\n";
+      const fs::path file = folder_->Write("asteroid/read.OBS", text);
+      prompts_->Clear();
+      prompts_->AnswerNext(Answer::No);  // the report before need not be saved
+      prompts_->ChooseNext(file.string());
+      w_->mnuOpen->trigger();
+      QVERIFY2(prompts_->messages().empty(), (trace + ": " + said()).c_str());
+      QCOMPARE(QString::fromStdString(w_->ReportFileName()), QString::fromStdString(file.string()));
+      // Saved unchanged, and with an observer line replaced: the first line's object and
+      // star as they stood.
+      for (int replaced = 0; replaced < 2; ++replaced) {
+        prompts_->Clear();
+        if (replaced) {
+          w_->lstObs->setCurrentRow(1);
+          w_->txtText->setText("replaced");
+          prompts_->AnswerNext(Answer::Yes);  // "Do you want to replace observation #  2"
+          w_->cmdEdit->click();
+        }
+        w_->mnuSave->trigger();
+        QVERIFY2(prompts_->messages().empty(), (trace + ": " + said()).c_str());
+        const std::string saved = SplitLines(folder_->Read("asteroid/read.OBS"))[0];
+        QCOMPARE(QString::fromStdString(saved.substr(0, 43)), QString::fromStdString(lines[0].substr(0, 43)));
+      }
+      if (!c.typed) continue;
+      // Typed, the text is held to the rules of a new report.
+      const QString was = c.typed->text();
+      c.typed->setText(c.refused);
+      prompts_->Clear();
+      w_->mnuSave->trigger();
+      QVERIFY2(prompts_->messages().size() == 1, trace.c_str());
+      QCOMPARE(QApplication::focusWidget() == c.typed || w_->focusWidget() == c.typed, true);
+      c.typed->setText(was);
+      prompts_->Clear();
+      w_->mnuSave->trigger();
+      QVERIFY2(prompts_->messages().empty(), trace.c_str());
+    }
+    // A report of the oldest layout whose event line begins with no number: the converter
+    // gives it the asteroid number 0, which is saved as it stands once the diameter the
+    // layout lacks is given.
+    auto oldest = SplitLines(Fixture("oldest.OBS"));
+    oldest[0].replace(0, 8, "(433) Er");
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);
+    prompts_->ChooseNext(folder_->Write("asteroid/oldest.OBS", JoinLines(oldest) + "\r\n").string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(w_->txtAsteroidNo->text(), QString("0"));
+    w_->txtDia->setText("16");
+    prompts_->Clear();
+    prompts_->ChooseNext((folder_->path() / "asteroid" / "converted.OBS").string());
+    w_->mnuSaveAs->trigger();
+    QVERIFY2(prompts_->messages().empty(), prompts_->messages().empty() ? "" : prompts_->messages()[0].c_str());
+    QCOMPARE(folder_->Read("asteroid/converted.OBS").substr(0, 8), std::string("*     0 "));
   }
 
   void aFailedSaveIsReportedAndKeepsTheWindowOpen() {

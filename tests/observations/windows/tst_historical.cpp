@@ -568,12 +568,13 @@ class TestHistorical : public QObject {
         qobject_cast<QComboBox*>(box)->setEditText(t);
     };
     // The same value: the same text but for blanks around it, or the same number, blanks
-    // within it aside ("+  0", the degrees of a site written from an empty box; "  .  ", the
-    // empty seconds of a time, is no number).
-    auto same = [](const QString& a, const QString& b) {
-      auto value = [](const QString& t) {
+    // within it aside ("+  0", the degrees of a site written from an empty box). A "." alone
+    // is the empty seconds of a time or a site, "  .  ", where the line writes an empty box
+    // so (`pointIsBlank`); anywhere else it is a text of its own, never an empty box.
+    auto same = [](const QString& a, const QString& b, bool pointIsBlank) {
+      auto value = [&](const QString& t) {
         std::string v = Trim(t.toLatin1().toStdString());
-        return v == "." ? std::string() : v;
+        return pointIsBlank && v == "." ? std::string() : v;
       };
       auto number = [](std::string v) {
         std::erase(v, ' ');
@@ -612,10 +613,10 @@ class TestHistorical : public QObject {
     auto eventRows = [&] {
       const auto cat = [&](int c) { return [&, c] { chooseCatalogue(c); }; };
       return std::vector<Row>{
-          {w_->txtYear, "year box", 4, "RRRRW", "20251", "2025", {{"23.3.2025", 'R'}}},
-          {w_->txtMonth, "month box", 2, "RRRRW", "123", "12", {{"Mar", 'R'}}},
-          {w_->txtDay, "day box", 2, "RRRRW", "231", "23", {{"23rd", 'R'}}},
-          {w_->txtHr, "approximate mid-time box", 6, "RWRRW", "14.1231", "14.123", {{"14:30", 'R'}}},
+          {w_->txtYear, "year box", 4, "RRRRW", "20251", "2025", {{"23.3.2025", 'R'}, {".", 'R'}}},
+          {w_->txtMonth, "month box", 2, "RRRRW", "123", "12", {{"Mar", 'R'}, {".", 'R'}, {" . ", 'R'}}},
+          {w_->txtDay, "day box", 2, "RRRRW", "231", "23", {{"23rd", 'R'}, {".", 'R'}}},
+          {w_->txtHr, "approximate mid-time box", 6, "RWRRW", "14.1231", "14.123", {{"14:30", 'R'}, {".", 'R'}}},
           {w_->cmbCatalogue, "catalogue list", 0, "", {}, {},
            {{"abc", 'R'}, {"", 'R'}, {"Hipparcos", 'W'}, {"UCAC2", 'W'}, {"Other", 'W'}, {" Tycho-2 ", 'W', "Tycho-2"}}},
           {w_->txtHipparcos, "Hipparcos number box", 10, "WWRRW", "12345678901", "1234567890",
@@ -627,13 +628,13 @@ class TestHistorical : public QObject {
           {w_->txtStar, "star identifier box", 13, "WWWWW", "UCAC4 456-123456", "UCAC4 456-123",
            {{"HIPPO", 'R'}, {"HIP 12345", 'R'}, {"2U 12345", 'R'}, {"1234-56789-1", 'R'}, {"SAO 12-345-6", 'W'}},
            cat(3)},
-          {w_->txtRAH, "star RA hours box", 2, "RWRRW", "121", "12", {{"12h", 'R'}}},
-          {w_->txtRAM, "star RA minutes box", 2, "RWRRW", "591", "59", {{"5'", 'R'}}},
-          {w_->txtRAS, "star RA seconds box", 7, "RWRRW", "159.9999", "59.9999", {{"7s", 'R'}}},
-          {w_->txtDD, "star Dec degrees box", 3, "RWRRW", "-451", "-45", {{"-5d", 'R'}}},
-          {w_->txtDM, "star Dec minutes box", 2, "RWRRW", "301", "30", {{"20'", 'R'}}},
-          {w_->txtDS, "star Dec seconds box", 6, "RWRRW", "112.345", "12.345", {{"12.5\"", 'R'}}},
-          {w_->txtStarMag, "star magnitude box", 5, "WWRRW", "-11.25", "-1.25", {{"V9.5", 'R'}}},
+          {w_->txtRAH, "star RA hours box", 2, "RWRRW", "121", "12", {{"12h", 'R'}, {".", 'R'}}},
+          {w_->txtRAM, "star RA minutes box", 2, "RWRRW", "591", "59", {{"5'", 'R'}, {".", 'R'}}},
+          {w_->txtRAS, "star RA seconds box", 7, "RWRRW", "159.9999", "59.9999", {{"7s", 'R'}, {".", 'R'}}},
+          {w_->txtDD, "star Dec degrees box", 3, "RWRRW", "-451", "-45", {{"-5d", 'R'}, {".", 'R'}}},
+          {w_->txtDM, "star Dec minutes box", 2, "RWRRW", "301", "30", {{"20'", 'R'}, {".", 'R'}}},
+          {w_->txtDS, "star Dec seconds box", 6, "RWRRW", "112.345", "12.345", {{"12.5\"", 'R'}, {".", 'R'}}},
+          {w_->txtStarMag, "star magnitude box", 5, "WWRRW", "-11.25", "-1.25", {{"V9.5", 'R'}, {".", 'W'}}},
           {w_->txtAsteroidNo, "asteroid number box", 6, "RRRRW", "1234567", "123456",
            {{"Irene", 'R'}, {"P5M03", 'R'}, {"14.0", 'R'}}},
           {w_->txtAsteroid, "object name box", 13, "RWWWW", "Schwarzschild-X", "ABCDEFGHIJKLM", {{"433", 'W'}}},
@@ -641,13 +642,13 @@ class TestHistorical : public QObject {
            {{"abc", 'R'}, {"", 'R'}, {" ", 'R'}, {"Jupiter", 'W'}, {"Pluto", 'W'}}, [&] { planetForm(-1); }},
           {w_->cmbMoon, "moon list", 0, "", {}, {},
            {{"Titan", 'R'}, {"", 'W', " "}, {"Ganymede", 'W'}, {"Callisto ", 'W'}}, [&] { planetForm(4); }},
-          {w_->txtDRA, "RA motion box", 8, "RWRRW", "+12.34561", "+12.3456", {{"-0.123s", 'R'}}},
-          {w_->txtDRA2, "RA motion's squared-time term box", 8, "WWRRW", "-10.00123", "-0.00123", {{"1x", 'R'}}},
-          {w_->txtDDec, "Dec motion box", 7, "RWRRW", "-1123.45", "-123.45", {{"-2\"", 'R'}}},
-          {w_->txtDDec2, "Dec motion's squared-time term box", 7, "WWRRW", "-10.0012", "-0.0012", {{"0,1", 'R'}}},
-          {w_->txtParallax, "parallax box", 7, "RRRRW", "112.3456", "12.3456", {{"4.4\"", 'R'}}},
-          {w_->txtDia, "object diameter box", 4, "RRRRW", "12345", "1234", {{"152km", 'R'}}},
-          {w_->txtAsterMag, "object magnitude box", 5, "WWRRW", "112.34", "12.34", {{"11.2V", 'R'}}},
+          {w_->txtDRA, "RA motion box", 8, "RWRRW", "+12.34561", "+12.3456", {{"-0.123s", 'R'}, {".", 'R'}}},
+          {w_->txtDRA2, "RA motion's squared-time term box", 8, "WWRRW", "-10.00123", "-0.00123", {{"1x", 'R'}, {".", 'W'}}},
+          {w_->txtDDec, "Dec motion box", 7, "RWRRW", "-1123.45", "-123.45", {{"-2\"", 'R'}, {".", 'R'}}},
+          {w_->txtDDec2, "Dec motion's squared-time term box", 7, "WWRRW", "-10.0012", "-0.0012", {{"0,1", 'R'}, {".", 'W'}}},
+          {w_->txtParallax, "parallax box", 7, "RRRRW", "112.3456", "12.3456", {{"4.4\"", 'R'}, {".", 'R'}}},
+          {w_->txtDia, "object diameter box", 4, "RRRRW", "12345", "1234", {{"152km", 'R'}, {".", 'R'}}},
+          {w_->txtAsterMag, "object magnitude box", 5, "WWRRW", "112.34", "12.34", {{"11.2V", 'R'}, {".", 'W'}}},
       };
     };
     auto observerRows = [&] {
@@ -667,14 +668,14 @@ class TestHistorical : public QObject {
           {w_->txtTdH, "D hour box", 2, "WWRRW", "123", "23", {{"12:34", 'R'}}},
           {w_->txtTdM, "D minute box", 2, "WWRRW", "159", "59", {{"34.5", 'R'}}},
           {w_->txtTdS, "D seconds box", 5, "WWRRW", "159.99", "59.99", {{"56.78s", 'R'}}},
-          {w_->txtErrorD, "D accuracy box", 4, "WWRRW", "12345", "0.25", {{"\u00b10.5", 'R'}}},
-          {w_->txtPEd, "D personal equation box", 4, "WWRRW", "12345", "-0.2", {{"0.3s", 'R'}}},
+          {w_->txtErrorD, "D accuracy box", 4, "WWRRW", "12345", "0.25", {{"\u00b10.5", 'R'}, {"0.125", 'R'}, {"12.345", 'R'}, {".125", 'W'}}},
+          {w_->txtPEd, "D personal equation box", 4, "WWRRW", "12345", "-0.2", {{"0.3s", 'R'}, {"-0.125", 'R'}, {"0.125", 'R'}, {"-.12", 'W'}}},
           {w_->cmbWeightD, "D weight box", 1, "WWRRW", "51", "5", {{"2.5", 'R'}}},
           {w_->txtTrH, "R hour box", 2, "WWRRW", "123", "23", {{"12:35", 'R'}}},
           {w_->txtTrM, "R minute box", 2, "WWRRW", "159", "59", {{"35.5", 'R'}}},
           {w_->txtTrS, "R seconds box", 5, "WWRRW", "159.99", "59.99", {{"2s", 'R'}}},
-          {w_->txtErrorR, "R accuracy box", 4, "WWRRW", "12345", "0.25", {{"+-0.5", 'R'}}},
-          {w_->txtPEr, "R personal equation box", 4, "WWRRW", "12345", "-0.2", {{"1/3", 'R'}}},
+          {w_->txtErrorR, "R accuracy box", 4, "WWRRW", "12345", "0.25", {{"+-0.5", 'R'}, {"0.125", 'R'}}},
+          {w_->txtPEr, "R personal equation box", 4, "WWRRW", "12345", "-0.2", {{"1/3", 'R'}, {"-0.125", 'R'}, {"12.345", 'R'}}},
           {w_->cmbWeightR, "R weight box", 1, "WWRRW", "51", "5", {{"x", 'R'}}},
           {w_->cmbEvent, "method list", 0, "", {}, {},
            {{"abc", 'R'}, {"", 'W', "Visual, PE applied by observer"}, {"Only duration timed", 'W'}}},
@@ -793,7 +794,9 @@ class TestHistorical : public QObject {
           readBack(c);
           QVERIFY2(prompts_->messages().empty(), trace.c_str());
           const QString read = text(row.box);
-          QVERIFY2(same(read, t.readBack.value_or(held)),
+          const bool pointIsBlank = row.box == w_->txtLongS || row.box == w_->txtLatS || row.box == w_->txtTdS ||
+                                    row.box == w_->txtTrS;
+          QVERIFY2(same(read, t.readBack.value_or(held), pointIsBlank),
                    (trace + ": read back \"" + read.toStdString() + "\"").c_str());
         }
       }
@@ -820,6 +823,13 @@ class TestHistorical : public QObject {
       box->selectAll();
       QTest::keyClicks(box, text);
     };
+    // Typed after what was read, without selecting it first: the name read from its columns
+    // holds no blanks that fill the box (typing after "Irene" once did nothing).
+    w_->txtAsteroid->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtAsteroid);
+    QTest::keyClick(w_->txtAsteroid, Qt::Key_End);
+    QTest::keyClicks(w_->txtAsteroid, "-Vesta");
+    QCOMPARE(w_->txtAsteroid->text(), QString("Irene-Vesta"));
     typeInto(w_->txtName, QString(200, 'N'));
     QCOMPARE(w_->txtName->text(), QString(37, 'N'));
     w_->cmdEdit->click();  // Replace Record: no question in historical mode
