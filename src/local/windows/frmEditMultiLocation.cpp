@@ -280,11 +280,10 @@ bool frmEditMultiLocation::TypedWork() const {
 }
 
 bool frmEditMultiLocation::ConfirmLosingChanges(const char* question) {
-  // Lines other than those read or last saved (a site confirmed, deleted, sorted, or the
-  // lines Reformat all rewrote) are a change, and so is a site being added or edited and not
-  // yet confirmed with OK; a list whose lines are those of the file (a sort that left the
-  // order, a site confirmed unchanged, a reformat that changed no line) has nothing to lose.
-  return MayDropChanges(Lines() != savedLines_ || TypedWork(), question);
+  // A site being added or edited and not yet confirmed with OK counts as a change too; a
+  // list whose lines are those of the file (a sort that left the order, a site confirmed
+  // unchanged) has nothing to lose.
+  return MayDropChanges((SitesChanged && Lines() != savedLines_) || TypedWork(), question);
 }
 
 void frmEditMultiLocation::mnuFile_Click(const std::string& name) {

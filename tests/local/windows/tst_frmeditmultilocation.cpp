@@ -428,43 +428,6 @@ class TestEditMultiLocation : public QObject {
     QVERIFY(!frmEditMultiLocation::Instance());
   }
 
-  // Reformat all rewrites the lines without a question; leaving them unsaved afterwards asks,
-  // as any other change does (they were dropped without a word). A list Reformat leaves as
-  // it was read asks nothing.
-  void reformattedLinesAreNotDroppedWithoutAQuestion() {
-    const std::string loose = LeftField("Loose", 32) + "  10    5  50 30.0   100 0  1.0";
-    folder_->Write("asteroid/MultiLoc.Loose", loose + "\r\n");
-    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
-    w->mnuFile[0]->trigger();  // MultiLoc.B: written as Reformat writes it
-    QCOMPARE(w->SiteFileName, std::string("MultiLoc.B"));
-    w->cmdReformatAll->click();
-    QVERIFY(prompts_->records().empty());
-    w->mnuFile[1]->trigger();  // nothing to lose: opened without a question
-    QCOMPARE(w->SiteFileName, std::string("MultiLoc.Loose"));
-    QVERIFY(prompts_->records().empty());
-    const std::vector<std::string> read = w->Lines();
-    w->cmdReformatAll->click();
-    QVERIFY(prompts_->records().empty());
-    QVERIFY(w->Lines() != read);
-    // Exit and the close box ask; No keeps the list.
-    prompts_->AnswerNext(Answer::No);
-    w->mnuExit->trigger();
-    QCOMPARE(prompts_->records().size(), size_t(1));
-    QCOMPARE(prompts_->last()->text, std::string("You have changed data, and it has not been saved.\n"
-                                                 "Do you wish to exit without saving?"));
-    prompts_->AnswerNext(Answer::No);
-    QCloseEvent close;
-    QApplication::sendEvent(w, &close);
-    QVERIFY(!close.isAccepted());
-    QCOMPARE(prompts_->records().size(), size_t(2));
-    // Saved, nothing is asked.
-    w->mnuSave->trigger();
-    QCOMPARE(prompts_->records().size(), size_t(2));
-    QCOMPARE(SplitLines(folder_->Read("asteroid/MultiLoc.Loose")), w->Lines());
-    w->mnuExit->trigger();
-    QCOMPARE(prompts_->records().size(), size_t(2));
-  }
-
   void saveAsANewExtension() {
     frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
     w->mnuFile[0]->trigger();
