@@ -546,7 +546,9 @@ TEST(ReportHeader, WhatTheReaderTakesTheWindowWritesBackOrRefuses) {
     EXPECT_EQ(ReportHeaderDamage(c.line, written[c.line - 1], "test"), "");
     const std::string field = written[c.line - 1].substr(c.first - 1, c.text.size());
     EXPECT_EQ(Val(field), Val(c.text)) << "written \"" << field << "\"";
-    if (IsBlankText(c.text)) EXPECT_TRUE(IsBlankText(field)) << "written \"" << field << "\"";
+    if (IsBlankText(c.text)) {
+      EXPECT_TRUE(IsBlankText(field)) << "written \"" << field << "\"";
+    }
   }
 }
 
