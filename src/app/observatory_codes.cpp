@@ -251,6 +251,22 @@ ObservatoryBoxCheck CheckObservatoryBoxes(std::string_view longitude, std::strin
     }
     *b.value = *FiniteNumberField(b.text);
   }
+  // Dxy and Dz as the record stores them, from the list line's four decimals: whole units
+  // of 1e-7 AU, which the readers judge. A value within the limits as typed may round to
+  // a unit beyond them (Dxy 1.01 is stored as 431 units, 1.0109 Earth radii). A longitude
+  // keeps within its limits, whole hundredths of a degree.
+  for (const auto& b : boxes) {
+    if (b.value == &check.longitude) continue;
+    const double stored =
+        RoundHalfEven(Val(ObservatoryConstantText(*b.value)) * kObservatoryUnitsPerEarthRadius) /
+        kObservatoryUnitsPerEarthRadius;
+    if (stored >= b.lo && stored <= b.hi) continue;
+    check.problem = {BoxFieldMessage(b.name, b.text,
+                                     "would be stored as " + FormatFixed(stored, 4) + " (whole units of 1e-7 AU), outside " +
+                                         ShortNumberText(b.lo) + " to " + ShortNumberText(b.hi)),
+                     b.box};
+    return check;
+  }
   return check;
 }
 

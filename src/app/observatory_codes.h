@@ -157,8 +157,9 @@ std::optional<ObservatoryRecord> ObservatoryRecordToSave(int code, std::string_v
                                                          std::string* message = nullptr);
 
 // The editor's three value boxes checked before Update changes a line: each must hold
-// one number within what it can mean (above); `problem` names the box that does not, by
-// its object name (txtLong, txtDxy, txtDz), and says why; nothing when all are sound.
+// one number within what it can mean (above), Dxy and Dz also as the record stores them
+// (whole units of 1e-7 AU); `problem` names the box that does not, by its object name
+// (txtLong, txtDxy, txtDz), and says why; nothing when all are sound.
 struct ObservatoryBoxCheck {
   BoxProblem problem;
   double longitude = 0, dxy = 0, dz = 0;  // the values, when sound

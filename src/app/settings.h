@@ -72,7 +72,9 @@ ColourSetting ReadColourSetting(std::string_view value);
 std::string SettingsWhere(std::string_view section);
 std::string GetINIValue(std::string_view section, std::string_view key);
 std::string GetINIValue(std::string_view section, int key);
-// The value whole, for the settings editor, which tells a value longer than its box.
+// The value whole, for the settings editor, which tells a value longer than its box, and
+// for a path the program keeps (the last event file, the astrometry path), which may be
+// longer than 126 characters and must come back whole.
 std::string GetINIValueWhole(std::string_view section, std::string_view key);
 // Returns false when the value was refused or could not be written (callers that follow
 // the settings rules ignore it).

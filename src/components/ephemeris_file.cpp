@@ -31,14 +31,15 @@ std::string ZeroPadded(double value, int digits, int decimals) {
   return negative ? "-" + s : s;
 }
 
-// `value` with `decimals` decimals, or as many fewer as the width needs, rounded (a value
-// too wide even without decimals keeps its first `width` characters).
+// `value` with `decimals` decimals, or as many fewer as the width needs, rounded; a value
+// too wide even without decimals (the semi-major axis of an orbit near a parabola) as a
+// whole number with an exponent, never cut to its first `width` characters.
 std::string RoundedToWidth(double value, int decimals, size_t width) {
   for (int d = decimals; d >= 0; --d) {
     std::string s = FormatFixed(value, d);
     if (s.size() <= width) return s;
   }
-  return LeftField(FormatFixed(value, 0), width);
+  return Trim(TableNumberField(value, 0, width, true));
 }
 
 }  // namespace

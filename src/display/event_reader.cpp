@@ -419,7 +419,7 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     fr.title = "Specify file to READ asteroidal occultation elements from.";
     fr.filter = "PRDEVENT file (PRDEVENT.*)|prdevent.*|Planet Files (*.PLA)|*.pla|All files (*.*)|*.*";
     fr.filterIndex = WholeNumberIn(GetINIValue(kSearchSection, "Last index"), 1, 3).value_or(1);
-    const std::string last = GetINIValue(kSearchSection, "Last file name");
+    const std::string last = GetINIValueWhole(kSearchSection, "Last file name");
     fr.initialPath = last.empty() ? folder : last;
     fr.mustExist = true;
     auto choice = Prompts().ChooseFile(fr);

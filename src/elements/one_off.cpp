@@ -46,6 +46,15 @@ std::string NumberText(std::string_view box, int decimals, size_t width, bool le
   return FormatFixed(value, decimals, leadingZero);
 }
 
+// NumberText right-aligned in its `width` columns: a value too wide for them with the
+// editor's decimals is written with fewer, never cut to its last characters (a parallax of
+// -0.99999" is "-1.000", where "-1.0000" lost its sign to the six columns).
+std::string RightNumber(std::string_view box, int decimals, size_t width, bool leadingZero = true) {
+  std::string text = NumberText(box, decimals, width, leadingZero);
+  for (int d = decimals - 1; text.size() > width && d >= 0; --d) text = FormatFixed(Val(box), d, leadingZero);
+  return RightField(text, width);
+}
+
 // The declination degrees box holds the sign and the degrees: its sign is its first
 // character when that is "+" or "-", its degrees what follows. The degree columns of a line
 // may hold a sign of their own (columns 43-45 "++6" are +6 degrees, and the box shows
@@ -71,17 +80,17 @@ std::string EncodeOneOffLine(const OneOffBoxes& b) {
   Place(line, 1, LeftField(b.Identifier, 20));
   Place(line, 22, WholeField(b.RH, 2));
   Place(line, 24, WholeField(b.RM, 2));
-  Place(line, 26, RightField(NumberText(b.RS, 4, 7), 7));
+  Place(line, 26, RightNumber(b.RS, 4, 7));
   Place(line, 34, LeftField(NumberText(b.MuRA, 6, 8, false), 8));
   Place(line, 43, b.DD.find('-') != std::string::npos ? "-" : "+");
   Place(line, 44, RightField(FormatFixed(std::fabs(Val(DegreesOfBox(b.DD))), 0), 2));
   Place(line, 46, WholeField(b.DM, 2));
-  Place(line, 48, RightField(NumberText(b.DS, 3, 6), 6));
+  Place(line, 48, RightNumber(b.DS, 3, 6));
   // Written in 8 columns, read from the first 7.
   Place(line, 55, LeftField(NumberText(b.MuDec, 5, 7, false), 8));
-  Place(line, 63, RightField(NumberText(b.Parallax, 4, 6, false), 6));
-  Place(line, 70, RightField(NumberText(b.Mv, 2, 5), 5));
-  Place(line, 76, RightField(NumberText(b.Mp, 2, 5), 5));
+  Place(line, 63, RightNumber(b.Parallax, 4, 6, false));
+  Place(line, 70, RightNumber(b.Mv, 2, 5));
+  Place(line, 76, RightNumber(b.Mp, 2, 5));
   return line;
 }
 

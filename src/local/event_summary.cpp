@@ -113,7 +113,11 @@ std::string SummaryLineOf(const CurrentEvent& ev, bool global, bool apparentDist
   // Every number keeps a blank before it (TableNumberField): Jupiter's 142793 km would
   // run into the minutes.
   line += TableNumberField(ev.ObjectDiameter, 0, 6);
-  line += TableNumberField(static_cast<double>(ev.ObjectDiameter) / 725.3 / ev.ObjectDistance, 2, 6);
+  // The apparent diameter: none, its columns blank, for an object whose distance reads
+  // 0.000 AU (nearer than 0.0005 AU, as a close approach of an asteroid may be), where it
+  // would be no finite number, written 0.00.
+  const double apparentDiameter = static_cast<double>(ev.ObjectDiameter) / 725.3 / ev.ObjectDistance;
+  line += ev.ObjectDistance > 0 ? TableNumberField(apparentDiameter, 2, 6) : std::string(6, ' ');
   line += TableNumberField(ev.MaxDuration, ev.IsPlanet ? 0 : 1, 6);
   line += "  ";
   line += TableNumberField(ev.StarMv, 1, 4, true);

@@ -126,7 +126,10 @@ std::string CoordinateColumns(std::string_view degrees, std::string_view minutes
 // reader reads as that coordinate (from the columns it reads, a text in the column left of
 // them not counted): whole degrees and minutes to a tenth as given; the coordinate in
 // whole degrees and minutes to a tenth (8.5 degrees and 30.0 minutes are 9 degrees and 0.0
-// minutes); the texts as given (minutes to a hundredth, ".234" degrees); else the first.
+// minutes); the texts as given (minutes to a hundredth, ".234" degrees); else the
+// coordinate in whole degrees and minutes to a tenth, the nearest the columns hold (359.5
+// degrees and 29.97 minutes are 360 degrees 0.0 minutes, where each box rounded apart gave
+// 360 30.0, beyond 360), or the first form for a coordinate beyond any site.
 std::string CoordinateText(std::string_view degrees, std::string_view minutes, size_t sign) {
   const double value = CoordinateOf(degrees, minutes);
   const bool negative = HasMinus(degrees);
@@ -138,21 +141,20 @@ std::string CoordinateText(std::string_view degrees, std::string_view minutes, s
   const std::string layout =
       CoordinateColumns(FormatFixed(std::fabs(Val(degrees)), 0), FormatFixed(Val(minutes), 1), negative, sign);
   if (readsAsValue(layout)) return layout;
+  std::string nearest = layout;
   if (std::fabs(value) <= kEastLongitudeHighest) {
     std::string whole;
     double wholeMinutes = 0;
     DegreesAndMinutes(value, whole, wholeMinutes);
     const bool west = whole.front() == '-';
-    if (const std::string columns =
-            CoordinateColumns(whole.substr(west ? 1 : 0), FormatFixed(wholeMinutes, 1), west, sign);
-        readsAsValue(columns))
-      return columns;
+    nearest = CoordinateColumns(whole.substr(west ? 1 : 0), FormatFixed(wholeMinutes, 1), west, sign);
+    if (readsAsValue(nearest)) return nearest;
   }
   std::string size = Trim(degrees);
   if (!size.empty() && (size.front() == '-' || size.front() == '+')) size = Trim(size.substr(1));
   const std::string given = CoordinateColumns(size, Trim(minutes), negative, sign);
   if (readsAsValue(given)) return given;
-  return layout;
+  return nearest;
 }
 
 }  // namespace

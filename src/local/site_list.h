@@ -69,9 +69,10 @@ SiteFields SiteFieldsOf(std::string_view record);
 // to a tenth, whole metres) when that is the value; else with the same value wherever the
 // columns can hold it: a coordinate in whole degrees and minutes to a tenth (8.5 degrees
 // and 30.0 minutes as 9 degrees and 0.0 minutes), a height of 123.7 m and a local time minus
-// UT of 5.75 hours as they are. With `shown`, the line the fields were filled from, a field
-// that still holds what the line showed keeps its columns as they stand, and a line left
-// as shown is the line itself.
+// UT of 5.75 hours as they are; a coordinate the columns cannot hold as typed as the
+// nearest they hold, whole degrees and minutes to a tenth. With `shown`, the line the
+// fields were filled from, a field that still holds what the line showed keeps its columns
+// as they stand, and a line left as shown is the line itself.
 std::string MakeSiteRecord(const SiteFields& fields, const std::string* shown = nullptr);
 // The record of a site in numbers (degrees and minutes to a tenth of an arcminute); ""
 // for a site no record can hold (checked before rounding): a longitude outside -180 to 360 or a

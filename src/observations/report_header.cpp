@@ -18,8 +18,12 @@ std::string R(std::string_view text, size_t width) { return RightField(Trim(text
 std::string L(std::string_view text, size_t width) { return LeftField(Trim(text), width); }
 // A number with `decimals` decimals right-justified in `width` columns; one too wide for
 // them (a fit run away, a default axis from a large diameter) is written as the nearest
-// value that fits, never cut to its last digits ("0498.0" for 10498 km, a lost sign).
-std::string N(double value, int decimals, size_t width) { return ClampedFixedField(value, decimals, width); }
+// value that fits, never cut to its last digits ("0498.0" for 10498 km, a lost sign). A
+// value that is no finite number (motions and a parallax typed from which no closest
+// approach follows) leaves its columns blank: it is never written as 0.
+std::string N(double value, int decimals, size_t width) {
+  return std::isfinite(value) ? ClampedFixedField(value, decimals, width) : std::string(width, ' ');
+}
 
 std::string DateText(CivilDate d) {
   return RightField(std::to_string(d.Year), 4) + RightField(std::to_string(d.Month), 3) +
@@ -151,7 +155,12 @@ std::string EncodeHeader2(const EventFields& e, const FitControls& shown, const 
   h += "  ";
   h += static_cast<char>('0' + quality % 10);
   h += " ";
-  auto s = [&](int k) { return RightField(WithoutMarker(sigma[k]), 6); };
+  // An uncertainty too wide for its six columns (12345.6 km from a fit that ran away) is
+  // written with fewer decimals, never cut to its last digits.
+  auto s = [&](int k) {
+    const std::string text = WithoutMarker(sigma[k]);
+    return text.size() <= 6 ? RightField(text, 6) : TableNumberField(Val(text), 1, 6, true);
+  };
   h += s(2) + s(3) + s(4);
   h += secondStar ? s(5) + s(6) : std::string(12, ' ');
   h += s(0) + s(1);
@@ -225,7 +234,9 @@ std::string EncodeHeader3(const EventFields& e, int quality, const FitResults& r
   PlaceAt(h, 40, N(Y1 + Vy * w, 1, 8));
   PlaceAt(h, 48, N(d, 1, 8));
   const double day = Val(e.Day) + (T + v + w) / 24.0;
-  PlaceAt(h, 58, "T = " + Trim(e.Year) + RightField(e.Month, 3) + FixedField(day, 7, 11, false));
+  // The day of the closest approach, blank where its eleven columns cannot hold it.
+  const std::string dayText = std::isfinite(day) ? FormatFixed(day, 7, false) : std::string();
+  PlaceAt(h, 58, "T = " + Trim(e.Year) + RightField(e.Month, 3) + RightField(dayText.size() <= 11 ? dayText : "", 11));
   PlaceAt(h, 81, "Sep =" + N(std::fabs(d) / 6378.168 * p, 4, 8));
   PlaceAt(h, 95, "PA =" + N(pa, 3, 8));
   PlaceAt(h, 108, "dSep =" + N(sigmaS / 6.378168 * p, 1, 6));

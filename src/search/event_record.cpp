@@ -11,9 +11,14 @@ namespace tarven {
 
 namespace {
 
-// num(w, d): fixed decimals, right-aligned, rightmost w characters kept.
+// num(w, d): fixed decimals, right-aligned in w columns. A value too wide for them with its
+// decimals is written with fewer, and one still too wide as a whole number with an exponent
+// (TableNumberField): the reader takes the columns as one number, so the text is never cut
+// to its last characters (X0 of -100.12346 Earth radii would read as +100.12346).
 std::string Num(double v, int decimals, size_t width, bool leadingZero = true) {
-  return FixedField(v, decimals, width, leadingZero);
+  for (int d = decimals; d >= 0; --d)
+    if (std::string text = FormatFixed(v, d, leadingZero); text.size() <= width) return RightField(text, width);
+  return TableNumberField(v, 0, width, true);
 }
 
 // A field copied as stored: exactly its width; a shorter number is right-aligned.

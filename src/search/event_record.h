@@ -89,8 +89,8 @@ struct EventRecord {
 };
 
 // The 440 bytes of `record`: the nine lines with their fields in place, each number in
-// fixed-point form right-aligned in its width (the rightmost characters kept when it is
-// wider), texts left-aligned and cut or padded to their widths.
+// fixed-point form right-aligned in its width (with fewer decimals when it is wider, never
+// cut to its last characters), texts left-aligned and cut or padded to their widths.
 std::string EncodeEventRecord(const EventRecord& record);
 
 // The first line (1-9) of a 440-byte record that does not end in CR LF where the layout

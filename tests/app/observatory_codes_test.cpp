@@ -8,6 +8,7 @@
 
 #include "app/observatory_codes.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -163,6 +164,48 @@ TEST(ObservatoryBoxes, UpdateTakesOnlyASite) {
   const ObservatoryBoxCheck sound = CheckObservatoryBoxes("350", ".6", "-.8");
   EXPECT_EQ(sound.longitude, 350);
   EXPECT_EQ(sound.dz, -0.8);
+}
+
+// A value typed into a box goes through the list line (three or four decimals) into the
+// record's whole units (1/100 degree, 1e-7 AU): what Update takes, Save writes as a record
+// the readers take, with the value typed to half a unit; a value whose units lie beyond
+// what a site can mean is refused by its box. Dxy 1.01 lies within 1.01 as typed, but its
+// 430.6 units were stored as 431, 1.0109 Earth radii, a record the readers leave out.
+TEST(ObservatoryBoxes, WhatUpdateTakesSaveWritesAsARecordTheReadersTake) {
+  testing::TempProgramFolder folder;
+  const struct {
+    const char *longitude, *dxy, *dz;
+    const char* box;  // the box refused, "" when taken
+  } cases[] = {
+      {"360", "1.0097", "-1.0097", ""},    {"-180", "0", "0", ""},         {"359.996", "0.00011", "-0.00011", ""},
+      {"10", "1.01", "0", "txtDxy"},       {"10", "1.00975", "0", "txtDxy"}, {"10", "0.5", "1.01", "txtDz"},
+      {"10", "0.5", "-1.0098", "txtDz"},   {"10", "0.5", "-1.00974", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.longitude) + " " + c.dxy + " " + c.dz);
+    const ObservatoryBoxCheck check = CheckObservatoryBoxes(c.longitude, c.dxy, c.dz);
+    EXPECT_EQ(check.problem.box, c.box) << check.problem.message;
+    if (*c.box) continue;
+    const ObservatoryValueCheck values = CheckObservatoryValues(check.longitude, check.dxy, check.dz);
+    ASSERT_TRUE(values.ok) << values.message;
+    const std::string line = ReplaceObservatoryValues("123   248.400  .8491  .5254", values.longitude, check.dxy, check.dz);
+    const std::optional<ObservatoryRecord> record = ObservatoryRecordToSave(123, line, ObservatoryRecord{});
+    ASSERT_TRUE(record);
+    ObservatoryTable table{};
+    table[123] = *record;
+    ASSERT_TRUE(WriteObservatoryTable(ResolvePath(kObservatoryFile), table));
+    std::string warning;
+    EXPECT_EQ(ReadObservatoryFile(&warning)[123], *record);
+    EXPECT_EQ(warning, "");
+    const std::optional<ObservatorySite> site = ReadObservatorySite(123);
+    ASSERT_TRUE(site);
+    // Half a unit, and the list line's four decimals.
+    const double unit = 0.5 / kObservatoryUnitsPerEarthRadius + 0.00005 + 1e-12;
+    EXPECT_NEAR(site->rhoCosPhiAU / kObservatoryUnitInAU / kObservatoryUnitsPerEarthRadius, Val(c.dxy), unit);
+    EXPECT_NEAR(site->rhoSinPhiAU / kObservatoryUnitInAU / kObservatoryUnitsPerEarthRadius, Val(c.dz), unit);
+  }
+  EXPECT_EQ(CheckObservatoryBoxes("10", "1.01", "0").problem.message,
+            "The Dxy box holds \"1.01\", which would be stored as 1.0109 (whole units of 1e-7 AU), outside 0 to 1.01.");
 }
 
 TEST(ObservatoryListLine, Columns) {

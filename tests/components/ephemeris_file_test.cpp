@@ -79,6 +79,19 @@ TEST(EphemerisRecordFields, NumbersAreWrittenAsTheLayoutSays) {
   for (const Case& c : cases) EXPECT_EQ(c.format(c.value), c.text) << c.value;
 }
 
+// An osculating semi-major axis of a near-parabolic orbit (1 / a near 0) may need more
+// than the field's 10 characters without decimals: it is written with an exponent, which
+// the readers take as the value to the digits shown, never cut to its first characters
+// (12345678901 AU was written "1234567890", a tenth of it).
+TEST(EphemerisRecordFields, AValueTooWideForItsFieldIsReadBackAsTheValueItsTextShows) {
+  for (const double value : {12345678901.0, -1234567890.1, 9999999999.7, 1e15}) {
+    SCOPED_TRACE(value);
+    const std::string field = ElementNumberField(value);
+    EXPECT_EQ(field.size(), 10u);
+    EXPECT_NEAR(Val(field), value, std::fabs(value) * 5e-4) << field;
+  }
+}
+
 TEST(EphemerisRecordFields, RecordDatesAtMonthEnds) {
   struct Case {
     double jd;

@@ -647,6 +647,26 @@ TEST(EventFileOpen, DialogRemembersTheFileAndCancelOpensNothing) {
   }
 }
 
+// The file chosen is kept in the settings whole, and read back whole: a path longer than
+// the 126 characters a setting is read to was offered again cut inside a folder's name.
+TEST(EventFileOpen, ThePathKeptIsReadBackWhole) {
+  TempProgramFolder folder;
+  const std::string deep = "asteroid/" + std::string(60, 'a') + "/" + std::string(60, 'b') + "/PRDEVENT.001";
+  const std::string path = WriteEvents(folder, deep, {PlainAsteroidEvent()});
+  ASSERT_GT(path.size(), kIniValueMax);
+  {
+    ScriptedPrompts prompts;
+    prompts.ChooseNext(FileChoice{path, 1});
+    EventFile file;
+    EXPECT_TRUE(OpenElementFile(file, {}).opened);
+  }
+  ScriptedPrompts prompts;
+  prompts.ChooseNext(std::nullopt);
+  EventFile file;
+  EXPECT_FALSE(OpenElementFile(file, {}).opened);
+  EXPECT_EQ(prompts.records().at(0).file.initialPath, path);
+}
+
 TEST(EventFileOpen, AstrometryPairAndExportFile) {
   TempProgramFolder folder;
   const std::string events = WriteEvents(folder, "asteroid/PRDEVENT.001", {PlainAsteroidEvent()});

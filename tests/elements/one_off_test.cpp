@@ -314,6 +314,33 @@ TEST(OneOffBoxes, ABoxOutsideItsFieldsRangeIsNamed) {
   }
 }
 
+// A value at the edge of its field, typed: taken by the editor's check and read back from
+// the line it writes as the value its text shows. A value too wide for its field with the
+// editor's decimals is written with fewer, never cut to its last characters: a parallax of
+// -0.99999" was written "-1.0000" in six columns, cut to "1.0000", a parallax of +1".
+TEST(OneOffBoxes, ValuesAtTheEdgesOfTheirFieldsAreReadBackAsWritten) {
+  const struct {
+    std::string OneOffBoxes::*box;
+    const char* typed;
+    double read;
+  } kCases[] = {
+      {&OneOffBoxes::Parallax, "-0.99999", -1},     {&OneOffBoxes::Parallax, "-0.99994", -0.9999},
+      {&OneOffBoxes::Parallax, "0.99999", 0.99999}, {&OneOffBoxes::Parallax, "-1", -1},
+      {&OneOffBoxes::RS, "59.99996", 60},           {&OneOffBoxes::DS, "59.9996", 60},
+      {&OneOffBoxes::MuRA, "-99.9999996", -100},    {&OneOffBoxes::MuDec, "-19.999996", -20},
+      {&OneOffBoxes::Mv, "-4.9999", -5},            {&OneOffBoxes::Mp, "29.9999", 30},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.typed);
+    OneOffBoxes b = HD123();
+    b.*c.box = c.typed;
+    ASSERT_EQ(OneOffBoxesProblem(b).message, "");
+    const std::string written = EncodeOneOffLine(b);
+    EXPECT_EQ(OneOffLineProblem(written, "list.dat", 1), "");
+    EXPECT_NEAR(Val(DecodeOneOffLine(written).*c.box), c.read, 1e-9) << written;
+  }
+}
+
 // A line the reader takes opens in the editor's boxes, passes their checks and is written
 // back by Replace with the same values: the same text where the editor's forms allow.
 TEST(OneOffRoundTrip, ALineTheReaderTakesComesBackWithItsValues) {

@@ -292,6 +292,39 @@ TEST(SummaryLine, PinnedLinesOfTheSampleEventFile) {
   }
 }
 
+// Records the reader takes whose values make a number of the line no finite one: an
+// asteroid nearer than 0.0005 AU (written "0.000", as a close approach of an NEA is) has no
+// apparent diameter the line can give; its column is left blank, never written 0.00.
+TEST(SummaryLine, ANumberThatIsNoFiniteValueLeavesItsColumnBlank) {
+  testing::TempProgramFolder folder;
+  ScriptedPrompts prompts;
+  const struct {
+    const char* what;
+    void (*change)(EventRecord&);
+    size_t column, width;  // of the field left blank, columns from 1
+  } cases[] = {
+      {"distance 0.000 AU", [](EventRecord& r) { r.distance = 0.0004; }, 28, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventRecord r = testing::PlainAsteroidEvent();
+    c.change(r);
+    const std::string path = testing::WriteEvents(folder, "PRDEVENT.EDGE", {r});
+    SelectionCriteria criteria;
+    criteria.longitude = "10";
+    criteria.latitude = "50";
+    ReadEventOptions options;
+    options.summaryOnly = true;
+    CurrentEvent ev;
+    ASSERT_EQ(testing::ReadOne(path, 1, ev, criteria, options).outcome, ReadOutcome::Accepted);
+    for (const bool global : {true, false}) {
+      double jd = 0;
+      const std::string line = SummaryLineOf(ev, global, false, jd);
+      EXPECT_EQ(line.substr(c.column - 1, c.width), std::string(c.width, ' ')) << line;
+    }
+  }
+}
+
 // A summary of lines made from events: (label, date, time, diameter, distance in AU,
 // duration, star magnitude, drop, elongation, star, km from the site).
 struct Row {

@@ -357,6 +357,34 @@ TEST(SiteRecord, WhatTheReaderTakesTheEditorWritesBack) {
   }
 }
 
+// Degrees typed with a fraction and minutes that no column holds as typed: the site is
+// written as whole degrees and minutes to a tenth, the nearest the columns hold, which the
+// readers take. The layout's rounding of each box apart wrote 359.5 degrees 29.97 minutes
+// (359.9995) as 360 30.0, beyond 360 and refused, and -10.25 degrees 0.01 minutes as -10.
+TEST(SiteRecord, TypedCoordinatesAreWrittenAsTheNearestSiteTheColumnsHold) {
+  const struct {
+    const char *degrees, *minutes;
+    bool longitude;
+  } cases[] = {
+      {"359.5", "29.97", true},  {"-179.5", "29.97", true}, {"-10.25", "0.01", true}, {"359", "59.97", true},
+      {"10.5", "30.04", true},   {"89.5", "29.97", false},  {"-89.5", "29.97", false}, {"-0.25", "0.01", false},
+      {"12.345", "0", false},    {"85", "19.2", true},      {"10", "4.04", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.degrees) + " " + c.minutes);
+    SiteFields typed{"Site", "10", "0", "50", "0", "100", "1", 0};
+    (c.longitude ? typed.longitude : typed.latitude) = c.degrees;
+    (c.longitude ? typed.longitudeMinutes : typed.latitudeMinutes) = c.minutes;
+    ASSERT_EQ(SiteFieldsProblem(typed).message, "");
+    const std::string record = MakeSiteRecord(typed);
+    EXPECT_EQ(SiteRecordProblem(record, "here"), "") << record;
+    const double size = std::fabs(Val(c.degrees)) + Val(c.minutes) / 60;
+    const double value = std::string(c.degrees).find('-') != std::string::npos ? -size : size;
+    const SiteValues read = DecodeSiteRecord(record);
+    EXPECT_NEAR(c.longitude ? read.longitude : read.latitude, value, 0.05 / 60 + 1e-9) << record;
+  }
+}
+
 // "Reformat all sites" leaves a line the readers leave out as it stands, and one without a name.
 TEST(SiteRecord, ReformatLeavesDamagedLinesAsTheyStand) {
   const std::string name = LeftField("Site", 32);

@@ -416,6 +416,32 @@ TEST(ReportHeader, ValuesTooWideForTheirColumnsAreWrittenAsTheNearestThatFits) {
   EXPECT_EQ(ReportHeaderDamage(3, h3, "test"), "");
 }
 
+// An uncertainty of the fit (its text "+-" and one decimal) too wide for its six columns is
+// written with fewer decimals, never cut to its last characters: 12345.6 km was read back
+// as 2345.6.
+TEST(ReportHeader, UncertaintiesOfTheFitAreReadBackAsTheValueTheirTextShows) {
+  const struct {
+    const char* text;  // after the marker
+    double read;
+  } cases[] = {{"0.4", 0.4}, {"1234.5", 1234.5}, {"9999.9", 9999.9}, {"10000.0", 10000}, {"12345.6", 12346},
+               {"123456.7", 123457}, {"1234567.8", 1235e3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    FitControls fit = EllipseFit();
+    fit.StarSep = "20";  // the second star's uncertainties are written too
+    for (int k = 0; k < 7; ++k) {
+      FitSigmaTexts sigma = Sigmas();
+      sigma[k] = std::string(kSigmaMarker) + c.text;
+      const std::string h2 = EncodeHeader2(Eros(), fit, sigma);
+      ASSERT_EQ(h2.size(), kHeaderLength);
+      EXPECT_EQ(ReportHeaderDamage(2, h2, "test"), "");
+      const FitResults read = StoredFitResults(h2, "");
+      for (int j = 0; j < 7; ++j)
+        EXPECT_EQ(Val(WithoutMarker(read.FitSigma[j])), j == k ? c.read : Val(WithoutMarker(sigma[j]))) << k << " " << j;
+    }
+  }
+}
+
 TEST(ReportHeader, ThirdLineNeverFails) {
   // No parallax, no motion: replaced values keep the line finite.
   FitResults r;
@@ -427,6 +453,38 @@ TEST(ReportHeader, ThirdLineNeverFails) {
   EXPECT_EQ(h.size(), kHeaderLength);
   EXPECT_EQ(h.find("nan"), std::string::npos);
   EXPECT_EQ(h.find("inf"), std::string::npos);
+}
+
+// Motions and a parallax the record window takes, from which the closest approach is no
+// finite number (a parallax of 1e-300") or its date no day the columns hold (a motion of
+// 1e-9" an hour): those columns are left blank, never written as 0.0 (a central event at
+// day .0) nor cut to their last digits (day 227059.9 written "059.8687930").
+TEST(ReportHeader, ThirdLineValuesNoColumnsCanHoldAreLeftBlank) {
+  FitResults r;
+  r.PlotGeocentricT = 12.5;
+  r.GeocentricX = 100;
+  r.GeocentricY = -50;
+  r.NumberOfChords = 3;
+  const struct {
+    const char *dra, *ddec, *parallax;
+    bool approachBlank;  // the closest approach and its separation
+  } cases[] = {{"10000000", "1", "1e-300", true}, {"0", "1e-9", "99999", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parallax);
+    EventFields e = Equatorial(c.dra, c.ddec);
+    e.Parallax = c.parallax;
+    const std::string h = EncodeHeader3(e, 3, r);
+    ASSERT_EQ(h.size(), kHeaderLength);
+    EXPECT_EQ(ReportHeaderDamage(3, h, "test"), "");
+    EXPECT_EQ(Col(h, 1, 29), "^  12.500000    100.0   -50.0");
+    EXPECT_EQ(Col(h, 58, 79), "T = 2023  7" + std::string(11, ' '));
+    if (c.approachBlank) {
+      EXPECT_EQ(Col(h, 32, 55), std::string(24, ' '));
+      EXPECT_EQ(Col(h, 81, 93), "Sep =" + std::string(8, ' '));
+    }
+    EXPECT_EQ(Col(h, 137, 146), "N = 3     ");
+    EXPECT_EQ(StoredFitResults("", h).NumberOfChords, 3);
+  }
 }
 
 // Eros's event with a Tycho-2 star, 5-123-1.

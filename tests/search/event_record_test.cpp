@@ -228,8 +228,8 @@ TEST(EventRecord, FieldRulesOfTheLayout) {
       {"long duration", [](EventRecord& e) { e.maxDuration = 1234.56; }, 124, " 1234.6"},
       // A diameter field of two blanks and 5: six blanks and 5.
       {"small diameter", [](EventRecord& e) { e.diameterField = "  5"; }, 117, "      5"},
-      // Too wide: the rightmost characters stay.
-      {"wide rate", [](EventRecord& e) { e.rateMA = 123.4567891; }, 371, "23.4567891"},
+      // Too wide: written with fewer decimals, never cut to its last characters.
+      {"wide rate", [](EventRecord& e) { e.rateMA = 123.4567891; }, 371, "123.456789"},
       {"negative below one without a zero", [](EventRecord& e) { e.X0 = -0.5; }, 205, "  -.50000"},
       {"zero without a zero", [](EventRecord& e) { e.X0 = 0; }, 205, "   .00000"},
       {"RA beyond 24 h", [](EventRecord& e) { e.starRAHours = 24.5; }, 61, " 0 30 00.000"},
@@ -243,6 +243,48 @@ TEST(EventRecord, FieldRulesOfTheLayout) {
     std::string rec = EncodeEventRecord(e);
     ASSERT_EQ(rec.size(), 440u) << c.what;
     EXPECT_EQ(rec.substr(c.offset, std::string(c.expected).size()), c.expected) << c.what;
+  }
+}
+
+// A value too wide for its field with its decimals is written with fewer, never cut to its
+// last characters: the reader takes the columns as one number. A one-off search of 100
+// Earth radii puts X0 beyond -100, which lost its sign ("-100.12346" cut to "100.12346");
+// a perihelion rate below -1 degree per 10 days lost it too.
+TEST(EventRecord, AValueTooWideForItsFieldIsReadBackAsTheValueItsTextShows) {
+  struct Case {
+    const char* what;
+    EventForm form;
+    double value;
+    double EventRecord::*field;
+    double read;  // the value the reader takes back
+  };
+  const Case cases[] = {
+      {"X0 beyond -100 Earth radii", EventForm::Asteroid, -100.123456, &EventRecord::X0, -100.1235},
+      {"X0 that rounds up to -100", EventForm::Asteroid, -99.999996, &EventRecord::X0, -100},
+      {"X0 below 100 as it was", EventForm::Asteroid, -99.12345, &EventRecord::X0, -99.12345},
+      {"Y0 of a planet beyond -100", EventForm::Planet, -112.345678, &EventRecord::Y0, -112.3457},
+      {"Y1 beyond -100", EventForm::Asteroid, -123.456789, &EventRecord::Y1, -123.4568},
+      {"perihelion rate below -1", EventForm::Asteroid, -1.23456789, &EventRecord::ratePeri, -1.234568},
+      {"node rate below -10", EventForm::Asteroid, -12.3456789, &EventRecord::rateNode, -12.34568},
+      {"inclination rate that rounds to -1", EventForm::Asteroid, -0.99999999, &EventRecord::rateI, -1},
+      {"mean anomaly rate of 100 and more", EventForm::Asteroid, 123.4567891, &EventRecord::rateMA, 123.456789},
+      {"mean anomaly rate folded below -100", EventForm::Asteroid, -170.1234567, &EventRecord::rateMA, -170.12346},
+      {"duration of a slow asteroid", EventForm::Asteroid, 123456.78, &EventRecord::maxDuration, 123457},
+      {"distance of 10000 AU", EventForm::Asteroid, 12345.6789, &EventRecord::distance, 12345.68},
+      {"object magnitude that rounds to 100", EventForm::Asteroid, 99.96, &EventRecord::objectMag, 100},
+      {"sub-star longitude unfolded", EventForm::Asteroid, -1079.9996, &EventRecord::subStarLongitude, -1080},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventRecord r = AsteroidFields();
+    r.form = c.form;
+    r.*c.field = c.value;
+    const std::string written = EncodeEventRecord(r);
+    ASSERT_EQ(written.size(), 440u);
+    EventRecord read;
+    std::string problem;
+    ASSERT_TRUE(DecodeEventRecord(written, read, &problem)) << problem;
+    EXPECT_NEAR(read.*c.field, c.read, 1e-9);
   }
 }
 

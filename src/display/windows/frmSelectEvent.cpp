@@ -707,7 +707,7 @@ void frmSelectEvent::mnuConvert_Click() {
   fr.filter = "PRDEVENT file (PRDEVENT.*)|prdevent.*|Planet Files (*.PLA)|*.pla|All files (*.*)|*.*";
   fr.filterIndex = static_cast<int>(RoundHalfEven(Val(GetINIValue("Default Asteroid Search", "Last index"))));
   if (fr.filterIndex < 1 || fr.filterIndex > 3) fr.filterIndex = 1;
-  const std::string last = GetINIValue("Default Asteroid Search", "Last file name");
+  const std::string last = GetINIValueWhole("Default Asteroid Search", "Last file name");
   fr.initialPath = last.empty() ? DisplayDialogFolder() : last;
   fr.mustExist = true;
   const auto choice = Prompts().ChooseFile(fr);

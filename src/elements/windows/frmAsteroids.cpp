@@ -406,7 +406,7 @@ void frmAsteroids::cmdImportUpdate_Click() {
   request.filter = "Orbital Elements file(*.oel)|*.oel|All files (*.*)|*.*";
   request.filterIndex = 1;
   request.mustExist = true;
-  request.initialPath = GetINIValue("Asteroids", "Astrometry path");
+  request.initialPath = GetINIValueWhole("Asteroids", "Astrometry path");
   const std::optional<FileChoice> choice = Prompts().ChooseFile(request);
   if (!choice) return;
   PutINIValue("Asteroids", "Astrometry path", choice->path);

@@ -392,7 +392,7 @@ void frmAstrometry::mnuReadAstrometry_Click() {
   fr.kind = FileRequest::Kind::Open;
   fr.title = "Specify file containing astrometry";
   fr.filter = "All files (*.*)|*.*";
-  const std::string folder = GetINIValue("Asteroids", "Astrometry path");
+  const std::string folder = GetINIValueWhole("Asteroids", "Astrometry path");
   fr.initialPath = Trim(folder).empty() ? ResolvePath("\\asteroid").string() : Trim(folder);
   fr.mustExist = true;
   fr.pathMustExist = true;

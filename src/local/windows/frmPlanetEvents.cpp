@@ -84,7 +84,7 @@ frmPlanetEvents::~frmPlanetEvents() {
 void frmPlanetEvents::ShowList() { txtPlanet->setPlainText(QLatin1Text(PlanetListText)); }
 
 void frmPlanetEvents::Form_Activate() {
-  PlanetListFileName = tarven::PlanetListFileName(GetINIValue("Default Asteroid Search", "Last file name"));
+  PlanetListFileName = tarven::PlanetListFileName(GetINIValueWhole("Default Asteroid Search", "Last file name"));
   mnuSave->setText(QLatin1Text("&Save in " + PlanetListFileName));
 }
 

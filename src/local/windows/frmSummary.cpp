@@ -157,11 +157,8 @@ void frmSummary::mnuSave_Click() {
   fr.title = "Save summary of events";
   fr.filter = "Summary file (Summary_*.*)|Summary_*.*|All files (*.*)|*.*";
   fr.filterIndex = 1;
-  fr.initialPath =
-      FileName.empty()
-          ? ResolvePath("\\asteroid\\Summary_" + FileTitle(GetINIValue("Default Asteroid Search", "Last file name")))
-                .string()
-          : FileName;
+  const std::string events = GetINIValueWhole("Default Asteroid Search", "Last file name");
+  fr.initialPath = FileName.empty() ? ResolvePath("\\asteroid\\Summary_" + FileTitle(events)).string() : FileName;
   fr.confirmOverwrite = false;  // the summary is appended: nothing is replaced
   fr.pathMustExist = true;
   const std::string chosen = SaveReport(txtSummary, summaryText_, fr, "\r\n\r\n\r\n", "\r\n\r\n\r\n");

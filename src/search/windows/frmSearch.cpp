@@ -703,7 +703,7 @@ bool frmSearch::GetOutputFile(std::string& fileName, bool appulses) {
   fr.mustExist = false;
   fr.pathMustExist = true;
   fr.confirmOverwrite = false;
-  const std::string last = GetINIValue(kSearchSection, "Last file name");
+  const std::string last = GetINIValueWhole(kSearchSection, "Last file name");
   fr.initialPath = last.empty() ? ResolvePath("\\asteroid").string() : last;
   const auto choice = Prompts().ChooseFile(fr);
   if (!choice || choice->path.empty()) return false;
