@@ -862,7 +862,7 @@ void frmRecordObservation::KeepObserverFields() {
 
 std::optional<std::string> frmRecordObservation::ObserverLine() const {
   ObserverFields f = GatherObserverFields();
-  if (!FitsLatin1(txtName->text()) || !FitsLatin1(txtText->text()) || ObserverListsProblem() ||
+  if (!StorableText(txtName->text()) || !StorableText(txtText->text()) || ObserverListsProblem() ||
       ObserverFieldsProblem(f))
     return std::nullopt;
   return tarven::EncodeObservation(f);

@@ -585,8 +585,9 @@ class TestRecordWindow : public QObject {
 
   void anObserverTypedAndNotAddedIsNotDroppedSilently() {
     // An observer line typed and not yet added, or a change of the selected line not yet
-    // replaced: Exit, the close box, New and Open ask first, though the report itself is
-    // unchanged; No keeps the window and what was typed. Escape leaves the window open.
+    // replaced (or one Replace would refuse): Exit, the close box, New and Open ask first,
+    // though the report itself is unchanged; No keeps the window and what was typed. Escape
+    // leaves the window open.
     const fs::path report = folder_->Write("asteroid/current.OBS", Fixture("current.OBS"));
     struct {
       const char* what;
@@ -605,6 +606,13 @@ class TestRecordWindow : public QObject {
            prompts_->ChooseNext(report.string());
            w_->mnuOpen->trigger();
            w_->chkMiss->click();
+         }},
+        // Replace would refuse it, though the line without it is the line.
+        {"a tab pasted after the name",
+         [&] {
+           prompts_->ChooseNext(report.string());
+           w_->mnuOpen->trigger();
+           QVERIFY(testing::PasteInto(w_->txtName, w_->txtName->text() + "\t"));
          }},
     };
     struct {
