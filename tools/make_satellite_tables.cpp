@@ -5,7 +5,10 @@
 //   make_satellite_tables tables SHARED_MOONS_DIR DATA_DIR ELEMENTS_INC [REPORT]
 //     - DATA_DIR/planets/Satellites.dat: Chebyshev tables of the offsets of the main moons
 //       from their system's barycentre over the span of DATA_DIR/planets/JPL DE405.dat,
-//       each fitted at the Chebyshev nodes and checked halfway between them to 10 km;
+//       each fitted at the Chebyshev nodes and checked halfway between them to 10 km, the
+//       series of neighbouring intervals meeting within the limit the program reads them
+//       by (kSatelliteSeamLimit); a table whose seams stay wider after its degree was
+//       raised, or a file the program would refuse, is not written (exit status 2);
 //     - ELEMENTS_INC: mean elements (a precessing ellipse on the Laplace plane, with
 //       rates and periodic terms) fitted to the same ephemerides for the moons they
 //       cover, and taken from SHARED_MOONS_DIR/moons.csv (osculating, with the
@@ -722,10 +725,21 @@ ElementsResult FitElements(const MoonSpec& m, double start, double end) {
 
 // ---- Chebyshev tables -------------------------------------------------------------
 
+// True when the program reads the tables file `bytes` (DecodeSatelliteTables); otherwise
+// says why and the file is not to be written.
+bool ProgramReads(const std::string& bytes) {
+  std::vector<SatelliteTable> read;
+  std::string why;
+  if (DecodeSatelliteTables(bytes, read, &why)) return true;
+  std::cerr << "the program would refuse the tables made: " << why << "; no file is written\n";
+  return false;
+}
+
 struct TableResult {
   SatelliteTable table;
   double maxError = 0;
   int missing = 0;
+  bool seamsRead = false;  // every seam within kSatelliteSeamLimit: the program reads the table
 };
 
 // Fits the intervals [first, first + count) of length L with degree N; returns the
@@ -846,6 +860,9 @@ TableResult MakeTable(const MoonSpec& m, double start, double end,
   t.start = start;
   t.length = bestL;
   t.base = elements;
+  // The seams too are measured as the program reads them: two series within the tolerance
+  // of the ephemerides may meet up to twice that apart, wider than the program takes.
+  SatelliteSeam seam;
   for (int attempt = 0; attempt < 4; ++attempt) {
     t.degree = bestN;
     t.intervals = static_cast<int32_t>(std::ceil((end - start) / bestL));
@@ -864,12 +881,18 @@ TableResult MakeTable(const MoonSpec& m, double start, double end,
     }
     result.maxError = worst;
     result.missing = missing;
+    seam = WidestSatelliteSeam(t);
     log << "  table " << m.planet << "/" << m.moon << ": L = " << bestL << " d, degree " << bestN
         << ", " << t.intervals << " intervals, " << missing << " without data, max error "
-        << worst << " km\n";
-    if (worst <= kToleranceKm * 0.9) break;
+        << worst << " km, widest seam " << seam.gap << " km\n";
+    if (worst <= kToleranceKm * 0.9 && seam.gap <= kSatelliteSeamLimit) break;
     bestN += 4;
   }
+  result.seamsRead = seam.gap <= kSatelliteSeamLimit;
+  if (!result.seamsRead)
+    log << "table " << m.planet << "/" << m.moon << ": the series of intervals " << seam.interval - 1 << " and "
+        << seam.interval << " meet " << seam.gap << " km apart, wider than the " << kSatelliteSeamLimit
+        << " km the program reads the tables by, at degree " << t.degree << ": no file is written\n";
   // Intervals without data at the end are cut off.
   const int nodes = t.degree + 1;
   while (t.intervals > 0 && !std::isfinite(t.coefficients[(t.intervals - 1) * 3 * nodes])) {
@@ -1072,7 +1095,7 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
   // Each moon on its own (three at a time: swetest does the work), written in order.
   struct Done {
     std::string incLine, row;
-    bool hasTable = false;
+    bool hasTable = false, refused = false;
     SatelliteTable table;
   };
   const auto work = [&](const MoonSpec& m) {
@@ -1095,6 +1118,7 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
       std::ostringstream log;
       const TableResult t = MakeTable(m, lower, fitEnd, el.elements, el.maxError, log);
       std::cerr << log.str();
+      done.refused = !t.seamsRead;
       done.hasTable = true;
       done.table = t.table;
       char cells[200];
@@ -1124,6 +1148,7 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
       for (size_t i = next++; i < chosen.size(); i = next++) results[i] = work(chosen[i]);
     }));
   for (auto& w : workers) w.get();
+  if (std::any_of(results.begin(), results.end(), [](const Done& d) { return d.refused; })) return 2;
   for (const Done& d : results) {
     inc << d.incLine;
     report << d.row;
@@ -1142,10 +1167,10 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
                             "precession");
   }
   inc << "};\n";
+  const std::string tablesFile = EncodeSatelliteTables(tables);
+  if (withTables && !ProgramReads(tablesFile)) return 2;
   if (!WriteFileAtomically(incPath, inc.str())) return 2;
-  if (withTables &&
-      !WriteFileAtomically(dataFolder + "/planets/Satellites.dat", EncodeSatelliteTables(tables)))
-    return 2;
+  if (withTables && !WriteFileAtomically(dataFolder + "/planets/Satellites.dat", tablesFile)) return 2;
   if (!reportPath.empty() && !WriteFileAtomically(reportPath, report.str())) return 2;
   return 0;
 }
@@ -1238,7 +1263,8 @@ int main(int argc, char** argv) {
         }
       if (!replaced) a.push_back(t);
     }
-    return WriteFileAtomically(args[3], EncodeSatelliteTables(a)) ? 0 : 2;
+    const std::string merged = EncodeSatelliteTables(a);
+    return ProgramReads(merged) && WriteFileAtomically(args[3], merged) ? 0 : 2;
   }
   std::cerr << "usage: make_satellite_tables tables|elements SHARED_MOONS_DIR DATA_DIR "
                "ELEMENTS_INC [REPORT]\n       make_satellite_tables merge A.dat B.dat OUT.dat\n"

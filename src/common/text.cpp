@@ -305,6 +305,10 @@ size_t MisplacingTabColumn(std::string_view line, size_t last) {
   return 0;
 }
 
+size_t TabMovingColumns(std::string_view line, size_t length) {
+  return line.size() == length ? 0 : MisplacingTabColumn(line, length);
+}
+
 std::string TabFault(size_t column) {
   return "holds a tab at column " + std::to_string(column) +
          ": the fields after it are out of their columns, as a text editor leaves them when it puts tabs for blanks";

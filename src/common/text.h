@@ -128,6 +128,14 @@ std::string ListedLines(const std::vector<std::string>& lines, size_t shown = 10
 // every 2, 4 or 8 columns, as a reader of the bytes takes it, and one with only blanks
 // after it moves nothing that is read.
 size_t MisplacingTabColumn(std::string_view line, size_t last = std::string_view::npos);
+// A tab that moved the columns of a line laid out in `length` columns: 0 for a line of
+// exactly `length` characters, MisplacingTabColumn(line, length) for any other. A text
+// editor that puts a tab for blanks shortens the line; a tab in a line that still has just
+// its columns stands in one column of its own and moved nothing: it is a byte of its field
+// (a tab pasted into a text box of a window that wrote the line), read as the bytes are. A
+// line longer than its layout was lengthened by something else, and is checked as a
+// shorter one is.
+size_t TabMovingColumns(std::string_view line, size_t length);
 // The words of a line refused for such a tab, after the line is named ("Line 3 of X "):
 //   holds a tab at column <C>: the fields after it are out of their columns, as a text
 //   editor leaves them when it puts tabs for blanks

@@ -41,14 +41,15 @@ std::string DamagedMessage(const fs::path& path, uint64_t length, std::string_vi
   }
   // The first line whose record is not 128 characters before its line end: blanks at the
   // end of the lines removed, as a text editor may remove them, or a line cut or lengthened;
-  // or one that holds a tab put for blanks, which shortens it too.
+  // or one that holds a tab put for blanks, which shortens it too (a tab in a line of its
+  // 128 columns moved nothing: a byte of a name the editor wrote).
   if (const auto bytes = ReadFile(path)) {
     size_t from = 0;
     for (int64_t line = 1; from < bytes->size(); ++line) {
       const size_t end = bytes->find_first_of("\r\n", from);
       if (end == std::string::npos) break;
       if (const size_t tab =
-              MisplacingTabColumn(std::string_view(*bytes).substr(from, end - from), kElementRecordLength - 1)) {
+              TabMovingColumns(std::string_view(*bytes).substr(from, end - from), kElementRecordLength - 1)) {
         text += "\nIts line " + std::to_string(line) + " " + TabFault(tab) +
                 ". Restore the file as it was written (or rebuild it).";
         break;

@@ -69,6 +69,58 @@ std::string EncodeSatelliteTables(const std::vector<SatelliteTable>& tables) {
   return out;
 }
 
+namespace {
+
+// One pass over the coefficients of an interval's series (`terms` for each axis in turn):
+// the moon's offset at the interval's start (x = -1: the sum of the coefficients with
+// alternate signs) and end (x = +1: their sum), and the sum of the sizes of each axis's
+// coefficients, which bounds that axis's part of the series over the whole interval (no
+// Chebyshev polynomial leaves -1..1 there), as the length of the vector of the three.
+void SeriesEnds(const float* c, size_t terms, double start[3], double end[3], double& reach) {
+  reach = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    double axis = 0, even = 0, odd = 0;
+    const float* ck = c + k * terms;
+    for (size_t m = 0; m + 1 < terms; m += 2) {
+      axis += std::fabs(ck[m]) + std::fabs(ck[m + 1]);
+      even += ck[m];
+      odd += ck[m + 1];
+    }
+    if (terms % 2) {
+      axis += std::fabs(ck[terms - 1]);
+      even += ck[terms - 1];
+    }
+    reach += axis * axis;
+    end[k] = even + odd;
+    start[k] = even - odd;
+  }
+  reach = std::sqrt(reach);
+}
+
+}  // namespace
+
+SatelliteSeam WidestSatelliteSeam(const SatelliteTable& table) {
+  SatelliteSeam widest;
+  const size_t terms = static_cast<size_t>(table.degree) + 1, perInterval = 3 * terms;
+  if (table.degree < 0 || table.intervals < 1 || table.coefficients.size() < perInterval * table.intervals)
+    return widest;
+  double endBefore[3] = {0, 0, 0};
+  bool before = false;
+  for (size_t j = 0; j < static_cast<size_t>(table.intervals); ++j) {
+    const float* c = table.coefficients.data() + j * perInterval;
+    if (std::isnan(c[0])) {
+      before = false;
+      continue;
+    }
+    double start[3], end[3], reach;
+    SeriesEnds(c, terms, start, end, reach);
+    const double apart = std::hypot(start[0] - endBefore[0], start[1] - endBefore[1], start[2] - endBefore[2]);
+    if (before && !(apart <= widest.gap)) widest = {apart, static_cast<int64_t>(j) + 1};
+    std::copy(end, end + 3, endBefore);
+    before = true;
+  }
+  return widest;
+}
 
 bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why) {
   tables.clear();
@@ -201,26 +253,11 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
                                                 ShortNumberText(kSatelliteCoefficientLimit));
         }
       // In one pass: the sum of the sizes of each axis's coefficients, and the series at
-      // the interval's start and end.
+      // the interval's start and end (as the tables' writer measures its seams,
+      // WidestSatelliteSeam).
       double reach = 0;  // km
       double start[3], end[3];
-      for (size_t k = 0; k < 3; ++k) {
-        double axis = 0, even = 0, odd = 0;
-        const float* ck = c + k * terms;
-        for (size_t m = 0; m + 1 < terms; m += 2) {
-          axis += std::fabs(ck[m]) + std::fabs(ck[m + 1]);
-          even += ck[m];
-          odd += ck[m + 1];
-        }
-        if (terms % 2) {
-          axis += std::fabs(ck[terms - 1]);
-          even += ck[terms - 1];
-        }
-        reach += axis * axis;
-        end[k] = even + odd;
-        start[k] = even - odd;
-      }
-      reach = std::sqrt(reach);
+      SeriesEnds(c, terms, start, end, reach);
       if (!(reach <= seriesLimit))
         return fail(where + ": the coefficients of interval " + std::to_string(j + 1) + " may put the moon " +
                     ShortNumberText(std::round(reach)) + " km from the place of its mean elements, more than " +

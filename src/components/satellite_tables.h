@@ -57,10 +57,21 @@ inline constexpr double kSatelliteSeriesLimit = 0.5;        // of the semi-major
 // Umbriel's, and their places within 10 km of the ephemerides they were fitted to). A
 // coefficient changed by more than that and the seam's own gap moves the moon by as much
 // at both ends of its interval: a coefficient changed by more than the tables' accuracy
-// is found at the seams of any interval with a neighbour with data.
+// is found at the seams of any interval with a neighbour with data. The tables' writer
+// holds what it writes within this too (WidestSatelliteSeam), raising a table's degree
+// where a seam is wider, and writes no file that this reader would refuse.
 inline constexpr double kSatelliteSeamLimit = 7.0;
 inline constexpr double kSatelliteLongestInterval = 400;    // days
 bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why = nullptr);
+// The widest seam of a table: the distance (km) between the moon's places that the series
+// of two neighbouring intervals with data give at their common date, and the later of the
+// two intervals (from 1); a gap of 0 and interval 0 for a table without such a pair. The
+// reader refuses a table with a seam wider than kSatelliteSeamLimit.
+struct SatelliteSeam {
+  double gap = 0;        // km
+  int64_t interval = 0;  // from 1
+};
+SatelliteSeam WidestSatelliteSeam(const SatelliteTable& table);
 // The offset at jd (km): the series plus the offset on the base elements; false outside the table or in an interval without data.
 bool EvaluateSatelliteTable(const SatelliteTable& table, double jd, double xyz[3]);
 

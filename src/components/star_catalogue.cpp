@@ -558,10 +558,12 @@ std::optional<std::vector<RecordRange>> TychoRegionRanges(const fs::path& gscFie
   if (!field) return std::nullopt;
   // Declinations outside the sphere (or no numbers at all) would give rows far outside
   // the index, right ascensions outside the circle entry numbers far past it.
-  // Bounds that run backwards span nothing.
+  // Bounds that run backwards span nothing, and so do equal ones: no region lacks an
+  // extent (a zeroed record would search no band, and find none of its stars).
   auto within = [](float v, float lo, float hi) { return v >= lo && v <= hi; };  // false for NaN
   if (!within(field->DecNorth, -90, 90) || !within(field->DecSouth, -90, field->DecNorth) ||
-      !within(field->RAMin, 0, 360) || !within(field->RAMax, field->RAMin, 360)) {
+      !within(field->RAMin, 0, 360) || !within(field->RAMax, field->RAMin, 360) ||
+      field->DecSouth == field->DecNorth || field->RAMax == field->RAMin) {
     auto shown = [](float v) { return std::isfinite(v) ? FormatFixed(v, 2) : std::string("(no number)"); };
     error = "The region file " + DisplayName(gscFieldsFile) + " is damaged: region " + std::to_string(region) +
             " spans right ascension " + shown(field->RAMin) + " to " + shown(field->RAMax) + " and declination " +

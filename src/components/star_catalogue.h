@@ -376,6 +376,8 @@ std::optional<GscFieldRecord> ReadGscField(const fs::path& file, int region, std
 
 // For each declination band of Tycho-2 region `region`, the first and last record of the
 // catalogue to scan (the region's right-ascension span widened by a degree on each side).
+// A region that is no part of the sky (bounds outside it, running backwards or equal, as a
+// zeroed record holds them) fails naming the region and the file as damaged.
 std::optional<std::vector<RecordRange>> TychoRegionRanges(const fs::path& gscFieldsFile,
                                                           const StarCatalogue& catalogue, int region,
                                                           std::string& error);

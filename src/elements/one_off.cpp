@@ -208,12 +208,13 @@ std::string FieldsProblem(std::string_view line, std::string_view where) {
 // What is wrong with a line, "" when it is sound. A line is 80 columns; a person's text
 // editor may have removed the blanks at its end, so a shorter line is read as if padded,
 // unless it ends inside a right-aligned field that has begun (digits of it are missing), or
-// put a tab for blanks that moves the fields after it (MisplacingTabColumn).
+// put a tab for blanks that moves the fields after it (TabMovingColumns: a line of its 80
+// columns moved nothing, and a tab in its identifier is a byte of it).
 // `place` begins the message of a damaged field, `its` that of a damaged line
 // ("... its line 3").
 std::string LineProblem(std::string_view line, std::string_view place, std::string_view its) {
   // A tab a text editor put for blanks moves the fields after it, and shortens the line.
-  if (const size_t tab = MisplacingTabColumn(line, kOneOffLineLength))
+  if (const size_t tab = TabMovingColumns(line, kOneOffLineLength))
     return std::string(its) + " " + TabFault(tab) + ".";
   const size_t length = line.size();
   if (length > kOneOffLineLength && line.find_first_not_of(' ', kOneOffLineLength) != std::string_view::npos)

@@ -310,7 +310,9 @@ AstrometryFileContents ParseAstrometryFile(std::string_view bytes, AstrometryKin
   for (std::string& text : lines) {
     ++number;
     const std::string where = "Line " + std::to_string(number) + " of the astrometry file " + std::string(name);
-    if (const size_t tab = MisplacingTabColumn(text, length); tab > 0 && c.problem.empty()) {
+    // A tab a text editor put for blanks moves the fields after it; in a line of all its
+    // columns it moved nothing.
+    if (const size_t tab = TabMovingColumns(text, length); tab > 0 && c.problem.empty()) {
       c.problem = where + " " + TabFault(tab) + ".";
       c.tabProblem = true;
     }

@@ -183,9 +183,10 @@ struct AstrometryFileContents {
   bool exists = false;
   // Without their line ends, a shorter line with blanks appended to its full length.
   std::vector<std::string> lines;
-  // Empty when no line is longer than the length of the kind, none holds a tab with text
-  // after it among its columns (MisplacingTabColumn: the fields after it are out of their
-  // columns) and every line with a position reads within its ranges
+  // Empty when no line is longer than the length of the kind, none of another length
+  // holds a tab with text after it among its columns (TabMovingColumns: the fields after
+  // it are out of their columns; in a line of all its columns a tab moved nothing and is
+  // read as a byte of its field) and every line with a position reads within its ranges
   // (AstrometryRecordProblem); otherwise the first thing wrong, naming the file and the
   // line (and the field, the tab's column, or the blanks that follow the line's columns).
   std::string problem;

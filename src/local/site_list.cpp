@@ -232,14 +232,15 @@ constexpr size_t kShortestSiteLine = 45;
 namespace {
 
 // The column (in the list's line) of a tab that moves the columns of a site line
-// (MisplacingTabColumn), 0 when there is none. An older line is read widened by 16 blanks
-// after its column 16: the column is counted in the line as the list holds it.
+// (TabMovingColumns), 0 when there is none: a line of all the columns of its layout moved
+// nothing, and a tab in its name is a byte of the name. An older line is read widened by
+// 16 blanks after its column 16: the column is counted in the line as the list holds it.
 size_t SiteTabColumn(std::string_view record) {
   if (record.size() > 32 && Columns(record, 17, 32).find_first_not_of(' ') == std::string_view::npos) {
     const std::string narrow = std::string(record.substr(0, 16)) + std::string(record.substr(32));
-    if (IsOlderSiteLayout(narrow)) return MisplacingTabColumn(narrow, kOlderSiteRecordLength);
+    if (IsOlderSiteLayout(narrow)) return TabMovingColumns(narrow, kOlderSiteRecordLength);
   }
-  return MisplacingTabColumn(record, kSiteRecordLength);
+  return TabMovingColumns(record, kSiteRecordLength);
 }
 
 }  // namespace
@@ -285,10 +286,11 @@ BoxProblem SiteRecordBoxProblem(std::string_view record, std::string_view where)
 }
 
 std::string SiteLineWhere(std::string_view listName, size_t lineNumber, std::string_view record) {
-  // The name without a tab put for blanks after it, and what the tab brought into its columns.
-  const std::string_view name = Columns(record, 1, 32);
-  return std::string(listName) + ", line " + std::to_string(lineNumber) + " (" +
-         Latin1ToUtf8(Trim(name.substr(0, name.find('\t')))) + ")";
+  // The name without a tab put for blanks after it, and what the tab brought into its
+  // columns; a tab that moved nothing is a byte of the name.
+  std::string_view name = Columns(record, 1, 32);
+  if (SiteTabColumn(record) > 0) name = name.substr(0, name.find('\t'));
+  return std::string(listName) + ", line " + std::to_string(lineNumber) + " (" + Latin1ToUtf8(Trim(name)) + ")";
 }
 
 bool ReadSites(const std::filesystem::path& path, SiteListSites& list, std::string* error) {

@@ -342,9 +342,10 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, 
                 (blanks.empty() ? "" : ", " + blanks) + ": the file is damaged there.");
   };
   // The lines are read by their columns: a tab a text editor put for blanks moves the
-  // fields after it.
+  // fields after it. A line of its 149 columns moved nothing: a tab in it is a byte of its
+  // text field.
   auto tabbed = [&](int64_t r, std::string_view line) {
-    const size_t tab = MisplacingTabColumn(line, kHistoricalLineLength);
+    const size_t tab = TabMovingColumns(line, kHistoricalLineLength);
     if (tab > 0) fail(where(r) + " " + TabFault(tab) + ".");
     return tab > 0;
   };

@@ -96,9 +96,10 @@ std::optional<ReportFile> ParseReport(std::string_view contents, std::string* er
   if (all.empty() || IsBlankText(all[0])) return fail("It is empty.");
   auto where = [&](size_t line) { return std::string(name) + ", line " + std::to_string(line); };
   // Every line is read by its columns: a tab a text editor put for blanks moves the fields
-  // after it (the layout too, which the first line's length tells).
+  // after it (the layout too, which the first line's length tells). A line of all the 149
+  // columns of the current layout moved nothing: a tab in it is a byte of its text field.
   for (size_t i = 0; i < all.size(); ++i)
-    if (const size_t tab = MisplacingTabColumn(all[i], kHeaderLength))
+    if (const size_t tab = TabMovingColumns(all[i], kHeaderLength))
       return fail(where(i + 1) + " " + TabFault(tab) + ".");
 
   ReportFile r;

@@ -182,6 +182,24 @@ TEST(WhatATextEditorDid, TabsFollowedByTextAndBlanksAfterTheColumns) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(MisplacingTabColumn(c.line, c.last), c.column);
   }
+  // In a line of just a layout's length no tab moved a column: a tab in a text field of a
+  // line a window wrote stands in its one column. A shorter or longer line tells nothing.
+  const struct {
+    std::string line;
+    size_t length;
+    size_t column;
+  } layouts[] = {
+      {"Ann\tLee   12.5", 14, 0},
+      {"Ann\tLee   12.5  ", 14, 4},
+      {"Ann\tLee 12.5", 14, 4},
+      {"Ann\t 12.5", 14, 4},
+      {"1234567\t 12.5", 15, 0},
+      {"Ann Lee 12.5\t", 14, 0},
+  };
+  for (const auto& c : layouts) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(TabMovingColumns(c.line, c.length), c.column);
+  }
   EXPECT_EQ(BlanksBeyond("12345   ", 5), "3 blanks follow its 5 columns");
   EXPECT_EQ(BlanksBeyond("12345 ", 5), "1 blank follows its 5 columns");
   EXPECT_EQ(BlanksBeyond("12345  x", 5), "");

@@ -336,6 +336,14 @@ TEST(ElementFile, ATextEditorsChangesAreNamed) {
       {"tabs put for blanks", two + std::string(CeresLine('\n')).replace(11, 5, "\t") + CeresLine('\n'),
        "Its line 3 holds a tab at column 12: the fields after it are out of their columns, as a text editor leaves "
        "them when it puts tabs for blanks. Restore the file as it was written (or rebuild it)."},
+      // A record of its 128 columns moved nothing: a tab in its name (pasted into the
+      // editor's Name box, which wrote it so) is a byte of the name, and the line that
+      // lost its blanks is the one named.
+      {"a tab in a name, then trailing blanks removed",
+       std::string(CeresLine('\n')).replace(11, 1, "\t") + CeresLine('\n') + trimmed + CeresLine('\n'),
+       "Its line 3 holds 125 characters before its line end, where a record holds 128: blanks at the end of its "
+       "lines were removed, as a text editor may remove them, or the line was cut. Restore the file as it was "
+       "written (or rebuild it)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -719,6 +719,55 @@ TEST(Satellites, DamageThatMovesAMoonIsFoundWhereTheTablesAreRead) {
   }
   EXPECT_LT(widest, kSatelliteSeamLimit);
   EXPECT_GT(widest, 5.0);
+  // The tables' writer measures its seams as this does.
+  double measured = 0;
+  for (const SatelliteTable& t : tables) measured = std::max(measured, WidestSatelliteSeam(t).gap);
+  EXPECT_NEAR(measured, widest, 1e-9);
+}
+
+// The widest seam of a table, as the tables' writer measures what it makes, is what the
+// reader holds within kSatelliteSeamLimit: a table whose seam is wider is refused, one
+// within it read; an interval without data has no seam with its neighbours. (Two series
+// within the tool's 9 km of the ephemerides may meet up to 18 km apart: the tool once wrote
+// such tables, which the program then refused for the mean elements.)
+TEST(Satellites, TheWidestSeamIsWhatTheReaderHoldsToItsLimit) {
+  const float nan = std::nanf("");
+  const struct {
+    float gap;           // between intervals 1 and 2
+    const char* refused;  // how the reader names the gap, "" when it reads the table
+  } cases[] = {{0.5f, ""}, {7.0f, ""}, {7.2f, "7.2"}, {18.0f, "18"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gap);
+    SatelliteTable t;
+    t.planet = 6;
+    t.moon = 3;
+    t.degree = 1;  // a series a0 + a1 x: a0 - a1 at the interval's start, a0 + a1 at its end
+    t.intervals = 4;
+    t.start = 2450000.5;
+    t.length = 4;
+    t.base.a = 1000;
+    t.base.n = kPi / 2;  // an interval of one period
+    // x, y, z of each interval; interval 1 ends at (3, 2, 3), interval 2 starts `gap`
+    // further along x; interval 3 holds no data, and interval 4 lies far from interval 2's
+    // end without a seam.
+    t.coefficients = {2, 1, 1, 1, 2, 1,
+                      5 + c.gap / 2, 2 - c.gap / 2, 3, 1, 4, 1,
+                      nan, nan, nan, nan, nan, nan,
+                      200, 1, 200, 1, 200, 1};
+    const SatelliteSeam seam = WidestSatelliteSeam(t);
+    EXPECT_NEAR(seam.gap, c.gap, 1e-5);
+    EXPECT_EQ(seam.interval, 2);
+    std::vector<SatelliteTable> back;
+    std::string why;
+    EXPECT_EQ(DecodeSatelliteTables(EncodeSatelliteTables({t}), back, &why), *c.refused == 0) << why;
+    if (*c.refused) {
+      const std::string named = "table 1 (planet 6, moon 3): the series of intervals 1 and 2 put the moon " +
+                                std::string(c.refused) + " km apart";
+      EXPECT_EQ(why.substr(0, named.size()), named);
+    }
+  }
+  SatelliteTable none;
+  EXPECT_EQ(WidestSatelliteSeam(none).interval, 0);
 }
 
 TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {

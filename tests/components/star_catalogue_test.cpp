@@ -715,7 +715,9 @@ TEST(GscFields, RegionRangesRoundTheEntryNumbersHalfToEven) {
 }
 
 TEST(GscFields, ARegionOutsideTheSkyIsRefusedAsDamaged) {
-  // Such a region once made the lookup loop through two billion bands.
+  // Such a region once made the lookup loop through two billion bands. No region has no
+  // extent: a zeroed record searched no band, and every star of its region was "not found"
+  // without a word.
   SmallCatalogue c;
   StarCatalogue cat;
   ASSERT_TRUE(cat.Open(c.dat, c.inx));
@@ -732,6 +734,9 @@ TEST(GscFields, ARegionOutsideTheSkyIsRefusedAsDamaged) {
       {"right ascension not a number", {nan, 12, 46, 45}},
       {"declinations that run backwards", {10, 12, 45, 46}},
       {"right ascensions that run backwards", {12, 10, 46, 45}},
+      {"a record of zeros", {0, 0, 0, 0}},
+      {"no extent in declination", {10, 12, 45, 45}},
+      {"no extent in right ascension", {10, 10, 46, 45}},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

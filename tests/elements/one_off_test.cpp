@@ -189,6 +189,9 @@ TEST(OneOffList, ALineOfAnotherLengthOrWithATabIsDamage) {
   const auto file = folder.path() / "starcats" / "SpecialForAsteroids.dat";
   std::filesystem::create_directories(file.parent_path());
   const std::string line = EncodeOneOffLine(HD123());
+  OneOffBoxes pasted = HD123();
+  pasted.Identifier = "HD 44901\tHIP 30640";
+  const std::string tabbed = EncodeOneOffLine(pasted);
   const struct {
     std::string text;
     const char* says;  // "" when whole
@@ -208,6 +211,12 @@ TEST(OneOffList, ALineOfAnotherLengthOrWithATabIsDamage) {
        "its line 2 holds a tab at column 7: the fields after it are out of their columns, as a text editor leaves "
        "them when it puts tabs for blanks."},
       {std::string(line).replace(15, 1, "\t") + "\r\n", ""},
+      // A line of its 80 columns moved nothing: a tab in its identifier is a byte of it,
+      // as the editor wrote one pasted into its Identifier box.
+      {tabbed + "\r\n" + line + "\r\n", ""},
+      {line + "\r\n" + tabbed.substr(0, 8) + "\t" + tabbed.substr(20) + "\r\n",
+       "its line 2 holds a tab at column 9: the fields after it are out of their columns, as a text editor leaves "
+       "them when it puts tabs for blanks."},
   };
   ASSERT_EQ(line.substr(6, 10), std::string(10, ' '));
   EXPECT_EQ(OneOffListProblem(file), "");  // missing
@@ -220,6 +229,10 @@ TEST(OneOffList, ALineOfAnotherLengthOrWithATabIsDamage) {
       EXPECT_EQ(problem, "The one-off star list " + DisplayName(file) + " is damaged: " + c.says);
     }
   }
+  folder.Write("starcats/SpecialForAsteroids.dat", tabbed + "\r\n");
+  ASSERT_EQ(LoadOneOffList(file), std::vector<std::string>{tabbed});
+  EXPECT_EQ(DecodeOneOffLine(tabbed).Identifier, "HD 44901\tHIP 30640");
+  EXPECT_EQ(DecodeOneOffStar(tabbed).ID, "HD 44901\tHIP 30640  ");
 }
 
 // Every number field of a line checked as it is read: what is no number, not finite or

@@ -365,13 +365,18 @@ TEST(AstrometryFiles, RecordCheckAndNames) {
 
 // A line refused for what a text editor did to it says so: blanks after the columns of
 // its fields, or a tab put for blanks, which moves the fields after it out of their columns
-// (a day of "4.5" padded with blanks would read as "4.5", a tab and the RA hours).
+// (a day of "4.5" padded with blanks would read as "4.5", a tab and the RA hours). A line
+// of all its columns moved nothing: a tab in a field (for the blank after a month of one
+// digit) is read as the byte it is; the same line without its trailing blanks no longer
+// tells, and is named by the tab.
 TEST(AstrometryFiles, BlanksAfterTheLineAndTabsAreNamed) {
   const std::string a = MakeAstrometryLine(AstrometryKind::Asteroid, Entry("69")).line;
   const std::string s = MakeAstrometryLine(AstrometryKind::Star, Entry("123456")).line;
   const std::string shortDay = With(a, 11, "4.5     ");
   std::string tabbedDay = shortDay;
   tabbedDay.replace(13, 3, "\t");  // columns 14-16, up to the tab stop after column 16
+  ASSERT_EQ(a.substr(8, 2), "8 ");
+  const std::string tabbedMonth = With(a, 10, "\t");
   const std::string tab = ": the fields after it are out of their columns, as a text editor leaves them when it puts "
                           "tabs for blanks.";
   const struct {
@@ -397,6 +402,9 @@ TEST(AstrometryFiles, BlanksAfterTheLineAndTabsAreNamed) {
        " holds a tab at column 7" + tab, false},
       {"a tab after the fields, before a blank offset", AstrometryKind::Asteroid, TrimRight(a) + "\t", "", false},
       {"the day without a tab", AstrometryKind::Asteroid, shortDay, "", false},
+      {"a tab in the month of a line of its 54 columns", AstrometryKind::Asteroid, tabbedMonth, "", false},
+      {"a tab in the month of a line without its trailing blanks", AstrometryKind::Asteroid, TrimRight(tabbedMonth),
+       " holds a tab at column 10" + tab, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -407,6 +415,7 @@ TEST(AstrometryFiles, BlanksAfterTheLineAndTabsAreNamed) {
     EXPECT_EQ(f.problem, c.says.empty() ? "" : "Line 2 of the astrometry file " + std::string(name) + c.says);
     EXPECT_EQ(f.fieldProblem, c.fieldProblem);
     EXPECT_EQ(f.tabProblem, c.says.find("tab") != std::string::npos);
+    if (c.says.empty()) EXPECT_EQ(f.lines[1], LeftField(c.line, good.size()));
   }
 }
 

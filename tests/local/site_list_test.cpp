@@ -168,9 +168,12 @@ TEST(SiteLists, DamagedLinesAreLeftOutAndNamed) {
 // columns, is left out, named by its first such tab (its column in the line as the list
 // holds it, an older line too), never by the digits the tab moved into a field, and never
 // read with its numbers moved (the older Perth line gave a height of 3910 m); its site is
-// named without the tabs. Cerro Paranal's three tabs happen to give the older layout: what
-// the columns hold cannot be known, so it is left out too. A tab for the one blank before a
-// tab stop (column 32) is one column wide and reads as the line.
+// named without the tabs. A tab for the one blank before a tab stop (column 32) is one
+// column wide and reads as the line. A line of all the columns of its layout moved nothing:
+// a tab in its name (pasted into the editor's Location box, which wrote it so) is a byte of
+// the name, and the line is read, or named by its whole name when a field of it is damaged.
+// Cerro Paranal's three tabs take its name to column 16, where the older layout's numbers
+// begin: a line of the older layout's 47 columns, read as one, at its own place.
 TEST(SiteLists, ALineWithATabIsNamedByTheTab) {
   TempProgramFolder folder;
   const std::string tab = ": the fields after it are out of their columns, as a text editor leaves them when it puts "
@@ -180,21 +183,34 @@ TEST(SiteLists, ALineWithATabIsNamedByTheTab) {
                "Siding Spring Observatory\t 149  4.0 -31 16.6  1164 0  0.0\r\n"
                "Perth Observator 115 49.0 -32  0.5\t391 0  8.0\r\n"
                "Cerro Paranal\t\t\t- 70 24.3 -24 37.6  2637 0  0.0\r\n"
-               "Bisei Spaceguard Center-BATTeRS\t 133 32.7  34 40.3   427 0  0.0\r\n");
+               "Bisei Spaceguard Center-BATTeRS\t 133 32.7  34 40.3   427 0  0.0\r\n"
+               "Mount\tJohn                       170 27.9 -43 59.2  1029 0 12.0\r\n"
+               "Mount\tJohn                       170 27.9 -43 79.2  1029 0 12.0\r\n"
+               "Mount\tJohn 170 27.9 -43 59.2  1029 0 12.0\r\n");
   SiteListSites list;
   std::string error;
   ASSERT_TRUE(ReadSites(SiteListPath("MultiLoc.T"), list, &error)) << error;
-  EXPECT_EQ(list.damaged, (std::vector<std::string>{"MultiLoc.T, line 1 (Greenwich) holds a tab at column 10" + tab,
-                                                    "MultiLoc.T, line 2 (Siding Spring Observatory) holds a tab at "
-                                                    "column 26" + tab,
-                                                    "MultiLoc.T, line 3 (Perth Observator) holds a tab at column 35" +
-                                                        tab,
-                                                    "MultiLoc.T, line 4 (Cerro Paranal) holds a tab at column 14" + tab}));
-  ASSERT_EQ(list.sites.size(), 1u);
-  const SiteValues bisei = DecodeSiteRecord(list.sites[0]);
+  EXPECT_EQ(list.damaged,
+            (std::vector<std::string>{"MultiLoc.T, line 1 (Greenwich) holds a tab at column 10" + tab,
+                                      "MultiLoc.T, line 2 (Siding Spring Observatory) holds a tab at column 26" + tab,
+                                      "MultiLoc.T, line 3 (Perth Observator) holds a tab at column 35" + tab,
+                                      "MultiLoc.T, line 7 (Mount\tJohn): the latitude minutes field holds \" 79.2\", "
+                                      "which lies outside 0 to 60.",
+                                      "MultiLoc.T, line 8 (Mount) holds a tab at column 6" + tab}));
+  ASSERT_EQ(list.sites.size(), 3u);
+  const SiteValues paranal = DecodeSiteRecord(list.sites[0]);
+  EXPECT_EQ(paranal.name, "Cerro Paranal");
+  EXPECT_NEAR(paranal.longitude, -(70 + 24.3 / 60), 1e-9);
+  EXPECT_NEAR(paranal.latitude, -(24 + 37.6 / 60), 1e-9);
+  EXPECT_EQ(paranal.height, 2637);
+  const SiteValues bisei = DecodeSiteRecord(list.sites[1]);
   EXPECT_EQ(bisei.name, "Bisei Spaceguard Center-BATTeRS");
   EXPECT_NEAR(bisei.longitude, 133 + 32.7 / 60, 1e-9);
   EXPECT_EQ(bisei.height, 427);
+  const SiteValues john = DecodeSiteRecord(list.sites[2]);
+  EXPECT_EQ(john.name, "Mount\tJohn");
+  EXPECT_NEAR(john.latitude, -(43 + 59.2 / 60), 1e-9);
+  EXPECT_EQ(john.height, 1029);
 }
 
 TEST(SiteRecord, OlderLayoutIsToldByLengthAndColumns) {

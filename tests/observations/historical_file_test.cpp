@@ -197,7 +197,10 @@ TEST_F(HistoricalFileTest, EventsAreReadByRecordNumber) {
 
 // What a text editor did to a line of an event is named where it is plain: a tab put for
 // blanks, which moves the fields after it out of their columns (the disappearance flag of
-// observer 2 would be named as the D seconds), and blanks after a line's 149 columns.
+// observer 2 would be named as the D seconds), and blanks after a line's 149 columns. A
+// line of its 149 columns moved nothing: a tab in a text field (pasted into a box of the
+// record window, whose Add appended it so) is read as the byte it is; the same line
+// without its trailing blanks no longer tells, and is refused naming the tab.
 TEST_F(HistoricalFileTest, WhatATextEditorDidToALineIsNamed) {
   const Block a{H1("433", "Eros", 2023, 7, 5), {Obs(1, "A"), Obs(2, "B", 'd')}};
   std::vector<std::string> tabbed = SplitLines(a.Text());
@@ -205,11 +208,20 @@ TEST_F(HistoricalFileTest, WhatATextEditorDidToALineIsNamed) {
   tabbed[4].replace(4, 4, "\t");
   std::vector<std::string> blanks = SplitLines(a.Text());
   blanks[3] += "   ";
+  // A tab in the object name (column 13, after "Eros"), the star identifier (column 34, in
+  // "HIP12345") and the observer's name (column 6, "J. Smith"), every line of its 149
+  // columns.
+  const Block named{H1("433", "Eros", 2023, 7, 5), {Obs(1, "J. Smith"), Obs(2, "B", 'd')}};
+  std::vector<std::string> texts = SplitLines(named.Text());
+  ASSERT_EQ(texts[0].substr(8, 5) + texts[0].substr(30, 8) + texts[3].substr(3, 8), "Eros HIP12345J. Smith");
+  texts[0][12] = texts[0][33] = texts[3][5] = '\t';
+  std::vector<std::string> trimmed = texts;
+  trimmed[3] = TrimRight(trimmed[3]);
   const struct {
     const char* what;
     std::string text;
     const char* damage;  // of the file, "" when it may be rewritten
-    const char* event;   // why event 1 is not read
+    const char* event;   // why event 1 is not read, "" when it is read
   } cases[] = {
       {"a tab in an observer line", Crlf(tabbed), "",
        "Observations.dat, line 5 holds a tab at column 5: the fields after it are out of their columns, as a text "
@@ -217,6 +229,10 @@ TEST_F(HistoricalFileTest, WhatATextEditorDidToALineIsNamed) {
       {"blanks after an observer line", Crlf(blanks), "\nline 4: 152 characters (3 blanks follow its 149 columns)",
        "Observations.dat, line 4 holds 152 characters, more than a line of the file (149), 3 blanks follow its 149 "
        "columns: the file is damaged there."},
+      {"tabs in the texts of lines of their 149 columns", Crlf(texts), "", ""},
+      {"a tab in the observer's name of a line without its trailing blanks", Crlf(trimmed), "",
+       "Observations.dat, line 4 holds a tab at column 6: the fields after it are out of their columns, as a text "
+       "editor leaves them when it puts tabs for blanks."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,8 +243,14 @@ TEST_F(HistoricalFileTest, WhatATextEditorDidToALineIsNamed) {
     else
       EXPECT_NE(damage.find(c.damage), std::string::npos) << damage;
     std::string error;
-    EXPECT_FALSE(ReadHistoricalEvent(path, 1, &error));
+    const std::optional<HistoricalEvent> event = ReadHistoricalEvent(path, 1, &error);
     EXPECT_EQ(error, c.event);
+    EXPECT_EQ(event.has_value(), *c.event == 0);
+    if (!event) continue;
+    // The lines as they stand, their tabs in their columns.
+    const std::vector<std::string> lines = SplitLines(c.text);
+    EXPECT_EQ(event->header1, lines[0]);
+    EXPECT_EQ(event->lines, std::vector<std::string>(lines.begin() + 3, lines.end() - 1));
   }
 }
 

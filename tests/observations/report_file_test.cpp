@@ -337,7 +337,10 @@ TEST(ReportFile, DamagedFilesAreRefusedNamingTheLine) {
 // columns of the first header line (which tells the layout by its length), and a tab put
 // for blanks, which moves the fields after it out of their columns (in the third header
 // line the fit's figures, read without a word before). A tab for the one blank before a
-// tab stop (column 8, 16 ... 40) is one column wide and reads as the line.
+// tab stop (column 8, 16 ... 40) is one column wide and reads as the line. A line of all
+// its 149 columns moved nothing: a tab in a text field (pasted into a box of the record
+// window, which wrote it so) is read as the byte it is; the same line without its
+// trailing blanks no longer tells, and is refused naming the tab.
 TEST(ReportFile, WhatATextEditorDidToALineIsNamed) {
   const auto current = SplitLines(Fixture("current.OBS"));
   const auto oldest = SplitLines(Fixture("oldest.OBS"));
@@ -346,6 +349,16 @@ TEST(ReportFile, WhatATextEditorDidToALineIsNamed) {
   ASSERT_EQ(current[0].substr(38, 3), "   ");
   ASSERT_EQ(current[3].substr(39, 1), " ");
   ASSERT_EQ(oldest[1].substr(8, 7), "       ");
+  // A tab for one character of a text field: the observer's name (column 6, "J. Smith"),
+  // the free text (column 126, "video, good"), the object name (column 13, after "Eros")
+  // and the star identifier (column 34, "HIP12345").
+  ASSERT_EQ(current[3].substr(3, 8), "J. Smith");
+  ASSERT_EQ(current[3].substr(119, 11), "video, good");
+  ASSERT_EQ(current[0].substr(8, 5), "Eros ");
+  ASSERT_EQ(current[0].substr(30, 8), "HIP12345");
+  const std::string named = tabbed(current[3], 6, 1);
+  const std::string texts = tabbed(tabbed(current[3], 6, 1), 126, 1);
+  const std::string header = tabbed(tabbed(current[0], 13, 1), 34, 1);
   const std::string tab = "the fields after it are out of their columns, as a text editor leaves them when it puts "
                           "tabs for blanks.";
   const struct {
@@ -364,12 +377,25 @@ TEST(ReportFile, WhatATextEditorDidToALineIsNamed) {
        "test.OBS, line 2 holds a tab at column 9: "},
       {"a tab for the blank in column 40", JoinLines({current[0], current[1], current[2], tabbed(current[3], 40, 1)}),
        ""},
+      {"a tab in the observer's name of a line of its 149 columns", JoinLines({current[0], current[1], current[2], named}),
+       ""},
+      {"tabs in the texts of the first header line and an observer line",
+       JoinLines({header, current[1], current[2], texts, current[4]}), ""},
+      {"a tab in the observer's name of a line without its trailing blanks",
+       JoinLines({current[0], current[1], current[2], TrimRight(named)}), "test.OBS, line 4 holds a tab at column 6: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    const bool read = ParseReport(c.text, &error, "test.OBS").has_value();
-    EXPECT_EQ(read, *c.error == 0) << error;
+    const std::optional<ReportFile> report = ParseReport(c.text, &error, "test.OBS");
+    EXPECT_EQ(report.has_value(), *c.error == 0) << error;
+    if (report) {
+      // Every line as it stands, its tabs in their columns.
+      const auto lines = SplitLines(c.text);
+      EXPECT_EQ(report->Header1, lines[0]);
+      ASSERT_EQ(report->Lines.size(), lines.size() - 3);
+      for (size_t i = 3; i < lines.size(); ++i) EXPECT_EQ(report->Lines[i - 3], lines[i]);
+    }
     if (*c.error == 0) continue;
     const std::string expected = c.error + std::string(*c.error == 't' ? tab : "");
     EXPECT_EQ(error, expected);

@@ -77,8 +77,32 @@ QString BoxText(const QWidget* box) {
   return {};
 }
 
+namespace {
+
+bool IsControl(QChar c) { return c.unicode() < 32 || c.unicode() == 127; }
+
+// A control character as a message names it.
+std::string ControlName(QChar c) {
+  if (c == '\t') return "a tab";
+  if (c == '\n' || c == '\r') return "a line end";
+  return "a control character (code " + std::to_string(c.unicode()) + ")";
+}
+
+}  // namespace
+
+bool StorableText(const QString& text) {
+  return FitsLatin1(text) && std::none_of(text.begin(), text.end(), IsControl);
+}
+
 std::string Latin1BoxMessage(std::string_view name, const QString& text) {
-  if (FitsLatin1(text)) return {};
+  if (FitsLatin1(text)) {
+    const auto control = std::find_if(text.begin(), text.end(), IsControl);
+    if (control == text.end()) return {};
+    const QString before = text.left(control - text.begin());
+    return "The " + std::string(name) + " box holds " + ControlName(*control) +
+           (before.isEmpty() ? std::string(" at its start") : " after \"" + StdStr(before) + "\"") +
+           ": no tab, line end or other control character can be stored in the file.";
+  }
   // Each letter beyond Latin-1 once, in the order typed (a letter outside the basic plane
   // is one letter, not two halves).
   std::vector<char32_t> letters;

@@ -4,7 +4,8 @@
 // correct it: its window brought to the front, the tab pages that hold it too, the scroll
 // areas that hold it scrolled to it, the focus given to it and its text selected. A box whose
 // text goes into a file of one byte a letter (Latin-1) is refused the same way when it holds
-// a letter that such a file cannot store, before anything is written.
+// a letter that such a file cannot store, or a tab or other control character, before
+// anything is written.
 #include <QString>
 #include <initializer_list>
 #include <string>
@@ -40,8 +41,18 @@ QString BoxText(const QWidget* box);
 // Why `text`, typed into the box called `name`, cannot go into a file of one byte a letter:
 //   The <name> box holds "<text>": the letters "Ł", "€" cannot be stored in the file, which
 //   holds one byte a letter (Latin-1).
-// "" when every letter fits (FitsLatin1).
+// or, for a tab, a line end or another control character (codes 0-31 and 127; a paste puts
+// one into a box, where it shows as a blank), the first of them named with the text
+// before it, since the box does not show it:
+//   The <name> box holds a tab after "HD 44901": no tab, line end or other control
+//   character can be stored in the file.
+// A tab in a line of fixed columns would be written as one byte where a text editor's tab
+// stands for blanks, and a line end or another control character would split or end the
+// line. "" when the text can be stored (StorableText).
 std::string Latin1BoxMessage(std::string_view name, const QString& text);
+// True when a file of one byte a letter stores `text` as it is: every letter fits Latin-1
+// (FitsLatin1) and none is a control character.
+bool StorableText(const QString& text);
 
 // A box and its name in messages ("observer's name").
 struct NamedBox {
@@ -49,9 +60,9 @@ struct NamedBox {
   std::string name;
 };
 
-// The first of `boxes` whose text (BoxText) holds a letter beyond Latin-1 is refused
-// (RefuseBox, Latin1BoxMessage, then a blank line and `outcome`, "Nothing was saved.");
-// true when one was.
+// The first of `boxes` whose text (BoxText) holds a letter beyond Latin-1 or a control
+// character is refused (RefuseBox, Latin1BoxMessage, then a blank line and `outcome`,
+// "Nothing was saved."); true when one was.
 bool RefuseLettersBeyondLatin1(const std::vector<NamedBox>& boxes, std::string_view outcome,
                                std::string_view title = {});
 

@@ -324,9 +324,10 @@ void frmAsteroids::cmdAdd_Click() {
 bool frmAsteroids::TypedWork() const {
   if (mode_ != Mode::Editing && mode_ != Mode::Adding) return false;
   if (BoxesState(fraEdit) == typedFrom_) return false;
-  // A letter the file cannot hold, or a box OK would refuse, is typed work all the same.
+  // A letter or a control character the file cannot hold, or a box OK would refuse, is typed
+  // work all the same.
   for (const QLineEdit* e : fraEdit->findChildren<QLineEdit*>())
-    if (!FitsLatin1(e->text())) return true;
+    if (!StorableText(e->text())) return true;
   const ElementRecord* shown = shown_ ? &*shown_ : nullptr;
   ElementBoxes now = Boxes(), from = boxesFrom_;
   if (ElementBoxesProblem(now, shown)) return true;

@@ -293,9 +293,9 @@ void frmOneOff::KeepTyped() {
 
 bool frmOneOff::TypedWork() const {
   if (BoxesState(fraEdit) == typedFrom_) return false;
-  // A letter the list cannot hold, or a box Add or Replace would refuse, is typed work all
-  // the same.
-  if (!FitsLatin1(txtIdentifier->text()) || !Validate() || OneOffBoxesProblem(Boxes())) return true;
+  // A letter or a control character the list cannot hold, or a box Add or Replace would
+  // refuse, is typed work all the same.
+  if (!StorableText(txtIdentifier->text()) || !Validate() || OneOffBoxesProblem(Boxes())) return true;
   return Encode() != lineFrom_;
 }
 

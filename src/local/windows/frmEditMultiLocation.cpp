@@ -275,7 +275,7 @@ void frmEditMultiLocation::Sort(bool byLongitude) {
 
 bool frmEditMultiLocation::TypedWork() const {
   if (!fraEdit->isEnabled() || BoxesState(fraEdit) == typedFrom_) return false;
-  if (!FitsLatin1(txtCityName->text()) || SiteFieldsProblem(Fields())) return true;
+  if (!StorableText(txtCityName->text()) || SiteFieldsProblem(Fields())) return true;
   return MakeRecord() != recordFrom_;
 }
 

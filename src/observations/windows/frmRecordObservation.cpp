@@ -862,7 +862,7 @@ void frmRecordObservation::KeepObserverFields() {
 
 std::optional<std::string> frmRecordObservation::ObserverLine() const {
   ObserverFields f = GatherObserverFields();
-  if (!FitsLatin1(txtName->text()) || !FitsLatin1(txtText->text()) || ObserverListsProblem() ||
+  if (!StorableText(txtName->text()) || !StorableText(txtText->text()) || ObserverListsProblem() ||
       ObserverFieldsProblem(f))
     return std::nullopt;
   return tarven::EncodeObservation(f);
@@ -1674,12 +1674,13 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
 
 bool frmRecordObservation::ReportBoxesRefused(const std::string& outcome) {
   // The texts of the first header line, in a report of one byte a letter (Latin-1); the
-  // number boxes must hold numbers anyway.
-  return RefuseLettersBeyondLatin1({{txtAsteroidNo, "asteroid number"},
-                                    {txtAsteroid, "object name"},
-                                    {txtHipparcos, "Hipparcos number"},
-                                    {txtStar, "star identifier"}},
-                                   outcome) ||
+  // number boxes must hold numbers anyway. The star box of another catalogue than the one
+  // chosen is hidden and not written (StarIdentifier).
+  std::vector<NamedBox> texts = {{txtAsteroidNo, "asteroid number"}, {txtAsteroid, "object name"}};
+  const int catalogue = ComboIndex(cmbCatalogue);
+  if (catalogue == 0) texts.push_back({txtHipparcos, "Hipparcos number"});
+  if (catalogue == 2 || catalogue == 3) texts.push_back({txtStar, "star identifier"});
+  return RefuseLettersBeyondLatin1(texts, outcome) ||
          RefuseBox(EventListsProblem(), outcome) ||
          RefuseBox(EventFieldsProblem(GatherEventFields(), fromOldestLayout_, eventAsRead_ ? &*eventAsRead_ : nullptr),
                    outcome) ||

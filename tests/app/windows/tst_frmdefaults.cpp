@@ -26,6 +26,7 @@
 #include "search/windows/frmSearch.h"
 #include "search/planet_event.h"
 #include "search/planet_search.h"
+#include "support/pasted_text.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -402,6 +403,39 @@ class TestSettingsEditor : public QObject {
     QVERIFY(prompts_->messages()[0].find("Nothing was saved.") != std::string::npos);
     QCOMPARE(folder_->Read("tarven.ini"), before);
     QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.txtObserver));
+  }
+
+  // A tab, a line end or another control character pasted into a box is refused naming
+  // the box, on its tab, nothing saved: a line end would split the value's line, and the
+  // observer's name goes into the reports, whose columns hold no tab.
+  void aPastedTabOrControlCharacterIsRefusedNamingItsBox() {
+    folder_->Write("tarven.ini", "[Default Report Values]\r\nObserver=J. Smith\r\n");
+    frmDefaults w;
+    w.show();
+    w.mnuSave_Click();
+    const std::string before = folder_->Read("tarven.ini");
+    const std::string end = ": no tab, line end or other control character can be stored in the file.\n\nNothing was saved.";
+    const struct {
+      QLineEdit* box;
+      QString text;
+      std::string message;
+    } cases[] = {
+        {w.txtObserver, "J.\tSmith", "The Observer box holds a tab after \"J.\"" + end},
+        {w.txtAddress, "1 Main St\nBallarat", "The Address box holds a line end after \"1 Main St\"" + end},
+        {w.txtPlace, QString("Ballarat") + QChar(0x1A), "The Place box holds a control character (code 26) after \"Ballarat\"" + end},
+    };
+    for (const auto& c : cases) {
+      const QString was = c.box->text();
+      w.SSTab1->setCurrentIndex(0);
+      QVERIFY(testing::PasteInto(c.box, c.text));
+      w.SSTab1->setCurrentIndex(w.SSTab1->currentIndex() == 0 ? 1 : 0);
+      prompts_->Clear();
+      w.mnuSave_Click();
+      QCOMPARE(prompts_->messages(), std::vector<std::string>{c.message});
+      QCOMPARE(folder_->Read("tarven.ini"), before);
+      QCOMPARE(w.focusWidget(), static_cast<QWidget*>(c.box));
+      c.box->setText(was);
+    }
   }
 
   // A value longer than its box (126 characters, or fewer for some boxes) was cut on Save

@@ -138,6 +138,47 @@ class WindowHelpers : public QObject {
                          "byte a letter (Latin-1)."));
   }
 
+  // A tab, a line end or another control character that a paste put into a box (where it
+  // shows as a blank) is named with the text before it, before anything is written: in a
+  // line of fixed columns it would stand for blanks, or split the line.
+  void controlCharactersAreRefusedNamingTheBox() {
+    ScriptedPrompts prompts;
+    QWidget window;
+    auto* name = new QLineEdit(QString::fromUtf8("Málaga 47°"), &window);
+    auto* star = new QLineEdit(&window);
+    const struct {
+      QString text;
+      const char* message;  // "" when stored
+    } cases[] = {
+        {"HD 44901\tHIP 30640", "The star box holds a tab after \"HD 44901\": "},
+        {"\tHD 44901", "The star box holds a tab at its start: "},
+        {"HD 44901\nHIP 30640", "The star box holds a line end after \"HD 44901\": "},
+        {"HD 44901\r", "The star box holds a line end after \"HD 44901\": "},
+        {QString("HD") + QChar(0x1B) + "44901", "The star box holds a control character (code 27) after \"HD\": "},
+        {QString("HD") + QChar(0x7F), "The star box holds a control character (code 127) after \"HD\": "},
+        {QString::fromUtf8("HD 44901 é ÿ ~"), ""},
+    };
+    for (const auto& c : cases) {
+      star->setText(c.text);
+      const std::string expected =
+          *c.message ? c.message + std::string("no tab, line end or other control character can be stored in the file.")
+                     : "";
+      QCOMPARE(Latin1BoxMessage("star", c.text), expected);
+      QCOMPARE(StorableText(c.text), expected.empty());
+      prompts.Clear();
+      name->setFocus();
+      QCOMPARE(RefuseLettersBeyondLatin1({{name, "name"}, {star, "star"}}, "Nothing was saved."), !expected.empty());
+      if (expected.empty()) {
+        QVERIFY(prompts.records().empty());
+        continue;
+      }
+      QCOMPARE(prompts.messages(), std::vector<std::string>{expected + "\n\nNothing was saved."});
+      QCOMPARE(window.focusWidget(), star);
+    }
+    // A letter beyond Latin-1 is named first, as before.
+    QVERIFY(Latin1BoxMessage("star", QString::fromUtf8("Ł\t")).starts_with("The star box holds \"Ł\t\": the letter \"Ł\""));
+  }
+
   // The help window names the page it shows in its caption, also after a link, goes Back
   // to the page before, and closes with Escape.
   void theHelpWindowFollowsItsLinksGoesBackAndClosesWithEscape() {

@@ -15,6 +15,7 @@
 #include "common/windows/help.h"
 #include "components/element_record.h"
 #include "elements/windows/frmAsteroids.h"
+#include "support/pasted_text.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -330,6 +331,40 @@ class TestElementEditor : public QObject {
     w.cmdOK->click();
     QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Browsing);
     QCOMPARE(Records(kUserElementFile)[0].Name.substr(0, 5), std::string("Mu\xF1oz"));
+  }
+
+  // A tab or another control character pasted into the Name or the Equinox box is refused
+  // naming the box, nothing written: the tab was once written into the name, and the
+  // searches copy the name into the events they write.
+  void aPastedTabOrControlCharacterIsRefusedNamingItsBox() {
+    Project().AsteroidFile = kUserElementFile;
+    const std::string before = folder_->Read("asteroid/UserAsteroid.dat");
+    frmAsteroids w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const struct {
+      QLineEdit* box;
+      QString text;
+      const char* named;
+    } cases[] = {
+        {w.txtName, "Ceres\tX", "The Name box holds a tab after \"Ceres\": "},
+        {w.txtName, QString("Ce") + QChar(0x07) + "res", "The Name box holds a control character (code 7) after \"Ce\": "},
+        {w.txtEquinox, "2000\t", "The Equinox box holds a tab after \"2000\": "},
+    };
+    for (const auto& c : cases) {
+      w.lstAsteroids->setCurrentRow(0);
+      w.cmdEdit->click();
+      QVERIFY(testing::PasteInto(c.box, c.text));
+      prompts_->Clear();
+      w.cmdOK->click();
+      QCOMPARE(prompts_->messages(),
+               std::vector<std::string>{c.named + std::string("no tab, line end or other control character can be "
+                                                              "stored in the file.\n\nNothing was written.")});
+      QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
+      QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Editing);
+      QCOMPARE(w.focusWidget(), c.box);
+      w.cmdCancel->click();
+    }
   }
 
   // A damaged element, or a " KEP" line cut after the eccentricity (the record of 704

@@ -13,6 +13,7 @@
 #include "common/windows/qt_prompts.h"
 #include "elements/one_off.h"
 #include "elements/windows/frmOneOff.h"
+#include "support/pasted_text.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -174,6 +175,40 @@ class TestOneOff : public QObject {
       QCOMPARE(w.focusWidget(), w.txtIdentifier);
       QVERIFY(w.IsSaved());
     }
+  }
+
+  // A tab or another control character pasted into the Identifier box is refused on Add
+  // and Replace, naming the box, before the list changes: the tab was once written into
+  // the line, whose list the picker and the unattended prediction then refused whole.
+  void aPastedTabOrControlCharacterIsRefusedNamingItsBox() {
+    const std::string before = folder_->Read("starcats/SpecialForAsteroids.dat");
+    frmOneOff w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const struct {
+      QString text;
+      const char* named;
+    } cases[] = {
+        {"HD 44901\tHIP 30640", "The Identifier box holds a tab after \"HD 44901\": "},
+        {QString("HD 44901") + QChar(0x1B), "The Identifier box holds a control character (code 27) after \"HD 44901\": "},
+    };
+    for (const auto& c : cases) {
+      for (QPushButton* button : {w.cmdOK, w.cmdReplace}) {
+        w.lstSpecial->setCurrentRow(1);
+        Fill(w, "Gamma", "4", "12");
+        QVERIFY(testing::PasteInto(w.txtIdentifier, c.text));
+        w.cmdOK->setFocus();
+        prompts_->Clear();
+        button->click();
+        QCOMPARE(prompts_->messages(),
+                 std::vector<std::string>{c.named + std::string("no tab, line end or other control character can be "
+                                                                "stored in the file.\n\nThe list is unchanged.")});
+        QCOMPARE(Items(w.lstSpecial), QStringList({"alpha", "Beta", "zeta"}));
+        QCOMPARE(w.focusWidget(), w.txtIdentifier);
+        QVERIFY(w.IsSaved());
+      }
+    }
+    QCOMPARE(folder_->Read("starcats/SpecialForAsteroids.dat"), before);
   }
 
   void eightBitLinesKeepEveryColumn() {

@@ -19,6 +19,7 @@
 #include "display/display_state.h"
 #include "display/windows/frmSelectEvent.h"
 #include "local/windows/frmAstrometry.h"
+#include "support/pasted_text.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -289,6 +290,43 @@ class TestAstrometry : public QObject {
     w_->txtPPM->setText("?");
     w_->mnuSave->trigger();
     QCOMPARE(folder_->Read("asteroid/20220805.str"), "?" + std::string(55, ' ') + "\r");
+  }
+
+  // A tab or another control character pasted into a number box is named as such, the box
+  // given the focus, nothing added or saved (a position box holds one number, blanks around
+  // it aside, or is refused as one that holds none).
+  void aPastedTabOrControlCharacterIsRefusedNamingItsBox() {
+    StartManualEntry();
+    const char* good[] = {"2022", "8", "04.50000", "21", "09", "31.000", "-20", "01", "02.00", "568", "1"};
+    for (int i = 1; i <= 11; ++i) w_->txtRecord[i]->setText(good[i - 1]);
+    const std::string end = ": no tab, line end or other control character can be stored in the file.\n\n";
+    const struct {
+      QLineEdit* box;
+      QString text;
+      QPushButton* add;
+      std::string message;
+    } cases[] = {
+        {w_->txtAsteroid, "6\t9", w_->cmdAcceptAsteroid,
+         "The asteroid number box holds a tab after \"6\"" + end + "The observation was not accepted."},
+        {w_->txtPPM, QString("12") + QChar(0x1F), w_->cmdAcceptStar,
+         "The PPM star number box holds a control character (code 31) after \"12\"" + end +
+             "The observation was not accepted."},
+        {w_->txtPPM, "\t12345", nullptr, "The PPM star number box holds a tab at its start" + end + "Nothing was saved."},
+    };
+    for (const auto& c : cases) {
+      QVERIFY(testing::PasteInto(c.box, c.text));
+      prompts_->Clear();
+      if (c.add)
+        c.add->click();
+      else
+        w_->mnuSave->trigger();
+      QCOMPARE(prompts_->messages(), std::vector<std::string>{c.message});
+      QCOMPARE(w_->focusWidget(), c.box);
+      QCOMPARE(c.box->text(), c.text);
+    }
+    QCOMPARE(w_->lstAsteroid->count(), 0);
+    QCOMPARE(w_->lstStar->count(), 0);
+    QVERIFY(!fs::exists(folder_->path() / "asteroid" / "20220805.str"));
   }
 
   void savingKeepsWhatItReplaces() {

@@ -19,6 +19,7 @@
 #include "common/windows/report_text.h"
 #include "local/site_list.h"
 #include "local/windows/frmEditMultiLocation.h"
+#include "support/pasted_text.h"
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 
@@ -394,6 +395,51 @@ class TestEditMultiLocation : public QObject {
       QCOMPARE(line.size(), kSiteRecordLength);
       QCOMPARE(Trim(line.substr(0, 32)), c.stored);
     }
+  }
+
+  // A tab or another control character pasted into the Location box is refused naming the
+  // box, which keeps the focus, nothing stored: a tab in a name of up to 16 letters was
+  // once named as a tab at a column of "the site", as a text editor leaves it, with no box
+  // given the focus.
+  void aPastedTabOrControlCharacterIsRefusedNamingItsBox() {
+    frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
+    w->mnuFile[0]->trigger();
+    const struct {
+      QString name;
+      const char* named;
+    } cases[] = {
+        {"Mount\tJohn", "The Location box holds a tab after \"Mount\": "},
+        {"Siding Spring\tObservatory", "The Location box holds a tab after \"Siding Spring\": "},
+        {QString("Mount") + QChar(0x0B) + "John", "The Location box holds a control character (code 11) after \"Mount\": "},
+    };
+    for (const auto& c : cases) {
+      const std::vector<std::string> before = w->Lines();
+      w->cmdAdd->click();
+      QVERIFY(testing::PasteInto(w->txtCityName, c.name));
+      w->txtLongitude->setText("170");
+      w->txtLatitude->setText("-43");
+      w->txtLatitude->setFocus();
+      prompts_->Clear();
+      w->cmdOK->click();
+      QCOMPARE(prompts_->messages(),
+               std::vector<std::string>{c.named + std::string("no tab, line end or other control character can be "
+                                                              "stored in the file.\n\nThe site was not stored.")});
+      QCOMPARE(w->Lines(), before);
+      QCOMPARE(w->focusWidget(), w->txtCityName);
+      QVERIFY(!w->cmdOK->isHidden());  // still editing
+      w->cmdCancel->click();
+    }
+    QVERIFY(!w->SitesChanged);
+    // A tab after a name OK would refuse is work typed: leaving asks first, though the name
+    // without it is the name shown.
+    w->lstCities->setCurrentRow(0);
+    w->cmdEdit->click();
+    QVERIFY(testing::PasteInto(w->txtCityName, w->txtCityName->text() + "\t"));
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);
+    w->mnuExit->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QVERIFY(frmEditMultiLocation::Instance());
   }
 
   void unsavedChangesAreNotDroppedWithoutAQuestion() {

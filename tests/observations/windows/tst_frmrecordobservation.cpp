@@ -27,6 +27,7 @@
 #include "observations/report_file.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "reduction/windows/frmPlotObservations.h"
+#include "support/pasted_text.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -584,8 +585,9 @@ class TestRecordWindow : public QObject {
 
   void anObserverTypedAndNotAddedIsNotDroppedSilently() {
     // An observer line typed and not yet added, or a change of the selected line not yet
-    // replaced: Exit, the close box, New and Open ask first, though the report itself is
-    // unchanged; No keeps the window and what was typed. Escape leaves the window open.
+    // replaced (or one Replace would refuse): Exit, the close box, New and Open ask first,
+    // though the report itself is unchanged; No keeps the window and what was typed. Escape
+    // leaves the window open.
     const fs::path report = folder_->Write("asteroid/current.OBS", Fixture("current.OBS"));
     struct {
       const char* what;
@@ -604,6 +606,13 @@ class TestRecordWindow : public QObject {
            prompts_->ChooseNext(report.string());
            w_->mnuOpen->trigger();
            w_->chkMiss->click();
+         }},
+        // Replace would refuse it, though the line without it is the line.
+        {"a tab pasted after the name",
+         [&] {
+           prompts_->ChooseNext(report.string());
+           w_->mnuOpen->trigger();
+           QVERIFY(testing::PasteInto(w_->txtName, w_->txtName->text() + "\t"));
          }},
     };
     struct {
@@ -1273,6 +1282,64 @@ class TestRecordWindow : public QObject {
     QCOMPARE(prompts_->records().size(), size_t(1));
     QVERIFY2(prompts_->messages()[0].rfind("The object name box holds \"Ōsaka\"", 0) == 0, prompts_->messages()[0].c_str());
     QCOMPARE(QApplication::focusWidget(), w_->txtAsteroid);
+    QVERIFY(fs::is_empty(folder_->path() / "asteroid"));
+  }
+
+  // A tab pasted into the observer's name, the free text, the object name or the star
+  // identifier (a paste keeps it, and the box shows it as a blank) is refused naming the
+  // box, before anything is listed or written: it was once written as one byte of its
+  // field, and the report saved could not be opened again.
+  void aPastedTabIsRefusedNamingTheBox() {
+    w_->show();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    FillObserver(w_, "J. Smith");
+    for (QLineEdit* box : {w_->txtName, w_->txtText}) {
+      const QString was = box->text();
+      QVERIFY(testing::PasteInto(box, "J.\tSmith"));
+      prompts_->Clear();
+      w_->cmdAdd->click();
+      QCOMPARE(w_->lstObs->count(), 0);
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      const std::string m = prompts_->messages()[0];
+      QVERIFY2(m.find(" box holds a tab after \"J.\": no tab, line end or other control character can be stored in "
+                      "the file.\n\nNothing was added to the list.") != std::string::npos,
+               m.c_str());
+      QCOMPARE(QApplication::focusWidget(), box);
+      box->setText(was);
+    }
+    w_->cmdAdd->click();
+    QCOMPARE(w_->lstObs->count(), 1);
+    // The object name, and the star identifier of the catalogue "Other".
+    FillEvent(w_);
+    w_->cmbCatalogue->setCurrentIndex(3);
+    w_->cmbCatalogue_Click();
+    w_->txtStar->setText("SAO 123456");
+    for (QLineEdit* box : {w_->txtAsteroid, w_->txtStar}) {
+      const QString was = box->text();
+      QVERIFY(testing::PasteInto(box, "Ir\tene"));
+      prompts_->Clear();
+      w_->mnuSaveAs->trigger();  // refused before the file is asked for
+      QCOMPARE(prompts_->records().size(), size_t(1));
+      const std::string m = prompts_->messages()[0];
+      QVERIFY2(m.find(" box holds a tab after \"Ir\"") != std::string::npos, m.c_str());
+      QCOMPARE(QApplication::focusWidget(), box);
+      box->setText(was);
+    }
+    // A box the window hides is not written, and refuses nothing: the star identifier of
+    // another catalogue than "Other" (or a Hipparcos number of another than Hipparcos).
+    w_->txtStar->setText("Ir\tene");
+    w_->txtHipparcos->setText(QString::fromUtf8("Łódź"));
+    w_->cmbCatalogue->setCurrentIndex(1);
+    w_->cmbCatalogue_Click();
+    w_->txtTycho1->setText("4949");
+    w_->txtTycho2->setText("1234");
+    w_->txtTycho3->setText("1");
+    prompts_->Clear();
+    prompts_->ChooseNext(std::nullopt);
+    w_->mnuSaveAs->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->kind, ScriptedPrompts::Record::Kind::File);
     QVERIFY(fs::is_empty(folder_->path() / "asteroid"));
   }
 

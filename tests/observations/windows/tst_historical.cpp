@@ -544,7 +544,9 @@ class TestHistorical : public QObject {
   // identifier hold no more than their field. On the sample's "2025 3 23 14 Irene" the
   // asteroid number 1234567 was once saved as asteroid 234567, "abc", an empty number and
   // an empty name were written, "UCAC4 456-123456" saved as "UCAC4 456-123", and "HIPPO" of
-  // "Other" read back as the Hipparcos star "PO".
+  // "Other" read back as the Hipparcos star "PO". A tab or another control character (as a
+  // paste leaves it in a name) is refused: a tab was once written into the report or the
+  // historical file, which then refused the line as one whose columns a tab had moved.
   void everyBoxIsReadBackTheSameOrRefused() {
     folder_->CopyFromSample("asteroid");
     const fs::path asteroid = folder_->path() / "asteroid";
@@ -626,7 +628,8 @@ class TestHistorical : public QObject {
           {w_->txtTycho3, "Tycho-2 component box", 1, "RWRRW", "12", "1", {{"A", 'R'}}, cat(1)},
           {w_->txtStar, "UCAC2 number box", 11, "WWRRW", "123456789012", "12345678901", {{"UCAC2 123", 'R'}}, cat(2)},
           {w_->txtStar, "star identifier box", 13, "WWWWW", "UCAC4 456-123456", "UCAC4 456-123",
-           {{"HIPPO", 'R'}, {"HIP 12345", 'R'}, {"2U 12345", 'R'}, {"1234-56789-1", 'R'}, {"SAO 12-345-6", 'W'}},
+           {{"HIPPO", 'R'}, {"HIP 12345", 'R'}, {"2U 12345", 'R'}, {"1234-56789-1", 'R'}, {"SAO 12-345-6", 'W'},
+            {"SAO\t123456", 'R'}},
            cat(3)},
           {w_->txtRAH, "star RA hours box", 2, "RWRRW", "121", "12", {{"12h", 'R'}, {".", 'R'}}},
           {w_->txtRAM, "star RA minutes box", 2, "RWRRW", "591", "59", {{"5'", 'R'}, {".", 'R'}}},
@@ -636,8 +639,9 @@ class TestHistorical : public QObject {
           {w_->txtDS, "star Dec seconds box", 6, "RWRRW", "112.345", "12.345", {{"12.5\"", 'R'}, {".", 'R'}}},
           {w_->txtStarMag, "star magnitude box", 5, "WWRRW", "-11.25", "-1.25", {{"V9.5", 'R'}, {".", 'W'}}},
           {w_->txtAsteroidNo, "asteroid number box", 6, "RRRRW", "1234567", "123456",
-           {{"Irene", 'R'}, {"P5M03", 'R'}, {"14.0", 'R'}}},
-          {w_->txtAsteroid, "object name box", 13, "RWWWW", "Schwarzschild-X", "ABCDEFGHIJKLM", {{"433", 'W'}}},
+           {{"Irene", 'R'}, {"P5M03", 'R'}, {"14.0", 'R'}, {"1\t4", 'R'}}},
+          {w_->txtAsteroid, "object name box", 13, "RWWWW", "Schwarzschild-X", "ABCDEFGHIJKLM",
+           {{"433", 'W'}, {"Ir\tene", 'R'}, {QString("Irene") + QChar(0x1B), 'R'}}},
           {w_->cmbPlanet, "planet list", 0, "", {}, {},
            {{"abc", 'R'}, {"", 'R'}, {" ", 'R'}, {"Jupiter", 'W'}, {"Pluto", 'W'}}, [&] { planetForm(-1); }},
           {w_->cmbMoon, "moon list", 0, "", {}, {},
@@ -653,7 +657,8 @@ class TestHistorical : public QObject {
     };
     auto observerRows = [&] {
       return std::vector<Row>{
-          {w_->txtName, "observer's name box", 37, "RWWWW", QString(38, 'N'), QString(37, 'N'), {{"-37 33 45", 'W'}}},
+          {w_->txtName, "observer's name box", 37, "RWWWW", QString(38, 'N'), QString(37, 'N'),
+           {{"-37 33 45", 'W'}, {"J.\tSmith", 'R'}, {"J. Smith\nBallarat", 'R'}}},
           {w_->txtLongD, "longitude degrees box", 4, "WWRRW", "-1231", "-123", {{"143.5", 'R'}}},
           {w_->txtLongM, "longitude minutes box", 2, "WWRRW", "591", "59", {{"12.5", 'R'}}},
           {w_->txtLongS, "longitude seconds box", 4, "WWRRW", "159.9", "59.9", {{"12'", 'R'}}},
@@ -684,7 +689,8 @@ class TestHistorical : public QObject {
           {w_->cmbTime, "time source list", 0, "", {}, {}, {{"GPS", 'R'}, {"Stopwatch", 'W'}}},
           {w_->cmbTransparency, "transparency list", 0, "", {}, {}, {{"abc", 'R'}, {"Fog", 'W'}}},
           {w_->txtSlide, "time shift box", 5, "WWRRW", "123456", "-1.25", {{"2s", 'R'}}},
-          {w_->txtText, "free text box", 30, "WWWWW", QString(31, 'T'), QString(30, 'T'), {{"HIP 12345", 'W'}}},
+          {w_->txtText, "free text box", 30, "WWWWW", QString(31, 'T'), QString(30, 'T'),
+           {{"HIP 12345", 'W'}, {"video,\tgood", 'R'}, {QString("video") + QChar(0x7F), 'R'}}},
       };
     };
     // A window on the sample's Irene: held from the historical file (Update, Save As,
