@@ -85,7 +85,7 @@ EventLines ReadEventLines(std::string_view text) {
       if (problem.empty()) {
         const std::string blanks = BlanksBeyond(line[k], width);
         // A tab a text editor put for blanks moves the fields after it.
-        if (const size_t tab = MisplacingTabColumn(line[k], width))
+        if (const size_t tab = TabMovingColumns(line[k], width))
           problem = "its line " + std::to_string(k + 1) + " " + TabFault(tab);
         else if (length > width)
           problem = "its line " + std::to_string(k + 1) + " holds " + std::to_string(length) +

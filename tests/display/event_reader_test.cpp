@@ -429,6 +429,12 @@ TEST(EventFileOpen, BlanksAfterALineAndTabsAreNamed) {
   ASSERT_NE(blanks, std::string::npos);
   ASSERT_NE((blanks + 1) % 8, 0u);
   tabbed.replace(blanks, 2, "\t");
+  // A tab that moved nothing (a line of its full width: a name typed with a tab into the
+  // element file, copied by the search) is read as the byte it is, in the first record too.
+  std::string& named = lines[1];  // record 1, line 2: "     2 Pallas         "
+  const size_t e = named.find("Pallas") + 1;
+  ASSERT_NE(e, std::string::npos);
+  named[e] = '\t';
   std::string text;
   for (const auto& l : lines) text += l + "\n";
   ScriptedPrompts prompts;
@@ -436,7 +442,12 @@ TEST(EventFileOpen, BlanksAfterALineAndTabsAreNamed) {
   OpenElementFileRequest req;
   req.fileName = folder.Write("asteroid/PRDEVENT.LF", text).string();
   ASSERT_TRUE(OpenElementFile(file, req).opened);
+  EXPECT_EQ(file.NumberOfEvents, 36);
+  CurrentEvent first;
+  ASSERT_EQ(ReadEvent(file, 1, {}, {}, first).outcome, ReadOutcome::Accepted);
+  EXPECT_EQ(first.ObjectLabel, "     2 P\tllas         ");
   const std::string m = ReadThrough(file);
+  EXPECT_EQ(m.find("Record 1:"), std::string::npos) << m;
   for (const std::string& told :
        {"Record 20: its line 2 holds " + std::to_string(lines[19 * 9 + 1].size()) + " characters, more than the " +
             std::to_string(lines[19 * 9 + 1].size() - 3) + " of its layout: 3 blanks follow its " +
