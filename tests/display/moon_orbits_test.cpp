@@ -501,7 +501,9 @@ TEST_F(SatelliteTables, EveryLabelOfEveryFrameLiesWholeInsideThePicture) {
             bool found = false;
             for (const auto& t : cv.texts) found = found || (t.text == label && t.x == m.x && t.y == m.y);
             const bool wellInside = m.x >= 0 && m.y >= 0 && m.x + 600 <= width && m.y + 600 <= kH;
-            if (wellInside) EXPECT_TRUE(found) << label << " at " << m.x << ", " << m.y;
+            if (wellInside) {
+              EXPECT_TRUE(found) << label << " at " << m.x << ", " << m.y;
+            }
             labelled += found;
             cut += !found;
           }

@@ -415,7 +415,9 @@ TEST(AstrometryFiles, BlanksAfterTheLineAndTabsAreNamed) {
     EXPECT_EQ(f.problem, c.says.empty() ? "" : "Line 2 of the astrometry file " + std::string(name) + c.says);
     EXPECT_EQ(f.fieldProblem, c.fieldProblem);
     EXPECT_EQ(f.tabProblem, c.says.find("tab") != std::string::npos);
-    if (c.says.empty()) EXPECT_EQ(f.lines[1], LeftField(c.line, good.size()));
+    if (c.says.empty()) {
+      EXPECT_EQ(f.lines[1], LeftField(c.line, good.size()));
+    }
   }
 }
 
