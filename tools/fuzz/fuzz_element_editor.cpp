@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ElementRecord& record = records[i];
     if (ElementRecordDamage(record)) continue;
     ElementBoxes boxes = BoxesOfRecord(record);
-    Require(ElementBoxesProblem(boxes, &record).empty(), "the boxes of a sound record are refused", record);
+    Require(!ElementBoxesProblem(boxes, &record), "the boxes of a sound record are refused", record);
     const ElementRecord saved = RecordOfBoxes(boxes, &record);
     ElementRecord expected = record;
     CompleteSemiMajorAxisOrPerihelion(expected);

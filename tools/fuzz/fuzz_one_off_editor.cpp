@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The editor: the line in its boxes, then Replace.
     const OneOffBoxes boxes = DecodeOneOffLine(line);
     Require(ValidateOneOffBoxes(boxes), "the boxes of a sound line are refused as invalid", line);
-    Require(OneOffBoxesProblem(boxes).empty(), "the boxes of a sound line are refused by their check", line);
+    Require(!OneOffBoxesProblem(boxes), "the boxes of a sound line are refused by their check", line);
     const std::string written = EncodeOneOffLine(boxes);
     Require(written.size() == kOneOffLineLength, "the written line is not 80 columns", line);
     Require(OneOffLineProblem(written, path, 1).empty(), "the reader refuses the written line", line);

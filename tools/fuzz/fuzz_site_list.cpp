@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SiteValues values = DecodeSiteRecord(line);
     (void)EncodeSiteRecord(values);
     const SiteFields fields = SiteFieldsOf(line);
-    if (SiteFieldsProblem(fields).empty()) (void)MakeSiteRecord(fields);
+    if (!SiteFieldsProblem(fields)) (void)MakeSiteRecord(fields);
   }
   // Read as the distance and local-time tables read it: damaged lines named and left out.
   SiteListSites sites;

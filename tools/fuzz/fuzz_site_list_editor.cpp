@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Edit, OK: the boxes hold the fields' columns; the line left as shown is the line.
     const SiteFields fields = SiteFieldsOf(line);
     if (MakeSiteRecord(fields, &line) != line) std::abort();
-    if (SiteFieldsProblem(fields).empty() && !SiteRecordProblem(MakeSiteRecord(fields), "").empty()) std::abort();
+    if (!SiteFieldsProblem(fields) && !SiteRecordProblem(MakeSiteRecord(fields), "").empty()) std::abort();
     // Reformat all sites: a line the readers take is rewritten as the same site.
     if (!Trim(line).empty() && SiteReformatProblem(line, "").empty()) {
       const std::string record = MakeSiteRecord(fields);
