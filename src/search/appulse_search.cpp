@@ -200,18 +200,19 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
     if (p == 3 || name.empty()) continue;
     progress->ClearFound();
     progress->SetEventsCaption("Appulses for : " + name);
-    // The approaches of each star followed to their least separation for the planet (a
-    // star is its number and flags), each followed once, whatever day finds it again, and
-    // listed once; those found before their own day of the search wait for it.
+    // The least separations of each star found for the planet (a star is its number and
+    // flags, as the catalogue's records of one star and the components of a double star
+    // carry them), each taken once, whatever day or component finds it again, and listed
+    // once: at the end of the scan of its own day (a later component may be the closer),
+    // or of the day it is found on when that day is past.
     struct Followed {
-      double fromJD = 0;
       LeastSeparation least;
       std::string identifier;
       float magV = 0;
       bool listed = false;
     };
     std::map<std::pair<int32_t, uint8_t>, std::deque<Followed>> followed;  // a deque keeps them in place
-    std::vector<Followed*> waiting;
+    std::vector<Followed*> due, waiting;  // to list at the end of this day's scan; on a later day
     PlanetPlaces places(p);
     const PlanetPlaceAt placeAt = [&places](double jd, double& ra, double& dec) { return places.At(jd, ra, dec); };
     // The search day (its start) that holds an instant: the days run from the start on.
@@ -273,55 +274,58 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       auto onCandidate = [&](const ScanCandidate& c) {
         if (writeFailed) return;
         // The day's straight track is only a guide: it takes a greatest separation for a
-        // least one (the motion is square to the star's direction at both), and puts an
-        // approach of a slow day hours away from its time. An approach it puts near the
-        // limit within a day or so of this one is followed on the planet's true places
-        // to its least separation.
-        const float hours = c.along * 24;
-        if (!(std::fabs(c.miss) < rq.separationLimit + kAppulseTrackMargin) || !(-24 < hours && hours < 48)) return;
-        const double seedJD = jd + hours / 24.0;
-        std::deque<Followed>& approaches = followed[{c.star.number, c.star.flags}];
-        Followed* f = nullptr;
-        for (Followed& a : approaches)
-          if (std::fabs((a.least.found ? a.least.jd : a.fromJD) - seedJD) <= (a.least.found ? 1.5 : 1.0)) f = &a;
-        if (!f) {
-          Followed a;
-          a.fromJD = seedJD;
-          a.least = LeastSeparationNear(placeAt, c.ra, c.dec, seedJD, kAppulseReachDays);
-          // A walk from farther away may end at an approach followed already.
-          for (Followed& b : approaches)
-            if (a.least.found && b.least.found && std::fabs(a.least.jd - b.least.jd) < 1.0 / 24) f = &b;
-          if (!f) {
-            a.identifier = stars->Identifier(c.star);
-            a.magV = c.star.magV;
-            approaches.push_back(std::move(a));
-            f = &approaches.back();
-          }
+        // least one (the motion is square to the star's direction at both), and where the
+        // planet turns round it is short and points away, so that the line through it
+        // passes closest to the star days from the day. Where the track's nearest point
+        // to the star, within the day, lies near the limit, the planet's true places are
+        // followed from that time to the least separation.
+        const float along = std::clamp(c.along, 0.0f, 1.0f);
+        double nearest = std::fabs(c.miss);
+        if (along != c.along) {  // an end of the day's track
+          SeenFromStar end;
+          if (!PlaceFromStar(placeAt, jd + along, c.ra, c.dec, end)) return;
+          nearest = end.arcmin;
         }
-        if (f->listed) {  // listed already, found again from another day
+        if (!(nearest < rq.separationLimit + kAppulseTrackMargin)) return;
+        // Every start is followed: two least separations of a star may lie within a day.
+        const LeastSeparation least = LeastSeparationNear(placeAt, c.ra, c.dec, jd + along, kAppulseReachDays);
+        if (!least.found) return;  // it lies beyond the reach: a nearer day finds it
+        std::deque<Followed>& approaches = followed[{c.star.number, c.star.flags}];
+        // A walk from any time about one approach ends at the same hour; those of the
+        // components of a double star within the hour.
+        auto f = std::find_if(approaches.begin(), approaches.end(),
+                              [&](const Followed& a) { return std::fabs(a.least.jd - least.jd) < 1.0 / 24; });
+        if (f != approaches.end() && f->listed) {  // listed already, found again from another day
           ++result.duplicatesDropped;
           return;
         }
-        // No least separation about this day, none below the limit, or one outside the
-        // time searched.
-        if (!f->least.found || !(static_cast<float>(f->least.arcmin) < rq.separationLimit) ||
-            !result.span.Holds(f->least.jd))
-          return;
-        const double day = dayOf(f->least.jd);
-        if (day > jd && !sameDay(day, jd)) {  // listed on its own day
-          if (std::find(waiting.begin(), waiting.end(), f) == waiting.end()) waiting.push_back(f);
-          return;
+        if (f == approaches.end()) {
+          approaches.push_back({least, stars->Identifier(c.star), c.star.magV, false});
+          f = std::prev(approaches.end());
+        } else if (least.arcmin < f->least.arcmin) {  // the closer component
+          *f = {least, stars->Identifier(c.star), c.star.magV, false};
         }
-        // Its own day passed it over when that lies before this one.
-        list(*f, day, sameDay(day, jd) ? at1 : places.Of(day + 1));
+        // None below the limit, or one outside the time searched.
+        if (!(static_cast<float>(f->least.arcmin) < rq.separationLimit) || !result.span.Holds(f->least.jd)) return;
+        std::vector<Followed*>& pending = dayOf(f->least.jd) > jd + 1e-6 ? waiting : due;
+        if (std::find(pending.begin(), pending.end(), &*f) == pending.end()) pending.push_back(&*f);
       };
       const ScanEnd end = ScanDayPath(*stars, path, scan, stopped, *progress, onCandidate, result.starsRead, error);
-      // The appulses of the day found from a day before it that its own track passed over.
-      if (end == ScanEnd::Completed) {
-        for (Followed* f : waiting)
-          if (!writeFailed && !f->listed && sameDay(dayOf(f->least.jd), jd)) list(*f, jd, at1);
-        std::erase_if(waiting, [](const Followed* f) { return f->listed; });
-      }
+      // The appulses of the day (a closer component may have moved one to the next), then
+      // those found from a day before it that its own track passed over.
+      auto listDue = [&](Followed* f) {
+        const double day = dayOf(f->least.jd);
+        if (writeFailed || f->listed || !result.span.Holds(f->least.jd)) return true;
+        if (day > jd + 1e-6) return false;
+        list(*f, day, sameDay(day, jd) ? at1 : places.Of(day + 1));
+        return true;
+      };
+      for (Followed* f : due)
+        if (!listDue(f) && std::find(waiting.begin(), waiting.end(), f) == waiting.end()) waiting.push_back(f);
+      due.clear();
+      if (end == ScanEnd::Completed)
+        for (Followed* f : waiting) listDue(f);
+      std::erase_if(waiting, [](const Followed* f) { return f->listed; });
       if (writeFailed) {
         outcome = Outcome::Failed;
       } else if (end == ScanEnd::Stopped) {

@@ -5,18 +5,24 @@
 // fainter than a magnitude limit are scanned by the day scan every search shares along
 // the planet's straight track of the day (angular offsets in arc-minutes; the box of the
 // star test the separation limit and the track's margin about the day's path, at most
-// 0.02 radian on every side). The straight track is a guide only: a star it passes within
-// the limit and the track's margin, at an hour from a day before the day to a day after
-// it, is followed on the planet's places to its least separation (LeastSeparationNear), and
-// that is an appulse when it lies below the separation limit (strictly) and within the
-// time searched. Only least separations are listed: a greatest one, which the straight
-// track cannot tell from a least one (the motion is square to the star's direction at
-// both, as near a stationary point), never. Each appulse adds one line to the appulse list
-// (a text file, appended to, lines ended by CR LF) and one to the list of the search
-// window, on its own day of the search (one found from the day before waits for it), once
-// whatever days find it again; a separate approach of the same planet and star, a loop of
-// the planet's path or years later, is listed as the first was. A search lists the
-// appulses of its own time only, so that consecutive searches list each once.
+// 0.02 radian on every side). The straight track is a guide only: a star whose distance
+// from the day's piece of it (the point across from the star, or the nearer end of the
+// day) lies within the limit and the track's margin is followed on the planet's places,
+// from the time of that point, to its least separation (LeastSeparationNear), and that is
+// an appulse when it lies below the separation limit (strictly) and within the time
+// searched. Every least separation below the limit lies within that distance on its own
+// day, also where the planet turns round (the line through a short day's track, pointing
+// away, passes closest to the star days from the day) and where two lie within a day
+// (each start is followed). Only least separations are listed: a greatest one, which the
+// straight track cannot tell from a least one (the motion is square to the star's
+// direction at both, as near a stationary point), never. Each appulse adds one line to the
+// appulse list (a text file, appended to, lines ended by CR LF) and one to the list of the
+// search window, at the end of the scan of its own day of the search (one found from the
+// day before waits for it), once whatever days find it again; the components of a double
+// star that carry one number are one star, listed with the one the planet passes closer
+// (its separation, time and magnitude); a separate approach of the same planet and star, a
+// loop of the planet's path or years later, is listed as the first was. A search lists
+// the appulses of its own time only, so that consecutive searches list each once.
 //
 // Times are universal time: the time of least separation on the dynamical time scale less
 // Delta T, the date moving with it when it passes 0h; the lines show the hour with one
@@ -82,10 +88,10 @@ struct LeastSeparation {
 using PlanetPlaceAt = std::function<bool(double jd, double& ra, double& dec)>;
 LeastSeparation LeastSeparationNear(const PlanetPlaceAt& placeAt, double starRA, double starDec, double fromJD,
                                     double reachDays);
-// An approach the day's straight track puts this much beyond the separation limit
-// (arc-minutes), or a day either side of the day, is followed to its least separation:
-// the track departs from Mercury's curved path by up to 1.4' within a day, and puts the
-// approach of a slow day hours from its time.
+// A star the day's piece of the straight track passes this much beyond the separation
+// limit (arc-minutes) is followed to its least separation: within a day, a planet's path
+// lies no farther than 1.43' from that piece (Mercury in its loops; the other planets
+// 0.31' at most; DE405, 1980 to 2060), beside it or beyond its ends where it turns round.
 inline constexpr float kAppulseTrackMargin = 2;
 inline constexpr double kAppulseReachDays = 2;
 
