@@ -7,15 +7,16 @@
 // star test the separation limit and the track's margin about the day's path, at most
 // 0.02 radian on every side). The straight track is a guide only: a star whose distance
 // from the day's piece of it (the point across from the star, or the nearer end of the
-// day) lies within the limit and the track's margin is followed on the planet's places,
-// from the time of that point, to its least separation (LeastSeparationNear), and that is
-// an appulse when it lies below the separation limit (strictly) and within the time
-// searched. Every least separation below the limit lies within that distance on its own
-// day, also where the planet turns round (the line through a short day's track, pointing
-// away, passes closest to the star days from the day) and where two lie within a day
-// (each start is followed). Only least separations are listed: a greatest one, which the
-// straight track cannot tell from a least one (the motion is square to the star's
-// direction at both, as near a stationary point), never. Each appulse adds one line to the
+// day) lies within the limit and the track's margin is followed on the planet's places at
+// the whole hours of the day (LeastSeparationsOn; those where the track passes within that
+// distance of it, and an hour either side) to every least separation there, and each is an
+// appulse when it lies below the separation limit (strictly) and within the time
+// searched. Every least separation below the limit is found from its own day, also where
+// the planet turns round (the line through a short day's track, pointing away, passes
+// closest to the star days from the day) and where two lie within a day. Only least
+// separations are listed: a greatest one, which the straight track cannot tell from a
+// least one (the motion is square to the star's direction at both, as near a stationary
+// point), never. Each appulse adds one line to the
 // appulse list (a text file, appended to, lines ended by CR LF) and one to the list of the
 // search window, at the end of the scan of its own day of the search (one found from the
 // day before waits for it), once whatever days find it again; the components of a double
@@ -28,6 +29,7 @@
 // Delta T, the date moving with it when it passes 0h; the lines show the hour with one
 // decimal, and an hour that would read 24.0 as 0.0 of the next date; the elongation is the
 // planet's at the end of the appulse's day.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -73,27 +75,35 @@ struct AppulseResult {
   bool fileKept = false;  // the appulse list was opened and is left (CloseSearchFile)
 };
 
-// The least separation of a planet from a star about a time, on the planet's places
-// `placeAt` gives (right ascension and declination, radians, at a Julian date TT): found
-// by walking from `fromJD` downhill, an hour of the dynamical time scale at a step, to the
-// whole hour whose separation is not above that of either neighbour (so that a walk from
-// any time about one approach ends at the same hour), then on the track through it and its
-// neighbours. `found` false when the walk runs more than `reachDays` from `fromJD` (the
-// least separation lies elsewhere) or a place cannot be had.
+// The planet's places at whole hours of the dynamical time scale (hour h at JD h / 24 +
+// 0.5): its directions, unit vectors, from firstHour on; `usable` false where the place
+// cannot be had.
+struct HourlyPlaces {
+  int64_t firstHour = 0;
+  std::vector<std::array<double, 3>> direction;
+  std::vector<uint8_t> usable;
+  static double JD(int64_t hour);
+};
+// A least separation of a planet from a star: its time (Julian date TT) and separation.
 struct LeastSeparation {
   bool found = false;
-  double jd = 0;      // TT
+  double jd = 0;
   double arcmin = 0;
 };
-using PlanetPlaceAt = std::function<bool(double jd, double& ra, double& dec)>;
-LeastSeparation LeastSeparationNear(const PlanetPlaceAt& placeAt, double starRA, double starDec, double fromJD,
-                                    double reachDays);
+// The least separations of a planet from a star (radians, a place as the catalogue's,
+// moved to the day) at the hours of `track` from fromHour to toHour, in time order: at
+// every whole hour whose separation is not above that of either neighbour, the least
+// distance from the star of the track through the three places, within the hour either
+// side. A greatest separation is never one; the same least separation gives the same hour
+// whatever span of hours about it is searched.
+void LeastSeparationsOn(const HourlyPlaces& track, double starRA, double starDec, int64_t fromHour, int64_t toHour,
+                        std::vector<LeastSeparation>& out);
 // A star the day's piece of the straight track passes this much beyond the separation
-// limit (arc-minutes) is followed to its least separation: within a day, a planet's path
-// lies no farther than 1.43' from that piece (Mercury in its loops; the other planets
-// 0.31' at most; DE405, 1980 to 2060), beside it or beyond its ends where it turns round.
+// limit (arc-minutes) is followed to its least separations over the day: within a day, a
+// planet's place lies no farther than 1.49' from the point of that piece of the same time
+// (Mercury in its loops; the other planets 0.33' at most; DE405, 1980 to 2060), and so
+// from the piece, beside it or beyond its ends where the planet turns round.
 inline constexpr float kAppulseTrackMargin = 2;
-inline constexpr double kAppulseReachDays = 2;
 
 AppulseResult FindAppulses(const AppulseRequest& request, SearchProgress* progress = nullptr);
 // The same with the stars of `stars`.

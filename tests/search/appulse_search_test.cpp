@@ -343,8 +343,8 @@ void WriteOneStarCatalogue(const TempProgramFolder& folder, const HipparcosStar&
 
 // Mercury, turning round in 2027 October, passes a star 1.38' off, draws away to 1.39'
 // four hours later and passes it again 0.11' off 18 hours after that. Both least
-// separations are listed, whatever the start's fraction: a start from any time of one
-// approach is not taken for the other.
+// separations are listed, whatever the start's fraction: from days that hold one each,
+// and from a day that holds both (a start at 3.6 or 4.8 hours).
 TEST(Appulses, TwoLeastSeparationsOfAStarWithinADayAreBothListed) {
   TempProgramFolder folder;
   for (const char* f : {"DeltaT.dat", "DeltaTA.dat"}) folder.CopyFromSample(f);
@@ -357,17 +357,20 @@ TEST(Appulses, TwoLeastSeparationsOfAStarWithinADayAreBothListed) {
   EXPECT_NEAR(truth[0].separation, 1.384, 0.001);
   EXPECT_NEAR(truth[1].separation, 0.111, 0.001);
   EXPECT_NEAR(GreatestSeparation(1, kStar, first, second), 1.394, 0.001);
-  for (const float fraction : {0.0f, 0.3f, 0.6f}) {
+  for (const float fraction : {0.0f, 0.15f, 0.2f, 0.3f, 0.6f}) {
     SCOPED_TRACE(fraction);
     std::filesystem::remove(folder.path() / "appulses.txt");
     const AppulseResult r = FindAppulses(SampleRequest(folder, 1, 1, JulianDayFromDate(2027, 9, 27 + fraction),
                                                        JulianDayFromDate(2027, 10, 16), 6.0f, 30));
     ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
     ASSERT_EQ(r.appulses.size(), 2u);
+    std::vector<Appulse> listed = r.appulses;
+    std::sort(listed.begin(), listed.end(),
+              [](const Appulse& a, const Appulse& b) { return a.dateJD + a.hourUT / 24 < b.dateJD + b.hourUT / 24; });
     for (size_t i = 0; i < 2; ++i) {
-      EXPECT_EQ(r.appulses[i].dateJD, truth[i].dateJD);
-      EXPECT_NEAR(r.appulses[i].separation, truth[i].separation, 0.02);
-      EXPECT_NEAR(r.appulses[i].hourUT, truth[i].hourUT, 0.02);
+      EXPECT_EQ(listed[i].dateJD, truth[i].dateJD);
+      EXPECT_NEAR(listed[i].separation, truth[i].separation, 0.02);
+      EXPECT_NEAR(listed[i].hourUT, truth[i].hourUT, 0.02);
     }
   }
   SetPreferredEphemeris(nullptr);
