@@ -338,12 +338,17 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       path.CarryRightAscensions();
       // The box of the star test: the stars within the separation limit and the track's
       // margin of the day's path (in right ascension that angle at the box's declination
-      // farthest from the equator), never more than 0.02 radian on any side.
+      // farthest from the equator), never more than 0.02 radian on any side. A star is
+      // read where the fastest star of a catalogue could have moved into it from its
+      // catalogue place by the day, and tested in it at its place of the day.
+      scan.T = static_cast<float>((jd - 2451545) / 365.25);
       const double reach = (rq.separationLimit + kAppulseTrackMargin) / 60 / kSearchDegreesPerRadian;
-      const double farthest = std::max(std::fabs(path.dec[0]), std::fabs(path.dec[1])) + reach;
+      const double moved = kStarProperMotionLimit * std::fabs(scan.T) / 3600 / kSearchDegreesPerRadian;
+      const double farthest = std::max(std::fabs(path.dec[0]), std::fabs(path.dec[1])) + reach + moved;
       scan.decMargin = std::min(0.02, reach);
       scan.raMargin = std::cos(farthest) > 0 ? std::min(0.02, reach / std::cos(farthest)) : 0.02;
-      scan.T = static_cast<float>((jd - 2451545) / 365.25);
+      scan.decMotion = moved;
+      scan.raMotion = std::cos(farthest) > 0 ? moved / std::cos(farthest) : moved;
       // The length of the day's track (arc-minutes), and the planet's places at the whole
       // hours from two before the day to two after it, each taken when a star first needs it.
       const double dayTrack = SeenFromStar(UnitVector(at1.ra, at1.dec), StarAxes(at0.ra, at0.dec)).Arcmin();

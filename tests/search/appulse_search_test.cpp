@@ -694,6 +694,7 @@ class SyntheticAppulses : public ::testing::Test {
     double across;    // arc-minutes, to the left of the path
     int16_t magV = 300;
     int32_t number = 0;
+    double properMotion = 0;  // along the path, arcseconds a year on the sky (the place is that of kDay)
   };
   static void VenusAt(double jd, double& ra, double& dec) {
     double distance = 0;
@@ -708,9 +709,13 @@ class SyntheticAppulses : public ::testing::Test {
       VenusAt(jd - 0.5 / 24, ra0, dec0);
       VenusAt(jd + 0.5 / 24, ra1, dec1);
       const double east = (ra1 - ra0) * std::cos(dec), north = dec1 - dec0, length = std::hypot(east, north);
+      // The place of the catalogue's epoch, J2000: that of kDay less the proper motion.
+      const double years = (kDay - 2451545) / 365.25, moved = p.properMotion * years / 3600 / kDeg;
       StarRecord s;
-      s.RA = StarRecord::EncodeRA((ra - north / length * across / std::cos(dec)) * kDeg);
-      s.Dec = StarRecord::EncodeDec((dec + east / length * across) * kDeg);
+      s.RA = StarRecord::EncodeRA((ra - (north / length * across + east / length * moved) / std::cos(dec)) * kDeg);
+      s.Dec = StarRecord::EncodeDec((dec + east / length * across - north / length * moved) * kDeg);
+      s.PMRA = static_cast<float>(p.properMotion * east / length / std::cos(dec));
+      s.PMDec = static_cast<float>(p.properMotion * north / length);
       s.MagV = p.magV;
       s.MagB = p.magV;
       s.Flags = 2;
@@ -810,6 +815,21 @@ TEST_F(SyntheticAppulses, SeparationLimitIsStrictMagnitudeLimitInclusive) {
   const AppulseResult four = Run(10, 1, 4);  // magnitude 4.00 is considered, 4.01 not
   ASSERT_EQ(four.appulses.size(), 1u);
   EXPECT_EQ(four.appulses[0].identifier, "HIP      1");
+}
+
+// A star of the fastest proper motion a catalogue holds (20" a year on the sky), along
+// Venus's path: 9.3' from its catalogue place by 2027 October 2, where Venus passes it 1'
+// off an hour after 0h. Its catalogue place lies outside the box of the star test of the
+// day (the separation limit, 2', and the track's margin about the day's path), and the
+// search of that day did not list it.
+TEST_F(SyntheticAppulses, AStarMovedIntoTheBoxByItsProperMotionIsListed) {
+  Write({{1, 1, 300, 1, 19.9}, {12, 1, 300, 2, 0}});
+  const AppulseResult r = Run(2);
+  ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+  std::vector<std::string> listed;
+  for (const Appulse& a : r.appulses) listed.push_back(a.identifier);
+  EXPECT_EQ(listed, (std::vector<std::string>{"HIP      1", "HIP      2"}));
+  for (const Appulse& a : r.appulses) EXPECT_NEAR(a.separation, 1, 0.01) << a.identifier;
 }
 
 TEST_F(SyntheticAppulses, AnAppulseFoundFromSeveralDaysIsListedOnce) {
