@@ -251,9 +251,9 @@ TEST(Appulses, OnlyLeastSeparationsAreListedAboutAStationaryPoint) {
 }
 
 // Mercury passes HIP 49637 15.98' off on 2030 September 8. The star lies inside the box
-// of the star test (0.02 radian, 1.15 degrees, about the day's path), but in a row of the
-// zone index that the day's window did not read: it was never listed, whatever the
-// start's fraction.
+// of the star test (the separation limit and the track's margin about the day's path),
+// but in the whole degree of right ascension west of those of the day's path, which the
+// day's window did not read: it was never listed, whatever the start's fraction.
 TEST(Appulses, EveryStarInsideTheBoxIsTested) {
   TempProgramFolder folder;
   for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
