@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -33,21 +34,75 @@ std::string AppulseFoundLine(std::string_view identifier, float separation, std:
 
 namespace {
 
-// The planet's place at jd (TT) as seen from the star's direction: x towards increasing
-// right ascension, y towards the north, on the plane across the star (the sines of the
-// separation's parts, as OffsetArcmin takes them), and the separation in arc-minutes.
-struct SeenFromStar {
-  double x = 0, y = 0, arcmin = 0;
+// The axes of the plane across a star: east (towards increasing right ascension), north,
+// and the star's direction.
+struct StarAxes {
+  double east[3], north[3], star[3];
+  StarAxes(double ra, double dec) {
+    const double sa = std::sin(ra), ca = std::cos(ra), sd = std::sin(dec), cd = std::cos(dec);
+    east[0] = -sa, east[1] = ca, east[2] = 0;
+    north[0] = -sd * ca, north[1] = -sd * sa, north[2] = cd;
+    star[0] = cd * ca, star[1] = cd * sa, star[2] = sd;
+  }
 };
-bool PlaceFromStar(const PlanetPlaceAt& placeAt, double jd, double starRA, double starDec, SeenFromStar& seen) {
-  double ra = 0, dec = 0;
-  if (!placeAt(jd, ra, dec)) return false;
-  const double dRA = ra - starRA;
-  seen.x = std::cos(dec) * std::sin(dRA);
-  seen.y = std::sin(dec) * std::cos(starDec) - std::cos(dec) * std::sin(starDec) * std::cos(dRA);
-  const double z = std::sin(dec) * std::sin(starDec) + std::cos(dec) * std::cos(starDec) * std::cos(dRA);
-  seen.arcmin = std::atan2(std::hypot(seen.x, seen.y), z) * kSearchDegreesPerRadian * 60;
-  return std::isfinite(seen.arcmin);
+
+std::array<double, 3> UnitVector(double ra, double dec) {
+  return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+}
+
+// The planet's place (its direction u, a unit vector) as seen from the star's direction:
+// x towards increasing right ascension, y towards the north, on the plane across the star
+// (the sines of the separation's parts, as OffsetArcmin takes them), z along the star's
+// direction (the cosine).
+struct SeenFromStar {
+  double x = 0, y = 0, z = 0;
+  SeenFromStar() = default;
+  SeenFromStar(const std::array<double, 3>& u, const StarAxes& axes) : SeenFromStar(u.data(), axes) {}
+  SeenFromStar(const double u[3], const StarAxes& axes)
+      : x(u[0] * axes.east[0] + u[1] * axes.east[1] + u[2] * axes.east[2]),
+        y(u[0] * axes.north[0] + u[1] * axes.north[1] + u[2] * axes.north[2]),
+        z(u[0] * axes.star[0] + u[1] * axes.star[1] + u[2] * axes.star[2]) {}
+  // A measure that grows with the separation, from 0 to 2: the square of its sine, and 2
+  // less that beyond a right angle.
+  double Farness() const {
+    const double squared = x * x + y * y;
+    return z >= 0 ? squared : 2 - squared;
+  }
+  double Arcmin() const { return std::atan2(std::sqrt(x * x + y * y), z) * kSearchDegreesPerRadian * 60; }
+};
+
+// The least separation about the whole hour `here` (at hourJD) from its place and those of
+// the hours either side: on the track through them, a parabola in each offset (the
+// planet's path turns little in two hours), its least distance from the star within the
+// hour either side, where the derivative of the squared distance, a cubic, is zero
+// (Newton's steps from the least of the straight track through the hour).
+LeastSeparation LeastAbout(const SeenFromStar& before, const SeenFromStar& here, const SeenFromStar& after,
+                           double hourJD) {
+  const double x1 = (after.x - before.x) / 2, x2 = (after.x + before.x) / 2 - here.x;
+  const double y1 = (after.y - before.y) / 2, y2 = (after.y + before.y) / 2 - here.y;
+  auto squared = [&](double t) {
+    const double x = here.x + (x1 + x2 * t) * t, y = here.y + (y1 + y2 * t) * t;
+    return x * x + y * y;
+  };
+  const double speed = x1 * x1 + y1 * y1;
+  double t = speed > 0 ? std::clamp(-(here.x * x1 + here.y * y1) / speed, -1.0, 1.0) : 0;
+  for (int i = 0; i < 8; ++i) {
+    const double x = here.x + (x1 + x2 * t) * t, y = here.y + (y1 + y2 * t) * t;
+    const double dx = x1 + 2 * x2 * t, dy = y1 + 2 * y2 * t;
+    const double slope = x * dx + y * dy, curvature = dx * dx + dy * dy + 2 * (x * x2 + y * y2);
+    if (!(curvature > 0)) break;
+    const double next = std::clamp(t - slope / curvature, -1.0, 1.0);
+    const bool settled = std::fabs(next - t) < 1e-10;
+    t = next;
+    if (settled) break;
+  }
+  // Where the track bends away (no least within the hours), the least of the three hours.
+  if (!(squared(t) <= squared(0))) t = 0;
+  LeastSeparation least;
+  least.jd = hourJD + t / 24;
+  least.arcmin = std::asin(std::min(1.0, std::sqrt(squared(t)))) * kSearchDegreesPerRadian * 60;
+  least.found = std::isfinite(least.arcmin);
+  return least;
 }
 
 // The planet's places of the search (with the outputs the list lines take), each taken
@@ -58,25 +113,49 @@ class PlanetPlaces {
  public:
   explicit PlanetPlaces(int planet) : planet_(planet) {}
   const PlanetDayPlace& Of(double jd) { return Taken(jd).place; }
-  bool At(double jd, double& ra, double& dec) {
+  // The planet's direction (a unit vector) at jd.
+  bool At(double jd, double u[3]) {
     const double days = jd - 0.5;
     if (!(std::fabs(days) < 1e9)) return false;
-    const double n = std::floor(days), t = days - n;
-    // Lagrange weights of the dates n - 1, n, n + 1, n + 2.
-    const double w[4] = {-t * (t - 1) * (t - 2) / 6, (t + 1) * (t - 1) * (t - 2) / 2, -(t + 1) * t * (t - 2) / 2,
-                         (t + 1) * t * (t - 1) / 6};
-    double v[3] = {0, 0, 0};
-    for (int k = 0; k < 4; ++k) {
-      const Place& node = Taken(n - 1 + k + 0.5);
-      if (!node.usable) return false;
-      for (int i = 0; i < 3; ++i) v[i] += w[k] * node.vector[i];
-    }
-    ra = std::atan2(v[1], v[0]);
-    dec = std::atan2(v[2], std::hypot(v[0], v[1]));
-    return std::isfinite(ra) && std::isfinite(dec);
+    const double n = std::floor(days);
+    double w[4];
+    Weights(days - n, w);
+    return Interpolated(n, w, u);
+  }
+  // The same at a whole hour of the dynamical time scale (HourlyPlaces::JD).
+  bool AtHour(int64_t hour, double u[3]) {
+    static const std::array<std::array<double, 4>, 24> weights = [] {
+      std::array<std::array<double, 4>, 24> of{};
+      for (int h = 0; h < 24; ++h) Weights(h / 24.0, of[static_cast<size_t>(h)].data());
+      return of;
+    }();
+    const int64_t date = hour >= 0 ? hour / 24 : -((-hour + 23) / 24);
+    return Interpolated(static_cast<double>(date), weights[static_cast<size_t>(hour - date * 24)].data(), u);
   }
 
  private:
+  // Lagrange weights of the dates n - 1, n, n + 1, n + 2 at the fraction t of date n.
+  static void Weights(double t, double w[4]) {
+    w[0] = -t * (t - 1) * (t - 2) / 6;
+    w[1] = (t + 1) * (t - 1) * (t - 2) / 2;
+    w[2] = -(t + 1) * t * (t - 2) / 2;
+    w[3] = (t + 1) * t * (t - 1) / 6;
+  }
+  bool Interpolated(double n, const double w[4], double u[3]) {
+    if (n != nodesOf_) {  // the four dates about it, kept for the next place
+      for (int k = 0; k < 4; ++k) nodes_[k] = &Node(static_cast<int64_t>(n) - 1 + k);
+      nodesOf_ = n;
+    }
+    double v[3] = {0, 0, 0};
+    for (int k = 0; k < 4; ++k) {
+      if (!nodes_[k]->usable) return false;
+      for (int i = 0; i < 3; ++i) v[i] += w[k] * nodes_[k]->vector[i];
+    }
+    const double r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (!(r > 0) || !std::isfinite(r)) return false;
+    for (int i = 0; i < 3; ++i) u[i] = v[i] / r;
+    return true;
+  }
   struct Place {
     PlanetDayPlace place;
     bool usable = false;
@@ -98,65 +177,57 @@ class PlanetPlaces {
     last_ = &*found;
     return found->second;
   }
+  // The place of 0h of the date that begins at JD date + 0.5.
+  const Place& Node(int64_t date) {
+    if (byDate_.empty()) firstDate_ = date;
+    if (date < firstDate_) {
+      byDate_.insert(byDate_.begin(), static_cast<size_t>(firstDate_ - date), nullptr);
+      firstDate_ = date;
+    }
+    const size_t i = static_cast<size_t>(date - firstDate_);
+    if (i >= byDate_.size()) byDate_.resize(i + 1, nullptr);
+    if (!byDate_[i]) byDate_[i] = &Taken(static_cast<double>(date) + 0.5);
+    return *byDate_[i];
+  }
   int planet_;
-  std::map<double, Place> places_;
+  std::map<double, Place> places_;    // a map keeps them in place
+  std::vector<const Place*> byDate_;  // the 0h places taken, by date from firstDate_ on
+  int64_t firstDate_ = 0;
   const std::pair<const double, Place>* last_ = nullptr;
+  double nodesOf_ = std::numeric_limits<double>::quiet_NaN();  // the date n of nodes_
+  const Place* nodes_[4] = {};
 };
 
 }  // namespace
 
-LeastSeparation LeastSeparationNear(const PlanetPlaceAt& placeAt, double starRA, double starDec, double fromJD,
-                                    double reachDays) {
-  LeastSeparation least;
-  // Whole hours of the dynamical time scale, counted from 0h of JD 0.5: a walk from any
-  // time about an approach ends at the same hour, and so at the same least separation.
-  auto jdOf = [](int64_t hour) { return static_cast<double>(hour) / 24 + 0.5; };
-  const double first = std::round((fromJD - 0.5) * 24);
-  if (!(std::fabs(first) < 1e15)) return least;
-  const int64_t start = static_cast<int64_t>(first), reach = static_cast<int64_t>(std::ceil(reachDays * 24));
-  int64_t hour = start;
-  SeenFromStar before, here, after;
-  if (!PlaceFromStar(placeAt, jdOf(hour - 1), starRA, starDec, before) ||
-      !PlaceFromStar(placeAt, jdOf(hour), starRA, starDec, here) ||
-      !PlaceFromStar(placeAt, jdOf(hour + 1), starRA, starDec, after))
-    return least;
-  // Downhill, an hour at a step, to the hour whose separation is not above that of either
-  // neighbour (from a greatest separation, to the side of the lesser).
-  if (before.arcmin < here.arcmin || after.arcmin < here.arcmin) {
-    const int step = before.arcmin < after.arcmin ? -1 : 1;
-    SeenFromStar& behind = step < 0 ? after : before;
-    SeenFromStar& ahead = step < 0 ? before : after;
-    while (ahead.arcmin < here.arcmin) {
-      hour += step;
-      if (std::llabs(hour - start) > reach) return least;
-      behind = here;
-      here = ahead;
-      if (!PlaceFromStar(placeAt, jdOf(hour + step), starRA, starDec, ahead)) return least;
+double HourlyPlaces::JD(int64_t hour) { return static_cast<double>(hour) / 24 + 0.5; }
+
+void LeastSeparationsOn(const HourlyPlaces& track, double starRA, double starDec, int64_t fromHour, int64_t toHour,
+                        std::vector<LeastSeparation>& out) {
+  out.clear();
+  const int64_t count = static_cast<int64_t>(std::min(track.direction.size(), track.usable.size()));
+  // The hours from the one before fromHour to the one after toHour, as indexes of the track.
+  const int64_t first = std::max<int64_t>(0, fromHour - 1 - track.firstHour);
+  const int64_t last = std::min<int64_t>(count - 1, toHour + 1 - track.firstHour);
+  if (last - first < 2) return;
+  const StarAxes axes(starRA, starDec);
+  auto seen = [&](int64_t i) { return SeenFromStar(track.direction[static_cast<size_t>(i)].data(), axes); };
+  // The farness of the hours i - 2, i - 1 and i, and the usable hours in a row up to i.
+  double before = 0, here = 0, after = 0;
+  int usableRun = 0;
+  for (int64_t i = first; i <= last; ++i) {
+    if (!track.usable[static_cast<size_t>(i)]) {
+      usableRun = 0;
+      continue;
     }
+    before = here;
+    here = after;
+    after = seen(i).Farness();
+    if (++usableRun < 3 || !(here <= before && here <= after)) continue;
+    const double hourJD = HourlyPlaces::JD(track.firstHour + i - 1);
+    const LeastSeparation least = LeastAbout(seen(i - 2), seen(i - 1), seen(i), hourJD);
+    if (least.found) out.push_back(least);
   }
-  // The track through the three hours, a parabola in each offset (the planet's path turns
-  // little in two hours), and its least distance from the star within the hour either side.
-  const double x1 = (after.x - before.x) / 2, x2 = (after.x + before.x) / 2 - here.x;
-  const double y1 = (after.y - before.y) / 2, y2 = (after.y + before.y) / 2 - here.y;
-  auto squared = [&](double t) {
-    const double x = here.x + (x1 + x2 * t) * t, y = here.y + (y1 + y2 * t) * t;
-    return x * x + y * y;
-  };
-  const double g = (std::sqrt(5.0) - 1) / 2;
-  double a = -1, b = 1, c = b - g * (b - a), d = a + g * (b - a);
-  double fc = squared(c), fd = squared(d);
-  for (int i = 0; i < 40; ++i) {  // to 1e-8 of the two hours
-    if (fc < fd) {
-      b = d, d = c, fd = fc, c = b - g * (b - a), fc = squared(c);
-    } else {
-      a = c, c = d, fc = fd, d = a + g * (b - a), fd = squared(d);
-    }
-  }
-  const double t = (a + b) / 2;
-  least.jd = jdOf(hour) + t / 24;
-  least.arcmin = std::asin(std::min(1.0, std::sqrt(squared(t)))) * kSearchDegreesPerRadian * 60;
-  least.found = std::isfinite(least.arcmin);
-  return least;
 }
 
 AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& makeStars, SearchProgress* progress) {
@@ -200,20 +271,23 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
     if (p == 3 || name.empty()) continue;
     progress->ClearFound();
     progress->SetEventsCaption("Appulses for : " + name);
-    // The approaches of each star followed to their least separation for the planet (a
-    // star is its number and flags), each followed once, whatever day finds it again, and
-    // listed once; those found before their own day of the search wait for it.
+    // The least separations of each star found for the planet (a star is its number and
+    // flags, as the catalogue's records of one star and the components of a double star
+    // carry them), each taken once, whatever day or component finds it again, and listed
+    // once: at the end of the scan of its own day (a later component may be the closer),
+    // or of the day it is found on when that day is past.
     struct Followed {
-      double fromJD = 0;
       LeastSeparation least;
       std::string identifier;
       float magV = 0;
       bool listed = false;
     };
     std::map<std::pair<int32_t, uint8_t>, std::deque<Followed>> followed;  // a deque keeps them in place
-    std::vector<Followed*> waiting;
+    std::vector<Followed*> due, waiting;  // to list at the end of this day's scan; on a later day
     PlanetPlaces places(p);
-    const PlanetPlaceAt placeAt = [&places](double jd, double& ra, double& dec) { return places.At(jd, ra, dec); };
+    HourlyPlaces dayHours;  // the planet's places at the whole hours of the day in hand
+    std::vector<uint8_t> dayHoursTaken;
+    std::vector<LeastSeparation> minima;
     // The search day (its start) that holds an instant: the days run from the start on.
     auto dayOf = [&](double at) { return rq.searchStartJD + std::floor(at - rq.searchStartJD); };
     auto sameDay = [](double a, double b) { return std::fabs(a - b) < 1e-6; };
@@ -264,64 +338,96 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       path.CarryRightAscensions();
       // The box of the star test: the stars within the separation limit and the track's
       // margin of the day's path (in right ascension that angle at the box's declination
-      // farthest from the equator), never more than 0.02 radian on any side.
+      // farthest from the equator), never more than 0.02 radian on any side. A star is
+      // read where the fastest star of a catalogue could have moved into it from its
+      // catalogue place by the day, and tested in it at its place of the day.
+      scan.T = static_cast<float>((jd - 2451545) / 365.25);
       const double reach = (rq.separationLimit + kAppulseTrackMargin) / 60 / kSearchDegreesPerRadian;
-      const double farthest = std::max(std::fabs(path.dec[0]), std::fabs(path.dec[1])) + reach;
+      const double moved = kStarProperMotionLimit * std::fabs(scan.T) / 3600 / kSearchDegreesPerRadian;
+      const double farthest = std::max(std::fabs(path.dec[0]), std::fabs(path.dec[1])) + reach + moved;
       scan.decMargin = std::min(0.02, reach);
       scan.raMargin = std::cos(farthest) > 0 ? std::min(0.02, reach / std::cos(farthest)) : 0.02;
-      scan.T = static_cast<float>((jd - 2451545) / 365.25);
+      scan.decMotion = moved;
+      scan.raMotion = std::cos(farthest) > 0 ? moved / std::cos(farthest) : moved;
+      // The length of the day's track (arc-minutes), and the planet's places at the whole
+      // hours from two before the day to two after it, each taken when a star first needs it.
+      const double dayTrack = SeenFromStar(UnitVector(at1.ra, at1.dec), StarAxes(at0.ra, at0.dec)).Arcmin();
+      dayHours.firstHour = static_cast<int64_t>(std::floor((jd - 0.5) * 24)) - 2;
+      const size_t hours = static_cast<size_t>(std::ceil((jd + 1 - 0.5) * 24) + 2 - dayHours.firstHour + 1);
+      dayHours.direction.resize(hours);
+      dayHours.usable.resize(hours);
+      dayHoursTaken.assign(hours, false);
       auto onCandidate = [&](const ScanCandidate& c) {
         if (writeFailed) return;
         // The day's straight track is only a guide: it takes a greatest separation for a
-        // least one (the motion is square to the star's direction at both), and puts an
-        // approach of a slow day hours away from its time. An approach it puts near the
-        // limit within a day or so of this one is followed on the planet's true places
-        // to its least separation.
-        const float hours = c.along * 24;
-        if (!(std::fabs(c.miss) < rq.separationLimit + kAppulseTrackMargin) || !(-24 < hours && hours < 48)) return;
-        const double seedJD = jd + hours / 24.0;
-        std::deque<Followed>& approaches = followed[{c.star.number, c.star.flags}];
-        Followed* f = nullptr;
-        for (Followed& a : approaches)
-          if (std::fabs((a.least.found ? a.least.jd : a.fromJD) - seedJD) <= (a.least.found ? 1.5 : 1.0)) f = &a;
-        if (!f) {
-          Followed a;
-          a.fromJD = seedJD;
-          a.least = LeastSeparationNear(placeAt, c.ra, c.dec, seedJD, kAppulseReachDays);
-          // A walk from farther away may end at an approach followed already.
-          for (Followed& b : approaches)
-            if (a.least.found && b.least.found && std::fabs(a.least.jd - b.least.jd) < 1.0 / 24) f = &b;
-          if (!f) {
-            a.identifier = stars->Identifier(c.star);
-            a.magV = c.star.magV;
-            approaches.push_back(std::move(a));
-            f = &approaches.back();
+        // least one (the motion is square to the star's direction at both), and where the
+        // planet turns round it is short and points away, so that the line through it
+        // passes closest to the star days from the day. A star whose distance from the
+        // day's piece of the track (the point across from it, or the nearer end, that many
+        // days beyond the point) lies within the limit and the track's margin is followed
+        // on the planet's places over the day.
+        const double reach = rq.separationLimit + kAppulseTrackMargin;
+        const double beyond = c.along - std::clamp(c.along, 0.0f, 1.0f);
+        if (!(std::hypot(c.miss, dayTrack * beyond) < reach)) return;
+        // Every least separation of the day and of the hours either side (two may lie
+        // within a day where the planet turns round). The planet can be below the limit
+        // only while the track's point of the time lies within that distance of the star:
+        // the hours about those (the track's length across the star's plane is the day's
+        // to 1 %).
+        int64_t fromHour = dayHours.firstHour + 1;
+        int64_t toHour = dayHours.firstHour + static_cast<int64_t>(hours) - 2;
+        const double days = dayTrack > 0 ? std::sqrt(reach * reach - c.miss * c.miss) / dayTrack * 1.01 : 2;
+        if (days < 2) {
+          const double closest = (jd + c.along - 0.5) * 24;
+          fromHour = std::max(fromHour, static_cast<int64_t>(std::floor(closest - days * 24)) - 1);
+          toHour = std::min(toHour, static_cast<int64_t>(std::ceil(closest + days * 24)) + 1);
+        }
+        for (int64_t h = fromHour - 1; h <= toHour + 1; ++h) {
+          const size_t i = static_cast<size_t>(h - dayHours.firstHour);
+          if (dayHoursTaken[i]) continue;
+          dayHours.usable[i] = places.AtHour(h, dayHours.direction[i].data());
+          dayHoursTaken[i] = true;
+        }
+        LeastSeparationsOn(dayHours, c.ra, c.dec, fromHour, toHour, minima);
+        for (const LeastSeparation& least : minima) {
+          std::deque<Followed>& approaches = followed[{c.star.number, c.star.flags}];
+          // One least separation is found at the same hour from every day; those of the
+          // components of a double star within the hour.
+          auto f = std::find_if(approaches.begin(), approaches.end(),
+                                [&](const Followed& a) { return std::fabs(a.least.jd - least.jd) < 1.0 / 24; });
+          if (f != approaches.end() && f->listed) {  // listed already, found again from another day
+            ++result.duplicatesDropped;
+            continue;
           }
+          if (f == approaches.end()) {
+            approaches.push_back({least, stars->Identifier(c.star), c.star.magV, false});
+            f = std::prev(approaches.end());
+          } else if (least.arcmin < f->least.arcmin) {  // the closer component
+            *f = {least, stars->Identifier(c.star), c.star.magV, false};
+          }
+          // None below the limit, or one outside the time searched.
+          if (!(static_cast<float>(f->least.arcmin) < rq.separationLimit) || !result.span.Holds(f->least.jd))
+            continue;
+          std::vector<Followed*>& pending = dayOf(f->least.jd) > jd + 1e-6 ? waiting : due;
+          if (std::find(pending.begin(), pending.end(), &*f) == pending.end()) pending.push_back(&*f);
         }
-        if (f->listed) {  // listed already, found again from another day
-          ++result.duplicatesDropped;
-          return;
-        }
-        // No least separation about this day, none below the limit, or one outside the
-        // time searched.
-        if (!f->least.found || !(static_cast<float>(f->least.arcmin) < rq.separationLimit) ||
-            !result.span.Holds(f->least.jd))
-          return;
-        const double day = dayOf(f->least.jd);
-        if (day > jd && !sameDay(day, jd)) {  // listed on its own day
-          if (std::find(waiting.begin(), waiting.end(), f) == waiting.end()) waiting.push_back(f);
-          return;
-        }
-        // Its own day passed it over when that lies before this one.
-        list(*f, day, sameDay(day, jd) ? at1 : places.Of(day + 1));
       };
       const ScanEnd end = ScanDayPath(*stars, path, scan, stopped, *progress, onCandidate, result.starsRead, error);
-      // The appulses of the day found from a day before it that its own track passed over.
-      if (end == ScanEnd::Completed) {
-        for (Followed* f : waiting)
-          if (!writeFailed && !f->listed && sameDay(dayOf(f->least.jd), jd)) list(*f, jd, at1);
-        std::erase_if(waiting, [](const Followed* f) { return f->listed; });
-      }
+      // The appulses of the day (a closer component may have moved one to the next), then
+      // those found from a day before it that its own track passed over.
+      auto listDue = [&](Followed* f) {
+        const double day = dayOf(f->least.jd);
+        if (writeFailed || f->listed || !result.span.Holds(f->least.jd)) return true;
+        if (day > jd + 1e-6) return false;
+        list(*f, day, sameDay(day, jd) ? at1 : places.Of(day + 1));
+        return true;
+      };
+      for (Followed* f : due)
+        if (!listDue(f) && std::find(waiting.begin(), waiting.end(), f) == waiting.end()) waiting.push_back(f);
+      due.clear();
+      if (end == ScanEnd::Completed)
+        for (Followed* f : waiting) listDue(f);
+      std::erase_if(waiting, [](const Followed* f) { return f->listed; });
       if (writeFailed) {
         outcome = Outcome::Failed;
       } else if (end == ScanEnd::Stopped) {

@@ -5,23 +5,32 @@
 // fainter than a magnitude limit are scanned by the day scan every search shares along
 // the planet's straight track of the day (angular offsets in arc-minutes; the box of the
 // star test the separation limit and the track's margin about the day's path, at most
-// 0.02 radian on every side). The straight track is a guide only: a star it passes within
-// the limit and the track's margin, at an hour from a day before the day to a day after
-// it, is followed on the planet's places to its least separation (LeastSeparationNear), and
-// that is an appulse when it lies below the separation limit (strictly) and within the
-// time searched. Only least separations are listed: a greatest one, which the straight
+// 0.02 radian on every side, each star tested at its place of the day, those read where
+// the fastest proper motion may have moved them in). The straight track is a guide only:
+// a star whose distance from the day's piece of it (the point across from the star, or
+// the nearer end of the day) lies within the limit and the track's margin is followed on
+// the planet's places at the whole hours of the day (LeastSeparationsOn; those where the
+// track passes within that distance of it, and an hour either side) to every least
+// separation there, and each is an appulse when it lies below the separation limit
+// (strictly) and within the time searched. Every least separation below the limit is
+// found from its own day, also where the planet turns round (the line through a short
+// day's track, pointing away, passes closest to the star days from the day) and where two
+// lie within a day. Only least separations are listed: a greatest one, which the straight
 // track cannot tell from a least one (the motion is square to the star's direction at
-// both, as near a stationary point), never. Each appulse adds one line to the appulse list
-// (a text file, appended to, lines ended by CR LF) and one to the list of the search
-// window, on its own day of the search (one found from the day before waits for it), once
-// whatever days find it again; a separate approach of the same planet and star, a loop of
-// the planet's path or years later, is listed as the first was. A search lists the
-// appulses of its own time only, so that consecutive searches list each once.
+// both, as near a stationary point), never. Each appulse adds one line to the appulse
+// list (a text file, appended to, lines ended by CR LF) and one to the list of the search
+// window, at the end of the scan of its own day of the search (one found from the day
+// before waits for it), once whatever days find it again; the components of a double star
+// that carry one number are one star, listed with the one the planet passes closer (its
+// separation, time and magnitude); a separate approach of the same planet and star, a
+// loop of the planet's path or years later, is listed as the first was. A search lists
+// the appulses of its own time only, so that consecutive searches list each once.
 //
 // Times are universal time: the time of least separation on the dynamical time scale less
 // Delta T, the date moving with it when it passes 0h; the lines show the hour with one
 // decimal, and an hour that would read 24.0 as 0.0 of the next date; the elongation is the
 // planet's at the end of the appulse's day.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -67,27 +76,35 @@ struct AppulseResult {
   bool fileKept = false;  // the appulse list was opened and is left (CloseSearchFile)
 };
 
-// The least separation of a planet from a star about a time, on the planet's places
-// `placeAt` gives (right ascension and declination, radians, at a Julian date TT): found
-// by walking from `fromJD` downhill, an hour of the dynamical time scale at a step, to the
-// whole hour whose separation is not above that of either neighbour (so that a walk from
-// any time about one approach ends at the same hour), then on the track through it and its
-// neighbours. `found` false when the walk runs more than `reachDays` from `fromJD` (the
-// least separation lies elsewhere) or a place cannot be had.
+// The planet's places at whole hours of the dynamical time scale (hour h at JD h / 24 +
+// 0.5): its directions, unit vectors, from firstHour on; `usable` false where the place
+// cannot be had.
+struct HourlyPlaces {
+  int64_t firstHour = 0;
+  std::vector<std::array<double, 3>> direction;
+  std::vector<uint8_t> usable;
+  static double JD(int64_t hour);
+};
+// A least separation of a planet from a star: its time (Julian date TT) and separation.
 struct LeastSeparation {
   bool found = false;
-  double jd = 0;      // TT
+  double jd = 0;
   double arcmin = 0;
 };
-using PlanetPlaceAt = std::function<bool(double jd, double& ra, double& dec)>;
-LeastSeparation LeastSeparationNear(const PlanetPlaceAt& placeAt, double starRA, double starDec, double fromJD,
-                                    double reachDays);
-// An approach the day's straight track puts this much beyond the separation limit
-// (arc-minutes), or a day either side of the day, is followed to its least separation:
-// the track departs from Mercury's curved path by up to 1.4' within a day, and puts the
-// approach of a slow day hours from its time.
+// The least separations of a planet from a star (radians, a place as the catalogue's,
+// moved to the day) at the hours of `track` from fromHour to toHour, in time order: at
+// every whole hour whose separation is not above that of either neighbour, the least
+// distance from the star of the track through the three places, within the hour either
+// side. A greatest separation is never one; the same least separation gives the same hour
+// whatever span of hours about it is searched.
+void LeastSeparationsOn(const HourlyPlaces& track, double starRA, double starDec, int64_t fromHour, int64_t toHour,
+                        std::vector<LeastSeparation>& out);
+// A star the day's piece of the straight track passes this much beyond the separation
+// limit (arc-minutes) is followed to its least separations over the day: within a day, a
+// planet's place lies no farther than 1.49' from the point of that piece of the same time
+// (Mercury in its loops; the other planets 0.33' at most; DE405, 1980 to 2060), and so
+// from the piece, beside it or beyond its ends where the planet turns round.
 inline constexpr float kAppulseTrackMargin = 2;
-inline constexpr double kAppulseReachDays = 2;
 
 AppulseResult FindAppulses(const AppulseRequest& request, SearchProgress* progress = nullptr);
 // The same with the stars of `stars`.

@@ -110,7 +110,10 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
   raLo -= shift;
   raHi -= shift;
   const double am = scan.raMargin, dm = scan.decMargin;
-  const DayWindow window{raLo, raHi, decLo, decHi, scan.T, am, dm, scan.magLimit};
+  // The margins of the catalogue place: those of a star moving its farthest too.
+  const bool moving = scan.raMotion > 0 || scan.decMotion > 0;
+  const double cam = am + std::max(0.0, scan.raMotion), cdm = dm + std::max(0.0, scan.decMotion);
+  const DayWindow window{raLo, raHi, decLo, decHi, scan.T, cam, cdm, scan.magLimit};
   const std::string files = stars.FilesCaption(window);
   if (!files.empty()) progress.SetCurrentFile(files);
 
@@ -121,8 +124,8 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
     if (star.magV > scan.magLimit) return true;
     double alpha = star.ra;
     double delta = star.dec;
-    if (!(raLo - am < alpha && alpha < raHi + am)) return true;
-    if (!(decLo - dm < delta && delta < decHi + dm)) return true;
+    if (!(raLo - cam < alpha && alpha < raHi + cam)) return true;
+    if (!(decLo - cdm < delta && delta < decHi + cdm)) return true;
     // 3. Progress and stop.
     if (showNumbers) progress.SetCurrentStar(std::to_string(star.number));
     if (stopped()) {
@@ -132,6 +135,8 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
     // 4. Proper motion to the day.
     alpha += static_cast<float>(star.pmRA * scan.T / 3600 / kDeg);
     delta += static_cast<float>(star.pmDec * scan.T / 3600 / kDeg);
+    if (moving && (!(raLo - am < alpha && alpha < raHi + am) || !(decLo - dm < delta && delta < decHi + dm)))
+      return true;
     // 5. Each piece whose window holds the star: the straight track between its ends.
     for (int i = 0; i < pieces; ++i) {
       const size_t a = static_cast<size_t>(i), b = a + 1;

@@ -12,9 +12,11 @@
 // For every star of the day's window (the span of the path's right ascensions and
 // declinations widened by the margins) the scan tests, in this order: the magnitude
 // limit, the window on the catalogue place; then it shows the star,
-// polls the stop flag, moves the star by its proper motion, and for each piece whose own
-// window holds it computes the offsets at the piece's two ends (fundamental-plane offsets
-// in Earth radii, or angular offsets in arc-minutes) and the straight track's approach.
+// polls the stop flag, moves the star by its proper motion (a search that widens the
+// window by the proper motion tests the moved star in the window as it is), and for each
+// piece whose own window holds it computes the offsets at the piece's two ends
+// (fundamental-plane offsets in Earth radii, or angular offsets in arc-minutes) and the
+// straight track's approach.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -72,6 +74,10 @@ struct DayScan {
   float T = 0;               // years since 2000.0 (single precision) for the proper motion
   double raMargin = 0.001;   // radians on either side of the path's right ascensions
   double decMargin = 0.002;  // and declinations (the window tests are strict)
+  // When above zero, the farthest a star moves from its catalogue place by the day (radians
+  // of right ascension and of declination): the window is widened by it for the catalogue
+  // place, and the star moved to the day must then lie within the window itself.
+  double raMotion = 0, decMotion = 0;
 };
 
 // A star the body passes on the straight track of a piece.

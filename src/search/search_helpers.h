@@ -92,10 +92,11 @@ SearchDates GetDates(const SearchDateBoxes& boxes, bool check10Days);
 double GridDate(double jd);
 
 // The time a search covers, from `fromJD` to `toJD` (Julian dates on the dynamical time
-// scale): the start of its first search day and the end of its last, widened to the whole
-// hours of every event the search wrote beyond them (an approach found from the first or
-// the last day is refined where it lies, which may be outside that day), so that every
-// event written lies within it.
+// scale): the start of its first search day and the end of its last. The asteroid search
+// widens it to the whole hours of every event it wrote beyond them (an approach found from
+// the first or the last day is refined where it lies, which may be outside that day,
+// Cover), so that every event written lies within it; the planet and appulse searches
+// write only the events within it (PlanetSearchSpan).
 struct SearchSpan {
   double fromJD = 0, toJD = 0;
   bool Holds(double jd) const { return jd >= fromJD && jd < toJD; }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -250,9 +251,9 @@ TEST(Appulses, OnlyLeastSeparationsAreListedAboutAStationaryPoint) {
 }
 
 // Mercury passes HIP 49637 15.98' off on 2030 September 8. The star lies inside the box
-// of the star test (0.02 radian, 1.15 degrees, about the day's path), but in a row of the
-// zone index that the day's window did not read: it was never listed, whatever the
-// start's fraction.
+// of the star test (the separation limit and the track's margin about the day's path),
+// but in the whole degree of right ascension west of those of the day's path, which the
+// day's window did not read: it was never listed, whatever the start's fraction.
 TEST(Appulses, EveryStarInsideTheBoxIsTested) {
   TempProgramFolder folder;
   for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
@@ -273,6 +274,293 @@ TEST(Appulses, EveryStarInsideTheBoxIsTested) {
     EXPECT_NEAR(listed[0].separation, least.separation, 0.02);
     EXPECT_NEAR(listed[0].hourUT, least.hourUT, 0.02);
   }
+  SetPreferredEphemeris(nullptr);
+}
+
+// Hipparcos stars of the least separations where the planet turns round
+// (/work/shared/data/stars/stars.csv; of HIP 1397 its component A, B is fainter than 10).
+constexpr HipparcosStar kHip1397 = {4.3698869, 0.3212327, 20.40, 106.50};       // Neptune, 2026
+constexpr HipparcosStar kHip68808 = {211.3083875, -16.3359857, 3.47, 0.63};     // Mercury, 2027
+constexpr HipparcosStar kHip99229 = {302.1495550, -23.5905392, -52.14, -105.97};  // Pluto, 2024
+
+// Where a planet turns round, the least separation may come while the day's straight
+// track, short and pointing away, passes closest to the star days from the day: Neptune
+// passes HIP 1397 6.98' off on 2026 July 8, where the track of that day comes closest 85
+// hours before its start and those of the days either side 1438 hours after and 606
+// hours before theirs; Mercury passes HIP 68808 15.5' off on 2027 October 7, Pluto
+// HIP 99229 6.56' off on 2024 October 11. Each is listed once, at the date, hour and
+// separation of the independent computation, whatever the start's fraction.
+TEST(Appulses, LeastSeparationsWhereThePlanetTurnsRoundAreListed) {
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  SetPreferredEphemeris(&testing::SampleDE405());
+  const struct Case {
+    int planet;
+    float magLimit, separationLimit;
+    int date[3];
+    const char* star;
+    HipparcosStar hipparcos;
+    double separation;  // arc-minutes, as the independent computation gives it
+  } cases[] = {{8, 8.0f, 10, {2026, 7, 8}, "HIP   1397", kHip1397, 6.98},
+               {1, 7.0f, 20, {2027, 10, 7}, "HIP  68808", kHip68808, 15.51},
+               {9, 8.0f, 10, {2024, 10, 11}, "HIP  99229", kHip99229, 6.56}};
+  for (const Case& c : cases) {
+    const double day = JulianDayFromDate(c.date[0], c.date[1], static_cast<float>(c.date[2]));
+    const IndependentAppulse truth = LeastSeparation(c.planet, c.hipparcos, day - 1, day + 2);
+    EXPECT_NEAR(truth.separation, c.separation, 0.01) << c.star;
+    for (const float fraction : {0.0f, 0.25f, 0.5f, 0.75f}) {
+      SCOPED_TRACE(PlanetName7(c.planet) + " " + c.star + " from + " + FixedField(fraction, 2, 4));
+      std::filesystem::remove(folder.path() / "appulses.txt");
+      const AppulseResult r = FindAppulses(
+          SampleRequest(folder, c.planet, c.planet, day - 20 + fraction, day + 20, c.magLimit, c.separationLimit));
+      ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+      const std::vector<Appulse> listed = Of(r, c.star);
+      ASSERT_EQ(listed.size(), 1u);
+      EXPECT_EQ(listed[0].dateJD, truth.dateJD);
+      EXPECT_NEAR(listed[0].separation, truth.separation, 0.02);
+      EXPECT_NEAR(listed[0].hourUT, truth.hourUT, 0.02);
+    }
+  }
+  SetPreferredEphemeris(nullptr);
+}
+
+// A star of a catalogue made for a test, at a J2000 place without proper motion.
+void WriteOneStarCatalogue(const TempProgramFolder& folder, const HipparcosStar& star, int32_t number) {
+  StarRecord s;
+  s.RA = StarRecord::EncodeRA(star.raDeg);
+  s.Dec = StarRecord::EncodeDec(star.decDeg);
+  s.MagV = s.MagB = 500;
+  s.Flags = 2;
+  s.StarNumber = number;
+  std::vector<StarRecord> stars{s};
+  std::string error;
+  std::filesystem::create_directories(folder.path() / "starcats");
+  ASSERT_TRUE(WriteStarCatalogue(folder.path() / "starcats" / "Tycho2.dat", folder.path() / "starcats" / "Tycho2.inx",
+                                 stars, &error))
+      << error;
+}
+
+// Mercury, turning round in 2027 October, passes a star 1.38' off, draws away to 1.39'
+// four hours later and passes it again 0.11' off 18 hours after that. Both least
+// separations are listed, whatever the start's fraction: from days that hold one each,
+// and from a day that holds both (a start at 3.6 or 4.8 hours).
+TEST(Appulses, TwoLeastSeparationsOfAStarWithinADayAreBothListed) {
+  TempProgramFolder folder;
+  for (const char* f : {"DeltaT.dat", "DeltaTA.dat"}) folder.CopyFromSample(f);
+  constexpr HipparcosStar kStar = {211.0275664, -16.3347661, 0, 0};
+  WriteOneStarCatalogue(folder, kStar, 1);
+  SetPreferredEphemeris(&testing::SampleDE405());
+  const double first = 2461685.7223, greatest = 2461685.8792, second = 2461686.6243;  // TT
+  const IndependentAppulse truth[] = {LeastSeparation(1, kStar, first - 0.5, greatest),
+                                      LeastSeparation(1, kStar, greatest, second + 0.5)};
+  EXPECT_NEAR(truth[0].separation, 1.384, 0.001);
+  EXPECT_NEAR(truth[1].separation, 0.111, 0.001);
+  EXPECT_NEAR(GreatestSeparation(1, kStar, first, second), 1.394, 0.001);
+  for (const float fraction : {0.0f, 0.15f, 0.2f, 0.3f, 0.6f}) {
+    SCOPED_TRACE(fraction);
+    std::filesystem::remove(folder.path() / "appulses.txt");
+    const AppulseResult r = FindAppulses(SampleRequest(folder, 1, 1, JulianDayFromDate(2027, 9, 27 + fraction),
+                                                       JulianDayFromDate(2027, 10, 16), 6.0f, 30));
+    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+    ASSERT_EQ(r.appulses.size(), 2u);
+    std::vector<Appulse> listed = r.appulses;
+    std::sort(listed.begin(), listed.end(),
+              [](const Appulse& a, const Appulse& b) { return a.dateJD + a.hourUT / 24 < b.dateJD + b.hourUT / 24; });
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(listed[i].dateJD, truth[i].dateJD);
+      EXPECT_NEAR(listed[i].separation, truth[i].separation, 0.02);
+      EXPECT_NEAR(listed[i].hourUT, truth[i].hourUT, 0.02);
+    }
+  }
+  SetPreferredEphemeris(nullptr);
+}
+
+// The components of a double star that carry one number (HIP 25695 and HIP 72489, A and
+// B about 2" apart; stars.csv) are one star of the list, as they are to every search: a
+// planet's approach to them is one appulse, listed with the component it passes closer
+// (its separation and magnitude), whichever the scan meets first. Mercury passes HIP 25695
+// A (5.8) 7.93' and B (6.7) 7.99' off on 2026 May 28, HIP 72489 A (5.6) 3.58' and B (6.6)
+// 3.55' off on 2026 November 25.
+TEST(Appulses, ADoubleStarsComponentsOfOneNumberAreOneAppulseAtTheCloserOne) {
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  SetPreferredEphemeris(&testing::SampleDE405());
+  const struct Case {
+    const char* star;
+    HipparcosStar a, b;
+    const char* magnitudeOfTheCloser;
+    int date[3];
+  } cases[] = {{"HIP  25695", {82.3187476, 25.1502132, 7.60, -39.80}, {82.3180580, 25.1490740, 7.60, -39.80}, "  5.8",
+                {2026, 5, 28}},
+               {"HIP  72489", {222.3293695, -14.1490468, -72.60, -26.20}, {222.3293963, -14.1485145, -72.60, -26.20},
+                "  6.6", {2026, 11, 25}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.star);
+    const double day = JulianDayFromDate(c.date[0], c.date[1], static_cast<float>(c.date[2]));
+    const IndependentAppulse a = LeastSeparation(1, c.a, day - 1, day + 2);
+    const IndependentAppulse b = LeastSeparation(1, c.b, day - 1, day + 2);
+    const IndependentAppulse& closer = a.separation < b.separation ? a : b;
+    std::filesystem::remove(folder.path() / "appulses.txt");
+    const AppulseResult r = FindAppulses(SampleRequest(folder, 1, 1, day - 10, day + 10, 8.0f, 10));
+    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+    const std::vector<Appulse> listed = Of(r, c.star);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].dateJD, closer.dateJD);
+    EXPECT_NEAR(listed[0].separation, closer.separation, 0.005);
+    EXPECT_NEAR(listed[0].hourUT, closer.hourUT, 0.02);
+    const std::vector<std::string> lines = SplitLines(folder.Read("appulses.txt"));
+    for (const std::string& line : lines) {
+      if (line.find(c.star) != std::string::npos) {
+        EXPECT_EQ(line.substr(26, 5), c.magnitudeOfTheCloser);
+      }
+    }
+  }
+  SetPreferredEphemeris(nullptr);
+}
+
+// Every least separation below the limit, as a brute force finds them: the hourly
+// separations of each planet (its astrometric place from DE405, reduced independently of
+// the program's ephemeris) from every star of the sample catalogue not fainter than the
+// magnitude limit (moved by its proper motion), each local least refined on those places.
+// A year of every planet, with the stationary points of each, searched whole from several
+// start fractions and by searches of ten days each: every least separation below the limit
+// listed once, at its separation and time (within 0.03 hour: where the planet turns round
+// it passes a far star's least separation slowly), and nothing else (no greatest
+// separation). The components of a double star of one number are one star, at the closer.
+TEST(Appulses, EveryLeastSeparationBelowTheLimitIsListedOnceAsABruteForceFindsThem) {
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
+    folder.CopyFromSample(f);
+  SetPreferredEphemeris(&testing::SampleDE405());
+  constexpr float kMag = 8, kSep = 60;
+  const double from = JulianDayFromDate(2025, 1, 1), to = JulianDayFromDate(2026, 1, 1);
+  std::vector<StarRecord> stars;
+  {
+    StarCatalogue cat;
+    ASSERT_TRUE(cat.Open(kTycho2Catalogue)) << cat.error();
+    std::vector<StarRecord> all;
+    ASSERT_TRUE(cat.ReadStars(1, cat.RecordCount(), all));
+    for (const StarRecord& s : all)
+      if (IsSoundStar(s) && s.MagV / 100.0f <= kMag) stars.push_back(s);
+  }
+  auto starAt = [](const StarRecord& s, double tt, double u[3]) {
+    const double T = (tt - 2451545) / 365.25;
+    const double ra = s.RADegrees() / kDeg + s.PMRA * T / 3600 / kDeg;
+    const double dec = s.DecDegrees() / kDeg + s.PMDec * T / 3600 / kDeg;
+    u[0] = std::cos(dec) * std::cos(ra), u[1] = std::cos(dec) * std::sin(ra), u[2] = std::sin(dec);
+  };
+  struct Least {
+    int planet;
+    std::string identifier;
+    double tt, arcmin;
+  };
+  std::vector<Least> truth;  // below the limit and a hundredth of a minute beyond it
+  const double first = from - 2;
+  const int hours = static_cast<int>(std::lround((to + 2 - first) * 24));
+  for (const int planet : {1, 2, 4, 5, 6, 7, 8, 9}) {
+    std::vector<std::array<double, 3>> place(static_cast<size_t>(hours) + 1);
+    for (int h = 0; h <= hours; ++h) {
+      double* v = place[static_cast<size_t>(h)].data();
+      testing::AstrometricFromDE405(planet, first + h / 24.0, v);
+      const double r = std::hypot(v[0], v[1], v[2]);
+      for (int i = 0; i < 3; ++i) v[i] /= r;
+    }
+    // A planet moves less than 2.5 degrees a day: within a day of a 0h place, its hourly
+    // places lie within 1.25 degrees of it.
+    const double near = std::cos((kSep / 60 + 1.5) / kDeg);
+    for (const StarRecord& s : stars) {
+      double u[3];
+      starAt(s, (from + to) / 2, u);
+      std::vector<int> hoursNear;
+      for (int h = 0; h <= hours; h += 24) {
+        const double* v = place[static_cast<size_t>(h)].data();
+        if (v[0] * u[0] + v[1] * u[1] + v[2] * u[2] > near)
+          for (int k = std::max(1, h - 36); k <= std::min(hours - 1, h + 36); ++k)
+            if (hoursNear.empty() || k > hoursNear.back()) hoursNear.push_back(k);
+      }
+      auto arcmin = [&](int h) {
+        double w[3];
+        starAt(s, first + h / 24.0, w);
+        return testing::SeparationArcsec(place[static_cast<size_t>(h)].data(), w) / 60;
+      };
+      for (const int h : hoursNear) {
+        const double here = arcmin(h);
+        if (!(here <= arcmin(h - 1) && here < arcmin(h + 1))) continue;
+        auto separation = [&](double tt) {
+          double v[3], w[3];
+          testing::AstrometricFromDE405(planet, tt, v);
+          starAt(s, tt, w);
+          return testing::SeparationArcsec(v, w) / 60;
+        };
+        double least = 0;
+        const double tt = testing::Minimise(separation, first + (h - 1) / 24.0, first + (h + 1) / 24.0, least);
+        if (least < kSep + 0.01 && from <= tt && tt < to) truth.push_back({planet, StarIdentifierText(s), tt, least});
+      }
+    }
+  }
+  // The components of one number: one star, at the closer.
+  std::vector<Least> minima;
+  for (const Least& m : truth) {
+    auto same = std::find_if(minima.begin(), minima.end(), [&](const Least& o) {
+      return o.planet == m.planet && o.identifier == m.identifier && std::fabs(o.tt - m.tt) < 1.0 / 24;
+    });
+    if (same == minima.end()) minima.push_back(m);
+    else if (m.arcmin < same->arcmin) *same = m;
+  }
+  size_t due = 0;
+
+  auto compare = [&](const std::vector<Appulse>& listed, double start) {
+    std::vector<int> matched(listed.size(), 0);
+    std::vector<double> listedTT;
+    for (const Appulse& a : listed)
+      listedTT.push_back(a.dateJD + (a.hourUT + DeltaTSecondsOfMonth(a.dateJD) / 3600.0) / 24);
+    size_t expected = 0;
+    for (const Least& m : minima) {
+      if (m.tt < start) continue;
+      const bool due = m.arcmin < kSep - 0.005 && m.tt > start + 0.001 && m.tt < to - 0.001;
+      int found = 0;
+      for (size_t i = 0; i < listed.size(); ++i) {
+        const Appulse& a = listed[i];
+        if (a.planet != m.planet || a.identifier != m.identifier || std::fabs(listedTT[i] - m.tt) > 0.03 / 24) continue;
+        ++found;
+        ++matched[i];
+        EXPECT_NEAR(a.separation, m.arcmin, 0.02) << PlanetName7(m.planet) << " " << m.identifier;
+      }
+      if (due) {
+        ++expected;
+        EXPECT_EQ(found, 1) << PlanetName7(m.planet) << " " << m.identifier << " " << m.arcmin << "' at TT JD "
+                            << FixedField(m.tt, 4, 12);
+      }
+    }
+    for (size_t i = 0; i < listed.size(); ++i)
+      EXPECT_EQ(matched[i], 1) << PlanetName7(listed[i].planet) << " " << listed[i].identifier << " "
+                               << listed[i].separation << "' on " << DateTextFromJulianDay(listed[i].dateJD, 0)
+                               << " at " << listed[i].hourUT << " h UT";
+    EXPECT_EQ(listed.size(), expected);
+    return expected;
+  };
+  for (const float fraction : {0.0f, 0.3f, 0.6f, 0.85f}) {
+    SCOPED_TRACE("one search from + " + FixedField(fraction, 2, 4));
+    std::filesystem::remove(folder.path() / "appulses.txt");
+    const AppulseResult r = FindAppulses(SampleRequest(folder, 1, 9, from + fraction, to - 1, kMag, kSep));
+    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+    due = compare(r.appulses, from + fraction);
+  }
+  {
+    SCOPED_TRACE("searches of ten days from + 0.6");
+    std::vector<Appulse> listed;
+    for (double start = from + 0.6; start < to; start = std::floor(start - 0.5) + 10.5) {
+      const AppulseResult r = FindAppulses(
+          SampleRequest(folder, 1, 9, start, std::min(to - 1, std::floor(start - 0.5) + 9.5), kMag, kSep));
+      ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+      listed.insert(listed.end(), r.appulses.begin(), r.appulses.end());
+    }
+    compare(listed, from + 0.6);
+  }
+  std::cout << "[ measured ] " << due << " least separations below " << kSep
+            << "' from 2025 January 1 + 0.85 to the year's end\n";
   SetPreferredEphemeris(nullptr);
 }
 
@@ -406,6 +694,7 @@ class SyntheticAppulses : public ::testing::Test {
     double across;    // arc-minutes, to the left of the path
     int16_t magV = 300;
     int32_t number = 0;
+    double properMotion = 0;  // along the path, arcseconds a year on the sky (the place is that of kDay)
   };
   static void VenusAt(double jd, double& ra, double& dec) {
     double distance = 0;
@@ -420,9 +709,13 @@ class SyntheticAppulses : public ::testing::Test {
       VenusAt(jd - 0.5 / 24, ra0, dec0);
       VenusAt(jd + 0.5 / 24, ra1, dec1);
       const double east = (ra1 - ra0) * std::cos(dec), north = dec1 - dec0, length = std::hypot(east, north);
+      // The place of the catalogue's epoch, J2000: that of kDay less the proper motion.
+      const double years = (kDay - 2451545) / 365.25, moved = p.properMotion * years / 3600 / kDeg;
       StarRecord s;
-      s.RA = StarRecord::EncodeRA((ra - north / length * across / std::cos(dec)) * kDeg);
-      s.Dec = StarRecord::EncodeDec((dec + east / length * across) * kDeg);
+      s.RA = StarRecord::EncodeRA((ra - (north / length * across + east / length * moved) / std::cos(dec)) * kDeg);
+      s.Dec = StarRecord::EncodeDec((dec + east / length * across - north / length * moved) * kDeg);
+      s.PMRA = static_cast<float>(p.properMotion * east / length / std::cos(dec));
+      s.PMDec = static_cast<float>(p.properMotion * north / length);
       s.MagV = p.magV;
       s.MagB = p.magV;
       s.Flags = 2;
@@ -522,6 +815,21 @@ TEST_F(SyntheticAppulses, SeparationLimitIsStrictMagnitudeLimitInclusive) {
   const AppulseResult four = Run(10, 1, 4);  // magnitude 4.00 is considered, 4.01 not
   ASSERT_EQ(four.appulses.size(), 1u);
   EXPECT_EQ(four.appulses[0].identifier, "HIP      1");
+}
+
+// A star of the fastest proper motion a catalogue holds (20" a year on the sky), along
+// Venus's path: 9.3' from its catalogue place by 2027 October 2, where Venus passes it 1'
+// off an hour after 0h. Its catalogue place lies outside the box of the star test of the
+// day (the separation limit, 2', and the track's margin about the day's path), and the
+// search of that day did not list it.
+TEST_F(SyntheticAppulses, AStarMovedIntoTheBoxByItsProperMotionIsListed) {
+  Write({{1, 1, 300, 1, 19.9}, {12, 1, 300, 2, 0}});
+  const AppulseResult r = Run(2);
+  ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+  std::vector<std::string> listed;
+  for (const Appulse& a : r.appulses) listed.push_back(a.identifier);
+  EXPECT_EQ(listed, (std::vector<std::string>{"HIP      1", "HIP      2"}));
+  for (const Appulse& a : r.appulses) EXPECT_NEAR(a.separation, 1, 0.01) << a.identifier;
 }
 
 TEST_F(SyntheticAppulses, AnAppulseFoundFromSeveralDaysIsListedOnce) {

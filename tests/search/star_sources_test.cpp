@@ -183,10 +183,11 @@ std::vector<int32_t> Candidates(StarSource& source, const BoxCase& c) {
 }
 
 // The planet and asteroid searches take a box 0.001 radian (0.057 degree) wider than the
-// day's path in right ascension and 0.002 radian in declination, the appulse search 0.02
-// radian (1.15 degrees) on every side: the window once read the rows and the whole degrees
-// of right ascension of the path widened by 0.02 degree and half a degree only, so that a
-// star inside the box but in the next degree or row was never tested. Across 0h, the first
+// day's path in right ascension and 0.002 radian in declination, the appulse search the
+// separation limit and the track's margin on every side, up to 0.02 radian (1.15
+// degrees), its widest here: the window once read the rows and the whole degrees of right
+// ascension of the path widened by 0.02 degree and half a degree only, so that a star
+// inside the box but in the next degree or row was never tested. Across 0h, the first
 // star of a row, read at the end of the row before by its pass of the other side of 0h,
 // was not read again by its own pass.
 TEST(CatalogueStarSource, EveryStarInsideTheBoxOfADayIsRead) {
