@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -122,7 +123,14 @@ class CatalogueSource : public StarSource {
     // (the first star of a row, read at the end of the row before in a pass across 0h)
     // is read again with the offset of its own pass.
     int32_t lastRead[3] = {0, 0, 0};  // by offset: -2 pi, 0, 2 pi
-    auto lastReadWith = [&](double offset) -> int32_t& { return lastRead[offset < 0 ? 0 : offset > 0 ? 2 : 1]; };
+    auto offsetIndex = [](double offset) { return offset < 0 ? 0 : offset > 0 ? 2 : 1; };
+    // The stars of each row's passes are kept for the next day, whose window mostly reads
+    // the same records again: a pass takes from them the records both read, and reads
+    // only the others.
+    if (w.magLimit != keptMagLimit_) kept_.clear();
+    keptMagLimit_ = w.magLimit;
+    std::map<std::pair<int, int>, KeptPass> keep;
+    const StarCatalogue& catalogue = shared_ ? *shared_ : own_;
     for (int r = rowFirst; r <= rowLast; ++r) {
       const int64_t b = int64_t{r} * kStarIndexRowLength + 1;
       auto entry = [&](int64_t number) { return StarCatalogue::IndexEntryFrom(*index_, number); };
@@ -132,42 +140,41 @@ class CatalogueSource : public StarSource {
       const int passCount = ChooseRowPasses(k0, k1, e1, e2, w.raHi + w.raMargin, passes);
       for (int p = 0; p < passCount; ++p) {
         const double h = passes[p].offset;
-        int32_t& last = lastReadWith(h);
+        int32_t& last = lastRead[offsetIndex(h)];
         const int32_t firstRecord = std::max<int32_t>({BoundEntry(passes[p].from, e0, e1, e2, e3), 1, last + 1});
         const int32_t lastRecord = BoundEntry(passes[p].to, e0, e1, e2, e3);
         if (lastRecord < firstRecord) continue;
         last = lastRecord;
-        const StarCatalogue& catalogue = shared_ ? *shared_ : own_;
-        if (!catalogue.ReadStars(firstRecord, lastRecord, stars_)) {
-          error = catalogue.error();
-          return false;
-        }
-        starsRead += static_cast<int64_t>(stars_.size());
-        for (size_t i = 0; i < stars_.size(); ++i) {
-          const StarRecord& star = stars_[i];
-          if (!IsSoundStar(star)) {
-            const int64_t record = int64_t{firstRecord} + static_cast<int64_t>(i);
-            damaged_->Note(catalogue.StarsPath(), record,
-                           [&] { return DamagedStarRecord(catalogue.StarsPath(), record, star); });
-            continue;
+        const std::pair<int, int> key{r, offsetIndex(h)};
+        KeptPass pass;
+        pass.first = firstRecord;
+        pass.last = std::min<int64_t>(lastRecord, catalogue.RecordCount());
+        const auto before = kept_.find(key);
+        const KeptPass* old = before != kept_.end() ? &before->second : nullptr;
+        if (old) pass.stars.reserve(old->stars.size());
+        // The records from..to, those kept where the day before read them too.
+        auto take = [&](int64_t from, int64_t to) {
+          if (to < from) return true;
+          if (old && from <= old->last && to >= old->first) {
+            if (from < old->first && !Read(catalogue, from, old->first - 1, h, pass.stars, error)) return false;
+            auto lo = std::lower_bound(old->stars.begin(), old->stars.end(), std::max<int64_t>(from, old->first),
+                                       [](const KeptStar& k, int64_t record) { return k.record < record; });
+            for (; lo != old->stars.end() && lo->record <= to; ++lo) pass.stars.push_back(*lo);
+            return to <= old->last || Read(catalogue, old->last + 1, to, h, pass.stars, error);
           }
-          const float magV = static_cast<float>(star.MagV / 100.0);
-          if (magV > w.magLimit) continue;
-          ScanStar s;
-          s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
-          s.dec = star.Dec / 10000000.0 / kDeg;
-          s.offset = h;
-          s.pmRA = star.PMRA;
-          s.pmDec = star.PMDec;
-          s.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
-          s.magV = magV;
-          s.magP = static_cast<float>(star.MagB / 100.0);
-          s.number = star.StarNumber;
-          s.flags = star.Flags;
-          if (!visit(s)) return true;
-        }
+          return Read(catalogue, from, to, h, pass.stars, error);
+        };
+        if (!take(firstRecord, pass.last)) return false;
+        starsRead += std::max<int64_t>(0, pass.last - pass.first + 1);
+        for (const KeptStar& k : pass.stars)
+          if (!visit(k.star)) {
+            kept_.clear();
+            return true;
+          }
+        keep[key] = std::move(pass);
       }
     }
+    kept_ = std::move(keep);
     return true;
   }
 
@@ -175,12 +182,56 @@ class CatalogueSource : public StarSource {
   std::vector<std::string> DamagedRecords() const override { return damaged_->Lines(); }
 
  private:
+  struct KeptStar {
+    int64_t record;
+    ScanStar star;
+  };
+  struct KeptPass {
+    int64_t first = 0, last = -1;
+    std::vector<KeptStar> stars;  // the sound stars within the magnitude limit, by record
+  };
+  // Reads records from..to of a pass (offset h), noting the damaged ones, and appends its
+  // sound stars within the magnitude limit.
+  bool Read(const StarCatalogue& catalogue, int64_t from, int64_t to, double h, std::vector<KeptStar>& into,
+            std::string& error) {
+    if (!catalogue.ReadStars(from, to, stars_)) {
+      error = catalogue.error();
+      return false;
+    }
+    for (size_t i = 0; i < stars_.size(); ++i) {
+      const StarRecord& star = stars_[i];
+      const int64_t record = from + static_cast<int64_t>(i);
+      if (!IsSoundStar(star)) {
+        damaged_->Note(catalogue.StarsPath(), record,
+                       [&] { return DamagedStarRecord(catalogue.StarsPath(), record, star); });
+        continue;
+      }
+      const float magV = static_cast<float>(star.MagV / 100.0);
+      if (magV > keptMagLimit_) continue;
+      ScanStar s;
+      s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
+      s.dec = star.Dec / 10000000.0 / kDeg;
+      s.offset = h;
+      s.pmRA = star.PMRA;
+      s.pmDec = star.PMDec;
+      s.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
+      s.magV = magV;
+      s.magP = static_cast<float>(star.MagB / 100.0);
+      s.number = star.StarNumber;
+      s.flags = star.Flags;
+      into.push_back({record, s});
+    }
+    return true;
+  }
   StarCatalogueFiles files_;
   std::shared_ptr<const std::vector<int32_t>> index_;
   std::shared_ptr<const StarCatalogue> shared_;
   std::shared_ptr<DamagedRecordList> damaged_;
   StarCatalogue own_;
   std::vector<StarRecord> stars_;
+  // The passes of the day before, by row and offset, for the magnitude limit they were read with.
+  std::map<std::pair<int, int>, KeptPass> kept_;
+  float keptMagLimit_ = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace

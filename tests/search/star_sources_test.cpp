@@ -226,6 +226,68 @@ TEST(CatalogueStarSource, EveryStarInsideTheBoxOfADayIsRead) {
   }
 }
 
+// A source keeps the stars of a day's rows for the next day, which reads mostly the same
+// records: each window of a search's run of days (sliding, jumping, growing and
+// shrinking, across 0h, another magnitude limit, a scan stopped part way) hands over the
+// same stars, in the same order and with the same places, as a source that reads it first.
+TEST(CatalogueStarSource, ADayHandsOverWhatAFirstReadingOfItsWindowDoes) {
+  TempProgramFolder folder;
+  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx"}) folder.CopyFromSample(f);
+  struct Day {
+    double raLo, raHi, decLo, decHi, margin;
+    float magLimit;
+    size_t stopAfter = 0;  // the scan stopped after so many stars (0: not stopped)
+  };
+  std::vector<Day> days;
+  for (int i = 0; i < 8; ++i) days.push_back({80 + 0.4 * i, 80.6 + 0.4 * i, 20.2 + 0.1 * i, 20.4 + 0.1 * i, 0.01, 9});
+  days.push_back({81.0, 81.5, 20.5, 20.6, 0.001, 9});       // narrower, inside the last
+  days.push_back({79.0, 84.0, 19.0, 22.5, 0.02, 9});        // wider than any before
+  days.push_back({79.5, 83.0, 19.5, 22.0, 0.02, 9, 40});    // stopped part way
+  days.push_back({79.5, 83.0, 19.5, 22.0, 0.02, 9});        // the same day again, whole
+  days.push_back({79.5, 83.0, 19.5, 22.0, 0.02, 7.5});      // another magnitude limit
+  days.push_back({200.0, 201.0, -40.0, -39.5, 0.02, 9});    // elsewhere in the sky
+  for (int i = 0; i < 4; ++i) days.push_back({359.4 + 0.3 * i, 359.9 + 0.3 * i, 1.0, 1.3, 0.02, 9});  // across 0h
+  std::string error;
+  const StarSourceMaker maker = CatalogueStarSource(kTycho2Catalogue);
+  auto kept = maker(error);
+  ASSERT_TRUE(kept) << error;
+  auto text = [](const ScanStar& s) {
+    return std::to_string(s.number) + "/" + std::to_string(s.flags) + " " + FormatFixed(s.ra, 12) + " " +
+           FormatFixed(s.dec, 12) + " " + FormatFixed(s.magV, 2) + " " + FormatFixed(s.offset, 6);
+  };
+  size_t total = 0;
+  for (size_t d = 0; d < days.size(); ++d) {
+    SCOPED_TRACE("day " + std::to_string(d));
+    const Day& day = days[d];
+    DayWindow w = Window(day.raLo, day.raHi, day.decLo, day.decHi);
+    w.raMargin = w.decMargin = day.margin;
+    w.magLimit = day.magLimit;
+    auto scan = [&](StarSource& source, int64_t& read) {
+      std::vector<std::string> seen;
+      std::string why;
+      EXPECT_TRUE(source.ScanWindow(
+          w,
+          [&](const ScanStar& s) {
+            seen.push_back(text(s));
+            return day.stopAfter == 0 || seen.size() < day.stopAfter;
+          },
+          read, why))
+          << why;
+      return seen;
+    };
+    auto fresh = maker(error);
+    ASSERT_TRUE(fresh) << error;
+    int64_t keptRead = 0, freshRead = 0;
+    const std::vector<std::string> expected = scan(*fresh, freshRead), got = scan(*kept, keptRead);
+    EXPECT_EQ(got, expected);
+    if (day.stopAfter == 0) {
+      EXPECT_EQ(keptRead, freshRead);
+    }
+    total += expected.size();
+  }
+  EXPECT_GT(total, 500u);  // the windows hold stars
+}
+
 // The same for the PPM zones, whose zones cover the box's declinations with their own
 // margin: every star of the right ascensions of the box is read.
 TEST_F(PPMZoneFiles, EveryStarInsideTheBoxOfADayIsRead) {
