@@ -138,7 +138,14 @@ constexpr MoonNumber kTabledMoons[] = {{5, 1}, {5, 2}, {5, 3}, {5, 4}, {6, 1}, {
 // third law: n^2 a^3 = G (M + m), within kKeplerAgreement (the shipped tables within
 // 0.0025, Mimas's, which the planet's oblateness speeds up), so that a changed axis (one
 // flipped bit moves Io's from 421,744 to 1,686,977 km) is damage. The mean motion itself
-// is held to the interval length by the decoder. "" when nothing is wrong.
+// is held to the interval length by the decoder. And the mean elements' epoch where the
+// tables' writer puts it: at 0h, at the middle of the span it fits them over, which the
+// table covers to within an interval at its end (intervals without data there are cut
+// off); the epoch lies within an interval and an eighth of the table's span of the middle
+// of the table. An interval length doubled or halved by one flipped bit of its exponent
+// (still a power of two of the moon's periods) puts that middle a quarter of the span or
+// more off, as does a changed epoch; a fraction of a day on the epoch moves the moon along
+// its orbit (a quarter of a day Io's 361,581 km). "" when nothing is wrong.
 std::string TablesProblem(const std::vector<SatelliteTable>& tables) {
   constexpr double kKeplerAgreement = 0.005;
   for (const MoonNumber& m : kTabledMoons) {
@@ -167,6 +174,18 @@ std::string TablesProblem(const std::vector<SatelliteTable>& tables) {
              " km does not agree with its mean motion and the planet's mass, which give " +
              ShortNumberText(std::round(a)) + " km: a mean element was changed";
     }
+    const double epoch = t.base.epoch;
+    if (epoch - 0.5 != std::floor(epoch - 0.5))
+      return where + ": its mean elements' epoch (JD " + ShortNumberText(epoch) +
+             ") is not 0h of a day, where the tables' writer puts it: the epoch was changed";
+    const double span = t.length * t.intervals, middle = t.start + span / 2;
+    if (!(std::fabs(epoch - middle) <= t.length + span / 8))
+      return where + ": its mean elements' epoch (JD " + ShortNumberText(epoch) + ") lies " +
+             ShortNumberText(std::round(std::fabs(epoch - middle))) +
+             " days from the middle of the span its intervals cover (JD " + ShortNumberText(t.start) + " to " +
+             ShortNumberText(std::round((t.start + span) * 10) / 10) +
+             "), where the tables' writer fits the elements over the span it tabulates: the interval length, the "
+             "interval count or the epoch was changed";
   }
   return "";
 }

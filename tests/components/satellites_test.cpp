@@ -670,6 +670,21 @@ TEST(Satellites, DamageThatMovesAMoonIsFoundWhereTheTablesAreRead) {
       {"Europa's start a day later", withDouble(europaStart, doubleAt(europaStart) + 1),
        "table 2 (planet 5, moon 2): the start date field holds \"2444209.5\", which differs from the start of the "
        "first table (2444208.5), where every table begins."},
+      // One flipped bit of a length's exponent doubles or halves it, still a power of two
+      // of the moon's periods: the series then serve other dates (Io 451 km off in 2023).
+      {"Io's intervals twice as long", withDouble(kEntries + 24, doubleAt(kEntries + 24) * 2),
+       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 2458849.5) lies 14642 days from the middle of the "
+       "span its intervals cover (JD 2444208.5 to 2502774), where the tables' writer fits the elements over the span "
+       "it tabulates: the interval length, the interval count or the epoch was changed."},
+      {"Io's intervals half as long", withDouble(kEntries + 24, doubleAt(kEntries + 24) / 2),
+       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 2458849.5) lies 7320 days from the middle of the "
+       "span its intervals cover (JD 2444208.5 to 2458849.9)"},
+      // A quarter of a day on the epoch moves Io 361,581 km along its orbit.
+      {"Io's mean elements' epoch a quarter day later", withDouble(kEntries + 40, doubleAt(kEntries + 40) + 0.25),
+       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 2458849.75) is not 0h of a day, where the tables' "
+       "writer puts it: the epoch was changed."},
+      {"Io's mean elements' epoch twice as late", withDouble(kEntries + 40, doubleAt(kEntries + 40) * 2),
+       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 4917699) is not 0h of a day"},
       {"Io's interval count one less", withInt32(kEntries + 8, io.intervals - 1),
        "table 2 (planet 5, moon 2): its coefficients begin at byte "},
       {"the table count one less", withInt32(8, 17),
