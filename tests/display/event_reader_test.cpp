@@ -630,6 +630,61 @@ TEST(EventFileOpen, AFileChangedWhileItIsOpen) {
   EXPECT_NE(r.message.find("the event file has become shorter since it was opened"), std::string::npos) << r.message;
 }
 
+// A search that writes the open file anew (the same length, or longer) puts other records
+// where the file's records stood: a record read from the disk after that is named, never
+// read as the record of another file. Records appended leave every record as it was.
+TEST(EventFileOpen, AFileWrittenAnewWhileItIsOpen) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += sample;  // 360 records, two blocks
+  // The same records, the first one moved to the end: no record but the repeats in its place.
+  const std::string rotated = text.substr(kEventRecordLength) + text.substr(0, kEventRecordLength);
+  const struct {
+    const char* what;
+    std::string written;
+    bool append;
+  } cases[] = {
+      {"written anew, as long", rotated, false},
+      {"written anew, longer", rotated + sample, false},
+      {"written anew, the same first record",
+       text.substr(0, kEventRecordLength) + text.substr(2 * kEventRecordLength) +
+           text.substr(kEventRecordLength, kEventRecordLength),
+       false},
+      {"appended to", sample, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder.Write("asteroid/PRDEVENT.NEW", text).string();
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = path;
+    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    CurrentEvent ev;
+    ASSERT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
+    {
+      EventFileWriter out;
+      ASSERT_TRUE(out.Open(path, c.append));
+      ASSERT_TRUE(out.Append(c.written));
+    }
+    int named = 0;
+    for (int64_t n = 1; n <= 360; ++n) {
+      std::string problem;
+      const std::string_view record = file.ReadRecord(n, problem);
+      if (problem.empty()) {
+        EXPECT_EQ(record, std::string_view(text).substr(static_cast<size_t>(n - 1) * kEventRecordLength,
+                                                         kEventRecordLength))
+            << n;
+      } else {
+        EXPECT_EQ(problem, "it cannot be read: the event file has been written anew since it was opened") << n;
+        ++named;
+      }
+    }
+    // The records of the block read before (1-256) are the file's as it opened.
+    EXPECT_EQ(named, c.append ? 0 : 104);
+  }
+}
+
 TEST(EventFileOpen, DialogRemembersTheFileAndCancelOpensNothing) {
   TempProgramFolder folder;
   const std::string path = WriteEvents(folder, "asteroid/PRDEVENT.001", {PlainAsteroidEvent()});
