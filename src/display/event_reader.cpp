@@ -222,12 +222,14 @@ int64_t EventFile::LastRecordInPlace(int64_t last) const {
 }
 
 // What has become of the file since it opened, where the records in place can no longer be
-// read from it as they were: "" when nothing (records appended, or the file cut after the
-// records read, leave its first record and, when it is no shorter, its end as they were).
+// read from it as they were: "" when nothing (records appended, or the file cut, which
+// InPlace names, leave its first record, where it still holds one, and, when it is no
+// shorter, its end as they were).
 std::string EventFile::ChangeSinceOpened() const {
   struct stat st {};
   const uint64_t size = ::fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : length_;
-  if (ReadAt(start_, openedHead_.size()) != openedHead_ ||
+  const std::string head = ReadAt(start_, openedHead_.size());
+  if ((head.size() == openedHead_.size() && head != openedHead_) ||
       (size >= length_ && ReadAt(length_ - openedTail_.size(), openedTail_.size()) != openedTail_))
     return "the event file has been written anew since it was opened";
   return {};

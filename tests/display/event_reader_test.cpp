@@ -628,6 +628,17 @@ TEST(EventFileOpen, AFileChangedWhileItIsOpen) {
   EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
   EXPECT_NE(r.message.find("Record 300 of the event file"), std::string::npos) << r.message;
   EXPECT_NE(r.message.find("the event file has become shorter since it was opened"), std::string::npos) << r.message;
+  // Cut to nothing, or to part of a first record, as a search that writes it anew begins.
+  for (const size_t left : {size_t{0}, size_t{100}}) {
+    {
+      EventFileWriter out;
+      ASSERT_TRUE(out.Open(path, false));
+      ASSERT_TRUE(out.Append(sample.substr(0, left)));
+    }
+    std::string problem;
+    EXPECT_TRUE(file.ReadRecord(280, problem).empty());
+    EXPECT_EQ(problem, "it cannot be read: the event file has become shorter since it was opened") << left;
+  }
 }
 
 // A search that writes the open file anew (the same length, or longer) puts other records
