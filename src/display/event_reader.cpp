@@ -168,6 +168,11 @@ bool EventFile::Open(const std::filesystem::path& path, std::string* error) {
   start_ = head.size() - text.size();
   if (length_ - start_ >= kEventRecordLength && text.size() >= kEventRecordLength &&
       FirstMisplacedLineEnd(text.substr(0, kEventRecordLength)) == 0) {
+    // The bytes the reading compares with the disk's as it reads a block: the first record
+    // and the file's end as it opened (an append leaves both as they were).
+    openedHead_ = std::string(text.substr(0, kEventRecordLength));
+    const uint64_t tail = std::min<uint64_t>(kEventRecordLength, length_ - start_);
+    openedTail_ = ReadAt(length_ - tail, tail);
     // Whole records from the start: they are read where they stand, as they are needed.
     // What follows the last one in its place is read now, as the converter reads it.
     inPlace_ = LastRecordInPlace(static_cast<int64_t>((length_ - start_) / kEventRecordLength));
@@ -216,6 +221,20 @@ int64_t EventFile::LastRecordInPlace(int64_t last) const {
   return 1;
 }
 
+// What has become of the file since it opened, where the records in place can no longer be
+// read from it as they were: "" when nothing (records appended, or the file cut, which
+// InPlace names, leave its first record, where it still holds one, and, when it is no
+// shorter, its end as they were).
+std::string EventFile::ChangeSinceOpened() const {
+  struct stat st {};
+  const uint64_t size = ::fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : length_;
+  const std::string head = ReadAt(start_, openedHead_.size());
+  if ((head.size() == openedHead_.size() && head != openedHead_) ||
+      (size >= length_ && ReadAt(length_ - openedTail_.size(), openedTail_.size()) != openedTail_))
+    return "the event file has been written anew since it was opened";
+  return {};
+}
+
 // The records from `number` on are read line by line from where record `number` starts,
 // and the count settled.
 void EventFile::ReadRestFrom(int64_t number) {
@@ -239,6 +258,8 @@ void EventFile::Close() {
   length_ = start_ = 0;
   inPlace_ = checked_ = count_ = 0;
   cutShortBytes_ = 0;
+  openedHead_.clear();
+  openedTail_.clear();
   rest_.clear();
   rest_.shrink_to_fit();
   restDamaged_.clear();
@@ -257,6 +278,13 @@ std::string_view EventFile::InPlace(int64_t number, std::string& problem) {
     block_ = ReadAt(start_ + static_cast<uint64_t>(blockFirst_ - 1) * kEventRecordLength,
                     static_cast<uint64_t>(want) * kEventRecordLength);
     blockCount_ = static_cast<int64_t>(block_.size() / kEventRecordLength);
+    // A file a search wrote anew since it opened holds other records in these places.
+    if (std::string change = ChangeSinceOpened(); !change.empty()) {
+      block_.clear();
+      blockCount_ = 0;
+      problem = "it cannot be read: " + change;
+      return {};
+    }
   }
   if (number >= blockFirst_ + blockCount_) {
     struct stat st {};
@@ -272,12 +300,17 @@ std::string_view EventFile::InPlace(int64_t number, std::string& problem) {
 // checked before it is read. False when one does not hold them where they belong: from
 // there on the file is read line by line, as the converter reads what follows its whole
 // records.
-bool EventFile::CheckInPlaceUpTo(int64_t number) {
+bool EventFile::CheckInPlaceUpTo(int64_t number, std::string& problem) {
   for (; checked_ < number; ++checked_) {
     std::string unread;
     const std::string_view record = InPlace(checked_ + 1, unread);
     if (!unread.empty()) return true;  // ReadRecord names it
     if (FirstMisplacedLineEnd(record) != 0) {
+      // The rest is read from the disk: not from a file written anew since it opened.
+      if (std::string change = ChangeSinceOpened(); !change.empty()) {
+        problem = "it cannot be read: " + change;
+        return true;
+      }
       layout_ = EventFileLayout::OtherLineEnds;
       ReadRestFrom(checked_ + 1);
       return false;
@@ -290,8 +323,8 @@ std::string_view EventFile::ReadRecord(int64_t number, std::string& problem) {
   problem.clear();
   if (!open_ || number < 1 || number > count_) return {};
   std::string_view record;
-  if (number <= inPlace_ && CheckInPlaceUpTo(number)) {
-    record = InPlace(number, problem);
+  if (number <= inPlace_ && CheckInPlaceUpTo(number, problem)) {
+    if (problem.empty()) record = InPlace(number, problem);
   } else if (number <= count_) {
     record = RecordIn(rest_, number - inPlace_ - 1);
     const auto it = std::lower_bound(restDamaged_.begin(), restDamaged_.end(), number,

@@ -25,7 +25,8 @@ namespace tarven {
 // not such a record (the current layout as a text editor leaves it, LF, trimmed blanks) is
 // read line by line as it opens and held in memory. The file's length is taken as it
 // opens: records a search appends while it is open are not read; a record the file no
-// longer holds (the file cut since) cannot be read and is named.
+// longer holds (the file cut since), or one read from the disk after a search wrote the
+// file anew (its first record or its end as it opened changed), cannot be read and is named.
 class EventFile {
  public:
   EventFile() = default;
@@ -70,7 +71,8 @@ class EventFile {
  private:
   std::string ReadAt(uint64_t offset, uint64_t length) const;
   std::string_view InPlace(int64_t number, std::string& problem);
-  bool CheckInPlaceUpTo(int64_t number);
+  bool CheckInPlaceUpTo(int64_t number, std::string& problem);
+  std::string ChangeSinceOpened() const;
   void ReadRestFrom(int64_t number);
   int64_t LastRecordInPlace(int64_t last) const;
 
@@ -90,6 +92,8 @@ class EventFile {
   std::vector<std::pair<int64_t, std::string>> restDamaged_;
   // A block of records in place, read from the disk together.
   std::string block_;
+  // The first record and the end of the file (up to a record's length) as it opened.
+  std::string openedHead_, openedTail_;
   int64_t blockFirst_ = 0, blockCount_ = 0;
   std::map<int64_t, std::string> damaged_;
   std::vector<int64_t> untold_;

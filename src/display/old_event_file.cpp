@@ -31,11 +31,12 @@ bool SoundLineEnd(int line, size_t length, std::string_view code, bool elements)
       if (planet) return length == 30;  // the digit and four values of seven columns
       if (moon) return length == 5;     // "P", the digit, "M" and the moon's number
       // The equinox, then the element fields right-aligned as the element file holds them;
-      // H, the log r coefficient and G may be blank. An asteroid's line always holds its
-      // mean anomaly: a line emptied to its equinox or to nothing is a line cut short.
+      // H, the log r coefficient and G may be blank. An asteroid without elements (an old
+      // record of eight lines, as the converter writes it) has a blank line 8, or its
+      // equinox alone.
       static constexpr size_t kEnds[] = {18, 22, 24, 32, 42, 52, 62, 72, 82, 92, 96, 100};
       if (elements) return std::find(std::begin(kEnds) + 9, std::end(kEnds), length) != std::end(kEnds);
-      return std::find(std::begin(kEnds), std::end(kEnds), length) != std::end(kEnds);
+      return length <= 8 || std::find(std::begin(kEnds), std::end(kEnds), length) != std::end(kEnds);
     }
     case 9:  // the rates, all written for a record with elements; not read without
       return !elements;
@@ -63,9 +64,8 @@ EventLines ReadEventLines(std::string_view text) {
     // over: those a text editor leaves at the end, and a record appended after them.
     while (at < lines.size() && Trim(lines[at]).empty()) ++at;
     if (at == lines.size()) break;
-    // A record's lines up to its ninth; its blank line 9 may be missing, at the end of the
-    // file or where the next record's date follows its line 8 (a line 8 missing too is
-    // named by its check below, and the next record still begins at its date).
+    // A record's lines up to its ninth; its blank lines 8 and 9 may be missing, at the end
+    // of the file or where the next record's date follows its line 7 or 8.
     size_t present = 0;
     while (present < kEventLineCount && at + present < lines.size() &&
            !(present >= 7 && IsDateLine(lines[at + present])))

@@ -25,13 +25,13 @@ namespace tarven {
 // width is read with blanks appended, unless it ends where no writer ends it: inside a
 // number, or before a number every record of its kind holds (the date, the time, the star,
 // the object, the places and the shadow elements always; the elements and their rates
-// when the record carries elements; the four planet values of a planet; an asteroid's mean
-// anomaly, for its line 8 always holds elements). Blank lines where a record's first line
-// is due (a record's date is never blank) are passed over: those at the end of the file,
-// and those before a record a search appended after them. A record may lack its line 9
-// when it is blank: at the end of the file, or where the next record's date follows (a
-// record a search appended to a file whose last blank lines a text editor removed); one
-// that lacks its line 8 too is damaged, and the next record's date still begins the next.
+// when the record carries elements; the four planet values of a planet). An asteroid's
+// line 8 may be blank, or hold its equinox alone: the converter writes an old record
+// without elements so. Blank lines where a record's first line is due (a record's date is
+// never blank) are passed over: those at the end of the file, and those before a record a
+// search appended after them. A record may lack its line 9, and its line 8 too, when they
+// are blank: at the end of the file, or where the next record's date follows (a record a
+// search appended to a file whose last blank lines a text editor removed).
 struct EventLines {
   // A record of the file is one of the current layout (its lines read, its fields
   // sound): the file is taken as such, and its damaged records, the first one too, are

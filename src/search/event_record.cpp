@@ -372,10 +372,7 @@ std::string EventRecordProblem(std::string_view rec) {
     return "line " + std::to_string(line) + " does not end with CR LF at byte " +
            std::to_string(kEventLineStart[line - 1] + kEventLineLength[line - 1]);
   const EventForm form = FormOf(rec);
-  // An asteroid's line 8 holds the elements of its ephemeris record (the mean anomaly and
-  // the epoch always); a line without them is damaged as a line cut short is.
-  if (form == EventForm::Asteroid && EventField(rec, 8, 9, 104).find_first_not_of(" \t\r\n") == std::string_view::npos)
-    return "line 8 holds no elements: columns 9-104, where an asteroid's record holds them, are blank";
+  // An asteroid's line 8 may hold no elements: an old record of eight lines converted.
   const bool hasElements =
       form == EventForm::Asteroid && EventField(rec, 8, 73, 82).find_first_not_of(" \t\r\n") != std::string_view::npos;
   std::string p;

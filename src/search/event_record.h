@@ -69,8 +69,8 @@ struct EventRecord {
   // Line 8, asteroid form: the element fields exactly as stored in the ephemeris record
   // (widths 8, 10, 4, 2, 8, 10, 10, 10, 10, 10, 10, 4, 4, 4). The ephemeris record always
   // holds the mean anomaly and its date; a blank semi-major axis (an orbit the element
-  // file gives by its perihelion distance alone) leaves the event without a track. A
-  // record whose element fields are all blank is damaged (EventRecordProblem).
+  // file gives by its perihelion distance alone) leaves the event without a track. An
+  // old record without elements, converted, has them all blank.
   std::string equinox, meanAnomaly, epochYear, epochMonth, epochDay, argPerihelion,
       ascendingNode, inclination, eccentricity, semiMajorAxis, perihelionDistance, magnitudeH,
       logRCoefficient, slopeG;
@@ -101,8 +101,7 @@ int FirstMisplacedLineEnd(std::string_view record);
 std::string_view EventField(std::string_view record, int line, int firstCol, int lastCol);
 
 // What is wrong with a record, as DecodeEventRecord judges it, without decoding it: "" when
-// it is sound, else the first fault. An asteroid's record whose line 8 holds no elements
-// (columns 9-104 blank) is damaged.
+// it is sound, else the first fault.
 std::string EventRecordProblem(std::string_view bytes);
 
 // Reads a record by position as the display, the summaries and the astrometric updates

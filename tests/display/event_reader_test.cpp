@@ -628,6 +628,72 @@ TEST(EventFileOpen, AFileChangedWhileItIsOpen) {
   EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
   EXPECT_NE(r.message.find("Record 300 of the event file"), std::string::npos) << r.message;
   EXPECT_NE(r.message.find("the event file has become shorter since it was opened"), std::string::npos) << r.message;
+  // Cut to nothing, or to part of a first record, as a search that writes it anew begins.
+  for (const size_t left : {size_t{0}, size_t{100}}) {
+    {
+      EventFileWriter out;
+      ASSERT_TRUE(out.Open(path, false));
+      ASSERT_TRUE(out.Append(sample.substr(0, left)));
+    }
+    std::string problem;
+    EXPECT_TRUE(file.ReadRecord(280, problem).empty());
+    EXPECT_EQ(problem, "it cannot be read: the event file has become shorter since it was opened") << left;
+  }
+}
+
+// A search that writes the open file anew (the same length, or longer) puts other records
+// where the file's records stood: a record read from the disk after that is named, never
+// read as the record of another file. Records appended leave every record as it was.
+TEST(EventFileOpen, AFileWrittenAnewWhileItIsOpen) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += sample;  // 360 records, two blocks
+  // The same records, the first one moved to the end: no record but the repeats in its place.
+  const std::string rotated = text.substr(kEventRecordLength) + text.substr(0, kEventRecordLength);
+  const struct {
+    const char* what;
+    std::string written;
+    bool append;
+  } cases[] = {
+      {"written anew, as long", rotated, false},
+      {"written anew, longer", rotated + sample, false},
+      {"written anew, the same first record",
+       text.substr(0, kEventRecordLength) + text.substr(2 * kEventRecordLength) +
+           text.substr(kEventRecordLength, kEventRecordLength),
+       false},
+      {"appended to", sample, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder.Write("asteroid/PRDEVENT.NEW", text).string();
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = path;
+    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    CurrentEvent ev;
+    ASSERT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
+    {
+      EventFileWriter out;
+      ASSERT_TRUE(out.Open(path, c.append));
+      ASSERT_TRUE(out.Append(c.written));
+    }
+    int named = 0;
+    for (int64_t n = 1; n <= 360; ++n) {
+      std::string problem;
+      const std::string_view record = file.ReadRecord(n, problem);
+      if (problem.empty()) {
+        EXPECT_EQ(record, std::string_view(text).substr(static_cast<size_t>(n - 1) * kEventRecordLength,
+                                                         kEventRecordLength))
+            << n;
+      } else {
+        EXPECT_EQ(problem, "it cannot be read: the event file has been written anew since it was opened") << n;
+        ++named;
+      }
+    }
+    // The records of the block read before (1-256) are the file's as it opened.
+    EXPECT_EQ(named, c.append ? 0 : 104);
+  }
 }
 
 TEST(EventFileOpen, DialogRemembersTheFileAndCancelOpensNothing) {
@@ -1067,10 +1133,11 @@ TEST(ReadEvent, DamagedRecordsAreReportedByRecordAndFieldAndTheNextIsRead) {
   }
 }
 
-// An asteroid's line 8 always holds its elements (the mean anomaly and its date at least):
-// a line emptied of them, in a file of whole records or one a text editor saved, is named
-// as a line cut short is, and the records around it read.
-TEST(ReadEvent, AnAsteroidsEmptiedElementsLineIsDamagedAsACutOne) {
+// An asteroid's line 8 without elements (blank, or its equinox alone: an old record of
+// eight lines as the converter writes it) reads as an asteroid without elements, in a file
+// of whole records or one a text editor saved; a line 8 cut inside its elements is named,
+// and the records around it read.
+TEST(ReadEvent, AnAsteroidWithoutElementsReadsAndACutElementsLineIsNamed) {
   TempProgramFolder folder;
   EventRecord before = PlainAsteroidEvent(), emptied = PlainAsteroidEvent(), after = PlainAsteroidEvent();
   emptied.starID = "HIP 5";
@@ -1086,12 +1153,13 @@ TEST(ReadEvent, AnAsteroidsEmptiedElementsLineIsDamagedAsACutOne) {
     std::string text;
     const char* told;
   } cases[] = {
-      {"whole records, line 8 blank", good + blank + last, "line 8 holds no elements: columns 9-104"},
-      {"whole records, the equinox alone", good + equinoxOnly + last, "line 8 holds no elements: columns 9-104"},
-      {"LF and trimmed, line 8 empty", OtherLineEnds(good + blank + last, "\n", true, false),
-       "its line 8 ends after 0 of its 104 characters, where a field is cut or missing"},
-      {"LF and trimmed, the equinox alone", OtherLineEnds(good + equinoxOnly + last, "\n", true, false),
-       "its line 8 ends after 7 of its 104 characters, where a field is cut or missing"},
+      {"whole records, line 8 blank", good + blank + last, nullptr},
+      {"whole records, the equinox alone", good + equinoxOnly + last, nullptr},
+      {"LF and trimmed, line 8 empty", OtherLineEnds(good + blank + last, "\n", true, false), nullptr},
+      {"LF and trimmed, the equinox alone", OtherLineEnds(good + equinoxOnly + last, "\n", true, false), nullptr},
+      // The blank lines 8 and 9 of the last record removed, as a text editor may.
+      {"LF and trimmed, the last record without its lines 8 and 9",
+       TrimRight(OtherLineEnds(good + last + blank, "\n", true, false)), nullptr},
       {"LF and trimmed, line 8 cut", OtherLineEnds(good + cut + last, "\n", true, false),
        "its line 8 ends after 50 of its 104 characters, where a field is cut or missing"},
   };
@@ -1105,11 +1173,25 @@ TEST(ReadEvent, AnAsteroidsEmptiedElementsLineIsDamagedAsACutOne) {
     ASSERT_EQ(file.NumberOfEvents, 3);
     CurrentEvent ev;
     EXPECT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
-    const ReadEventResult r = ReadEvent(file, 2, {}, {}, ev);
-    EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
-    EXPECT_NE(r.message.find("Record 2 of the event file"), std::string::npos) << r.message;
-    EXPECT_NE(r.message.find(c.told), std::string::npos) << r.message;
-    EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Accepted);
+    EXPECT_TRUE(ev.HasElements);
+    // The record without elements: 2, or 3 where it stands last.
+    const int64_t without = file.Record(3).find("HIP 5") != std::string_view::npos ? 3 : 2;
+    const ReadEventResult r = ReadEvent(file, without, {}, {}, ev);
+    if (c.told) {
+      EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
+      EXPECT_NE(r.message.find("Record 2 of the event file"), std::string::npos) << r.message;
+      EXPECT_NE(r.message.find(c.told), std::string::npos) << r.message;
+    } else {
+      EXPECT_EQ(r.outcome, ReadOutcome::Accepted) << r.message;
+      EXPECT_EQ(ev.StarID, "HIP 5");
+      EXPECT_FALSE(ev.HasElements);
+      // The trans-Neptunian test passes it over as an object without elements.
+      SelectionCriteria tno;
+      tno.transNeptunian = true;
+      file.LastObjectLabel.clear();
+      EXPECT_EQ(ReadEvent(file, without, tno, {}, ev).failedTest, 5);
+    }
+    EXPECT_EQ(ReadEvent(file, 5 - without, {}, {}, ev).outcome, ReadOutcome::Accepted);
     EXPECT_EQ(ev.StarID, "HIP 7");
   }
 }

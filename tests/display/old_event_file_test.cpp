@@ -80,6 +80,41 @@ TEST(OldEventFile, TheCurrentLayoutWithLFConvertsBackToTheSample) {
   }
 }
 
+// An old record of eight lines (its line 8 empty: an asteroid without elements) converts
+// into a record with blank lines 8 and 9, which the display reads as an asteroid without
+// elements, with the file's other records; as a text editor saves the converted file too.
+TEST(OldEventFile, AnOldRecordWithoutElementsConvertsAndReads) {
+  TempProgramFolder folder;
+  const std::string old = ReadFile(TestData("display/PRDEVENT.OLD")).value();
+  const std::vector<std::string> lines = SplitLines(old);
+  std::string eight;  // record 1 of eight lines, the others as they were
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i == 8) continue;
+    eight += (i == 7 ? std::string() : lines[i]) + "\r\n";
+  }
+  const fs::path path = folder.Write("asteroid/PRDEVENT.OLD", eight);
+  const OldEventConversion r = ConvertOldEventFile(path);
+  ASSERT_TRUE(r.converted) << r.message;
+  EXPECT_EQ(r.records, 36);
+  const std::string converted = folder.Read("asteroid/PRDEVENT.OLD");
+  EXPECT_EQ(converted.substr(261, 179), std::string(104, ' ') + "\r\n" + std::string(71, ' ') + "\r\n");
+  std::string edited;  // LF, blanks removed from the ends of the lines
+  for (const std::string& line : SplitLines(converted)) edited += TrimRight(line) + "\n";
+  for (const std::string& text : {converted, edited}) {
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = folder.Write("asteroid/PRDEVENT.CNV", text).string();
+    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_EQ(file.NumberOfEvents, 36);
+    for (int64_t n = 1; n <= 36; ++n) {
+      CurrentEvent ev;
+      const ReadEventResult read = ReadEvent(file, n, {}, {}, ev);
+      ASSERT_EQ(read.outcome, ReadOutcome::Accepted) << n << ": " << read.message;
+      EXPECT_EQ(ev.HasElements, n != 1) << n;
+    }
+  }
+}
+
 // A conversion whose records would not read is refused, naming them, and changes nothing:
 // never "converted" with records the display then cannot use.
 TEST(OldEventFile, RecordsThatWouldNotReadStopTheConversion) {

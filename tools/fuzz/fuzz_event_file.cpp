@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     added.name = "Appended";
     added.starID = "HIP 110030";
     added.X1 = 0.5;
-    added.meanAnomaly = " 123.45678";  // an asteroid's record always holds its elements
+    added.meanAnomaly = " 123.45678";  // an asteroid with elements
     added.epochYear = "2025";
     added.epochMonth = " 1";
     added.epochDay = " 1.00000";
