@@ -77,9 +77,10 @@ std::string CatalogueNumberFault(std::string_view text, double lowest, size_t wi
   return {};
 }
 
-// The object as the first line names it: an asteroid by its number, a planet by its entry
-// of the planet list; and its name. A box that still holds what was read (`asRead`) is
-// written back as it was read: it need only come back as an asteroid's number.
+// The object as the first line names it: an asteroid by its number and its name, a planet
+// by its entry of the planet list (and its name, if any). A box that still holds what was
+// read (`asRead`) is written back as it was read: it need only come back as an asteroid's
+// number.
 BoxProblem ObjectProblem(const EventFields& e, const EventFields* asRead) {
   if (e.IsPlanet) {
     const bool asItWasRead = asRead && asRead->IsPlanet && e.Planet == asRead->Planet;
@@ -97,7 +98,9 @@ BoxProblem ObjectProblem(const EventFields& e, const EventFields* asRead) {
     if (const std::string fault = CatalogueNumberFault(number, 1, 6); !fault.empty())
       return Problem("txtAsteroidNo", "asteroid number", number, fault);
   }
-  if (Trim(e.Asteroid).empty() && !(asRead && e.Asteroid == asRead->Asteroid))
+  // A planet's code names it: the name may be empty (the window's planet form covers the
+  // name box with its lists, and a planet chosen there empties it).
+  if (!e.IsPlanet && Trim(e.Asteroid).empty() && !(asRead && e.Asteroid == asRead->Asteroid))
     return {"The object name box is empty: a report names its object (\"Get details\" of the object fills the name).",
             "txtAsteroid"};
   return TextWidthProblem("txtAsteroid", "object name", e.Asteroid, 13);

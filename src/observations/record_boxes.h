@@ -41,10 +41,11 @@ BoxProblem ObserverNameProblem(const ObserverFields& fields);
 // identifier: a Hipparcos or UCAC2 number in digits within its field (or none), each of a
 // Tycho-2 identifier's three numbers, an "Other" text within its 13 columns that the line
 // does not read as another catalogue's ("HIPPO" as Hipparcos "PO"). The object must be
-// named: an asteroid by its number, digits above 0 within 6 columns, a planet by its entry
-// of the planet list; and its name given, within its 13 columns. `fromOldestLayout`: the
-// report was read from a file of the oldest layout, which holds no diameter (the message of
-// an empty diameter box says so). `asRead`: the boxes as the report or historical event
+// named: an asteroid by its number, digits above 0 within 6 columns, and its name given, a
+// planet by its entry of the planet list (its code names it: its name may be empty, as the
+// window's planet form covers the name box); a name within its 13 columns.
+// `fromOldestLayout`: the report was read from a file of the oldest layout, which holds no
+// diameter (the message of an empty diameter box says so). `asRead`: the boxes as the report or historical event
 // shown was read into them (none for a report begun in the window): a box of the star's
 // identifier or the object that still holds what was read is written back as it was read,
 // so that a report the reader took is saved as it stands (an asteroid number 0, which the

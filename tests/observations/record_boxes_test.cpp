@@ -391,11 +391,16 @@ TEST(EventBoxes, TheObjectAndTheStarComeBackAsTheSameOrAreRefused) {
   e = Event();
   e.AsteroidNo = "1234567";
   EXPECT_EQ(EventFieldsProblem(e).box, "txtAsteroidNo");
-  // A planet's report: its code instead of the number, and a planet chosen.
+  // A planet's report: its code instead of the number, and a planet chosen. The code names
+  // the object: the name may be empty (the window's planet form covers the name box, and a
+  // planet chosen in the list empties it), and is written and read back empty.
   e.IsPlanet = true;
   e.Planet = 4;
   e.Dia = "";
   EXPECT_FALSE(EventFieldsProblem(e));
+  e.Asteroid = " ";
+  EXPECT_FALSE(EventFieldsProblem(e)) << EventFieldsProblem(e).message;
+  e.Asteroid = "Ganymede";
   for (const int none : {0, -1}) {
     e.Planet = none;
     EXPECT_EQ(EventFieldsProblem(e).message,

@@ -1675,8 +1675,10 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
 bool frmRecordObservation::ReportBoxesRefused(const std::string& outcome) {
   // The texts of the first header line, in a report of one byte a letter (Latin-1); the
   // number boxes must hold numbers anyway. The star box of another catalogue than the one
-  // chosen is hidden and not written (StarIdentifier).
-  std::vector<NamedBox> texts = {{txtAsteroidNo, "asteroid number"}, {txtAsteroid, "object name"}};
+  // chosen is hidden and not written (StarIdentifier), and so is the asteroid number in the
+  // planet form, whose lists cover it.
+  std::vector<NamedBox> texts = {{txtAsteroid, "object name"}};
+  if (fraPlanets->isHidden()) texts.insert(texts.begin(), {txtAsteroidNo, "asteroid number"});
   const int catalogue = ComboIndex(cmbCatalogue);
   if (catalogue == 0) texts.push_back({txtHipparcos, "Hipparcos number"});
   if (catalogue == 2 || catalogue == 3) texts.push_back({txtStar, "star identifier"});

@@ -982,6 +982,40 @@ class TestRecordWindow : public QObject {
     QCOMPARE(folder_->Read("asteroid/j2.OBS").substr(0, 7), std::string("* P5M03"));
   }
 
+  // In the planet form the planet and moon lists cover the number and name boxes: the
+  // planet's code names the object, so an empty name (a planet chosen in the list empties
+  // it) is saved empty, and the asteroid number, hidden and not written, refuses nothing.
+  // In the asteroid form the number box is shown, written and refused.
+  void aPlanetsReportIsNotRefusedForTheBoxesItsListsCover() {
+    prompts_->ChooseNext(folder_->Write("asteroid/current.OBS", Fixture("current.OBS")).string());
+    w_->mnuOpen->trigger();
+    w_->txtAsteroidNo->setText("43\t3");  // as a paste leaves it
+    w_->optObject[1]->click();
+    w_->cmbPlanet->setCurrentIndex(4);
+    w_->cmbPlanet_Click();
+    w_->cmbMoon->setCurrentIndex(1);
+    QCOMPARE(w_->txtAsteroid->text(), QString());
+    prompts_->Clear();
+    const fs::path io = folder_->path() / "asteroid" / "io.OBS";
+    prompts_->ChooseNext(io.string());
+    w_->mnuSaveAs->trigger();
+    QVERIFY2(prompts_->messages().empty(), prompts_->messages().empty() ? "" : prompts_->messages()[0].c_str());
+    QCOMPARE(QString::fromStdString(SplitLines(folder_->Read("asteroid/io.OBS"))[0].substr(0, 21)),
+             QString("* P5M01") + QString(14, ' '));
+    prompts_->ChooseNext(io.string());
+    w_->mnuOpen->trigger();
+    QVERIFY(w_->optObject[1]->isChecked());
+    QCOMPARE(w_->cmbMoon->currentIndex(), 1);
+    QCOMPARE(w_->txtAsteroid->text(), QString());
+    w_->txtAsteroidNo->setText("43\t3");
+    w_->optObject[0]->click();
+    prompts_->Clear();
+    w_->mnuSave->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The asteroid number box holds a tab after \"43\"", 0) == 0,
+             prompts_->messages()[0].c_str());
+  }
+
   // The text boxes of a report's names and identifiers show what was read without the
   // blanks that pad its columns: typed after, the text goes on (the name box held "Eros" and
   // 9 blanks, its 13 characters, and typing after "Eros" did nothing); saved unchanged, the
