@@ -234,6 +234,9 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmdExit = Button(this, "cmdExit", "Ex&it");
     cmdAbortRead = Button(this, "cmdAbortRead", "Cancel &reading");
     cmdAbortRead->hide();
+    QSizePolicy exitPolicy = cmdExit->sizePolicy();
+    exitPolicy.setRetainSizeWhenHidden(true);
+    cmdExit->setSizePolicy(exitPolicy);
     runs->addWidget(cmdPlot, 0, 0);
     runs->addWidget(cmdLocalSummary, 0, 1);
     runs->addWidget(cmdGlobalSummary, 0, 2);
@@ -458,6 +461,11 @@ void frmSelectEvent::changeEvent(QEvent* event) {
 }
 
 bool frmSelectEvent::eventFilter(QObject* watched, QEvent* event) {
+  // "Cancel reading" stands over Exit: while it is shown Exit is hidden under it (keeping
+  // its place), so that neither Tab nor Exit's access letter reaches a button the user
+  // cannot see.
+  if (watched == cmdAbortRead && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+    cmdExit->setVisible(cmdAbortRead->isHidden());
   if (IsEnterKey(event) && !qobject_cast<QPushButton*>(watched)) {
     focusNextChild();
     return true;

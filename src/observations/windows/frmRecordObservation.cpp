@@ -435,7 +435,9 @@ void frmRecordObservation::BuildControls() {
   // The site: the dms boxes, with the dm.m and d.dd frames over them.
   od->addWidget(label(fraObserver, "E. Longitude"), 2, 0);
   od->addWidget(label(fraObserver, "Latitude"), 3, 0);
-  auto* dms = new QWidget(fraObserver);
+  fraDms = new QWidget(fraObserver);
+  fraDms->setObjectName("fraDms");
+  QWidget* dms = fraDms;
   auto* dl = new QGridLayout(dms);
   dl->setContentsMargins(0, 0, 0, 0);
   txtLongD = edit(dms, "txtLongD", 4);
@@ -617,6 +619,13 @@ void frmRecordObservation::BuildControls() {
   connect(lstObs, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0) lstObs_Click();
   });
+  // The boxes a frame or box stands over keep their place while they are hidden under it.
+  for (QWidget* under : {static_cast<QWidget*>(txtAsteroidNo), static_cast<QWidget*>(txtAsteroid), fraDms,
+                         static_cast<QWidget*>(txtAlt)}) {
+    QSizePolicy policy = under->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    under->setSizePolicy(policy);
+  }
   connect(optObject[0], &QRadioButton::clicked, this, [this] { optObject_Click(0); });
   connect(optObject[1], &QRadioButton::clicked, this, [this] { optObject_Click(1); });
   connect(cmbCatalogue, &QComboBox::activated, this, [this] { cmbCatalogue_Click(); });
@@ -929,10 +938,13 @@ void frmRecordObservation::chkMiss_Click() { FlagBoxClicked(chkMiss); }
 void frmRecordObservation::chkCloudy_Click() { FlagBoxClicked(chkCloudy); }
 void frmRecordObservation::chkPredicted_Click() { FlagBoxClicked(chkPredicted); }
 
+// The boxes a frame stands over are hidden while it shows (keeping their place), so that
+// neither Tab nor an access letter reaches a box the user cannot see.
 void frmRecordObservation::optFormat_Click(int index) {
   optFormat[index]->setChecked(true);
   fraDMdec->setVisible(index == kSiteDegreesDecimalMinutes);
   fraDecDeg->setVisible(index == kSiteDecimalDegrees);
+  fraDms->setVisible(index == kSiteDms);
   if (index == kSiteDegreesDecimalMinutes) fraDMdec->raise();
   if (index == kSiteDecimalDegrees) fraDecDeg->raise();
 }
@@ -940,12 +952,15 @@ void frmRecordObservation::optFormat_Click(int index) {
 void frmRecordObservation::optHeight_Click(int index) {
   optHeight[index]->setChecked(true);
   txtAltFeet->setVisible(index == kHeightFeet);
+  txtAlt->setVisible(index != kHeightFeet);
   if (index == kHeightFeet) txtAltFeet->raise();
 }
 
 void frmRecordObservation::optObject_Click(int index) {
   optObject[index]->setChecked(true);
   fraPlanets->setVisible(index == 1);
+  txtAsteroidNo->setVisible(index != 1);
+  txtAsteroid->setVisible(index != 1);
   if (index == 1) fraPlanets->raise();
 }
 

@@ -157,6 +157,7 @@ class frmRecordObservation : public QMainWindow {
   QLineEdit* txtName;
   std::array<QRadioButton*, 3> optFormat;
   QLineEdit *txtLongD, *txtLongM, *txtLongS, *txtLatD, *txtLatM, *txtLatS;
+  QWidget* fraDms = nullptr;  // the dms boxes, under the dm.m and d.dd frames
   QFrame* fraDMdec;
   QLineEdit *txtLongDDecM, *txtLongMDecM, *txtLatDDecM, *txtLatMDecM;
   QFrame* fraDecDeg;

@@ -257,6 +257,17 @@ std::vector<WindowCase> OtherStates() {
          record->cmdAdd->setVisible(false);
          record->cmdDelete->setVisible(false);
        }},
+      {"frmRecordObservation of a planet, the site in decimal degrees, the height in feet", Place::TopLeft,
+       window("frmRecordObservation"),
+       [](QWidget* w) {
+         auto* record = static_cast<frmRecordObservation*>(w);
+         record->optObject[1]->click();
+         record->optHeight[1]->click();
+         record->optFormat[2]->click();
+       }},
+      {"frmRecordObservation, the site in degrees and decimal minutes", Place::TopLeft,
+       window("frmRecordObservation"),
+       [](QWidget* w) { static_cast<frmRecordObservation*>(w)->optFormat[1]->click(); }},
       {"frmDeltaT adding a year", Place::Centred, window("frmDeltaT"),
        [](QWidget* w) { static_cast<frmDeltaT*>(w)->cmdAddDT->click(); }},
       {"frmDeltaT adding a leap second", Place::Centred, window("frmDeltaT"),
@@ -798,6 +809,14 @@ bool ShowsFocus(const QWidget* w) {
          qobject_cast<const QAbstractSlider*>(w);
 }
 
+// Whether another control stands over the middle of `w` (as a frame of lists raised over
+// the boxes it hides), so that the user sees that control and not `w`.
+bool Covered(QWidget* window, QWidget* w) {
+  const QPoint middle = w->mapTo(window, w->rect().center());
+  QWidget* seen = window->childAt(middle);
+  return seen && seen != w && !w->isAncestorOf(seen) && !seen->isAncestorOf(w);
+}
+
 // The faults of `window`'s Tab cycle, gone round once by pressing Tab from the control that
 // has the focus as the window opens (or that Tab gives it from the window): a window whose
 // controls Tab cannot reach, a stop that is no control showing the focus (named with the stop
@@ -824,7 +843,8 @@ QStringList TabCycleFaults(QWidget* window) {
     if (stops.contains(focus)) break;
     stops << focus;
     QCoreApplication::processEvents();  // a scroll area scrolls to the control
-    if (!ShowsFocus(focus) || !focus->isVisible() || !focus->isEnabled() || focus->visibleRegion().isEmpty())
+    if (!ShowsFocus(focus) || !focus->isVisible() || !focus->isEnabled() || focus->visibleRegion().isEmpty() ||
+        Covered(window, focus))
       blind << stops.size() - 1;
     QTest::keyClick(focus, Qt::Key_Tab);
     if (QApplication::focusWidget() == focus) {
