@@ -739,7 +739,6 @@ struct TableResult {
   SatelliteTable table;
   double maxError = 0;
   int missing = 0;
-  bool seamsRead = false;  // every seam within kSatelliteSeamLimit: the program reads the table
 };
 
 // Fits the intervals [first, first + count) of length L with degree N; returns the
@@ -888,8 +887,8 @@ TableResult MakeTable(const MoonSpec& m, double start, double end,
     if (worst <= kToleranceKm * 0.9 && seam.gap <= kSatelliteSeamLimit) break;
     bestN += 4;
   }
-  result.seamsRead = seam.gap <= kSatelliteSeamLimit;
-  if (!result.seamsRead)
+  // A seam still wider is refused where the file made is read back (ProgramReads).
+  if (!(seam.gap <= kSatelliteSeamLimit))
     log << "table " << m.planet << "/" << m.moon << ": the series of intervals " << seam.interval - 1 << " and "
         << seam.interval << " meet " << seam.gap << " km apart, wider than the " << kSatelliteSeamLimit
         << " km the program reads the tables by, at degree " << t.degree << ": no file is written\n";
@@ -1095,7 +1094,7 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
   // Each moon on its own (three at a time: swetest does the work), written in order.
   struct Done {
     std::string incLine, row;
-    bool hasTable = false, refused = false;
+    bool hasTable = false;
     SatelliteTable table;
   };
   const auto work = [&](const MoonSpec& m) {
@@ -1118,7 +1117,6 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
       std::ostringstream log;
       const TableResult t = MakeTable(m, lower, fitEnd, el.elements, el.maxError, log);
       std::cerr << log.str();
-      done.refused = !t.seamsRead;
       done.hasTable = true;
       done.table = t.table;
       char cells[200];
@@ -1148,7 +1146,6 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
       for (size_t i = next++; i < chosen.size(); i = next++) results[i] = work(chosen[i]);
     }));
   for (auto& w : workers) w.get();
-  if (std::any_of(results.begin(), results.end(), [](const Done& d) { return d.refused; })) return 2;
   for (const Done& d : results) {
     inc << d.incLine;
     report << d.row;

@@ -63,28 +63,29 @@ bool Read(const fs::path& path, std::vector<ElementRecord>& records, ElementFile
   return false;
 }
 
-// Each box with the record's field it shows and the field's width (the name box and the
-// diameter box aside).
+// Each box with the record's field it shows, the field's width and the box's object name in
+// the editor (the name box and the diameter box aside).
 struct BoxField {
   std::string ElementBoxes::*box;
   std::string ElementRecord::*field;
   size_t width;
+  const char* control;
 };
 constexpr BoxField kBoxFields[] = {
-    {&ElementBoxes::Equinox, &ElementRecord::Equinox, ElementRecord::kEquinox},
-    {&ElementBoxes::MA, &ElementRecord::MeanAnomaly, ElementRecord::kMeanAnomaly},
-    {&ElementBoxes::Year, &ElementRecord::EpochYear, ElementRecord::kEpochYear},
-    {&ElementBoxes::Month, &ElementRecord::EpochMonth, ElementRecord::kEpochMonth},
-    {&ElementBoxes::Day, &ElementRecord::EpochDay, ElementRecord::kEpochDay},
-    {&ElementBoxes::Peri, &ElementRecord::ArgOfPerihelion, ElementRecord::kArgOfPerihelion},
-    {&ElementBoxes::Node, &ElementRecord::AscendingNode, ElementRecord::kAscendingNode},
-    {&ElementBoxes::I, &ElementRecord::Inclination, ElementRecord::kInclination},
-    {&ElementBoxes::E, &ElementRecord::Eccentricity, ElementRecord::kEccentricity},
-    {&ElementBoxes::A, &ElementRecord::SemiMajorAxis, ElementRecord::kSemiMajorAxis},
-    {&ElementBoxes::Q, &ElementRecord::PerihelionDistance, ElementRecord::kPerihelionDistance},
-    {&ElementBoxes::H, &ElementRecord::MagnitudeH, ElementRecord::kMagnitudeH},
-    {&ElementBoxes::LogR, &ElementRecord::LogRCoefficient, ElementRecord::kLogRCoefficient},
-    {&ElementBoxes::G, &ElementRecord::SlopeG, ElementRecord::kSlopeG},
+    {&ElementBoxes::Equinox, &ElementRecord::Equinox, ElementRecord::kEquinox, "txtEquinox"},
+    {&ElementBoxes::MA, &ElementRecord::MeanAnomaly, ElementRecord::kMeanAnomaly, "txtMA"},
+    {&ElementBoxes::Year, &ElementRecord::EpochYear, ElementRecord::kEpochYear, "txtYear"},
+    {&ElementBoxes::Month, &ElementRecord::EpochMonth, ElementRecord::kEpochMonth, "txtMonth"},
+    {&ElementBoxes::Day, &ElementRecord::EpochDay, ElementRecord::kEpochDay, "txtDay"},
+    {&ElementBoxes::Peri, &ElementRecord::ArgOfPerihelion, ElementRecord::kArgOfPerihelion, "txtPeri"},
+    {&ElementBoxes::Node, &ElementRecord::AscendingNode, ElementRecord::kAscendingNode, "txtNode"},
+    {&ElementBoxes::I, &ElementRecord::Inclination, ElementRecord::kInclination, "txtI"},
+    {&ElementBoxes::E, &ElementRecord::Eccentricity, ElementRecord::kEccentricity, "txtE"},
+    {&ElementBoxes::A, &ElementRecord::SemiMajorAxis, ElementRecord::kSemiMajorAxis, "txtA"},
+    {&ElementBoxes::Q, &ElementRecord::PerihelionDistance, ElementRecord::kPerihelionDistance, "txtQ"},
+    {&ElementBoxes::H, &ElementRecord::MagnitudeH, ElementRecord::kMagnitudeH, "txtH"},
+    {&ElementBoxes::LogR, &ElementRecord::LogRCoefficient, ElementRecord::kLogRCoefficient, "txtLogR"},
+    {&ElementBoxes::G, &ElementRecord::SlopeG, ElementRecord::kSlopeG, "txtG"},
 };
 
 // The boxes of a record before a or q is completed.
@@ -125,22 +126,13 @@ ElementRecord RecordOfBoxes(ElementBoxes& b, const ElementRecord* shown) {
 }
 
 BoxProblem ElementBoxesProblem(const ElementBoxes& b, const ElementRecord* shown) {
-  // The editor's box of each field.
-  static const std::pair<std::string ElementRecord::*, const char*> kBoxes[] = {
-      {&ElementRecord::EpochYear, "txtYear"},           {&ElementRecord::EpochMonth, "txtMonth"},
-      {&ElementRecord::EpochDay, "txtDay"},             {&ElementRecord::MeanAnomaly, "txtMA"},
-      {&ElementRecord::ArgOfPerihelion, "txtPeri"},     {&ElementRecord::AscendingNode, "txtNode"},
-      {&ElementRecord::Inclination, "txtI"},            {&ElementRecord::Eccentricity, "txtE"},
-      {&ElementRecord::SemiMajorAxis, "txtA"},          {&ElementRecord::PerihelionDistance, "txtQ"},
-      {&ElementRecord::MagnitudeH, "txtH"},             {&ElementRecord::LogRCoefficient, "txtLogR"},
-      {&ElementRecord::SlopeG, "txtG"},                 {&ElementRecord::Diameter, "txtDia"},
-  };
   auto problem = [](const ElementRecord& r) -> BoxProblem {
     const std::optional<ElementFieldDamage> d = ElementRecordDamage(r);
     if (!d) return {};
-    std::string box;
-    for (const auto& [member, name] : kBoxes)
-      if (member == d->member) box = name;
+    // The editor's box of the field.
+    std::string box = d->member == &ElementRecord::Diameter ? "txtDia" : "";
+    for (const BoxField& f : kBoxFields)
+      if (f.field == d->member) box = f.control;
     return {DamagedFieldMessage("The elements typed", d->field, d->text, d->fault) + "\n\nNothing was written.", box};
   };
   // The boxes as typed: a text that the field's width would cut to a sound number is still

@@ -193,10 +193,16 @@ std::string BeyondThePole(std::string_view where, std::string_view declination) 
   return DamagedFieldMessage(where, "declination", declination, "lies beyond the pole (90 degrees)");
 }
 
-// The fields of a line, read as if padded with blanks to 80 columns.
-std::string FieldsProblem(std::string_view line, std::string_view where) {
-  for (const OneOffFieldRule& rule : kOneOffFieldRules)
+// The fields of a line, read as if padded with blanks to 80 columns. `field`, when given, is
+// set to the index in kOneOffFieldRules of the field refused, or to the rules' count for the
+// declination's sign or a declination beyond the pole.
+std::string FieldsProblem(std::string_view line, std::string_view where, size_t* field = nullptr) {
+  for (size_t i = 0; i < kOneOffFieldRules.size(); ++i) {
+    if (field) *field = i;
+    const OneOffFieldRule& rule = kOneOffFieldRules[i];
     if (std::string p = FieldProblem(where, rule, Columns(line, rule.from, rule.to)); !p.empty()) return p;
+  }
+  if (field) *field = kOneOffFieldRules.size();
   const std::string sign = Columns(line, 43, 43);
   if (sign != "+" && sign != "-" && sign != " ")
     return DamagedFieldMessage(where, "declination sign", sign, "is neither + nor -");
@@ -256,13 +262,9 @@ BoxProblem OneOffBoxesProblem(const OneOffBoxes& b) {
   if (Val(degrees) + Val(b.DM) / 60 + Val(b.DS) / 3600 > 90)
     return refused(BeyondThePole(where, Trim(b.DD) + " " + Trim(b.DM) + " " + Trim(b.DS)), "txtDD");
   // The line they make: rounded and cut to the columns as the file holds it.
-  const std::string line = EncodeOneOffLine(b);
-  for (size_t i = 0; i < kOneOffFieldRules.size(); ++i)
-    if (std::string p = FieldProblem(where, kOneOffFieldRules[i],
-                                     Columns(line, kOneOffFieldRules[i].from, kOneOffFieldRules[i].to));
-        !p.empty())
-      return refused(p, kBoxes[i]);
-  if (std::string p = FieldsProblem(line, where); !p.empty()) return refused(p, "txtDD");  // the sign, the pole
+  size_t field = 0;
+  if (std::string p = FieldsProblem(EncodeOneOffLine(b), where, &field); !p.empty())
+    return refused(p, field < std::size(kBoxes) ? kBoxes[field] : "txtDD");  // the sign, the pole
   return {};
 }
 

@@ -305,11 +305,6 @@ TEST(ElementFile, MissingFileHoldsNoRecordsAndDamagedFileIsNamed) {
   EXPECT_EQ(CheckElementFile(bad), f.error());
 }
 
-// Element files are written by this program alone, as records of 129 bytes whose last byte
-// is a single CR (the editor) or LF (the rebuilds): no record holds a CR LF pair, so a
-// checkout or an editor that turns CR LF into LF leaves such a file as it is. One that
-// turns LF into CR LF makes records of 130 bytes: damage, refused by the file's length and
-// named, never read shifted.
 // What a text editor does to an element file that was opened and saved as a text: a
 // byte-order mark put before it, the blanks at the end of its lines removed. The message
 // says so, with the line, besides the file's length.
@@ -355,6 +350,11 @@ TEST(ElementFile, ATextEditorsChangesAreNamed) {
   }
 }
 
+// Element files are written by this program alone, as records of 129 bytes whose last byte
+// is a single CR (the editor) or LF (the rebuilds): no record holds a CR LF pair, so a
+// checkout or an editor that turns CR LF into LF leaves such a file as it is. One that
+// turns LF into CR LF makes records of 130 bytes: damage, refused by the file's length and
+// named, never read shifted.
 TEST(ElementFile, LineEndsChangedByACheckout) {
   TempProgramFolder folder;
   std::string bytes;
