@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "components/astro_coordinates.h"
 #include "components/astro_time.h"
 #include "components/deltat.h"
 #include "components/ephemerides.h"
@@ -46,18 +47,12 @@ struct StarAxes {
   }
 };
 
-std::array<double, 3> UnitVector(double ra, double dec) {
-  return {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
-}
-
 // The planet's place (its direction u, a unit vector) as seen from the star's direction:
 // x towards increasing right ascension, y towards the north, on the plane across the star
 // (the sines of the separation's parts, as OffsetArcmin takes them), z along the star's
 // direction (the cosine).
 struct SeenFromStar {
   double x = 0, y = 0, z = 0;
-  SeenFromStar() = default;
-  SeenFromStar(const std::array<double, 3>& u, const StarAxes& axes) : SeenFromStar(u.data(), axes) {}
   SeenFromStar(const double u[3], const StarAxes& axes)
       : x(u[0] * axes.east[0] + u[1] * axes.east[1] + u[2] * axes.east[2]),
         y(u[0] * axes.north[0] + u[1] * axes.north[1] + u[2] * axes.north[2]),
@@ -68,7 +63,6 @@ struct SeenFromStar {
     const double squared = x * x + y * y;
     return z >= 0 ? squared : 2 - squared;
   }
-  double Arcmin() const { return std::atan2(std::sqrt(x * x + y * y), z) * kSearchDegreesPerRadian * 60; }
 };
 
 // The least separation about the whole hour `here` (at hourJD) from its place and those of
@@ -113,16 +107,8 @@ class PlanetPlaces {
  public:
   explicit PlanetPlaces(int planet) : planet_(planet) {}
   const PlanetDayPlace& Of(double jd) { return Taken(jd).place; }
-  // The planet's direction (a unit vector) at jd.
-  bool At(double jd, double u[3]) {
-    const double days = jd - 0.5;
-    if (!(std::fabs(days) < 1e9)) return false;
-    const double n = std::floor(days);
-    double w[4];
-    Weights(days - n, w);
-    return Interpolated(n, w, u);
-  }
-  // The same at a whole hour of the dynamical time scale (HourlyPlaces::JD).
+  // The planet's direction (a unit vector) at a whole hour of the dynamical time scale
+  // (HourlyPlaces::JD).
   bool AtHour(int64_t hour, double u[3]) {
     static const std::array<std::array<double, 4>, 24> weights = [] {
       std::array<std::array<double, 4>, 24> of{};
@@ -351,7 +337,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       scan.raMotion = std::cos(farthest) > 0 ? moved / std::cos(farthest) : moved;
       // The length of the day's track (arc-minutes), and the planet's places at the whole
       // hours from two before the day to two after it, each taken when a star first needs it.
-      const double dayTrack = SeenFromStar(UnitVector(at1.ra, at1.dec), StarAxes(at0.ra, at0.dec)).Arcmin();
+      const double dayTrack = AngularSeparation(at0.ra, at1.ra, at0.dec, at1.dec) * kSearchDegreesPerRadian * 60;
       dayHours.firstHour = static_cast<int64_t>(std::floor((jd - 0.5) * 24)) - 2;
       const size_t hours = static_cast<size_t>(std::ceil((jd + 1 - 0.5) * 24) + 2 - dayHours.firstHour + 1);
       dayHours.direction.resize(hours);

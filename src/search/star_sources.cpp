@@ -17,6 +17,9 @@ namespace {
 
 constexpr double kDeg = kSearchDegreesPerRadian;
 constexpr double kTwoPi = kSearchTwoPi;
+// A star on a whole degree of right ascension or declination may be filed on either side
+// of it: the degrees and rows about the sides of a day's box are taken this much wider.
+constexpr double kHair = 1e-9;
 
 // The entry of a pass bound among the four a row or zone gives.
 int32_t BoundEntry(RowPass::Bound b, int32_t e0, int32_t e1, int32_t e2, int32_t e3) {
@@ -57,9 +60,6 @@ std::string DamagedStarsNotice(const StarSource& stars) {
 }
 
 void RowScanDegrees(double raLo, double raHi, int& k0, int& k1, double margin) {
-  // A star on a whole degree may be filed on either side of it: the degrees about the
-  // box's sides are taken a hair wider.
-  constexpr double kHair = 1e-9;
   k0 = static_cast<int>(std::floor(std::min(raLo * kDeg - 0.02, (raLo - margin) * kDeg - kHair)));
   if (k0 < 0) k0 += 360;
   k1 = static_cast<int>(std::max(std::floor(raHi * kDeg + 0.99), std::floor((raHi + margin) * kDeg + kHair) + 1));
@@ -108,7 +108,6 @@ class CatalogueSource : public StarSource {
     // Rows of the zone index the day's declinations cross, half a degree wider on either
     // side, and every row the box of the star test reaches (a path near a pole takes the
     // first or last row).
-    constexpr double kHair = 1e-9;
     const int rowFirst = std::clamp(std::min(static_cast<int>(RoundHalfEven(90 - w.decHi * kDeg - 1)),
                                              StarRow((w.decHi + w.decMargin) * kDeg + kHair)),
                                     0, kStarIndexRows - 1);

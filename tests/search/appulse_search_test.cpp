@@ -32,6 +32,20 @@ namespace {
 using testing::TempProgramFolder;
 constexpr double kDeg = kSearchDegreesPerRadian;
 
+// A program folder with the sample catalogue and Delta T files (the Delta T files alone for
+// a test that writes its own catalogue), and the sample DE405 file open as the program has
+// it while the folder lives.
+class SampleFolder : public TempProgramFolder {
+ public:
+  explicit SampleFolder(bool withCatalogue = true) {
+    if (withCatalogue)
+      for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx"}) CopyFromSample(f);
+    for (const char* f : {"DeltaT.dat", "DeltaTA.dat"}) CopyFromSample(f);
+    SetPreferredEphemeris(&testing::SampleDE405());
+  }
+  ~SampleFolder() { SetPreferredEphemeris(nullptr); }
+};
+
 TEST(AppulseLines, LayoutOfTheListAndOfTheWindowsLine) {
   EXPECT_EQ(AppulseLine("Mars   ", "TYC 1234-00567-1", 7.2f, 3.4f, "2024 Mar 05", 13.4f, 45, " E"),
             "Mars    TYC 1234-00567-1    7.2  3.4'  on 2024 Mar 05  at 13.4hr UT,  Elong 45 E");
@@ -46,10 +60,7 @@ TEST(AppulseLines, LayoutOfTheListAndOfTheWindowsLine) {
 }
 
 TEST(Appulses, VenusAndRegulusOn2028October2) {
-  TempProgramFolder folder;
-  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
-    folder.CopyFromSample(f);
-  SetPreferredEphemeris(&testing::SampleDE405());
+  SampleFolder folder;
   AppulseRequest rq;
   rq.firstPlanet = rq.lastPlanet = 2;
   rq.outputFile = (folder.path() / "appulses.txt").string();
@@ -108,7 +119,6 @@ TEST(Appulses, VenusAndRegulusOn2028October2) {
     EXPECT_NEAR(f.appulses[0].hourUT, ut, 0.02);
     EXPECT_EQ(folder.Read("appulses.txt").substr(0, 62), list.substr(0, 62));
   }
-  SetPreferredEphemeris(nullptr);
 }
 
 // Regulus (HIP 49669) as the Hipparcos catalogue gives it (new reduction; the row of
@@ -146,6 +156,30 @@ IndependentAppulse LeastSeparation(int planet, const HipparcosStar& star, double
   return {least, date, (ut - date) * 24};
 }
 
+// A listed appulse where the independent computation puts it: on its date, at its
+// separation and hour within the tolerances.
+void ExpectAt(const Appulse& listed, const IndependentAppulse& truth, double separation = 0.02, double hour = 0.02) {
+  EXPECT_EQ(listed.dateJD, truth.dateJD);
+  EXPECT_NEAR(listed.separation, truth.separation, separation);
+  EXPECT_NEAR(listed.hourUT, truth.hourUT, hour);
+}
+
+// The appulses of `star` among those listed.
+std::vector<Appulse> Of(const AppulseResult& r, const std::string& identifier) {
+  std::vector<Appulse> found;
+  for (const Appulse& a : r.appulses)
+    if (a.identifier == identifier) found.push_back(a);
+  return found;
+}
+
+// The time of a listed appulse (UT, Julian date), and appulses in the order of their times.
+double TimeOf(const Appulse& a) { return a.dateJD + a.hourUT / 24; }
+std::vector<Appulse> ByTime(std::vector<Appulse> appulses) {
+  std::sort(appulses.begin(), appulses.end(),
+            [](const Appulse& a, const Appulse& b) { return TimeOf(a) < TimeOf(b); });
+  return appulses;
+}
+
 AppulseRequest SampleRequest(const TempProgramFolder& folder, int first, int last, double fromJD, double toJD,
                              float magLimit = 2, float separationLimit = 30) {
   AppulseRequest rq;
@@ -165,16 +199,11 @@ AppulseRequest SampleRequest(const TempProgramFolder& folder, int first, int las
 // October 2; a search from 2025 to 2031 lists both, where and when the independent
 // computation puts them.
 TEST(Appulses, EverySeparateApproachOfAPlanetToAStarIsListed) {
-  TempProgramFolder folder;
-  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
-    folder.CopyFromSample(f);
-  SetPreferredEphemeris(&testing::SampleDE405());
+  SampleFolder folder;
   const AppulseResult r =
       FindAppulses(SampleRequest(folder, 2, 2, JulianDayFromDate(2025, 1, 1), JulianDayFromDate(2031, 1, 1)));
   ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
-  std::vector<Appulse> regulus;
-  for (const Appulse& a : r.appulses)
-    if (a.identifier == "HIP  49669") regulus.push_back(a);
+  const std::vector<Appulse> regulus = Of(r, "HIP  49669");
   ASSERT_EQ(regulus.size(), 2u);
   const double days[] = {JulianDayFromDate(2025, 9, 19), JulianDayFromDate(2028, 10, 2)};
   for (size_t i = 0; i < 2; ++i) {
@@ -182,11 +211,8 @@ TEST(Appulses, EverySeparateApproachOfAPlanetToAStarIsListed) {
     std::cout << "[ measured ] Venus-Regulus " << DateTextFromJulianDay(least.dateJD, 0) << ": " << least.separation
               << "' at " << least.hourUT << " h UT; listed " << regulus[i].separation << "' at "
               << regulus[i].hourUT << " h\n";
-    EXPECT_EQ(regulus[i].dateJD, least.dateJD);
-    EXPECT_NEAR(regulus[i].separation, least.separation, 0.05);
-    EXPECT_NEAR(regulus[i].hourUT, least.hourUT, 0.05);
+    ExpectAt(regulus[i], least, 0.05, 0.05);
   }
-  SetPreferredEphemeris(nullptr);
 }
 
 // Hipparcos stars of the appulses below (/work/shared/data/stars/stars.csv).
@@ -201,14 +227,6 @@ double GreatestSeparation(int planet, const HipparcosStar& star, double from, do
   return -least;
 }
 
-// The appulses of `star` among those listed.
-std::vector<Appulse> Of(const AppulseResult& r, const std::string& identifier) {
-  std::vector<Appulse> found;
-  for (const Appulse& a : r.appulses)
-    if (a.identifier == identifier) found.push_back(a);
-  return found;
-}
-
 // Saturn stands still among the stars of Aries in 2028 August: it passes HIP 12153 14.4'
 // off on August 9, turns, and passes it again 7.2' off on September 7. In between the
 // separation is at its greatest, 16.2', on August 20, where the planet's motion is square
@@ -217,10 +235,7 @@ std::vector<Appulse> Of(const AppulseResult& r, const std::string& identifier) {
 // separation the independent computation gives them, whatever the start's fraction; the
 // straight tracks of these slow days had put them 0.2 to 0.4 hour early.
 TEST(Appulses, OnlyLeastSeparationsAreListedAboutAStationaryPoint) {
-  TempProgramFolder folder;
-  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
-    folder.CopyFromSample(f);
-  SetPreferredEphemeris(&testing::SampleDE405());
+  SampleFolder folder;
   const double aug9 = JulianDayFromDate(2028, 8, 9), sep7 = JulianDayFromDate(2028, 9, 7);
   const double aug20 = JulianDayFromDate(2028, 8, 20);
   const IndependentAppulse least[] = {LeastSeparation(6, kHip12153, aug9 - 1, aug9 + 2),
@@ -240,14 +255,9 @@ TEST(Appulses, OnlyLeastSeparationsAreListedAboutAStationaryPoint) {
     ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
     const std::vector<Appulse> listed = Of(r, "HIP  12153");
     ASSERT_EQ(listed.size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-      EXPECT_EQ(listed[i].dateJD, least[i].dateJD);
-      EXPECT_NEAR(listed[i].separation, least[i].separation, 0.02);
-      EXPECT_NEAR(listed[i].hourUT, least[i].hourUT, 0.02);
-    }
+    for (size_t i = 0; i < 2; ++i) ExpectAt(listed[i], least[i]);
     EXPECT_EQ(folder.Read("appulses.txt").find("2028 Aug 20"), std::string::npos);
   }
-  SetPreferredEphemeris(nullptr);
 }
 
 // Mercury passes HIP 49637 15.98' off on 2030 September 8. The star lies inside the box
@@ -255,10 +265,7 @@ TEST(Appulses, OnlyLeastSeparationsAreListedAboutAStationaryPoint) {
 // but in the whole degree of right ascension west of those of the day's path, which the
 // day's window did not read: it was never listed, whatever the start's fraction.
 TEST(Appulses, EveryStarInsideTheBoxIsTested) {
-  TempProgramFolder folder;
-  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
-    folder.CopyFromSample(f);
-  SetPreferredEphemeris(&testing::SampleDE405());
+  SampleFolder folder;
   const double sep8 = JulianDayFromDate(2030, 9, 8);
   const IndependentAppulse least = LeastSeparation(1, kHip49637, sep8 - 1, sep8 + 1);
   EXPECT_NEAR(least.separation, 15.98, 0.01);
@@ -270,11 +277,8 @@ TEST(Appulses, EveryStarInsideTheBoxIsTested) {
     ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
     const std::vector<Appulse> listed = Of(r, "HIP  49637");
     ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0].dateJD, least.dateJD);
-    EXPECT_NEAR(listed[0].separation, least.separation, 0.02);
-    EXPECT_NEAR(listed[0].hourUT, least.hourUT, 0.02);
+    ExpectAt(listed[0], least);
   }
-  SetPreferredEphemeris(nullptr);
 }
 
 // Hipparcos stars of the least separations where the planet turns round
@@ -291,10 +295,7 @@ constexpr HipparcosStar kHip99229 = {302.1495550, -23.5905392, -52.14, -105.97};
 // HIP 99229 6.56' off on 2024 October 11. Each is listed once, at the date, hour and
 // separation of the independent computation, whatever the start's fraction.
 TEST(Appulses, LeastSeparationsWhereThePlanetTurnsRoundAreListed) {
-  TempProgramFolder folder;
-  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
-    folder.CopyFromSample(f);
-  SetPreferredEphemeris(&testing::SampleDE405());
+  SampleFolder folder;
   const struct Case {
     int planet;
     float magLimit, separationLimit;
@@ -317,12 +318,9 @@ TEST(Appulses, LeastSeparationsWhereThePlanetTurnsRoundAreListed) {
       ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
       const std::vector<Appulse> listed = Of(r, c.star);
       ASSERT_EQ(listed.size(), 1u);
-      EXPECT_EQ(listed[0].dateJD, truth.dateJD);
-      EXPECT_NEAR(listed[0].separation, truth.separation, 0.02);
-      EXPECT_NEAR(listed[0].hourUT, truth.hourUT, 0.02);
+      ExpectAt(listed[0], truth);
     }
   }
-  SetPreferredEphemeris(nullptr);
 }
 
 // A star of a catalogue made for a test, at a J2000 place without proper motion.
@@ -346,11 +344,9 @@ void WriteOneStarCatalogue(const TempProgramFolder& folder, const HipparcosStar&
 // separations are listed, whatever the start's fraction: from days that hold one each,
 // and from a day that holds both (a start at 3.6 or 4.8 hours).
 TEST(Appulses, TwoLeastSeparationsOfAStarWithinADayAreBothListed) {
-  TempProgramFolder folder;
-  for (const char* f : {"DeltaT.dat", "DeltaTA.dat"}) folder.CopyFromSample(f);
+  SampleFolder folder(false);
   constexpr HipparcosStar kStar = {211.0275664, -16.3347661, 0, 0};
   WriteOneStarCatalogue(folder, kStar, 1);
-  SetPreferredEphemeris(&testing::SampleDE405());
   const double first = 2461685.7223, greatest = 2461685.8792, second = 2461686.6243;  // TT
   const IndependentAppulse truth[] = {LeastSeparation(1, kStar, first - 0.5, greatest),
                                       LeastSeparation(1, kStar, greatest, second + 0.5)};
@@ -364,16 +360,9 @@ TEST(Appulses, TwoLeastSeparationsOfAStarWithinADayAreBothListed) {
                                                        JulianDayFromDate(2027, 10, 16), 6.0f, 30));
     ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
     ASSERT_EQ(r.appulses.size(), 2u);
-    std::vector<Appulse> listed = r.appulses;
-    std::sort(listed.begin(), listed.end(),
-              [](const Appulse& a, const Appulse& b) { return a.dateJD + a.hourUT / 24 < b.dateJD + b.hourUT / 24; });
-    for (size_t i = 0; i < 2; ++i) {
-      EXPECT_EQ(listed[i].dateJD, truth[i].dateJD);
-      EXPECT_NEAR(listed[i].separation, truth[i].separation, 0.02);
-      EXPECT_NEAR(listed[i].hourUT, truth[i].hourUT, 0.02);
-    }
+    const std::vector<Appulse> listed = ByTime(r.appulses);
+    for (size_t i = 0; i < 2; ++i) ExpectAt(listed[i], truth[i]);
   }
-  SetPreferredEphemeris(nullptr);
 }
 
 // The components of a double star that carry one number (HIP 25695 and HIP 72489, A and
@@ -383,10 +372,7 @@ TEST(Appulses, TwoLeastSeparationsOfAStarWithinADayAreBothListed) {
 // A (5.8) 7.93' and B (6.7) 7.99' off on 2026 May 28, HIP 72489 A (5.6) 3.58' and B (6.6)
 // 3.55' off on 2026 November 25.
 TEST(Appulses, ADoubleStarsComponentsOfOneNumberAreOneAppulseAtTheCloserOne) {
-  TempProgramFolder folder;
-  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
-    folder.CopyFromSample(f);
-  SetPreferredEphemeris(&testing::SampleDE405());
+  SampleFolder folder;
   const struct Case {
     const char* star;
     HipparcosStar a, b;
@@ -407,9 +393,7 @@ TEST(Appulses, ADoubleStarsComponentsOfOneNumberAreOneAppulseAtTheCloserOne) {
     ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
     const std::vector<Appulse> listed = Of(r, c.star);
     ASSERT_EQ(listed.size(), 1u);
-    EXPECT_EQ(listed[0].dateJD, closer.dateJD);
-    EXPECT_NEAR(listed[0].separation, closer.separation, 0.005);
-    EXPECT_NEAR(listed[0].hourUT, closer.hourUT, 0.02);
+    ExpectAt(listed[0], closer, 0.005);
     const std::vector<std::string> lines = SplitLines(folder.Read("appulses.txt"));
     for (const std::string& line : lines) {
       if (line.find(c.star) != std::string::npos) {
@@ -417,7 +401,6 @@ TEST(Appulses, ADoubleStarsComponentsOfOneNumberAreOneAppulseAtTheCloserOne) {
       }
     }
   }
-  SetPreferredEphemeris(nullptr);
 }
 
 // Every least separation below the limit, as a brute force finds them: the hourly
@@ -430,10 +413,7 @@ TEST(Appulses, ADoubleStarsComponentsOfOneNumberAreOneAppulseAtTheCloserOne) {
 // it passes a far star's least separation slowly), and nothing else (no greatest
 // separation). The components of a double star of one number are one star, at the closer.
 TEST(Appulses, EveryLeastSeparationBelowTheLimitIsListedOnceAsABruteForceFindsThem) {
-  TempProgramFolder folder;
-  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
-    folder.CopyFromSample(f);
-  SetPreferredEphemeris(&testing::SampleDE405());
+  SampleFolder folder;
   constexpr float kMag = 8, kSep = 60;
   const double from = JulianDayFromDate(2025, 1, 1), to = JulianDayFromDate(2026, 1, 1);
   std::vector<StarRecord> stars;
@@ -561,7 +541,6 @@ TEST(Appulses, EveryLeastSeparationBelowTheLimitIsListedOnceAsABruteForceFindsTh
   }
   std::cout << "[ measured ] " << due << " least separations below " << kSep
             << "' from 2025 January 1 + 0.85 to the year's end\n";
-  SetPreferredEphemeris(nullptr);
 }
 
 // Two searches, the second from the day after the first one's end date, appended to one
@@ -572,10 +551,7 @@ TEST(Appulses, EveryLeastSeparationBelowTheLimitIsListedOnceAsABruteForceFindsTh
 // from its last day; HIP 91004, 14.6' from Mercury on 2025 January 14 at 0.1 h, by a
 // search ending January 13.
 TEST(Appulses, ConsecutiveSearchesListEveryAppulseOnce) {
-  TempProgramFolder folder;
-  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
-    folder.CopyFromSample(f);
-  SetPreferredEphemeris(&testing::SampleDE405());
+  SampleFolder folder;
   const struct Case {
     int planet;
     float magLimit, separationLimit;
@@ -615,27 +591,23 @@ TEST(Appulses, ConsecutiveSearchesListEveryAppulseOnce) {
       EXPECT_TRUE(Of(first, c.star).empty());
       const std::vector<Appulse> listed = Of(second, c.star);
       ASSERT_EQ(listed.size(), 1u);
-      EXPECT_EQ(listed[0].dateJD, truth.dateJD);
-      EXPECT_NEAR(listed[0].hourUT, truth.hourUT, 0.02);
-      EXPECT_NEAR(listed[0].separation, truth.separation, 0.02);
+      ExpectAt(listed[0], truth);
       // The two together, against the whole: the same appulses, each once (in the order
       // of their times: the days of the second search begin at other hours).
-      std::vector<Appulse> parts = first.appulses, all = whole.appulses;
+      std::vector<Appulse> parts = first.appulses;
       parts.insert(parts.end(), second.appulses.begin(), second.appulses.end());
       EXPECT_EQ(SplitLines(appended).size(), parts.size());
-      ASSERT_EQ(parts.size(), all.size());
+      ASSERT_EQ(parts.size(), whole.appulses.size());
       EXPECT_GE(parts.size(), 1u);
-      auto at = [](const Appulse& a) { return a.dateJD + a.hourUT / 24; };
-      for (std::vector<Appulse>* list : {&parts, &all})
-        std::sort(list->begin(), list->end(), [&](const Appulse& a, const Appulse& b) { return at(a) < at(b); });
+      parts = ByTime(parts);
+      const std::vector<Appulse> all = ByTime(whole.appulses);
       for (size_t i = 0; i < parts.size(); ++i) {
         EXPECT_EQ(parts[i].identifier, all[i].identifier);
-        EXPECT_NEAR(at(parts[i]), at(all[i]), 0.001 / 24) << parts[i].identifier;
+        EXPECT_NEAR(TimeOf(parts[i]), TimeOf(all[i]), 0.001 / 24) << parts[i].identifier;
         EXPECT_NEAR(parts[i].separation, all[i].separation, 0.001) << parts[i].identifier;
       }
     }
   }
-  SetPreferredEphemeris(nullptr);
 }
 
 // A search over six years lists what the searches of its single years list, and each of
@@ -643,10 +615,7 @@ TEST(Appulses, ConsecutiveSearchesListEveryAppulseOnce) {
 // it, and each search lists the appulses of its own days, so that the searches of the
 // years together list every appulse of the six years once, those at the years' seams too.
 TEST(Appulses, ALongSearchListsEveryAppulseThatSearchesOfItsPartsList) {
-  TempProgramFolder folder;
-  for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat"})
-    folder.CopyFromSample(f);
-  SetPreferredEphemeris(&testing::SampleDE405());
+  SampleFolder folder;
   // An appulse as its line gives it.
   auto key = [](const Appulse& a) {
     return PlanetName7(a.planet) + " " + a.identifier + FixedField(a.separation, 1, 5) + "' " +
@@ -677,7 +646,6 @@ TEST(Appulses, ALongSearchListsEveryAppulseThatSearchesOfItsPartsList) {
   EXPECT_EQ(compared, whole.appulses.size());
   EXPECT_GT(compared, 10u);
   for (const auto& [what, times] : listed) EXPECT_EQ(times, 1) << what;
-  SetPreferredEphemeris(nullptr);
 }
 
 // Stars put beside Venus's path at chosen hours and distances: each across the path from
@@ -846,3 +814,4 @@ TEST_F(SyntheticAppulses, AnAppulseFoundFromSeveralDaysIsListedOnce) {
 
 }  // namespace
 }  // namespace tarven
+

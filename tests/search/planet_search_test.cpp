@@ -51,6 +51,20 @@ std::vector<EventRecord> ReadEvents(const std::string& path) {
 
 int MoonOf(const EventRecord& r) { return r.form == EventForm::Moon ? r.moonNumber : 0; }
 
+// 28 Sgr (HIP 92111) as the one-off star `id`: the place and proper motion of its catalogue
+// record, V 5.8 and photographic 7.3.
+OneOffStar OneOff28Sgr(const StarRecord& star, const char* id) {
+  OneOffStar oneOff;
+  oneOff.ID = id;
+  oneOff.RA = star.RADegrees() / kSearchDegreesPerRadian;
+  oneOff.Dec = star.DecDegrees() / kSearchDegreesPerRadian;
+  oneOff.PMRA = static_cast<float>(star.PMRA / 3600 / kSearchDegreesPerRadian);
+  oneOff.PMDec = static_cast<float>(star.PMDec / 3600 / kSearchDegreesPerRadian);
+  oneOff.Mv = 5.8f;
+  oneOff.Mp = 7.3f;
+  return oneOff;
+}
+
 // The event's time (TT, Julian date) and its least distance (Earth radii) from the
 // record's shadow elements.
 void ClosestFromRecord(const EventRecord& r, double& tt, double& distance) {
@@ -210,15 +224,8 @@ TEST_F(RealEvents, ThePPMAndOneOffFormsFindTheSameEvents) {
     if (Trim(r.starID) == "HIP  92111") tycho.push_back(r);
   ASSERT_EQ(tycho.size(), 2u);
   const StarRecord star = testing::FindStar(tycho[0]);
-  OneOffStar oneOff;
-  oneOff.ID = " 28 Sgr ";
-  oneOff.RA = star.RADegrees() / kSearchDegreesPerRadian;
-  oneOff.Dec = star.DecDegrees() / kSearchDegreesPerRadian;
-  oneOff.PMRA = static_cast<float>(star.PMRA / 3600 / kSearchDegreesPerRadian);
-  oneOff.PMDec = static_cast<float>(star.PMDec / 3600 / kSearchDegreesPerRadian);
+  OneOffStar oneOff = OneOff28Sgr(star, " 28 Sgr ");
   oneOff.Parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kSearchDegreesPerRadian);
-  oneOff.Mv = 5.8f;
-  oneOff.Mp = 7.3f;
   for (bool ppm : {true, false}) {
     SCOPED_TRACE(ppm ? "PPM" : "one-off");
     PlanetSearchRequest rq;
@@ -274,14 +281,7 @@ TEST_F(RealEvents, ConsecutiveSearchesWriteEveryEventOnce) {
     if (Trim(r.starID) == "HIP  92111" && MoonOf(r) == 0) saturn = &r;
   ASSERT_NE(saturn, nullptr);
   const StarRecord star = testing::FindStar(*saturn);
-  OneOffStar oneOff;
-  oneOff.ID = "28 Sgr";
-  oneOff.RA = star.RADegrees() / kSearchDegreesPerRadian;
-  oneOff.Dec = star.DecDegrees() / kSearchDegreesPerRadian;
-  oneOff.PMRA = static_cast<float>(star.PMRA / 3600 / kSearchDegreesPerRadian);
-  oneOff.PMDec = static_cast<float>(star.PMDec / 3600 / kSearchDegreesPerRadian);
-  oneOff.Mv = 5.8f;
-  oneOff.Mp = 7.3f;
+  const OneOffStar oneOff = OneOff28Sgr(star, "28 Sgr");
   auto search = [&](bool oneOffForm, double start, double end, const char* file) {
     PlanetSearchRequest rq;
     rq.firstPlanet = rq.lastPlanet = 6;

@@ -12,11 +12,20 @@ namespace tarven::testing {
 
 namespace {
 
-std::string SearchPlanet(const TempProgramFolder& folder, PlanetSearchRequest rq, std::string* problem) {
+// The Tycho-2 search of `planet` (its moons when asked) from 0h of fromJD to the end of
+// toJD, written to asteroid/`file`.
+std::string SearchPlanet(const TempProgramFolder& folder, int planet, bool includeMoons, const char* file,
+                         double fromJD, double toJD, std::string* problem) {
   for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat",
                         "planets/Satellites.dat"})
     folder.CopyFromSample(f);
   std::filesystem::create_directories(folder.path() / "asteroid");
+  PlanetSearchRequest rq;
+  rq.firstPlanet = rq.lastPlanet = static_cast<int16_t>(planet);
+  rq.includeMoons = includeMoons;
+  rq.outputFile = (folder.path() / "asteroid" / file).string();
+  rq.searchStartJD = fromJD;
+  rq.searchEndJD = toJD;
   rq.showMessages = false;
   JplEphemeris* before = PreferredEphemeris();
   SetPreferredEphemeris(&SampleDE405());  // as the program with its DE405 file open
@@ -32,25 +41,15 @@ std::string SearchPlanet(const TempProgramFolder& folder, PlanetSearchRequest rq
 std::string SearchSaturn1989(const TempProgramFolder& folder, bool withTitan, std::string* problem) {
   PutINIValue("Saturn", "MagLimit", "8");
   PutINIValue("Saturn", "Moons", "000001");  // Titan alone
-  PlanetSearchRequest rq;
-  rq.firstPlanet = rq.lastPlanet = 6;
-  rq.includeMoons = withTitan;
-  rq.outputFile = (folder.path() / "asteroid" / "SATURN.PLA").string();
-  rq.searchStartJD = JulianDayFromDate(1989, 7, 2);
-  rq.searchEndJD = JulianDayFromDate(1989, 7, 4);
-  return SearchPlanet(folder, rq, problem);
+  return SearchPlanet(folder, 6, withTitan, "SATURN.PLA", JulianDayFromDate(1989, 7, 2), JulianDayFromDate(1989, 7, 4),
+                      problem);
 }
 
 std::string SearchUranus2025(const TempProgramFolder& folder, std::string* problem) {
   PutINIValue("Uranus", "MagLimit", "9.5");
   PutINIValue("Uranus", "Moons", "000000000000000");
-  PlanetSearchRequest rq;
-  rq.firstPlanet = rq.lastPlanet = 7;
-  rq.includeMoons = false;
-  rq.outputFile = (folder.path() / "asteroid" / "URANUS.PLA").string();
-  rq.searchStartJD = JulianDayFromDate(2025, 4, 7);
-  rq.searchEndJD = JulianDayFromDate(2025, 4, 9);
-  return SearchPlanet(folder, rq, problem);
+  return SearchPlanet(folder, 7, false, "URANUS.PLA", JulianDayFromDate(2025, 4, 7), JulianDayFromDate(2025, 4, 9),
+                      problem);
 }
 
 }  // namespace tarven::testing
