@@ -55,6 +55,22 @@ std::string MakeFile(int count) {
   return all;
 }
 
+// Opens `path` and reads every record through `criteria` as `options` asks, as a run over
+// the file does: the events accepted.
+int64_t ReadEvery(benchmark::State& state, const std::string& path, const SelectionCriteria& criteria,
+                  const ReadEventOptions& options) {
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = path;
+  if (!OpenElementFile(file, req).opened) state.SkipWithError("not opened");
+  CurrentEvent ev;
+  int64_t accepted = 0;
+  for (int64_t n = 1; n <= file.NumberOfEvents; ++n)
+    if (ReadEvent(file, n, criteria, options, ev).outcome == ReadOutcome::Accepted) ++accepted;
+  CloseElementFile(file);
+  return accepted;
+}
+
 void BM_ReadAndSelect40000(benchmark::State& state) {
   testing::TempProgramFolder folder;
   const std::string path = folder.Write("asteroid/PRDEVENT.big", MakeFile(40000)).string();
@@ -69,17 +85,7 @@ void BM_ReadAndSelect40000(benchmark::State& state) {
   ReadEventOptions summary;
   summary.summaryOnly = true;
   int64_t accepted = 0;
-  for (auto _ : state) {
-    EventFile file;
-    OpenElementFileRequest req;
-    req.fileName = path;
-    if (!OpenElementFile(file, req).opened) state.SkipWithError("not opened");
-    CurrentEvent ev;
-    accepted = 0;
-    for (int64_t n = 1; n <= file.NumberOfEvents; ++n)
-      if (ReadEvent(file, n, c, summary, ev).outcome == ReadOutcome::Accepted) ++accepted;
-    CloseElementFile(file);
-  }
+  for (auto _ : state) accepted = ReadEvery(state, path, c, summary);
   state.counters["accepted"] = static_cast<double>(accepted);
   state.counters["records"] = 40000;
 }
@@ -90,17 +96,7 @@ void BM_ReadAll40000(benchmark::State& state) {
   testing::TempProgramFolder folder;
   const std::string path = folder.Write("asteroid/PRDEVENT.big", MakeFile(40000)).string();
   int64_t accepted = 0;
-  for (auto _ : state) {
-    EventFile file;
-    OpenElementFileRequest req;
-    req.fileName = path;
-    if (!OpenElementFile(file, req).opened) state.SkipWithError("not opened");
-    CurrentEvent ev;
-    accepted = 0;
-    for (int64_t n = 1; n <= file.NumberOfEvents; ++n)
-      if (ReadEvent(file, n, {}, {}, ev).outcome == ReadOutcome::Accepted) ++accepted;
-    CloseElementFile(file);
-  }
+  for (auto _ : state) accepted = ReadEvery(state, path, {}, {});
   state.counters["accepted"] = static_cast<double>(accepted);
 }
 BENCHMARK(BM_ReadAll40000)->Unit(benchmark::kMillisecond);
@@ -181,16 +177,8 @@ void BM_ReadEvery400000(benchmark::State& state) {
   for (auto _ : state) {
     before = ResidentMB("VmRSS:");
     ResetPeakResident();
-    EventFile file;
-    OpenElementFileRequest req;
-    req.fileName = path;
-    if (!OpenElementFile(file, req).opened) state.SkipWithError("not opened");
-    CurrentEvent ev;
-    accepted = 0;
-    for (int64_t n = 1; n <= file.NumberOfEvents; ++n)
-      if (ReadEvent(file, n, {}, summary, ev).outcome == ReadOutcome::Accepted) ++accepted;
-    peak = ResidentMB("VmHWM:");
-    CloseElementFile(file);
+    accepted = ReadEvery(state, path, {}, summary);
+    peak = ResidentMB("VmHWM:");  // the peak, which closing the file leaves as it was
   }
   state.counters["accepted"] = static_cast<double>(accepted);
   state.counters["peak resident MB"] = peak;

@@ -89,6 +89,14 @@ class Pen {
     curX = x + c_.TextWidth(text);
     curY = y;
   }
+  // Text in `colour` at (x, y), moved in where an edge would cut it (DrawLabelMovedInside);
+  // the drawing position stays.
+  void TextMovedInside(double x, double y, const std::string& text, Colour colour) {
+    const Colour keep = colour_;
+    SetColour(colour);
+    DrawLabelMovedInside(c_, x, y, text);
+    SetColour(keep);
+  }
   double TextWidth(const std::string& t) const { return c_.TextWidth(t); }
   double TextHeight(const std::string& t) const { return c_.TextHeight(t); }
   Canvas& canvas() { return c_; }
@@ -278,10 +286,7 @@ void Plot::AsteroidView() {
     const double w = pen.TextWidth(label);
     const double x = mem.IndicatorX - w / 2;
     const double y = b < w / 2 ? mem.IndicatorY + a : mem.IndicatorY - pen.TextHeight(label) / 2;
-    const Colour keep = pen.colour();
-    pen.SetColour(col.text);
-    DrawLabelMovedInside(cv, x, y, label);
-    pen.SetColour(keep);
+    pen.TextMovedInside(x, y, label, col.text);
     pen.SetBold(false);
   }
 
@@ -496,10 +501,7 @@ void Plot::Finder() {
   pen.SetWidth(1);
   pen.SetFont(8, true, "MS Sans Serif");
   const std::string label = "AstroAtlas " + AtlasChartName(ev.StarRA2000, ev.StarDec2000);
-  const Colour keep = pen.colour();
-  pen.SetColour(col.text);
-  DrawLabelMovedInside(cv, FinderX - pen.TextWidth(label) / 2, FinderY + FinderScale, label);
-  pen.SetColour(keep);
+  pen.TextMovedInside(FinderX - pen.TextWidth(label) / 2, FinderY + FinderScale, label, col.text);
   pen.SetBold(false);
 }
 

@@ -227,10 +227,6 @@ constexpr SiteNumberField kSiteNumberFields[] = {
 // The last column a site line reaches at least: the end of its latitude degrees.
 constexpr size_t kShortestSiteLine = 45;
 
-}  // namespace
-
-namespace {
-
 // The column (in the list's line) of a tab that moves the columns of a site line
 // (TabMovingColumns), 0 when there is none: a line of all the columns of its layout moved
 // nothing, and a tab in its name is a byte of the name. An older line is read widened by

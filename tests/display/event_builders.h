@@ -1,7 +1,7 @@
 #pragma once
 // Event records for the display tests: a plain asteroid event, Saturn passing a star,
-// writing records to a file of the temporary program folder, and reading one back
-// through ReadEvent.
+// writing records to a file of the temporary program folder, opening it, and reading one
+// back through ReadEvent.
 #include <string>
 #include <vector>
 
@@ -109,13 +109,18 @@ inline std::string WriteEvents(const TempProgramFolder& folder, const std::strin
   return folder.Write(name, EncodeAll(records)).string();
 }
 
+// Opens `path` as `file` (no dialog); true when it opened.
+inline bool OpenEvents(EventFile& file, const std::string& path) {
+  OpenElementFileRequest req;
+  req.fileName = path;
+  return OpenElementFile(file, req).opened;
+}
+
 // Opens `path` (no dialog) and reads record `n` without criteria.
 inline ReadEventResult ReadOne(const std::string& path, int64_t n, CurrentEvent& ev,
                                const SelectionCriteria& criteria = {}, ReadEventOptions options = {}) {
   EventFile file;
-  OpenElementFileRequest req;
-  req.fileName = path;
-  if (!OpenElementFile(file, req).opened) return {};
+  if (!OpenEvents(file, path)) return {};
   return ReadEvent(file, n, criteria, options, ev);
 }
 

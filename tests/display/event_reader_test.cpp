@@ -23,6 +23,7 @@ namespace tarven {
 namespace {
 
 using testing::EncodeAll;
+using testing::OpenEvents;
 using testing::PlainAsteroidEvent;
 using testing::ReadOne;
 using testing::SampleData;
@@ -103,11 +104,8 @@ std::string OtherLineEnds(const std::string& crlf, const std::string& eol, bool 
 // Every record of the two files reads alike.
 void ExpectSameEvents(const std::string& path, const std::string& reference, int64_t count) {
   EventFile a, b;
-  OpenElementFileRequest ra, rb;
-  ra.fileName = path;
-  rb.fileName = reference;
-  ASSERT_TRUE(OpenElementFile(a, ra).opened);
-  ASSERT_TRUE(OpenElementFile(b, rb).opened);
+  ASSERT_TRUE(OpenEvents(a, path));
+  ASSERT_TRUE(OpenEvents(b, reference));
   ASSERT_EQ(a.NumberOfEvents, count);
   ASSERT_EQ(b.NumberOfEvents, count);
   for (int64_t n = 1; n <= count; ++n) {
@@ -321,9 +319,7 @@ TEST(EventFileOpen, ALetterOfTwoBytesNamesItsRecordWhereverItStands) {
     text.replace(name + 1, 1, "\xC3\xA4");  // "Pallas" as "P\u00e4llas", in UTF-8
     ScriptedPrompts prompts;
     EventFile file;
-    OpenElementFileRequest req;
-    req.fileName = folder.Write("asteroid/PRDEVENT.U8", text).string();
-    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_TRUE(OpenEvents(file, folder.Write("asteroid/PRDEVENT.U8", text).string()));
     ASSERT_EQ(file.NumberOfEvents, 36);
     for (int64_t n = 1; n <= 36; ++n) {
       CurrentEvent ev;
@@ -384,9 +380,7 @@ TEST(EventFileOpen, DamagedLinesOfAFileOfOtherLineEndsAreNamedAsTheyAreMet) {
   for (const auto& l : lines) text += l + "\n";
   ScriptedPrompts prompts;
   EventFile file;
-  OpenElementFileRequest req;
-  req.fileName = folder.Write("asteroid/PRDEVENT.LF", text).string();
-  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  ASSERT_TRUE(OpenEvents(file, folder.Write("asteroid/PRDEVENT.LF", text).string()));
   EXPECT_EQ(file.NumberOfEvents, 36);
   EXPECT_TRUE(prompts.messages().empty());
   const std::vector<std::pair<int64_t, const char*>> told = {
@@ -439,9 +433,7 @@ TEST(EventFileOpen, BlanksAfterALineAndTabsAreNamed) {
   for (const auto& l : lines) text += l + "\n";
   ScriptedPrompts prompts;
   EventFile file;
-  OpenElementFileRequest req;
-  req.fileName = folder.Write("asteroid/PRDEVENT.LF", text).string();
-  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  ASSERT_TRUE(OpenEvents(file, folder.Write("asteroid/PRDEVENT.LF", text).string()));
   EXPECT_EQ(file.NumberOfEvents, 36);
   CurrentEvent first;
   ASSERT_EQ(ReadEvent(file, 1, {}, {}, first).outcome, ReadOutcome::Accepted);
@@ -472,9 +464,7 @@ TEST(EventFileOpen, ManyDamagedRecordsAreToldInOneMessage) {
   {
     ScriptedPrompts prompts;
     EventFile file;
-    OpenElementFileRequest req;
-    req.fileName = folder.Write("asteroid/all.dat", all).string();
-    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_TRUE(OpenEvents(file, folder.Write("asteroid/all.dat", all).string()));
     const std::string m = ReadThrough(file);
     EXPECT_NE(m.find("None of the 36 records of the event file"), std::string::npos) << m;
     EXPECT_NE(m.find("\nRecord 10: the T0 field (line 7, columns 1-8) holds \"  abcdef\""), std::string::npos) << m;
@@ -483,9 +473,7 @@ TEST(EventFileOpen, ManyDamagedRecordsAreToldInOneMessage) {
     EXPECT_TRUE(prompts.messages().empty());
   }
   EventFile file;
-  OpenElementFileRequest req;
-  req.fileName = folder.Write("asteroid/most.dat", most).string();
-  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  ASSERT_TRUE(OpenEvents(file, folder.Write("asteroid/most.dat", most).string()));
   CurrentEvent ev;
   EXPECT_EQ(ReadEvent(file, 2, {}, {}, ev).outcome, ReadOutcome::Accepted);
   EXPECT_EQ(ReadEvent(file, 3, {}, {}, ev).outcome, ReadOutcome::Unreadable);
@@ -505,9 +493,7 @@ TEST(EventFileOpen, RecordsAreReadWhenTheyAreFirstNeeded) {
   text.replace(699 * kEventRecordLength + 197, 8, "  abcdef");  // record 700: T0
   ScriptedPrompts prompts;
   EventFile file;
-  OpenElementFileRequest req;
-  req.fileName = folder.Write("asteroid/PRDEVENT.BIG", text).string();
-  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  ASSERT_TRUE(OpenEvents(file, folder.Write("asteroid/PRDEVENT.BIG", text).string()));
   EXPECT_EQ(file.Layout(), EventFileLayout::Current);
   EXPECT_EQ(file.NumberOfEvents, 720);
   EXPECT_TRUE(prompts.messages().empty());
@@ -568,15 +554,11 @@ TEST(EventFileOpen, RecordsOutOfTheirPlacesAreReadLineByLineFromTheFirstOne) {
     ASSERT_EQ(text.size(), sample.size() - removed);
     ScriptedPrompts prompts;
     EventFile file;
-    OpenElementFileRequest req;
-    req.fileName = folder.Write("asteroid/PRDEVENT.TR", text).string();
-    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_TRUE(OpenEvents(file, folder.Write("asteroid/PRDEVENT.TR", text).string()));
     // 440 bytes fewer: 35 whole records by the length, the last one in its place.
     EXPECT_EQ(file.NumberOfEvents, removed == kEventRecordLength ? 35 : 36);
     EventFile reference;
-    OpenElementFileRequest r2;
-    r2.fileName = samplePath;
-    ASSERT_TRUE(OpenElementFile(reference, r2).opened);
+    ASSERT_TRUE(OpenEvents(reference, samplePath));
     int64_t n = 1;
     for (; n <= file.NumberOfEvents; ++n) {
       CurrentEvent x, y;
@@ -605,9 +587,7 @@ TEST(EventFileOpen, AFileChangedWhileItIsOpen) {
   for (int i = 0; i < 10; ++i) text += sample;  // 360 records, two blocks
   const std::string path = folder.Write("asteroid/PRDEVENT.CH", text).string();
   EventFile file;
-  OpenElementFileRequest req;
-  req.fileName = path;
-  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  ASSERT_TRUE(OpenEvents(file, path));
   CurrentEvent ev;
   ASSERT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
   {
@@ -668,9 +648,7 @@ TEST(EventFileOpen, AFileWrittenAnewWhileItIsOpen) {
     SCOPED_TRACE(c.what);
     const std::string path = folder.Write("asteroid/PRDEVENT.NEW", text).string();
     EventFile file;
-    OpenElementFileRequest req;
-    req.fileName = path;
-    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_TRUE(OpenEvents(file, path));
     CurrentEvent ev;
     ASSERT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
     {
@@ -863,9 +841,7 @@ TEST(ReadEvent, RecordBeyondTheEndChangesNothing) {
   TempProgramFolder folder;
   const std::string path = WriteEvents(folder, "e.dat", {PlainAsteroidEvent(), PlainAsteroidEvent()});
   EventFile file;
-  OpenElementFileRequest req;
-  req.fileName = path;
-  ASSERT_TRUE(OpenElementFile(file, req).opened);
+  ASSERT_TRUE(OpenEvents(file, path));
   CurrentEvent ev;
   ev.ObjectLabel = "before";
   ev.X0 = 42;
@@ -1115,9 +1091,7 @@ TEST(ReadEvent, DamagedRecordsAreReportedByRecordAndFieldAndTheNextIsRead) {
     const std::string path =
         folder.Write("e.dat", EncodeEventRecord(before) + bad + EncodeEventRecord(after)).string();
     EventFile file;
-    OpenElementFileRequest req;
-    req.fileName = path;
-    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_TRUE(OpenEvents(file, path));
     CurrentEvent ev;
     ASSERT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);
     const ReadEventResult r = ReadEvent(file, 2, {}, {}, ev);
@@ -1167,9 +1141,7 @@ TEST(ReadEvent, AnAsteroidWithoutElementsReadsAndACutElementsLineIsNamed) {
     SCOPED_TRACE(c.what);
     ScriptedPrompts prompts;
     EventFile file;
-    OpenElementFileRequest req;
-    req.fileName = folder.Write("asteroid/PRDEVENT.E8", c.text).string();
-    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_TRUE(OpenEvents(file, folder.Write("asteroid/PRDEVENT.E8", c.text).string()));
     ASSERT_EQ(file.NumberOfEvents, 3);
     CurrentEvent ev;
     EXPECT_EQ(ReadEvent(file, 1, {}, {}, ev).outcome, ReadOutcome::Accepted);

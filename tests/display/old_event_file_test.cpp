@@ -7,9 +7,11 @@
 #include "common/text.h"
 #include "display/event_reader.h"
 #include "display/old_event_file.h"
+#include "event_builders.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
+using tarven::testing::OpenEvents;
 using tarven::testing::TempProgramFolder;
 using tarven::testing::SampleData;
 using tarven::testing::TestData;
@@ -28,11 +30,8 @@ TEST(OldEventFile, TheReconstructedOldSampleConvertsBackToTheSampleFile) {
   EXPECT_EQ(InspectEventFileLayout(path), EventFileLayout::Current);
   // The display reads it, record for record, as the sample file.
   EventFile converted, original;
-  OpenElementFileRequest a, b;
-  a.fileName = path.string();
-  b.fileName = TestData("display/PRDEVENT.SAMPLE").string();
-  ASSERT_TRUE(OpenElementFile(converted, a).opened);
-  ASSERT_TRUE(OpenElementFile(original, b).opened);
+  ASSERT_TRUE(OpenEvents(converted, path.string()));
+  ASSERT_TRUE(OpenEvents(original, TestData("display/PRDEVENT.SAMPLE").string()));
   ASSERT_EQ(converted.NumberOfEvents, original.NumberOfEvents);
   for (int64_t n = 1; n <= converted.NumberOfEvents; ++n) {
     CurrentEvent x, y;
@@ -102,9 +101,7 @@ TEST(OldEventFile, AnOldRecordWithoutElementsConvertsAndReads) {
   for (const std::string& line : SplitLines(converted)) edited += TrimRight(line) + "\n";
   for (const std::string& text : {converted, edited}) {
     EventFile file;
-    OpenElementFileRequest req;
-    req.fileName = folder.Write("asteroid/PRDEVENT.CNV", text).string();
-    ASSERT_TRUE(OpenElementFile(file, req).opened);
+    ASSERT_TRUE(OpenEvents(file, folder.Write("asteroid/PRDEVENT.CNV", text).string()));
     ASSERT_EQ(file.NumberOfEvents, 36);
     for (int64_t n = 1; n <= 36; ++n) {
       CurrentEvent ev;

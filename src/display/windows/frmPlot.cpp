@@ -483,8 +483,7 @@ bool frmPlot::ReadRecord(int64_t n) {
   pBarRead->setMaximum(static_cast<int>(d.Events.NumberOfEvents));
   pBarRead->setValue(static_cast<int>(n));
   if (s) {
-    if (s->pBarElements->maximum() != static_cast<int>(d.Events.NumberOfEvents))
-      s->pBarElements->setMaximum(static_cast<int>(d.Events.NumberOfEvents));
+    s->pBarElements->setMaximum(static_cast<int>(d.Events.NumberOfEvents));
     s->pBarElements->setValue(static_cast<int>(n));
   }
   // A damaged record is passed over; the step tells those it met (TellDamagedRecords).

@@ -274,21 +274,15 @@ void frmSatelliteOrbits::DrawOnPrinter(const MoonsFrameRequest& rq) {
   tarven::DrawOnPrinter([&](Canvas& canvas) { lastFrame_ = DrawMoonsFrame(canvas, rq); });
 }
 
-bool frmSatelliteOrbits::BoxesSound() {
-  return !RefuseBox(CheckMoonsBoxes({StdStr(txtYear->text()), StdStr(txtMonth->text()), StdStr(txtDay->text()),
-                                      StdStr(txtHour->text()), StdStr(txtDuration->text()), StdStr(txtInterval->text())}),
-                    {this});
-}
-
 bool frmSatelliteOrbits::MayDraw(Asked asked) {
   if (!formLoaded_) return true;  // the load step's drawing, the empty boxes as 0
-  const bool dateTyped = !Trim(StdStr(txtYear->text())).empty() || !Trim(StdStr(txtMonth->text())).empty() ||
-                         !Trim(StdStr(txtDay->text())).empty();
+  const MoonsBoxes boxes{StdStr(txtYear->text()), StdStr(txtMonth->text()),    StdStr(txtDay->text()),
+                         StdStr(txtHour->text()), StdStr(txtDuration->text()), StdStr(txtInterval->text())};
+  const bool dateTyped = !Trim(boxes.year).empty() || !Trim(boxes.month).empty() || !Trim(boxes.day).empty();
   if (asked != Asked::Boxes && !dateTyped) return true;
-  if (asked == Asked::Resize)
-    return !CheckMoonsBoxes({StdStr(txtYear->text()), StdStr(txtMonth->text()), StdStr(txtDay->text()),
-                             StdStr(txtHour->text()), StdStr(txtDuration->text()), StdStr(txtInterval->text())});
-  return BoxesSound();
+  const BoxProblem problem = CheckMoonsBoxes(boxes);
+  if (asked == Asked::Resize) return !problem;
+  return !RefuseBox(problem, {this});
 }
 
 void frmSatelliteOrbits::PlotOrbits(bool printFlag, Asked asked) {

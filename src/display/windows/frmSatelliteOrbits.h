@@ -118,14 +118,12 @@ class frmSatelliteOrbits : public QWidget {
   void Form_Load();
   void SliderChanged(int value);
   void Spin(QLineEdit* box, int step, int low, int high);
-  // The date and animation boxes as a drawing reads them (CheckMoonsBoxes); false, with the
-  // box refused (RefuseBox), when one would be read as another date or animation.
-  bool BoxesSound();
-  // Whether a run asked as `asked` draws: while no date has been typed (the year, month and
-  // day boxes blank) a command draws as the load step does, empty boxes as 0, and only Draw
-  // and Print refuse the empty boxes; a box that would be read as another date is refused
-  // (BoxesSound), but a resize, which asked nothing of the boxes, then leaves the picture
-  // as it is without a word.
+  // Whether a run asked as `asked` draws, the date and animation boxes as a drawing reads
+  // them (CheckMoonsBoxes): while no date has been typed (the year, month and day boxes
+  // blank) a command draws as the load step does, empty boxes as 0, and only Draw and Print
+  // refuse the empty boxes; a box that would be read as another date or animation is
+  // refused (RefuseBox), but a resize, which asked nothing of the boxes, then leaves the
+  // picture as it is without a word.
   bool MayDraw(Asked asked);
   MoonsFrameRequest Request(bool printFlag) const;
   void DrawOnPicture(const MoonsFrameRequest& request);

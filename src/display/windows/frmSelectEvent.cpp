@@ -607,8 +607,7 @@ bool frmSelectEvent::RunOverEventFile(const Run& run) {
   // The count the reading settles (EventFile::RecordCount) ends the run.
   for (d.Events.EventRecNum = 1; d.Events.EventRecNum <= d.Events.NumberOfEvents; ++d.Events.EventRecNum) {
     const ReadEventResult r = ReadEvent(d.Events, d.Events.EventRecNum, Criteria(), options, d.Event);
-    if (pBarElements->maximum() != static_cast<int>(d.Events.NumberOfEvents))
-      pBarElements->setMaximum(static_cast<int>(d.Events.NumberOfEvents));
+    pBarElements->setMaximum(static_cast<int>(d.Events.NumberOfEvents));  // the count settled
     pBarElements->setValue(static_cast<int>(d.Events.EventRecNum));
     // A damaged record is passed over; those met are told when the run ends.
     if (r.outcome == ReadOutcome::Accepted) frmStarChart::EventRead(r);
