@@ -344,10 +344,9 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, 
   // The lines are read by their columns: a tab a text editor put for blanks moves the
   // fields after it. A line of its 149 columns moved nothing: a tab in it is a byte of its
   // text field.
-  auto tabbed = [&](int64_t r, std::string_view line) {
+  auto tabDamage = [&](int64_t r, std::string_view line) -> std::string {
     const size_t tab = TabMovingColumns(line, kHistoricalLineLength);
-    if (tab > 0) fail(where(r) + " " + TabFault(tab) + ".");
-    return tab > 0;
+    return tab > 0 ? where(r) + " " + TabFault(tab) + "." : "";
   };
   HistoricalEvent ev;
   ev.record = record;
@@ -361,7 +360,7 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, 
   }
   // The fields that must hold numbers, as for a report file: a damaged event is not used.
   for (int k = 0; k < 3; ++k) {
-    if (tabbed(record + k, *raw(record + k))) return std::nullopt;
+    if (std::string d = tabDamage(record + k, *raw(record + k)); !d.empty()) return fail(d);
     if (std::string d = ReportHeaderDamage(k + 1, *raw(record + k), where(record + k)); !d.empty()) return fail(d);
   }
   ev.header1 = file.Line(record);
@@ -371,7 +370,7 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, 
     const auto line = raw(r);
     if (!line) return tooLong(r);
     if (IsBlankLine(*line)) break;
-    if (tabbed(r, *line)) return std::nullopt;
+    if (std::string d = tabDamage(r, *line); !d.empty()) return fail(d);
     if (std::string d = ObservationLineDamage(*line, where(r)); !d.empty()) return fail(d);
     std::string l = NormalisedLine(*line);
     ev.secondStar = ev.secondStar || HasSecondStarEvent(l);

@@ -44,7 +44,7 @@ std::string StarIdentifier(const EventFields& e) {
       // A part left empty (a report read so) stays empty: written as 0 it would come back
       // as another identifier.
       auto lastDigits = [](const std::string& text, double offset, size_t n) {
-        return IsBlankText(Trim(text)) ? std::string(n, ' ') : RightField(NumberText(Val(text) + offset), n);
+        return Trim(text).empty() ? std::string(n, ' ') : RightField(NumberText(Val(text) + offset), n);
       };
       return lastDigits(e.Tycho1, 100000, 4) + "-" + lastDigits(e.Tycho2, 100000, 5) + "-" +
              lastDigits(e.Tycho3, 100, 1) + " ";

@@ -194,9 +194,7 @@ void frmIAU::lstIAU_DblClick() {
   if (!lstIAU->currentItem()) return;
   SetEditing(true);
   typedFrom_ = BoxesState(fraEdit);
-  longFrom_ = Latin1Text(txtLong->text());
-  dxyFrom_ = Latin1Text(txtDxy->text());
-  dzFrom_ = Latin1Text(txtDz->text());
+  lineFrom_ = UpdatedLine();
   geodeticFrom_ = GeodeticTexts();
 }
 
@@ -268,11 +266,11 @@ void frmIAU::cmdSave_Click() {
   done(QDialog::Accepted);
 }
 
-std::optional<std::string> frmIAU::UpdatedLine(const std::string& longitude, const std::string& dxy,
-                                               const std::string& dz) const {
+std::optional<std::string> frmIAU::UpdatedLine() const {
   const QListWidgetItem* item = lstIAU->currentItem();
   if (!item) return std::nullopt;
-  const ObservatoryBoxCheck typed = CheckObservatoryBoxes(longitude, dxy, dz);
+  const ObservatoryBoxCheck typed =
+      CheckObservatoryBoxes(Latin1Text(txtLong->text()), Latin1Text(txtDxy->text()), Latin1Text(txtDz->text()));
   if (typed.problem) return std::nullopt;
   const ObservatoryValueCheck check = CheckObservatoryValues(typed.longitude, typed.dxy, typed.dz);
   if (!check.ok) return std::nullopt;
@@ -283,9 +281,8 @@ bool frmIAU::Unsaved() const {
   // A site typed into the geodetic boxes and not yet converted would be lost.
   if (editing_ && GeodeticTexts() != geodeticFrom_) return true;
   if (editing_ && BoxesState(fraEdit) != typedFrom_) {
-    const std::optional<std::string> now =
-        UpdatedLine(Latin1Text(txtLong->text()), Latin1Text(txtDxy->text()), Latin1Text(txtDz->text()));
-    if (!now || now != UpdatedLine(longFrom_, dxyFrom_, dzFrom_)) return true;
+    const std::optional<std::string> now = UpdatedLine();
+    if (!now || now != lineFrom_) return true;
   }
   for (int k = 0; k < kObservatoryCodes && k < lstIAU->count(); ++k)
     if (Latin1Text(lstIAU->item(k)->text()) != ObservatoryListLine(k, loaded_[k])) return true;

@@ -77,14 +77,14 @@ class frmIAU : public QDialog {
   bool Unsaved() const;
   // The texts of the geodetic boxes (longitude, latitude, elevation), without blanks around.
   QStringList GeodeticTexts() const;
-  // The line Update would make of the boxes' texts; none where it would refuse them.
-  std::optional<std::string> UpdatedLine(const std::string& longitude, const std::string& dxy,
-                                         const std::string& dz) const;
+  // The line Update would make of the boxes (longitude, Dxy, Dz) as they stand; none where
+  // it would refuse them.
+  std::optional<std::string> UpdatedLine() const;
 
   bool editing_ = false;
-  // The boxes when the editing of a line began: longitude, Dxy, Dz.
+  // The boxes when the editing of a line began, and the line Update would have made of them.
   QStringList typedFrom_;
-  std::string longFrom_, dxyFrom_, dzFrom_;
+  std::optional<std::string> lineFrom_;
   // The geodetic boxes when the editing began or their site was last converted.
   QStringList geodeticFrom_;
   // The records as read on opening: a line left as it was made from its record saves that

@@ -69,12 +69,12 @@ int ComboIndex(const QComboBox* c) {
 // choice" where `emptyNeed` is null (written as its blank or first entry), else refused
 // saying why the list needs an entry.
 BoxProblem ListProblem(const QComboBox* list, const char* caption, const char* emptyNeed = nullptr) {
+  if (ComboIndex(list) >= 0) return {};
   const std::string text = Latin1Text(list->currentText());
   if (Trim(text).empty()) {
-    if (!emptyNeed || ComboIndex(list) >= 0) return {};
+    if (!emptyNeed) return {};
     return {"The " + std::string(caption) + " list is empty: " + emptyNeed, StdStr(list->objectName())};
   }
-  if (ComboIndex(list) >= 0) return {};
   return {"The " + std::string(caption) + " list holds \"" + QuotedFieldText(text) +
               "\", which is none of its entries: choose one of them.",
           StdStr(list->objectName())};

@@ -494,15 +494,19 @@ std::vector<WindowShortcut> Shortcuts(QWidget* window) {
   return out;
 }
 
+// What the user can see and use of `window` as it stands.
+bool Usable(const QWidget* w, const QWidget* window) {
+  return w->window() == window && w->isVisible() && w->isEnabled();
+}
+
 // The text boxes of `window` a user can type into, the first of each kind: line edit,
 // text box, spin box and editable combo box (the line edits inside the last two count as
 // theirs).
 QList<QWidget*> TextBoxes(QWidget* window) {
   QList<QWidget*> boxes;
-  const auto usable = [window](QWidget* w) { return w->window() == window && w->isVisible() && w->isEnabled(); };
   const auto first = [&](auto pick) {
     for (QWidget* w : window->findChildren<QWidget*>())
-      if (usable(w) && pick(w)) {
+      if (Usable(w, window) && pick(w)) {
         boxes << w;
         return;
       }
@@ -674,11 +678,6 @@ class ShortcutCatcher : public QObject {
 };
 
 // ---- Access letters and Tab stops --------------------------------------------------------
-
-// What the user can see and use of `window` as it stands.
-bool Usable(const QWidget* w, const QWidget* window) {
-  return w->window() == window && w->isVisible() && w->isEnabled();
-}
 
 // The controls of `window` that show the access letter `letter` and can be used: those that
 // Alt and the letter run (a menu title is its menu bar's, a tab its tab bar's), and the
@@ -888,6 +887,16 @@ class EveryWindow : public QObject {
     return w;
   }
 
+  // The window of the row in its state, shown and active, with the keyboard; null when it
+  // is not made or does not become active.
+  QWidget* MakeActiveInItsState(const WindowCase& c) {
+    QWidget* w = MakeInItsState(c);
+    if (!w) return nullptr;
+    w->show();
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w) ? w : nullptr;
+  }
+
   // Rows of the windows as they open, and with `states` of the windows in other states.
   static std::vector<WindowCase> Cases(bool states) {
     auto cases = TopLevelWindows();
@@ -1044,11 +1053,8 @@ class EveryWindow : public QObject {
   void shortcutsRunWhicheverBoxHasTheFocus() {
     QFETCH(int, index);
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
-    QWidget* w = MakeInItsState(c);
+    QWidget* w = MakeActiveInItsState(c);
     QVERIFY(w);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
     const std::vector<WindowShortcut> shortcuts = Shortcuts(w);
     const QList<QWidget*> boxes = TextBoxes(w);
     ShortcutCatcher catcher(shortcuts);
@@ -1060,9 +1066,7 @@ class EveryWindow : public QObject {
         if (IsKey(s.key, QKeySequence::Paste) || IsKey(s.key, QKeySequence::Undo) ||
             IsKey(s.key, QKeySequence::SelectAll))
           continue;
-        box->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::processEvents();  // a box selects its text once it has the focus
-        FillBox(box);
+        FocusAndFill(box);
         const QString before = BoxState(box);
         catcher.reached.clear();
         QTest::keyClick(box, s.key.key(), s.key.keyboardModifiers());
@@ -1091,11 +1095,8 @@ class EveryWindow : public QObject {
   void editingKeysWorkInTheFocusedBox() {
     QFETCH(int, index);
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
-    QWidget* w = MakeInItsState(c);
+    QWidget* w = MakeActiveInItsState(c);
     QVERIFY(w);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
     const std::vector<WindowShortcut> shortcuts = Shortcuts(w);
     ShortcutCatcher catcher(shortcuts);
     QClipboard* clipboard = QApplication::clipboard();
@@ -1154,11 +1155,8 @@ class EveryWindow : public QObject {
   void altLettersRunTheirControlOrNothing() {
     QFETCH(int, index);
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
-    QWidget* w = MakeInItsState(c);
+    QWidget* w = MakeActiveInItsState(c);
     QVERIFY(w);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
     AccessLetterCatcher catcher;
     QStringList faults;
     const QString keys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -1237,11 +1235,8 @@ class EveryWindow : public QObject {
   void everyTabStopIsAControlThatShowsTheFocus() {
     QFETCH(int, index);
     const WindowCase c = Cases(true)[static_cast<size_t>(index)];
-    QWidget* w = MakeInItsState(c);
+    QWidget* w = MakeActiveInItsState(c);
     QVERIFY(w);
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
     const QStringList faults = TabCycleFaults(w);
     QVERIFY2(faults.isEmpty(), qPrintable(QString(c.name) + ":\n  " + faults.join("\n  ")));
   }

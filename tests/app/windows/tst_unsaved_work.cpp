@@ -169,10 +169,11 @@ class TestUnsavedWork : public QObject {
     QCOMPARE(folder_->Read("asteroid/UserAsteroid.dat"), before);
   }
 
-  // One rule in every editor (element, site-list, Delta T and one-off editors): a question
-  // only where what would be saved differs from the file. Values typed and then typed back as a person types them (without the blanks that
-  // pad the field) are no work to lose: Escape, the
-  // close box and Exit ask nothing, and OK would write the record as it stands.
+  // One rule in every editor (element, site-list, Delta T, one-off and observatory-code
+  // editors): a question only where what would be saved differs from the file. Values typed
+  // and then typed back as a person types them (without the blanks that pad the field) are
+  // no work to lose: Escape, the close box and Exit ask nothing, and OK would write the
+  // record as it stands.
   void valuesTypedBackAskNothing() {
     folder_->CopyFromSample("asteroid/UserAsteroid.dat");
     const std::string before = folder_->Read("asteroid/UserAsteroid.dat");

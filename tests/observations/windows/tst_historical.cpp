@@ -510,13 +510,7 @@ class TestHistorical : public QObject {
   // written back with it. (Run under an X server as well, where a text box takes Ctrl+U for
   // its own.)
   void anEmptiedParallaxIsRefusedOnCtrlU() {
-    folder_->CopyFromSample("asteroid");
-    Open();
-    w_->show();
-    Choose(w_, "14 Irene");
-    w_->raise();
-    w_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w_));
+    QVERIFY(ShowSampleIrene());
     const std::string before = folder_->Read("asteroid/Observations.dat");
     w_->txtParallax->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), w_->txtParallax);
@@ -815,13 +809,7 @@ class TestHistorical : public QObject {
   // digits is typed whole and refused on Ctrl+U, named and given the focus, the file
   // unchanged; typed again, it is written as it stands.
   void typedBoxesHoldTheirFieldOrAreRefused() {
-    folder_->CopyFromSample("asteroid");
-    Open();
-    w_->show();
-    Choose(w_, "14 Irene");
-    w_->raise();
-    w_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w_));
+    QVERIFY(ShowSampleIrene());
     const std::string before = folder_->Read("asteroid/Observations.dat");
     auto typeInto = [&](QLineEdit* box, const QString& text) {
       box->setFocus();
@@ -1504,6 +1492,18 @@ class TestHistorical : public QObject {
     w_->Today = [] { return CivilDate{2024, 2, 29}; };
     p_ = dynamic_cast<frmPlotObservations*>(&w_->PlotWindow());
     QVERIFY(p_);
+  }
+
+  // The window opened on the sample's historical file, showing its Irene, active with the
+  // keyboard (for the keys typed); false when it does not become active.
+  bool ShowSampleIrene() {
+    folder_->CopyFromSample("asteroid");
+    Open();
+    w_->show();
+    Choose(w_, "14 Irene");
+    w_->raise();
+    w_->activateWindow();
+    return QTest::qWaitForWindowActive(w_);
   }
 
   std::unique_ptr<testing::TempProgramFolder> folder_;
