@@ -697,8 +697,9 @@ class SyntheticAppulses : public ::testing::Test {
         << error;
   }
   // A search of `days` dates from the date of `startJD` (kDay unless given; with its
-  // fraction, if any).
-  AppulseResult Run(float separationLimit, int days = 1, float magLimit = 4, double startJD = kDay) {
+  // fraction, if any), the end day with `endFraction`.
+  AppulseResult Run(float separationLimit, int days = 1, float magLimit = 4, double startJD = kDay,
+                    double endFraction = 0) {
     std::filesystem::remove(folder_.path() / "a.txt");
     AppulseRequest rq;
     rq.firstPlanet = rq.lastPlanet = 2;
@@ -706,7 +707,7 @@ class SyntheticAppulses : public ::testing::Test {
     rq.magLimit = magLimit;
     rq.separationLimit = separationLimit;
     rq.searchStartJD = startJD;
-    rq.searchEndJD = std::floor(startJD - 0.5) + 0.5 + days - 1;
+    rq.searchEndJD = std::floor(startJD - 0.5) + 0.5 + days - 1 + endFraction;
     rq.showMessages = false;
     return FindAppulses(rq);
   }
@@ -750,7 +751,9 @@ TEST_F(SyntheticAppulses, HoursFoldPastMidnightIntoTheNeighbouringDates) {
 // Started at a day with a fraction (18h), the search covers the end date whole and lists
 // the appulses of that time only, from the start's instant to 0h after the end date: the
 // time it names. Those before the start or after the end date, which its first and last
-// days find too, are left to the searches of their own time.
+// days find too, are left to the searches of their own time. An end day with a fraction
+// (0.6 of a day), which the window takes, ends that time at 0h after its date as well,
+// not a day after that instant: the search of the next date lists those of its first hours.
 TEST_F(SyntheticAppulses, TheEndDateIsSearchedWholeAndOnlyTheAppulsesOfTheTimeSearchedAreListed) {
   Write({{-30.5, 1, 300, 1},        // before the start, 2027 Sep 30 18h
          {-29.7, 1, 300, 2},        // just after it
@@ -759,17 +762,21 @@ TEST_F(SyntheticAppulses, TheEndDateIsSearchedWholeAndOnlyTheAppulsesOfTheTimeSe
          {23.8, 1, 300, 5},         // and just before its end
          {24.2, 1, 300, 6},         // just after
          {24 + 2 + dT, 1, 300, 7}});  // the next date, 2h UT
-  const AppulseResult r = Run(10, 3, 4, kDay - 2 + 0.75);
-  ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
-  EXPECT_EQ(r.span.fromJD, kDay - 2 + 0.75);
-  EXPECT_EQ(SearchSpanText(r.span), "2027 Sep 30 18h to 2027 Oct 03 0h TT");
-  std::vector<std::string> listed;
-  for (const Appulse& a : r.appulses) {
-    listed.push_back(a.identifier);
-    EXPECT_TRUE(r.span.Holds(a.dateJD + (a.hourUT + dT) / 24)) << a.identifier;
+  for (const double endFraction : {0.0, 0.6}) {
+    SCOPED_TRACE("the end day + " + FixedField(endFraction, 1, 3));
+    const AppulseResult r = Run(10, 3, 4, kDay - 2 + 0.75, endFraction);
+    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+    EXPECT_EQ(r.span.fromJD, kDay - 2 + 0.75);
+    EXPECT_EQ(SearchSpanText(r.span), "2027 Sep 30 18h to 2027 Oct 03 0h TT");
+    std::vector<std::string> listed;
+    for (const Appulse& a : r.appulses) {
+      listed.push_back(a.identifier);
+      EXPECT_TRUE(r.span.Holds(a.dateJD + (a.hourUT + dT) / 24)) << a.identifier;
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"HIP      2", "HIP      3", "HIP      4", "HIP      5"}));
+    ASSERT_EQ(r.appulses.size(), 4u);
+    EXPECT_NEAR(r.appulses[2].hourUT, 20, 0.01);
   }
-  EXPECT_EQ(listed, (std::vector<std::string>{"HIP      2", "HIP      3", "HIP      4", "HIP      5"}));
-  EXPECT_NEAR(r.appulses[2].hourUT, 20, 0.01);
 }
 
 TEST_F(SyntheticAppulses, SeparationLimitIsStrictMagnitudeLimitInclusive) {

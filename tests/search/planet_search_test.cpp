@@ -488,7 +488,9 @@ TEST_F(SyntheticPlanetSearch, AbortStopsTheSearchAndKeepsTheRecordsWritten) {
 // Started at 18h of a day, the search covers the end date whole (to 0h after it) and
 // writes the events of that time only: one before the start, refined from its first day,
 // or after the end date, refined from its last day, is left to the search of its own
-// time; the time the search names is that time.
+// time; the time the search names is that time. An end day with a fraction, which the
+// window takes, ends the time searched at 0h after its date as well, not a day after the
+// instant: the search of the next date writes the events of its first hours.
 TEST_F(SyntheticPlanetSearch, TheEndDateIsSearchedWholeAndOnlyTheEventsOfTheTimeSearchedAreWritten) {
   const double day = JulianDayFromDate(2024, 3, 1);  // 0h
   WriteCatalogue({{5, 0, day + 0.75 - 0.1, 0.1, 1},     // before the start, 2024 Mar 1 18h
@@ -498,14 +500,19 @@ TEST_F(SyntheticPlanetSearch, TheEndDateIsSearchedWholeAndOnlyTheEventsOfTheTime
                   {5, 0, day + 3.99, 0.1, 5},           // just before its end
                   {5, 0, day + 4.1, 0.1, 6}});          // the next date
   PutINIValue("Jupiter", "Moons", "0");
-  const PlanetSearchRequest rq = Request(5, 5, day + 0.75, day + 3);
-  const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
-  ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
-  EXPECT_EQ(SearchSpanText(r.span), "2024 Mar 01 18h to 2024 Mar 05 0h TT");
-  const std::vector<EventRecord> events = Events();
-  ASSERT_EQ(events.size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Trim(events[static_cast<size_t>(i)].starID), Trim(StarIdentifierText(8, i + 2)));
-  for (const EventRecord& e : events) EXPECT_TRUE(r.span.Holds(EventTT(e))) << e.starID;
+  for (const double endFraction : {0.0, 0.6}) {
+    SCOPED_TRACE("the end day + " + FixedField(endFraction, 1, 3));
+    std::filesystem::remove(folder_.path() / "PRDEVENT.PLA");
+    const PlanetSearchRequest rq = Request(5, 5, day + 0.75, day + 3 + endFraction);
+    const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
+    ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    EXPECT_EQ(SearchSpanText(r.span), "2024 Mar 01 18h to 2024 Mar 05 0h TT");
+    const std::vector<EventRecord> events = Events();
+    ASSERT_EQ(events.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(Trim(events[static_cast<size_t>(i)].starID), Trim(StarIdentifierText(8, i + 2)));
+    for (const EventRecord& e : events) EXPECT_TRUE(r.span.Holds(EventTT(e))) << e.starID;
+  }
 }
 
 // The PPM zones are not in the folder: the search stops on its first day, at the first

@@ -227,9 +227,14 @@ TEST(CatalogueStarSource, EveryStarInsideTheBoxOfADayIsRead) {
 }
 
 // A source keeps the stars of a day's rows for the next day, which reads mostly the same
-// records: each window of a search's run of days (sliding, jumping, growing and
-// shrinking, across 0h, another magnitude limit, a scan stopped part way) hands over the
-// same stars, in the same order and with the same places, as a source that reads it first.
+// records: each window of a search's run of days (sliding east and west, jumping, growing
+// and shrinking, across 0h, another magnitude limit, a scan stopped part way) hands over
+// the same stars, in the same order and with the same places, as a source that reads it
+// first. A window sliding west reads the records before those kept, to the one just
+// before them; one across 0h, as the day scan gives it (its west side from 0 to 360
+// degrees), reads the stars of a row's start with 2 pi added while it lies before 0h and
+// as they are once it lies after, those of the row's end as they are and then with 2 pi
+// taken off: the stars kept are those of a pass of the same offset.
 TEST(CatalogueStarSource, ADayHandsOverWhatAFirstReadingOfItsWindowDoes) {
   TempProgramFolder folder;
   for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx"}) folder.CopyFromSample(f);
@@ -247,6 +252,14 @@ TEST(CatalogueStarSource, ADayHandsOverWhatAFirstReadingOfItsWindowDoes) {
   days.push_back({79.5, 83.0, 19.5, 22.0, 0.02, 7.5});      // another magnitude limit
   days.push_back({200.0, 201.0, -40.0, -39.5, 0.02, 9});    // elsewhere in the sky
   for (int i = 0; i < 4; ++i) days.push_back({359.4 + 0.3 * i, 359.9 + 0.3 * i, 1.0, 1.3, 0.02, 9});  // across 0h
+  // Across 0h as the day scan gives the windows, every star kept (magnitude 99).
+  for (int i = 0; i < 5; ++i) {
+    const double west = 359.4 + 0.3 * i;
+    days.push_back({west >= 360 ? west - 360 : west, west + 0.5 - (west >= 360 ? 360 : 0), 1.0, 1.3, 0.02, 99});
+  }
+  // Sliding west, every star kept.
+  for (int i = 0; i < 6; ++i)
+    days.push_back({150 - 0.4 * i, 150.6 - 0.4 * i, -20.2 - 0.1 * i, -20.0 - 0.1 * i, 0.01, 99});
   std::string error;
   const StarSourceMaker maker = CatalogueStarSource(kTycho2Catalogue);
   auto kept = maker(error);
