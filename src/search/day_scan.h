@@ -78,6 +78,9 @@ struct DayScan {
   // of right ascension and of declination): the window is widened by it for the catalogue
   // place, and the star moved to the day must then lie within the window itself.
   double raMotion = 0, decMotion = 0;
+  // Hand over every star of the box, also one the straight track gives no approach to (the
+  // body all but still against it over the day): its miss and along are then NaN.
+  bool everyStar = false;
 };
 
 // A star the body passes on the straight track of a piece.
@@ -89,7 +92,8 @@ struct ScanCandidate {
   double ra, dec;
   int piece;       // 0 .. n - 1
   float miss;      // signed distance of the straight track from the star (Earth radii or arc-minutes)
-  float along;     // pieces after the piece's start at which it passes closest (may lie outside 0..1)
+  float along;     // pieces after the piece's start at which it passes closest (may lie outside 0..1);
+                   // both NaN where the track gives none (DayScan::everyStar)
 };
 
 // The candidate as the refinement takes it: its place moved to the day, and the star's
