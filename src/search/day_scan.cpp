@@ -30,6 +30,22 @@ bool RepeatMemory::Holds(const ScanStar& s, double approachJD) const {
 
 void RepeatMemory::Remember(const ScanStar& s, double approachJD) { approaches_[KeyOf(s)] = approachJD; }
 
+void DayScan::HoldOffsetsWithin(const DayPath& path, double earthRadii) {
+  double nearest = std::numeric_limits<double>::infinity(), farthest = 0;
+  for (size_t i = 0; i < path.dist.size() && i < path.dec.size(); ++i) {
+    nearest = std::min(nearest, path.dist[i]);
+    farthest = std::max(farthest, std::fabs(path.dec[i]));
+  }
+  if (!(nearest > 0) || !(earthRadii > 0) || !std::isfinite(farthest)) return;
+  const double sine = earthRadii * kEarthRadiusAU / nearest;
+  const double angle = sine < 1 ? std::asin(sine) : kSearchPi / 2;
+  // The path's bending: half of the margins of the planet and asteroid searches.
+  const double dec = angle + 0.001;
+  decMargin = std::max(decMargin, dec);
+  const double c = std::cos(farthest + dec);
+  raMargin = std::max(raMargin, c > 0 ? std::min(kSearchPi, angle / c + 0.0005) : kSearchPi);
+}
+
 void DayPath::CarryRightAscensions() {
   for (size_t i = 1; i < ra.size(); ++i) ra[i] += kTwoPi * std::round((ra[i - 1] - ra[i]) / kTwoPi);
 }
