@@ -19,17 +19,27 @@
 
 namespace tarven {
 
+namespace {
+// The separation in its 5 columns, one decimal, with a blank before it: one of 100' or
+// more (a limit of degrees) takes the columns it needs, never run into the number before
+// it nor cut to its last digits.
+std::string SeparationField(float separation) {
+  const std::string text = FormatFixed(separation, 1);
+  return RightField(text, std::max<size_t>(5, text.size() + 1));
+}
+}  // namespace
+
 std::string AppulseLine(std::string_view planetName, std::string_view identifier, float magnitude,
                         float separation, std::string_view dateText, float hour, float elongationDegrees,
                         std::string_view elongationText) {
   const double elongation = std::round(elongationDegrees);
   return LeftField(planetName, 7) + " " + LeftField(identifier, 18) + FixedField(magnitude, 1, 5) +
-         FixedField(separation, 1, 5) + "'  on " + std::string(dateText) + "  at " + FixedField(hour, 1, 4) +
+         SeparationField(separation) + "'  on " + std::string(dateText) + "  at " + FixedField(hour, 1, 4) +
          "hr UT,  Elong " + FixedField(elongation, 0, elongation >= 99.5 ? 3 : 2) + std::string(elongationText);
 }
 
 std::string AppulseFoundLine(std::string_view identifier, float separation, std::string_view dateText, float hour) {
-  return LeftField(identifier, 18) + FixedField(separation, 1, 5) + "'  on " + std::string(dateText) + "  at " +
+  return LeftField(identifier, 18) + SeparationField(separation) + "'  on " + std::string(dateText) + "  at " +
          FixedField(hour, 1, 4) + "hr UT";
 }
 
@@ -46,6 +56,11 @@ struct StarAxes {
     star[0] = cd * ca, star[1] = cd * sa, star[2] = sd;
   }
 };
+
+constexpr double kCosine45Degrees = 0.70710678118654752;
+// Arc-minutes: the farthest a planet's place lies from the point of the day's straight
+// track of the same time (kAppulseTrackMargin).
+constexpr double kPlanetFromTrack = 1.49;
 
 // The planet's place (its direction u, a unit vector) as seen from the star's direction:
 // x towards increasing right ascension, y towards the north, on the plane across the star
@@ -69,11 +84,24 @@ struct SeenFromStar {
 // the hours either side: on the track through them, a parabola in each offset (the
 // planet's path turns little in two hours), its least distance from the star within the
 // hour either side, where the derivative of the squared distance, a cubic, is zero
-// (Newton's steps from the least of the straight track through the hour).
+// (Newton's steps from the least of the straight track through the hour). A planet more
+// than 45 degrees from the star: where the parabola of the cosine of the separation (z)
+// is greatest, the separation from its sine and cosine there (the sine alone cannot tell
+// an angle beyond a right angle, and tells little near one).
 LeastSeparation LeastAbout(const SeenFromStar& before, const SeenFromStar& here, const SeenFromStar& after,
                            double hourJD) {
   const double x1 = (after.x - before.x) / 2, x2 = (after.x + before.x) / 2 - here.x;
   const double y1 = (after.y - before.y) / 2, y2 = (after.y + before.y) / 2 - here.y;
+  LeastSeparation least;
+  if (!(here.z >= kCosine45Degrees)) {
+    const double z1 = (after.z - before.z) / 2, z2 = (after.z + before.z) / 2 - here.z;
+    const double t = z2 < 0 ? std::clamp(-z1 / (2 * z2), -1.0, 1.0) : 0;
+    const double x = here.x + (x1 + x2 * t) * t, y = here.y + (y1 + y2 * t) * t, z = here.z + (z1 + z2 * t) * t;
+    least.jd = hourJD + t / 24;
+    least.arcmin = std::atan2(std::hypot(x, y), z) * kSearchDegreesPerRadian * 60;
+    least.found = std::isfinite(least.arcmin);
+    return least;
+  }
   auto squared = [&](double t) {
     const double x = here.x + (x1 + x2 * t) * t, y = here.y + (y1 + y2 * t) * t;
     return x * x + y * y;
@@ -92,7 +120,6 @@ LeastSeparation LeastAbout(const SeenFromStar& before, const SeenFromStar& here,
   }
   // Where the track bends away (no least within the hours), the least of the three hours.
   if (!(squared(t) <= squared(0))) t = 0;
-  LeastSeparation least;
   least.jd = hourJD + t / 24;
   least.arcmin = std::asin(std::min(1.0, std::sqrt(squared(t)))) * kSearchDegreesPerRadian * 60;
   least.found = std::isfinite(least.arcmin);
@@ -251,6 +278,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
   path.arcminutes = true;
   DayScan scan;
   scan.magLimit = rq.magLimit;
+  scan.everyStar = true;
 
   for (int p = rq.firstPlanet; p <= rq.lastPlanet && outcome == Outcome::Completed; ++p) {
     const std::string name = PlanetName7(p);
@@ -323,21 +351,36 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       path.dec[1] = at1.dec;
       path.CarryRightAscensions();
       // The box of the star test: the stars within the separation limit and the track's
-      // margin of the day's path (in right ascension that angle at the box's declination
-      // farthest from the equator), never more than 0.02 radian on any side. A star is
-      // read where the fastest star of a catalogue could have moved into it from its
-      // catalogue place by the day, and tested in it at its place of the day.
+      // margin of the day's path, whatever the limit (in right ascension that angle at the
+      // box's declination farthest from the equator; round the sky where the box reaches
+      // a pole or half way round). A star is read where the fastest star of a catalogue
+      // could have moved into it from its catalogue place by the day, and tested in it at
+      // its place of the day.
       scan.T = static_cast<float>((jd - 2451545) / 365.25);
       const double reach = (rq.separationLimit + kAppulseTrackMargin) / 60 / kSearchDegreesPerRadian;
       const double moved = kStarProperMotionLimit * std::fabs(scan.T) / 3600 / kSearchDegreesPerRadian;
       const double farthest = std::max(std::fabs(path.dec[0]), std::fabs(path.dec[1])) + reach + moved;
-      scan.decMargin = std::min(0.02, reach);
-      scan.raMargin = std::cos(farthest) > 0 ? std::min(0.02, reach / std::cos(farthest)) : 0.02;
+      scan.decMargin = reach;
+      scan.raMargin = std::cos(farthest) > 0 ? std::min(kSearchPi, reach / std::cos(farthest)) : kSearchPi;
       scan.decMotion = moved;
-      scan.raMotion = std::cos(farthest) > 0 ? moved / std::cos(farthest) : moved;
+      scan.raMotion = std::cos(farthest) > 0 ? std::min(kSearchPi, moved / std::cos(farthest)) : kSearchPi;
       // The length of the day's track (arc-minutes), and the planet's places at the whole
       // hours from two before the day to two after it, each taken when a star first needs it.
       const double dayTrack = AngularSeparation(at0.ra, at1.ra, at0.dec, at1.dec) * kSearchDegreesPerRadian * 60;
+      // The straight track guides (below) while the plane across a star keeps the planet
+      // within the track's margin of it: beside the planet's own 1.49', the plane shortens
+      // a distance of the limit by up to the cosine of the farthest the day takes the
+      // planet from such a star, and bends the day's track by its length squared times the
+      // sine of that distance, over 8 (arc-minutes, a few hundredths at the limits of
+      // some tens of minutes). Where it could do more (limits of some degrees), every star
+      // of the box is followed over the whole day.
+      const double reachArcmin = rq.separationLimit + kAppulseTrackMargin;
+      const double farthestFromStar = (reachArcmin + dayTrack) / 60 / kSearchDegreesPerRadian;
+      const double bending = dayTrack * dayTrack * std::sin(std::min(kSearchPi / 2, reach)) /
+                             (8 * 60 * kSearchDegreesPerRadian);
+      const bool guided = farthestFromStar < kSearchPi / 2 &&
+                          reachArcmin * (1 / std::cos(farthestFromStar) - 1) + bending <
+                              kAppulseTrackMargin - kPlanetFromTrack;
       dayHours.firstHour = static_cast<int64_t>(std::floor((jd - 0.5) * 24)) - 2;
       const size_t hours = static_cast<size_t>(std::ceil((jd + 1 - 0.5) * 24) + 2 - dayHours.firstHour + 1);
       dayHours.direction.resize(hours);
@@ -352,9 +395,11 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
         // day's piece of the track (the point across from it, or the nearer end, that many
         // days beyond the point) lies within the limit and the track's margin is followed
         // on the planet's places over the day.
-        const double reach = rq.separationLimit + kAppulseTrackMargin;
+        // A star the track gives no approach to (the planet all but still against it), or
+        // where the track does not guide, is followed over the whole day.
+        const bool tracked = guided && std::isfinite(c.along);
         const double beyond = c.along - std::clamp(c.along, 0.0f, 1.0f);
-        if (!(std::hypot(c.miss, dayTrack * beyond) < reach)) return;
+        if (tracked && !(std::hypot(c.miss, dayTrack * beyond) < reachArcmin)) return;
         // Every least separation of the day and of the hours either side (two may lie
         // within a day where the planet turns round). The planet can be below the limit
         // only while the track's point of the time lies within that distance of the star:
@@ -362,8 +407,9 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
         // to 1 %).
         int64_t fromHour = dayHours.firstHour + 1;
         int64_t toHour = dayHours.firstHour + static_cast<int64_t>(hours) - 2;
-        const double days = dayTrack > 0 ? std::sqrt(reach * reach - c.miss * c.miss) / dayTrack * 1.01 : 2;
-        if (days < 2) {
+        const double days =
+            dayTrack > 0 ? std::sqrt(reachArcmin * reachArcmin - c.miss * c.miss) / dayTrack * 1.01 : 2;
+        if (tracked && days < 2) {
           const double closest = (jd + c.along - 0.5) * 24;
           fromHour = std::max(fromHour, static_cast<int64_t>(std::floor(closest - days * 24)) - 1);
           toHour = std::min(toHour, static_cast<int64_t>(std::ceil(closest + days * 24)) + 1);

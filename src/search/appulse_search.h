@@ -4,27 +4,30 @@
 // fraction, to the end of the end date), the stars of Tycho-2 or Goffin's catalogue not
 // fainter than a magnitude limit are scanned by the day scan every search shares along
 // the planet's straight track of the day (angular offsets in arc-minutes; the box of the
-// star test the separation limit and the track's margin about the day's path, at most
-// 0.02 radian on every side, each star tested at its place of the day, those read where
-// the fastest proper motion may have moved them in). The straight track is a guide only:
-// a star whose distance from the day's piece of it (the point across from the star, or
-// the nearer end of the day) lies within the limit and the track's margin is followed on
-// the planet's places at the whole hours of the day (LeastSeparationsOn; those where the
-// track passes within that distance of it, and an hour either side) to every least
-// separation there, and each is an appulse when it lies below the separation limit
-// (strictly) and within the time searched. Every least separation below the limit is
-// found from its own day, also where the planet turns round (the line through a short
-// day's track, pointing away, passes closest to the star days from the day) and where two
-// lie within a day. Only least separations are listed: a greatest one, which the straight
-// track cannot tell from a least one (the motion is square to the star's direction at
-// both, as near a stationary point), never. Each appulse adds one line to the appulse
-// list (a text file, appended to, lines ended by CR LF) and one to the list of the search
-// window, at the end of the scan of its own day of the search (one found from the day
-// before waits for it), once whatever days find it again; the components of a double star
-// that carry one number are one star, listed with the one the planet passes closer (its
-// separation, time and magnitude); a separate approach of the same planet and star, a
-// loop of the planet's path or years later, is listed as the first was. A search lists
-// the appulses of its own time only, so that consecutive searches list each once.
+// star test the separation limit and the track's margin about the day's path on every
+// side, whatever the limit: round the sky where it reaches a pole or half way round; each
+// star tested at its place of the day, those read where the fastest proper motion may
+// have moved them in). The straight track is a guide only: a star whose distance from the
+// day's piece of it (the point across from the star, or the nearer end of the day) lies
+// within the limit and the track's margin is followed on the planet's places at the whole
+// hours of the day (LeastSeparationsOn; those where the track passes within that distance
+// of it, and an hour either side) to every least separation there, and each is an
+// appulse when it lies below the separation limit (strictly) and within the time
+// searched. Where the limit is so wide (some degrees) that the plane across a star no
+// longer keeps the track within its margin, every star of the box is followed over the
+// whole day. Every least separation below the limit is found from its own day, also where
+// the planet turns round (the line through a short day's track, pointing away, passes
+// closest to the star days from the day) and where two lie within a day. Only least
+// separations are listed: a greatest one, which the straight track cannot tell from a
+// least one (the motion is square to the star's direction at both, as near a stationary
+// point), never. Each appulse adds one line to the appulse list (a text file, appended
+// to, lines ended by CR LF) and one to the list of the search window, at the end of the
+// scan of its own day of the search (one found from the day before waits for it), once
+// whatever days find it again; the components of a double star that carry one number are
+// one star, listed with the one the planet passes closer (its separation, time and
+// magnitude); a separate approach of the same planet and star, a loop of the planet's
+// path or years later, is listed as the first was. A search lists the appulses of its
+// own time only, so that consecutive searches list each once.
 //
 // Times are universal time: the time of least separation on the dynamical time scale less
 // Delta T, the date moving with it when it passes 0h; the lines show the hour with one
@@ -114,7 +117,9 @@ AppulseResult RunAppulseSearch(const AppulseRequest& request, const StarSourceMa
 // The line of the appulse list: the planet's 7-character name, a blank, the identifier in
 // 18, the magnitude (5, one decimal), the separation (5, one decimal), "'  on ", the date
 // text, "  at ", the hour (4, one decimal), "hr UT,  Elong ", the elongation in whole
-// degrees (2, 3 from 100 degrees), the ephemeris's text (" E" or " W").
+// degrees (2, 3 from 100 degrees), the ephemeris's text (" E" or " W"). A separation of
+// 100' or more takes the columns it needs with a blank before it (it is never run into
+// the number before it nor cut to its last digits), here and in the window's line.
 std::string AppulseLine(std::string_view planetName, std::string_view identifier, float magnitude,
                         float separation, std::string_view dateText, float hour, float elongationDegrees,
                         std::string_view elongationText);

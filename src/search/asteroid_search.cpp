@@ -248,6 +248,11 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
       dayPath.dec[i] = daily.dec[K + i];
       dayPath.dist[i] = daily.dist[K + i];
     }
+    // Every star within the miss distance of the events written (the refinement's last
+    // limit: 1.3 and the allowance).
+    scan.raMargin = DayScan{}.raMargin;
+    scan.decMargin = DayScan{}.decMargin;
+    scan.HoldOffsetsWithin(dayPath, 1.3 + rq.extraMissDistance);
 
     auto onCandidate = [&](const ScanCandidate& c) {
       // The hour of closest approach on the day's straight track, then the hourly track

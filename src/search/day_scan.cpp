@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "components/astro_time.h"
 #include "search/search_helpers.h"
@@ -28,6 +29,22 @@ bool RepeatMemory::Holds(const ScanStar& s, double approachJD) const {
 }
 
 void RepeatMemory::Remember(const ScanStar& s, double approachJD) { approaches_[KeyOf(s)] = approachJD; }
+
+void DayScan::HoldOffsetsWithin(const DayPath& path, double earthRadii) {
+  double nearest = std::numeric_limits<double>::infinity(), farthest = 0;
+  for (size_t i = 0; i < path.dist.size() && i < path.dec.size(); ++i) {
+    nearest = std::min(nearest, path.dist[i]);
+    farthest = std::max(farthest, std::fabs(path.dec[i]));
+  }
+  if (!(nearest > 0) || !(earthRadii > 0) || !std::isfinite(farthest)) return;
+  const double sine = earthRadii * kEarthRadiusAU / nearest;
+  const double angle = sine < 1 ? std::asin(sine) : kSearchPi / 2;
+  // The path's bending: half of the margins of the planet and asteroid searches.
+  const double dec = angle + 0.001;
+  decMargin = std::max(decMargin, dec);
+  const double c = std::cos(farthest + dec);
+  raMargin = std::max(raMargin, c > 0 ? std::min(kSearchPi, angle / c + 0.0005) : kSearchPi);
+}
 
 void DayPath::CarryRightAscensions() {
   for (size_t i = 1; i < ra.size(); ++i) ra[i] += kTwoPi * std::round((ra[i - 1] - ra[i]) / kTwoPi);
@@ -114,6 +131,10 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
   const bool moving = scan.raMotion > 0 || scan.decMotion > 0;
   const double cam = am + std::max(0.0, scan.raMotion), cdm = dm + std::max(0.0, scan.decMotion);
   const DayWindow window{raLo, raHi, decLo, decHi, scan.T, cam, cdm, scan.magLimit};
+  // A box that reaches round the sky is read in whole rows (RowScanDegrees): each star is
+  // carried by whole turns to the side of 0h where the box holds it, if any.
+  const bool roundTheSky = BoxRoundTheSky(raLo, raHi, cam);
+  auto carried = [](double ra, double from) { return ra - kTwoPi * std::floor((ra - from) / kTwoPi); };
   const std::string files = stars.FilesCaption(window);
   if (!files.empty()) progress.SetCurrentFile(files);
 
@@ -122,8 +143,9 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
   auto visit = [&](const ScanStar& star) {
     // 1-2. Magnitude, the day's window on the catalogue place.
     if (star.magV > scan.magLimit) return true;
-    double alpha = star.ra;
+    double alpha = roundTheSky ? carried(star.ra, raLo - cam) : star.ra;
     double delta = star.dec;
+    const double catalogueRA = alpha;
     if (!(raLo - cam < alpha && alpha < raHi + cam)) return true;
     if (!(decLo - cdm < delta && delta < decHi + cdm)) return true;
     // 3. Progress and stop.
@@ -135,6 +157,7 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
     // 4. Proper motion to the day.
     alpha += static_cast<float>(star.pmRA * scan.T / 3600 / kDeg);
     delta += static_cast<float>(star.pmDec * scan.T / 3600 / kDeg);
+    if (roundTheSky) alpha = carried(alpha, raLo - am);
     if (moving && (!(raLo - am < alpha && alpha < raHi + am) || !(decLo - dm < delta && delta < decHi + dm)))
       return true;
     // 5. Each piece whose window holds the star: the straight track between its ends.
@@ -143,7 +166,7 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
       if (pieces > 1) {
         const double lo = std::min(path.ra[a], path.ra[b]) - shift, hi = std::max(path.ra[a], path.ra[b]) - shift;
         const double dlo = std::min(path.dec[a], path.dec[b]), dhi = std::max(path.dec[a], path.dec[b]);
-        if (!(lo - am < star.ra && star.ra < hi + am)) continue;
+        if (!(lo - am < catalogueRA && catalogueRA < hi + am)) continue;
         if (!(dlo - dm < star.dec && star.dec < dhi + dm)) continue;
       }
       float x0, y0, x1, y1;
@@ -156,9 +179,14 @@ ScanEnd ScanDayPath(StarSource& stars, const DayPath& path, const DayScan& scan,
         BesselXY(path.ra[b] - shift, alpha, path.dec[b], delta, path.dist[b], x1, y1);
       }
       float miss = 0, along = 0;
-      if (!StraightPathApproach(x0, y0, x1, y1, miss, along)) continue;  // no relative motion
-      if (!(std::fabs(along) < 1e6f)) continue;
-      onCandidate(ScanCandidate{star, star.offset < 0 ? alpha - star.offset : alpha, delta, i, miss, along});
+      // No relative motion, or so little that the track passes closest ages away.
+      if (!StraightPathApproach(x0, y0, x1, y1, miss, along) || !(std::fabs(along) < 1e6f)) {
+        if (!scan.everyStar) continue;
+        miss = along = std::numeric_limits<float>::quiet_NaN();
+      }
+      const double ra =
+          roundTheSky ? (alpha < 0 ? alpha + kTwoPi : alpha) : star.offset < 0 ? alpha - star.offset : alpha;
+      onCandidate(ScanCandidate{star, ra, delta, i, miss, along});
     }
     return true;
   };

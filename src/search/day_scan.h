@@ -78,6 +78,17 @@ struct DayScan {
   // of right ascension and of declination): the window is widened by it for the catalogue
   // place, and the star moved to the day must then lie within the window itself.
   double raMotion = 0, decMotion = 0;
+  // Hand over every star of the box, also one the straight track gives no approach to (the
+  // body all but still against it over the day): its miss and along are then NaN.
+  bool everyStar = false;
+  // Widens the margins, where they are narrower, to the angle that `earthRadii` of the
+  // fundamental plane (BesselXY) make at the body's least distance over the day (in right
+  // ascension at the box's declination farthest from the equator), with room for the
+  // path's bending: the box then holds every star within the miss distance of the events
+  // a search writes, for a limit of many Earth radii (the one-off star's, to 100) or a
+  // body near the Earth. Planets and main-belt asteroids within a few Earth radii keep the
+  // margins above.
+  void HoldOffsetsWithin(const DayPath& path, double earthRadii);
 };
 
 // A star the body passes on the straight track of a piece.
@@ -89,7 +100,8 @@ struct ScanCandidate {
   double ra, dec;
   int piece;       // 0 .. n - 1
   float miss;      // signed distance of the straight track from the star (Earth radii or arc-minutes)
-  float along;     // pieces after the piece's start at which it passes closest (may lie outside 0..1)
+  float along;     // pieces after the piece's start at which it passes closest (may lie outside 0..1);
+                   // both NaN where the track gives none (DayScan::everyStar)
 };
 
 // The candidate as the refinement takes it: its place moved to the day, and the star's

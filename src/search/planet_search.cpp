@@ -214,6 +214,9 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
         DayScan scan;
         scan.magLimit = b.magLimit;
         scan.T = T;
+        // Every star within the miss distance of the events written (the refinement's last
+        // limit: the planet's radius, a moon's being less, 1.3 and the allowance).
+        scan.HoldOffsetsWithin(path, PlanetRadius(p) + 1.3 + rq.extraMissDistance);
         const double pieceHours = 24.0 / b.pieces;
         auto onCandidate = [&](const ScanCandidate& c) {
           if (writeFailed) return;

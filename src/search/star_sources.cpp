@@ -59,7 +59,16 @@ std::string DamagedStarsNotice(const StarSource& stars) {
   return DamagedStarsMessage(stars.DamagedRecords(), "the search");
 }
 
+bool BoxRoundTheSky(double raLo, double raHi, double margin) {
+  return !((raHi - raLo + 2 * margin) * kDeg < 357);
+}
+
 void RowScanDegrees(double raLo, double raHi, int& k0, int& k1, double margin) {
+  if (BoxRoundTheSky(raLo, raHi, margin)) {
+    k0 = 0;
+    k1 = 360;
+    return;
+  }
   k0 = static_cast<int>(std::floor(std::min(raLo * kDeg - 0.02, (raLo - margin) * kDeg - kHair)));
   if (k0 < 0) k0 += 360;
   k1 = static_cast<int>(std::max(std::floor(raHi * kDeg + 0.99), std::floor((raHi + margin) * kDeg + kHair) + 1));

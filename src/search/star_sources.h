@@ -50,7 +50,8 @@ class StarSource {
   virtual ~StarSource() = default;
   // Hands to `visit`, in catalogue order, every star of the part of the catalogue that
   // the day's window covers. A star may lie outside the window (the search tests it);
-  // its right ascension is carried by 2 pi where the window is. Stops when visit returns
+  // its right ascension is carried by 2 pi where the window is (in a box round the sky,
+  // BoxRoundTheSky, read in whole rows, as the catalogue has it). Stops when visit returns
   // false. False, with a message, when a file cannot be read.
   virtual bool ScanWindow(const DayWindow& window, const std::function<bool(const ScanStar&)>& visit,
                           int64_t& starsRead, std::string& error) = 0;
@@ -105,8 +106,14 @@ std::string OneOffIdentifier(const std::string& id);
 // raLo - margin where that lies lower (+360 when negative); k1 = floor(raHi deg + 0.99),
 // or the degree after that of raHi + margin where that lies higher (-360 when above
 // 360). A pass reads the stars from the entry of degree k0 to the first star of degree
-// k1, so every star of the box is read.
+// k1, so every star of the box is read. A box that reaches round the sky, or within a few
+// degrees of it (BoxRoundTheSky: its ends would fall in the same whole degrees), takes
+// k0 = 0 and k1 = 360: whole rows, their stars handed over as the catalogue has them,
+// which the day scan carries by whole turns into the box.
 void RowScanDegrees(double raLo, double raHi, int& k0, int& k1, double margin = 0);
+// Whether the box from raLo - margin to raHi + margin (radians) is read in whole rows:
+// 357 degrees wide or more.
+bool BoxRoundTheSky(double raLo, double raHi, double margin);
 
 // The passes over a row, from the index entries e0 (the row's start), e1 (degree k0, read
 // when k0 <= 360), e2 (degree k1) and e3 (the row's end), each with the offset added to

@@ -651,7 +651,8 @@ TEST(UCAC2Index, RangeHeldBeforeTheFirstKeyNotBelowTheNumber) {
   EXPECT_FALSE(UCAC2RecordRange(index, 999, 18, error));  // 19 is past an 18-record catalogue
   EXPECT_NE(error.find("UCAC2 Index.dat"), std::string::npos) << error;
 
-  // Keys or a range that run backwards are damage, named by the index record.
+  // Keys or a range that run backwards, and a range from record 0, are damage, named by
+  // the index record.
   const struct {
     const char* what;
     std::vector<std::tuple<int, int, int>> records;
@@ -659,6 +660,9 @@ TEST(UCAC2Index, RangeHeldBeforeTheFirstKeyNotBelowTheNumber) {
   } damaged[] = {
       {"keys", {{100, 11, 13}, {90, 14, 16}, {300, 17, 18}}, "record 2 holds key 90, below the key 100"},
       {"a range", {{100, 11, 13}, {200, 16, 14}, {300, 17, 18}}, "record 2 names catalogue records 16 to 14"},
+      // Record 0 is none: the records of a catalogue are counted from 1.
+      {"a range from record 0", {{100, 0, 13}, {200, 14, 16}, {300, 17, 18}},
+       "record 1 names catalogue records 0 to 13, outside the star catalogue (19 records)"},
   };
   for (const auto& k : damaged) {
     SCOPED_TRACE(k.what);

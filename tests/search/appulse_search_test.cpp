@@ -57,6 +57,16 @@ TEST(AppulseLines, LayoutOfTheListAndOfTheWindowsLine) {
             "Venus   HIP  49669 and mor -0.4  0.0'  on 2028 Oct 02  at  0.1hr UT,  Elong 103 W");
   EXPECT_EQ(AppulseLine("Saturn ", "HIP 1", 0.5f, 9.96f, "2028 Oct 02", 9.5f, 5, " E"),
             "Saturn  HIP 1               0.5 10.0'  on 2028 Oct 02  at  9.5hr UT,  Elong  5 E");
+  // A separation of 100' or more (a limit of degrees) whole, in the columns it needs, with
+  // a blank before it.
+  EXPECT_EQ(AppulseLine("Uranus ", "HIP  51624", 3.2f, 5717.21f, "2025 Sep 06", 13.6f, 98, " W"),
+            "Uranus  HIP  51624          3.2 5717.2'  on 2025 Sep 06  at 13.6hr UT,  Elong 98 W");
+  EXPECT_EQ(AppulseLine("Mars   ", "TYC 1234-00567-1", 7.2f, 123.44f, "2024 Mar 05", 13.4f, 45, " E"),
+            "Mars    TYC 1234-00567-1    7.2 123.4'  on 2024 Mar 05  at 13.4hr UT,  Elong 45 E");
+  EXPECT_EQ(AppulseFoundLine("TYC 1234-00567-1 B", 10799.96f, "2025 Sep 06", 13.6f),
+            "TYC 1234-00567-1 B 10800.0'  on 2025 Sep 06  at 13.6hr UT");
+  EXPECT_EQ(AppulseFoundLine("TYC 1234-00567-1 B", 99.94f, "2025 Sep 06", 13.6f),
+            "TYC 1234-00567-1 B 99.9'  on 2025 Sep 06  at 13.6hr UT");
 }
 
 TEST(Appulses, VenusAndRegulusOn2028October2) {
@@ -403,107 +413,96 @@ TEST(Appulses, ADoubleStarsComponentsOfOneNumberAreOneAppulseAtTheCloserOne) {
   }
 }
 
-// Every least separation below the limit, as a brute force finds them: the hourly
+// Every least separation below a limit, as a brute force finds them: the hourly
 // separations of each planet (its astrometric place from DE405, reduced independently of
 // the program's ephemeris) from every star of the sample catalogue not fainter than the
 // magnitude limit (moved by its proper motion), each local least refined on those places.
-// A year of every planet, with the stationary points of each, searched whole from several
-// start fractions and by searches of ten days each: every least separation below the limit
-// listed once, at its separation and time (within 0.03 hour: where the planet turns round
-// it passes a far star's least separation slowly), and nothing else (no greatest
-// separation). The components of a double star of one number are one star, at the closer.
-TEST(Appulses, EveryLeastSeparationBelowTheLimitIsListedOnceAsABruteForceFindsThem) {
-  SampleFolder folder;
-  constexpr float kMag = 8, kSep = 60;
-  const double from = JulianDayFromDate(2025, 1, 1), to = JulianDayFromDate(2026, 1, 1);
-  std::vector<StarRecord> stars;
-  {
-    StarCatalogue cat;
-    ASSERT_TRUE(cat.Open(kTycho2Catalogue)) << cat.error();
-    std::vector<StarRecord> all;
-    ASSERT_TRUE(cat.ReadStars(1, cat.RecordCount(), all));
-    for (const StarRecord& s : all)
-      if (IsSoundStar(s) && s.MagV / 100.0f <= kMag) stars.push_back(s);
-  }
-  auto starAt = [](const StarRecord& s, double tt, double u[3]) {
-    const double T = (tt - 2451545) / 365.25;
-    const double ra = s.RADegrees() / kDeg + s.PMRA * T / 3600 / kDeg;
-    const double dec = s.DecDegrees() / kDeg + s.PMDec * T / 3600 / kDeg;
-    u[0] = std::cos(dec) * std::cos(ra), u[1] = std::cos(dec) * std::sin(ra), u[2] = std::sin(dec);
-  };
-  struct Least {
-    int planet;
-    std::string identifier;
-    double tt, arcmin;
-  };
-  std::vector<Least> truth;  // below the limit and a hundredth of a minute beyond it
-  const double first = from - 2;
-  const int hours = static_cast<int>(std::lround((to + 2 - first) * 24));
-  for (const int planet : {1, 2, 4, 5, 6, 7, 8, 9}) {
-    std::vector<std::array<double, 3>> place(static_cast<size_t>(hours) + 1);
-    for (int h = 0; h <= hours; ++h) {
-      double* v = place[static_cast<size_t>(h)].data();
-      testing::AstrometricFromDE405(planet, first + h / 24.0, v);
-      const double r = std::hypot(v[0], v[1], v[2]);
-      for (int i = 0; i < 3; ++i) v[i] /= r;
+// The components of a double star of one number are one star, at the closer.
+class BruteForce {
+ public:
+  BruteForce(const std::vector<int>& planets, double from, double to, float magLimit, float separationLimit)
+      : from_(from), to_(to), limit_(separationLimit) {
+    {
+      StarCatalogue cat;
+      EXPECT_TRUE(cat.Open(kTycho2Catalogue)) << cat.error();
+      std::vector<StarRecord> all;
+      EXPECT_TRUE(cat.ReadStars(1, cat.RecordCount(), all));
+      for (const StarRecord& s : all)
+        if (IsSoundStar(s) && s.MagV / 100.0f <= magLimit) stars_.push_back(s);
     }
-    // A planet moves less than 2.5 degrees a day: within a day of a 0h place, its hourly
-    // places lie within 1.25 degrees of it.
-    const double near = std::cos((kSep / 60 + 1.5) / kDeg);
-    for (const StarRecord& s : stars) {
-      double u[3];
-      starAt(s, (from + to) / 2, u);
-      std::vector<int> hoursNear;
-      for (int h = 0; h <= hours; h += 24) {
-        const double* v = place[static_cast<size_t>(h)].data();
-        if (v[0] * u[0] + v[1] * u[1] + v[2] * u[2] > near)
-          for (int k = std::max(1, h - 36); k <= std::min(hours - 1, h + 36); ++k)
-            if (hoursNear.empty() || k > hoursNear.back()) hoursNear.push_back(k);
+    std::vector<Least> truth;  // below the limit and a hundredth of a minute beyond it
+    const double first = from - 2;
+    const int hours = static_cast<int>(std::lround((to + 2 - first) * 24));
+    for (const int planet : planets) {
+      std::vector<std::array<double, 3>> place(static_cast<size_t>(hours) + 1);
+      for (int h = 0; h <= hours; ++h) {
+        double* v = place[static_cast<size_t>(h)].data();
+        testing::AstrometricFromDE405(planet, first + h / 24.0, v);
+        const double r = std::hypot(v[0], v[1], v[2]);
+        for (int i = 0; i < 3; ++i) v[i] /= r;
       }
-      auto arcmin = [&](int h) {
-        double w[3];
-        starAt(s, first + h / 24.0, w);
-        return testing::SeparationArcsec(place[static_cast<size_t>(h)].data(), w) / 60;
-      };
-      for (const int h : hoursNear) {
-        const double here = arcmin(h);
-        if (!(here <= arcmin(h - 1) && here < arcmin(h + 1))) continue;
-        auto separation = [&](double tt) {
-          double v[3], w[3];
-          testing::AstrometricFromDE405(planet, tt, v);
-          starAt(s, tt, w);
-          return testing::SeparationArcsec(v, w) / 60;
+      // A planet moves less than 2.5 degrees a day: within a day of a 0h place, its hourly
+      // places lie within 1.25 degrees of it.
+      const double near = std::cos(std::min(180.0, separationLimit / 60.0 + 1.5) / kDeg);
+      for (const StarRecord& s : stars_) {
+        double u[3];
+        StarAt(s, (from + to) / 2, u);
+        std::vector<int> hoursNear;
+        for (int h = 0; h <= hours; h += 24) {
+          const double* v = place[static_cast<size_t>(h)].data();
+          if (near <= -1 || v[0] * u[0] + v[1] * u[1] + v[2] * u[2] > near)
+            for (int k = std::max(1, h - 36); k <= std::min(hours - 1, h + 36); ++k)
+              if (hoursNear.empty() || k > hoursNear.back()) hoursNear.push_back(k);
+        }
+        auto arcmin = [&](int h) {
+          double w[3];
+          StarAt(s, first + h / 24.0, w);
+          return testing::SeparationArcsec(place[static_cast<size_t>(h)].data(), w) / 60;
         };
-        double least = 0;
-        const double tt = testing::Minimise(separation, first + (h - 1) / 24.0, first + (h + 1) / 24.0, least);
-        if (least < kSep + 0.01 && from <= tt && tt < to) truth.push_back({planet, StarIdentifierText(s), tt, least});
+        for (const int h : hoursNear) {
+          const double here = arcmin(h);
+          if (!(here <= arcmin(h - 1) && here < arcmin(h + 1))) continue;
+          double least = 0;
+          const double tt = testing::Minimise([&](double t) { return Separation(planet, s, t); },
+                                              first + (h - 1) / 24.0, first + (h + 1) / 24.0, least);
+          if (least < separationLimit + 0.01 && from <= tt && tt < to)
+            truth.push_back({planet, StarIdentifierText(s), tt, least, &s});
+        }
       }
     }
+    // The components of one number: one star, at the closer.
+    for (const Least& m : truth) {
+      auto same = std::find_if(minima_.begin(), minima_.end(), [&](const Least& o) {
+        return o.planet == m.planet && o.identifier == m.identifier && std::fabs(o.tt - m.tt) < 1.0 / 24;
+      });
+      if (same == minima_.end()) minima_.push_back(m);
+      else if (m.arcmin < same->arcmin) *same = m;
+    }
   }
-  // The components of one number: one star, at the closer.
-  std::vector<Least> minima;
-  for (const Least& m : truth) {
-    auto same = std::find_if(minima.begin(), minima.end(), [&](const Least& o) {
-      return o.planet == m.planet && o.identifier == m.identifier && std::fabs(o.tt - m.tt) < 1.0 / 24;
-    });
-    if (same == minima.end()) minima.push_back(m);
-    else if (m.arcmin < same->arcmin) *same = m;
-  }
-  size_t due = 0;
 
-  auto compare = [&](const std::vector<Appulse>& listed, double start) {
+  // The appulses listed by searches from `start` to the end: every least separation below
+  // the limit once, at its separation and time (within 0.03 hour: where the planet turns
+  // round it passes a far star's least separation slowly; or, where it passes one so
+  // slowly that the hour of the least is all but undefined, within an hour at which the
+  // separation is that least to 0.005'), and nothing else (no greatest separation). The
+  // number of least separations due. One within 0.005' of the limit, or 0.001 day of the
+  // ends, may be listed or not.
+  size_t Compare(const std::vector<Appulse>& listed, double start) const {
     std::vector<int> matched(listed.size(), 0);
     std::vector<double> listedTT;
     for (const Appulse& a : listed)
       listedTT.push_back(a.dateJD + (a.hourUT + DeltaTSecondsOfMonth(a.dateJD) / 3600.0) / 24);
-    size_t expected = 0;
-    for (const Least& m : minima) {
+    size_t expected = 0, borderline = 0;
+    for (const Least& m : minima_) {
       if (m.tt < start) continue;
-      const bool due = m.arcmin < kSep - 0.005 && m.tt > start + 0.001 && m.tt < to - 0.001;
+      const bool due = m.arcmin < limit_ - 0.005 && m.tt > start + 0.001 && m.tt < to_ - 0.001;
       int found = 0;
       for (size_t i = 0; i < listed.size(); ++i) {
         const Appulse& a = listed[i];
-        if (a.planet != m.planet || a.identifier != m.identifier || std::fabs(listedTT[i] - m.tt) > 0.03 / 24) continue;
+        if (a.planet != m.planet || a.identifier != m.identifier) continue;
+        const double apart = std::fabs(listedTT[i] - m.tt);
+        if (apart > 0.03 / 24 && (apart > 1.0 / 24 || Separation(m.planet, *m.star, listedTT[i]) > m.arcmin + 0.005))
+          continue;
         ++found;
         ++matched[i];
         EXPECT_NEAR(a.separation, m.arcmin, 0.02) << PlanetName7(m.planet) << " " << m.identifier;
@@ -512,35 +511,137 @@ TEST(Appulses, EveryLeastSeparationBelowTheLimitIsListedOnceAsABruteForceFindsTh
         ++expected;
         EXPECT_EQ(found, 1) << PlanetName7(m.planet) << " " << m.identifier << " " << m.arcmin << "' at TT JD "
                             << FixedField(m.tt, 4, 12);
+      } else if (found == 1) {
+        ++borderline;
+        std::cout << "[ measured ] listed at the border: " << PlanetName7(m.planet) << " " << m.identifier << " "
+                  << FixedField(m.arcmin, 4, 9) << "' at TT JD " << FixedField(m.tt, 4, 12) << "\n";
       }
     }
     for (size_t i = 0; i < listed.size(); ++i)
       EXPECT_EQ(matched[i], 1) << PlanetName7(listed[i].planet) << " " << listed[i].identifier << " "
                                << listed[i].separation << "' on " << DateTextFromJulianDay(listed[i].dateJD, 0)
                                << " at " << listed[i].hourUT << " h UT";
-    EXPECT_EQ(listed.size(), expected);
+    EXPECT_EQ(listed.size(), expected + borderline);
     return expected;
+  }
+
+  // The least separation of a planet from a star due, and the farthest due.
+  bool Holds(int planet, const std::string& identifier, double arcmin) const {
+    return std::any_of(minima_.begin(), minima_.end(), [&](const Least& m) {
+      return m.planet == planet && m.identifier == identifier && std::fabs(m.arcmin - arcmin) < 0.01;
+    });
+  }
+  double Farthest() const {
+    double farthest = 0;
+    for (const Least& m : minima_)
+      if (m.arcmin < limit_) farthest = std::max(farthest, m.arcmin);
+    return farthest;
+  }
+
+ private:
+  struct Least {
+    int planet;
+    std::string identifier;
+    double tt, arcmin;
+    const StarRecord* star;
   };
-  for (const float fraction : {0.0f, 0.3f, 0.6f, 0.85f}) {
-    SCOPED_TRACE("one search from + " + FixedField(fraction, 2, 4));
-    std::filesystem::remove(folder.path() / "appulses.txt");
-    const AppulseResult r = FindAppulses(SampleRequest(folder, 1, 9, from + fraction, to - 1, kMag, kSep));
-    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
-    due = compare(r.appulses, from + fraction);
+  static void StarAt(const StarRecord& s, double tt, double u[3]) {
+    const double T = (tt - 2451545) / 365.25;
+    const double ra = s.RADegrees() / kDeg + s.PMRA * T / 3600 / kDeg;
+    const double dec = s.DecDegrees() / kDeg + s.PMDec * T / 3600 / kDeg;
+    u[0] = std::cos(dec) * std::cos(ra), u[1] = std::cos(dec) * std::sin(ra), u[2] = std::sin(dec);
   }
-  {
-    SCOPED_TRACE("searches of ten days from + 0.6");
-    std::vector<Appulse> listed;
-    for (double start = from + 0.6; start < to; start = std::floor(start - 0.5) + 10.5) {
-      const AppulseResult r = FindAppulses(
-          SampleRequest(folder, 1, 9, start, std::min(to - 1, std::floor(start - 0.5) + 9.5), kMag, kSep));
-      ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
-      listed.insert(listed.end(), r.appulses.begin(), r.appulses.end());
+  static double Separation(int planet, const StarRecord& s, double tt) {
+    double v[3], w[3];
+    testing::AstrometricFromDE405(planet, tt, v);
+    StarAt(s, tt, w);
+    return testing::SeparationArcsec(v, w) / 60;
+  }
+  double from_, to_;
+  float limit_;
+  std::vector<StarRecord> stars_;
+  std::vector<Least> minima_;
+};
+
+// A year of every planet, with the stationary points of each, searched whole from several
+// start fractions and by searches of ten days each, against the brute force: at 60', and
+// at 100', which the box of the star test once reached in part only (it was capped at
+// 0.02 radian, 68.75' and less in right ascension): Mars passes HIP 34567 66.06' off on
+// 2025 February 25, and that and 646 other least separations of the year between 66' and
+// 100' were not listed.
+TEST(Appulses, EveryLeastSeparationBelowTheLimitIsListedOnceAsABruteForceFindsThem) {
+  SampleFolder folder;
+  constexpr float kMag = 8;
+  const double from = JulianDayFromDate(2025, 1, 1), to = JulianDayFromDate(2026, 1, 1);
+  for (const float limit : {60.0f, 100.0f}) {
+    SCOPED_TRACE(FixedField(limit, 0, 3) + "'");
+    const BruteForce truth({1, 2, 4, 5, 6, 7, 8, 9}, from, to, kMag, limit);
+    if (limit > 60) {
+      EXPECT_TRUE(truth.Holds(4, "HIP  34567", 66.06));
     }
-    compare(listed, from + 0.6);
+    size_t due = 0;
+    for (const float fraction : {0.0f, 0.3f, 0.6f, 0.85f}) {
+      SCOPED_TRACE("one search from + " + FixedField(fraction, 2, 4));
+      std::filesystem::remove(folder.path() / "appulses.txt");
+      const AppulseResult r = FindAppulses(SampleRequest(folder, 1, 9, from + fraction, to - 1, kMag, limit));
+      ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+      due = truth.Compare(r.appulses, from + fraction);
+    }
+    {
+      SCOPED_TRACE("searches of ten days from + 0.6");
+      std::vector<Appulse> listed;
+      for (double start = from + 0.6; start < to; start = std::floor(start - 0.5) + 10.5) {
+        const AppulseResult r = FindAppulses(
+            SampleRequest(folder, 1, 9, start, std::min(to - 1, std::floor(start - 0.5) + 9.5), kMag, limit));
+        ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+        listed.insert(listed.end(), r.appulses.begin(), r.appulses.end());
+      }
+      truth.Compare(listed, from + 0.6);
+    }
+    std::cout << "[ measured ] " << due << " least separations below " << limit
+              << "' from 2025 January 1 + 0.85 to the year's end\n";
   }
-  std::cout << "[ measured ] " << due << " least separations below " << kSep
-            << "' from 2025 January 1 + 0.85 to the year's end\n";
+}
+
+// Limits of degrees, to the whole sky that the search window accepts (180 degrees): the
+// box of the star test reaches round the sky and over a pole, the plane across a star no
+// longer keeps the day's track within its margin, least separations lie beyond a right
+// angle (their sine alone would take 95 degrees for 85), and Uranus, standing all but
+// still on 2025 September 6, gives a star 95 degrees away no straight approach on that
+// day. Mercury and Uranus over the weeks about their stationary points of 2025, the stars
+// to magnitude 3.5: every least separation below the limit once, as the brute force finds
+// it, and the lines hold every digit of a separation of 100' or more, a blank before it.
+TEST(Appulses, EveryLeastSeparationBelowALimitOfDegreesIsListedOnce) {
+  SampleFolder folder;
+  const struct Case {
+    int planet;
+    int from[3], to[3];
+    float magLimit;
+  } cases[] = {{1, {2025, 3, 1}, {2025, 4, 15}, 3.5f}, {7, {2025, 8, 25}, {2025, 9, 18}, 5}};
+  for (const float limit : {600.0f, 3000.0f, 6000.0f, 10800.0f}) {
+    for (const Case& c : cases) {
+      const double from = JulianDayFromDate(c.from[0], c.from[1], static_cast<float>(c.from[2]));
+      const double to = JulianDayFromDate(c.to[0], c.to[1], static_cast<float>(c.to[2]));
+      SCOPED_TRACE(PlanetName7(c.planet) + " " + FixedField(limit, 0, 5) + "'");
+      const BruteForce truth({c.planet}, from, to, c.magLimit, limit);
+      std::filesystem::remove(folder.path() / "appulses.txt");
+      const AppulseResult r =
+          FindAppulses(SampleRequest(folder, c.planet, c.planet, from, to - 1, c.magLimit, limit));
+      ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+      EXPECT_GT(truth.Compare(r.appulses, from), 0u);
+      if (limit > 1000) {
+        EXPECT_GT(truth.Farthest(), 1000);
+      }
+      // Each line as the layout gives it, its separation whole.
+      const std::vector<std::string> lines = SplitLines(folder.Read("appulses.txt"));
+      ASSERT_EQ(lines.size(), r.appulses.size());
+      for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string separation = FormatFixed(r.appulses[i].separation, 1);
+        const std::string field = std::string(separation.size() < 5 ? 5 - separation.size() : 1, ' ') + separation;
+        EXPECT_EQ(lines[i].substr(31, field.size() + 1), field + "'") << lines[i];
+      }
+    }
+  }
 }
 
 // Two searches, the second from the day after the first one's end date, appended to one
@@ -697,8 +798,9 @@ class SyntheticAppulses : public ::testing::Test {
         << error;
   }
   // A search of `days` dates from the date of `startJD` (kDay unless given; with its
-  // fraction, if any).
-  AppulseResult Run(float separationLimit, int days = 1, float magLimit = 4, double startJD = kDay) {
+  // fraction, if any), the end day with `endFraction`.
+  AppulseResult Run(float separationLimit, int days = 1, float magLimit = 4, double startJD = kDay,
+                    double endFraction = 0) {
     std::filesystem::remove(folder_.path() / "a.txt");
     AppulseRequest rq;
     rq.firstPlanet = rq.lastPlanet = 2;
@@ -706,7 +808,7 @@ class SyntheticAppulses : public ::testing::Test {
     rq.magLimit = magLimit;
     rq.separationLimit = separationLimit;
     rq.searchStartJD = startJD;
-    rq.searchEndJD = std::floor(startJD - 0.5) + 0.5 + days - 1;
+    rq.searchEndJD = std::floor(startJD - 0.5) + 0.5 + days - 1 + endFraction;
     rq.showMessages = false;
     return FindAppulses(rq);
   }
@@ -750,7 +852,9 @@ TEST_F(SyntheticAppulses, HoursFoldPastMidnightIntoTheNeighbouringDates) {
 // Started at a day with a fraction (18h), the search covers the end date whole and lists
 // the appulses of that time only, from the start's instant to 0h after the end date: the
 // time it names. Those before the start or after the end date, which its first and last
-// days find too, are left to the searches of their own time.
+// days find too, are left to the searches of their own time. An end day with a fraction
+// (0.6 of a day), which the window takes, ends that time at 0h after its date as well,
+// not a day after that instant: the search of the next date lists those of its first hours.
 TEST_F(SyntheticAppulses, TheEndDateIsSearchedWholeAndOnlyTheAppulsesOfTheTimeSearchedAreListed) {
   Write({{-30.5, 1, 300, 1},        // before the start, 2027 Sep 30 18h
          {-29.7, 1, 300, 2},        // just after it
@@ -759,17 +863,21 @@ TEST_F(SyntheticAppulses, TheEndDateIsSearchedWholeAndOnlyTheAppulsesOfTheTimeSe
          {23.8, 1, 300, 5},         // and just before its end
          {24.2, 1, 300, 6},         // just after
          {24 + 2 + dT, 1, 300, 7}});  // the next date, 2h UT
-  const AppulseResult r = Run(10, 3, 4, kDay - 2 + 0.75);
-  ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
-  EXPECT_EQ(r.span.fromJD, kDay - 2 + 0.75);
-  EXPECT_EQ(SearchSpanText(r.span), "2027 Sep 30 18h to 2027 Oct 03 0h TT");
-  std::vector<std::string> listed;
-  for (const Appulse& a : r.appulses) {
-    listed.push_back(a.identifier);
-    EXPECT_TRUE(r.span.Holds(a.dateJD + (a.hourUT + dT) / 24)) << a.identifier;
+  for (const double endFraction : {0.0, 0.6}) {
+    SCOPED_TRACE("the end day + " + FixedField(endFraction, 1, 3));
+    const AppulseResult r = Run(10, 3, 4, kDay - 2 + 0.75, endFraction);
+    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+    EXPECT_EQ(r.span.fromJD, kDay - 2 + 0.75);
+    EXPECT_EQ(SearchSpanText(r.span), "2027 Sep 30 18h to 2027 Oct 03 0h TT");
+    std::vector<std::string> listed;
+    for (const Appulse& a : r.appulses) {
+      listed.push_back(a.identifier);
+      EXPECT_TRUE(r.span.Holds(a.dateJD + (a.hourUT + dT) / 24)) << a.identifier;
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"HIP      2", "HIP      3", "HIP      4", "HIP      5"}));
+    ASSERT_EQ(r.appulses.size(), 4u);
+    EXPECT_NEAR(r.appulses[2].hourUT, 20, 0.01);
   }
-  EXPECT_EQ(listed, (std::vector<std::string>{"HIP      2", "HIP      3", "HIP      4", "HIP      5"}));
-  EXPECT_NEAR(r.appulses[2].hourUT, 20, 0.01);
 }
 
 TEST_F(SyntheticAppulses, SeparationLimitIsStrictMagnitudeLimitInclusive) {

@@ -216,6 +216,40 @@ TEST_F(SyntheticSearch, StarsOnBothSidesOfZeroHoursAreFound) {
   }
 }
 
+// The one-off star's search writes the events within its Earth radii (ExtraMissDistance
+// the number less 1, to 100), and reads every star they may hold: (4) Vesta, 1.23 AU away
+// at its opposition of 2025 May, passes a star 90 Earth radii off 0.0031 radian from it,
+// outside the box of 0.001 radian of right ascension and 0.002 of declination about its
+// path that the day once took whatever the limit, and the search wrote nothing. Each
+// star, up to 90 Earth radii off on either side, gives its event.
+TEST_F(SyntheticSearch, TheOneOffStarsSearchWritesEveryEventWithinItsEarthRadii) {
+  const double tt = JulianDayFromDate(2025, 5, 2) + 0.4;
+  ScriptedPrompts prompts;
+  AnswerYes(prompts);
+  for (const double offset : {-90.0, -40.0, 2.0, 40.0, 90.0}) {
+    SCOPED_TRACE(offset);
+    std::filesystem::remove(folder_.path() / "PRDEVENT.TST");
+    const StarRecord placed = MakeStar({2, tt, offset}, 1);
+    OneOffStar star;
+    star.ID = "VESTA TEST";
+    star.RA = placed.RADegrees() / kDeg;
+    star.Dec = placed.DecDegrees() / kDeg;
+    star.Mv = 9;
+    star.Mp = 9.5f;
+    AsteroidSearchRequest rq = Request(2, 2, {"2025", "4", "28", "2025", "5", "6"});
+    rq.extraMissDistance = 99;  // "Output elements for events within 100 Earth radii"
+    const AsteroidSearchResult r = SearchAsteroidsOneOff(rq, star);
+    ASSERT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed) << r.message;
+    const std::vector<EventRecord> events = Events();
+    EXPECT_EQ(events.size(), 1u);
+    if (events.size() != 1) continue;
+    // The star lies north of the asteroid, whose path runs a little across the parallel.
+    const double miss = std::hypot(events[0].X0, events[0].Y0);
+    std::cout << "[ measured ] " << offset << " Earth radii north: " << FixedField(miss, 3, 7) << "\n";
+    EXPECT_NEAR(miss / std::fabs(offset), 0.9835, 0.001);
+  }
+}
+
 TEST_F(SyntheticSearch, MagnitudeLimitIsInclusive) {
   const double t = JulianDayFromDate(2025, 1, 20) + 0.5;
   WriteCatalogue({{1, t, 0.1, 1400, 11}, {1, t + 3, 0.1, 1401, 12}, {1, t + 6, 0.1, 999, 13}});

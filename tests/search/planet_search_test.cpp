@@ -488,7 +488,9 @@ TEST_F(SyntheticPlanetSearch, AbortStopsTheSearchAndKeepsTheRecordsWritten) {
 // Started at 18h of a day, the search covers the end date whole (to 0h after it) and
 // writes the events of that time only: one before the start, refined from its first day,
 // or after the end date, refined from its last day, is left to the search of its own
-// time; the time the search names is that time.
+// time; the time the search names is that time. An end day with a fraction, which the
+// window takes, ends the time searched at 0h after its date as well, not a day after the
+// instant: the search of the next date writes the events of its first hours.
 TEST_F(SyntheticPlanetSearch, TheEndDateIsSearchedWholeAndOnlyTheEventsOfTheTimeSearchedAreWritten) {
   const double day = JulianDayFromDate(2024, 3, 1);  // 0h
   WriteCatalogue({{5, 0, day + 0.75 - 0.1, 0.1, 1},     // before the start, 2024 Mar 1 18h
@@ -498,14 +500,56 @@ TEST_F(SyntheticPlanetSearch, TheEndDateIsSearchedWholeAndOnlyTheEventsOfTheTime
                   {5, 0, day + 3.99, 0.1, 5},           // just before its end
                   {5, 0, day + 4.1, 0.1, 6}});          // the next date
   PutINIValue("Jupiter", "Moons", "0");
-  const PlanetSearchRequest rq = Request(5, 5, day + 0.75, day + 3);
-  const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
-  ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
-  EXPECT_EQ(SearchSpanText(r.span), "2024 Mar 01 18h to 2024 Mar 05 0h TT");
-  const std::vector<EventRecord> events = Events();
-  ASSERT_EQ(events.size(), 4u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Trim(events[static_cast<size_t>(i)].starID), Trim(StarIdentifierText(8, i + 2)));
-  for (const EventRecord& e : events) EXPECT_TRUE(r.span.Holds(EventTT(e))) << e.starID;
+  for (const double endFraction : {0.0, 0.6}) {
+    SCOPED_TRACE("the end day + " + FixedField(endFraction, 1, 3));
+    std::filesystem::remove(folder_.path() / "PRDEVENT.PLA");
+    const PlanetSearchRequest rq = Request(5, 5, day + 0.75, day + 3 + endFraction);
+    const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false);
+    ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    EXPECT_EQ(SearchSpanText(r.span), "2024 Mar 01 18h to 2024 Mar 05 0h TT");
+    const std::vector<EventRecord> events = Events();
+    ASSERT_EQ(events.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(Trim(events[static_cast<size_t>(i)].starID), Trim(StarIdentifierText(8, i + 2)));
+    for (const EventRecord& e : events) EXPECT_TRUE(r.span.Holds(EventTT(e))) << e.starID;
+  }
+}
+
+// The one-off star's search writes the events within its Earth radii (ExtraMissDistance
+// the number less 1, to 100), and reads every star they may hold: Mars, 0.64 AU away at
+// its opposition of 2025 January, passes a star 60 Earth radii off 0.0040 radian from it,
+// outside the box of 0.001 radian of right ascension and 0.002 of declination about its
+// path that the day once took whatever the limit, and the search wrote nothing. Each
+// star, up to 95 Earth radii off on either side, gives its event.
+TEST_F(SyntheticPlanetSearch, TheOneOffStarsSearchWritesEveryEventWithinItsEarthRadii) {
+  const double day = JulianDayFromDate(2025, 1, 16);
+  for (const double offset : {-95.0, -60.0, -5.0, 5.0, 30.0, 60.0, 95.0}) {
+    SCOPED_TRACE(offset);
+    std::filesystem::remove(folder_.path() / "PRDEVENT.PLA");
+    const StarRecord placed = MakeStar({4, 0, day + 0.4, offset, 1});
+    OneOffStar star;
+    star.ID = "MARS TEST";
+    star.RA = placed.RADegrees() / kSearchDegreesPerRadian;
+    star.Dec = placed.DecDegrees() / kSearchDegreesPerRadian;
+    star.Mv = 6;
+    star.Mp = 6.5f;
+    PlanetSearchRequest rq = Request(4, 4, day - 1, day + 1);
+    rq.includeMoons = false;
+    rq.extraMissDistance = 99;  // "Output elements for events within 100 Earth radii"
+    const PlanetSearchResult r = SearchPlanetsOneOff(rq, star);
+    ASSERT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    const std::vector<EventRecord> events = Events();
+    EXPECT_EQ(events.size(), 1u);
+    if (events.size() != 1) continue;
+    double tt = 0, distance = 0;
+    ClosestFromRecord(events[0], tt, distance);
+    // The star lies north of the planet, whose path runs a little across the parallel: the
+    // least distance and its time are those of a star 5 Earth radii off, in proportion.
+    std::cout << "[ measured ] " << offset << " Earth radii north: " << FixedField(distance, 3, 7) << " at "
+              << FixedField((tt - day - 0.4) * 24, 3, 6) << " h\n";
+    EXPECT_NEAR(distance / std::fabs(offset), 0.9758, 0.001);
+    EXPECT_NEAR((tt - day - 0.4) * 24 / offset, 0.04998, 0.001);
+  }
 }
 
 // The PPM zones are not in the folder: the search stops on its first day, at the first

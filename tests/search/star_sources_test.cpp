@@ -226,10 +226,84 @@ TEST(CatalogueStarSource, EveryStarInsideTheBoxOfADayIsRead) {
   }
 }
 
+// An appulse search of a wide limit takes a box of degrees, up to one that reaches round
+// the sky, over a pole, or nearly round it, leaving a gap of a few degrees: every star of
+// the sky inside the box, by its declination and by its right ascension carried by whole
+// turns, is handed over once, and none of the gap or outside the declinations. The
+// window once read the whole degrees of right ascension from the box's west side to its
+// east one taken round 360 degrees: for a box round the sky that is one or two degrees,
+// and for one whose west and east sides fall in the same whole degree none.
+TEST(CatalogueStarSource, EveryStarOfABoxRoundTheSkyIsHandedOverOnce) {
+  const BoxCase cases[] = {
+      {"round the sky", 100.0, 101.0, 20.3, 20.6, kTwoPi / 2, 0.5},
+      {"round the sky but a gap of 2.4 degrees", 10.0, 11.0, 20.3, 20.6, 178.3 / kDeg, 0.3},
+      {"round the sky but a gap of 1.98 degrees, its sides in one whole degree", 10.0, 12.0, 20.3, 20.6,
+       178.01 / kDeg, 0.3},
+      {"carried across 0h, a gap of 2.6 degrees", 359.5, 360.5, -30.6, -30.4, 178.2 / kDeg, 0.3},
+      {"355 degrees wide, across 0h", 100.0, 101.0, 5.2, 5.5, 177.0 / kDeg, 0.2},
+      {"over the north pole", 200.0, 200.4, 80.0, 81.0, kTwoPi / 2, 0.2},
+      {"over the south pole", 30.0, 30.2, -85.0, -84.0, kTwoPi / 2, 0.1},
+  };
+  // Stars over the whole sky: every 3 degrees of right ascension and beside 0h, and every
+  // degree about the gaps of the cases, at declinations from pole to pole.
+  std::vector<StarRecord> stars;
+  std::vector<std::pair<double, double>> places;  // degrees, by star number - 1
+  std::vector<double> ras = {0.01, 359.99};
+  for (int k = 0; k < 360; k += 3) ras.push_back(k + 0.5);
+  for (double ra = 187.0; ra <= 194.0; ra += 0.5) ras.push_back(ra);
+  for (double ra = 277.0; ra <= 284.0; ra += 0.5) ras.push_back(ra);
+  for (double ra = 179.0; ra <= 184.0; ra += 0.5) ras.push_back(ra);
+  for (const double dec : {-89.8, -75.0, -60.0, -31.0, -2.0, 5.3, 20.5, 45.0, 70.0, 88.0, 89.9})
+    for (const double ra : ras) {
+      StarRecord s;
+      s.RA = StarRecord::EncodeRA(ra);
+      s.Dec = StarRecord::EncodeDec(dec);
+      s.MagV = s.MagB = 500;
+      s.Flags = 2;
+      s.StarNumber = static_cast<int32_t>(places.size() + 1);
+      places.push_back({ra, dec});
+      stars.push_back(s);
+    }
+  SortStarsForCatalogue(stars);
+  TempProgramFolder folder;
+  std::filesystem::create_directories(folder.path() / "starcats");
+  std::string error;
+  ASSERT_TRUE(WriteStarCatalogue(folder.path() / "starcats" / "Tycho2.dat", folder.path() / "starcats" / "Tycho2.inx",
+                                 stars, &error))
+      << error;
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto source = CatalogueStarSource(kTycho2Catalogue)(error);
+    ASSERT_TRUE(source) << error;
+    // The day's window as the search gives it: its west side in 0 to 360 degrees.
+    BoxCase day = c;
+    const double turns = 360 * std::floor(c.raLoDeg / 360);
+    day.raLoDeg -= turns;
+    day.raHiDeg -= turns;
+    std::vector<int32_t> expected;
+    for (size_t i = 0; i < places.size(); ++i) {
+      const double ra = places[i].first / kDeg, dec = places[i].second / kDeg;
+      const double west = day.raLoDeg / kDeg - c.raMargin, east = day.raHiDeg / kDeg + c.raMargin;
+      const double carried = ra + kTwoPi * std::ceil((west - ra) / kTwoPi);  // the first turn past the west side
+      if (carried > west && carried < east && dec > c.decLoDeg / kDeg - c.decMargin &&
+          dec < c.decHiDeg / kDeg + c.decMargin)
+        expected.push_back(static_cast<int32_t>(i + 1));
+    }
+    EXPECT_GT(expected.size(), 20u);
+    EXPECT_LT(expected.size(), places.size());
+    EXPECT_EQ(Candidates(*source, day), expected);
+  }
+}
+
 // A source keeps the stars of a day's rows for the next day, which reads mostly the same
-// records: each window of a search's run of days (sliding, jumping, growing and
-// shrinking, across 0h, another magnitude limit, a scan stopped part way) hands over the
-// same stars, in the same order and with the same places, as a source that reads it first.
+// records: each window of a search's run of days (sliding east and west, jumping, growing
+// and shrinking, across 0h, another magnitude limit, a scan stopped part way) hands over
+// the same stars, in the same order and with the same places, as a source that reads it
+// first. A window sliding west reads the records before those kept, to the one just
+// before them; one across 0h, as the day scan gives it (its west side from 0 to 360
+// degrees), reads the stars of a row's start with 2 pi added while it lies before 0h and
+// as they are once it lies after, those of the row's end as they are and then with 2 pi
+// taken off: the stars kept are those of a pass of the same offset.
 TEST(CatalogueStarSource, ADayHandsOverWhatAFirstReadingOfItsWindowDoes) {
   TempProgramFolder folder;
   for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx"}) folder.CopyFromSample(f);
@@ -247,6 +321,14 @@ TEST(CatalogueStarSource, ADayHandsOverWhatAFirstReadingOfItsWindowDoes) {
   days.push_back({79.5, 83.0, 19.5, 22.0, 0.02, 7.5});      // another magnitude limit
   days.push_back({200.0, 201.0, -40.0, -39.5, 0.02, 9});    // elsewhere in the sky
   for (int i = 0; i < 4; ++i) days.push_back({359.4 + 0.3 * i, 359.9 + 0.3 * i, 1.0, 1.3, 0.02, 9});  // across 0h
+  // Across 0h as the day scan gives the windows, every star kept (magnitude 99).
+  for (int i = 0; i < 5; ++i) {
+    const double west = 359.4 + 0.3 * i;
+    days.push_back({west >= 360 ? west - 360 : west, west + 0.5 - (west >= 360 ? 360 : 0), 1.0, 1.3, 0.02, 99});
+  }
+  // Sliding west, every star kept.
+  for (int i = 0; i < 6; ++i)
+    days.push_back({150 - 0.4 * i, 150.6 - 0.4 * i, -20.2 - 0.1 * i, -20.0 - 0.1 * i, 0.01, 99});
   std::string error;
   const StarSourceMaker maker = CatalogueStarSource(kTycho2Catalogue);
   auto kept = maker(error);
