@@ -122,6 +122,15 @@ SatelliteSeam WidestSatelliteSeam(const SatelliteTable& table) {
   return widest;
 }
 
+std::string SatelliteTableName(size_t index, int planet, int moon) {
+  const std::string numbers = "planet " + std::to_string(planet) + ", moon " + std::to_string(moon);
+  std::string name = moon >= 1 && planet >= INT16_MIN && planet <= INT16_MAX && moon <= INT16_MAX
+                         ? SatelliteName(static_cast<int16_t>(planet), static_cast<int16_t>(moon))
+                         : std::string();
+  name = name.substr(0, name.find(' '));
+  return "table " + std::to_string(index) + " (" + (name.empty() ? numbers : name + ", " + numbers) + ")";
+}
+
 bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why) {
   tables.clear();
   auto fail = [&](const std::string& reason) {
@@ -138,10 +147,22 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
   if (bytes.size() < headers)
     return fail("the file is cut short: it holds " + std::to_string(bytes.size()) + " bytes, the entries of its " +
                 std::to_string(count) + " tables alone take " + std::to_string(headers));
+  // The fields of entry k as they stand, for telling which of two fields that disagree the
+  // rest of the file bears out.
+  auto entryAt = [&](int32_t k) { return sizeof kMagic + 4 + kEntrySize * static_cast<size_t>(k); };
+  auto startOf = [&](int32_t k) { return Get<double>(bytes, entryAt(k) + 16); };
+  auto offsetOf = [&](int32_t k) { return Get<int64_t>(bytes, entryAt(k) + 32); };
+  auto nameOf = [&](int32_t k) {
+    return SatelliteTableName(static_cast<size_t>(k) + 1, Get<int16_t>(bytes, entryAt(k)),
+                              Get<int16_t>(bytes, entryAt(k) + 2));
+  };
+  // The date every table begins at: the first table's, unless the next two agree on another.
+  double commonStart = count > 0 ? startOf(0) : 0;
+  if (count >= 3 && startOf(1) != commonStart && startOf(2) == startOf(1)) commonStart = startOf(1);
   std::vector<SatelliteTable> read;
   uint64_t nextOffset = headers;  // where the next table's coefficients begin
   for (int32_t i = 0; i < count; ++i) {
-    const size_t at = sizeof kMagic + 4 + kEntrySize * i;
+    const size_t at = entryAt(i);
     SatelliteTable t;
     t.planet = Get<int16_t>(bytes, at);
     t.moon = Get<int16_t>(bytes, at + 2);
@@ -150,8 +171,7 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     t.start = Get<double>(bytes, at + 16);
     t.length = Get<double>(bytes, at + 24);
     const int64_t offset = Get<int64_t>(bytes, at + 32);
-    const std::string where = "table " + std::to_string(i + 1) + " (planet " + std::to_string(t.planet) +
-                              ", moon " + std::to_string(t.moon) + ")";
+    const std::string where = nameOf(i);
     auto damaged = [&](const char* field, double value, const std::string& fault) {
       return fail(DamagedFieldMessage(where, field, ShortNumberText(value), fault));
     };
@@ -172,9 +192,9 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     // fitted to.
     if (t.start - 0.5 != std::floor(t.start - 0.5))
       return damaged("start date", t.start, "is not 0h of a day, where every table begins");
-    if (!read.empty() && t.start != read.front().start)
+    if (t.start != commonStart)
       return damaged("start date", t.start,
-                     "differs from the start of the first table (" + ShortNumberText(read.front().start) +
+                     "differs from the start of the other tables (" + ShortNumberText(commonStart) +
                          "), where every table begins");
     size_t field = at + 40;
     int k = 0;
@@ -206,11 +226,46 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
       return fail(where + ": its coefficients (" + std::to_string(n * sizeof(float)) + " bytes from byte " +
                   std::to_string(offset) + ") lie beyond the end of the file (" + std::to_string(bytes.size()) +
                   " bytes): the file is cut short or damaged");
-    if (static_cast<uint64_t>(offset) != nextOffset)
-      return fail(where + ": its coefficients begin at byte " + std::to_string(offset) + ", where " +
-                  (i == 0 ? std::string("the entries end at byte ") : std::string("those of the table before it end at byte ")) +
-                  std::to_string(nextOffset) + ": the file is damaged");
-    nextOffset += n * sizeof(float);
+    const uint64_t size = n * sizeof(float);
+    if (static_cast<uint64_t>(offset) != nextOffset) {
+      const std::string begins = ": its coefficients begin at byte " + std::to_string(offset) + ", where ";
+      if (i == 0) {
+        // Where the first table's coefficients begin at the end of a whole number of entries
+        // other than the count, the count was changed: the entries that count reads past the
+        // real ones are coefficients.
+        const uint64_t entries = (static_cast<uint64_t>(offset) - (sizeof kMagic + 4)) / kEntrySize;
+        // (and the second table's coefficients, or the file's end, follow the first's).
+        const auto follows = [&] {
+          return entries >= 2 ? static_cast<uint64_t>(offsetOf(1)) : static_cast<uint64_t>(bytes.size());
+        };
+        if (static_cast<uint64_t>(offset) > sizeof kMagic + 4 &&
+            (static_cast<uint64_t>(offset) - (sizeof kMagic + 4)) % kEntrySize == 0 && entries <= 1000 &&
+            follows() == static_cast<uint64_t>(offset) + size)
+          return fail(DamagedFieldMessage("the header", "table count", std::to_string(count),
+                                          "does not agree with the entries: the coefficients of " + where +
+                                              " begin at byte " + std::to_string(offset) + ", after the entries of " +
+                                              std::to_string(entries) + " tables: the table count was changed"));
+        return fail(where + begins + "the entries end at byte " + std::to_string(nextOffset) +
+                    ": its coefficients' offset was changed");
+      }
+      // Either this table's offset or the size of the table before it was changed: the next
+      // table's offset (the end of the file after the last table) bears out one of them.
+      const uint64_t after = i + 1 < count ? static_cast<uint64_t>(offsetOf(i + 1)) : bytes.size();
+      if (after == nextOffset + size)
+        return fail(where + begins + "those of the table before it end at byte " + std::to_string(nextOffset) +
+                    ": its coefficients' offset was changed");
+      const SatelliteTable& before = read.back();
+      const std::string beforeEnds = nameOf(i - 1) + ": its coefficients (" + std::to_string(before.intervals) +
+                                     " intervals of degree " + std::to_string(before.degree) + ", " +
+                                     std::to_string(before.coefficients.size() * sizeof(float)) + " bytes from byte " +
+                                     std::to_string(offsetOf(i - 1)) + ") end at byte " +
+                                     std::to_string(nextOffset) + ", where those of " + where + " begin at byte " +
+                                     std::to_string(offset);
+      if (after == static_cast<uint64_t>(offset) + size)
+        return fail(beforeEnds + ": its interval count or degree was changed");
+      return fail(beforeEnds + ": the file is damaged");
+    }
+    nextOffset += size;
     t.coefficients.resize(n);
     std::memcpy(t.coefficients.data(), bytes.data() + offset, n * sizeof(float));
     // An interval whose first coefficient is not a number has no data; every coefficient of
@@ -277,10 +332,16 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     }
     read.push_back(std::move(t));
   }
-  if (nextOffset != bytes.size())
-    return fail("the file holds " + std::to_string(bytes.size() - nextOffset) +
-                " bytes after the coefficients of its last table (table " + std::to_string(count) +
-                "): a table count or an interval count was changed, or the file is damaged");
+  if (nextOffset != bytes.size()) {
+    if (count == 0)
+      return fail(DamagedFieldMessage("the header", "table count", "0",
+                                      "leaves the " + std::to_string(bytes.size() - nextOffset) +
+                                          " bytes after it unread: the table count was changed"));
+    return fail(nameOf(count - 1) + ", the last: its coefficients end at byte " + std::to_string(nextOffset) +
+                ", and the file holds " + std::to_string(bytes.size() - nextOffset) +
+                " bytes after them: its interval count or degree, or the table count, was changed, or the file is "
+                "damaged");
+  }
   tables = std::move(read);
   return true;
 }

@@ -31,8 +31,13 @@ struct SatelliteTable {
 
 std::string EncodeSatelliteTables(const std::vector<SatelliteTable>& tables);
 // False (and no tables) for a file that is short, malformed or inconsistent, or that holds
-// a value no table can have: `why` then says what is wrong ("the file is empty", "table 3
-// (planet 5, moon 1): the start date field holds "nan", which is not a number."). The values a
+// a value no table can have: `why` then says what is wrong and where, naming the table where
+// one is concerned ("the file is empty", "table 3 (Ganymede, planet 5, moon 3): the start
+// date field holds "nan", which is not a number."). Where two fields disagree, the one the
+// rest of the file does not bear out is named: a start date that differs from those of the
+// other tables, a table count that differs from the entries the first table's coefficients
+// follow, an interval count or degree whose coefficients end short of or past the next
+// table's (or the file's end) where that table's own offset agrees with its neighbours. The values a
 // table can have: planet 4 to 9 and one of its moons; degree 0 to 200; 1 to 10,000,000
 // intervals of at most kSatelliteIntervalLimit days; dates (start, end) within 0 to
 // kSatelliteDateLimit; mean elements within +-kSatelliteElementLimit (the semi-major axis
@@ -63,6 +68,10 @@ inline constexpr double kSatelliteSeriesLimit = 0.5;        // of the semi-major
 inline constexpr double kSatelliteSeamLimit = 7.0;
 inline constexpr double kSatelliteLongestInterval = 400;    // days
 bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why = nullptr);
+// How a message names table `index` (from 1) of a file: "table 1 (Io, planet 5, moon 1)", or
+// by its numbers alone where they name no moon ("table 1 (planet 517, moon 1)").
+std::string SatelliteTableName(size_t index, int planet, int moon);
+
 // The widest seam of a table: the distance (km) between the moon's places that the series
 // of two neighbouring intervals with data give at their common date, and the later of the
 // two intervals (from 1); a gap of 0 and interval 0 for a table without such a pair. The

@@ -444,14 +444,14 @@ TEST(Satellites, ADamagedTableFileIsToldWithItsReason) {
       {"empty", "", "the file is empty."},
       {"all zeros", std::string(4096, '\0'),
        "the file is not a file of moon tables of this program (it does not begin with \"TVSAT02\")."},
-      {"cut", good.substr(0, good.size() / 2), "table 7 (planet 6, moon 4): its coefficients"},
+      {"cut", good.substr(0, good.size() / 2), "table 7 (Dione, planet 6, moon 4): its coefficients"},
       {"cut in the header", good.substr(0, 100), "the file is cut short: it holds 100 bytes"},
       {"NaN start", put(kFirst + 16, std::nan("")),
-       "table 1 (planet 5, moon 1): the start date field holds \"nan\", which is not a number."},
+       "table 1 (Io, planet 5, moon 1): the start date field holds \"nan\", which is not a number."},
       {"9e99 interval", put(kFirst + 24, 9e99),
-       "table 1 (planet 5, moon 1): the interval length field holds \"9e+99\", which lies outside 0 to 100000."},
+       "table 1 (Io, planet 5, moon 1): the interval length field holds \"9e+99\", which lies outside 0 to 100000."},
       {"9e99 semi-major axis", put(kFirst + 40 + 24, 9e99),
-       "table 1 (planet 5, moon 1): the mean element 4 field holds \"9e+99\", which lies outside -1000000000 to "
+       "table 1 (Io, planet 5, moon 1): the mean element 4 field holds \"9e+99\", which lies outside -1000000000 to "
        "1000000000."},
   };
   for (const auto& f : kFiles) {
@@ -511,7 +511,7 @@ TEST(Satellites, ZerosInTheCoefficientsAreDamage) {
   EXPECT_EQ(SatelliteSource(5, 1, 2468000.5), SatelliteSourceKind::MeanElements);
   EXPECT_EQ(SatelliteSource(6, 6, 2460000.5), SatelliteSourceKind::MeanElements);  // the whole file
   const std::string fault = SatelliteTablesFault();
-  EXPECT_NE(fault.find("cannot be used: table 1 (planet 5, moon 1): the coefficient 74 of interval 1574 field "
+  EXPECT_NE(fault.find("cannot be used: table 1 (Io, planet 5, moon 1): the coefficient 74 of interval 1574 field "
                        "holds \"0\", which no series fitted to a moon's motion holds"),
             std::string::npos)
       << fault;
@@ -571,7 +571,7 @@ TEST(Satellites, ACoefficientThatMovesAMoonOffItsOrbitIsDamage) {
     std::vector<SatelliteTable> read;
     EXPECT_FALSE(DecodeSatelliteTables(bytes, read, &why));
     EXPECT_TRUE(read.empty());
-    EXPECT_EQ(why.rfind("table 1 (planet 5, moon 1): the coefficients of interval 1001 may put the moon ", 0), 0u)
+    EXPECT_EQ(why.rfind("table 1 (Io, planet 5, moon 1): the coefficients of interval 1001 may put the moon ", 0), 0u)
         << why;
     EXPECT_NE(why.find(" km from the place of its mean elements, more than 0.5 of its orbit's semi-major axis "
                        "(210872 km): a coefficient was overwritten"),
@@ -588,8 +588,10 @@ TEST(Satellites, ACoefficientThatMovesAMoonOffItsOrbitIsDamage) {
 }
 
 // Sound tables meet themselves, and damage that moves a moon by more than their accuracy
-// is found where the file is read: a table of damaged copies of the shipped file. Each is
-// refused naming the table and what is wrong, and the mean elements serve. (Io's
+// is found where the file is read: a table of damaged copies of the shipped file, without
+// the checksums beside it (as the tables' writer judges a file it makes, and as a file whose
+// checksums were lost is read). Each is refused naming the table where the damage is (the
+// header where it is there) and what is wrong, and the mean elements serve. (Io's
 // coefficient multiplied by 10 moved it 834 km without a word, one set to 150,000 km
 // 150,011 km, a flipped bit of its mean semi-major axis 1.26 million km.)
 TEST(Satellites, DamageThatMovesAMoonIsFoundWhereTheTablesAreRead) {
@@ -631,6 +633,16 @@ TEST(Satellites, DamageThatMovesAMoonIsFoundWhereTheTablesAreRead) {
     std::memcpy(b.data() + at, &v, sizeof v);
     return b;
   };
+  auto withInt16 = [&](size_t at, int16_t v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+  };
+  auto withInt64 = [&](size_t at, int64_t v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+  };
   const size_t ioA = kEntries + 40 + 24, ioN = kEntries + 40 + 88, europaStart = kEntries + kEntry + 16;
   uint64_t aBits = 0;
   const double a = doubleAt(ioA);
@@ -649,51 +661,78 @@ TEST(Satellites, DamageThatMovesAMoonIsFoundWhereTheTablesAreRead) {
     const char* reason;  // after "cannot be used: "
   } kCopies[] = {
       {"an Io coefficient multiplied by 10", withFloat(coefficientAt, io.coefficients[m] * 10),
-       "table 1 (planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
+       "table 1 (Io, planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
       {"an Io coefficient set to 150,000 km", withFloat(coefficientAt, 150000),
-       "table 1 (planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
+       "table 1 (Io, planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
       {"an Io coefficient 20 km more", withFloat(coefficientAt, io.coefficients[m] + 20),
-       "table 1 (planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
+       "table 1 (Io, planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
       {"the first coefficient of an interval no number", withFloat(static_cast<size_t>(ioOffset) + kInterval * 3 * terms * 4,
                                                                    std::nanf("")),
-       "table 1 (planet 5, moon 1): the coefficient 2 of interval 1001 field holds "},
+       "table 1 (Io, planet 5, moon 1): the coefficient 2 of interval 1001 field holds "},
       {"a flipped bit of Io's mean semi-major axis", withDouble(ioA, flippedA),
-       "table 1 (planet 5, moon 1): its mean semi-major axis of 1686977 km does not agree with its mean motion and "
+       "table 1 (Io, planet 5, moon 1): its mean semi-major axis of 1686977 km does not agree with its mean motion and "
        "the planet's mass, which give 421678 km: a mean element was changed."},
       {"Io's mean motion changed in its ninth digit", withDouble(ioN, doubleAt(ioN) * (1 + 1e-8)),
-       "table 1 (planet 5, moon 1): the interval length field holds \"14.15310209\", which spans 8.00000008 of the "
+       "table 1 (Io, planet 5, moon 1): the interval length field holds \"14.15310209\", which spans 8.00000008 of the "
        "moon's periods by its mean motion"},
       {"Io's intervals a millionth longer", withDouble(kEntries + 24, doubleAt(kEntries + 24) * (1 + 1e-6)),
-       "table 1 (planet 5, moon 1): the interval length field holds "},
+       "table 1 (Io, planet 5, moon 1): the interval length field holds "},
       {"Europa's start a quarter day later", withDouble(europaStart, doubleAt(europaStart) + 0.25),
-       "table 2 (planet 5, moon 2): the start date field holds \"2444208.75\", which is not 0h of a day"},
+       "table 2 (Europa, planet 5, moon 2): the start date field holds \"2444208.75\", which is not 0h of a day"},
       {"Europa's start a day later", withDouble(europaStart, doubleAt(europaStart) + 1),
-       "table 2 (planet 5, moon 2): the start date field holds \"2444209.5\", which differs from the start of the "
-       "first table (2444208.5), where every table begins."},
+       "table 2 (Europa, planet 5, moon 2): the start date field holds \"2444209.5\", which differs from the start of the "
+       "other tables (2444208.5), where every table begins."},
+      // The first table's start is the one the others do not bear out.
+      {"Io's start a day later", withDouble(kEntries + 16, doubleAt(kEntries + 16) + 1),
+       "table 1 (Io, planet 5, moon 1): the start date field holds \"2444209.5\", which differs from the start of the "
+       "other tables (2444208.5), where every table begins."},
       // One flipped bit of a length's exponent doubles or halves it, still a power of two
       // of the moon's periods: the series then serve other dates (Io 451 km off in 2023).
       {"Io's intervals twice as long", withDouble(kEntries + 24, doubleAt(kEntries + 24) * 2),
-       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 2458849.5) lies 14642 days from the middle of the "
+       "table 1 (Io, planet 5, moon 1): its mean elements' epoch (JD 2458849.5) lies 14642 days from the middle of the "
        "span its intervals cover (JD 2444208.5 to 2502774), where the tables' writer fits the elements over the span "
        "it tabulates: the interval length, the interval count or the epoch was changed."},
       {"Io's intervals half as long", withDouble(kEntries + 24, doubleAt(kEntries + 24) / 2),
-       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 2458849.5) lies 7320 days from the middle of the "
+       "table 1 (Io, planet 5, moon 1): its mean elements' epoch (JD 2458849.5) lies 7320 days from the middle of the "
        "span its intervals cover (JD 2444208.5 to 2458849.9)"},
       // A quarter of a day on the epoch moves Io 361,581 km along its orbit.
       {"Io's mean elements' epoch a quarter day later", withDouble(kEntries + 40, doubleAt(kEntries + 40) + 0.25),
-       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 2458849.75) is not 0h of a day, where the tables' "
+       "table 1 (Io, planet 5, moon 1): its mean elements' epoch (JD 2458849.75) is not 0h of a day, where the tables' "
        "writer puts it: the epoch was changed."},
       {"Io's mean elements' epoch twice as late", withDouble(kEntries + 40, doubleAt(kEntries + 40) * 2),
-       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 4917699) is not 0h of a day"},
+       "table 1 (Io, planet 5, moon 1): its mean elements' epoch (JD 4917699) is not 0h of a day"},
+      // Two fields that disagree: the one the rest of the file does not bear out is named
+      // (Io's interval count, not Europa's offset, which agrees with the tables after it).
       {"Io's interval count one less", withInt32(kEntries + 8, io.intervals - 1),
-       "table 2 (planet 5, moon 2): its coefficients begin at byte "},
+       "table 1 (Io, planet 5, moon 1): its coefficients (2068 intervals of degree 51, 1290432 bytes from byte 18156) "
+       "end at byte 1308588, where those of table 2 (Europa, planet 5, moon 2) begin at byte 1309212: its interval "
+       "count or degree was changed."},
+      {"Europa's coefficients' offset 4 bytes on", withInt64(kEntries + kEntry + 32, 1309216),
+       "table 2 (Europa, planet 5, moon 2): its coefficients begin at byte 1309216, where those of the table before it "
+       "end at byte 1309212: its coefficients' offset was changed."},
+      {"Nereid's interval count one less", withInt32(kEntries + 17 * kEntry + 8, tables.back().intervals - 1),
+       "table 18 (Nereid, planet 8, moon 2), the last: its coefficients end at byte 13536132, and the file holds 852 "
+       "bytes after them: its interval count or degree, or the table count, was changed, or the file is damaged."},
       {"the table count one less", withInt32(8, 17),
-       "table 1 (planet 5, moon 1): its coefficients begin at byte 18156, where the entries end at byte 17148: the "
-       "file is damaged."},
-      {"a table count one more, the file as long", withInt32(8, 19), "table 1 (planet 5, moon 1): its coefficients begin at byte 18156, where the entries end at byte 19164"},
+       "the header: the table count field holds \"17\", which does not agree with the entries: the coefficients of "
+       "table 1 (Io, planet 5, moon 1) begin at byte 18156, after the entries of 18 tables: the table count was "
+       "changed."},
+      {"a table count one more, the file as long", withInt32(8, 19),
+       "the header: the table count field holds \"19\", which does not agree with the entries: the coefficients of "
+       "table 1 (Io, planet 5, moon 1) begin at byte 18156, after the entries of 18 tables"},
+      {"the table count -1", withInt32(8, -1),
+       "the header: the table count field holds \"-1\", which lies outside 0 to 1000."},
       {"a table missing", EncodeSatelliteTables(withoutNereid),
        "the file holds no table of Nereid (Neptune II), where it holds one for each of 18 moons (it holds 17 tables)"},
-      {"a table twice", EncodeSatelliteTables(twiceIo), "the file holds 2 tables of Io (Jupiter I)"},
+      {"a table twice", EncodeSatelliteTables(twiceIo),
+       "tables 1 and 19 are both of Io (Jupiter I): a table was written twice."},
+      // A changed planet or moon number names the table and the moon whose table is missing.
+      {"Ganymede's moon number 1", withInt16(kEntries + 2 * kEntry + 2, 1),
+       "tables 1 and 3 are both of Io (Jupiter I), where the file holds none of Ganymede (Jupiter III): the planet "
+       "or moon number of one was changed."},
+      {"Io's planet number 4", withInt16(kEntries, 4),
+       "table 1 (Phobos, planet 4, moon 1): no table of that moon belongs in the file, where the file holds none of "
+       "Io (Jupiter I): its planet or moon number was changed."},
   };
   for (const auto& c : kCopies) {
     SCOPED_TRACE(c.what);
@@ -776,7 +815,7 @@ TEST(Satellites, TheWidestSeamIsWhatTheReaderHoldsToItsLimit) {
     std::string why;
     EXPECT_EQ(DecodeSatelliteTables(EncodeSatelliteTables({t}), back, &why), *c.refused == 0) << why;
     if (*c.refused) {
-      const std::string named = "table 1 (planet 6, moon 3): the series of intervals 1 and 2 put the moon " +
+      const std::string named = "table 1 (Tethys, planet 6, moon 3): the series of intervals 1 and 2 put the moon " +
                                 std::string(c.refused) + " km apart";
       EXPECT_EQ(why.substr(0, named.size()), named);
     }
@@ -832,7 +871,7 @@ TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
   t.base.a = 57.8;
   std::string why;
   EXPECT_FALSE(DecodeSatelliteTables(EncodeSatelliteTables({t}), other, &why));
-  EXPECT_EQ(why, "table 1 (planet 6, moon 3): the coefficients of interval 1 may put the moon 29 km from the place "
+  EXPECT_EQ(why, "table 1 (Tethys, planet 6, moon 3): the coefficients of interval 1 may put the moon 29 km from the place "
                  "of its mean elements, more than 0.5 of its orbit's semi-major axis (29 km): a coefficient was "
                  "overwritten");
   EXPECT_FALSE(EvaluateSatelliteTable(first, 2450004.5 + 1e-6, xyz));
@@ -846,6 +885,7 @@ TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
   EXPECT_FALSE(DecodeSatelliteTables(bad, back));
   EXPECT_TRUE(back.empty());
 }
+
 
 }  // namespace
 }  // namespace tarven
