@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "common/files.h"
@@ -213,6 +215,22 @@ std::string TablesProblem(const std::vector<SatelliteTable>& tables) {
   return "";
 }
 
+// The whole file in one read of its size (a stream that grows as it reads, as ReadFile's,
+// copies the 13.5 MB of the tables over and over: a third of their loading); as ReadFile
+// where the size cannot be had or the file grew while it was read.
+std::optional<std::string> ReadWhole(const fs::path& file) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(file, ec);
+  std::ifstream in(file, std::ios::binary);
+  if (ec || !in || size > (uintmax_t{1} << 31)) return ReadFile(file);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (in.bad()) return std::nullopt;
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (bytes.size() == size && in.peek() != std::char_traits<char>::eof()) return ReadFile(file);
+  return bytes;
+}
+
 bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::string& fault) {
   out.clear();
   fault.clear();
@@ -222,17 +240,49 @@ bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::strin
     fault = "the file is missing";
     return false;
   }
-  const std::optional<std::string> bytes = ReadFile(file);
+  const std::optional<std::string> bytes = ReadWhole(file);
   if (!bytes) {
     fault = "the file cannot be read";
     return false;
   }
-  if (!DecodeSatelliteTables(*bytes, out, &fault)) return false;
-  fault = TablesProblem(out);
-  if (fault.empty()) return true;
-  out.clear();
+  // Its checksums beside it: Satellites.crc for Satellites.dat.
+  const fs::path sumsFile =
+      ResolveUnder(file.parent_path(), file.stem().string() + kSatelliteChecksumsExtension);
+  std::optional<std::string> sums;
+  if (fs::exists(sumsFile, ec)) {
+    sums = ReadFile(sumsFile);
+    if (!sums) {
+      fault = "its checksum file " + sumsFile.filename().string() + " cannot be read";
+      return false;
+    }
+  }
+  return CheckSatelliteTables(*bytes, sums, sumsFile.filename().string(), out, fault);
+}
+
+}  // namespace
+
+bool CheckSatelliteTables(std::string_view bytes, const std::optional<std::string>& checksums,
+                          std::string_view checksumsName, std::vector<SatelliteTable>& tables, std::string& why) {
+  tables.clear();
+  why.clear();
+  const std::string name(checksumsName);
+  SatelliteChecksums sums;
+  std::string sumsFault;
+  const bool sound = checksums && DecodeSatelliteChecksums(*checksums, sums, &sumsFault);
+  // (An empty file is told as such.)
+  if (sound && !bytes.empty()) why = SatelliteChecksumsMismatch(bytes, sums, name);
+  if (why.empty() && DecodeSatelliteTables(bytes, tables, &why)) why = TablesProblem(tables);
+  if (why.empty() && !sound)
+    why = checksums ? "its checksum file " + name + " is damaged: " + sumsFault
+                    : "its checksum file " + name +
+                          " is missing: the tables' writer writes one beside every file of tables, and without it a "
+                          "changed byte of the tables cannot be told";
+  if (why.empty()) return true;
+  tables.clear();
   return false;
 }
+
+namespace {
 
 // The tables to use now (loaded on first use and when the program folder changed).
 const std::vector<SatelliteTable>& CurrentTables() {

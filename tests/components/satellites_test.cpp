@@ -57,6 +57,16 @@ const std::vector<Reference>& References() {
   return rows;
 }
 
+// The committed tables and their checksums, read once.
+const std::string& ShippedTables() {
+  static const std::string bytes = *ReadFile(SampleData("planets/Satellites.dat"));
+  return bytes;
+}
+const std::string& ShippedChecksums() {
+  static const std::string text = *ReadFile(SampleData("planets/Satellites.crc"));
+  return text;
+}
+
 // The component reads the committed tables for these tests.
 class SatellitesTest : public ::testing::Test {
  protected:
@@ -420,6 +430,7 @@ TEST(Satellites, BadTableFilesLeaveTheMeanElements) {
   // The program folder's file is taken on first use.
   ResetSatelliteTables();
   folder.Write("planets/Satellites.dat", good);
+  folder.Write("planets/Satellites.crc", ShippedChecksums());
   EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
   EXPECT_EQ(SatelliteSource(5, 1, 2400000.5), SatelliteSourceKind::MeanElements);
   ResetSatelliteTables();
@@ -468,6 +479,7 @@ TEST(Satellites, ADamagedTableFileIsToldWithItsReason) {
   testing::TempProgramFolder folder;
   ResetSatelliteTables();
   folder.Write("planets/Satellites.dat", good);
+  folder.Write("planets/Satellites.crc", ShippedChecksums());
   EXPECT_EQ(SatelliteTablesFault(), "");
   EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
   ResetSatelliteTables();
@@ -886,6 +898,216 @@ TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
   EXPECT_TRUE(back.empty());
 }
 
+
+// Where the table entries lie in the file, and how the loading names a table.
+constexpr size_t kEntriesAt = 12, kEntrySize = 1008;
+size_t EntryAt(size_t table) { return kEntriesAt + kEntrySize * (table - 1); }
+
+// One changed byte or value of a table's mean elements moves its moon by hundreds to
+// millions of km where no check of the values can see it: Io's epoch a day later (one
+// byte, at offset 55, 0xC0 to 0x40), Io's mean motion negated (Kepler's law holds its
+// square), Titan's epoch 8 days later, Io's mean longitude 1 mrad more, Io's semi-major axis
+// 0.1 % longer. The values alone decode; against the checksums the tables' writer wrote
+// beside the file, the loading refuses each, naming the table and its moon, and the mean
+// elements serve.
+TEST(Satellites, AChangedByteIsNamedWithItsTableAndMoon) {
+  const std::string& good = ShippedTables();
+  std::vector<SatelliteTable> sound;
+  ASSERT_TRUE(DecodeSatelliteTables(good, sound));
+  auto doubleAt = [&](size_t at) {
+    double v = 0;
+    std::memcpy(&v, good.data() + at, sizeof v);
+    return v;
+  };
+  auto withDouble = [&](size_t at, double v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+  };
+  constexpr size_t kElements = 40;  // the mean elements in an entry: epoch, ..., a (4th), lambda (11th), n (12th)
+  const size_t ioEpoch = EntryAt(1) + kElements, ioA = ioEpoch + 3 * 8, ioLambda = ioEpoch + 10 * 8,
+               ioN = ioEpoch + 11 * 8, titanEpoch = EntryAt(9) + kElements;
+  ASSERT_EQ(sound.at(8).planet, 6);
+  ASSERT_EQ(sound.at(8).moon, 6);
+  std::string epochByte = good;
+  ASSERT_EQ(static_cast<unsigned char>(epochByte[55]), 0xC0);
+  epochByte[55] = 0x40;
+  ASSERT_EQ(ioEpoch + 3, 55u);
+  const char* io = "table 1 (Io, planet 5, moon 1): the bytes of its entry (1008 bytes from byte 12) are not what the "
+                   "tables' writer wrote: their CRC-32C is ";
+  const struct {
+    const char* what;
+    std::string bytes;
+    size_t table;    // from 1
+    double movedKm;  // the moon moved by more than this somewhere in its table's span
+    const char* reason;  // after "cannot be used: "
+  } kCases[] = {
+      {"Io's epoch a day later, one byte", epochByte, 1, 800000, io},
+      {"Io's mean motion negated", withDouble(ioN, -doubleAt(ioN)), 1, 800000, io},
+      {"Titan's epoch 8 days later", withDouble(titanEpoch, doubleAt(titanEpoch) + 8), 9, 2400000,
+       "table 9 (Titan, planet 6, moon 6): the bytes of its entry (1008 bytes from byte 8076) are not what the "
+       "tables' writer wrote: their CRC-32C is "},
+      {"Io's mean longitude 1 mrad more", withDouble(ioLambda, doubleAt(ioLambda) + 0.001), 1, 400, io},
+      {"Io's semi-major axis 0.1 % longer", withDouble(ioA, doubleAt(ioA) * 1.001), 1, 400, io},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SatelliteTable> read;
+    std::string why;
+    ASSERT_TRUE(DecodeSatelliteTables(c.bytes, read, &why)) << why;
+    const SatelliteTable &before = sound.at(c.table - 1), &after = read.at(c.table - 1);
+    double moved = 0;
+    for (int k = 0; k <= 4000; ++k) {
+      const double jd = before.start + before.length * before.intervals * k / 4000.0;
+      double a[3], b[3];
+      if (EvaluateSatelliteTable(before, jd, a) && EvaluateSatelliteTable(after, jd, b))
+        moved = std::max(moved, Distance(a, b));
+    }
+    EXPECT_GT(moved, c.movedKm);
+
+    testing::TempProgramFolder folder;
+    ResetSatelliteTables();
+    folder.Write("planets/Satellites.dat", c.bytes);
+    folder.Write("planets/Satellites.crc", ShippedChecksums());
+    EXPECT_EQ(SatelliteSource(before.planet, before.moon, 2460000.5), SatelliteSourceKind::MeanElements);
+    const std::string fault = SatelliteTablesFault();
+    const std::string head = std::string("The moons' tables planets/Satellites.dat cannot be used: ") + c.reason;
+    EXPECT_EQ(fault.substr(0, head.size()), head) << fault;
+    EXPECT_NE(fault.find(", where Satellites.crc holds "), std::string::npos) << fault;
+    EXPECT_NE(fault.find("come from their mean elements instead"), std::string::npos) << fault;
+  }
+  ResetSatelliteTables();
+}
+
+// Every single-bit flip of the header and the tables' entries (145,248 flips), and of the
+// first and last coefficient of every table, on a copy of the file held in memory: the
+// loading refuses each, naming the header or the table the bit belongs to, with its moon.
+// (Of the 2,304 flips of Io's and Titan's numbers, dates and main mean elements, 1,524
+// loaded without a word before the tables had checksums.)
+TEST(Satellites, EverySingleBitFlipIsNamedWithItsTable) {
+  std::string bytes = ShippedTables();
+  const std::optional<std::string> sums = ShippedChecksums();
+  std::vector<SatelliteTable> tables;
+  std::string why;
+  ASSERT_TRUE(CheckSatelliteTables(bytes, sums, "Satellites.crc", tables, why)) << why;
+  ASSERT_EQ(tables.size(), 18u);
+  int flips = 0, wrong = 0;
+  auto flip = [&](size_t bit, const std::string& named) {
+    ++flips;
+    bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
+    std::vector<SatelliteTable> read;
+    std::string fault;
+    const bool loaded = CheckSatelliteTables(bytes, sums, "Satellites.crc", read, fault);
+    bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
+    if (loaded || !read.empty() || fault.rfind(named, 0) != 0) {
+      if (++wrong <= 10) ADD_FAILURE() << "bit " << bit % 8 << " of byte " << bit / 8 << ": " << fault;
+    }
+  };
+  for (size_t bit = 0; bit < 8 * kEntriesAt; ++bit) flip(bit, "the header: its bytes (12 bytes from byte 0) are not");
+  size_t coefficientsAt = EntryAt(19);
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const std::string table = SatelliteTableName(i + 1, tables[i].planet, tables[i].moon);
+    ASSERT_EQ(table.find("(planet"), std::string::npos) << table;  // named with its moon
+    for (size_t bit = 8 * EntryAt(i + 1); bit < 8 * EntryAt(i + 2); ++bit)
+      flip(bit, table + ": the bytes of its entry (1008 bytes from byte " + std::to_string(EntryAt(i + 1)) + ") are not");
+    const size_t length = tables[i].coefficients.size() * sizeof(float);
+    const std::string coefficients = table + ": the bytes of its coefficients (" + std::to_string(length) +
+                                     " bytes from byte " + std::to_string(coefficientsAt) + ") are not";
+    for (size_t bit = 8 * coefficientsAt; bit < 8 * (coefficientsAt + sizeof(float)); ++bit) flip(bit, coefficients);
+    for (size_t bit = 8 * (coefficientsAt + length - sizeof(float)); bit < 8 * (coefficientsAt + length); ++bit)
+      flip(bit, coefficients);
+    coefficientsAt += length;
+  }
+  EXPECT_EQ(coefficientsAt, bytes.size());
+  EXPECT_EQ(flips, 8 * 12 + 18 * (8 * 1008 + 2 * 32));
+  EXPECT_EQ(wrong, 0) << " of " << flips;
+}
+
+// The checksums beside the tables: those shipped are what the tables' writer makes of the
+// shipped file. Missing, damaged or another file's, they are told and the mean elements
+// serve; a copy whose line ends became "\r\n" reads as written; a file with its own
+// checksums loads.
+TEST(Satellites, ChecksumsMissingDamagedOrOfAnotherFileAreTold) {
+  const std::string& good = ShippedTables();
+  const std::string& sums = ShippedChecksums();
+  SatelliteChecksums made;
+  std::string why;
+  ASSERT_TRUE(MakeSatelliteChecksums(good, made, &why)) << why;
+  EXPECT_EQ(EncodeSatelliteChecksums(made), sums);
+  SatelliteChecksums read;
+  ASSERT_TRUE(DecodeSatelliteChecksums(sums, read, &why)) << why;
+  EXPECT_EQ(EncodeSatelliteChecksums(read), sums);
+
+  // The same tables in another order: a sound file, but not the one the checksums are of.
+  std::vector<SatelliteTable> tables;
+  ASSERT_TRUE(DecodeSatelliteTables(good, tables));
+  std::swap(tables.at(16), tables.at(17));
+  const std::string reordered = EncodeSatelliteTables(tables);
+  SatelliteChecksums reorderedSums;
+  ASSERT_TRUE(MakeSatelliteChecksums(reordered, reorderedSums));
+
+  std::string digit = sums, crlf, withoutLine;
+  const size_t line8 = digit.find("\ntable 5 ") + 1;
+  const size_t lastDigit = digit.find('\n', line8) - 1;
+  digit[lastDigit] = digit[lastDigit] == '0' ? '1' : '0';
+  for (char c : sums) (c == '\n' ? crlf += "\r\n" : crlf += c);
+  withoutLine = sums.substr(0, line8) + sums.substr(sums.find('\n', line8) + 1);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::optional<std::string> sums;  // nullopt: no checksum file
+    const char* reason;               // after "cannot be used: "; "" when the tables load
+  } kCases[] = {
+      {"no checksums", good, std::nullopt,
+       "its checksum file Satellites.crc is missing: the tables' writer writes one beside every file of tables, and "
+       "without it a changed byte of the tables cannot be told."},
+      {"an empty checksum file", good, "", "its checksum file Satellites.crc is damaged: it is empty."},
+      {"a digit of a check changed", good, digit,
+       "its checksum file Satellites.crc is damaged: its lines are not those its writer wrote: their CRC-32C is "},
+      {"a table's line missing", good, withoutLine,
+       "its checksum file Satellites.crc is damaged: its line 8 is not of the form \"table 5 <planet> <moon> entry"},
+      {"the line ends turned to \\r\\n", good, crlf, ""},
+      {"another file's checksums", reordered, sums,
+       "table 17 (Miranda, planet 7, moon 5): the bytes of its entry (1008 bytes from byte 16140) are not what the "
+       "tables' writer wrote: their CRC-32C is "},
+      {"a file with its own checksums", reordered, EncodeSatelliteChecksums(reorderedSums), ""},
+      {"the file cut short", good.substr(0, good.size() / 2), sums,
+       "table 7 (Dione, planet 6, moon 4): the bytes of its coefficients (907164 bytes from byte 6130596) reach past "
+       "the end of the file, which holds 6768492 bytes, where the tables' writer wrote 13536984: the file was cut "
+       "short."},
+      {"bytes added", good + std::string(4, '\x01'), sums,
+       "the file holds 13536988 bytes, where the tables' writer wrote 13536984 (Satellites.crc): the 4 bytes after "
+       "the coefficients of its last table were added."},
+      // What is wrong with the file itself comes before missing checksums.
+      {"the file cut short, without checksums", good.substr(0, good.size() / 2), std::nullopt,
+       "table 7 (Dione, planet 6, moon 4): its coefficients (907164 bytes from byte 6130596) lie beyond the end of "
+       "the file"},
+      {"an empty file", "", sums, "the file is empty."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    testing::TempProgramFolder folder;
+    ResetSatelliteTables();
+    folder.Write("planets/Satellites.dat", c.bytes);
+    if (c.sums) folder.Write("planets/Satellites.crc", *c.sums);
+    const std::string fault = SatelliteTablesFault();
+    if (!*c.reason) {
+      EXPECT_EQ(fault, "");
+      EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
+      continue;
+    }
+    EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::MeanElements);
+    const std::string head = std::string("The moons' tables planets/Satellites.dat cannot be used: ") + c.reason;
+    EXPECT_EQ(fault.substr(0, head.size()), head) << fault;
+  }
+  ResetSatelliteTables();
+  // The checksums of a file beside it under another name, matched without regard to case.
+  testing::TempProgramFolder folder;
+  const fs::path file = folder.Write("moons/Tables.DAT", good);
+  folder.Write("moons/tables.CRC", sums);
+  EXPECT_TRUE(OpenSatelliteTables(file)) << SatelliteTablesFault();
+  ResetSatelliteTables();
+}
 
 }  // namespace
 }  // namespace tarven
