@@ -23,7 +23,7 @@ using namespace tarven;
 void BM_PlanetSearchOneYear(benchmark::State& state) {
   testing::TempProgramFolder folder;
   for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "planets/JPL DE405.dat",
-                        "planets/Satellites.dat", "DeltaT.dat", "DeltaTA.dat"})
+                        "planets/Satellites.dat", "planets/Satellites.crc", "DeltaT.dat", "DeltaTA.dat"})
     folder.CopyFromSample(f);
   OpenEphemeris();
   for (const char* planet : {"Jupiter", "Saturn"}) {

@@ -20,11 +20,18 @@
 //   make_satellite_tables elements SHARED_MOONS_DIR DATA_DIR ELEMENTS_INC [REPORT]
 //     - the same without the tables (DATA_DIR/planets/Satellites.dat is left alone).
 //   make_satellite_tables merge A.dat B.dat OUT.dat
-//     - the tables of A with those of B put in (B's replace A's for the same moons).
+//     - the tables of A with those of B put in (B's replace A's for the same moons); A and
+//       B must agree with their checksums.
+//   make_satellite_tables checksums FILE.dat
+//     - checks an existing file of tables as the program does when it loads it and writes
+//       its checksums beside it (FILE.crc); a file that already has checksums must agree
+//       with them (remove them to give a file new ones).
 //   make_satellite_tables fixture OUT.csv
 //     - swetest's offsets of every moon it covers at 50 dates of the DE405 span: the
 //       geometric offset from the barycentre, and the astrometric geocentric places of the
 //       moon and of its planet (the test's reference values).
+// Every file of tables the tool writes gets its checksums beside it (Satellites.crc for
+// Satellites.dat): the program refuses a file without them.
 //
 // A read that swetest reports as failed ("error:" before its line), or that gives a
 // place inconsistent with the moon's orbit (the Phobos file after mid-2029 returns
@@ -43,6 +50,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -725,6 +733,75 @@ ElementsResult FitElements(const MoonSpec& m, double start, double end) {
 
 // ---- Chebyshev tables -------------------------------------------------------------
 
+// The checksum file beside a file of tables.
+std::string ChecksumsPath(const std::string& tablesPath) {
+  return fs::path(tablesPath).replace_extension(kSatelliteChecksumsExtension).string();
+}
+
+// Writes a file of tables and its checksums beside it (after it: a file left without
+// them by a failed write is refused by the program).
+bool WriteTables(const std::string& path, const std::string& bytes) {
+  SatelliteChecksums sums;
+  std::string why;
+  if (!MakeSatelliteChecksums(bytes, sums, &why)) {
+    std::cerr << "no checksums for " << path << ": " << why << "\n";
+    return false;
+  }
+  return WriteFileAtomically(path, bytes) && WriteFileAtomically(ChecksumsPath(path), EncodeSatelliteChecksums(sums));
+}
+
+// A file of tables that agrees with its checksums beside it (a missing or damaged
+// checksum file, or a byte that differs, says why).
+std::optional<std::string> ReadCheckedTables(const std::string& path) {
+  const auto bytes = ReadFile(path);
+  const auto text = ReadFile(ChecksumsPath(path));
+  SatelliteChecksums sums;
+  std::string why;
+  if (!bytes) {
+    why = "it cannot be read";
+  } else if (!text) {
+    why = "its checksums " + ChecksumsPath(path) + " are missing";
+  } else if (!DecodeSatelliteChecksums(*text, sums, &why)) {
+    why = "its checksums " + ChecksumsPath(path) + " are damaged: " + why;
+  } else {
+    why = SatelliteChecksumsMismatch(*bytes, sums, ChecksumsPath(path));
+  }
+  if (why.empty()) return bytes;
+  std::cerr << path << ": " << why << "\n";
+  return std::nullopt;
+}
+
+// The `checksums` mode: the file checked as the program checks it when it loads it, and
+// its checksums written beside it.
+int Checksums(const std::string& path) {
+  const auto bytes = ReadFile(path);
+  if (!bytes) {
+    std::cerr << "cannot read " << path << "\n";
+    return 2;
+  }
+  const std::string sumsPath = ChecksumsPath(path);
+  if (fs::exists(sumsPath) && !ReadCheckedTables(path)) {
+    std::cerr << "the file does not agree with the checksums beside it; no checksums are written (remove "
+              << sumsPath << " to give the file new ones)\n";
+    return 2;
+  }
+  SatelliteChecksums sums;
+  std::vector<SatelliteTable> tables;
+  std::string why;
+  if (!MakeSatelliteChecksums(*bytes, sums, &why) ||
+      !CheckSatelliteTables(*bytes, EncodeSatelliteChecksums(sums), fs::path(sumsPath).filename().string(), tables,
+                            why)) {
+    std::cerr << "the program would refuse " << path << ": " << why << "; no checksums are written\n";
+    return 2;
+  }
+  if (!WriteFileAtomically(sumsPath, EncodeSatelliteChecksums(sums))) {
+    std::cerr << "cannot write " << sumsPath << "\n";
+    return 2;
+  }
+  std::cout << sumsPath << ": " << tables.size() << " tables, " << bytes->size() << " bytes\n";
+  return 0;
+}
+
 // True when the program reads the tables file `bytes` (DecodeSatelliteTables); otherwise
 // says why and the file is not to be written.
 bool ProgramReads(const std::string& bytes) {
@@ -1167,7 +1244,7 @@ int Tables(const std::string& moonsFolder, const std::string& dataFolder,
   const std::string tablesFile = EncodeSatelliteTables(tables);
   if (withTables && !ProgramReads(tablesFile)) return 2;
   if (!WriteFileAtomically(incPath, inc.str())) return 2;
-  if (withTables && !WriteFileAtomically(dataFolder + "/planets/Satellites.dat", tablesFile)) return 2;
+  if (withTables && !WriteTables(dataFolder + "/planets/Satellites.dat", tablesFile)) return 2;
   if (!reportPath.empty() && !WriteFileAtomically(reportPath, report.str())) return 2;
   return 0;
 }
@@ -1249,7 +1326,7 @@ int main(int argc, char** argv) {
   if (args.size() == 4 && args[0] == "merge") {
     // The tables of B replace those of A for the same moons (a partial run's results).
     std::vector<SatelliteTable> a, b;
-    const auto ra = ReadFile(args[1]), rb = ReadFile(args[2]);
+    const auto ra = ReadCheckedTables(args[1]), rb = ReadCheckedTables(args[2]);
     if (!ra || !rb || !DecodeSatelliteTables(*ra, a) || !DecodeSatelliteTables(*rb, b)) return 2;
     for (const SatelliteTable& t : b) {
       bool replaced = false;
@@ -1261,10 +1338,12 @@ int main(int argc, char** argv) {
       if (!replaced) a.push_back(t);
     }
     const std::string merged = EncodeSatelliteTables(a);
-    return ProgramReads(merged) && WriteFileAtomically(args[3], merged) ? 0 : 2;
+    return ProgramReads(merged) && WriteTables(args[3], merged) ? 0 : 2;
   }
+  if (args.size() == 2 && args[0] == "checksums") return Checksums(args[1]);
   std::cerr << "usage: make_satellite_tables tables|elements SHARED_MOONS_DIR DATA_DIR "
                "ELEMENTS_INC [REPORT]\n       make_satellite_tables merge A.dat B.dat OUT.dat\n"
+               "       make_satellite_tables checksums FILE.dat\n"
                "       make_satellite_tables fixture OUT.csv\n";
   return 1;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "common/crc32c.h"
 #include "common/text.h"
 
 namespace tarven {
@@ -122,6 +124,15 @@ SatelliteSeam WidestSatelliteSeam(const SatelliteTable& table) {
   return widest;
 }
 
+std::string SatelliteTableName(size_t index, int planet, int moon) {
+  const std::string numbers = "planet " + std::to_string(planet) + ", moon " + std::to_string(moon);
+  std::string name = moon >= 1 && planet >= INT16_MIN && planet <= INT16_MAX && moon <= INT16_MAX
+                         ? SatelliteName(static_cast<int16_t>(planet), static_cast<int16_t>(moon))
+                         : std::string();
+  name = name.substr(0, name.find(' '));
+  return "table " + std::to_string(index) + " (" + (name.empty() ? numbers : name + ", " + numbers) + ")";
+}
+
 bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why) {
   tables.clear();
   auto fail = [&](const std::string& reason) {
@@ -138,10 +149,22 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
   if (bytes.size() < headers)
     return fail("the file is cut short: it holds " + std::to_string(bytes.size()) + " bytes, the entries of its " +
                 std::to_string(count) + " tables alone take " + std::to_string(headers));
+  // The fields of entry k as they stand, for telling which of two fields that disagree the
+  // rest of the file bears out.
+  auto entryAt = [&](int32_t k) { return sizeof kMagic + 4 + kEntrySize * static_cast<size_t>(k); };
+  auto startOf = [&](int32_t k) { return Get<double>(bytes, entryAt(k) + 16); };
+  auto offsetOf = [&](int32_t k) { return Get<int64_t>(bytes, entryAt(k) + 32); };
+  auto nameOf = [&](int32_t k) {
+    return SatelliteTableName(static_cast<size_t>(k) + 1, Get<int16_t>(bytes, entryAt(k)),
+                              Get<int16_t>(bytes, entryAt(k) + 2));
+  };
+  // The date every table begins at: the first table's, unless the next two agree on another.
+  double commonStart = count > 0 ? startOf(0) : 0;
+  if (count >= 3 && startOf(1) != commonStart && startOf(2) == startOf(1)) commonStart = startOf(1);
   std::vector<SatelliteTable> read;
   uint64_t nextOffset = headers;  // where the next table's coefficients begin
   for (int32_t i = 0; i < count; ++i) {
-    const size_t at = sizeof kMagic + 4 + kEntrySize * i;
+    const size_t at = entryAt(i);
     SatelliteTable t;
     t.planet = Get<int16_t>(bytes, at);
     t.moon = Get<int16_t>(bytes, at + 2);
@@ -150,8 +173,7 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     t.start = Get<double>(bytes, at + 16);
     t.length = Get<double>(bytes, at + 24);
     const int64_t offset = Get<int64_t>(bytes, at + 32);
-    const std::string where = "table " + std::to_string(i + 1) + " (planet " + std::to_string(t.planet) +
-                              ", moon " + std::to_string(t.moon) + ")";
+    const std::string where = nameOf(i);
     auto damaged = [&](const char* field, double value, const std::string& fault) {
       return fail(DamagedFieldMessage(where, field, ShortNumberText(value), fault));
     };
@@ -172,9 +194,9 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     // fitted to.
     if (t.start - 0.5 != std::floor(t.start - 0.5))
       return damaged("start date", t.start, "is not 0h of a day, where every table begins");
-    if (!read.empty() && t.start != read.front().start)
+    if (t.start != commonStart)
       return damaged("start date", t.start,
-                     "differs from the start of the first table (" + ShortNumberText(read.front().start) +
+                     "differs from the start of the other tables (" + ShortNumberText(commonStart) +
                          "), where every table begins");
     size_t field = at + 40;
     int k = 0;
@@ -206,11 +228,46 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
       return fail(where + ": its coefficients (" + std::to_string(n * sizeof(float)) + " bytes from byte " +
                   std::to_string(offset) + ") lie beyond the end of the file (" + std::to_string(bytes.size()) +
                   " bytes): the file is cut short or damaged");
-    if (static_cast<uint64_t>(offset) != nextOffset)
-      return fail(where + ": its coefficients begin at byte " + std::to_string(offset) + ", where " +
-                  (i == 0 ? std::string("the entries end at byte ") : std::string("those of the table before it end at byte ")) +
-                  std::to_string(nextOffset) + ": the file is damaged");
-    nextOffset += n * sizeof(float);
+    const uint64_t size = n * sizeof(float);
+    if (static_cast<uint64_t>(offset) != nextOffset) {
+      const std::string begins = ": its coefficients begin at byte " + std::to_string(offset) + ", where ";
+      if (i == 0) {
+        // Where the first table's coefficients begin at the end of a whole number of entries
+        // other than the count, the count was changed: the entries that count reads past the
+        // real ones are coefficients.
+        const uint64_t entries = (static_cast<uint64_t>(offset) - (sizeof kMagic + 4)) / kEntrySize;
+        // (and the second table's coefficients, or the file's end, follow the first's).
+        const auto follows = [&] {
+          return entries >= 2 ? static_cast<uint64_t>(offsetOf(1)) : static_cast<uint64_t>(bytes.size());
+        };
+        if (static_cast<uint64_t>(offset) > sizeof kMagic + 4 &&
+            (static_cast<uint64_t>(offset) - (sizeof kMagic + 4)) % kEntrySize == 0 && entries <= 1000 &&
+            follows() == static_cast<uint64_t>(offset) + size)
+          return fail(DamagedFieldMessage("the header", "table count", std::to_string(count),
+                                          "does not agree with the entries: the coefficients of " + where +
+                                              " begin at byte " + std::to_string(offset) + ", after the entries of " +
+                                              std::to_string(entries) + " tables: the table count was changed"));
+        return fail(where + begins + "the entries end at byte " + std::to_string(nextOffset) +
+                    ": its coefficients' offset was changed");
+      }
+      // Either this table's offset or the size of the table before it was changed: the next
+      // table's offset (the end of the file after the last table) bears out one of them.
+      const uint64_t after = i + 1 < count ? static_cast<uint64_t>(offsetOf(i + 1)) : bytes.size();
+      if (after == nextOffset + size)
+        return fail(where + begins + "those of the table before it end at byte " + std::to_string(nextOffset) +
+                    ": its coefficients' offset was changed");
+      const SatelliteTable& before = read.back();
+      const std::string beforeEnds = nameOf(i - 1) + ": its coefficients (" + std::to_string(before.intervals) +
+                                     " intervals of degree " + std::to_string(before.degree) + ", " +
+                                     std::to_string(before.coefficients.size() * sizeof(float)) + " bytes from byte " +
+                                     std::to_string(offsetOf(i - 1)) + ") end at byte " +
+                                     std::to_string(nextOffset) + ", where those of " + where + " begin at byte " +
+                                     std::to_string(offset);
+      if (after == static_cast<uint64_t>(offset) + size)
+        return fail(beforeEnds + ": its interval count or degree was changed");
+      return fail(beforeEnds + ": the file is damaged");
+    }
+    nextOffset += size;
     t.coefficients.resize(n);
     std::memcpy(t.coefficients.data(), bytes.data() + offset, n * sizeof(float));
     // An interval whose first coefficient is not a number has no data; every coefficient of
@@ -277,12 +334,215 @@ bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& 
     }
     read.push_back(std::move(t));
   }
-  if (nextOffset != bytes.size())
-    return fail("the file holds " + std::to_string(bytes.size() - nextOffset) +
-                " bytes after the coefficients of its last table (table " + std::to_string(count) +
-                "): a table count or an interval count was changed, or the file is damaged");
+  if (nextOffset != bytes.size()) {
+    if (count == 0)
+      return fail(DamagedFieldMessage("the header", "table count", "0",
+                                      "leaves the " + std::to_string(bytes.size() - nextOffset) +
+                                          " bytes after it unread: the table count was changed"));
+    return fail(nameOf(count - 1) + ", the last: its coefficients end at byte " + std::to_string(nextOffset) +
+                ", and the file holds " + std::to_string(bytes.size() - nextOffset) +
+                " bytes after them: its interval count or degree, or the table count, was changed, or the file is "
+                "damaged");
+  }
   tables = std::move(read);
   return true;
+}
+
+// ---- Checksums --------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kChecksumsMark = "TVSATCRC1";
+constexpr size_t kHeaderSize = sizeof kMagic + 4;
+
+std::string Hex(uint32_t v) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", v);
+  return text;
+}
+
+// The words of a line, split at blanks.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && line[at] == ' ') ++at;
+    const size_t end = std::min(line.find(' ', at), line.size());
+    if (end > at) words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+bool Whole(std::string_view word, uint64_t& v) {
+  if (word.empty() || word.size() > 15) return false;
+  v = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return true;
+}
+
+bool Check(std::string_view word, uint32_t& v) {
+  if (word.size() != 8) return false;
+  v = 0;
+  for (char c : word) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) return false;
+    v = v << 4 | static_cast<uint32_t>(d);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MakeSatelliteChecksums(std::string_view bytes, SatelliteChecksums& sums, std::string* why) {
+  sums = SatelliteChecksums();
+  std::vector<SatelliteTable> tables;
+  if (!DecodeSatelliteTables(bytes, tables, why)) return false;
+  sums.length = bytes.size();
+  sums.header = Crc32c(bytes.substr(0, kHeaderSize));
+  uint64_t coefficientsAt = kHeaderSize + kEntrySize * tables.size();
+  for (size_t i = 0; i < tables.size(); ++i) {
+    SatelliteChecksums::Table t;
+    t.planet = tables[i].planet;
+    t.moon = tables[i].moon;
+    t.entryAt = kHeaderSize + kEntrySize * i;
+    t.entry = Crc32c(bytes.substr(t.entryAt, kEntrySize));
+    t.coefficientsAt = coefficientsAt;
+    t.coefficientsLength = tables[i].coefficients.size() * sizeof(float);
+    t.coefficients = Crc32c(bytes.substr(t.coefficientsAt, t.coefficientsLength));
+    coefficientsAt += t.coefficientsLength;
+    sums.tables.push_back(t);
+  }
+  return true;
+}
+
+std::string EncodeSatelliteChecksums(const SatelliteChecksums& sums) {
+  std::string out = std::string(kChecksumsMark) + " CRC-32C checksums of the moons' tables beside this file\n";
+  out += "bytes " + std::to_string(sums.length) + "\n";
+  out += "header 0 " + std::to_string(kHeaderSize) + " " + Hex(sums.header) + "\n";
+  for (size_t i = 0; i < sums.tables.size(); ++i) {
+    const SatelliteChecksums::Table& t = sums.tables[i];
+    out += "table " + std::to_string(i + 1) + " " + std::to_string(t.planet) + " " + std::to_string(t.moon) +
+           " entry " + std::to_string(t.entryAt) + " " + std::to_string(kEntrySize) + " " + Hex(t.entry) +
+           " coefficients " + std::to_string(t.coefficientsAt) + " " + std::to_string(t.coefficientsLength) + " " +
+           Hex(t.coefficients) + "\n";
+  }
+  out += "sum " + Hex(Crc32c(out)) + "\n";
+  return out;
+}
+
+bool DecodeSatelliteChecksums(std::string_view text, SatelliteChecksums& sums, std::string* why) {
+  sums = SatelliteChecksums();
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    sums = SatelliteChecksums();
+    return false;
+  };
+  if (text.empty()) return fail("it is empty");
+  // The lines without their ends ("\n", or "\r\n" where a copy turned them so), and what the
+  // line before each ends at.
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    at = end + 1;
+  }
+  std::vector<std::string_view> w = Words(lines[0]);
+  if (w.empty() || w[0] != kChecksumsMark)
+    return fail("it is not a checksum file of this program's moon tables (it does not begin with \"" +
+                std::string(kChecksumsMark) + "\")");
+  auto line = [&](size_t k, const std::string& form) {
+    return fail("its line " + std::to_string(k + 1) + " is not of the form \"" + form + "\"");
+  };
+  uint64_t v = 0;
+  if (lines.size() < 2 || (w = Words(lines[1])).size() != 2 || w[0] != "bytes" || !Whole(w[1], sums.length))
+    return line(1, "bytes <length of the file>");
+  if (lines.size() < 3 || (w = Words(lines[2])).size() != 4 || w[0] != "header" || w[1] != "0" ||
+      !Whole(w[2], v) || v != kHeaderSize || !Check(w[3], sums.header))
+    return line(2, "header 0 12 <check>");
+  size_t k = 3;
+  for (; k < lines.size() && !(w = Words(lines[k])).empty() && w[0] == "table"; ++k) {
+    const std::string form = "table " + std::to_string(k - 2) +
+                             " <planet> <moon> entry <byte> 1008 <check> coefficients <byte> <bytes> <check>";
+    SatelliteChecksums::Table t;
+    uint64_t number = 0, planet = 0, moon = 0, entryLength = 0;
+    if (w.size() != 12 || !Whole(w[1], number) || number != k - 2 || !Whole(w[2], planet) || planet < 4 || planet > 9 ||
+        !Whole(w[3], moon) || moon < 1 || moon > static_cast<uint64_t>(SatelliteCount(static_cast<int16_t>(planet))) ||
+        w[4] != "entry" || !Whole(w[5], t.entryAt) || t.entryAt != kHeaderSize + kEntrySize * (k - 3) ||
+        !Whole(w[6], entryLength) || entryLength != kEntrySize || !Check(w[7], t.entry) || w[8] != "coefficients" ||
+        !Whole(w[9], t.coefficientsAt) || !Whole(w[10], t.coefficientsLength) ||
+        t.coefficientsLength % sizeof(float) != 0 || !Check(w[11], t.coefficients))
+      return line(k, form);
+    t.planet = static_cast<int16_t>(planet);
+    t.moon = static_cast<int16_t>(moon);
+    if (sums.tables.size() == 1000) return fail("it holds more than 1000 tables");
+    sums.tables.push_back(t);
+  }
+  uint32_t sum = 0;
+  if (k >= lines.size() || (w = Words(lines[k])).size() != 2 || w[0] != "sum" || !Check(w[1], sum))
+    return line(k, sums.tables.empty() ? "table 1 ..." : "sum <check>");
+  for (size_t after = k + 1; after < lines.size(); ++after)
+    if (!lines[after].empty()) return fail("it holds more after its line " + std::to_string(k + 1) + " (\"sum\")");
+  std::string above;
+  for (size_t j = 0; j < k; ++j) (above += lines[j]) += '\n';
+  if (Crc32c(above) != sum)
+    return fail("its lines are not those its writer wrote: their CRC-32C is " + Hex(Crc32c(above)) +
+                ", where its line " + std::to_string(k + 1) + " holds " + Hex(sum));
+  // The header, the entries one after the other and the coefficients one after the other
+  // cover the whole file, each byte once.
+  uint64_t next = kHeaderSize + kEntrySize * sums.tables.size();
+  for (size_t j = 0; j < sums.tables.size(); ++j) {
+    if (sums.tables[j].coefficientsAt != next)
+      return fail("its table " + std::to_string(j + 1) + "'s coefficients begin at byte " +
+                  std::to_string(sums.tables[j].coefficientsAt) + ", where those before end at byte " +
+                  std::to_string(next));
+    next += sums.tables[j].coefficientsLength;
+  }
+  if (next != sums.length)
+    return fail("its tables end at byte " + std::to_string(next) + ", where it gives the file " +
+                std::to_string(sums.length) + " bytes");
+  return true;
+}
+
+std::string SatelliteChecksumsMismatch(std::string_view bytes, const SatelliteChecksums& sums,
+                                       std::string_view checksumsName) {
+  const std::string wrote = "the tables' writer wrote";
+  const std::string name(checksumsName);
+  // The part of the file from `at`, `length` bytes: "" when its check is `check`.
+  auto differs = [&](const std::string& what, uint64_t at, uint64_t length, uint32_t check, const char* kind) {
+    const std::string part = what + " (" + std::to_string(length) + " bytes from byte " + std::to_string(at) + ")";
+    if (at + length > bytes.size())
+      return part + " reach past the end of the file, which holds " + std::to_string(bytes.size()) +
+             " bytes, where " + wrote + " " + std::to_string(sums.length) + ": the file was cut short";
+    const uint32_t found = Crc32c(bytes.substr(at, length));
+    if (found == check) return std::string();
+    return part + " are not what " + wrote + ": their CRC-32C is " + Hex(found) + ", where " + name + " holds " +
+           Hex(check) + ": " + kind + " was changed or damaged, or " + name + " is another file's";
+  };
+  std::string fault = differs("the header: its bytes", 0, kHeaderSize, sums.header, "the header");
+  if (!fault.empty()) return fault;
+  for (size_t i = 0; i < sums.tables.size(); ++i) {
+    const SatelliteChecksums::Table& t = sums.tables[i];
+    fault = differs(SatelliteTableName(i + 1, t.planet, t.moon) + ": the bytes of its entry", t.entryAt, kEntrySize,
+                    t.entry, "the table");
+    if (!fault.empty()) return fault;
+  }
+  for (size_t i = 0; i < sums.tables.size(); ++i) {
+    const SatelliteChecksums::Table& t = sums.tables[i];
+    fault = differs(SatelliteTableName(i + 1, t.planet, t.moon) + ": the bytes of its coefficients",
+                    t.coefficientsAt, t.coefficientsLength, t.coefficients, "the table");
+    if (!fault.empty()) return fault;
+  }
+  if (bytes.size() != sums.length)
+    return "the file holds " + std::to_string(bytes.size()) + " bytes, where " + wrote + " " +
+           std::to_string(sums.length) + " (" + name + "): the " + std::to_string(bytes.size() - sums.length) +
+           " bytes after the coefficients of its last table were added";
+  return "";
 }
 
 bool EvaluateSatelliteTable(const SatelliteTable& table, double jd, double xyz[3]) {

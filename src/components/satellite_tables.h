@@ -13,6 +13,7 @@
 // not a finite number has no data (the mean elements serve); the others hold no
 // coefficient of exactly 0.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,13 @@ struct SatelliteTable {
 
 std::string EncodeSatelliteTables(const std::vector<SatelliteTable>& tables);
 // False (and no tables) for a file that is short, malformed or inconsistent, or that holds
-// a value no table can have: `why` then says what is wrong ("the file is empty", "table 3
-// (planet 5, moon 1): the start date field holds "nan", which is not a number."). The values a
+// a value no table can have: `why` then says what is wrong and where, naming the table where
+// one is concerned ("the file is empty", "table 3 (Ganymede, planet 5, moon 3): the start
+// date field holds "nan", which is not a number."). Where two fields disagree, the one the
+// rest of the file does not bear out is named: a start date that differs from those of the
+// other tables, a table count that differs from the entries the first table's coefficients
+// follow, an interval count or degree whose coefficients end short of or past the next
+// table's (or the file's end) where that table's own offset agrees with its neighbours. The values a
 // table can have: planet 4 to 9 and one of its moons; degree 0 to 200; 1 to 10,000,000
 // intervals of at most kSatelliteIntervalLimit days; dates (start, end) within 0 to
 // kSatelliteDateLimit; mean elements within +-kSatelliteElementLimit (the semi-major axis
@@ -63,6 +69,10 @@ inline constexpr double kSatelliteSeriesLimit = 0.5;        // of the semi-major
 inline constexpr double kSatelliteSeamLimit = 7.0;
 inline constexpr double kSatelliteLongestInterval = 400;    // days
 bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why = nullptr);
+// How a message names table `index` (from 1) of a file: "table 1 (Io, planet 5, moon 1)", or
+// by its numbers alone where they name no moon ("table 1 (planet 517, moon 1)").
+std::string SatelliteTableName(size_t index, int planet, int moon);
+
 // The widest seam of a table: the distance (km) between the moon's places that the series
 // of two neighbouring intervals with data give at their common date, and the later of the
 // two intervals (from 1); a gap of 0 and interval 0 for a table without such a pair. The
@@ -72,6 +82,65 @@ struct SatelliteSeam {
   int64_t interval = 0;  // from 1
 };
 SatelliteSeam WidestSatelliteSeam(const SatelliteTable& table);
+// The checksums of a file of tables, kept beside it (\planets\Satellites.crc) and written with
+// it by its only writer, tools/make_satellite_tables: a CRC-32C (common/crc32c.h) of the
+// header and of each table's entry and coefficients, with where they lie. They name the
+// table a changed byte belongs to, and its moon: a CRC-32C catches every change of one to
+// three bits in a table and every change of a run of up to 32 bits. Held in a file of
+// their own, so that the tables keep every byte as their writer made them.
+//
+// The file (text, one record a line, "\n" or "\r\n" after each):
+//   TVSATCRC1 CRC-32C checksums of the moons' tables beside this file
+//   bytes 13536984
+//   header 0 12 1a2b3c4d
+//   table 1 5 1 entry 12 1008 5e6f7a8b coefficients 18156 1291056 9c0d1e2f
+//   ...
+//   sum 3a4b5c6d
+// bytes: the length of the file of tables; header: where its header lies (byte 0, 12
+// bytes) and its check; table: its number from 1, planet, moon, where its entry lies and its
+// check, where its coefficients lie and their check (in hexadecimal, lower case); sum: the
+// CRC-32C of the lines above it (each with "\n"), which tells a damaged checksum file from a
+// damaged table file. The header, the entries one after the other and the coefficients one
+// after the other cover the whole file, each byte once.
+struct SatelliteChecksums {
+  uint64_t length = 0;
+  uint32_t header = 0;
+  struct Table {
+    int16_t planet = 0, moon = 0;
+    uint64_t entryAt = 0, coefficientsAt = 0, coefficientsLength = 0;
+    uint32_t entry = 0, coefficients = 0;
+  };
+  std::vector<Table> tables;
+};
+inline constexpr const char* kSatelliteChecksumsExtension = ".crc";
+// The checksums of `bytes`, a file of tables DecodeSatelliteTables reads (false, with `why`,
+// for one it refuses).
+bool MakeSatelliteChecksums(std::string_view bytes, SatelliteChecksums& sums, std::string* why = nullptr);
+std::string EncodeSatelliteChecksums(const SatelliteChecksums& sums);
+// False (with `why`: the line and what is wrong with it) for a text that is not such a
+// file, or one whose lines are damaged.
+bool DecodeSatelliteChecksums(std::string_view text, SatelliteChecksums& sums, std::string* why = nullptr);
+// "" when `bytes` are the bytes the checksums were made of; else the first place where they
+// differ, as a message names it: the length, the header, or a table by its number and moon
+// (from the checksums, which hold whatever the damaged bytes say) and whether its entry or
+// its coefficients differ. The header and the entries are checked before the coefficients.
+// `checksumsName` names the checksum file in the message ("Satellites.crc").
+std::string SatelliteChecksumsMismatch(std::string_view bytes, const SatelliteChecksums& sums,
+                                       std::string_view checksumsName);
+
+// Every check the satellite component makes of a file of tables as it loads it
+// (components/satellites.cpp): `checksums` is the text of the checksum file beside it
+// (nullopt when there is none), named `checksumsName` in the messages. In order: every byte
+// against sound checksums (the table a changed byte belongs to named with its moon), the
+// decoding (DecodeSatelliteTables), what keeps decoded tables from being the program's (a
+// table for each moon it has tables for, each moon's mean elements by Kepler's law and
+// their epoch where the tables' writer puts it), and last checksums that are missing or
+// damaged: the tables' only writer writes them with every file, so a file without sound
+// checksums is refused (told after what the decoding finds wrong with the file itself).
+// True with the tables when nothing is wrong; false with `why` and no tables otherwise.
+bool CheckSatelliteTables(std::string_view bytes, const std::optional<std::string>& checksums,
+                          std::string_view checksumsName, std::vector<SatelliteTable>& tables, std::string& why);
+
 // The offset at jd (km): the series plus the offset on the base elements; false outside the table or in an interval without data.
 bool EvaluateSatelliteTable(const SatelliteTable& table, double jd, double xyz[3]);
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "common/files.h"
@@ -145,26 +147,49 @@ constexpr MoonNumber kTabledMoons[] = {{5, 1}, {5, 2}, {5, 3}, {5, 4}, {6, 1}, {
 // of the table. An interval length doubled or halved by one flipped bit of its exponent
 // (still a power of two of the moon's periods) puts that middle a quarter of the span or
 // more off, as does a changed epoch; a fraction of a day on the epoch moves the moon along
-// its orbit (a quarter of a day Io's 361,581 km). "" when nothing is wrong.
+// its orbit (a quarter of a day Io's 361,581 km). "" when nothing is wrong; else what is,
+// naming the table (a table of a moon that has none in the program, or one of two tables of
+// a moon, with the moon whose table is then missing: a planet or moon number changed).
 std::string TablesProblem(const std::vector<SatelliteTable>& tables) {
   constexpr double kKeplerAgreement = 0.005;
-  for (const MoonNumber& m : kTabledMoons) {
-    const auto n = std::count_if(tables.begin(), tables.end(),
-                                 [&](const SatelliteTable& t) { return t.planet == m.planet && t.moon == m.moon; });
-    if (n != 1)
-      return "the file holds " + std::string(n == 0 ? "no table" : std::to_string(n) + " tables") + " of " +
-             SatelliteName(static_cast<int16_t>(m.planet), static_cast<int16_t>(m.moon)) +
-             ", where it holds one for each of " + std::to_string(std::size(kTabledMoons)) + " moons (it holds " +
-             std::to_string(tables.size()) + " tables): a table is missing or the table count was changed";
-  }
+  auto name = [&](size_t i) { return SatelliteTableName(i + 1, tables[i].planet, tables[i].moon); };
+  auto moonName = [](const MoonNumber& m) {
+    return SatelliteName(static_cast<int16_t>(m.planet), static_cast<int16_t>(m.moon));
+  };
+  auto count = [&](int planet, int moon) {
+    return std::count_if(tables.begin(), tables.end(),
+                         [&](const SatelliteTable& t) { return t.planet == planet && t.moon == moon; });
+  };
+  // A table of no moon the program has tables for, or a second table of one, is a table
+  // whose planet or moon number was changed where a moon's table is missing.
+  std::string missing;  // ", where the file holds none of <moon>"
+  for (const MoonNumber& m : kTabledMoons)
+    if (count(m.planet, m.moon) == 0) {
+      missing = ", where the file holds none of " + moonName(m);
+      break;
+    }
   for (size_t i = 0; i < tables.size(); ++i) {
     const SatelliteTable& t = tables[i];
-    const std::string where = "table " + std::to_string(i + 1) + " (planet " + std::to_string(t.planet) + ", moon " +
-                              std::to_string(t.moon) + ")";
     const bool tabled = std::any_of(std::begin(kTabledMoons), std::end(kTabledMoons),
                                     [&](const MoonNumber& m) { return t.planet == m.planet && t.moon == m.moon; });
+    if (!tabled)
+      return name(i) + ": no table of that moon belongs in the file" + missing +
+             (missing.empty() ? "" : ": its planet or moon number was changed");
+    for (size_t j = 0; j < i; ++j)
+      if (tables[j].planet == t.planet && tables[j].moon == t.moon)
+        return "tables " + std::to_string(j + 1) + " and " + std::to_string(i + 1) + " are both of " +
+               SatelliteName(t.planet, t.moon) + missing +
+               (missing.empty() ? ": a table was written twice" : ": the planet or moon number of one was changed");
+  }
+  for (const MoonNumber& m : kTabledMoons)
+    if (count(m.planet, m.moon) == 0)
+      return "the file holds no table of " + moonName(m) + ", where it holds one for each of " +
+             std::to_string(std::size(kTabledMoons)) + " moons (it holds " + std::to_string(tables.size()) +
+             " tables): a table is missing or the table count was changed";
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const SatelliteTable& t = tables[i];
+    const std::string where = name(i);
     const Moon* moon = FindMoon(t.planet, t.moon);
-    if (!tabled || !moon) return where + ": no table of that moon belongs in the file";
     const double gm = System(t.planet)->gm + moon->gm;  // km^3/s^2
     const double perSecond = t.base.n / 86400;
     const double kepler = perSecond * perSecond * t.base.a * t.base.a * t.base.a / gm;
@@ -190,6 +215,22 @@ std::string TablesProblem(const std::vector<SatelliteTable>& tables) {
   return "";
 }
 
+// The whole file in one read of its size (a stream that grows as it reads, as ReadFile's,
+// copies the 13.5 MB of the tables over and over: a third of their loading); as ReadFile
+// where the size cannot be had or the file grew while it was read.
+std::optional<std::string> ReadWhole(const fs::path& file) {
+  std::error_code ec;
+  const uintmax_t size = fs::file_size(file, ec);
+  std::ifstream in(file, std::ios::binary);
+  if (ec || !in || size > (uintmax_t{1} << 31)) return ReadFile(file);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (in.bad()) return std::nullopt;
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  if (bytes.size() == size && in.peek() != std::char_traits<char>::eof()) return ReadFile(file);
+  return bytes;
+}
+
 bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::string& fault) {
   out.clear();
   fault.clear();
@@ -199,17 +240,49 @@ bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::strin
     fault = "the file is missing";
     return false;
   }
-  const std::optional<std::string> bytes = ReadFile(file);
+  const std::optional<std::string> bytes = ReadWhole(file);
   if (!bytes) {
     fault = "the file cannot be read";
     return false;
   }
-  if (!DecodeSatelliteTables(*bytes, out, &fault)) return false;
-  fault = TablesProblem(out);
-  if (fault.empty()) return true;
-  out.clear();
+  // Its checksums beside it: Satellites.crc for Satellites.dat.
+  const fs::path sumsFile =
+      ResolveUnder(file.parent_path(), file.stem().string() + kSatelliteChecksumsExtension);
+  std::optional<std::string> sums;
+  if (fs::exists(sumsFile, ec)) {
+    sums = ReadFile(sumsFile);
+    if (!sums) {
+      fault = "its checksum file " + sumsFile.filename().string() + " cannot be read";
+      return false;
+    }
+  }
+  return CheckSatelliteTables(*bytes, sums, sumsFile.filename().string(), out, fault);
+}
+
+}  // namespace
+
+bool CheckSatelliteTables(std::string_view bytes, const std::optional<std::string>& checksums,
+                          std::string_view checksumsName, std::vector<SatelliteTable>& tables, std::string& why) {
+  tables.clear();
+  why.clear();
+  const std::string name(checksumsName);
+  SatelliteChecksums sums;
+  std::string sumsFault;
+  const bool sound = checksums && DecodeSatelliteChecksums(*checksums, sums, &sumsFault);
+  // (An empty file is told as such.)
+  if (sound && !bytes.empty()) why = SatelliteChecksumsMismatch(bytes, sums, name);
+  if (why.empty() && DecodeSatelliteTables(bytes, tables, &why)) why = TablesProblem(tables);
+  if (why.empty() && !sound)
+    why = checksums ? "its checksum file " + name + " is damaged: " + sumsFault
+                    : "its checksum file " + name +
+                          " is missing: the tables' writer writes one beside every file of tables, and without it a "
+                          "changed byte of the tables cannot be told";
+  if (why.empty()) return true;
+  tables.clear();
   return false;
 }
+
+namespace {
 
 // The tables to use now (loaded on first use and when the program folder changed).
 const std::vector<SatelliteTable>& CurrentTables() {

@@ -13,8 +13,12 @@ namespace {
 
 using testing::TempProgramFolder;
 
-// The moon tables a program folder holds; without them start-up tells the user.
-void WithMoonTables(const TempProgramFolder& folder) { folder.CopyFromSample("planets/Satellites.dat"); }
+// The moon tables a program folder holds, with their checksums; without them start-up tells
+// the user.
+void WithMoonTables(const TempProgramFolder& folder) {
+  folder.CopyFromSample("planets/Satellites.dat");
+  folder.CopyFromSample("planets/Satellites.crc");
+}
 
 // A host that records what start-up asked of the platform.
 struct FakeHost : StartupHost {
@@ -375,6 +379,24 @@ TEST(Startup, DamagedReferenceTablesAreToldOnce) {
   ProjectState state;
   RunStartup(host, "", state);
   EXPECT_TRUE(prompts.records().empty());
+  // One changed byte of the tables (Io's epoch a day later, which no check of the values
+  // sees): told, naming the table and its moon.
+  TempProgramFolder changed;
+  changed.Write("starcats/Tycho2.dat", "");
+  changed.CopyFromSample("DeltaT.dat");
+  changed.CopyFromSample("DeltaTA.dat");
+  WithMoonTables(changed);
+  changed.Patch("planets/Satellites.dat", 55, "\x40");
+  ScriptedPrompts told;
+  RunStartup(host, "", state);
+  ASSERT_EQ(told.records().size(), 1u);
+  EXPECT_EQ(told.records()[0].title, "Reference tables");
+  EXPECT_EQ(told.records()[0].text.rfind("The moons' tables planets/Satellites.dat cannot be used: table 1 (Io, "
+                                         "planet 5, moon 1): the bytes of its entry (1008 bytes from byte 12) are "
+                                         "not what the tables' writer wrote",
+                                         0),
+            0u)
+      << told.records()[0].text;
 }
 
 TEST(Shutdown, NoLeavesEverythingAsItWas) {

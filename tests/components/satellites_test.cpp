@@ -57,6 +57,16 @@ const std::vector<Reference>& References() {
   return rows;
 }
 
+// The committed tables and their checksums, read once.
+const std::string& ShippedTables() {
+  static const std::string bytes = *ReadFile(SampleData("planets/Satellites.dat"));
+  return bytes;
+}
+const std::string& ShippedChecksums() {
+  static const std::string text = *ReadFile(SampleData("planets/Satellites.crc"));
+  return text;
+}
+
 // The component reads the committed tables for these tests.
 class SatellitesTest : public ::testing::Test {
  protected:
@@ -420,6 +430,7 @@ TEST(Satellites, BadTableFilesLeaveTheMeanElements) {
   // The program folder's file is taken on first use.
   ResetSatelliteTables();
   folder.Write("planets/Satellites.dat", good);
+  folder.Write("planets/Satellites.crc", ShippedChecksums());
   EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
   EXPECT_EQ(SatelliteSource(5, 1, 2400000.5), SatelliteSourceKind::MeanElements);
   ResetSatelliteTables();
@@ -444,14 +455,14 @@ TEST(Satellites, ADamagedTableFileIsToldWithItsReason) {
       {"empty", "", "the file is empty."},
       {"all zeros", std::string(4096, '\0'),
        "the file is not a file of moon tables of this program (it does not begin with \"TVSAT02\")."},
-      {"cut", good.substr(0, good.size() / 2), "table 7 (planet 6, moon 4): its coefficients"},
+      {"cut", good.substr(0, good.size() / 2), "table 7 (Dione, planet 6, moon 4): its coefficients"},
       {"cut in the header", good.substr(0, 100), "the file is cut short: it holds 100 bytes"},
       {"NaN start", put(kFirst + 16, std::nan("")),
-       "table 1 (planet 5, moon 1): the start date field holds \"nan\", which is not a number."},
+       "table 1 (Io, planet 5, moon 1): the start date field holds \"nan\", which is not a number."},
       {"9e99 interval", put(kFirst + 24, 9e99),
-       "table 1 (planet 5, moon 1): the interval length field holds \"9e+99\", which lies outside 0 to 100000."},
+       "table 1 (Io, planet 5, moon 1): the interval length field holds \"9e+99\", which lies outside 0 to 100000."},
       {"9e99 semi-major axis", put(kFirst + 40 + 24, 9e99),
-       "table 1 (planet 5, moon 1): the mean element 4 field holds \"9e+99\", which lies outside -1000000000 to "
+       "table 1 (Io, planet 5, moon 1): the mean element 4 field holds \"9e+99\", which lies outside -1000000000 to "
        "1000000000."},
   };
   for (const auto& f : kFiles) {
@@ -468,6 +479,7 @@ TEST(Satellites, ADamagedTableFileIsToldWithItsReason) {
   testing::TempProgramFolder folder;
   ResetSatelliteTables();
   folder.Write("planets/Satellites.dat", good);
+  folder.Write("planets/Satellites.crc", ShippedChecksums());
   EXPECT_EQ(SatelliteTablesFault(), "");
   EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
   ResetSatelliteTables();
@@ -511,7 +523,7 @@ TEST(Satellites, ZerosInTheCoefficientsAreDamage) {
   EXPECT_EQ(SatelliteSource(5, 1, 2468000.5), SatelliteSourceKind::MeanElements);
   EXPECT_EQ(SatelliteSource(6, 6, 2460000.5), SatelliteSourceKind::MeanElements);  // the whole file
   const std::string fault = SatelliteTablesFault();
-  EXPECT_NE(fault.find("cannot be used: table 1 (planet 5, moon 1): the coefficient 74 of interval 1574 field "
+  EXPECT_NE(fault.find("cannot be used: table 1 (Io, planet 5, moon 1): the coefficient 74 of interval 1574 field "
                        "holds \"0\", which no series fitted to a moon's motion holds"),
             std::string::npos)
       << fault;
@@ -571,7 +583,7 @@ TEST(Satellites, ACoefficientThatMovesAMoonOffItsOrbitIsDamage) {
     std::vector<SatelliteTable> read;
     EXPECT_FALSE(DecodeSatelliteTables(bytes, read, &why));
     EXPECT_TRUE(read.empty());
-    EXPECT_EQ(why.rfind("table 1 (planet 5, moon 1): the coefficients of interval 1001 may put the moon ", 0), 0u)
+    EXPECT_EQ(why.rfind("table 1 (Io, planet 5, moon 1): the coefficients of interval 1001 may put the moon ", 0), 0u)
         << why;
     EXPECT_NE(why.find(" km from the place of its mean elements, more than 0.5 of its orbit's semi-major axis "
                        "(210872 km): a coefficient was overwritten"),
@@ -588,8 +600,10 @@ TEST(Satellites, ACoefficientThatMovesAMoonOffItsOrbitIsDamage) {
 }
 
 // Sound tables meet themselves, and damage that moves a moon by more than their accuracy
-// is found where the file is read: a table of damaged copies of the shipped file. Each is
-// refused naming the table and what is wrong, and the mean elements serve. (Io's
+// is found where the file is read: a table of damaged copies of the shipped file, without
+// the checksums beside it (as the tables' writer judges a file it makes, and as a file whose
+// checksums were lost is read). Each is refused naming the table where the damage is (the
+// header where it is there) and what is wrong, and the mean elements serve. (Io's
 // coefficient multiplied by 10 moved it 834 km without a word, one set to 150,000 km
 // 150,011 km, a flipped bit of its mean semi-major axis 1.26 million km.)
 TEST(Satellites, DamageThatMovesAMoonIsFoundWhereTheTablesAreRead) {
@@ -631,6 +645,16 @@ TEST(Satellites, DamageThatMovesAMoonIsFoundWhereTheTablesAreRead) {
     std::memcpy(b.data() + at, &v, sizeof v);
     return b;
   };
+  auto withInt16 = [&](size_t at, int16_t v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+  };
+  auto withInt64 = [&](size_t at, int64_t v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+  };
   const size_t ioA = kEntries + 40 + 24, ioN = kEntries + 40 + 88, europaStart = kEntries + kEntry + 16;
   uint64_t aBits = 0;
   const double a = doubleAt(ioA);
@@ -649,51 +673,78 @@ TEST(Satellites, DamageThatMovesAMoonIsFoundWhereTheTablesAreRead) {
     const char* reason;  // after "cannot be used: "
   } kCopies[] = {
       {"an Io coefficient multiplied by 10", withFloat(coefficientAt, io.coefficients[m] * 10),
-       "table 1 (planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
+       "table 1 (Io, planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
       {"an Io coefficient set to 150,000 km", withFloat(coefficientAt, 150000),
-       "table 1 (planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
+       "table 1 (Io, planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
       {"an Io coefficient 20 km more", withFloat(coefficientAt, io.coefficients[m] + 20),
-       "table 1 (planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
+       "table 1 (Io, planet 5, moon 1): the series of intervals 1000 and 1001 put the moon "},
       {"the first coefficient of an interval no number", withFloat(static_cast<size_t>(ioOffset) + kInterval * 3 * terms * 4,
                                                                    std::nanf("")),
-       "table 1 (planet 5, moon 1): the coefficient 2 of interval 1001 field holds "},
+       "table 1 (Io, planet 5, moon 1): the coefficient 2 of interval 1001 field holds "},
       {"a flipped bit of Io's mean semi-major axis", withDouble(ioA, flippedA),
-       "table 1 (planet 5, moon 1): its mean semi-major axis of 1686977 km does not agree with its mean motion and "
+       "table 1 (Io, planet 5, moon 1): its mean semi-major axis of 1686977 km does not agree with its mean motion and "
        "the planet's mass, which give 421678 km: a mean element was changed."},
       {"Io's mean motion changed in its ninth digit", withDouble(ioN, doubleAt(ioN) * (1 + 1e-8)),
-       "table 1 (planet 5, moon 1): the interval length field holds \"14.15310209\", which spans 8.00000008 of the "
+       "table 1 (Io, planet 5, moon 1): the interval length field holds \"14.15310209\", which spans 8.00000008 of the "
        "moon's periods by its mean motion"},
       {"Io's intervals a millionth longer", withDouble(kEntries + 24, doubleAt(kEntries + 24) * (1 + 1e-6)),
-       "table 1 (planet 5, moon 1): the interval length field holds "},
+       "table 1 (Io, planet 5, moon 1): the interval length field holds "},
       {"Europa's start a quarter day later", withDouble(europaStart, doubleAt(europaStart) + 0.25),
-       "table 2 (planet 5, moon 2): the start date field holds \"2444208.75\", which is not 0h of a day"},
+       "table 2 (Europa, planet 5, moon 2): the start date field holds \"2444208.75\", which is not 0h of a day"},
       {"Europa's start a day later", withDouble(europaStart, doubleAt(europaStart) + 1),
-       "table 2 (planet 5, moon 2): the start date field holds \"2444209.5\", which differs from the start of the "
-       "first table (2444208.5), where every table begins."},
+       "table 2 (Europa, planet 5, moon 2): the start date field holds \"2444209.5\", which differs from the start of the "
+       "other tables (2444208.5), where every table begins."},
+      // The first table's start is the one the others do not bear out.
+      {"Io's start a day later", withDouble(kEntries + 16, doubleAt(kEntries + 16) + 1),
+       "table 1 (Io, planet 5, moon 1): the start date field holds \"2444209.5\", which differs from the start of the "
+       "other tables (2444208.5), where every table begins."},
       // One flipped bit of a length's exponent doubles or halves it, still a power of two
       // of the moon's periods: the series then serve other dates (Io 451 km off in 2023).
       {"Io's intervals twice as long", withDouble(kEntries + 24, doubleAt(kEntries + 24) * 2),
-       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 2458849.5) lies 14642 days from the middle of the "
+       "table 1 (Io, planet 5, moon 1): its mean elements' epoch (JD 2458849.5) lies 14642 days from the middle of the "
        "span its intervals cover (JD 2444208.5 to 2502774), where the tables' writer fits the elements over the span "
        "it tabulates: the interval length, the interval count or the epoch was changed."},
       {"Io's intervals half as long", withDouble(kEntries + 24, doubleAt(kEntries + 24) / 2),
-       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 2458849.5) lies 7320 days from the middle of the "
+       "table 1 (Io, planet 5, moon 1): its mean elements' epoch (JD 2458849.5) lies 7320 days from the middle of the "
        "span its intervals cover (JD 2444208.5 to 2458849.9)"},
       // A quarter of a day on the epoch moves Io 361,581 km along its orbit.
       {"Io's mean elements' epoch a quarter day later", withDouble(kEntries + 40, doubleAt(kEntries + 40) + 0.25),
-       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 2458849.75) is not 0h of a day, where the tables' "
+       "table 1 (Io, planet 5, moon 1): its mean elements' epoch (JD 2458849.75) is not 0h of a day, where the tables' "
        "writer puts it: the epoch was changed."},
       {"Io's mean elements' epoch twice as late", withDouble(kEntries + 40, doubleAt(kEntries + 40) * 2),
-       "table 1 (planet 5, moon 1): its mean elements' epoch (JD 4917699) is not 0h of a day"},
+       "table 1 (Io, planet 5, moon 1): its mean elements' epoch (JD 4917699) is not 0h of a day"},
+      // Two fields that disagree: the one the rest of the file does not bear out is named
+      // (Io's interval count, not Europa's offset, which agrees with the tables after it).
       {"Io's interval count one less", withInt32(kEntries + 8, io.intervals - 1),
-       "table 2 (planet 5, moon 2): its coefficients begin at byte "},
+       "table 1 (Io, planet 5, moon 1): its coefficients (2068 intervals of degree 51, 1290432 bytes from byte 18156) "
+       "end at byte 1308588, where those of table 2 (Europa, planet 5, moon 2) begin at byte 1309212: its interval "
+       "count or degree was changed."},
+      {"Europa's coefficients' offset 4 bytes on", withInt64(kEntries + kEntry + 32, 1309216),
+       "table 2 (Europa, planet 5, moon 2): its coefficients begin at byte 1309216, where those of the table before it "
+       "end at byte 1309212: its coefficients' offset was changed."},
+      {"Nereid's interval count one less", withInt32(kEntries + 17 * kEntry + 8, tables.back().intervals - 1),
+       "table 18 (Nereid, planet 8, moon 2), the last: its coefficients end at byte 13536132, and the file holds 852 "
+       "bytes after them: its interval count or degree, or the table count, was changed, or the file is damaged."},
       {"the table count one less", withInt32(8, 17),
-       "table 1 (planet 5, moon 1): its coefficients begin at byte 18156, where the entries end at byte 17148: the "
-       "file is damaged."},
-      {"a table count one more, the file as long", withInt32(8, 19), "table 1 (planet 5, moon 1): its coefficients begin at byte 18156, where the entries end at byte 19164"},
+       "the header: the table count field holds \"17\", which does not agree with the entries: the coefficients of "
+       "table 1 (Io, planet 5, moon 1) begin at byte 18156, after the entries of 18 tables: the table count was "
+       "changed."},
+      {"a table count one more, the file as long", withInt32(8, 19),
+       "the header: the table count field holds \"19\", which does not agree with the entries: the coefficients of "
+       "table 1 (Io, planet 5, moon 1) begin at byte 18156, after the entries of 18 tables"},
+      {"the table count -1", withInt32(8, -1),
+       "the header: the table count field holds \"-1\", which lies outside 0 to 1000."},
       {"a table missing", EncodeSatelliteTables(withoutNereid),
        "the file holds no table of Nereid (Neptune II), where it holds one for each of 18 moons (it holds 17 tables)"},
-      {"a table twice", EncodeSatelliteTables(twiceIo), "the file holds 2 tables of Io (Jupiter I)"},
+      {"a table twice", EncodeSatelliteTables(twiceIo),
+       "tables 1 and 19 are both of Io (Jupiter I): a table was written twice."},
+      // A changed planet or moon number names the table and the moon whose table is missing.
+      {"Ganymede's moon number 1", withInt16(kEntries + 2 * kEntry + 2, 1),
+       "tables 1 and 3 are both of Io (Jupiter I), where the file holds none of Ganymede (Jupiter III): the planet "
+       "or moon number of one was changed."},
+      {"Io's planet number 4", withInt16(kEntries, 4),
+       "table 1 (Phobos, planet 4, moon 1): no table of that moon belongs in the file, where the file holds none of "
+       "Io (Jupiter I): its planet or moon number was changed."},
   };
   for (const auto& c : kCopies) {
     SCOPED_TRACE(c.what);
@@ -776,7 +827,7 @@ TEST(Satellites, TheWidestSeamIsWhatTheReaderHoldsToItsLimit) {
     std::string why;
     EXPECT_EQ(DecodeSatelliteTables(EncodeSatelliteTables({t}), back, &why), *c.refused == 0) << why;
     if (*c.refused) {
-      const std::string named = "table 1 (planet 6, moon 3): the series of intervals 1 and 2 put the moon " +
+      const std::string named = "table 1 (Tethys, planet 6, moon 3): the series of intervals 1 and 2 put the moon " +
                                 std::string(c.refused) + " km apart";
       EXPECT_EQ(why.substr(0, named.size()), named);
     }
@@ -832,7 +883,7 @@ TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
   t.base.a = 57.8;
   std::string why;
   EXPECT_FALSE(DecodeSatelliteTables(EncodeSatelliteTables({t}), other, &why));
-  EXPECT_EQ(why, "table 1 (planet 6, moon 3): the coefficients of interval 1 may put the moon 29 km from the place "
+  EXPECT_EQ(why, "table 1 (Tethys, planet 6, moon 3): the coefficients of interval 1 may put the moon 29 km from the place "
                  "of its mean elements, more than 0.5 of its orbit's semi-major axis (29 km): a coefficient was "
                  "overwritten");
   EXPECT_FALSE(EvaluateSatelliteTable(first, 2450004.5 + 1e-6, xyz));
@@ -845,6 +896,217 @@ TEST(Satellites, TablesRoundTripAndRefuseInconsistentEntries) {
   bad[8 + 4 + 32 + 7] = static_cast<char>(0x7f);
   EXPECT_FALSE(DecodeSatelliteTables(bad, back));
   EXPECT_TRUE(back.empty());
+}
+
+
+// Where the table entries lie in the file, and how the loading names a table.
+constexpr size_t kEntriesAt = 12, kEntrySize = 1008;
+size_t EntryAt(size_t table) { return kEntriesAt + kEntrySize * (table - 1); }
+
+// One changed byte or value of a table's mean elements moves its moon by hundreds to
+// millions of km where no check of the values can see it: Io's epoch a day later (one
+// byte, at offset 55, 0xC0 to 0x40), Io's mean motion negated (Kepler's law holds its
+// square), Titan's epoch 8 days later, Io's mean longitude 1 mrad more, Io's semi-major axis
+// 0.1 % longer. The values alone decode; against the checksums the tables' writer wrote
+// beside the file, the loading refuses each, naming the table and its moon, and the mean
+// elements serve.
+TEST(Satellites, AChangedByteIsNamedWithItsTableAndMoon) {
+  const std::string& good = ShippedTables();
+  std::vector<SatelliteTable> sound;
+  ASSERT_TRUE(DecodeSatelliteTables(good, sound));
+  auto doubleAt = [&](size_t at) {
+    double v = 0;
+    std::memcpy(&v, good.data() + at, sizeof v);
+    return v;
+  };
+  auto withDouble = [&](size_t at, double v) {
+    std::string b = good;
+    std::memcpy(b.data() + at, &v, sizeof v);
+    return b;
+  };
+  constexpr size_t kElements = 40;  // the mean elements in an entry: epoch, ..., a (4th), lambda (11th), n (12th)
+  const size_t ioEpoch = EntryAt(1) + kElements, ioA = ioEpoch + 3 * 8, ioLambda = ioEpoch + 10 * 8,
+               ioN = ioEpoch + 11 * 8, titanEpoch = EntryAt(9) + kElements;
+  ASSERT_EQ(sound.at(8).planet, 6);
+  ASSERT_EQ(sound.at(8).moon, 6);
+  std::string epochByte = good;
+  ASSERT_EQ(static_cast<unsigned char>(epochByte[55]), 0xC0);
+  epochByte[55] = 0x40;
+  ASSERT_EQ(ioEpoch + 3, 55u);
+  const char* io = "table 1 (Io, planet 5, moon 1): the bytes of its entry (1008 bytes from byte 12) are not what the "
+                   "tables' writer wrote: their CRC-32C is ";
+  const struct {
+    const char* what;
+    std::string bytes;
+    size_t table;    // from 1
+    double movedKm;  // the moon moved by more than this somewhere in its table's span
+    const char* reason;  // after "cannot be used: "
+  } kCases[] = {
+      {"Io's epoch a day later, one byte", epochByte, 1, 800000, io},
+      {"Io's mean motion negated", withDouble(ioN, -doubleAt(ioN)), 1, 800000, io},
+      {"Titan's epoch 8 days later", withDouble(titanEpoch, doubleAt(titanEpoch) + 8), 9, 2400000,
+       "table 9 (Titan, planet 6, moon 6): the bytes of its entry (1008 bytes from byte 8076) are not what the "
+       "tables' writer wrote: their CRC-32C is "},
+      {"Io's mean longitude 1 mrad more", withDouble(ioLambda, doubleAt(ioLambda) + 0.001), 1, 400, io},
+      {"Io's semi-major axis 0.1 % longer", withDouble(ioA, doubleAt(ioA) * 1.001), 1, 400, io},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<SatelliteTable> read;
+    std::string why;
+    ASSERT_TRUE(DecodeSatelliteTables(c.bytes, read, &why)) << why;
+    const SatelliteTable &before = sound.at(c.table - 1), &after = read.at(c.table - 1);
+    double moved = 0;
+    for (int k = 0; k <= 4000; ++k) {
+      const double jd = before.start + before.length * before.intervals * k / 4000.0;
+      double a[3], b[3];
+      if (EvaluateSatelliteTable(before, jd, a) && EvaluateSatelliteTable(after, jd, b))
+        moved = std::max(moved, Distance(a, b));
+    }
+    EXPECT_GT(moved, c.movedKm);
+
+    testing::TempProgramFolder folder;
+    ResetSatelliteTables();
+    folder.Write("planets/Satellites.dat", c.bytes);
+    folder.Write("planets/Satellites.crc", ShippedChecksums());
+    EXPECT_EQ(SatelliteSource(before.planet, before.moon, 2460000.5), SatelliteSourceKind::MeanElements);
+    const std::string fault = SatelliteTablesFault();
+    const std::string head = std::string("The moons' tables planets/Satellites.dat cannot be used: ") + c.reason;
+    EXPECT_EQ(fault.substr(0, head.size()), head) << fault;
+    EXPECT_NE(fault.find(", where Satellites.crc holds "), std::string::npos) << fault;
+    EXPECT_NE(fault.find("come from their mean elements instead"), std::string::npos) << fault;
+  }
+  ResetSatelliteTables();
+}
+
+// Every single-bit flip of the header and the tables' entries (145,248 flips), and of the
+// first and last coefficient of every table, on a copy of the file held in memory: the
+// loading refuses each, naming the header or the table the bit belongs to, with its moon.
+// (Of the 2,304 flips of Io's and Titan's numbers, dates and main mean elements, 1,524
+// loaded without a word before the tables had checksums.)
+TEST(Satellites, EverySingleBitFlipIsNamedWithItsTable) {
+  std::string bytes = ShippedTables();
+  const std::optional<std::string> sums = ShippedChecksums();
+  std::vector<SatelliteTable> tables;
+  std::string why;
+  ASSERT_TRUE(CheckSatelliteTables(bytes, sums, "Satellites.crc", tables, why)) << why;
+  ASSERT_EQ(tables.size(), 18u);
+  int flips = 0, wrong = 0;
+  auto flip = [&](size_t bit, const std::string& named) {
+    ++flips;
+    bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
+    std::vector<SatelliteTable> read;
+    std::string fault;
+    const bool loaded = CheckSatelliteTables(bytes, sums, "Satellites.crc", read, fault);
+    bytes[bit / 8] = static_cast<char>(bytes[bit / 8] ^ (1 << (bit % 8)));
+    if (loaded || !read.empty() || fault.rfind(named, 0) != 0) {
+      if (++wrong <= 10) ADD_FAILURE() << "bit " << bit % 8 << " of byte " << bit / 8 << ": " << fault;
+    }
+  };
+  for (size_t bit = 0; bit < 8 * kEntriesAt; ++bit) flip(bit, "the header: its bytes (12 bytes from byte 0) are not");
+  size_t coefficientsAt = EntryAt(19);
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const std::string table = SatelliteTableName(i + 1, tables[i].planet, tables[i].moon);
+    ASSERT_EQ(table.find("(planet"), std::string::npos) << table;  // named with its moon
+    for (size_t bit = 8 * EntryAt(i + 1); bit < 8 * EntryAt(i + 2); ++bit)
+      flip(bit, table + ": the bytes of its entry (1008 bytes from byte " + std::to_string(EntryAt(i + 1)) + ") are not");
+    const size_t length = tables[i].coefficients.size() * sizeof(float);
+    const std::string coefficients = table + ": the bytes of its coefficients (" + std::to_string(length) +
+                                     " bytes from byte " + std::to_string(coefficientsAt) + ") are not";
+    for (size_t bit = 8 * coefficientsAt; bit < 8 * (coefficientsAt + sizeof(float)); ++bit) flip(bit, coefficients);
+    for (size_t bit = 8 * (coefficientsAt + length - sizeof(float)); bit < 8 * (coefficientsAt + length); ++bit)
+      flip(bit, coefficients);
+    coefficientsAt += length;
+  }
+  EXPECT_EQ(coefficientsAt, bytes.size());
+  EXPECT_EQ(flips, 8 * 12 + 18 * (8 * 1008 + 2 * 32));
+  EXPECT_EQ(wrong, 0) << " of " << flips;
+}
+
+// The checksums beside the tables: those shipped are what the tables' writer makes of the
+// shipped file. Missing, damaged or another file's, they are told and the mean elements
+// serve; a copy whose line ends became "\r\n" reads as written; a file with its own
+// checksums loads.
+TEST(Satellites, ChecksumsMissingDamagedOrOfAnotherFileAreTold) {
+  const std::string& good = ShippedTables();
+  const std::string& sums = ShippedChecksums();
+  SatelliteChecksums made;
+  std::string why;
+  ASSERT_TRUE(MakeSatelliteChecksums(good, made, &why)) << why;
+  EXPECT_EQ(EncodeSatelliteChecksums(made), sums);
+  SatelliteChecksums read;
+  ASSERT_TRUE(DecodeSatelliteChecksums(sums, read, &why)) << why;
+  EXPECT_EQ(EncodeSatelliteChecksums(read), sums);
+
+  // The same tables in another order: a sound file, but not the one the checksums are of.
+  std::vector<SatelliteTable> tables;
+  ASSERT_TRUE(DecodeSatelliteTables(good, tables));
+  std::swap(tables.at(16), tables.at(17));
+  const std::string reordered = EncodeSatelliteTables(tables);
+  SatelliteChecksums reorderedSums;
+  ASSERT_TRUE(MakeSatelliteChecksums(reordered, reorderedSums));
+
+  std::string digit = sums, crlf, withoutLine;
+  const size_t line8 = digit.find("\ntable 5 ") + 1;
+  const size_t lastDigit = digit.find('\n', line8) - 1;
+  digit[lastDigit] = digit[lastDigit] == '0' ? '1' : '0';
+  for (char c : sums) (c == '\n' ? crlf += "\r\n" : crlf += c);
+  withoutLine = sums.substr(0, line8) + sums.substr(sums.find('\n', line8) + 1);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::optional<std::string> sums;  // nullopt: no checksum file
+    const char* reason;               // after "cannot be used: "; "" when the tables load
+  } kCases[] = {
+      {"no checksums", good, std::nullopt,
+       "its checksum file Satellites.crc is missing: the tables' writer writes one beside every file of tables, and "
+       "without it a changed byte of the tables cannot be told."},
+      {"an empty checksum file", good, "", "its checksum file Satellites.crc is damaged: it is empty."},
+      {"a digit of a check changed", good, digit,
+       "its checksum file Satellites.crc is damaged: its lines are not those its writer wrote: their CRC-32C is "},
+      {"a table's line missing", good, withoutLine,
+       "its checksum file Satellites.crc is damaged: its line 8 is not of the form \"table 5 <planet> <moon> entry"},
+      {"the line ends turned to \\r\\n", good, crlf, ""},
+      {"another file's checksums", reordered, sums,
+       "table 17 (Miranda, planet 7, moon 5): the bytes of its entry (1008 bytes from byte 16140) are not what the "
+       "tables' writer wrote: their CRC-32C is "},
+      {"a file with its own checksums", reordered, EncodeSatelliteChecksums(reorderedSums), ""},
+      {"the file cut short", good.substr(0, good.size() / 2), sums,
+       "table 7 (Dione, planet 6, moon 4): the bytes of its coefficients (907164 bytes from byte 6130596) reach past "
+       "the end of the file, which holds 6768492 bytes, where the tables' writer wrote 13536984: the file was cut "
+       "short."},
+      {"bytes added", good + std::string(4, '\x01'), sums,
+       "the file holds 13536988 bytes, where the tables' writer wrote 13536984 (Satellites.crc): the 4 bytes after "
+       "the coefficients of its last table were added."},
+      // What is wrong with the file itself comes before missing checksums.
+      {"the file cut short, without checksums", good.substr(0, good.size() / 2), std::nullopt,
+       "table 7 (Dione, planet 6, moon 4): its coefficients (907164 bytes from byte 6130596) lie beyond the end of "
+       "the file"},
+      {"an empty file", "", sums, "the file is empty."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    testing::TempProgramFolder folder;
+    ResetSatelliteTables();
+    folder.Write("planets/Satellites.dat", c.bytes);
+    if (c.sums) folder.Write("planets/Satellites.crc", *c.sums);
+    const std::string fault = SatelliteTablesFault();
+    if (!*c.reason) {
+      EXPECT_EQ(fault, "");
+      EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
+      continue;
+    }
+    EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::MeanElements);
+    const std::string head = std::string("The moons' tables planets/Satellites.dat cannot be used: ") + c.reason;
+    EXPECT_EQ(fault.substr(0, head.size()), head) << fault;
+  }
+  ResetSatelliteTables();
+  // The checksums of a file beside it under another name, matched without regard to case.
+  testing::TempProgramFolder folder;
+  const fs::path file = folder.Write("moons/Tables.DAT", good);
+  folder.Write("moons/tables.CRC", sums);
+  EXPECT_TRUE(OpenSatelliteTables(file)) << SatelliteTablesFault();
+  ResetSatelliteTables();
 }
 
 }  // namespace

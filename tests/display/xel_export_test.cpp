@@ -342,6 +342,7 @@ TEST(XELExport, DeclinationsOfTheStarAndOfTheEphemerisShareTheSignFirstForm) {
 TEST(XELExport, AMoonHasThePlanetsDistancesAndItsOwnPlaceAndMagnitude) {
   TempProgramFolder folder;
   folder.CopyFromSample("planets/Satellites.dat");
+  folder.CopyFromSample("planets/Satellites.crc");
   EventRecord jupiter = PlainAsteroidEvent();
   jupiter.form = EventForm::Planet;
   jupiter.planetDigit = 5;

@@ -17,7 +17,7 @@ namespace {
 std::string SearchPlanet(const TempProgramFolder& folder, int planet, bool includeMoons, const char* file,
                          double fromJD, double toJD, std::string* problem) {
   for (const char* f : {"starcats/Tycho2.dat", "starcats/Tycho2.inx", "DeltaT.dat", "DeltaTA.dat",
-                        "planets/Satellites.dat"})
+                        "planets/Satellites.dat", "planets/Satellites.crc"})
     folder.CopyFromSample(f);
   std::filesystem::create_directories(folder.path() / "asteroid");
   PlanetSearchRequest rq;

@@ -1,5 +1,8 @@
-// The satellite tables \planets\Satellites.dat: loaded as the component loads them and
-// asked for every moon at dates inside and outside the tables.
+// The satellite tables \planets\Satellites.dat and their checksums \planets\Satellites.crc:
+// loaded as the component loads them and asked for every moon at dates inside and outside
+// the tables. An input of one part is the tables, with the checksums the tables' writer
+// would write beside them (so that what the tables hold reaches the computations); a second
+// part (after the line "@@next-file@@") is the checksum file as it stands.
 #include <cstdint>
 
 #include "components/satellite_tables.h"
@@ -10,7 +13,8 @@ using namespace tarven;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FreshProgramFolder();
-  const std::string_view bytes = fuzz::Text(data, size);
+  const std::vector<std::string_view> parts = fuzz::Parts(data, size, 2);
+  const std::string_view bytes = parts.empty() ? std::string_view() : parts[0];
   const fs::path path = fuzz::WriteProgramFile("\\planets\\Satellites.dat", bytes);
   std::vector<SatelliteTable> tables;
   std::string why;
@@ -20,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (double f : {-0.1, 0.0, 0.25, 0.5, 0.999, 1.0})
         (void)EvaluateSatelliteTable(t, t.start + f * t.length * t.intervals, xyz);
     }
+  }
+  SatelliteChecksums sums;
+  if (parts.size() > 1) {
+    (void)DecodeSatelliteChecksums(parts[1], sums, &why);
+    (void)SatelliteChecksumsMismatch(bytes, sums, "Satellites.crc");
+    fuzz::WriteProgramFile("\\planets\\Satellites.crc", parts[1]);
+  } else if (MakeSatelliteChecksums(bytes, sums)) {
+    fuzz::WriteProgramFile("\\planets\\Satellites.crc", EncodeSatelliteChecksums(sums));
   }
   (void)OpenSatelliteTables(path);
   (void)SatelliteTablesFault();

@@ -218,7 +218,15 @@ void Components() {
       t.coefficients.resize(perInterval * static_cast<size_t>(t.intervals));
       kept.push_back(t);
     }
-    Seed("fuzz_satellite_tables", "three_moons", EncodeSatelliteTables(kept));
+    const std::string three = EncodeSatelliteTables(kept);
+    Seed("fuzz_satellite_tables", "three_moons", three);
+    // With the checksum file as the second part.
+    SatelliteChecksums sums;
+    if (!MakeSatelliteChecksums(three, sums)) {
+      std::cerr << "the three moons' tables have no checksums\n";
+      std::exit(2);
+    }
+    Seed("fuzz_satellite_tables", "three_moons_and_checksums", Join({three, EncodeSatelliteChecksums(sums)}));
   }
 
   Seed("fuzz_world_outlines", "maps",

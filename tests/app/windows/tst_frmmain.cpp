@@ -71,7 +71,8 @@ class TestMainWindow : public QObject {
     folder_ = std::make_unique<testing::TempProgramFolder>();
     folder_->Write("starcats/Tycho2.dat", "");
     folder_->CopyFromSample("help");
-    folder_->CopyFromSample("planets/Satellites.dat");  // without it start-up tells the user
+    folder_->CopyFromSample("planets/Satellites.dat");  // without them start-up tells the user
+    folder_->CopyFromSample("planets/Satellites.crc");
     prompts_ = std::make_unique<ScriptedPrompts>();
     Project().Tycho2Available = false;
   }

@@ -53,6 +53,7 @@ class TestSatelliteOrbits : public QObject {
     folder_ = std::make_unique<testing::TempProgramFolder>();
     folder_->CopyFromSample("maps");
     folder_->CopyFromSample("planets/Satellites.dat");
+    folder_->CopyFromSample("planets/Satellites.crc");
     std::filesystem::create_directories(folder_->path() / "Ephemeris");
     Project().PlotInColour = true;
     Project().PrintInColour = false;

@@ -47,7 +47,8 @@ class TestSelectEvent : public QObject {
 
   void displayButtonOpensOneModelessWindow() {
     folder_->Write("starcats/Tycho2.dat", "");
-    folder_->CopyFromSample("planets/Satellites.dat");  // without it start-up tells the user
+    folder_->CopyFromSample("planets/Satellites.dat");  // without them start-up tells the user
+    folder_->CopyFromSample("planets/Satellites.crc");
     frmMain main(testing::QuietEnvironment());
     main.Form_Load("");
     main.cmdDisplay->click();

@@ -51,7 +51,8 @@ class TestEditMultiLocation : public QObject {
 
   void theMainWindowOpensTheEditorModeless() {
     folder_->Write("starcats/Tycho2.dat", "");
-    folder_->CopyFromSample("planets/Satellites.dat");  // without it start-up tells the user
+    folder_->CopyFromSample("planets/Satellites.dat");  // without them start-up tells the user
+    folder_->CopyFromSample("planets/Satellites.crc");
     frmMain main(testing::QuietEnvironment());
     main.Form_Load("");
     main.mnuEditMultiLoc->trigger();
