@@ -105,8 +105,6 @@ struct CheckedIndex {
   std::shared_ptr<const std::vector<int32_t>> entries;
 };
 constexpr size_t kCheckedIndexesKept = 40;
-// Longer than the tick of any file system's clock (FAT's two seconds).
-constexpr double kFileClockTick = 3;
 struct CheckedIndexes {
   std::mutex mutex;
   std::vector<CheckedIndex> kept;
@@ -133,9 +131,7 @@ IndexFileState IndexFileStateOf(const fs::path& index) {
   return s;
 }
 
-double IndexReadTime() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double IndexReadTime() { return FileClockNow(); }
 
 std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& index, const IndexFileState& state,
                                                              const fs::path& data, const FileStamp& dataStamp) {
@@ -144,7 +140,7 @@ std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& ind
   std::lock_guard<std::mutex> lock(checked.mutex);
   for (const CheckedIndex& c : checked.kept)
     if (c.state == state && c.dataStamp == dataStamp && c.index == index && c.data == data &&
-        static_cast<double>(state.changeSeconds) + 1 < c.readAt - kFileClockTick)
+        ChangesShowAfter(state, c.readAt))
       return c.entries;
   return nullptr;
 }
