@@ -96,10 +96,10 @@ FileStamp StampOf(const fs::path& path) {
   return s;
 }
 
-FileState StateOf(int fd) {
+namespace {
+
+FileState StateOfStat(const struct stat& st) {
   FileState s;
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return s;
   s.stamp.exists = true;
   s.stamp.device = static_cast<unsigned long long>(st.st_dev);
   s.stamp.inode = static_cast<unsigned long long>(st.st_ino);
@@ -109,6 +109,20 @@ FileState StateOf(int fd) {
   s.changeSeconds = static_cast<long long>(st.st_ctim.tv_sec);
   s.changeNanoseconds = static_cast<long long>(st.st_ctim.tv_nsec);
   return s;
+}
+
+}  // namespace
+
+FileState StateOf(int fd) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return StateOfStat(st);
+}
+
+FileState StateOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return StateOfStat(st);
 }
 
 double FileClockNow() {

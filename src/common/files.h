@@ -86,8 +86,10 @@ struct FileState {
   long long changeSeconds = 0, changeNanoseconds = 0;
   bool operator==(const FileState&) const = default;
 };
-// The state of the open file `fd` (`stamp.exists` false when it cannot be had).
+// The state of the open file `fd`, or of the regular file at `path` (`stamp.exists` false
+// when it cannot be had).
 FileState StateOf(int fd);
+FileState StateOf(const fs::path& path);
 // The time now, seconds since 1970, by the clock that gives files their times.
 double FileClockNow();
 // Whether any write after `at` (FileClockNow, read before `state` was taken) changes the

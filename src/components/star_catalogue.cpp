@@ -116,20 +116,7 @@ CheckedIndexes& Checked() {
 
 }  // namespace
 
-IndexFileState IndexFileStateOf(const fs::path& index) {
-  IndexFileState s;
-  struct stat st {};
-  if (::stat(index.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
-  s.stamp.exists = true;
-  s.stamp.device = static_cast<unsigned long long>(st.st_dev);
-  s.stamp.inode = static_cast<unsigned long long>(st.st_ino);
-  s.stamp.size = static_cast<long long>(st.st_size);
-  s.stamp.seconds = static_cast<long long>(st.st_mtim.tv_sec);
-  s.stamp.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
-  s.changeSeconds = static_cast<long long>(st.st_ctim.tv_sec);
-  s.changeNanoseconds = static_cast<long long>(st.st_ctim.tv_nsec);
-  return s;
-}
+IndexFileState IndexFileStateOf(const fs::path& index) { return StateOf(index); }
 
 double IndexReadTime() { return FileClockNow(); }
 
