@@ -1,6 +1,7 @@
 #include "common/files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,45 @@ FileStamp StampOf(const fs::path& path) {
   s.seconds = static_cast<long long>(st.st_mtim.tv_sec);
   s.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
   return s;
+}
+
+namespace {
+
+FileState StateOfStat(const struct stat& st) {
+  FileState s;
+  s.stamp.exists = true;
+  s.stamp.device = static_cast<unsigned long long>(st.st_dev);
+  s.stamp.inode = static_cast<unsigned long long>(st.st_ino);
+  s.stamp.size = static_cast<long long>(st.st_size);
+  s.stamp.seconds = static_cast<long long>(st.st_mtim.tv_sec);
+  s.stamp.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+  s.changeSeconds = static_cast<long long>(st.st_ctim.tv_sec);
+  s.changeNanoseconds = static_cast<long long>(st.st_ctim.tv_nsec);
+  return s;
+}
+
+}  // namespace
+
+FileState StateOf(int fd) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return StateOfStat(st);
+}
+
+FileState StateOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return StateOfStat(st);
+}
+
+double FileClockNow() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+bool ChangesShowAfter(const FileState& state, double at) {
+  // Longer than the tick of any file system's clock (FAT's two seconds).
+  constexpr double kFileClockTick = 3;
+  return state.stamp.exists && static_cast<double>(state.changeSeconds) + 1 < at - kFileClockTick;
 }
 
 std::optional<std::string> ReadFile(const fs::path& path) {

@@ -76,6 +76,26 @@ struct FileStamp {
 };
 FileStamp StampOf(const fs::path& path);
 
+// A file's stamp and its status-change time, which the system sets at every write, every
+// change of the file's times and links, and which no program can set back. A write within
+// the tick of the file system's clock after the last change may leave both times as they
+// were: a state tells every later write only when that change lies further back than any
+// file system's tick (FAT's two seconds) when the state is taken (ChangesShowAfter).
+struct FileState {
+  FileStamp stamp;
+  long long changeSeconds = 0, changeNanoseconds = 0;
+  bool operator==(const FileState&) const = default;
+};
+// The state of the open file `fd`, or of the regular file at `path` (`stamp.exists` false
+// when it cannot be had).
+FileState StateOf(int fd);
+FileState StateOf(const fs::path& path);
+// The time now, seconds since 1970, by the clock that gives files their times.
+double FileClockNow();
+// Whether any write after `at` (FileClockNow, read before `state` was taken) changes the
+// state: its last change lies further back than a file system's clock tick.
+bool ChangesShowAfter(const FileState& state, double at);
+
 // Name of a file for messages: the path as the user knows it.
 std::string DisplayName(const fs::path& path);
 // Name of a file of the program folder for messages, tips and labels: `relative`

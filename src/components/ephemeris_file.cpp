@@ -197,6 +197,22 @@ EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& aster
   if (!file.Open(ResolvePath(asteroidFile))) return fail(file.error());
   const auto record = file.Read(recordNumber);
   file.Close();
+  return MakeEphemerisOf(record ? &*record : nullptr, recordNumber, asteroidFile, mainElementFile, searchStartJD,
+                         searchEndJD, out);
+}
+
+EphemerisFileResult MakeEphemerisOf(const ElementRecord* record, int32_t recordNumber, const std::string& asteroidFile,
+                                    bool mainElementFile, double searchStartJD, double searchEndJD,
+                                    AsteroidEphemeris& out) {
+  EphemerisFileResult result;
+  out = AsteroidEphemeris{};
+  auto fail = [&](std::string why) {
+    result.ok = false;
+    result.reason = std::move(why);
+    result.Records = 0;
+    out = AsteroidEphemeris{};
+    return result;
+  };
   if (!record) return fail("Record " + std::to_string(recordNumber) + " is not in the element file " +
                            DisplayName(ResolvePath(asteroidFile)) + ".");
   const std::string who = "Asteroid " + Trim(record->Number) + " " + Trim(record->Name) + ": ";

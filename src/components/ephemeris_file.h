@@ -159,7 +159,8 @@ class AsteroidEphemeris {
                      const std::string& diameter);
 
  private:
-  friend EphemerisFileResult MakeEphemeris(int32_t, const std::string&, bool, double, double, AsteroidEphemeris&);
+  friend EphemerisFileResult MakeEphemerisOf(const ElementRecord*, int32_t, const std::string&, bool, double, double,
+                                             AsteroidEphemeris&);
 
   EphemerisRecord base_;
   double start_ = 0;
@@ -177,6 +178,14 @@ class AsteroidEphemeris {
 // `out` holds no record.
 EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& asteroidFile, bool mainElementFile,
                                   double searchStartJD, double searchEndJD, AsteroidEphemeris& out);
+// The same of an element record already read: `record`, record `recordNumber` of the
+// element file `asteroidFile` as it was read (nullptr: the file holds no such record). A
+// search reads the file once as it begins, so that a file changed while it runs (the
+// element editor's Save, Sort or Delete, a rebuild of the main file) does not put other
+// asteroids under the record numbers of the range it searches.
+EphemerisFileResult MakeEphemerisOf(const ElementRecord* record, int32_t recordNumber, const std::string& asteroidFile,
+                                    bool mainElementFile, double searchStartJD, double searchEndJD,
+                                    AsteroidEphemeris& out);
 
 // The records of an integrated orbit's path (IntegrateOrbit's mode -1).
 Outcome RecordsOfPath(std::shared_ptr<const IntegratedPath> path, double fromJD, double toJD,

@@ -543,9 +543,11 @@ void PlanetCoordinateBlock::Heliocentric(double jd, PlanetPlaces& out) const {
 
 namespace {
 
+// A block read, kept while its file is in the state it was read in: a file the generation
+// replaces (through a new file) is another file, even where its size and time are the
+// same, as they are for a block made again within the tick of the file system's clock.
 struct CachedBlock {
-  fs::file_time_type modified;
-  uintmax_t size = 0;
+  FileState state;
   std::shared_ptr<const PlanetCoordinateBlock> block;
 };
 
@@ -563,19 +565,16 @@ std::map<std::string, CachedBlock>& Cache() {
 std::shared_ptr<const PlanetCoordinateBlock> LoadBlock(int block, std::string* reason) {
   const std::string name = PlanetCoordinateFileName(block);
   const fs::path path = ResolvePath(name);
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || !fs::is_regular_file(path, ec)) {
+  const FileState state = StateOf(path);  // taken before the bytes are read
+  if (!state.stamp.exists) {
     if (reason) *reason = "The planet coordinate file " + ProgramPathName(name) + " is missing.";
     return nullptr;
   }
-  const auto modified = fs::last_write_time(path, ec);
   const std::string key = path.string();
   {
     std::lock_guard lock(CacheMutex());
     auto it = Cache().find(key);
-    if (it != Cache().end() && it->second.size == size && it->second.modified == modified)
-      return it->second.block;
+    if (it != Cache().end() && it->second.state == state) return it->second.block;
   }
   const auto bytes = ReadFile(path);
   std::string why;
@@ -586,7 +585,7 @@ std::shared_ptr<const PlanetCoordinateBlock> LoadBlock(int block, std::string* r
     return nullptr;
   }
   std::lock_guard lock(CacheMutex());
-  Cache()[key] = CachedBlock{modified, size, parsed};
+  Cache()[key] = CachedBlock{state, parsed};
   return parsed;
 }
 

@@ -105,8 +105,6 @@ struct CheckedIndex {
   std::shared_ptr<const std::vector<int32_t>> entries;
 };
 constexpr size_t kCheckedIndexesKept = 40;
-// Longer than the tick of any file system's clock (FAT's two seconds).
-constexpr double kFileClockTick = 3;
 struct CheckedIndexes {
   std::mutex mutex;
   std::vector<CheckedIndex> kept;
@@ -118,24 +116,9 @@ CheckedIndexes& Checked() {
 
 }  // namespace
 
-IndexFileState IndexFileStateOf(const fs::path& index) {
-  IndexFileState s;
-  struct stat st {};
-  if (::stat(index.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
-  s.stamp.exists = true;
-  s.stamp.device = static_cast<unsigned long long>(st.st_dev);
-  s.stamp.inode = static_cast<unsigned long long>(st.st_ino);
-  s.stamp.size = static_cast<long long>(st.st_size);
-  s.stamp.seconds = static_cast<long long>(st.st_mtim.tv_sec);
-  s.stamp.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
-  s.changeSeconds = static_cast<long long>(st.st_ctim.tv_sec);
-  s.changeNanoseconds = static_cast<long long>(st.st_ctim.tv_nsec);
-  return s;
-}
+IndexFileState IndexFileStateOf(const fs::path& index) { return StateOf(index); }
 
-double IndexReadTime() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+double IndexReadTime() { return FileClockNow(); }
 
 std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& index, const IndexFileState& state,
                                                              const fs::path& data, const FileStamp& dataStamp) {
@@ -144,7 +127,7 @@ std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& ind
   std::lock_guard<std::mutex> lock(checked.mutex);
   for (const CheckedIndex& c : checked.kept)
     if (c.state == state && c.dataStamp == dataStamp && c.index == index && c.data == data &&
-        static_cast<double>(state.changeSeconds) + 1 < c.readAt - kFileClockTick)
+        ChangesShowAfter(state, c.readAt))
       return c.entries;
   return nullptr;
 }

@@ -218,11 +218,7 @@ std::string DamagedStarsMessage(const std::vector<std::string>& records, std::st
 // time (which the system sets at every write and every change of the times, and which no
 // program can set back), that change older than the reading by more than any file system's
 // clock tick. Otherwise FindCheckedIndex, with the bytes as read, finds it by them.
-struct IndexFileState {
-  FileStamp stamp;
-  long long changeSeconds = 0, changeNanoseconds = 0;  // status-change time
-  bool operator==(const IndexFileState&) const = default;
-};
+using IndexFileState = FileState;
 IndexFileState IndexFileStateOf(const fs::path& index);
 std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& index, const IndexFileState& state,
                                                              const fs::path& data, const FileStamp& dataStamp);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "app/settings.h"
@@ -124,6 +125,13 @@ namespace {
 constexpr int64_t kBlockRecords = 256;
 // What opening reads of the start of a file: its byte-order marks and first record.
 constexpr uint64_t kHeadBytes = 4096;
+const char* const kWrittenAnew = "it cannot be read: the event file has been written anew since it was opened";
+
+// The hash a block of records read is known by (never 0, which marks a block not read).
+uint64_t HashOf(std::string_view bytes) {
+  const uint64_t h = std::hash<std::string_view>{}(bytes);
+  return h == 0 ? 1 : h;
+}
 
 std::string_view RecordIn(std::string_view records, int64_t index) {
   return records.substr(static_cast<size_t>(index) * kEventRecordLength, kEventRecordLength);
@@ -149,6 +157,10 @@ std::string EventFile::ReadAt(uint64_t offset, uint64_t length) const {
 bool EventFile::Open(const std::filesystem::path& path, std::string* error) {
   Close();
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // The state the file's bytes are read in, taken before they are read.
+  const double now = FileClockNow();
+  state_ = StateOf(fd_);
+  changesShow_ = ChangesShowAfter(state_, now);
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
     if (error) *error = "It cannot be read.";
@@ -168,8 +180,8 @@ bool EventFile::Open(const std::filesystem::path& path, std::string* error) {
   start_ = head.size() - text.size();
   if (length_ - start_ >= kEventRecordLength && text.size() >= kEventRecordLength &&
       FirstMisplacedLineEnd(text.substr(0, kEventRecordLength)) == 0) {
-    // The bytes the reading compares with the disk's as it reads a block: the first record
-    // and the file's end as it opened (an append leaves both as they were).
+    // Bytes the reading compares with the disk's as it reads a block: the first record and
+    // the file's end as it opened (an append leaves both as they were).
     openedHead_ = std::string(text.substr(0, kEventRecordLength));
     const uint64_t tail = std::min<uint64_t>(kEventRecordLength, length_ - start_);
     openedTail_ = ReadAt(length_ - tail, tail);
@@ -179,7 +191,7 @@ bool EventFile::Open(const std::filesystem::path& path, std::string* error) {
     checked_ = 1;
     const uint64_t restStart = start_ + static_cast<uint64_t>(inPlace_) * kEventRecordLength;
     layout_ = restStart == length_ ? EventFileLayout::Current : EventFileLayout::OtherLineEnds;
-    ReadRestFrom(inPlace_ + 1);
+    ReadRestFrom(inPlace_ + 1, false);
     return true;
   }
   // Any other file is judged and read line by line, whole (ReadEventFileText).
@@ -221,25 +233,87 @@ int64_t EventFile::LastRecordInPlace(int64_t last) const {
   return 1;
 }
 
-// What has become of the file since it opened, where the records in place can no longer be
-// read from it as they were: "" when nothing (records appended, or the file cut, which
-// InPlace names, leave its first record, where it still holds one, and, when it is no
-// shorter, its end as they were).
-std::string EventFile::ChangeSinceOpened() const {
-  struct stat st {};
-  const uint64_t size = ::fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : length_;
-  const std::string head = ReadAt(start_, openedHead_.size());
-  if ((head.size() == openedHead_.size() && head != openedHead_) ||
-      (size >= length_ && ReadAt(length_ - openedTail_.size(), openedTail_.size()) != openedTail_))
-    return "the event file has been written anew since it was opened";
-  return {};
+// The file has been written anew since it opened: no record is read from the disk again.
+bool EventFile::WrittenAnew() {
+  writtenAnew_ = true;
+  return false;
+}
+
+// Whether what was just read from the disk is the file's as it opened, as far as can be
+// told; false, for good, once the file has been written anew since.
+bool EventFile::StillAsOpened() {
+  if (writtenAnew_) return false;
+  const double now = FileClockNow();  // before the state is taken
+  const FileState state = StateOf(fd_);
+  // The first record and the end as it opened (a shorter file no longer holds its end).
+  if (ReadAt(start_, openedHead_.size()) != openedHead_ ||
+      ReadAt(length_ - openedTail_.size(), openedTail_.size()) != openedTail_)
+    return WrittenAnew();
+  if (!state.stamp.exists) return true;  // no more can be told
+  switch (JudgeFileState(state_, changesShow_, state, now, length_)) {
+    case FileStateVerdict::AsKnown:
+      return true;
+    case FileStateVerdict::WrittenAnew:
+      return WrittenAnew();
+    case FileStateVerdict::CheckKnownBytes:
+      if (!KnownBlocksHold()) return WrittenAnew();
+      state_ = state;
+      changesShow_ = ChangesShowAfter(state, now);
+      return true;
+  }
+  return true;
+}
+
+FileStateVerdict JudgeFileState(const FileState& known, bool changesShow, const FileState& now, double at,
+                                uint64_t openedLength) {
+  // Shorter than it opened: cut, as a search that writes it anew begins.
+  if (static_cast<uint64_t>(now.stamp.size) < openedLength) return FileStateVerdict::WrittenAnew;
+  if (now == known) {
+    // A write within the clock's tick after the file's last change may have left its state
+    // as it was: once that tick lies behind, the bytes known are checked once more, and
+    // from then on every write shows in the state.
+    return changesShow || !ChangesShowAfter(now, at) ? FileStateVerdict::AsKnown : FileStateVerdict::CheckKnownBytes;
+  }
+  // Changed since: appended to, or written anew. A write that did not make the file longer
+  // appended nothing (a change of the status alone, a rename, a time set, wrote nothing);
+  // an append leaves every byte before the old end as it was.
+  const bool written = now.stamp.seconds != known.stamp.seconds || now.stamp.nanoseconds != known.stamp.nanoseconds;
+  if (written && now.stamp.size <= known.stamp.size) return FileStateVerdict::WrittenAnew;
+  return FileStateVerdict::CheckKnownBytes;
+}
+
+// The block of records in memory is known by its hash from now on (a block is hashed once,
+// when it is first needed: opening does not wait for it).
+void EventFile::KnowBlockInMemory() {
+  // Not a block cut short, nor one out of place since it was read.
+  if (blockCount_ == 0 || blockCount_ != std::min(kBlockRecords, inPlace_ - blockFirst_ + 1)) return;
+  const size_t block = static_cast<size_t>((blockFirst_ - 1) / kBlockRecords);
+  if (block >= blockHashes_.size()) blockHashes_.resize(block + 1);
+  if (blockHashes_[block] == 0) blockHashes_[block] = HashOf(block_);
+}
+
+// Every block of records in place read so far still holds the bytes it was read with.
+bool EventFile::KnownBlocksHold() {
+  KnowBlockInMemory();
+  for (size_t b = 0; b < blockHashes_.size(); ++b) {
+    if (blockHashes_[b] == 0) continue;
+    const int64_t first = static_cast<int64_t>(b) * kBlockRecords + 1;
+    const int64_t count = std::min(kBlockRecords, inPlace_ - first + 1);
+    const std::string bytes = ReadAt(start_ + static_cast<uint64_t>(first - 1) * kEventRecordLength,
+                                     static_cast<uint64_t>(count) * kEventRecordLength);
+    if (bytes.size() != static_cast<size_t>(count) * kEventRecordLength || HashOf(bytes) != blockHashes_[b])
+      return false;
+  }
+  return true;
 }
 
 // The records from `number` on are read line by line from where record `number` starts,
-// and the count settled.
-void EventFile::ReadRestFrom(int64_t number) {
+// and the count settled. After the opening, not from a file written anew since: false.
+bool EventFile::ReadRestFrom(int64_t number, bool afterOpening) {
   const uint64_t from = start_ + static_cast<uint64_t>(number - 1) * kEventRecordLength;
-  EventFileRest rest = ReadEventFileRest(ReadAt(from, length_ - std::min(from, length_)));
+  std::string bytes = ReadAt(from, length_ - std::min(from, length_));
+  if (afterOpening && !StillAsOpened()) return false;
+  EventFileRest rest = ReadEventFileRest(std::move(bytes));
   inPlace_ = number - 1;
   rest_ = std::move(rest.lines.records);
   restDamaged_.clear();
@@ -247,6 +321,9 @@ void EventFile::ReadRestFrom(int64_t number) {
   cutShortBytes_ = rest.cutShortBytes;
   count_ = inPlace_ + rest.lines.count;
   NumberOfEvents = count_;
+  // A block no longer wholly in place is not known by its hash.
+  blockHashes_.resize(std::min(blockHashes_.size(), static_cast<size_t>(inPlace_ / kBlockRecords)));
+  return true;
 }
 
 void EventFile::Close() {
@@ -260,6 +337,10 @@ void EventFile::Close() {
   cutShortBytes_ = 0;
   openedHead_.clear();
   openedTail_.clear();
+  state_ = {};
+  changesShow_ = writtenAnew_ = false;
+  blockHashes_.clear();
+  blockHashes_.shrink_to_fit();
   rest_.clear();
   rest_.shrink_to_fit();
   restDamaged_.clear();
@@ -273,24 +354,27 @@ void EventFile::Close() {
 // Record `number` of those in place, from the block that holds it.
 std::string_view EventFile::InPlace(int64_t number, std::string& problem) {
   if (number < blockFirst_ || number >= blockFirst_ + blockCount_) {
+    KnowBlockInMemory();
+    block_.clear();
+    blockCount_ = 0;
     blockFirst_ = (number - 1) / kBlockRecords * kBlockRecords + 1;
-    const int64_t want = std::min(kBlockRecords, inPlace_ - blockFirst_ + 1);
-    block_ = ReadAt(start_ + static_cast<uint64_t>(blockFirst_ - 1) * kEventRecordLength,
-                    static_cast<uint64_t>(want) * kEventRecordLength);
-    blockCount_ = static_cast<int64_t>(block_.size() / kEventRecordLength);
-    // A file a search wrote anew since it opened holds other records in these places.
-    if (std::string change = ChangeSinceOpened(); !change.empty()) {
-      block_.clear();
-      blockCount_ = 0;
-      problem = "it cannot be read: " + change;
+    if (writtenAnew_) {
+      problem = kWrittenAnew;
       return {};
     }
+    const int64_t want = std::min(kBlockRecords, inPlace_ - blockFirst_ + 1);
+    std::string bytes = ReadAt(start_ + static_cast<uint64_t>(blockFirst_ - 1) * kEventRecordLength,
+                               static_cast<uint64_t>(want) * kEventRecordLength);
+    // A file written anew since it opened holds other records in these places.
+    if (!StillAsOpened()) {
+      problem = kWrittenAnew;
+      return {};
+    }
+    block_ = std::move(bytes);
+    blockCount_ = static_cast<int64_t>(block_.size() / kEventRecordLength);
   }
   if (number >= blockFirst_ + blockCount_) {
-    struct stat st {};
-    const bool shorter = ::fstat(fd_, &st) == 0 && static_cast<uint64_t>(st.st_size) < length_;
-    problem = shorter ? "it cannot be read: the event file has become shorter since it was opened"
-                      : "it cannot be read from the disk";
+    problem = "it cannot be read from the disk";  // a read cut short, the file no shorter
     return {};
   }
   return RecordIn(block_, number - blockFirst_);
@@ -307,12 +391,11 @@ bool EventFile::CheckInPlaceUpTo(int64_t number, std::string& problem) {
     if (!unread.empty()) return true;  // ReadRecord names it
     if (FirstMisplacedLineEnd(record) != 0) {
       // The rest is read from the disk: not from a file written anew since it opened.
-      if (std::string change = ChangeSinceOpened(); !change.empty()) {
-        problem = "it cannot be read: " + change;
+      if (!ReadRestFrom(checked_ + 1, true)) {
+        problem = kWrittenAnew;
         return true;
       }
       layout_ = EventFileLayout::OtherLineEnds;
-      ReadRestFrom(checked_ + 1);
       return false;
     }
   }

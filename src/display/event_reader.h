@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/box_problem.h"
+#include "common/files.h"
 #include "display/current_event.h"
 #include "display/old_event_file.h"
 
@@ -24,9 +25,18 @@ namespace tarven {
 // at once and the memory held does not grow with the file. A file whose first record is
 // not such a record (the current layout as a text editor leaves it, LF, trimmed blanks) is
 // read line by line as it opens and held in memory. The file's length is taken as it
-// opens: records a search appends while it is open are not read; a record the file no
-// longer holds (the file cut since), or one read from the disk after a search wrote the
-// file anew (its first record or its end as it opened changed), cannot be read and is named.
+// opens: records a search appends while it is open are not read. Every record read is the
+// file's as it opened, or it cannot be read and is named: the file has been written anew
+// since it opened when it is shorter than it was, or when a byte it held has changed. At
+// each read from the disk the file's state (StateOf) is compared with the state it had:
+// the same state, where every write shows in it (ChangesShowAfter), is the same file; a
+// changed one must have grown, not been written without growing (an append leaves the
+// file longer), and every byte the reader knows must still be there: the first record,
+// the end as it opened, and each block read before (by a hash of it). What was read
+// before it was written anew stays as read. Only what no such check can see gets through:
+// a file written anew longer with every byte known in place (bytes of blocks not yet read
+// changed: the file holds no trace of which bytes an append leaves), or as long within
+// the tick of the file system's clock after its last change before it opened.
 class EventFile {
  public:
   EventFile() = default;
@@ -72,8 +82,11 @@ class EventFile {
   std::string ReadAt(uint64_t offset, uint64_t length) const;
   std::string_view InPlace(int64_t number, std::string& problem);
   bool CheckInPlaceUpTo(int64_t number, std::string& problem);
-  std::string ChangeSinceOpened() const;
-  void ReadRestFrom(int64_t number);
+  bool StillAsOpened();
+  void KnowBlockInMemory();
+  bool KnownBlocksHold();
+  bool WrittenAnew();
+  bool ReadRestFrom(int64_t number, bool afterOpening);
   int64_t LastRecordInPlace(int64_t last) const;
 
   bool open_ = false;
@@ -94,10 +107,32 @@ class EventFile {
   std::string block_;
   // The first record and the end of the file (up to a record's length) as it opened.
   std::string openedHead_, openedTail_;
+  // The file's state as it opened, or as it was last found with every byte known in place;
+  // whether any write after it changes it; whether the file has been written anew.
+  FileState state_;
+  bool changesShow_ = false;
+  bool writtenAnew_ = false;
+  // The hash of each block of records in place read so far, by block (0: none).
+  std::vector<uint64_t> blockHashes_;
   int64_t blockFirst_ = 0, blockCount_ = 0;
   std::map<int64_t, std::string> damaged_;
   std::vector<int64_t> untold_;
 };
+
+// What a read from an open file makes of its state `now` (StateOf, taken at `at`, the
+// FileClockNow read before it) against `known`, the state the reader last knew its bytes
+// in (`changesShow`: any write after `known` was taken changes it, ChangesShowAfter), for a
+// file that opened `openedLength` bytes long.
+enum class FileStateVerdict {
+  AsKnown,          // the same state (within the tick after the file's last change a write
+                    // may still hide in it: nothing more can be told yet)
+  CheckKnownBytes,  // changed, but grown or only its status changed; or the tick that could
+                    // hide a write in the same state has passed: every byte known must still
+                    // be there, and the state `now` is known from then on
+  WrittenAnew,      // shorter than it opened, or written without growing
+};
+FileStateVerdict JudgeFileState(const FileState& known, bool changesShow, const FileState& now, double at,
+                                uint64_t openedLength);
 
 // The message that names damaged records of an open event file met by a run over it or a
 // step through it, with what is wrong with each, in one message (ListedLines).

@@ -12,6 +12,7 @@
 #include "common/files.h"
 #include "search/asteroid_range.h"
 #include "search/day_scan.h"
+#include "components/element_record.h"
 #include "components/ephemeris_file.h"
 #include "search/ordered_parallel.h"
 #include "search/search_helpers.h"
@@ -173,7 +174,8 @@ class WorkerCaptions : public SearchProgress {
   SearchProgress& to_;
 };
 
-AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, StarSource& stars,
+AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq,
+                               const std::vector<ElementRecord>& elements, StarSource& stars,
                                const std::atomic<bool>& abort, const std::atomic<bool>& cancelled,
                                SearchProgress& progress) {
   AsteroidWork work;
@@ -183,7 +185,10 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
     work.aborted = true;
     return work;
   }
-  if (AsteroidDiameter(recNum, rq.asteroidFile) < rq.minDiameter) {
+  // The record as the element file held it when the search began.
+  const ElementRecord* record =
+      recNum >= 1 && static_cast<size_t>(recNum) <= elements.size() ? &elements[static_cast<size_t>(recNum - 1)] : nullptr;
+  if ((record ? AsteroidDiameter(*record) : 0) < rq.minDiameter) {
     work.kind = AsteroidWork::Kind::BelowDiameter;
     return work;
   }
@@ -192,7 +197,7 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, 
   const auto ephemerisStart = Clock::now();
   auto eph = std::make_shared<AsteroidEphemeris>();
   const EphemerisFileResult made =
-      MakeEphemeris(recNum, rq.asteroidFile, rq.mainAsteroidFile, rq.searchStartJD, rq.searchEndJD, *eph);
+      MakeEphemerisOf(record, recNum, rq.asteroidFile, rq.mainAsteroidFile, rq.searchStartJD, rq.searchEndJD, *eph);
   work.kind = AsteroidWork::Kind::PassedOver;
   work.ephemeris = eph;
   if (!made) {
@@ -328,8 +333,11 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
     if (rq.showMessages) progress->Message(result.message, Icon::Error);
   };
 
-  // The element file first: a damaged one is not searched as if it held no records.
-  if (std::string problem = ElementFileProblem(rq.asteroidFile); !problem.empty()) {
+  // The element file first: a damaged one is not searched as if it held no records. Its
+  // records are searched as it holds them now: the element editor may change the file
+  // while the search runs, and its records would then be other asteroids.
+  std::vector<ElementRecord> elements;
+  if (std::string problem; !ReadSoundElementFile(ResolvePath(rq.asteroidFile), elements, &problem)) {
     failed(std::move(problem));
     return result;
   }
@@ -385,7 +393,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
         return w;
       }
     }
-    return SearchOneAsteroid(static_cast<int32_t>(rq.firstAsteroid + i), rq, *source, abort, cancelled,
+    return SearchOneAsteroid(static_cast<int32_t>(rq.firstAsteroid + i), rq, elements, *source, abort, cancelled,
                              workerProgress);
   };
   // Counts the candidates up to `total`, closing and reopening the event file at every

@@ -57,8 +57,11 @@ int32_t AsteroidDiameter(int32_t recordNumber, const std::string& asteroidFile) 
   if (!file.Open(ResolvePath(asteroidFile))) return 0;
   const auto record = file.Read(recordNumber);
   file.Close();
-  if (!record) return 0;
-  const double d = RoundHalfEven(Val(record->Diameter));
+  return record ? AsteroidDiameter(*record) : 0;
+}
+
+int32_t AsteroidDiameter(const ElementRecord& record) {
+  const double d = RoundHalfEven(Val(record.Diameter));
   if (!(std::fabs(d) < 2147483647.0)) return 0;
   return static_cast<int32_t>(d);
 }

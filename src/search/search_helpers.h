@@ -12,6 +12,8 @@
 
 namespace tarven {
 
+struct ElementRecord;
+
 struct StarRecord;
 
 // Earth radius in astronomical units.
@@ -53,6 +55,8 @@ void CorrectForParallax(double& ra, double& dec, double p, double X, double Y, d
 // `asteroidFile` (relative to the program folder), read with the leading-number parser
 // and rounded half to even; a blank field, a missing record or file gives 0.
 int32_t AsteroidDiameter(int32_t recordNumber, const std::string& asteroidFile);
+// The same of a record already read.
+int32_t AsteroidDiameter(const ElementRecord& record);
 
 // The identifier text of a Tycho-2-format catalogue star, by its flags and number:
 // "2UCAC " and the number in 8 for a UCAC2 star; "TYC rrrr-nnnnn-c" with the marker

@@ -4,6 +4,8 @@
 #include "components/planet_coordinates.h"
 
 #include <erfa.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -280,6 +282,32 @@ TEST(PlanetCoordinates, NamesTheFileThatIsMissingOrInvalid) {
   folder.Write("planets/2470000.xyz", Build(247, nullptr));
   PlanetCoordinates again;
   EXPECT_TRUE(again.Heliocentric(2475000.5, places));
+}
+
+// The generation replaces a block's file through a new file: a block made again is read
+// again, even where the new file has the size and the time of the one read before, as a
+// block made again within the tick of the file system's clock has.
+TEST(PlanetCoordinates, ABlockMadeAgainIsReadAgainWhateverItsTime) {
+  testing::TempProgramFolder folder;
+  const std::string fromDE = Build(245, &SampleDE405()), fromTheory = Build(245, nullptr);
+  const double jd = 2455000.5;
+  PlanetPlaces de, theory, read;
+  Parsed(fromDE, 245)->Heliocentric(jd, de);
+  Parsed(fromTheory, 245)->Heliocentric(jd, theory);
+  ASSERT_NE(de, theory);
+  const fs::path file = folder.Write("planets/2450000.xyz", fromDE);
+  PlanetCoordinates first;
+  ASSERT_TRUE(first.Heliocentric(jd, read));
+  EXPECT_EQ(read, de);
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  std::string why;
+  ASSERT_TRUE(WriteFileAtomically(file, fromTheory, &why)) << why;
+  const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  PlanetCoordinates again;
+  ASSERT_TRUE(again.Heliocentric(jd, read));
+  EXPECT_EQ(read, theory);
 }
 
 // The sample program folder carries the blocks around today's date (2026) and the

@@ -6,6 +6,9 @@
 #include <erfa.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -579,7 +582,8 @@ TEST(EventFileOpen, RecordsOutOfTheirPlacesAreReadLineByLineFromTheFirstOne) {
 
 // A search may append to the event file, or write it anew, while the display has it open:
 // the records appended are not read (the file is taken at the length it opened with); a
-// record the file no longer holds is named, never read as another.
+// file cut shorter has been written anew: a record read from the disk after that is
+// named, never read as another.
 TEST(EventFileOpen, AFileChangedWhileItIsOpen) {
   TempProgramFolder folder;
   const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
@@ -607,7 +611,8 @@ TEST(EventFileOpen, AFileChangedWhileItIsOpen) {
   const ReadEventResult r = ReadEvent(file, 300, {}, {}, ev);
   EXPECT_EQ(r.outcome, ReadOutcome::Unreadable);
   EXPECT_NE(r.message.find("Record 300 of the event file"), std::string::npos) << r.message;
-  EXPECT_NE(r.message.find("the event file has become shorter since it was opened"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("it cannot be read: the event file has been written anew since it was opened"), std::string::npos)
+      << r.message;
   // Cut to nothing, or to part of a first record, as a search that writes it anew begins.
   for (const size_t left : {size_t{0}, size_t{100}}) {
     {
@@ -617,7 +622,7 @@ TEST(EventFileOpen, AFileChangedWhileItIsOpen) {
     }
     std::string problem;
     EXPECT_TRUE(file.ReadRecord(280, problem).empty());
-    EXPECT_EQ(problem, "it cannot be read: the event file has become shorter since it was opened") << left;
+    EXPECT_EQ(problem, "it cannot be read: the event file has been written anew since it was opened") << left;
   }
 }
 
@@ -671,6 +676,197 @@ TEST(EventFileOpen, AFileWrittenAnewWhileItIsOpen) {
     }
     // The records of the block read before (1-256) are the file's as it opened.
     EXPECT_EQ(named, c.append ? 0 : 104);
+  }
+}
+
+namespace {
+
+// `count` events, each of its own star ("TYC 1", "TYC 2" ...).
+std::string EventsOfStars(int count, const std::string& catalogue) {
+  std::vector<EventRecord> records;
+  for (int i = 1; i <= count; ++i) {
+    EventRecord r = PlainAsteroidEvent();
+    r.starID = catalogue + " " + std::to_string(i);
+    records.push_back(r);
+  }
+  return EncodeAll(records);
+}
+
+std::string RecordOf(const std::string& text, int64_t n) {
+  return text.substr(static_cast<size_t>(n - 1) * kEventRecordLength, kEventRecordLength);
+}
+
+// Writes `text` into the event file at `path` as a search does (appended, or anew in
+// place) and gives the file the time a later write would: a second after the time it had
+// (a write within the tick of the file system's clock after the last may keep it).
+void WriteAsASearchLater(const std::string& path, const std::string& text, bool append) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  {
+    EventFileWriter out;
+    ASSERT_TRUE(out.Open(path, append));
+    ASSERT_TRUE(out.Append(text));
+  }
+  struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+  times[1].tv_sec += 1;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+}  // namespace
+
+// A search run again into the open file writes it anew in place: shorter (an earlier end
+// date, fewer asteroids, a brighter limit), as long, or longer, under the same first
+// record and end. Every record read after that is the file's as it opened, or is named;
+// records appended leave every record as it was, and all are read.
+TEST(EventFileOpen, EveryRecordReadIsTheFilesAsItOpenedOrIsNamed) {
+  TempProgramFolder folder;
+  const std::string opened = EventsOfStars(600, "TYC");
+  const std::string other = EventsOfStars(650, "HIP");
+  auto changed = [&](std::string text, std::initializer_list<int64_t> records) {
+    for (const int64_t n : records)
+      text.replace(static_cast<size_t>(n - 1) * kEventRecordLength, kEventRecordLength, RecordOf(other, n));
+    return text;
+  };
+  const struct {
+    const char* what;
+    std::string written;
+    bool append;
+    int named;
+  } cases[] = {
+      {"written anew with 400 records under the same first record",
+       RecordOf(opened, 1) + other.substr(kEventRecordLength, 399 * kEventRecordLength), false, 344},
+      {"written anew as long, a record in the middle changed", changed(opened, {450}), false, 344},
+      {"written anew longer, a record read and one not read changed",
+       changed(opened, {100, 450}) + other.substr(0, 50 * kEventRecordLength), false, 344},
+      {"appended to", other.substr(0, 50 * kEventRecordLength), true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder.Write("asteroid/PRDEVENT.RUN", opened).string();
+    EventFile file;
+    ASSERT_TRUE(OpenEvents(file, path));
+    CurrentEvent ev;
+    for (int64_t n = 1; n <= 3; ++n) ASSERT_EQ(ReadEvent(file, n, {}, {}, ev).outcome, ReadOutcome::Accepted);
+    WriteAsASearchLater(path, c.written, c.append);
+    int named = 0;
+    for (int64_t n = 2; n <= 600; ++n) {
+      std::string problem;
+      const std::string_view record = file.ReadRecord(n, problem);
+      if (problem.empty()) {
+        EXPECT_EQ(record, RecordOf(opened, n)) << n;
+      } else {
+        EXPECT_EQ(problem, "it cannot be read: the event file has been written anew since it was opened") << n;
+        ++named;
+      }
+    }
+    // Records 1-256 were read as the file opened.
+    EXPECT_EQ(named, c.named);
+    EXPECT_EQ(file.NumberOfEvents, 600);
+  }
+}
+
+// A file a text editor left: its records stand out of their places from record 301 on,
+// which the reading finds as it reaches them, from the block it read before; the rest of
+// the file is then read from the disk, line by line. That is the file's as it opened, or
+// it is named.
+TEST(EventFileOpen, TheRestReadLineByLineIsTheFilesAsItOpenedOrIsNamed) {
+  TempProgramFolder folder;
+  const std::string sample = ReadFile(SampleData("asteroid/prdevent.sample")).value();
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += sample;  // 720 records
+  // A record's length of blanks removed from record 301 on: the last record stands in its place.
+  const std::string edited = TrimmedBy(text, 300 * 9, kEventRecordLength);
+  const std::string other = EventsOfStars(100, "HIP");
+  // Written anew longer: record 290 (in the block read before) and a star of the rest changed.
+  std::string longer = edited;
+  longer.replace(289 * kEventRecordLength, kEventRecordLength, RecordOf(other, 1));
+  const size_t star = longer.find("HIP 110030", 400 * kEventRecordLength);
+  ASSERT_NE(star, std::string::npos);
+  longer.replace(star, 10, "HIP 999999");
+  longer += RecordOf(other, 2);
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, bool>> writes;  // what each write puts in, appended or anew
+    int named;
+    int64_t count;  // as the reading settles it
+  } cases[] = {
+      // The rest cannot be read (the count stays as the length gave it), nor record 1 again.
+      {"written anew with 100 records under the same first record",
+       {{RecordOf(text, 1) + other.substr(kEventRecordLength), false}}, 420, 719},
+      {"written anew longer, a record read and one of the rest changed", {{longer, false}}, 420, 719},
+      {"appended to, as the records are read and again before record 1 is read again",
+       {{RecordOf(other, 1), true}, {RecordOf(other, 2), true}}, 0, 720},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder.Write("asteroid/PRDEVENT.ED", edited).string();
+    EventFile file;
+    ASSERT_TRUE(OpenEvents(file, path));
+    ASSERT_EQ(file.NumberOfEvents, 719);  // by the length
+    std::string problem;
+    for (const int64_t n : {1, 280}) ASSERT_EQ(file.ReadRecord(n, problem), RecordOf(text, n)) << problem;
+    WriteAsASearchLater(path, c.writes[0].first, c.writes[0].second);
+    int named = 0;
+    auto read = [&](int64_t n) {
+      const std::string_view record = file.ReadRecord(n, problem);
+      if (problem.empty()) {
+        EXPECT_EQ(record, RecordOf(text, n)) << n;
+      } else {
+        EXPECT_EQ(problem, "it cannot be read: the event file has been written anew since it was opened") << n;
+        ++named;
+      }
+    };
+    for (int64_t n = 281; n <= file.NumberOfEvents; ++n) read(n);
+    for (size_t w = 1; w < c.writes.size(); ++w) WriteAsASearchLater(path, c.writes[w].first, c.writes[w].second);
+    read(1);
+    EXPECT_EQ(named, c.named);
+    EXPECT_EQ(file.NumberOfEvents, c.count);
+  }
+}
+
+// What the reader makes of the file's state at a read from the disk, against the state it
+// knew the file's bytes in. A write within the tick of the file system's clock after the
+// file's last change may leave the state as it was: the same state is the same file only
+// once that tick lies behind; until then the first record and the end are all it has.
+TEST(EventFileOpen, WhatTheFilesStateTellsOfIt) {
+  constexpr long long kOpened = 600 * 440;
+  // A state of the file: its length, and its time and status-change time, in nanoseconds
+  // after those it had as it opened.
+  auto state = [](long long size, long long written, long long changed) {
+    FileState s;
+    s.stamp = {true, 2049, 1234, size, 1700000000, 500 + written};
+    s.changeSeconds = 1700000000;
+    s.changeNanoseconds = 500 + changed;
+    return s;
+  };
+  const FileState opened = state(kOpened, 0, 0);
+  const double withinTheTick = 1700000001.5, longAfter = 1700000010;
+  const struct {
+    const char* what;
+    FileState known;
+    bool changesShow;
+    FileState now;
+    double at;
+    FileStateVerdict verdict;
+  } cases[] = {
+      {"the same state, every write shows in it", opened, true, opened, longAfter, FileStateVerdict::AsKnown},
+      {"the same state within the tick", opened, false, opened, withinTheTick, FileStateVerdict::AsKnown},
+      {"the same state once the tick lies behind", opened, false, opened, longAfter,
+       FileStateVerdict::CheckKnownBytes},
+      {"appended to", opened, true, state(kOpened + 440, 1, 1), longAfter, FileStateVerdict::CheckKnownBytes},
+      {"written as long", opened, true, state(kOpened, 1, 1), longAfter, FileStateVerdict::WrittenAnew},
+      {"written shorter than known, as long as it opened", state(kOpened + 880, 1, 1), true, state(kOpened, 2, 2),
+       longAfter, FileStateVerdict::WrittenAnew},
+      {"renamed, or its time set back: only its status changed", opened, true, state(kOpened, 0, 1), longAfter,
+       FileStateVerdict::CheckKnownBytes},
+      {"shorter than it opened", state(kOpened + 880, 1, 1), true, state(kOpened - 440, 1, 1), longAfter,
+       FileStateVerdict::WrittenAnew},
+      {"cut, its state's times as they were", opened, false, state(0, 0, 0), withinTheTick,
+       FileStateVerdict::WrittenAnew},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(JudgeFileState(c.known, c.changesShow, c.now, c.at, kOpened), c.verdict);
   }
 }
 

@@ -450,6 +450,51 @@ TEST_F(SyntheticSearch, MinimumDiameterPassesOverSmallAndBlankRecords) {
   EXPECT_EQ(r.asteroidsSearched, 2);
 }
 
+// The element editor may change the element file while a search runs on its worker (a
+// record saved under another number, a sort): the search goes on with the records of its
+// range as the file held them when it began, each searched once and judged by its own
+// diameter (Ceres 939 km, Vesta 525 km).
+TEST_F(SyntheticSearch, TheRecordsSearchedAreTheElementFilesAsTheSearchBegan) {
+  const double t = JulianDayFromDate(2025, 1, 20) + 0.5;
+  WriteCatalogue({{2, t, 0.1, 1000, 1}});  // an occultation by Vesta, record 2
+  const fs::path file = folder_.path() / "asteroid" / "UserAsteroid.dat";
+  // Once Ceres has been searched, the file holds Vesta first.
+  struct Window : SearchProgress {
+    fs::path file;
+    std::vector<ElementRecord> rewritten;
+    std::vector<std::string> captions;
+    void SetEventsCaption(const std::string& caption) override {
+      if (captions.empty()) EXPECT_TRUE(WriteElementFile(file, rewritten));
+      captions.push_back(caption);
+    }
+  };
+  for (const int minDiameter : {0, 600}) {
+    SCOPED_TRACE(minDiameter);
+    ASSERT_TRUE(WriteElementFile(file, elements_));
+    ScriptedPrompts prompts;
+    AnswerYes(prompts);
+    Window window;
+    window.file = file;
+    window.rewritten = elements_;
+    std::swap(window.rewritten[0], window.rewritten[1]);
+    AsteroidSearchRequest rq = Request(1, 2, {"2025", "1", "11", "2025", "2", "10"});
+    rq.minDiameter = minDiameter;
+    rq.append = false;
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq, &window);
+    ASSERT_EQ(r.outcome, AsteroidSearchResult::Outcome::Completed);
+    if (minDiameter == 0) {
+      EXPECT_EQ(window.captions,
+                (std::vector<std::string>{"Events found for : 1  Ceres", "Events found for : 4  Vesta"}));
+      ASSERT_EQ(Events().size(), 1u);
+      EXPECT_EQ(Trim(Events()[0].name), "Vesta");
+    } else {
+      EXPECT_EQ(window.captions, std::vector<std::string>{"Events found for : 1  Ceres"});
+      EXPECT_EQ(r.asteroidsBelowDiameter, 1);
+      EXPECT_TRUE(Events().empty());
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The refiner on its own.
 

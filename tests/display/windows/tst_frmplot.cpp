@@ -33,6 +33,7 @@
 #include "display/windows/frmSatelliteOrbits.h"
 #include "display/windows/frmSelectEvent.h"
 #include "display/windows/frmStarChart.h"
+#include "search/asteroid_event.h"
 #include "search/event_record.h"
 #include "support/printed_pdf.h"
 #include "support/saturn_search.h"
@@ -191,6 +192,43 @@ class TestPlot : public QObject {
     QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 1"));
     QCOMPARE(prompts_->messages().size(), size_t{2});
     QCOMPARE(prompts_->records().back().icon, Icon::Warning);
+  }
+
+  // A search run again into the file the plot steps through writes it anew in place, with
+  // fewer events under the same first one: the steps on never show an event of the new
+  // file under an old number; the records read before stay as read, those after are
+  // named, once, and the run ends.
+  void aFileWrittenAnewUnderTheStepsIsNamedNeverShown() {
+    std::vector<EventRecord> opened, written;
+    for (int i = 1; i <= 1000; ++i) {
+      // Records 12-256 are passed over by the criteria (a duration below 2 s).
+      opened.push_back(Event(("TYC " + std::to_string(i)).c_str(), i <= 11 || i > 256 ? 3.1 : 1));
+      written.push_back(i == 1 ? opened[0] : Event(("HIP " + std::to_string(i)).c_str()));
+    }
+    written.resize(800);
+    frmPlot* w = Start(opened);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (int i = 0; i < 10; ++i) QTest::keyClick(w, Qt::Key_F8);
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{11});
+    QCOMPARE(tarven::Display().Event.StarID, std::string("TYC 11"));
+    {
+      EventFileWriter out;
+      QVERIFY(out.Open(tarven::Display().Events.Path(), false));
+      QVERIFY(out.Append(testing::EncodeAll(written)));
+    }
+    QTest::keyClick(w, Qt::Key_F8);
+    QCOMPARE(tarven::Display().Event.StarID, std::string("TYC 11"));  // no event of the new file shown
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    const std::string m = prompts_->messages()[0];
+    QVERIFY2(m.find("744 of the 1000 records of the event file") != std::string::npos, m.c_str());
+    QVERIFY2(m.find("\nRecord 257: it cannot be read: the event file has been written anew since it was opened.") !=
+                 std::string::npos,
+             m.c_str());
+    FlushDeletes();
+    QVERIFY(!frmPlot::Instance());  // the end of the file ends the run
+    QVERIFY(!tarven::Display().Events.IsOpen());
   }
 
   void resizeRedrawsOnceAtTheWindowsOwnMagnification() {
