@@ -15,6 +15,8 @@ constexpr double kDegreesPerRadian = 57.2957795130825;
 constexpr double kPi = 3.14159265358979323846;
 
 std::string R(std::string_view text, size_t width) { return RightField(Trim(text), width); }
+// A number box: a "." alone is written as the field's blanks (HoldsPointAlone).
+std::string Number(std::string_view text, size_t width) { return R(HoldsPointAlone(text) ? "" : text, width); }
 std::string L(std::string_view text, size_t width) { return LeftField(Trim(text), width); }
 // A number with `decimals` decimals right-justified in `width` columns; one too wide for
 // them (a fit run away, a default axis from a large diameter) is written as the nearest
@@ -114,8 +116,9 @@ std::string EncodeHeader(const EventFields& e, bool dataEdited, std::string_view
   h += L(e.Asteroid, 13) + L(e.Year, 4) + RightField(NumberText(Val(e.Month)), 2) +
        RightField(NumberText(Val(e.Day)), 2) + " ";
   h += StarIdentifier(e);
-  h += R(e.RAH, 2) + R(e.RAM, 2) + R(e.RAS, 7) + R(e.DD, 3) + R(e.DM, 2) + R(e.DS, 6);
-  h += R(e.Hr, 6) + R(e.DRA, 8) + R(e.DRA2, 8) + R(e.DDec, 7) + R(e.DDec2, 7) + R(e.Parallax, 7);
+  h += Number(e.RAH, 2) + Number(e.RAM, 2) + Number(e.RAS, 7) + Number(e.DD, 3) + Number(e.DM, 2) + Number(e.DS, 6);
+  h += Number(e.Hr, 6) + Number(e.DRA, 8) + Number(e.DRA2, 8) + Number(e.DDec, 7) + Number(e.DDec2, 7) +
+       Number(e.Parallax, 7);
   h += std::string(19, ' ');
   h += DateText(today) + "  ";
   if (dataEdited)
@@ -140,7 +143,7 @@ std::string EncodeHeader2(const EventFields& e, const FitControls& shown, const 
   FitControls fit = shown;
   FitSigmaTexts sigma = shownSigma;
   MajorAxisFirst(fit, sigma);
-  std::string h = "# " + R(e.StarMag, 5) + " " + R(e.AsterMag, 5) + " " + R(e.Dia, 4) + " ";
+  std::string h = "# " + Number(e.StarMag, 5) + " " + Number(e.AsterMag, 5) + " " + Number(e.Dia, 4) + " ";
   h += N(Val(fit.X), 1, 6) + N(Val(fit.Y), 1, 6) + N(Val(fit.Major), 1, 6);
   if (fit.Circular)
     h += N(Val(fit.Major), 1, 6) + RightField("0", 6);

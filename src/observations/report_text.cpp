@@ -39,6 +39,8 @@ std::string NumberText(double value) {
   return std::string(buf, r.ptr);
 }
 
+bool HoldsPointAlone(std::string_view text) { return Trim(text) == "."; }
+
 bool IsBlankText(std::string_view text) {
   for (char c : text)
     if (c != ' ') return false;

@@ -71,6 +71,27 @@ TEST(ReportHeader, FirstLineColumns) {
   EXPECT_EQ(back.Parallax, "  8.794");
 }
 
+// A "." alone in a number box holds no value: its columns are written blank, as for an
+// empty box, and read back empty (they held "    ." and read back ".").
+TEST(ReportHeader, APointAloneIsWrittenBlank) {
+  struct Box {
+    std::string EventFields::*box;
+    int line;
+    size_t first, width;
+  } boxes[] = {{&EventFields::DRA2, 1, 80, 8},   {&EventFields::DDec2, 1, 95, 7}, {&EventFields::StarMag, 2, 3, 5},
+               {&EventFields::AsterMag, 2, 9, 5}, {&EventFields::Dia, 2, 15, 4},   {&EventFields::RAS, 1, 48, 7}};
+  for (const Box& b : boxes) {
+    EventFields e = Eros();
+    e.*b.box = " . ";
+    const std::string h = b.line == 1 ? EncodeHeader(e, false, "", kToday) : EncodeHeader2(e, FitControls{}, {});
+    EXPECT_EQ(h.substr(b.first - 1, b.width), std::string(b.width, ' ')) << b.first;
+    EventFields back;
+    FitControls fit;
+    DecodeHeader(b.line == 1 ? h : "", b.line == 2 ? h : "", "", back, fit);
+    EXPECT_EQ(back.*b.box, "") << b.first;
+  }
+}
+
 TEST(ReportHeader, LastChangeDate) {
   struct {
     bool edited;

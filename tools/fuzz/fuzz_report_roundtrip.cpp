@@ -157,7 +157,7 @@ void CompareEvents(const Shown& first, const Shown& again, bool oldest) {
                             {"Dec motion's squared term", &a.DDec2, &b.DDec2}, {"parallax", &a.Parallax, &b.Parallax},
                             {"star magnitude", &a.StarMag, &b.StarMag}, {"object magnitude", &a.AsterMag, &b.AsterMag},
                             {"diameter", &a.Dia, &b.Dia}})
-    Same(what, *x, *y);
+    Same(what, HoldsPointAlone(*x) ? "" : *x, *y);  // a "." alone is written as the field's blanks
   Same("last change", first.lastEdited, again.lastEdited);
 
   // The fit as the second line reports it: the longer axis first, one decimal.

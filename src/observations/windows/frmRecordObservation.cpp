@@ -1704,6 +1704,7 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
   MarkKept();
   raise();
   activateWindow();
+  TellPartialTimes();
   return true;
 }
 
@@ -1721,7 +1722,26 @@ bool frmRecordObservation::ReportBoxesRefused(const std::string& outcome) {
          RefuseBox(EventListsProblem(), outcome) ||
          RefuseBox(EventFieldsProblem(GatherEventFields(), fromOldestLayout_, eventAsRead_ ? &*eventAsRead_ : nullptr),
                    outcome) ||
-         RefuseBox(FitFieldsProblem(plot_->Fit()), outcome);
+         RefuseBox(FitFieldsProblem(plot_->Fit()), outcome) || ListedTimesRefused(outcome);
+}
+
+bool frmRecordObservation::ListedTimesRefused(const std::string& outcome) {
+  size_t index = 0;
+  BoxProblem problem = ListedTimesProblem(Lines(), index);
+  if (!problem) return false;
+  if (ObserverTyped()) {
+    problem.message += " (Select the record in the list to show it: the observer's boxes hold details typed and not "
+                       "yet added or replaced.)";
+    problem.box = StdStr(lstObs->objectName());
+  } else {
+    SelectLine(static_cast<int>(index));
+  }
+  return RefuseBox(problem, outcome);
+}
+
+void frmRecordObservation::TellPartialTimes() {
+  if (const std::string notice = PartialTimesNotice(Lines()); !notice.empty())
+    Prompts().Message(notice, "", Icon::Warning);
 }
 
 BoxProblem frmRecordObservation::EventListsProblem() const {
