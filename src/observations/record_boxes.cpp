@@ -148,9 +148,7 @@ BoxProblem StarProblem(const EventFields& e, const EventFields* asRead) {
       break;
   }
   const int catalogue = e.Catalogue >= 0 && e.Catalogue < 3 ? e.Catalogue : 3;
-  // An identifier left as it was read is saved as the reader allows it to be (an "Other"
-  // text " 1234-56789-1", written without its blank, comes back as the Tycho-2 identifier it
-  // spells).
+  // An identifier left as it was read is saved as the reader allows it to be.
   const bool identifierAsRead = catalogue == 0 ? asItWasRead(&EventFields::Hipparcos)
                                 : catalogue == 1 ? asItWasRead(&EventFields::Tycho1) &&
                                                        asItWasRead(&EventFields::Tycho2) &&

@@ -72,9 +72,9 @@ BoxProblem ObserverNameProblem(const ObserverFields& fields);
 // oldest layout's converter gives a line that begins with no number, an empty name, a
 // Hipparcos identifier with letters, an empty part of a Tycho-2 identifier, planet digit 0);
 // it need only come back as the same kind of object, and the star's identifier as the
-// reader allows it to be saved (StarIdentifierFault: an "Other" text " 1234-56789-1" comes
-// back as the Tycho-2 identifier it spells). What is typed or chosen since is held to the
-// rules above.
+// reader allows it to be saved (StarIdentifierFault); an "Other" text read as " 1234-56789-1"
+// or "  HIP 5" comes back as that "Other" text. What is typed or chosen since is held to
+// the rules above.
 BoxProblem EventFieldsProblem(const EventFields& event, bool fromOldestLayout = false,
                               const EventFields* asRead = nullptr);
 

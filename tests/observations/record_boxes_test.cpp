@@ -574,16 +574,29 @@ TEST(EventBoxes, WhatWasReadIsWrittenBackAsItWasRead) {
   typed.Catalogue = 0;
   typed.Hipparcos = "12.5";
   EXPECT_EQ(EventFieldsProblem(typed, false, &read).box, "txtHipparcos");
-  // An identifier left as it was read is saved as the reader allows it to be: an "Other"
-  // text that spells a Tycho-2 identifier after its blank comes back as that star; typed, it
+  // An "Other" text that spells another catalogue's identifier after its blanks, read or
+  // typed so, is written with them and comes back as the same "Other" text; without them it
   // is refused.
+  for (const char* other : {" 1234-56789-1", "  HIP 5", " abcd-efghi-j", " 2U 12345"}) {
+    SCOPED_TRACE(other);
+    read = Event();
+    read.Catalogue = 3;
+    read.Star = other;
+    EXPECT_FALSE(EventFieldsProblem(read, false, &read));
+    EXPECT_FALSE(EventFieldsProblem(read));
+    EventFields back;
+    FitControls fit;
+    DecodeHeader(EncodeHeader(read, false, "", CivilDate{}), {}, {}, back, fit);
+    EXPECT_EQ(back.Catalogue, 3);
+    EXPECT_EQ(TrimRight(back.Star), other);
+    read.Star = Trim(other);
+    EXPECT_EQ(EventFieldsProblem(read).box, "txtStar");
+  }
+  // One the reader refuses is refused too (a Tycho-2 identifier's form without its numbers,
+  // which a UCAC2 identifier with a blank in front is written in).
   read = Event();
-  read.Catalogue = 3;
-  read.Star = " 1234-56789-1";
-  EXPECT_FALSE(EventFieldsProblem(read, false, &read));
-  EXPECT_EQ(EventFieldsProblem(read).box, "txtStar");
-  // One the reader refuses is refused too (a Tycho-2 identifier's form without its numbers).
-  read.Star = " abcd-efghi-j";
+  read.Catalogue = 2;
+  read.Star = " ab-cdefg-h";
   EXPECT_EQ(EventFieldsProblem(read, false, &read).box, "txtStar");
 }
 

@@ -1067,6 +1067,46 @@ class TestHistorical : public QObject {
     QCOMPARE(SplitLines(folder_->Read("asteroid/Observations.dat")).at(42), SplitLines(sample).at(42));
   }
 
+  // An "Other" star whose identifier begins with blanks ("  HIP 5", " 1234-56789-1", read from
+  // the historical file) is written back as it was read by Ctrl+U with nothing changed, and
+  // with another box changed, and chosen again it is the same "Other" star: it was once
+  // written trimmed, and read back as the Hipparcos star 5 or the Tycho-2 star 1234-56789-1.
+  // Under an X server as well.
+  void anOtherStarIsWrittenBackAsItWasRead() {
+    folder_->CopyFromSample("asteroid");
+    const std::vector<std::string> sample = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    QCOMPARE(sample.at(39).substr(0, 21), std::string("*    14 Irene        "));
+    Open();
+    w_->show();
+    w_->raise();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    for (const std::string identifier : {"  HIP 5      ", " 1234-56789-1"}) {
+      std::vector<std::string> file = sample;
+      file[39].replace(30, 13, identifier);
+      folder_->Write("asteroid/Observations.dat", JoinLines(file));
+      for (const bool changed : {false, true}) {
+        prompts_->Clear();
+        Choose(w_, "14 Irene");
+        QCOMPARE(w_->cmbCatalogue->currentText(), QString("Other"));
+        QCOMPARE(w_->txtStar->text(), QString::fromStdString(TrimRight(identifier)));
+        if (changed) {
+          w_->txtAsterMag->setFocus();
+          QTRY_COMPARE(QApplication::focusWidget(), w_->txtAsterMag);
+          QTest::keyClick(w_->txtAsterMag, Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClicks(w_->txtAsterMag, "11.2");
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY2(prompts_->messages().empty(), prompts_->messages().empty() ? "" : prompts_->messages()[0].c_str());
+        const std::vector<std::string> written = SplitLines(folder_->Read("asteroid/Observations.dat"));
+        QCOMPARE(written.at(39).substr(30, 13), identifier);
+        Choose(w_, "14 Irene");
+        QCOMPARE(w_->cmbCatalogue->currentText(), QString("Other"));
+        QCOMPARE(w_->txtStar->text(), QString::fromStdString(TrimRight(identifier)));
+      }
+    }
+  }
+
   void addRefusals() {
     Open();
     w_->mnuAdd->trigger();  // an empty list: nothing happens
