@@ -39,8 +39,6 @@ std::string NumberText(double value) {
   return std::string(buf, r.ptr);
 }
 
-bool HoldsPointAlone(std::string_view text) { return Trim(text) == "."; }
-
 bool IsBlankText(std::string_view text) {
   for (char c : text)
     if (c != ' ') return false;
@@ -133,5 +131,7 @@ std::optional<NumberColumns> RuleAt(std::span<const NumberColumns> rules, size_t
     if (r.first == column) return r;
   return std::nullopt;
 }
+
+bool HoldsPointAlone(std::string_view text) { return Trim(text) == "."; }
 
 }  // namespace tarven
