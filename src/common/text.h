@@ -1,9 +1,11 @@
 #pragma once
 // Text helpers shared by every file format and window: the leading-number parser,
 // fixed-width fields, trimming and case-insensitive comparison.
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tarven {
@@ -16,6 +18,20 @@ double Val(std::string_view text);
 
 // Rounds to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double x);
+
+// A value as a whole number of type Int, cut toward zero as a cast cuts it, for a value
+// that nothing has held to a range yet (a number typed, "1e20"): one beyond the type's
+// range gives its nearest end, and "nan" 0, where a cast from outside the range would be
+// undefined.
+template <class Int>
+Int CutToWhole(double value) {
+  static_assert(std::is_integral_v<Int> && std::is_signed_v<Int>);
+  constexpr double lowest = static_cast<double>(std::numeric_limits<Int>::min());  // -2^(n-1), exact
+  if (value != value) return 0;
+  if (value <= lowest) return std::numeric_limits<Int>::min();
+  if (value >= -lowest) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(value);
+}
 
 // The whole number a number text stands for (Val, rounded half to even) when it lies
 // within lo..hi; nullopt otherwise. Readers check a field this way before it becomes a

@@ -17,7 +17,11 @@ namespace {
 
 std::string Field(std::string_view line, size_t first, size_t width) { return PaddedColumns(line, first, width); }
 
-bool IsBlankLine(std::string_view line) { return Trim(line).empty(); }
+// Nothing but blanks, tabs and line ends (what Trim removes), looked at from the front:
+// an observer line is told at its first column, and no copy of it is made.
+bool IsBlankLine(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
 
 // One line of the file: its text and its line end (CR LF, LF, CR, or none for a last
 // line without one).

@@ -102,6 +102,11 @@ char CodeDigit(int index) { return index >= 1 && index <= 9 ? static_cast<char>(
 
 std::string Weight(const std::string& text) { return text.empty() ? " " : text.substr(0, 1); }
 
+// A count of whole units (tenths of a second, thousandths of a minute), rounded, of a value
+// that the checks may not have held to its range yet: a site that far out is refused
+// before any line is written, and converting it must only not be undefined (CutToWhole).
+int64_t WholeUnits(double value) { return CutToWhole<int64_t>(RoundHalfEven(value)); }
+
 // Splits an angle given in tenths of an arcsecond (or of a second) into whole units of
 // 60: the caller's rounding to one decimal can then never leave 60 seconds in a field.
 struct Sexagesimal {
@@ -125,7 +130,7 @@ void FromDegreesDecimalMinutes(const std::string& degText, const std::string& mi
   const double minutes = Val(minText);
   // Whole minutes and the seconds rounded to one decimal (halves to even), carried so
   // that the seconds stay below 60.
-  const int64_t tenths = static_cast<int64_t>(RoundHalfEven(std::fabs(minutes) * 600.0));
+  const int64_t tenths = WholeUnits(std::fabs(minutes) * 600.0);
   int64_t wholeMinutes = tenths / 600;
   const double seconds = static_cast<double>(tenths % 600) / 10.0;
   if (wholeMinutes == 60 && minutes >= 0) {
@@ -144,7 +149,7 @@ void FromDegreesDecimalMinutes(const std::string& degText, const std::string& mi
 void FromDecimalDegrees(const std::string& decText, std::string& d, std::string& m, std::string& s,
                         std::string& dmDeg, std::string& dmMin) {
   const double v = std::fabs(Val(decText));
-  const Sexagesimal parts = SplitTenths(static_cast<int64_t>(RoundHalfEven(v * 36000.0)));
+  const Sexagesimal parts = SplitTenths(WholeUnits(v * 36000.0));
   const std::string degrees = NumberText(static_cast<double>(parts.whole));
   d = Contains(decText, '-') ? "-" + degrees : degrees;
   dmDeg = d;
@@ -152,10 +157,20 @@ void FromDecimalDegrees(const std::string& decText, std::string& d, std::string&
   s = NumberText(parts.seconds);
   // Degrees and minutes rounded to the minutes' three decimals as one number, so that
   // 0.999999 degrees becomes 1 degree 0.000 minutes, not 0 (shown as 1) and 60.000.
-  const int64_t thousandths = static_cast<int64_t>(RoundHalfEven(v * 60000.0));
+  const int64_t thousandths = WholeUnits(v * 60000.0);
   const std::string dmDegrees = NumberText(static_cast<double>(thousandths / 60000));
   dmDeg = Contains(decText, '-') ? "-" + dmDegrees : dmDegrees;
   dmMin = FormatFixed(static_cast<double>(thousandths % 60000) / 1000.0, 3);
+}
+
+// The number boxes of the observer fields: one holding a "." alone is an empty box, and
+// the line writes it as its field's empty form.
+void EmptyPointsAlone(ObserverFields& f) {
+  for (std::string* box : {&f.LongD, &f.LongM, &f.LongS, &f.LatD, &f.LatM, &f.LatS, &f.LongDDecM, &f.LongMDecM,
+                           &f.LatDDecM, &f.LatMDecM, &f.LongDecDeg, &f.LatDecDeg, &f.Alt, &f.AltFeet, &f.Aperture,
+                           &f.TdH, &f.TdM, &f.TdS, &f.ErrorD, &f.PEd, &f.WeightD, &f.TrH, &f.TrM, &f.TrS, &f.ErrorR,
+                           &f.PEr, &f.WeightR, &f.Slide})
+    if (HoldsPointAlone(*box)) box->clear();
 }
 
 // Fills the boxes of the other two site formats from the chosen one.
@@ -173,6 +188,32 @@ void ConvertSite(ObserverFields& f) {
 std::string Cols(const std::string& line, size_t first, size_t width) { return line.substr(first - 1, width); }
 
 }  // namespace
+
+std::optional<TimePart> PartialTimeGap(std::string_view hour, std::string_view minute, std::string_view seconds) {
+  const std::string_view parts[] = {hour, minute, seconds};
+  int given = 0;
+  std::optional<TimePart> gap;
+  for (int k = 0; k < 3; ++k) {
+    if (!Trim(parts[k]).empty() && !HoldsPointAlone(parts[k]))
+      ++given;
+    else if (!gap)
+      gap = static_cast<TimePart>(k);
+  }
+  return given == 0 || given == 3 ? std::nullopt : gap;
+}
+
+std::vector<PartialLineTime> PartialTimesOf(std::string_view line) {
+  std::vector<PartialLineTime> out;
+  for (const auto& [event, first] : {std::pair{'D', size_t{75}}, std::pair{'R', size_t{94}}}) {
+    PartialLineTime t{event, TimePart::Hour, PaddedColumns(line, first, 2), PaddedColumns(line, first + 2, 2),
+                      PaddedColumns(line, first + 4, 5)};
+    if (const std::optional<TimePart> gap = PartialTimeGap(t.hour, t.minute, t.seconds)) {
+      t.gap = *gap;
+      out.push_back(t);
+    }
+  }
+  return out;
+}
 
 std::string MissingObserverDetails(const ObserverFields& f) {
   auto given = [](std::initializer_list<const std::string*> texts) {
@@ -389,6 +430,7 @@ bool HasSecondStarEvent(std::string_view line) {
 
 SiteDmsTexts SiteInDms(const ObserverFields& fields) {
   ObserverFields f = fields;
+  EmptyPointsAlone(f);
   ConvertSite(f);
   return {f.LongD, f.LongM, f.LongS, f.LatD, f.LatM, f.LatS};
 }
@@ -396,6 +438,7 @@ SiteDmsTexts SiteInDms(const ObserverFields& fields) {
 std::string EncodeObservation(ObserverFields& f) {
   std::string out;
   out.reserve(146);
+  EmptyPointsAlone(f);
   // Observer.
   out += LeftField(Trim(f.Name), 37);
   out += ' ';

@@ -12,9 +12,11 @@
 // choices, so that it can be used and tested without the window. A list choice is the
 // index of the chosen entry, -1 when no entry is chosen (typed text that matches no entry).
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 
 namespace tarven {
@@ -87,8 +89,27 @@ struct ObserverFields {
 // Columns 4-149 (146 characters) built from the fields. Writes back to the fields what
 // the window then shows: the site boxes of the other two formats converted from the
 // chosen one, the metres box when feet are chosen, and entry 0 of the method and plot
-// lists when they had no entry.
+// lists when they had no entry. A number box holding a "." alone is emptied first
+// (HoldsPointAlone).
 std::string EncodeObservation(ObserverFields& fields);
+
+// The three parts of a D or R time, in their order on the line and in the window.
+enum class TimePart { Hour, Minute, Seconds };
+// A D or R time is whole (hour, minute and seconds given) or wholly empty (no time, as for
+// a miss or a star not seen). A part holding nothing but blanks, or a "." alone (the empty
+// seconds "  .  " as a line holds them), is empty. The first empty part of a time that is
+// neither; nullopt for a whole or an empty time.
+std::optional<TimePart> PartialTimeGap(std::string_view hour, std::string_view minute, std::string_view seconds);
+
+// A time of a line that is neither whole nor empty: the event ('D' or 'R'), its first empty
+// part, and its three fields as the line holds them.
+struct PartialLineTime {
+  char event;
+  TimePart gap;
+  std::string hour, minute, seconds;
+};
+// The D time, then the R time, of `line` that is neither whole nor empty.
+std::vector<PartialLineTime> PartialTimesOf(std::string_view line);
 
 // "" when the fields hold anything of an observer (a name, a site in the chosen format, a
 // time, a tick of "Miss" or "Not seen", a free text); for a form left empty, the message

@@ -148,9 +148,7 @@ BoxProblem StarProblem(const EventFields& e, const EventFields* asRead) {
       break;
   }
   const int catalogue = e.Catalogue >= 0 && e.Catalogue < 3 ? e.Catalogue : 3;
-  // An identifier left as it was read is saved as the reader allows it to be (an "Other"
-  // text " 1234-56789-1", written without its blank, comes back as the Tycho-2 identifier it
-  // spells).
+  // An identifier left as it was read is saved as the reader allows it to be.
   const bool identifierAsRead = catalogue == 0 ? asItWasRead(&EventFields::Hipparcos)
                                 : catalogue == 1 ? asItWasRead(&EventFields::Tycho1) &&
                                                        asItWasRead(&EventFields::Tycho2) &&
@@ -210,9 +208,10 @@ BoxProblem CheckObserverBox(const ObserverBox& box, const ObserverFields& f, con
   return {};
 }
 
-// The site boxes of the chosen format, checked as they are written (dms), or by their
-// own ranges before they are converted (dm.m, d.dd).
-BoxProblem CheckSiteBoxes(const ObserverFields& f, const std::string& line) {
+// The site boxes of the dm.m or d.dd format, by their own ranges before the line converts
+// them into degrees, minutes and seconds (a value the conversion cannot hold, "9e99" or
+// "1d22" minutes, is refused by name before it is converted).
+BoxProblem CheckSiteBoxesBeforeLine(const ObserverFields& f) {
   if (f.SiteFormat == kSiteDecimalDegrees) {
     for (const auto& [control, text, which, caption] :
          {std::tuple{"txtLongDecDeg", &f.LongDecDeg, SiteCoordinate::Longitude, "E. Longitude"},
@@ -240,8 +239,13 @@ BoxProblem CheckSiteBoxes(const ObserverFields& f, const std::string& line) {
         return Problem(r.minutesControl, r.minutesCaption, m,
                        v ? "is not below 60" : NumberFieldFault(Trim(m), 0, 60));
     }
-    return {};
   }
+  return {};
+}
+
+// The site boxes of the dms format, checked as they are written.
+BoxProblem CheckSiteBoxesInLine(const ObserverFields& f, const std::string& line) {
+  if (f.SiteFormat != kSiteDms) return {};
   static const ObserverBox kDms[] = {
       {"txtLongD", &ObserverFields::LongD, 42, true},        {"txtLongM", &ObserverFields::LongM, 46, true},
       {"txtLongS", &ObserverFields::LongS, 48, false, true}, {"txtLatD", &ObserverFields::LatD, 53, true},
@@ -277,6 +281,29 @@ BoxProblem CheckSiteRange(const ObserverFields& f, const ObserverFields& written
   return {};
 }
 
+// The words of the parts of a time.
+const char* PartName(TimePart part) {
+  switch (part) {
+    case TimePart::Hour: return "hour";
+    case TimePart::Minute: return "minute";
+    default: return "seconds";
+  }
+}
+
+// The empty parts of a partial time, as a message lists them ("minute and seconds").
+std::string EmptyParts(std::string_view hour, std::string_view minute, std::string_view seconds) {
+  std::vector<std::string> empty;
+  const std::string_view parts[] = {hour, minute, seconds};
+  for (int k = 0; k < 3; ++k)
+    if (Trim(parts[k]).empty() || HoldsPointAlone(parts[k])) empty.push_back(PartName(static_cast<TimePart>(k)));
+  std::string out;
+  for (size_t i = 0; i < empty.size(); ++i) out += (i == 0 ? "" : i + 1 == empty.size() ? " and " : ", ") + empty[i];
+  return out;
+}
+
+constexpr const char* kWholeTime =
+    "a time is given whole, with its hour, minute and seconds, or not at all, as for a miss or a star not seen";
+
 // The line the observer fields make, and the fields as the writer leaves them (the site
 // converted into degrees, minutes and seconds, the metres from the feet).
 std::string Written(const ObserverFields& f, ObserverFields& written) {
@@ -309,17 +336,19 @@ BoxProblem ObserverSiteProblem(const ObserverFields& f) {
       return {std::string("The ") + g.caption + " boxes are empty: give the observer's site (longitude and latitude) first.",
               g.control};
   }
+  if (BoxProblem p = CheckSiteBoxesBeforeLine(f)) return p;
   ObserverFields written;
   const std::string line = Written(f, written);
-  if (BoxProblem p = CheckSiteBoxes(f, line)) return p;
+  if (BoxProblem p = CheckSiteBoxesInLine(f, line)) return p;
   return CheckSiteRange(f, written);
 }
 
 BoxProblem ObserverFieldsProblem(const ObserverFields& f) {
   if (BoxProblem p = TextWidthProblem("txtName", "observer's name", f.Name, 37)) return p;
+  if (BoxProblem p = CheckSiteBoxesBeforeLine(f)) return p;
   ObserverFields written;
   const std::string line = Written(f, written);
-  if (BoxProblem p = CheckSiteBoxes(f, line)) return p;
+  if (BoxProblem p = CheckSiteBoxesInLine(f, line)) return p;
   // The altitude: in feet it is written in metres, the feet box checked by the same range.
   if (f.HeightUnit == kHeightFeet) {
     if (std::optional<NumberColumns> rule = RuleAt(ObservationLineNumberColumns(), 63)) {
@@ -342,6 +371,7 @@ BoxProblem ObserverFieldsProblem(const ObserverFields& f) {
       {"cmbWeightR", &ObserverFields::WeightR, 112, true},  {"txtSlide", &ObserverFields::Slide, 115, false}};
   for (const ObserverBox& b : kOthers)
     if (BoxProblem p = CheckObserverBox(b, f, line)) return p;
+  if (BoxProblem p = ObserverTimesProblem(f)) return p;
   if (BoxProblem p = TextWidthProblem("txtText", "free text", f.Text, 30)) return p;
   if (BoxProblem p = CheckSiteRange(f, written)) return p;
   // Whatever else the line holds, the reader must take it as written.
@@ -353,6 +383,66 @@ BoxProblem ObserverFieldsProblem(const ObserverFields& f) {
 BoxProblem ObserverNameProblem(const ObserverFields& f) {
   if (!Trim(f.Name).empty()) return {};
   return {"The observer's name box is empty: a report line names its observers (name, town, country).", "txtName"};
+}
+
+BoxProblem ObserverTimesProblem(const ObserverFields& f) {
+  struct Time {
+    char event;
+    const std::string *hour, *minute, *seconds;
+    const char* control[3];
+  } times[] = {{'D', &f.TdH, &f.TdM, &f.TdS, {"txtTdH", "txtTdM", "txtTdS"}},
+               {'R', &f.TrH, &f.TrM, &f.TrS, {"txtTrH", "txtTrM", "txtTrS"}}};
+  for (const Time& t : times) {
+    const std::optional<TimePart> gap = PartialTimeGap(*t.hour, *t.minute, *t.seconds);
+    if (!gap) continue;
+    const std::string* boxes[] = {t.hour, t.minute, t.seconds};
+    const std::string& text = *boxes[static_cast<int>(*gap)];
+    const std::string event(1, t.event);
+    return {"The " + event + " " + PartName(*gap) + " box " +
+                (Trim(text).empty() ? "is empty" : "holds only \".\", which is no value") + ": the " + event +
+                " time lacks its " + EmptyParts(*t.hour, *t.minute, *t.seconds) + ", and " + kWholeTime +
+                ". Give what it lacks, or empty the " + event + " time's other boxes too.",
+            t.control[static_cast<int>(*gap)]};
+  }
+  return {};
+}
+
+BoxProblem ListedTimesProblem(const std::vector<std::string>& lines, size_t& index) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<PartialLineTime> partial = PartialTimesOf(lines[i]);
+    if (partial.empty()) continue;
+    index = i;
+    const PartialLineTime& t = partial.front();
+    const std::string event(1, t.event);
+    const char* controls[2][3] = {{"txtTdH", "txtTdM", "txtTdS"}, {"txtTrH", "txtTrM", "txtTrS"}};
+    return {"The " + event + " time of record " + Trim(PaddedColumns(lines[i], 1, 3)) + " (" +
+                Trim(PaddedColumns(lines[i], 4, 37)) + "), \"" + t.hour + t.minute + t.seconds + "\", lacks its " +
+                EmptyParts(t.hour, t.minute, t.seconds) + ", and " + kWholeTime + ". Give what it lacks in the " +
+                event + " " + PartName(t.gap) + " box, or empty the time, and replace the record.",
+            controls[t.event == 'D' ? 0 : 1][static_cast<int>(t.gap)]};
+  }
+  return {};
+}
+
+std::string PartialTimesNotice(const std::vector<std::string>& lines) {
+  std::vector<std::string> listed;
+  for (const std::string& line : lines)
+    for (const PartialLineTime& t : PartialTimesOf(line)) {
+      // The reduction takes a time whose three fields are not blank as it reads them (an
+      // empty part as 0), and no point from one with a blank field.
+      const bool read = !IsBlankText(t.hour) && !IsBlankText(t.minute) && !IsBlankText(t.seconds);
+      listed.push_back("Record " + Trim(PaddedColumns(line, 1, 3)) + " (" + Trim(PaddedColumns(line, 4, 37)) + "): the " +
+                       std::string(1, t.event) + " time \"" + t.hour + t.minute + t.seconds + "\" lacks its " +
+                       EmptyParts(t.hour, t.minute, t.seconds) + "; the reduction reads it as " +
+                       (read ? NumberText(Val(t.hour)) + "h " + NumberText(Val(t.minute)) + "m " +
+                                   NumberText(Val(t.seconds)) + "s"
+                             : std::string("no time")) +
+                       ".");
+    }
+  if (listed.empty()) return {};
+  return std::string(listed.size() == 1 ? "An observer's time is" : "Observers' times are") +
+         " neither whole nor empty (" + kWholeTime + "):" + ListedLines(listed) +
+         "\n\nGive what each lacks, or empty the time, and replace the record: the report is not saved before.";
 }
 
 BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout, const EventFields* asRead) {

@@ -8,6 +8,7 @@
 // field of 4 columns, keeps none beyond its columns); the event's date and
 // approximate mid-time must be given. Each fault names its box.
 #include <string>
+#include <vector>
 
 #include "common/box_problem.h"
 #include "observations/observation_line.h"
@@ -19,9 +20,28 @@ namespace tarven {
 // 37 columns, the site in the chosen format, the altitude, the aperture, the D and R times
 // with their accuracies, personal equations and weights, the time shift, the free text
 // within its 30 columns), that the line EncodeObservation builds would not carry as the
-// report reader reads it; then the site against the one rule of a site's longitude and
-// latitude; then the line as a whole against the reader's check.
+// report reader reads it (a site in dm.m or d.dd checked by its own ranges before it is
+// converted, so that no value beyond them is converted); a D or R time neither whole nor
+// empty (ObserverTimesProblem); then the site against the one rule of a site's longitude
+// and latitude; then the line as a whole against the reader's check.
 BoxProblem ObserverFieldsProblem(const ObserverFields& fields);
+
+// The D and R times of the observer's boxes: each whole (hour, minute and seconds) or
+// wholly empty, a "." alone being an empty box; the first empty box of a time that is
+// neither is refused (part of ObserverFieldsProblem).
+BoxProblem ObserverTimesProblem(const ObserverFields& fields);
+
+// The observer lines of a report before it is written: the first line whose D or R time
+// is neither whole nor empty, named by its record and observer, and the box of the window
+// that shows the first empty part once the line is shown there; `index` receives the
+// line's index.
+BoxProblem ListedTimesProblem(const std::vector<std::string>& lines, size_t& index);
+
+// What a window tells when it shows a report or a historical event holding such times:
+// each line and time, what it lacks, and what the reduction reads it as (a time whose
+// fields are none of them blank as the fields say, an empty part as 0; one with a blank
+// field as no time); "" when every time is whole or empty.
+std::string PartialTimesNotice(const std::vector<std::string>& lines);
 
 // The site alone, both of its coordinates given, for its conversion to another datum.
 BoxProblem ObserverSiteProblem(const ObserverFields& fields);
@@ -52,9 +72,9 @@ BoxProblem ObserverNameProblem(const ObserverFields& fields);
 // oldest layout's converter gives a line that begins with no number, an empty name, a
 // Hipparcos identifier with letters, an empty part of a Tycho-2 identifier, planet digit 0);
 // it need only come back as the same kind of object, and the star's identifier as the
-// reader allows it to be saved (StarIdentifierFault: an "Other" text " 1234-56789-1" comes
-// back as the Tycho-2 identifier it spells). What is typed or chosen since is held to the
-// rules above.
+// reader allows it to be saved (StarIdentifierFault); an "Other" text read as " 1234-56789-1"
+// or "  HIP 5" comes back as that "Other" text. What is typed or chosen since is held to
+// the rules above.
 BoxProblem EventFieldsProblem(const EventFields& event, bool fromOldestLayout = false,
                               const EventFields* asRead = nullptr);
 

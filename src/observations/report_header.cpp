@@ -15,6 +15,8 @@ constexpr double kDegreesPerRadian = 57.2957795130825;
 constexpr double kPi = 3.14159265358979323846;
 
 std::string R(std::string_view text, size_t width) { return RightField(Trim(text), width); }
+// A number box: a "." alone is written as the field's blanks (HoldsPointAlone).
+std::string Number(std::string_view text, size_t width) { return R(HoldsPointAlone(text) ? "" : text, width); }
 std::string L(std::string_view text, size_t width) { return LeftField(Trim(text), width); }
 // A number with `decimals` decimals right-justified in `width` columns; one too wide for
 // them (a fit run away, a default axis from a large diameter) is written as the nearest
@@ -36,6 +38,24 @@ int PlanetDigit(int entry) {
   return entry > 2 ? entry + 1 : entry;
 }
 
+char Char(std::string_view line, size_t column) { return column <= line.size() ? line[column - 1] : ' '; }
+
+// The star identifier of the first line takes a Tycho-2 identifier's form: hyphens in
+// columns 35 and 41, and no "HIP" in columns 31-33 (which is read first).
+bool Tycho2Form(std::string_view line) {
+  return Columns(line, 31, 3) != "HIP" && Char(line, 35) == '-' && Char(line, 41) == '-';
+}
+
+// The catalogue (its entry) that the first line's star identifier, columns 31-43, is read
+// as: "HIP" in front a Hipparcos star, a Tycho-2 identifier's form, "2U" in front a UCAC2
+// star, anything else "Other".
+int CatalogueRead(std::string_view line) {
+  if (Columns(line, 31, 3) == "HIP") return 0;
+  if (Tycho2Form(line)) return 1;
+  if (Columns(line, 31, 2) == "2U") return 2;
+  return 3;
+}
+
 std::string StarIdentifier(const EventFields& e) {
   switch (e.Catalogue) {
     case 0:
@@ -51,17 +71,15 @@ std::string StarIdentifier(const EventFields& e) {
     }
     case 2:
       return "2U" + L(e.Star, 11);
-    default:
-      return L(e.Star, 13);
+    default: {
+      // Trimmed, unless the blanks in front are what keeps it an "Other" identifier: a text
+      // read so ("  HIP 5", " 1234-56789-1") and left as it was comes back as the same
+      // star, not as the Hipparcos or Tycho-2 star its trimmed text would spell.
+      const std::string trimmed = L(e.Star, 13);
+      if (CatalogueRead(std::string(30, ' ') + trimmed) == 3) return trimmed;
+      return LeftField(TrimRight(e.Star), 13);
+    }
   }
-}
-
-char Char(std::string_view line, size_t column) { return column <= line.size() ? line[column - 1] : ' '; }
-
-// The star identifier of the first line takes a Tycho-2 identifier's form: hyphens in
-// columns 35 and 41, and no "HIP" in columns 31-33 (which is read first).
-bool Tycho2Form(std::string_view line) {
-  return Columns(line, 31, 3) != "HIP" && Char(line, 35) == '-' && Char(line, 41) == '-';
 }
 
 // A text copied from its columns; a field of blanks only is an empty box.
@@ -114,8 +132,9 @@ std::string EncodeHeader(const EventFields& e, bool dataEdited, std::string_view
   h += L(e.Asteroid, 13) + L(e.Year, 4) + RightField(NumberText(Val(e.Month)), 2) +
        RightField(NumberText(Val(e.Day)), 2) + " ";
   h += StarIdentifier(e);
-  h += R(e.RAH, 2) + R(e.RAM, 2) + R(e.RAS, 7) + R(e.DD, 3) + R(e.DM, 2) + R(e.DS, 6);
-  h += R(e.Hr, 6) + R(e.DRA, 8) + R(e.DRA2, 8) + R(e.DDec, 7) + R(e.DDec2, 7) + R(e.Parallax, 7);
+  h += Number(e.RAH, 2) + Number(e.RAM, 2) + Number(e.RAS, 7) + Number(e.DD, 3) + Number(e.DM, 2) + Number(e.DS, 6);
+  h += Number(e.Hr, 6) + Number(e.DRA, 8) + Number(e.DRA2, 8) + Number(e.DDec, 7) + Number(e.DDec2, 7) +
+       Number(e.Parallax, 7);
   h += std::string(19, ' ');
   h += DateText(today) + "  ";
   if (dataEdited)
@@ -140,7 +159,7 @@ std::string EncodeHeader2(const EventFields& e, const FitControls& shown, const 
   FitControls fit = shown;
   FitSigmaTexts sigma = shownSigma;
   MajorAxisFirst(fit, sigma);
-  std::string h = "# " + R(e.StarMag, 5) + " " + R(e.AsterMag, 5) + " " + R(e.Dia, 4) + " ";
+  std::string h = "# " + Number(e.StarMag, 5) + " " + Number(e.AsterMag, 5) + " " + Number(e.Dia, 4) + " ";
   h += N(Val(fit.X), 1, 6) + N(Val(fit.Y), 1, 6) + N(Val(fit.Major), 1, 6);
   if (fit.Circular)
     h += N(Val(fit.Major), 1, 6) + RightField("0", 6);
@@ -270,19 +289,16 @@ DecodedHeader DecodeHeader(std::string_view h1, std::string_view h2, std::string
   e.Tycho2.clear();
   e.Tycho3.clear();
   e.Star.clear();
-  if (Columns(h1, 31, 3) == "HIP") {
-    e.Catalogue = 0;
+  e.Catalogue = CatalogueRead(h1);
+  if (e.Catalogue == 0) {
     e.Hipparcos = Trim(Columns(h1, 34, 10));
-  } else if (Tycho2Form(h1)) {
-    e.Catalogue = 1;
+  } else if (e.Catalogue == 1) {
     e.Tycho1 = Copied(h1, 31, 4);
     e.Tycho2 = Copied(h1, 36, 5);
     e.Tycho3 = Copied(h1, 42, 1);
-  } else if (Columns(h1, 31, 2) == "2U") {
-    e.Catalogue = 2;
+  } else if (e.Catalogue == 2) {
     e.Star = Copied(h1, 33, 11);
   } else {
-    e.Catalogue = 3;
     e.Star = Copied(h1, 31, 13);
   }
   e.RAH = Copied(h1, 44, 2);

@@ -131,7 +131,8 @@ std::span<const NumberColumns> ReportHeaderNumberColumns(int which);
 std::string AsteroidNumberFault(const EventFields& event);
 // - a star identifier that, written left-justified for its catalogue, has a Tycho-2
 //   identifier's hyphens in columns 35 and 41 without its region, number and component
-//   (" abcd-efghi-j" of another catalogue written "abcd-efghi-j");
+//   (the UCAC2 identifier " ab-cdefg-h" of "2U ab-cdefg-h" written "2Uab-cdefg-h"; an
+//   "Other" text keeps the blanks in front that keep it "Other");
 std::string StarIdentifierFault(const EventFields& event);
 // - the axis the second line writes as the major (the longer, MajorAxisFirst) when it is not
 //   0 but one decimal writes it as 0.0, which reads as no axis: the axes would come back as

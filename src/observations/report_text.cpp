@@ -132,4 +132,6 @@ std::optional<NumberColumns> RuleAt(std::span<const NumberColumns> rules, size_t
   return std::nullopt;
 }
 
+bool HoldsPointAlone(std::string_view text) { return Trim(text) == "."; }
+
 }  // namespace tarven

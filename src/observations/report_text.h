@@ -80,6 +80,11 @@ void PlaceAt(std::string& line, size_t column, std::string_view text);
 // A number in its shortest general form, "." as the decimal point, no digit grouping, no
 // leading blank: 7, 12.5, -3, 0.25 (up to 15 significant digits).
 std::string NumberText(double value);
+// A box of a number field that holds a "." alone (blanks around it aside) holds no value,
+// as the readers take such a field: the report lines write it as its field's empty form
+// (blanks, or the point of the empty seconds "  .  " and "  . "), so that it reads back
+// empty, never as a value nobody typed (an accuracy "." once became "0.0").
+bool HoldsPointAlone(std::string_view text);
 // True when `text` holds `c` anywhere.
 inline bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 // True when the text is empty or holds only blanks.

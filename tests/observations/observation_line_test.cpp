@@ -8,6 +8,7 @@
 #endif
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -420,6 +421,86 @@ TEST(ObservationLine, AFormHoldingOnlyWhatAnEmptyLineDecodesToIsEmpty) {
     c.give(f);
     EXPECT_EQ(MissingObserverDetails(f), "") << c.what;
   }
+}
+
+// A "." alone in a number box holds no value: the line writes its field's empty form, which
+// decodes back to an empty box (the empty seconds "  .  " and "  . " being the point alone
+// once more), never a value nobody typed (an accuracy "." was written "0.0", a time shift
+// "   . ", an altitude "   .").
+TEST(ObservationLine, APointAloneIsWrittenAsItsFieldsEmptyForm) {
+  ObserverFields empty;
+  empty.Name = "A";
+  const std::string blank = Encode(empty);
+  struct Box {
+    std::string ObserverFields::*box;
+    size_t first, width;
+  } boxes[] = {
+      {&ObserverFields::LongD, 42, 4}, {&ObserverFields::LongM, 46, 2},  {&ObserverFields::LongS, 48, 4},
+      {&ObserverFields::LatD, 53, 3},  {&ObserverFields::LatM, 56, 2},   {&ObserverFields::LatS, 58, 4},
+      {&ObserverFields::Alt, 63, 4},   {&ObserverFields::Aperture, 68, 3}, {&ObserverFields::TdH, 75, 2},
+      {&ObserverFields::TdM, 77, 2},   {&ObserverFields::TdS, 79, 5},    {&ObserverFields::ErrorD, 85, 4},
+      {&ObserverFields::PEd, 89, 4},   {&ObserverFields::WeightD, 93, 1}, {&ObserverFields::TrH, 94, 2},
+      {&ObserverFields::TrM, 96, 2},   {&ObserverFields::TrS, 98, 5},    {&ObserverFields::ErrorR, 104, 4},
+      {&ObserverFields::PEr, 108, 4},  {&ObserverFields::WeightR, 112, 1}, {&ObserverFields::Slide, 115, 5},
+  };
+  for (const Box& b : boxes) {
+    for (const char* point : {".", " . "}) {
+      SCOPED_TRACE("columns " + std::to_string(b.first) + ": \"" + point + "\"");
+      ObserverFields f = empty;
+      f.*b.box = point;
+      const std::string line = Encode(f);
+      EXPECT_EQ(line, blank);
+      ObserverFields back;
+      DecodeObservation(line, back);
+      const std::string read = Trim(back.*b.box);
+      EXPECT_TRUE(read.empty() || read == "." || read == "+  0" || read == "+ 0") << "read back \"" << read << "\"";
+    }
+  }
+  // In the other site formats a "." alone is an empty box too.
+  for (const int format : {kSiteDegreesDecimalMinutes, kSiteDecimalDegrees}) {
+    ObserverFields f = empty, g = empty;
+    f.SiteFormat = g.SiteFormat = format;
+    f.LongDDecM = f.LongMDecM = f.LatDDecM = f.LatMDecM = f.LongDecDeg = f.LatDecDeg = ".";
+    EXPECT_EQ(Encode(f), Encode(g));
+  }
+  // The feet: as an empty box.
+  ObserverFields feet = empty, none = empty;
+  feet.HeightUnit = none.HeightUnit = kHeightFeet;
+  feet.AltFeet = ".";
+  EXPECT_EQ(Encode(feet), Encode(none));
+}
+
+// A time is whole (hour, minute, seconds) or wholly empty; a "." alone is an empty part.
+TEST(ObservationLine, TimesNeitherWholeNorEmpty) {
+  struct Case {
+    const char *hour, *minute, *seconds;
+    std::optional<TimePart> gap;
+  } cases[] = {
+      {"3", "0", "39.99", std::nullopt},  {"", "", "", std::nullopt},          {"  ", "  ", "  .  ", std::nullopt},
+      {" .", ".", " . ", std::nullopt},   {"0", "0", "0", std::nullopt},       {"3", "0", "", TimePart::Seconds},
+      {" 3", " 0", "  .  ", TimePart::Seconds}, {"", "0", "39.99", TimePart::Hour}, {".", "0", "1", TimePart::Hour},
+      {"3", "", "1", TimePart::Minute},   {"3", "", "", TimePart::Minute},    {"", "", "1.5", TimePart::Hour},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hour) + "|" + c.minute + "|" + c.seconds);
+    EXPECT_EQ(PartialTimeGap(c.hour, c.minute, c.seconds), c.gap);
+  }
+  // The D time, then the R time, of a line, with the fields as the line holds them.
+  ObserverFields f = Filled();
+  f.TdS = "";
+  f.TrH = "";
+  const std::string line = Encode(f);
+  const std::vector<PartialLineTime> partial = PartialTimesOf(line);
+  ASSERT_EQ(partial.size(), 2u);
+  EXPECT_EQ(partial[0].event, 'D');
+  EXPECT_EQ(partial[0].gap, TimePart::Seconds);
+  EXPECT_EQ(partial[0].hour + partial[0].minute + partial[0].seconds, "1234  .  ");
+  EXPECT_EQ(partial[1].event, 'R');
+  EXPECT_EQ(partial[1].gap, TimePart::Hour);
+  EXPECT_EQ(partial[1].hour + partial[1].minute + partial[1].seconds, "  35 2.5 ");
+  f = Filled();
+  EXPECT_TRUE(PartialTimesOf(Encode(f)).empty());
+  EXPECT_TRUE(PartialTimesOf(line.substr(0, 74)).empty());  // a line cut before its times has none
 }
 
 // What the reader takes, the record window writes back with the same value when the line is

@@ -173,6 +173,127 @@ TEST(ObserverBoxes, TheSiteMustBeGivenForItsConversion) {
   EXPECT_EQ(ObserverSiteProblem(f).message, "The Latitude box holds \"abc\", which is not a number.");
 }
 
+// A time with one or two of its boxes empty (a "." alone is an empty box) is refused,
+// naming its first empty box; a time whole or wholly empty passes.
+TEST(ObserverBoxes, ATimeIsWholeOrEmpty) {
+  const struct {
+    const char* what;
+    std::function<void(ObserverFields&)> change;
+    const char* control;  // "" where the form passes
+    std::string message;
+  } cases[] = {
+      {"whole", [](ObserverFields&) {}, "", ""},
+      {"no D time", [](ObserverFields& f) { f.TdH = f.TdM = f.TdS = ""; }, "", ""},
+      {"the empty D time of a line decoded", [](ObserverFields& f) { f.TdH = f.TdM = "  ", f.TdS = "  .  "; }, "", ""},
+      {"the D seconds emptied", [](ObserverFields& f) { f.TdS = ""; }, "txtTdS",
+       "The D seconds box is empty: the D time lacks its seconds, and a time is given whole, with its hour, minute "
+       "and seconds, or not at all, as for a miss or a star not seen. Give what it lacks, or empty the D time's "
+       "other boxes too."},
+      {"\".\" in the D seconds", [](ObserverFields& f) { f.TdS = " . "; }, "txtTdS",
+       "The D seconds box holds only \".\", which is no value: the D time lacks its seconds, and a time is given "
+       "whole, with its hour, minute and seconds, or not at all, as for a miss or a star not seen. Give what it "
+       "lacks, or empty the D time's other boxes too."},
+      {"the D hour emptied", [](ObserverFields& f) { f.TdH = ""; }, "txtTdH",
+       "The D hour box is empty: the D time lacks its hour, and a time is given whole, with its hour, minute and "
+       "seconds, or not at all, as for a miss or a star not seen. Give what it lacks, or empty the D time's other "
+       "boxes too."},
+      {"the R minute and seconds emptied", [](ObserverFields& f) { f.TrM = f.TrS = ""; }, "txtTrM",
+       "The R minute box is empty: the R time lacks its minute and seconds, and a time is given whole, with its "
+       "hour, minute and seconds, or not at all, as for a miss or a star not seen. Give what it lacks, or empty the "
+       "R time's other boxes too."},
+      {"a miss with an R hour alone", [](ObserverFields& f) { f.Miss = true, f.TrM = f.TrS = "."; }, "txtTrM", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObserverFields f = Observer();
+    c.change(f);
+    const BoxProblem p = ObserverFieldsProblem(f);
+    EXPECT_EQ(p.box, c.control) << p.message;
+    if (!c.message.empty()) {
+      EXPECT_EQ(p.message, c.message);
+    }
+  }
+}
+
+// A dm.m or d.dd value beyond its range ("9e99", "1e15", "1d22") is refused by name before
+// the line converts it: the conversion once cast it to a whole number of tenths of a second
+// it cannot hold (undefined behaviour, which the sanitized build of the tests stops at).
+TEST(ObserverBoxes, AHugeSiteIsRefusedBeforeItIsConverted) {
+  const struct {
+    int format;
+    std::string ObserverFields::*box;
+    const char* text;
+    const char* control;
+    const char* message;
+  } cases[] = {
+      {kSiteDegreesDecimalMinutes, &ObserverFields::LongMDecM, "9e99", "txtLongMDecM",
+       "The longitude minutes box holds \"9e99\", which lies outside 0 to 60."},
+      {kSiteDegreesDecimalMinutes, &ObserverFields::LatMDecM, "1d22", "txtLatMDecM",
+       "The latitude minutes box holds \"1d22\", which lies outside 0 to 60."},
+      {kSiteDegreesDecimalMinutes, &ObserverFields::LongDDecM, "1e15", "txtLongDDecM",
+       "The longitude degrees box holds \"1e15\", which lies outside -360 to 360."},
+      {kSiteDecimalDegrees, &ObserverFields::LongDecDeg, "1e15", "txtLongDecDeg",
+       "The E. Longitude box holds \"1e15\", which lies outside -180 to 360."},
+      {kSiteDecimalDegrees, &ObserverFields::LatDecDeg, "-9e99", "txtLatDecDeg",
+       "The Latitude box holds \"-9e99\", which lies outside -90 to 90."},
+      {kSiteDecimalDegrees, &ObserverFields::LongDecDeg, "1d22", "txtLongDecDeg",
+       "The E. Longitude box holds \"1d22\", which lies outside -180 to 360."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ObserverFields f = Observer();
+    f.SiteFormat = c.format;
+    f.LongDDecM = "143";
+    f.LongMDecM = "50.2";
+    f.LatDDecM = "-37";
+    f.LatMDecM = "33.75";
+    f.LongDecDeg = "143.8";
+    f.LatDecDeg = "-37.5";
+    f.*c.box = c.text;
+    for (const BoxProblem& p : {ObserverFieldsProblem(f), ObserverSiteProblem(f)}) {
+      EXPECT_EQ(p.box, c.control);
+      EXPECT_EQ(p.message, c.message);
+    }
+    // Converted anyway (the window's site conversion asks first), nothing undefined happens.
+    SiteInDms(f);
+    EncodeObservation(f);
+  }
+}
+
+// The observer lines of a report: the first time neither whole nor empty is refused naming
+// its record and the box of its first empty part; the notice when such a report is shown
+// lists each, with what the reduction reads it as.
+TEST(ObserverBoxes, ListedTimesNeitherWholeNorEmpty) {
+  ObserverFields f = Observer();
+  const std::string whole = RecordNumber(1) + EncodeObservation(f);
+  std::string seconds = whole, hour = whole;
+  seconds.replace(78, 5, "  .  ");
+  hour.replace(93, 2, "  ");
+  hour.replace(0, 3, " 12");
+  size_t index = 99;
+  EXPECT_FALSE(ListedTimesProblem({whole, whole}, index));
+  EXPECT_EQ(index, 99u);
+  EXPECT_EQ(PartialTimesNotice({whole}), "");
+  BoxProblem p = ListedTimesProblem({whole, hour, seconds}, index);
+  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(p.box, "txtTrH");
+  EXPECT_EQ(p.message,
+            "The R time of record 12 (J. Smith, Ballarat, Australia), \"  35 2.  \", lacks its hour, and a time is "
+            "given whole, with its hour, minute and seconds, or not at all, as for a miss or a star not seen. Give "
+            "what it lacks in the R hour box, or empty the time, and replace the record.");
+  p = ListedTimesProblem({seconds}, index);
+  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(p.box, "txtTdS");
+  EXPECT_EQ(PartialTimesNotice({whole, seconds, hour}),
+            "Observers' times are neither whole nor empty (a time is given whole, with its hour, minute and seconds, "
+            "or not at all, as for a miss or a star not seen):\n"
+            "Record 1 (J. Smith, Ballarat, Australia): the D time \"1234  .  \" lacks its seconds; the reduction "
+            "reads it as 12h 34m 0s.\n"
+            "Record 12 (J. Smith, Ballarat, Australia): the R time \"  35 2.  \" lacks its hour; the reduction reads "
+            "it as no time.\n\n"
+            "Give what each lacks, or empty the time, and replace the record: the report is not saved before.");
+}
+
 TEST(EventBoxes, DateAndMidTimeGivenAndReaderRanges) {
   struct EventCase {
     const char* what;
@@ -453,16 +574,29 @@ TEST(EventBoxes, WhatWasReadIsWrittenBackAsItWasRead) {
   typed.Catalogue = 0;
   typed.Hipparcos = "12.5";
   EXPECT_EQ(EventFieldsProblem(typed, false, &read).box, "txtHipparcos");
-  // An identifier left as it was read is saved as the reader allows it to be: an "Other"
-  // text that spells a Tycho-2 identifier after its blank comes back as that star; typed, it
+  // An "Other" text that spells another catalogue's identifier after its blanks, read or
+  // typed so, is written with them and comes back as the same "Other" text; without them it
   // is refused.
+  for (const char* other : {" 1234-56789-1", "  HIP 5", " abcd-efghi-j", " 2U 12345"}) {
+    SCOPED_TRACE(other);
+    read = Event();
+    read.Catalogue = 3;
+    read.Star = other;
+    EXPECT_FALSE(EventFieldsProblem(read, false, &read));
+    EXPECT_FALSE(EventFieldsProblem(read));
+    EventFields back;
+    FitControls fit;
+    DecodeHeader(EncodeHeader(read, false, "", CivilDate{}), {}, {}, back, fit);
+    EXPECT_EQ(back.Catalogue, 3);
+    EXPECT_EQ(TrimRight(back.Star), other);
+    read.Star = Trim(other);
+    EXPECT_EQ(EventFieldsProblem(read).box, "txtStar");
+  }
+  // One the reader refuses is refused too (a Tycho-2 identifier's form without its numbers,
+  // which a UCAC2 identifier with a blank in front is written in).
   read = Event();
-  read.Catalogue = 3;
-  read.Star = " 1234-56789-1";
-  EXPECT_FALSE(EventFieldsProblem(read, false, &read));
-  EXPECT_EQ(EventFieldsProblem(read).box, "txtStar");
-  // One the reader refuses is refused too (a Tycho-2 identifier's form without its numbers).
-  read.Star = " abcd-efghi-j";
+  read.Catalogue = 2;
+  read.Star = " ab-cdefg-h";
   EXPECT_EQ(EventFieldsProblem(read, false, &read).box, "txtStar");
 }
 

@@ -71,6 +71,27 @@ TEST(ReportHeader, FirstLineColumns) {
   EXPECT_EQ(back.Parallax, "  8.794");
 }
 
+// A "." alone in a number box holds no value: its columns are written blank, as for an
+// empty box, and read back empty (they held "    ." and read back ".").
+TEST(ReportHeader, APointAloneIsWrittenBlank) {
+  struct Box {
+    std::string EventFields::*box;
+    int line;
+    size_t first, width;
+  } boxes[] = {{&EventFields::DRA2, 1, 80, 8},   {&EventFields::DDec2, 1, 95, 7}, {&EventFields::StarMag, 2, 3, 5},
+               {&EventFields::AsterMag, 2, 9, 5}, {&EventFields::Dia, 2, 15, 4},   {&EventFields::RAS, 1, 48, 7}};
+  for (const Box& b : boxes) {
+    EventFields e = Eros();
+    e.*b.box = " . ";
+    const std::string h = b.line == 1 ? EncodeHeader(e, false, "", kToday) : EncodeHeader2(e, FitControls{}, {});
+    EXPECT_EQ(h.substr(b.first - 1, b.width), std::string(b.width, ' ')) << b.first;
+    EventFields back;
+    FitControls fit;
+    DecodeHeader(b.line == 1 ? h : "", b.line == 2 ? h : "", "", back, fit);
+    EXPECT_EQ(back.*b.box, "") << b.first;
+  }
+}
+
 TEST(ReportHeader, LastChangeDate) {
   struct {
     bool edited;
@@ -567,9 +588,10 @@ TEST(ReportHeader, WhatTheReaderTakesTheWindowWritesBackOrRefuses) {
       {1, 1, "*PA =3 ", "test: the asteroid number (columns 2-7) field holds \"PA =3\", which would be saved "
                         "right-justified with its \"P\" in column 3, the mark of a planet's code."},
       {1, 1, "*  PA=3", ""},
-      {1, 31, " abcd-efghi-j", "test: the star identifier (columns 31-43) field holds \" abcd-efghi-j\", which would be "
-                               "saved as \"abcd-efghi-j\": the form of a Tycho-2 identifier (hyphens in columns 35 and "
-                               "41) without its region, number and component."},
+      // An "Other" identifier that begins with blanks keeps them: trimmed, these would be
+      // read back as a Tycho-2 or Hipparcos star.
+      {1, 31, " abcd-efghi-j", ""},
+      {1, 31, "  HIP 5      ", ""},
       {1, 31, "2U ab-cdefg-h", "test: the star identifier (columns 31-43) field holds \"2U ab-cdefg-h\", which would be "
                                "saved as \"2Uab-cdefg-h\": the form of a Tycho-2 identifier (hyphens in columns 35 and "
                                "41) without its region, number and component."},
@@ -602,6 +624,14 @@ TEST(ReportHeader, WhatTheReaderTakesTheWindowWritesBackOrRefuses) {
     const std::string written[3] = {EncodeHeader(e2, false, d.LastEdited, kToday), EncodeHeader2(e2, f2, r2.FitSigma),
                                     EncodeHeader3(e2, f2.Quality, r2)};
     EXPECT_EQ(ReportHeaderDamage(c.line, written[c.line - 1], "test"), "");
+    // The same kind of star, with the same identifier.
+    EventFields back;
+    FitControls f3;
+    DecodeHeader(written[0], written[1], written[2], back, f3);
+    EXPECT_EQ(back.Catalogue, e2.Catalogue);
+    for (const std::string EventFields::*id :
+         {&EventFields::Hipparcos, &EventFields::Tycho1, &EventFields::Tycho2, &EventFields::Tycho3, &EventFields::Star})
+      EXPECT_EQ(TrimRight(back.*id), TrimRight(e2.*id));
     const std::string field = written[c.line - 1].substr(c.first - 1, c.text.size());
     EXPECT_EQ(Val(field), Val(c.text)) << "written \"" << field << "\"";
     if (IsBlankText(c.text)) {

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QString>
 #include <QWidget>
 #include <cstdlib>
@@ -84,6 +86,39 @@ inline QString UnreachableControl(QWidget& window, const QRect& area) {
              QString::number(window.height());
   }
   return {};
+}
+
+// "" when each visible list of `window` (a combo box) shows every item whole in its
+// drop-down; otherwise each list whose drop-down cuts an item ("Hip...cos" for
+// "Hipparcos"), with the drop-down's width and that of its first item cut. A list that takes typed text
+// drops down a list as wide as itself, whatever its items need; a drop-down the style
+// draws as a menu is widened to the items by the list (its items' own size, with a
+// style's least width of a menu item, says nothing of their text) and is passed over. The
+// drop-down is opened and closed again.
+inline QString ListsCuttingAnItem(QWidget& window) {
+  QStringList lists;
+  for (QComboBox* list : window.findChildren<QComboBox*>()) {
+    if (!list->isVisible() || list->window() != &window || list->count() == 0) continue;
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    if (list->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, list)) continue;
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    const int shown = view->viewport()->width();
+    QString cut;
+    int needs = 0;
+    for (int i = 0; i < list->count() && cut.isEmpty(); ++i) {
+      const int width =
+          view->sizeHintForIndex(list->model()->index(i, list->modelColumn(), list->rootModelIndex())).width();
+      if (width > shown) cut = list->itemText(i), needs = width;
+    }
+    list->hidePopup();
+    if (!cut.isEmpty())
+      lists << (list->objectName().isEmpty() ? QString(list->metaObject()->className()) : list->objectName()) +
+                   QString(": its drop-down, %1 pixels wide, cuts \"%2\", %3 pixels wide").arg(shown).arg(cut).arg(needs);
+  }
+  return lists.join("; ");
 }
 
 }  // namespace tarven::testing

@@ -136,18 +136,19 @@ void CompareEvents(const Shown& first, const Shown& again, bool oldest) {
   Same("year", a.Year, b.Year);
   SameValue("month", a.Month, b.Month);
   SameValue("day", a.Day, b.Day);
-  // The star. The oldest layout's star number is not carried over (the user is asked to
-  // enter it); another identifier written without the blanks in front of it may read as
-  // one of a catalogue ("HIP", "2U", hyphens in columns 35 and 41), the same text.
-  if (!oldest && a.Catalogue == b.Catalogue) {
+  // The star, of the same catalogue: an "Other" identifier keeps the blanks in front that
+  // keep it one ("  HIP 5" is no Hipparcos star). The oldest layout's star number is not
+  // carried over (the user is asked to enter it).
+  if (!oldest) {
+    SameChoice("catalogue", a.Catalogue, b.Catalogue);
     Same("Hipparcos number", a.Hipparcos, b.Hipparcos);
     SameValue("Tycho-2 region", a.Tycho1, b.Tycho1);
     SameValue("Tycho-2 number", a.Tycho2, b.Tycho2);
     SameValue("Tycho-2 component", a.Tycho3, b.Tycho3);
-    Same("star", a.Star, b.Star);
-  } else if (!oldest) {
-    if (a.Catalogue != 3) Fail("the catalogue " + std::to_string(a.Catalogue) + " came back as " + std::to_string(b.Catalogue));
-    Same("star", a.Star, Columns(again.header1, 31, 13));
+    if (a.Catalogue == 3)
+      Same("star", TrimRight(a.Star), TrimRight(b.Star));
+    else
+      Same("star", a.Star, b.Star);
   }
   for (auto [what, x, y] : {std::tuple{"mid-time", &a.Hr, &b.Hr}, {"RA hours", &a.RAH, &b.RAH},
                             {"RA minutes", &a.RAM, &b.RAM}, {"RA seconds", &a.RAS, &b.RAS},
@@ -157,7 +158,7 @@ void CompareEvents(const Shown& first, const Shown& again, bool oldest) {
                             {"Dec motion's squared term", &a.DDec2, &b.DDec2}, {"parallax", &a.Parallax, &b.Parallax},
                             {"star magnitude", &a.StarMag, &b.StarMag}, {"object magnitude", &a.AsterMag, &b.AsterMag},
                             {"diameter", &a.Dia, &b.Dia}})
-    Same(what, *x, *y);
+    Same(what, HoldsPointAlone(*x) ? "" : *x, *y);  // a "." alone is written as the field's blanks
   Same("last change", first.lastEdited, again.lastEdited);
 
   // The fit as the second line reports it: the longer axis first, one decimal.

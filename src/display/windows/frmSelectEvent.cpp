@@ -332,12 +332,12 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   connect(txtMagAsteroids, &QLineEdit::textChanged, this, [this] { MagnificationChanged(); });
   connect(UpDnYear, &UpDown::upClicked, this, [this] {
-    const int y = static_cast<int>(Val(Text(txtYear)));
-    txtYear->setText(QString::number(std::clamp(y + 1, 2000, 2100)));
+    const int y = CutToWhole<int>(Val(Text(txtYear)));
+    txtYear->setText(QString::number(std::clamp(std::clamp(y, 1999, 2101) + 1, 2000, 2100)));
   });
   connect(UpDnYear, &UpDown::downClicked, this, [this] {
-    const int y = static_cast<int>(Val(Text(txtYear)));
-    txtYear->setText(QString::number(std::clamp(y - 1, 2000, 2100)));
+    const int y = CutToWhole<int>(Val(Text(txtYear)));
+    txtYear->setText(QString::number(std::clamp(std::clamp(y, 1999, 2101) - 1, 2000, 2100)));
   });
 
   // Enter moves to the next control; the listed boxes select their text on focus.

@@ -1,5 +1,6 @@
 #include "observations/windows/frmRecordObservation.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -78,6 +80,19 @@ BoxProblem ListProblem(const QComboBox* list, const char* caption, const char* e
   return {"The " + std::string(caption) + " list holds \"" + QuotedFieldText(text) +
               "\", which is none of its entries: choose one of them.",
           StdStr(list->objectName())};
+}
+
+// A list that takes typed text drops down a list only as wide as itself, less the room of
+// a scroll bar, which cuts an item its field shows whole ("Hip...cos" for "Hipparcos"):
+// its drop-down is made wide enough for each of its items beside a scroll bar. Called
+// again whenever the list's items change.
+void FitDropDownToItems(QComboBox* list) {
+  QAbstractItemView* view = list->view();
+  int widest = 0;
+  for (int i = 0; i < list->count(); ++i)
+    widest = std::max(
+        widest, view->sizeHintForIndex(list->model()->index(i, list->modelColumn(), list->rootModelIndex())).width());
+  view->setMinimumWidth(widest + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width());
 }
 
 void SetComboIndex(QComboBox* c, int index) {
@@ -644,6 +659,9 @@ void frmRecordObservation::BuildControls() {
       l->setContentsMargins(4, 2, 4, 2);
   }
   scrollRecord_->setWidget(central);
+  // The historical list fits its drop-down to the index lines it is given.
+  for (QComboBox* list : central->findChildren<QComboBox*>())
+    if (list != cmbHistorical) FitDropDownToItems(list);
 }
 
 void frmRecordObservation::SetReadingOrder() {
@@ -978,6 +996,7 @@ void frmRecordObservation::cmbPlanet_Click() {
   cmbMoon->clear();
   cmbMoon->addItem(" ");
   for (const std::string& name : MoonListNames(ComboIndex(cmbPlanet))) cmbMoon->addItem(QLatin1Text(name));
+  FitDropDownToItems(cmbMoon);
 }
 
 // ---- Star and object look-ups, site conversion ------------------------------------------
@@ -1338,6 +1357,7 @@ void frmRecordObservation::ShowEventFields(const EventFields& e) {
     SetComboIndex(cmbPlanet, e.Planet);
     cmbPlanet_Click();
     for (int k = cmbMoon->count(); k <= e.Moon; ++k) cmbMoon->addItem(QString("Moon %1").arg(k));
+    FitDropDownToItems(cmbMoon);
     SetComboIndex(cmbMoon, e.Moon);
   }
   txtAsteroidNo->setText(QLatin1Text(e.AsteroidNo));
@@ -1684,6 +1704,7 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
   MarkKept();
   raise();
   activateWindow();
+  TellPartialTimes();
   return true;
 }
 
@@ -1701,7 +1722,26 @@ bool frmRecordObservation::ReportBoxesRefused(const std::string& outcome) {
          RefuseBox(EventListsProblem(), outcome) ||
          RefuseBox(EventFieldsProblem(GatherEventFields(), fromOldestLayout_, eventAsRead_ ? &*eventAsRead_ : nullptr),
                    outcome) ||
-         RefuseBox(FitFieldsProblem(plot_->Fit()), outcome);
+         RefuseBox(FitFieldsProblem(plot_->Fit()), outcome) || ListedTimesRefused(outcome);
+}
+
+bool frmRecordObservation::ListedTimesRefused(const std::string& outcome) {
+  size_t index = 0;
+  BoxProblem problem = ListedTimesProblem(Lines(), index);
+  if (!problem) return false;
+  if (ObserverTyped()) {
+    problem.message += " (Select the record in the list to show it: the observer's boxes hold details typed and not "
+                       "yet added or replaced.)";
+    problem.box = StdStr(lstObs->objectName());
+  } else {
+    SelectLine(static_cast<int>(index));
+  }
+  return RefuseBox(problem, outcome);
+}
+
+void frmRecordObservation::TellPartialTimes() {
+  if (const std::string notice = PartialTimesNotice(Lines()); !notice.empty())
+    Prompts().Message(notice, "", Icon::Warning);
 }
 
 BoxProblem frmRecordObservation::EventListsProblem() const {

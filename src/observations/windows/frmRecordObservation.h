@@ -82,9 +82,17 @@ class frmRecordObservation : public QMainWindow {
   // window) then has the focus (tarven::RefuseBox).
   bool RefuseBox(const BoxProblem& problem, const std::string& outcome);
   // The event boxes (their letters, then their values) and the plot window's fit boxes, as
-  // the report's header lines hold them, before a report is saved or written to the
-  // historical file (RefuseBox).
+  // the report's header lines hold them, then the observer lines' times (ListedTimesRefused),
+  // before a report is saved or written to the historical file (RefuseBox).
   bool ReportBoxesRefused(const std::string& outcome);
+  // The first observer line whose D or R time is neither whole nor empty (a report or an
+  // event read so), refused: the line shown in the observer's boxes and its first empty
+  // time box given the focus, or, where the boxes hold an observer typed and not yet added
+  // or replaced, the list given the focus.
+  bool ListedTimesRefused(const std::string& outcome);
+  // Tells the observer lines of the report or event just shown whose time is neither whole
+  // nor empty, and what the reduction reads them as (PartialTimesNotice).
+  void TellPartialTimes();
   // The observer's texts (name, free text) holding letters a report cannot store, refused
   // naming the box before a line is added or replaced.
   bool ObserverLettersRefused(const std::string& outcome);

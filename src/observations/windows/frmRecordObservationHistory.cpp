@@ -163,6 +163,7 @@ void frmRecordObservation::ShowHistoricalEvent(int index, const HistoricalEvent&
   MarkKept();
   raise();
   activateWindow();
+  TellPartialTimes();
 }
 
 // ---- Add and Update --------------------------------------------------------------------------

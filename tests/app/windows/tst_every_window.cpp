@@ -257,11 +257,13 @@ std::vector<WindowCase> OtherStates() {
          record->cmdAdd->setVisible(false);
          record->cmdDelete->setVisible(false);
        }},
-      {"frmRecordObservation of a planet, the site in decimal degrees, the height in feet", Place::TopLeft,
+      {"frmRecordObservation of Saturn, the site in decimal degrees, the height in feet", Place::TopLeft,
        window("frmRecordObservation"),
        [](QWidget* w) {
          auto* record = static_cast<frmRecordObservation*>(w);
          record->optObject[1]->click();
+         record->cmbPlanet->setCurrentIndex(5);  // Saturn, the moon list's longest names
+         record->cmbPlanet_Click();
          record->optHeight[1]->click();
          record->optFormat[2]->click();
        }},
@@ -1016,6 +1018,8 @@ class EveryWindow : public QObject {
     QCoreApplication::processEvents();
     const QString problem = testing::UnreachableControl(*w, area);
     QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
+    const QString cut = testing::ListsCuttingAnItem(*w);
+    QVERIFY2(cut.isEmpty(), qPrintable(QString(c.name) + ": " + cut));
     QVERIFY2(w->height() + kTitleBar <= area.height(),
              qPrintable(QString("%1: %2 pixels high, no room for a title bar in %3")
                             .arg(c.name).arg(w->height()).arg(area.height())));

@@ -534,6 +534,25 @@ class TestSelectEvent : public QObject {
     }
   }
 
+  // The year's arrows step a year typed within 2000 to 2100, and hold one beyond them at
+  // its nearer end: "1e20" typed and stepped up was once cast to a whole number it cannot
+  // be (undefined), and came out as 2000.
+  void theYearsArrowsStepWithinTheirRange() {
+    frmSelectEvent w;
+    const struct {
+      const char* typed;
+      bool up;
+      const char* shown;
+    } steps[] = {{"2025", true, "2026"}, {"2025", false, "2024"}, {"2100", true, "2100"}, {"1990", true, "2000"},
+                 {"3000", false, "2100"}, {"1e20", true, "2100"},  {"1e20", false, "2100"}, {"-1e20", true, "2000"},
+                 {"-1e20", false, "2000"}, {"", true, "2000"}};
+    for (const auto& s : steps) {
+      w.txtYear->setText(s.typed);
+      (s.up ? w.UpDnYear->up : w.UpDnYear->down)->click();
+      QCOMPARE(w.txtYear->text(), QString(s.shown));
+    }
+  }
+
   void plotCommandOpensTheFileAndStartsThePlotWindow() {
     frmSelectEvent w;
     w.show();

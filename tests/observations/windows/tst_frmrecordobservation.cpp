@@ -1069,6 +1069,9 @@ class TestRecordWindow : public QObject {
         {31, "    -12345-1 ", w_->txtTycho1, "abc"},
         {31, "1234-     -  ", w_->txtTycho2, " "},
         {31, "2Uab12       ", w_->txtStar, "ab13"},
+        // "Other" identifiers that would spell another catalogue's without their blanks.
+        {31, "  HIP 5      ", w_->txtStar, "HIP 5"},
+        {31, " 1234-56789-1", w_->txtStar, "1234-56789-1"},
         {1, "* P0M00", nullptr, ""},
     };
     const auto said = [&] { return prompts_->messages().empty() ? std::string() : prompts_->messages()[0]; };

@@ -540,7 +540,10 @@ class TestHistorical : public QObject {
   // an empty name were written, "UCAC4 456-123456" saved as "UCAC4 456-123", and "HIPPO" of
   // "Other" read back as the Hipparcos star "PO". A tab or another control character (as a
   // paste leaves it in a name) is refused: a tab was once written into the report or the
-  // historical file, which then refused the line as one whose columns a tab had moved.
+  // historical file, which then refused the line as one whose columns a tab had moved. An
+  // emptied hour, minute or seconds box of a time given was once written as a blank field
+  // (the chord's D point lost) or as "  .  " (the D point put at the whole minute), and an
+  // accuracy "." as "0.0".
   void everyBoxIsReadBackTheSameOrRefused() {
     folder_->CopyFromSample("asteroid");
     const fs::path asteroid = folder_->path() / "asteroid";
@@ -565,8 +568,10 @@ class TestHistorical : public QObject {
     };
     // The same value: the same text but for blanks around it, or the same number, blanks
     // within it aside ("+  0", the degrees of a site written from an empty box). A "." alone
-    // is the empty seconds of a time or a site, "  .  ", where the line writes an empty box
-    // so (`pointIsBlank`); anywhere else it is a text of its own, never an empty box.
+    // read back is the empty seconds of a time or a site, "  .  ", where the line writes an
+    // empty box so (`pointIsBlank`); a "." typed alone into any number box is an empty box,
+    // written as its field's empty form (and read back empty) or refused, as it is in a time
+    // whose other boxes are given: a time is whole or empty.
     auto same = [](const QString& a, const QString& b, bool pointIsBlank) {
       auto value = [&](const QString& t) {
         std::string v = Trim(t.toLatin1().toStdString());
@@ -631,7 +636,7 @@ class TestHistorical : public QObject {
           {w_->txtDD, "star Dec degrees box", 3, "RWRRW", "-451", "-45", {{"-5d", 'R'}, {".", 'R'}}},
           {w_->txtDM, "star Dec minutes box", 2, "RWRRW", "301", "30", {{"20'", 'R'}, {".", 'R'}}},
           {w_->txtDS, "star Dec seconds box", 6, "RWRRW", "112.345", "12.345", {{"12.5\"", 'R'}, {".", 'R'}}},
-          {w_->txtStarMag, "star magnitude box", 5, "WWRRW", "-11.25", "-1.25", {{"V9.5", 'R'}, {".", 'W'}}},
+          {w_->txtStarMag, "star magnitude box", 5, "WWRRW", "-11.25", "-1.25", {{"V9.5", 'R'}, {".", 'W', ""}}},
           {w_->txtAsteroidNo, "asteroid number box", 6, "RRRRW", "1234567", "123456",
            {{"Irene", 'R'}, {"P5M03", 'R'}, {"14.0", 'R'}, {"1\t4", 'R'}}},
           {w_->txtAsteroid, "object name box", 13, "RWWWW", "Schwarzschild-X", "ABCDEFGHIJKLM",
@@ -641,48 +646,63 @@ class TestHistorical : public QObject {
           {w_->cmbMoon, "moon list", 0, "", {}, {},
            {{"Titan", 'R'}, {"", 'W', " "}, {"Ganymede", 'W'}, {"Callisto ", 'W'}}, [&] { planetForm(4); }},
           {w_->txtDRA, "RA motion box", 8, "RWRRW", "+12.34561", "+12.3456", {{"-0.123s", 'R'}, {".", 'R'}}},
-          {w_->txtDRA2, "RA motion's squared-time term box", 8, "WWRRW", "-10.00123", "-0.00123", {{"1x", 'R'}, {".", 'W'}}},
+          {w_->txtDRA2, "RA motion's squared-time term box", 8, "WWRRW", "-10.00123", "-0.00123", {{"1x", 'R'}, {".", 'W', ""}}},
           {w_->txtDDec, "Dec motion box", 7, "RWRRW", "-1123.45", "-123.45", {{"-2\"", 'R'}, {".", 'R'}}},
-          {w_->txtDDec2, "Dec motion's squared-time term box", 7, "WWRRW", "-10.0012", "-0.0012", {{"0,1", 'R'}, {".", 'W'}}},
+          {w_->txtDDec2, "Dec motion's squared-time term box", 7, "WWRRW", "-10.0012", "-0.0012", {{"0,1", 'R'}, {".", 'W', ""}}},
           {w_->txtParallax, "parallax box", 7, "RRRRW", "112.3456", "12.3456", {{"4.4\"", 'R'}, {".", 'R'}}},
           {w_->txtDia, "object diameter box", 4, "RRRRW", "12345", "1234", {{"152km", 'R'}, {".", 'R'}}},
-          {w_->txtAsterMag, "object magnitude box", 5, "WWRRW", "112.34", "12.34", {{"11.2V", 'R'}, {".", 'W'}}},
+          {w_->txtAsterMag, "object magnitude box", 5, "WWRRW", "112.34", "12.34", {{"11.2V", 'R'}, {".", 'W', ""}}},
       };
     };
     auto observerRows = [&] {
       return std::vector<Row>{
           {w_->txtName, "observer's name box", 37, "RWWWW", QString(38, 'N'), QString(37, 'N'),
            {{"-37 33 45", 'W'}, {"J.\tSmith", 'R'}, {"J. Smith\nBallarat", 'R'}}},
-          {w_->txtLongD, "longitude degrees box", 4, "WWRRW", "-1231", "-123", {{"143.5", 'R'}}},
-          {w_->txtLongM, "longitude minutes box", 2, "WWRRW", "591", "59", {{"12.5", 'R'}}},
-          {w_->txtLongS, "longitude seconds box", 4, "WWRRW", "159.9", "59.9", {{"12'", 'R'}}},
-          {w_->txtLatD, "latitude degrees box", 3, "WWRRW", "-451", "-45", {{"-37.5", 'R'}}},
-          {w_->txtLatM, "latitude minutes box", 2, "WWRRW", "591", "59", {{"33'", 'R'}}},
-          {w_->txtLatS, "latitude seconds box", 4, "WWRRW", "159.9", "59.9", {{"45\"", 'R'}}},
-          {w_->txtAlt, "altitude box", 4, "WWRRW", "12345", "1234", {{"435m", 'R'}}},
+          {w_->txtLongD, "longitude degrees box", 4, "WWRRW", "-1231", "-123", {{"143.5", 'R'}, {".", 'W', ""}}},
+          {w_->txtLongM, "longitude minutes box", 2, "WWRRW", "591", "59", {{"12.5", 'R'}, {".", 'W', ""}}},
+          {w_->txtLongS, "longitude seconds box", 4, "WWRRW", "159.9", "59.9", {{"12'", 'R'}, {".", 'W', ""}}},
+          {w_->txtLatD, "latitude degrees box", 3, "WWRRW", "-451", "-45", {{"-37.5", 'R'}, {".", 'W', ""}}},
+          {w_->txtLatM, "latitude minutes box", 2, "WWRRW", "591", "59", {{"33'", 'R'}, {".", 'W', ""}}},
+          {w_->txtLatS, "latitude seconds box", 4, "WWRRW", "159.9", "59.9", {{"45\"", 'R'}, {".", 'W', ""}}},
+          // The site in degrees and decimal minutes, and in decimal degrees: a value beyond
+          // its range is refused by name before it is converted (the conversion once cast
+          // 9e99 minutes, in tenths of a second, to a whole number it cannot hold).
+          {w_->txtLongDDecM, "longitude degrees box", 4, "", {}, {},
+           {{".", 'W', ""}, {"9e99", 'R'}, {"1d22", 'R'}}, [&] { w_->optFormat[1]->click(); }},
+          {w_->txtLongMDecM, "longitude minutes box", 6, "", {}, {},
+           {{".", 'R'}, {"9e99", 'R'}, {"1e15", 'R'}, {"1d22", 'R'}, {"60", 'R'}}, [&] { w_->optFormat[1]->click(); }},
+          {w_->txtLatMDecM, "latitude minutes box", 6, "", {}, {},
+           {{".", 'R'}, {"-1e15", 'R'}}, [&] { w_->optFormat[1]->click(); }},
+          {w_->txtLongDecDeg, "E. Longitude box", 10, "", {}, {},
+           {{".", 'R'}, {"1e15", 'R'}, {"1d22", 'R'}, {"-9e99", 'R'}}, [&] { w_->optFormat[2]->click(); }},
+          {w_->txtLatDecDeg, "Latitude box", 9, "", {}, {},
+           {{".", 'R'}, {"9e99", 'R'}, {"1e15", 'R'}}, [&] { w_->optFormat[2]->click(); }},
+          {w_->txtAlt, "altitude box", 4, "WWRRW", "12345", "1234", {{"435m", 'R'}, {".", 'W', ""}}},
+          {w_->txtAltFeet, "altitude (ft) box", 5, "", {}, {}, {{".", 'W', ""}, {"1e15", 'R'}},
+           [&] { w_->optHeight[1]->click(); }},
           {w_->cmbDatum, "datum list", 0, "", {}, {},
            {{"abc", 'R'}, {"", 'W', "?"}, {"Tokyo", 'W'}, {" Tokyo ", 'W', "Tokyo"}}},
-          {w_->txtAperture, "aperture box", 3, "WWRRW", "1234", "123", {{"20cm", 'R'}}},
+          {w_->txtAperture, "aperture box", 3, "WWRRW", "1234", "123", {{"20cm", 'R'}, {".", 'W', ""}}},
           {w_->cmbTelescope, "telescope list", 0, "", {}, {}, {{"Maksutov", 'R'}, {"", 'W'}, {"Dobsonian", 'W'}}},
-          {w_->txtTdH, "D hour box", 2, "WWRRW", "123", "23", {{"12:34", 'R'}}},
-          {w_->txtTdM, "D minute box", 2, "WWRRW", "159", "59", {{"34.5", 'R'}}},
-          {w_->txtTdS, "D seconds box", 5, "WWRRW", "159.99", "59.99", {{"56.78s", 'R'}}},
-          {w_->txtErrorD, "D accuracy box", 4, "WWRRW", "12345", "0.25", {{"\u00b10.5", 'R'}, {"0.125", 'R'}, {"12.345", 'R'}, {".125", 'W'}}},
-          {w_->txtPEd, "D personal equation box", 4, "WWRRW", "12345", "-0.2", {{"0.3s", 'R'}, {"-0.125", 'R'}, {"0.125", 'R'}, {"-.12", 'W'}}},
-          {w_->cmbWeightD, "D weight box", 1, "WWRRW", "51", "5", {{"2.5", 'R'}}},
-          {w_->txtTrH, "R hour box", 2, "WWRRW", "123", "23", {{"12:35", 'R'}}},
-          {w_->txtTrM, "R minute box", 2, "WWRRW", "159", "59", {{"35.5", 'R'}}},
-          {w_->txtTrS, "R seconds box", 5, "WWRRW", "159.99", "59.99", {{"2s", 'R'}}},
-          {w_->txtErrorR, "R accuracy box", 4, "WWRRW", "12345", "0.25", {{"+-0.5", 'R'}, {"0.125", 'R'}}},
-          {w_->txtPEr, "R personal equation box", 4, "WWRRW", "12345", "-0.2", {{"1/3", 'R'}, {"-0.125", 'R'}, {"12.345", 'R'}}},
-          {w_->cmbWeightR, "R weight box", 1, "WWRRW", "51", "5", {{"x", 'R'}}},
+          {w_->txtTdH, "D hour box", 2, "RWRRW", "123", "23", {{"12:34", 'R'}, {".", 'R'}, {" . ", 'R'}}},
+          {w_->txtTdM, "D minute box", 2, "RWRRW", "159", "59", {{"34.5", 'R'}, {".", 'R'}}},
+          {w_->txtTdS, "D seconds box", 5, "RWRRW", "159.99", "59.99", {{"56.78s", 'R'}, {".", 'R'}, {"  .  ", 'R'}}},
+          {w_->txtErrorD, "D accuracy box", 4, "WWRRW", "12345", "0.25", {{"\u00b10.5", 'R'}, {"0.125", 'R'}, {"12.345", 'R'}, {".125", 'W'}, {".", 'W', ""}}},
+          {w_->txtPEd, "D personal equation box", 4, "WWRRW", "12345", "-0.2", {{"0.3s", 'R'}, {"-0.125", 'R'}, {"0.125", 'R'}, {"-.12", 'W'}, {".", 'W', ""}}},
+          {w_->cmbWeightD, "D weight box", 1, "WWRRW", "51", "5", {{"2.5", 'R'}, {".", 'W', ""}}},
+          {w_->txtTrH, "R hour box", 2, "RWRRW", "123", "23", {{"12:35", 'R'}, {".", 'R'}}},
+          {w_->txtTrM, "R minute box", 2, "RWRRW", "159", "59", {{"35.5", 'R'}, {".", 'R'}}},
+          {w_->txtTrS, "R seconds box", 5, "RWRRW", "159.99", "59.99", {{"2s", 'R'}, {".", 'R'}}},
+          {w_->txtErrorR, "R accuracy box", 4, "WWRRW", "12345", "0.25", {{"+-0.5", 'R'}, {"0.125", 'R'}, {".", 'W', ""}}},
+          {w_->txtPEr, "R personal equation box", 4, "WWRRW", "12345", "-0.2", {{"1/3", 'R'}, {"-0.125", 'R'}, {"12.345", 'R'}, {".", 'W', ""}}},
+          {w_->cmbWeightR, "R weight box", 1, "WWRRW", "51", "5", {{"x", 'R'}, {".", 'W', ""}}},
           {w_->cmbEvent, "method list", 0, "", {}, {},
            {{"abc", 'R'}, {"", 'W', "Visual, PE applied by observer"}, {"Only duration timed", 'W'}}},
           {w_->cmbStability, "stability list", 0, "", {}, {}, {{"abc", 'R'}, {"Strong flickering", 'W'}}},
           {w_->cmbPlotCode, "plot code list", 0, "", {}, {}, {{"abc", 'R'}, {"", 'W', "Plot both"}, {"Plot none", 'W'}}},
           {w_->cmbTime, "time source list", 0, "", {}, {}, {{"GPS", 'R'}, {"Stopwatch", 'W'}}},
           {w_->cmbTransparency, "transparency list", 0, "", {}, {}, {{"abc", 'R'}, {"Fog", 'W'}}},
-          {w_->txtSlide, "time shift box", 5, "WWRRW", "123456", "-1.25", {{"2s", 'R'}}},
+          {w_->txtSlide, "time shift box", 5, "WWRRW", "123456", "-1.25", {{"2s", 'R'}, {".", 'W', ""}}},
           {w_->txtText, "free text box", 30, "WWWWW", QString(31, 'T'), QString(30, 'T'),
            {{"HIP 12345", 'W'}, {"video,\tgood", 'R'}, {QString("video") + QChar(0x7F), 'R'}}},
       };
@@ -845,6 +865,246 @@ class TestHistorical : public QObject {
     const std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Observations.dat"));
     QCOMPARE(lines.at(39).substr(0, 21), std::string("*123456 Rozhdestvensk"));
     QCOMPARE(lines.at(42).substr(3, 38), std::string(37, 'N') + " ");
+  }
+
+  // A D or R time is whole (hour, minute and seconds) or not given at all. Typed on the
+  // sample's Irene (under an X server as well): observer 1's D seconds (39.99) emptied, or
+  // "." typed there, or the D hour emptied with the minute and seconds given, or the R
+  // minute: Replace Record (Alt+R) is refused naming the first empty box and giving it the
+  // focus, and Ctrl+U writes the event as the list still holds it. Such a line was once
+  // written "3 0  .  D0.03", which the reduction took as 3h 0m 0s (the fit's uncertainties
+  // grew from 3 km to 1,700 km), or with a blank hour, which lost the chord's D point. An
+  // accuracy "." is written as no accuracy, not as "0.0". Add (Alt+A) of a new observer
+  // with a time without its seconds is refused the same way.
+  void aTimeNeitherWholeNorEmptyIsRefused() {
+    QVERIFY(ShowSampleIrene());
+    const QString line = w_->lstObs->item(0)->text();
+    QCOMPARE(line.mid(74, 9), QString(" 3 039.99"));
+    // The event written back unchanged: what every refused change leaves.
+    QTest::keyClick(w_->txtTdS, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(0));
+    const std::string unchanged = folder_->Read("asteroid/Observations.dat");
+    QCOMPARE(SplitLines(unchanged).at(42).substr(74, 9), std::string(" 3 039.99"));
+    auto typeInto = [&](QLineEdit* box, const QString& text) {
+      box->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), box);
+      box->selectAll();
+      if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+      else
+        QTest::keyClicks(box, text);
+      QCOMPARE(box->text(), text);
+    };
+    const struct {
+      QLineEdit* box;
+      QString text;
+      QLineEdit* named;
+      std::string message;
+    } cases[] = {
+        {w_->txtTdS, "", w_->txtTdS, "The D seconds box is empty: the D time lacks its seconds, and a time is given "
+                                     "whole, with its hour, minute and seconds, or not at all, as for a miss or a star "
+                                     "not seen. Give what it lacks, or empty the D time's other boxes too."},
+        {w_->txtTdS, ".", w_->txtTdS, "The D seconds box holds only \".\", which is no value: the D time lacks its seconds"},
+        {w_->txtTdH, "", w_->txtTdH, "The D hour box is empty: the D time lacks its hour"},
+        {w_->txtTrM, " ", w_->txtTrM, "The R minute box is empty: the R time lacks its minute"},
+    };
+    for (const auto& c : cases) {
+      const QString was = c.box->text();
+      prompts_->Clear();
+      typeInto(c.box, c.text);
+      AltClick(c.box, Qt::Key_R, w_->cmdEdit);  // Replace Record #1
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      const std::string m = prompts_->messages()[0];
+      QVERIFY2(m.rfind(c.message, 0) == 0 && m.find("The record was not replaced.") != std::string::npos, m.c_str());
+      QTRY_COMPARE(QApplication::focusWidget(), c.named);
+      QCOMPARE(w_->lstObs->item(0)->text(), line);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+      QCOMPARE(prompts_->messages().size(), size_t(1));
+      QCOMPARE(folder_->Read("asteroid/Observations.dat"), unchanged);
+      typeInto(c.box, was.trimmed());
+    }
+    // Whole again, the line and the event as they were (but for the date of the last change,
+    // columns 140-149 of the first line).
+    AltClick(w_->txtTdS, Qt::Key_R, w_->cmdEdit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(w_->lstObs->item(0)->text(), line);
+    std::vector<std::string> replaced = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    QCOMPARE(replaced.at(39).substr(139), std::string("2024  2 29"));
+    replaced[39].replace(139, 10, SplitLines(unchanged).at(39).substr(139));
+    QVERIFY(replaced == SplitLines(unchanged));
+    // An accuracy "." is no accuracy.
+    typeInto(w_->txtErrorD, ".");
+    AltClick(w_->txtErrorD, Qt::Key_R, w_->cmdEdit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(w_->lstObs->item(0)->text().mid(84, 4), QString("    "));
+    QCOMPARE(SplitLines(folder_->Read("asteroid/Observations.dat")).at(42).substr(83, 5), std::string("D    "));
+    Choose(w_, "14 Irene");
+    QCOMPARE(w_->txtErrorD->text().trimmed(), QString());
+    // A new observer added without the seconds of his D time.
+    w_->mnuNew->trigger();
+    QCOMPARE(w_->lstObs->count(), 0);
+    prompts_->Clear();
+    typeInto(w_->txtName, "A. Observer");
+    typeInto(w_->txtLongD, "10");
+    typeInto(w_->txtLatD, "20");
+    typeInto(w_->txtTdH, "3");
+    typeInto(w_->txtTdM, "0");
+    AltClick(w_->txtTdM, Qt::Key_A, w_->cmdAdd);  // Add as Record #1
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The D seconds box is empty: the D time lacks its seconds", 0) == 0,
+             prompts_->messages()[0].c_str());
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtTdS);
+    QCOMPARE(w_->lstObs->count(), 0);
+    QTest::keyClicks(w_->txtTdS, "1.5");
+    AltClick(w_->txtTdS, Qt::Key_A, w_->cmdAdd);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(w_->lstObs->count(), 1);
+    QCOMPARE(w_->lstObs->item(0)->text().mid(74, 10), QString(" 3 0 1.5 D"));
+  }
+
+  // A report file or a historical event that holds a time neither whole nor empty (a file
+  // written by hand, or before such times were refused) is named when it is shown, with what
+  // the reduction reads it as; Save (Ctrl+S), Save As, Add to Historical file and Update
+  // (Ctrl+U) refuse it, showing the line and giving its first empty box the focus (or the
+  // list, where an observer typed in the boxes would be lost), and write nothing. Given whole
+  // and replaced, it is written. Under an X server as well.
+  void aTimeReadNeitherWholeNorEmptyIsNamedAndNotSaved() {
+    QVERIFY(ShowSampleIrene());
+    const std::string sample = folder_->Read("asteroid/Observations.dat");
+    const fs::path report = folder_->path() / "asteroid" / "Irene.OBS";
+    prompts_->ChooseNext(report.string());
+    w_->mnuSaveAs->trigger();
+    std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Irene.OBS"));
+    const std::vector<std::string> whole = lines;
+    lines[3].replace(78, 5, "  .  ");  // record 1: the D seconds emptied
+    lines[7].replace(93, 2, "  ");     // record 5: the R hour
+    const std::string partial = JoinLines(lines);
+    folder_->Write("asteroid/Irene.OBS", partial);
+    prompts_->Clear();
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{
+                 "Observers' times are neither whole nor empty (a time is given whole, with its hour, minute and "
+                 "seconds, or not at all, as for a miss or a star not seen):\n"
+                 "Record 1 (Griffin Hunter Observatory, Bethune): the D time \" 3 0  .  \" lacks its seconds; the "
+                 "reduction reads it as 3h 0m 0s.\n"
+                 "Record 5 (Sunflower Observatory, Olathe): the R time \"  5917.85\" lacks its hour; the reduction "
+                 "reads it as no time.\n\n"
+                 "Give what each lacks, or empty the time, and replace the record: the report is not saved before."});
+    QCOMPARE(prompts_->last()->icon, Icon::Warning);
+    const auto refused = [&](const std::function<void()>& command, QWidget* focus, int row, const std::string& first,
+                             const char* outcome) {
+      prompts_->Clear();
+      command();
+      QCOMPARE(prompts_->records().size(), size_t(1));
+      const std::string m = prompts_->messages().at(0);
+      QVERIFY2(m.rfind(first, 0) == 0 && m.find(outcome) != std::string::npos, m.c_str());
+      QTRY_COMPARE(QApplication::focusWidget(), focus);
+      QCOMPARE(w_->lstObs->currentRow(), row);
+      QCOMPARE(folder_->Read("asteroid/Irene.OBS"), partial);
+      QCOMPARE(folder_->Read("asteroid/Observations.dat"), sample);
+    };
+    const std::string first = "The D time of record 1 (Griffin Hunter Observatory, Bethune), \" 3 0  .  \", lacks its "
+                              "seconds, and a time is given whole, with its hour, minute and seconds, or not at all, as "
+                              "for a miss or a star not seen. Give what it lacks in the D seconds box, or empty the "
+                              "time, and replace the record.";
+    w_->lstObs->setCurrentRow(2);
+    w_->lstObs->setFocus();
+    refused([&] { QTest::keyClick(w_->lstObs, Qt::Key_S, Qt::ControlModifier); }, w_->txtTdS, 0, first,
+            "Nothing has been written.");
+    refused([&] { w_->mnuSaveAs->trigger(); }, w_->txtTdS, 0, first, "Nothing has been written.");
+    refused([&] { w_->mnuAdd->trigger(); }, w_->txtTdS, 0, first, "Nothing has been written to the historical file.");
+    // The seconds given, record 5 is refused; with an observer typed in the boxes and not
+    // replaced, the list is given the focus, the boxes keep what was typed.
+    QTest::keyClicks(w_->txtTdS, "39.99");
+    prompts_->AnswerNext(Answer::Yes);  // "Do you want to replace observation #  1?"
+    AltClick(w_->txtTdS, Qt::Key_R, w_->cmdEdit);
+    QCOMPARE(w_->lstObs->item(0)->text().toStdString(), whole[3]);
+    w_->txtText->setFocus();
+    QTest::keyClicks(w_->txtText, " (typed)");
+    const QString typed = w_->txtText->text();
+    refused([&] { QTest::keyClick(w_->txtText, Qt::Key_S, Qt::ControlModifier); }, w_->lstObs, 0,
+            "The R time of record 5 (Sunflower Observatory, Olathe), \"  5917.85\", lacks its hour",
+            "(Select the record in the list to show it");
+    QCOMPARE(w_->txtText->text(), typed);
+    w_->txtText->setText(typed.chopped(8));
+    refused([&] { QTest::keyClick(w_->lstObs, Qt::Key_S, Qt::ControlModifier); }, w_->txtTrH, 4,
+            "The R time of record 5 (Sunflower Observatory, Olathe), \"  5917.85\", lacks its hour", "Nothing has been written.");
+    QTest::keyClicks(w_->txtTrH, "2");
+    prompts_->AnswerNext(Answer::Yes);
+    AltClick(w_->txtTrH, Qt::Key_R, w_->cmdEdit);
+    prompts_->Clear();
+    QTest::keyClick(w_->txtTrH, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(0));
+    const std::vector<std::string> saved = SplitLines(folder_->Read("asteroid/Irene.OBS"));
+    QCOMPARE(std::vector<std::string>(saved.begin() + 3, saved.end()), std::vector<std::string>(whole.begin() + 3, whole.end()));
+
+    // The historical event likewise: named when chosen, Ctrl+U refused.
+    std::vector<std::string> file = SplitLines(sample);
+    QCOMPARE(file.at(42).substr(74, 9), std::string(" 3 039.99"));
+    file[42].replace(78, 5, "  .  ");
+    const std::string historical = JoinLines(file);
+    folder_->Write("asteroid/Observations.dat", historical);
+    prompts_->Clear();
+    Choose(w_, "14 Irene");
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("An observer's time is neither whole nor empty", 0) == 0,
+             prompts_->messages()[0].c_str());
+    prompts_->Clear();
+    w_->lstObs->setFocus();
+    QTest::keyClick(w_->lstObs, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind(first, 0) == 0, prompts_->messages()[0].c_str());
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtTdS);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), historical);
+    QTest::keyClicks(w_->txtTdS, "39.99");
+    AltClick(w_->txtTdS, Qt::Key_R, w_->cmdEdit);  // no question for a historical event
+    QTest::keyClick(w_->txtTdS, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QCOMPARE(SplitLines(folder_->Read("asteroid/Observations.dat")).at(42), SplitLines(sample).at(42));
+  }
+
+  // An "Other" star whose identifier begins with blanks ("  HIP 5", " 1234-56789-1", read from
+  // the historical file) is written back as it was read by Ctrl+U with nothing changed, and
+  // with another box changed, and chosen again it is the same "Other" star: it was once
+  // written trimmed, and read back as the Hipparcos star 5 or the Tycho-2 star 1234-56789-1.
+  // Under an X server as well.
+  void anOtherStarIsWrittenBackAsItWasRead() {
+    folder_->CopyFromSample("asteroid");
+    const std::vector<std::string> sample = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    QCOMPARE(sample.at(39).substr(0, 21), std::string("*    14 Irene        "));
+    Open();
+    w_->show();
+    w_->raise();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    for (const std::string identifier : {"  HIP 5      ", " 1234-56789-1"}) {
+      std::vector<std::string> file = sample;
+      file[39].replace(30, 13, identifier);
+      folder_->Write("asteroid/Observations.dat", JoinLines(file));
+      for (const bool changed : {false, true}) {
+        prompts_->Clear();
+        Choose(w_, "14 Irene");
+        QCOMPARE(w_->cmbCatalogue->currentText(), QString("Other"));
+        QCOMPARE(w_->txtStar->text(), QString::fromStdString(TrimRight(identifier)));
+        if (changed) {
+          w_->txtAsterMag->setFocus();
+          QTRY_COMPARE(QApplication::focusWidget(), w_->txtAsterMag);
+          QTest::keyClick(w_->txtAsterMag, Qt::Key_A, Qt::ControlModifier);
+          QTest::keyClicks(w_->txtAsterMag, "11.2");
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY2(prompts_->messages().empty(), prompts_->messages().empty() ? "" : prompts_->messages()[0].c_str());
+        const std::vector<std::string> written = SplitLines(folder_->Read("asteroid/Observations.dat"));
+        QCOMPARE(written.at(39).substr(30, 13), identifier);
+        Choose(w_, "14 Irene");
+        QCOMPARE(w_->cmbCatalogue->currentText(), QString("Other"));
+        QCOMPARE(w_->txtStar->text(), QString::fromStdString(TrimRight(identifier)));
+      }
+    }
   }
 
   void addRefusals() {
@@ -1475,6 +1735,14 @@ class TestHistorical : public QObject {
   }
 
  private:
+  // Alt and the letter of `button`, pressed in `from`: the button shows itself pressed and
+  // runs a moment later.
+  void AltClick(QWidget* from, Qt::Key key, QAbstractButton* button) {
+    QTest::keyClick(from, key, Qt::AltModifier);
+    QVERIFY2(button->isDown(), qPrintable(button->text()));
+    QTRY_VERIFY(!button->isDown());
+  }
+
   // The one message of the check at opening: what is wrong, that updates are disabled, and
   // what to do.
   void ExpectDamageReported(const std::string& first, const std::string& reason) {
