@@ -390,6 +390,31 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& 
   return ReadHistoricalEvent(*file, record, path.filename().string(), error);
 }
 
+std::optional<std::string> HistoricalItemTextAt(const HistoricalLines& file, int record) {
+  const std::string_view first = file.Raw(record);
+  if (first.empty() || first[0] != '*') return std::nullopt;
+  // Counted as the re-index counts them: the lines to the first blank one (or the end)
+  // other than the "#" and "^" header lines.
+  int count = 0;
+  for (int64_t r = int64_t{record} + 1; r <= file.Count(); ++r) {
+    const std::string_view l = file.Raw(r);
+    if (IsBlankLine(l)) break;
+    if (l[0] != '#' && l[0] != '^') ++count;
+  }
+  return HistoricalIndexLine(first, count, record).substr(0, 35);
+}
+
+std::string ListedEventChange(const HistoricalLines& file, int record, std::string_view itemText,
+                              std::string_view name) {
+  const std::string named = Field(itemText, 1, 35);
+  const std::optional<std::string> there = HistoricalItemTextAt(file, record);
+  if (there && *there == named) return {};
+  return "Line " + std::to_string(record) + " of " + std::string(name) +
+         " no longer starts the event that the list names, \"" + TrimRight(named) +
+         "\" (date, object, observer lines), but " +
+         (there ? "\"" + TrimRight(*there) + "\"." : std::string("no event: it is not the first line of one."));
+}
+
 HistoricalHeaders ReadHistoricalHeaders(const HistoricalLines& file, int record) {
   if (record < 1) return {};
   return {file.Line(record), file.Line(record + 1), file.Line(record + 2)};
