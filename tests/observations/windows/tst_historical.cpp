@@ -1107,6 +1107,76 @@ class TestHistorical : public QObject {
     }
   }
 
+  // A time whose fields hold a "." alone each (" . .  .  ", from a file written by hand or
+  // by another program) was taken by the window for an empty time, shown without a word and
+  // saved, while the reduction reads its three fields, none of them blank, as 0h 0m 0s and
+  // puts the D point there. It is named when the report or event is shown, with that
+  // reading, and Save and Update refuse it until it is given or emptied (Replace Record with
+  // its boxes as shown empties it). Under an X server as well.
+  void aTimeOfPointsAloneIsNamedAsTheReductionReadsIt() {
+    QVERIFY(ShowSampleIrene());
+    const std::string sample = folder_->Read("asteroid/Observations.dat");
+    const fs::path report = folder_->path() / "asteroid" / "Irene.OBS";
+    prompts_->ChooseNext(report.string());
+    w_->mnuSaveAs->trigger();
+    std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Irene.OBS"));
+    QCOMPARE(lines.at(3).substr(74, 9), std::string(" 3 039.99"));
+    lines[3].replace(74, 9, " . .  .  ");
+    const std::string points = JoinLines(lines);
+    folder_->Write("asteroid/Irene.OBS", points);
+    prompts_->Clear();
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{
+                 "An observer's time is neither whole nor empty (a time is given whole, with its hour, minute and "
+                 "seconds, or not at all, as for a miss or a star not seen):\n"
+                 "Record 1 (Griffin Hunter Observatory, Bethune): the D time \" . .  .  \" lacks its hour, minute and "
+                 "seconds; the reduction reads it as 0h 0m 0s.\n\n"
+                 "Give what each lacks, or empty the time, and replace the record: the report is not saved before."});
+    // Ctrl+S refused, the D hour given the focus, nothing written.
+    prompts_->Clear();
+    w_->lstObs->setCurrentRow(2);
+    w_->lstObs->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w_->lstObs);
+    QTest::keyClick(w_->lstObs, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The D time of record 1 (Griffin Hunter Observatory, Bethune), \" . .  .  "
+                                           "\", lacks its hour, minute and seconds",
+                                           0) == 0,
+             prompts_->messages()[0].c_str());
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtTdH);
+    QCOMPARE(w_->lstObs->currentRow(), 0);
+    QCOMPARE(folder_->Read("asteroid/Irene.OBS"), points);
+    // Replaced with its boxes as shown, the time is empty; then the report is saved.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);  // "Do you want to replace observation #  1?"
+    AltClick(w_->txtTdH, Qt::Key_R, w_->cmdEdit);
+    QCOMPARE(w_->lstObs->item(0)->text().mid(74, 9), QString("      .  "));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(0));
+    QCOMPARE(SplitLines(folder_->Read("asteroid/Irene.OBS")).at(3).substr(74, 9), std::string("      .  "));
+
+    // The historical event likewise: named when chosen, Ctrl+U refused.
+    std::vector<std::string> file = SplitLines(sample);
+    file[42].replace(74, 9, " . .  .  ");
+    const std::string historical = JoinLines(file);
+    folder_->Write("asteroid/Observations.dat", historical);
+    prompts_->Clear();
+    Choose(w_, "14 Irene");
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].find("the D time \" . .  .  \" lacks its hour, minute and seconds; the "
+                                          "reduction reads it as 0h 0m 0s.") != std::string::npos,
+             prompts_->messages()[0].c_str());
+    prompts_->Clear();
+    w_->lstObs->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w_->lstObs);
+    QTest::keyClick(w_->lstObs, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtTdH);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), historical);
+  }
+
   void addRefusals() {
     Open();
     w_->mnuAdd->trigger();  // an empty list: nothing happens
