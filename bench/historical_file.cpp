@@ -66,6 +66,20 @@ void BM_DiameterSummary(benchmark::State& state) {
 }
 BENCHMARK(BM_DiameterSummary)->Unit(benchmark::kMillisecond);
 
+// The same summary as the window lists it, of the list's items: each event checked to be
+// the one its item names before its line is taken.
+void BM_DiameterSummaryOfTheListsItems(benchmark::State& state) {
+  testing::TempProgramFolder folder;
+  const std::string text = File(3000);
+  const auto path = folder.Write("asteroid/Observations.dat", text);
+  std::string index;
+  for (const std::string& l : BuildHistoricalIndex(text)) index += l + "\r\n";
+  const std::vector<HistoricalListItem> items = OrderHistoricalIndex(index, kSortByDate).items;
+  std::vector<std::string> problems, changed;
+  for (auto _ : state) benchmark::DoNotOptimize(BuildSummary(SummaryKind::Diameters, path, items, &problems, &changed));
+}
+BENCHMARK(BM_DiameterSummaryOfTheListsItems)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // Every event read as the picture run reads them: the file read once, each event's header
@@ -97,5 +111,22 @@ void BM_ChooseOneEvent(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ReadHistoricalEvent(path, last, &error));
 }
 BENCHMARK(BM_ChooseOneEvent)->Unit(benchmark::kMillisecond);
+
+// The same as the window chooses it: the file read once, the event checked to be the one
+// the list item names, then read.
+void BM_ChooseOneListedEvent(benchmark::State& state) {
+  testing::TempProgramFolder folder;
+  const std::string text = File(3000);
+  const auto path = folder.Write("asteroid/Observations.dat", text);
+  const std::string item = BuildHistoricalIndex(text).back();
+  const int last = static_cast<int>(Val(item.substr(35)));
+  std::string error;
+  for (auto _ : state) {
+    const HistoricalLines lines = *ReadHistoricalLines(path, &error);
+    benchmark::DoNotOptimize(ListedEventChange(lines, last, item.substr(0, 35), "Observations.dat"));
+    benchmark::DoNotOptimize(ReadHistoricalEvent(lines, last, "Observations.dat", &error));
+  }
+}
+BENCHMARK(BM_ChooseOneListedEvent)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 #include "observations/historical_file.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <fstream>
 
 #include "common/files.h"
@@ -388,6 +390,61 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& 
   const std::optional<HistoricalLines> file = ReadHistoricalLines(path, error);
   if (!file) return std::nullopt;
   return ReadHistoricalEvent(*file, record, path.filename().string(), error);
+}
+
+namespace {
+
+// The list item's text (index columns 1-35) that a re-index gives the event whose first
+// header line is line `record` of the file, built in place as HistoricalIndexLine builds
+// it (the summaries and the picture run check every event of the list); false when that
+// line is no event's first header line.
+bool ItemTextAt(const HistoricalLines& file, int record, std::array<char, 35>& text) {
+  const std::string_view first = file.Raw(record);
+  if (first.empty() || first[0] != '*') return false;
+  // Counted as the re-index counts them: the lines to the first blank one (or the end)
+  // other than the "#" and "^" header lines.
+  int count = 0;
+  for (int64_t r = int64_t{record} + 1; r <= file.Count(); ++r) {
+    const std::string_view l = file.Raw(r);
+    if (IsBlankLine(l)) break;
+    if (l[0] != '#' && l[0] != '^') ++count;
+  }
+  text.fill(' ');
+  const auto copy = [&](size_t to, size_t from, size_t width) {
+    for (size_t k = 0; k < width && from - 1 + k < first.size(); ++k) text[to - 1 + k] = first[from - 1 + k];
+  };
+  copy(1, 22, 4);   // year
+  copy(6, 26, 2);   // month
+  copy(9, 28, 2);   // day
+  copy(12, 2, 20);  // object
+  // The count right-justified in columns 32-35, keeping its last digits.
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+  const size_t n = static_cast<size_t>(end - digits);
+  for (size_t k = 0; k < std::min<size_t>(n, 4); ++k) text[34 - k] = digits[n - 1 - k];
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> HistoricalItemTextAt(const HistoricalLines& file, int record) {
+  std::array<char, 35> text;
+  if (!ItemTextAt(file, record, text)) return std::nullopt;
+  return std::string(text.data(), text.size());
+}
+
+std::string ListedEventChange(const HistoricalLines& file, int record, std::string_view itemText,
+                              std::string_view name) {
+  std::array<char, 35> there;
+  const bool event = ItemTextAt(file, record, there);
+  bool same = event;
+  for (size_t k = 0; k < there.size() && same; ++k) same = there[k] == (k < itemText.size() ? itemText[k] : ' ');
+  if (same) return {};
+  return "Line " + std::to_string(record) + " of " + std::string(name) +
+         " no longer starts the event that the list names, \"" + TrimRight(Field(itemText, 1, 35)) +
+         "\" (date, object, observer lines), but " +
+         (event ? "\"" + TrimRight(std::string_view(there.data(), there.size())) + "\"."
+                : std::string("no event: it is not the first line of one."));
 }
 
 HistoricalHeaders ReadHistoricalHeaders(const HistoricalLines& file, int record) {

@@ -144,6 +144,19 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& 
 std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, int record, std::string_view name,
                                                    std::string* error);
 
+// The list is read from the index once and its events are taken later by their record
+// numbers, from a file that may have been changed since from outside (a version-control
+// checkout, a text editor, another copy of the program). The text of the list item (index
+// columns 1-35: the date, the object and the number of observer lines) that a re-index of
+// the file gives the event whose first header line is line `record`; nullopt when that
+// line is no event's first header line ("*" in column 1) or lies beyond the file.
+std::optional<std::string> HistoricalItemTextAt(const HistoricalLines& file, int record);
+// "" when line `record` still starts the event that a list item names by its text
+// `itemText`, as HistoricalItemTextAt gives it; otherwise what the line holds instead of
+// that event, for a message that names the file `name`.
+std::string ListedEventChange(const HistoricalLines& file, int record, std::string_view itemText,
+                              std::string_view name);
+
 // The three header lines of line `record` only (for the summaries and the picture run),
 // 149 characters each; empty texts beyond the end of the file.
 struct HistoricalHeaders {

@@ -92,14 +92,27 @@ std::optional<std::string> SummaryLine(SummaryKind kind, std::string_view h1, st
   return std::nullopt;
 }
 
-std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
-                                      const std::vector<int>& records, std::vector<std::string>* problems) {
+namespace {
+
+// The summary of the events at `records`; with `items` (the list's texts, in the order of
+// `records`), an event whose record no longer holds it is left out and named in *changed.
+std::vector<std::string> Summary(SummaryKind kind, const std::filesystem::path& observations,
+                                 const std::vector<int>& records, const std::vector<HistoricalListItem>* items,
+                                 std::vector<std::string>* problems, std::vector<std::string>* changed) {
   std::vector<std::string> lines{SummaryHeading(kind)};
   // The file is read once, its lines whatever their line ends and lengths.
   if (const std::optional<HistoricalLines> file = ReadHistoricalLines(observations, nullptr)) {
     const size_t n = records.size();
     for (size_t k = 0; k < n; ++k) {
-      const int r = records[kind == SummaryKind::Positions ? n - 1 - k : k];
+      const size_t at = kind == SummaryKind::Positions ? n - 1 - k : k;
+      const int r = records[at];
+      if (items) {
+        const std::string change = ListedEventChange(*file, r, (*items)[at].text, observations.filename().string());
+        if (!change.empty()) {
+          if (changed) changed->push_back(change);
+          continue;
+        }
+      }
       const HistoricalHeaders h = ReadHistoricalHeaders(*file, r);
       const std::string& h1 = h.header1;
       auto line = SummaryLine(kind, h1, h.header2, h.header3);
@@ -116,6 +129,22 @@ std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::p
   if (kind == SummaryKind::Diameters) SortSummary(lines, 1);
   if (kind == SummaryKind::DoubleStars) SortSummary(lines, 0);
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
+                                      const std::vector<int>& records, std::vector<std::string>* problems) {
+  return Summary(kind, observations, records, nullptr, problems, nullptr);
+}
+
+std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
+                                      const std::vector<HistoricalListItem>& items, std::vector<std::string>* problems,
+                                      std::vector<std::string>* changed) {
+  std::vector<int> records;
+  records.reserve(items.size());
+  for (const HistoricalListItem& item : items) records.push_back(item.record);
+  return Summary(kind, observations, records, &items, problems, changed);
 }
 
 void SortSummary(std::vector<std::string>& lines, int index) {

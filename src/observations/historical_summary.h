@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "observations/historical_file.h"
+
 namespace tarven {
 
 enum class SummaryKind { Diameters, DoubleStars, Positions };
@@ -35,6 +37,12 @@ std::optional<std::string> SummaryLine(SummaryKind kind, std::string_view header
 // stands, and the sort by date counts what cannot be read as 0.
 std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
                                       const std::vector<int>& records, std::vector<std::string>* problems = nullptr);
+// The same for the items of the historical list, in its order: an item whose record no
+// longer starts the event it names (ListedEventChange: the file was changed since the list
+// was read) is left out, and what the file holds there instead is added to `changed`.
+std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
+                                      const std::vector<HistoricalListItem>& items, std::vector<std::string>* problems,
+                                      std::vector<std::string>* changed);
 
 // Sorts lines 1 to the last (line 0, the heading, stays first) with the program's
 // ordering procedure: 0 by columns 1-6 ascending; 1 by column 67 (the quality)

@@ -202,12 +202,19 @@ std::optional<TimePart> PartialTimeGap(std::string_view hour, std::string_view m
   return given == 0 || given == 3 ? std::nullopt : gap;
 }
 
+bool TimeFieldsRead(std::string_view hour, std::string_view minute, std::string_view seconds) {
+  return !Trim(hour).empty() && !Trim(minute).empty() && !Trim(seconds).empty();
+}
+
 std::vector<PartialLineTime> PartialTimesOf(std::string_view line) {
   std::vector<PartialLineTime> out;
   for (const auto& [event, first] : {std::pair{'D', size_t{75}}, std::pair{'R', size_t{94}}}) {
     PartialLineTime t{event, TimePart::Hour, PaddedColumns(line, first, 2), PaddedColumns(line, first + 2, 2),
                       PaddedColumns(line, first + 4, 5)};
-    if (const std::optional<TimePart> gap = PartialTimeGap(t.hour, t.minute, t.seconds)) {
+    std::optional<TimePart> gap = PartialTimeGap(t.hour, t.minute, t.seconds);
+    // Empty as boxes, whole to the reduction: three fields that hold a "." alone each.
+    if (!gap && TimeFieldsRead(t.hour, t.minute, t.seconds) && HoldsPointAlone(t.hour)) gap = TimePart::Hour;
+    if (gap) {
       t.gap = *gap;
       out.push_back(t);
     }

@@ -101,6 +101,11 @@ enum class TimePart { Hour, Minute, Seconds };
 // neither; nullopt for a whole or an empty time.
 std::optional<TimePart> PartialTimeGap(std::string_view hour, std::string_view minute, std::string_view seconds);
 
+// True when none of the three fields of a line's time is blank (holds nothing but blanks
+// and tabs): the reduction then reads them as a time, each field as a number (a "." alone
+// as 0); a time with a blank field gives it no point.
+bool TimeFieldsRead(std::string_view hour, std::string_view minute, std::string_view seconds);
+
 // A time of a line that is neither whole nor empty: the event ('D' or 'R'), its first empty
 // part, and its three fields as the line holds them.
 struct PartialLineTime {
@@ -108,7 +113,9 @@ struct PartialLineTime {
   TimePart gap;
   std::string hour, minute, seconds;
 };
-// The D time, then the R time, of `line` that is neither whole nor empty.
+// The D time, then the R time, of `line` that is neither whole nor empty (PartialTimeGap),
+// or that the reduction reads as a time although it is not whole: fields holding a "."
+// alone each (" . .  .  ", read as 0h 0m 0s), which lack all three parts.
 std::vector<PartialLineTime> PartialTimesOf(std::string_view line);
 
 // "" when the fields hold anything of an observer (a name, a site in the chosen format, a

@@ -429,15 +429,18 @@ std::string PartialTimesNotice(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     for (const PartialLineTime& t : PartialTimesOf(line)) {
       // The reduction takes a time whose three fields are not blank as it reads them (an
-      // empty part as 0), and no point from one with a blank field.
-      const bool read = !IsBlankText(t.hour) && !IsBlankText(t.minute) && !IsBlankText(t.seconds);
+      // empty part as 0), and no point from one with a blank field, nor from one whose
+      // point the line's plot code leaves out ("x" both, "y" the R point, "z" the D point).
+      const char plotCode = PaddedColumns(line, 114, 1)[0];
+      const bool dropped = plotCode == 'x' || plotCode == (t.event == 'D' ? 'z' : 'y');
+      const std::string reading =
+          !TimeFieldsRead(t.hour, t.minute, t.seconds) ? "reads it as no time"
+          : dropped ? "takes no point from it (plot code \"" + std::string(1, plotCode) + "\")"
+                    : "reads it as " + NumberText(Val(t.hour)) + "h " + NumberText(Val(t.minute)) + "m " +
+                          NumberText(Val(t.seconds)) + "s";
       listed.push_back("Record " + Trim(PaddedColumns(line, 1, 3)) + " (" + Trim(PaddedColumns(line, 4, 37)) + "): the " +
                        std::string(1, t.event) + " time \"" + t.hour + t.minute + t.seconds + "\" lacks its " +
-                       EmptyParts(t.hour, t.minute, t.seconds) + "; the reduction reads it as " +
-                       (read ? NumberText(Val(t.hour)) + "h " + NumberText(Val(t.minute)) + "m " +
-                                   NumberText(Val(t.seconds)) + "s"
-                             : std::string("no time")) +
-                       ".");
+                       EmptyParts(t.hour, t.minute, t.seconds) + "; the reduction " + reading + ".");
     }
   if (listed.empty()) return {};
   return std::string(listed.size() == 1 ? "An observer's time is" : "Observers' times are") +

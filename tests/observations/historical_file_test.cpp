@@ -195,6 +195,74 @@ TEST_F(HistoricalFileTest, EventsAreReadByRecordNumber) {
   EXPECT_EQ(ReadHistoricalHeaders(path, 16).header2, "");
 }
 
+// The list is read from the index once, and each event is taken later at its record. A
+// file changed since (an event inserted before others, the events reordered, the file
+// written shorter, an observer line added to an event) no longer holds the item's event
+// there: what it holds instead is named. What leaves the events where they were (another
+// event appended, an event rewritten in place, the line ends and trailing blanks of a
+// checkout or a text editor) changes nothing.
+TEST_F(HistoricalFileTest, AListedEventIsTakenOnlyWhereTheFileStillHoldsIt) {
+  const Block a{H1("433", "Eros", 2023, 7, 5), {Obs(1, "A"), Obs(2, "B")}};
+  const Block b{H1("41", "Daphne", 2023, 7, 5), {Obs(1, "P"), Obs(2, "Q")}};
+  const Block c{H1("1", "Ceres", 2022, 1, 9), {Obs(1, "X")}};
+  const Block d{H1("7", "Iris", 2021, 3, 1), {Obs(1, "Y"), Obs(2, "Z")}};  // as long as a and b
+  const std::string text = a.Text() + b.Text() + c.Text();
+  const std::vector<HistoricalListItem> items = OrderHistoricalIndex(Crlf(BuildHistoricalIndex(text)), kSortByDate).items;
+  ASSERT_EQ(items.size(), 3u);
+  const auto changes = [&](const std::string& now) {
+    const HistoricalLines file(now);
+    std::vector<std::string> out;
+    for (const HistoricalListItem& item : items) out.push_back(ListedEventChange(file, item.record, item.text, "O.dat"));
+    return out;
+  };
+  const std::vector<std::string> none(3, "");
+  EXPECT_EQ(changes(text), none);
+  EXPECT_EQ(changes(text + d.Text()), none);  // appended
+  Block a2 = a;
+  a2.lines[1] = Obs(2, "B changed", 'M');
+  EXPECT_EQ(changes(a2.Text() + b.Text() + c.Text()), none);  // rewritten in place
+  std::string lf;
+  for (const std::string& l : SplitLines(text)) lf += TrimRight(l) + "\n";
+  EXPECT_EQ(changes(lf), none);
+  // The items in the list's order: Eros (line 1) and Daphne (line 7) of 2023 7 5, Ceres of
+  // 2022 1 9 (line 13).
+  ASSERT_EQ(items[2].record, 13);
+  const std::string eros = "Line 1 of O.dat no longer starts the event that the list names, \"2023  7  5    433 Eros "
+                           "           2\" (date, object, observer lines), but ";
+  const std::string daphne = "Line 7 of O.dat no longer starts the event that the list names, \"2023  7  5     41 "
+                             "Daphne          2\" (date, object, observer lines), but ";
+  const std::string ceres = "Line 13 of O.dat no longer starts the event that the list names, \"2022  1  9      1 "
+                            "Ceres           1\" (date, object, observer lines), but ";
+  const std::string noEvent = "no event: it is not the first line of one.";
+  const struct {
+    const char* what;
+    std::string text;
+    std::vector<std::string> changes;
+  } cases[] = {
+      {"an event inserted first", d.Text() + text,
+       {eros + "\"2021  3  1      7 Iris            2\".", daphne + "\"2023  7  5    433 Eros            2\".",
+        ceres + "\"2023  7  5     41 Daphne          2\"."}},
+      {"reordered", c.Text() + b.Text() + a.Text(),
+       {eros + "\"2022  1  9      1 Ceres           1\".", daphne + noEvent, ceres + noEvent}},
+      {"written shorter", a.Text() + b.Text(), {"", "", ceres + noEvent}},
+      {"emptied", "", {eros + noEvent, daphne + noEvent, ceres + noEvent}},
+      {"an observer line added to the first event", Block{a.h1, {Obs(1, "A"), Obs(2, "B"), Obs(3, "N")}}.Text() +
+                                                        b.Text() + c.Text(),
+       {eros + "\"2023  7  5    433 Eros            3\".", daphne + noEvent, ceres + noEvent}},
+      {"another object of the same date and length", Block{H1("433", "Eris", 2023, 7, 5), a.lines}.Text() +
+                                                         b.Text() + c.Text(),
+       {eros + "\"2023  7  5    433 Eris            2\".", "", ""}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(changes(k.text), k.changes);
+  }
+  // The text a re-index gives the event at a line; none where no event starts.
+  const HistoricalLines file(text);
+  EXPECT_EQ(HistoricalItemTextAt(file, 7), items[1].text);
+  for (int r : {0, 2, 6, 16, 17, 400}) EXPECT_FALSE(HistoricalItemTextAt(file, r)) << r;
+}
+
 // What a text editor did to a line of an event is named where it is plain: a tab put for
 // blanks, which moves the fields after it out of their columns (the disappearance flag of
 // observer 2 would be named as the D seconds), and blanks after a line's 149 columns. A

@@ -150,6 +150,34 @@ TEST(HistoricalSummary, BuiltFromTheFileInListOrder) {
   EXPECT_EQ(positions[3].substr(0, 6), "    41");
   // No file: the heading alone.
   EXPECT_EQ(BuildSummary(SummaryKind::DoubleStars, folder.path() / "none", records).size(), 1u);
+
+  // Taken by the list's items: an item whose record no longer holds the event it names
+  // (the file changed since the list was read: Daphne's block written again before
+  // Eros's, which moves Eros and Iris on) is left out and named.
+  std::string index;
+  for (const std::string& l : BuildHistoricalIndex(text)) index += l + "\r\n";
+  const std::vector<HistoricalListItem> items = OrderHistoricalIndex(index, kSortByDate).items;
+  ASSERT_EQ(items.size(), 3u);
+  std::vector<std::string> problems, changed;
+  EXPECT_EQ(BuildSummary(SummaryKind::Positions, path, items, &problems, &changed).size(), 4u);
+  EXPECT_TRUE(changed.empty());
+  const std::string daphne = text.substr(0, static_cast<size_t>(records[1] - 1) * 151);
+  folder.Write("asteroid/Observations.dat", daphne + text);
+  const auto left = BuildSummary(SummaryKind::Positions, path, items, &problems, &changed);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[1].substr(0, 6), "    41");
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[0].rfind("Line " + std::to_string(records[2]) + " of Observations.dat no longer starts the event "
+                             "that the list names, \"2021  1  3      7 Iris",
+                             0),
+            0u)
+      << changed[0];
+  EXPECT_EQ(changed[1].rfind("Line " + std::to_string(records[1]) + " of Observations.dat no longer starts the event "
+                             "that the list names, \"2023  7  5    433 Eros",
+                             0),
+            0u)
+      << changed[1];
+  EXPECT_TRUE(problems.empty());
 }
 
 TEST(HistoricalSummary, SortsKeepTheHeadingFirst) {

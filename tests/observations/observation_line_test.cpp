@@ -501,6 +501,32 @@ TEST(ObservationLine, TimesNeitherWholeNorEmpty) {
   f = Filled();
   EXPECT_TRUE(PartialTimesOf(Encode(f)).empty());
   EXPECT_TRUE(PartialTimesOf(line.substr(0, 74)).empty());  // a line cut before its times has none
+  // A line's time is judged as the reduction reads it: a field is blank only when it holds
+  // nothing but blanks, and three fields none of them blank are a time, a "." alone read as
+  // 0. A D time " . .  .  " is no empty time: it is read as 0h 0m 0s, and lacks all three
+  // parts. One with a blank field gives no time, and is empty when the others hold a "."
+  // alone.
+  const struct {
+    const char* time;  // columns 75-83
+    std::optional<TimePart> gap;
+  } lineCases[] = {
+      {" . .  .  ", TimePart::Hour},    {". .   .  ", TimePart::Hour},  {" . .   . ", TimePart::Hour},
+      {"   .  .  ", std::nullopt},      {" .    .  ", std::nullopt},   {"\t  .  .  ", std::nullopt},
+      {" 3 0  .  ", TimePart::Seconds}, {"    39.99", TimePart::Hour}, {" 3 039.99", std::nullopt},
+      {"       . ", std::nullopt},
+  };
+  for (const auto& c : lineCases) {
+    SCOPED_TRACE(c.time);
+    f = Filled();
+    std::string l = Encode(f);
+    l.replace(74, 9, std::string(c.time).substr(0, 9));
+    const std::vector<PartialLineTime> times = PartialTimesOf(l);
+    ASSERT_EQ(times.size(), c.gap ? 1u : 0u);
+    if (c.gap) {
+      EXPECT_EQ(times[0].event, 'D');
+      EXPECT_EQ(times[0].gap, *c.gap);
+    }
+  }
 }
 
 // What the reader takes, the record window writes back with the same value when the line is

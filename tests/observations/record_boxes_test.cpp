@@ -292,6 +292,34 @@ TEST(ObserverBoxes, ListedTimesNeitherWholeNorEmpty) {
             "Record 12 (J. Smith, Ballarat, Australia): the R time \"  35 2.  \" lacks its hour; the reduction reads "
             "it as no time.\n\n"
             "Give what each lacks, or empty the time, and replace the record: the report is not saved before.");
+
+  // The notice says what the reduction does with each: a time of "." alone in each field is
+  // read as 0h 0m 0s, a field of blanks and a tab is blank (no time), and a line whose plot
+  // code leaves the point out ("x" both, "y" the R point, "z" the D point) gives none.
+  std::string points = whole, tab = whole, dropped = seconds, kept = seconds;
+  points.replace(74, 9, " . .  .  ");
+  tab.replace(93, 2, "\t ");
+  dropped[113] = 'z';
+  kept[113] = 'y';
+  p = ListedTimesProblem({whole, points}, index);
+  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(p.box, "txtTdH");
+  EXPECT_EQ(p.message,
+            "The D time of record 1 (J. Smith, Ballarat, Australia), \" . .  .  \", lacks its hour, minute and "
+            "seconds, and a time is given whole, with its hour, minute and seconds, or not at all, as for a miss or a "
+            "star not seen. Give what it lacks in the D hour box, or empty the time, and replace the record.");
+  EXPECT_EQ(PartialTimesNotice({points, tab, dropped, kept}),
+            "Observers' times are neither whole nor empty (a time is given whole, with its hour, minute and seconds, "
+            "or not at all, as for a miss or a star not seen):\n"
+            "Record 1 (J. Smith, Ballarat, Australia): the D time \" . .  .  \" lacks its hour, minute and seconds; "
+            "the reduction reads it as 0h 0m 0s.\n"
+            "Record 1 (J. Smith, Ballarat, Australia): the R time \"\t 35 2.  \" lacks its hour; the reduction reads "
+            "it as no time.\n"
+            "Record 1 (J. Smith, Ballarat, Australia): the D time \"1234  .  \" lacks its seconds; the reduction "
+            "takes no point from it (plot code \"z\").\n"
+            "Record 1 (J. Smith, Ballarat, Australia): the D time \"1234  .  \" lacks its seconds; the reduction "
+            "reads it as 12h 34m 0s.\n\n"
+            "Give what each lacks, or empty the time, and replace the record: the report is not saved before.");
 }
 
 TEST(EventBoxes, DateAndMidTimeGivenAndReaderRanges) {

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "common/text.h"
+#include "observations/observation_line.h"
+#include "observations/record_boxes.h"
+#include "observations/report_text.h"
 #include "reduction/chord_reduction.h"
 #include "reduction/ellipse_fit.h"
 #include "reduction/fit_controls.h"
@@ -191,6 +194,51 @@ TEST(ChordReduction, PlotCodesAndKindsOfLines) {
       EXPECT_TRUE(r.Observers.empty());
     }
   }
+}
+
+// What the record window says of a D or R time read from a file (whole, empty, or named as
+// neither with what the reduction reads it as) is what the reduction does with it: every
+// time the reduction takes a point from is whole or named with its reading, every time
+// named as read gives that point, and every time the window takes as empty or as read as
+// no time gives none. A time of "." alone in each field was once taken for empty while the
+// reduction put its point at 0h 0m 0s.
+TEST(ChordReduction, TheRecordWindowSaysOfATimeWhatTheReductionDoesWithIt) {
+  const char* hours[] = {" 3", "  ", " .", ". ", "\t ", " 0"};
+  const char* minutes[] = {" 0", "  ", " .", "\t ", "30"};
+  const char* seconds[] = {"39.99", "     ", "  .  ", "   . ", "\t    ", " 0.0 "};
+  for (const char plotCode : {' ', 'x', 'y', 'z'})
+    for (const bool d : {true, false})
+      for (const char* h : hours)
+        for (const char* m : minutes)
+          for (const char* sec : seconds) {
+            const std::string time = std::string(h) + m + sec;
+            SCOPED_TRACE(std::string(d ? "D" : "R") + " time \"" + time + "\", plot code \"" + plotCode + "\"");
+            std::string L = Line(2, 12.0, 12.01, 'D', plotCode);
+            L.replace(d ? 74 : 93, 9, time);
+            const ChordReduction r = Reduce({Line(1, 12.0, 12.01), L});
+            const int slot = d ? kSlotD : kSlotR;
+            const bool point = r.HasPoint(1, slot);
+            const std::string notice = PartialTimesNotice({L});
+            bool named = false;
+            for (const PartialLineTime& t : PartialTimesOf(L)) named = named || t.event == (d ? 'D' : 'R');
+            const bool whole = !named && !PartialTimeGap(h, m, sec) && !HoldsPointAlone(h) && !Trim(h).empty();
+            if (point) {
+              EXPECT_TRUE(whole || named);
+              const double read = Val(h) + Val(m) / 60.0 + Val(sec) / 3600.0;
+              EXPECT_NEAR(r.EventTime[1][slot], read, 1e-6);
+              if (named)
+                EXPECT_NE(notice.find("the reduction reads it as " + NumberText(Val(h)) + "h " + NumberText(Val(m)) +
+                                      "m " + NumberText(Val(sec)) + "s."),
+                          std::string::npos)
+                    << notice;
+            } else if (named) {
+              EXPECT_TRUE(notice.find("the reduction reads it as no time.") != std::string::npos ||
+                          notice.find("the reduction takes no point from it (plot code") != std::string::npos)
+                  << notice;
+            } else {
+              EXPECT_TRUE(!whole || plotCode == 'x' || plotCode == (d ? 'z' : 'y'));
+            }
+          }
 }
 
 TEST(ChordReduction, TheBoxLeavesOutNotSeenAndPredictedLines) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -317,6 +318,10 @@ class frmRecordObservation : public QMainWindow {
   bool OpenReportFile(const std::string& path);
   // Shows the historical event of list item `index`, read as `event` (historical mode).
   void ShowHistoricalEvent(int index, const HistoricalEvent& event);
+  // The text list item `index` names its event by (index columns 1-35), as the file holds
+  // it: the item's own text, or what this window's Update wrote over it since the index
+  // was last rebuilt.
+  std::string ListedItemText(int index) const;
   // Shows again what the window showed: the historical event of `record` (list item
   // `item`), else the report file `file`, else a new report.
   void ShowAgain(int record, int item, const std::string& file);
@@ -355,6 +360,10 @@ class frmRecordObservation : public QMainWindow {
   int64_t impliedHistoricalLength_ = 0;
   // The first header line of the held historical event as loaded or as last written.
   std::string heldHeader1_;
+  // The list texts (index columns 1-35) of the events that this window's Update rewrote
+  // since the index was last rebuilt, by record: the list shows a changed date or object
+  // only after the next re-index.
+  std::map<int, std::string> updatedItems_;
   QPointer<frmRecordSummary> summary_;
   bool unloaded_ = false;
   // The report file dialog's start folder and last chosen file.

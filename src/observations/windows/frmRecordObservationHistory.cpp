@@ -113,8 +113,28 @@ void frmRecordObservation::cmbHistorical_Click() {
     cmbHistorical->setCurrentIndex(shownHistoricalItem_);
     if (shownHistoricalItem_ < 0) cmbHistorical->setEditText(QString());
   };
-  std::string error;
-  const auto ev = ReadHistoricalEvent(HistoricalFilePath(), record, &error);
+  const std::filesystem::path path = HistoricalFilePath();
+  const std::string name = path.filename().string();
+  std::string error, changed;
+  std::optional<HistoricalEvent> ev;
+  if (const std::optional<HistoricalLines> file = ReadHistoricalLines(path, &error)) {
+    // The list was read from the index once; the file may have been changed since from
+    // outside, and another event (or none) stand at the item's record.
+    changed = ListedEventChange(*file, record, ListedItemText(index), name);
+    if (changed.empty()) ev = ReadHistoricalEvent(*file, record, name, &error);
+  }
+  if (!changed.empty()) {
+    keepShown();
+    const Answer a = Prompts().Question(
+        "The historical file has changed since its list was read: it no longer holds the event chosen where the "
+        "list says.\n" +
+            changed +
+            "\n\nRe-index the historical file now, so that the list names the events the file holds? Then "
+            "choose the event again.",
+        "", Icon::Warning, Buttons::YesNo, Answer::Yes);
+    if (a == Answer::Yes) mnuReIndex_Click();
+    return;
+  }
   if (ev && !MayDiscardReport()) {
     keepShown();
     return;
@@ -128,6 +148,12 @@ void frmRecordObservation::cmbHistorical_Click() {
     return;
   }
   ShowHistoricalEvent(index, *ev);
+}
+
+std::string frmRecordObservation::ListedItemText(int index) const {
+  const int record = cmbHistorical->itemData(index).toInt();
+  if (const auto updated = updatedItems_.find(record); updated != updatedItems_.end()) return updated->second;
+  return Latin1Text(cmbHistorical->itemText(index));
 }
 
 void frmRecordObservation::ShowHistoricalEvent(int index, const HistoricalEvent& event) {
@@ -253,6 +279,10 @@ void frmRecordObservation::mnuUpdate_Click() {
       UpdateHistoricalEvent(HistoricalFilePath(), record, heldHeader1_, header1_, header2_, header3_, Lines(), &error);
   if (outcome == UpdateOutcome::Written) {
     heldHeader1_ = header1_;
+    // The list names the event by its index line until the next re-index: choosing it
+    // again finds it as written.
+    if (const std::optional<HistoricalLines> file = ReadHistoricalLines(HistoricalFilePath(), nullptr))
+      if (std::optional<std::string> text = HistoricalItemTextAt(*file, record)) updatedItems_[record] = *text;
     // The changes are kept in the file the event came from.
     unsavedChanges_ = false;
     MarkKept();
@@ -326,6 +356,7 @@ void frmRecordObservation::ReIndex(bool fromMenu) {
     return;
   }
   if (outcome == HistoricalFileOutcome::FileMissing && fromMenu) Prompts().Message(kNoFileYet, "", Icon::Information);
+  updatedItems_.clear();  // the index names the events as the file holds them
   mnuNew_Click();
   optSort_Click(0);
 }
@@ -364,12 +395,20 @@ void frmRecordObservation::CheckHistoricalFile() {
 // ---- Summaries -----------------------------------------------------------------------------------
 
 void frmRecordObservation::ListSummary(SummaryKind kind) {
-  std::vector<int> records;
-  for (int i = 0; i < cmbHistorical->count(); ++i) records.push_back(cmbHistorical->itemData(i).toInt());
-  std::vector<std::string> problems;
-  const std::vector<std::string> lines = BuildSummary(kind, HistoricalFilePath(), records, &problems);
+  std::vector<HistoricalListItem> items;
+  for (int i = 0; i < cmbHistorical->count(); ++i)
+    items.push_back(HistoricalListItem{ListedItemText(i), cmbHistorical->itemData(i).toInt()});
+  std::vector<std::string> problems, changed;
+  const std::vector<std::string> lines = BuildSummary(kind, HistoricalFilePath(), items, &problems, &changed);
   if (!summary_) summary_ = new frmRecordSummary(this);
   summary_->ShowSummary(kind, lines);
+  if (!changed.empty()) {
+    Prompts().Message("The historical file has changed since its list was read: these events of the list are no "
+                      "longer where the list says, and are left out of the summary:" +
+                          ListedLines(changed) +
+                          "\n\nRe-index the historical file (File menu), then list the summary again.",
+                      "", Icon::Warning);
+  }
   if (!problems.empty()) {
     const std::string text =
         "The dates of these events cannot be read; they are listed as they stand, and Sort by Date takes what "
@@ -398,6 +437,14 @@ void frmRecordObservation::mnuBMPfiles_Click() {
       "Have you set the plot settings?",
       "", Icon::Warning, Buttons::YesNo, Answer::No);
   if (a != Answer::Yes) return;
+  // The file read once for the whole run, not once for every event.
+  const std::filesystem::path file = HistoricalFilePath();
+  std::string readError;
+  const std::optional<HistoricalLines> read = ReadHistoricalLines(file, &readError);
+  if (!read && cmbHistorical->count() > 0) {
+    Prompts().Message("No picture has been written: " + readError, "", Icon::Error);
+    return;
+  }
   // The run puts the events into the window in turn; afterwards the window shows again
   // what it showed before, as it stands in its file.
   if (!MayDiscardReport()) return;
@@ -411,21 +458,28 @@ void frmRecordObservation::mnuBMPfiles_Click() {
     Prompts().Message("No picture has been written: the list of historical events is empty.", "", Icon::Information);
     return;
   }
+  if (!read) return;
+  const HistoricalLines& historical = *read;
   SetHistoricalMode();
-  const std::filesystem::path file = HistoricalFilePath();
-  // The file read once for the whole run, not once for every event.
-  const HistoricalLines historical = ReadHistoricalLines(file, nullptr).value_or(HistoricalLines(""));
   QProgressDialog progress("Drawing the pictures of the historical events...", "Abort", 0, count, this);
   progress.setWindowTitle("Generate .BMP files");
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(0);
   std::vector<std::string> given, problems;
   int written = 0;
+  bool changedItems = false;
   for (int i = 0; i < count && !progress.wasCanceled(); ++i) {
     progress.setValue(i);
     const int record = cmbHistorical->itemData(i).toInt();
     lstObs->clear();
     loadedHistoricalRecord_ = 0;
+    // The file changed since the list was read: another event, or none, at the record.
+    if (std::string change = ListedEventChange(historical, record, ListedItemText(i), file.filename().string());
+        !change.empty()) {
+      problems.push_back(change);
+      changedItems = true;
+      continue;
+    }
     const HistoricalHeaders h = ReadHistoricalHeaders(historical, record);
     header1_ = h.header1;
     header2_ = h.header2;
@@ -464,6 +518,9 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   if (progress.wasCanceled()) text += "\n\nThe run was stopped before the end of the list.";
   if (!problems.empty()) {
     text += "\n\nNo picture was saved for these events:" + ListedLines(problems);
+    if (changedItems)
+      text += "\n\nThe historical file has changed since its list was read: re-index it (File menu) and generate "
+              "the pictures again.";
   }
   Prompts().Message(text, "", problems.empty() ? Icon::Information : Icon::Warning);
 }
@@ -473,11 +530,14 @@ void frmRecordObservation::ShowAgain(int record, int item, const std::string& fi
     // The historical event shown before, found in the list by its record.
     if (item < 0 || item >= cmbHistorical->count() || cmbHistorical->itemData(item).toInt() != record)
       item = cmbHistorical->findData(record);
-    std::string error;
-    if (const auto ev = ReadHistoricalEvent(HistoricalFilePath(), record, &error); ev && item >= 0) {
-      ShowHistoricalEvent(item, *ev);
-      return;
-    }
+    // As it stands in the file, when the file still holds it where the list says.
+    const std::filesystem::path path = HistoricalFilePath();
+    const std::optional<HistoricalLines> lines = ReadHistoricalLines(path, nullptr);
+    if (lines && item >= 0 && ListedEventChange(*lines, record, ListedItemText(item), path.filename().string()).empty())
+      if (const auto ev = ReadHistoricalEvent(*lines, record, path.filename().string(), nullptr)) {
+        ShowHistoricalEvent(item, *ev);
+        return;
+      }
   } else if (!file.empty() && OpenReportFile(file)) {
     return;
   }

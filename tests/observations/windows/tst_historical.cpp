@@ -1107,6 +1107,76 @@ class TestHistorical : public QObject {
     }
   }
 
+  // A time whose fields hold a "." alone each (" . .  .  ", from a file written by hand or
+  // by another program) was taken by the window for an empty time, shown without a word and
+  // saved, while the reduction reads its three fields, none of them blank, as 0h 0m 0s and
+  // puts the D point there. It is named when the report or event is shown, with that
+  // reading, and Save and Update refuse it until it is given or emptied (Replace Record with
+  // its boxes as shown empties it). Under an X server as well.
+  void aTimeOfPointsAloneIsNamedAsTheReductionReadsIt() {
+    QVERIFY(ShowSampleIrene());
+    const std::string sample = folder_->Read("asteroid/Observations.dat");
+    const fs::path report = folder_->path() / "asteroid" / "Irene.OBS";
+    prompts_->ChooseNext(report.string());
+    w_->mnuSaveAs->trigger();
+    std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Irene.OBS"));
+    QCOMPARE(lines.at(3).substr(74, 9), std::string(" 3 039.99"));
+    lines[3].replace(74, 9, " . .  .  ");
+    const std::string points = JoinLines(lines);
+    folder_->Write("asteroid/Irene.OBS", points);
+    prompts_->Clear();
+    prompts_->ChooseNext(report.string());
+    w_->mnuOpen->trigger();
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{
+                 "An observer's time is neither whole nor empty (a time is given whole, with its hour, minute and "
+                 "seconds, or not at all, as for a miss or a star not seen):\n"
+                 "Record 1 (Griffin Hunter Observatory, Bethune): the D time \" . .  .  \" lacks its hour, minute and "
+                 "seconds; the reduction reads it as 0h 0m 0s.\n\n"
+                 "Give what each lacks, or empty the time, and replace the record: the report is not saved before."});
+    // Ctrl+S refused, the D hour given the focus, nothing written.
+    prompts_->Clear();
+    w_->lstObs->setCurrentRow(2);
+    w_->lstObs->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w_->lstObs);
+    QTest::keyClick(w_->lstObs, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The D time of record 1 (Griffin Hunter Observatory, Bethune), \" . .  .  "
+                                           "\", lacks its hour, minute and seconds",
+                                           0) == 0,
+             prompts_->messages()[0].c_str());
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtTdH);
+    QCOMPARE(w_->lstObs->currentRow(), 0);
+    QCOMPARE(folder_->Read("asteroid/Irene.OBS"), points);
+    // Replaced with its boxes as shown, the time is empty; then the report is saved.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);  // "Do you want to replace observation #  1?"
+    AltClick(w_->txtTdH, Qt::Key_R, w_->cmdEdit);
+    QCOMPARE(w_->lstObs->item(0)->text().mid(74, 9), QString("      .  "));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(0));
+    QCOMPARE(SplitLines(folder_->Read("asteroid/Irene.OBS")).at(3).substr(74, 9), std::string("      .  "));
+
+    // The historical event likewise: named when chosen, Ctrl+U refused.
+    std::vector<std::string> file = SplitLines(sample);
+    file[42].replace(74, 9, " . .  .  ");
+    const std::string historical = JoinLines(file);
+    folder_->Write("asteroid/Observations.dat", historical);
+    prompts_->Clear();
+    Choose(w_, "14 Irene");
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].find("the D time \" . .  .  \" lacks its hour, minute and seconds; the "
+                                          "reduction reads it as 0h 0m 0s.") != std::string::npos,
+             prompts_->messages()[0].c_str());
+    prompts_->Clear();
+    w_->lstObs->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w_->lstObs);
+    QTest::keyClick(w_->lstObs, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QTRY_COMPARE(QApplication::focusWidget(), w_->txtTdH);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), historical);
+  }
+
   void addRefusals() {
     Open();
     w_->mnuAdd->trigger();  // an empty list: nothing happens
@@ -1469,12 +1539,164 @@ class TestHistorical : public QObject {
     w_->optSort[0]->click();
     w_->mnuNew->trigger();
     w_->txtAsteroid->setText("Kept");
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);
     Choose(w_, "433 Eros");
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QVERIFY(prompts_->messages()[0].find("Re-index") != std::string::npos);
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->records()[0].kind, ScriptedPrompts::Record::Kind::Question);
+    QVERIFY2(prompts_->records()[0].text.find("Line 2 of Observations.dat no longer starts the event that the list "
+                                              "names, \"2023  7  5    433 Eros            3\" (date, object, observer "
+                                              "lines), but no event") != std::string::npos,
+             prompts_->records()[0].text.c_str());
+    QVERIFY(prompts_->records()[0].text.find("Re-index") != std::string::npos);
     QCOMPARE(w_->txtAsteroid->text(), QString("Kept"));
     QCOMPARE(w_->LoadedHistoricalRecord(), 0);
     QVERIFY(w_->mnuAdd->isVisible());
+  }
+
+  // The list is read from the index once and its events are taken later by their record
+  // numbers. Changed from outside while the window is open (a checkout, a text editor,
+  // another copy of the program: here an event inserted before two listed ones, moving
+  // them on), the file once showed another event under the item chosen without a word
+  // (Eunomia's four lines under "14 Irene"), and the summaries and the pictures took the
+  // events at the old records as the ones the list names. The item chosen is shown only
+  // where the file still holds it, or the user is told and offered the re-index; the
+  // summaries and pictures leave such items out and name them. An event that this
+  // window's Update rewrote with another date or object is still found under its item.
+  // Under an X server as well (the list chosen by its keys).
+  void aFileChangedUnderTheOpenListIsTold() {
+    folder_->CopyFromSample("asteroid");
+    std::vector<std::string> file = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    QCOMPARE(file.at(31).substr(0, 30), std::string("*    15 Eunomia      2025 319 "));
+    QCOMPARE(file.at(39).substr(0, 30), std::string("*    14 Irene        2025 323 "));
+    Open();
+    w_->show();
+    w_->raise();
+    w_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w_));
+    QVERIFY(prompts_->records().empty());
+    // The list item is chosen as the user does: the list given the focus, its text typed
+    // (the item completed), Enter.
+    const auto chooseByKeys = [&](const QString& object) {
+      const int item = Find(w_->cmbHistorical, object);
+      QVERIFY(item >= 0);
+      w_->cmbHistorical->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), w_->cmbHistorical);
+      w_->cmbHistorical->lineEdit()->selectAll();
+      QTest::keyClicks(w_->cmbHistorical, w_->cmbHistorical->itemText(item));
+      QTest::keyClick(w_->cmbHistorical, Qt::Key_Return);
+    };
+    chooseByKeys("14 Irene");
+    QCOMPARE(w_->lstObs->count(), 13);
+    QCOMPARE(w_->LoadedHistoricalRecord(), 40);
+    w_->mnuNew->trigger();
+
+    // An event of 2025 3 1 (three header lines, four observer lines and a blank, as
+    // Eunomia's) inserted before Eunomia, as a re-sort elsewhere leaves it.
+    std::vector<std::string> iris(file.begin() + 31, file.begin() + 39);
+    iris[0].replace(0, 29, "*     7 Iris         2025 3 1");
+    file.insert(file.begin() + 31, iris.begin(), iris.end());
+    const std::string changed = JoinLines(file);
+    folder_->Write("asteroid/Observations.dat", changed);
+    QCOMPARE(file.at(39).substr(0, 30), std::string("*    15 Eunomia      2025 319 "));
+
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);
+    chooseByKeys("14 Irene");
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    const ScriptedPrompts::Record& asked = prompts_->records()[0];
+    QCOMPARE(asked.kind, ScriptedPrompts::Record::Kind::Question);
+    QCOMPARE(asked.text,
+             std::string("The historical file has changed since its list was read: it no longer holds the event "
+                         "chosen where the list says.\n"
+                         "Line 40 of Observations.dat no longer starts the event that the list names, \"2025  3 23     "
+                         "14 Irene          13\" (date, object, observer lines), but \"2025  3 19     15 Eunomia    "
+                         "     4\".\n\n"
+                         "Re-index the historical file now, so that the list names the events the file holds? Then "
+                         "choose the event again."));
+    QCOMPARE(asked.defaultAnswer, Answer::Yes);
+    QCOMPARE(w_->lstObs->count(), 0);
+    QCOMPARE(w_->LoadedHistoricalRecord(), 0);
+    QCOMPARE(w_->windowTitle(), QString("Record Observations"));
+    QCOMPARE(w_->cmbHistorical->currentIndex(), -1);
+    // An event the file still holds where the list says is shown as ever.
+    prompts_->Clear();
+    chooseByKeys("11 Parthenope");
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w_->LoadedHistoricalRecord(), 1);
+    QCOMPARE(w_->lstObs->count(), 2);
+
+    // The summaries and the pictures leave the two moved events out, and name them.
+    prompts_->Clear();
+    w_->mnuHistoricalSummary->trigger();
+    frmRecordSummary* s = w_->SummaryWindow();
+    QVERIFY(s);
+    QCOMPARE(s->lstSummary->count(), 2);  // the heading and 19 Fortuna of 2025 2 21
+    QVERIFY(s->lstSummary->item(1)->text().startsWith("    19 Fortuna"));
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].rfind("The historical file has changed since its list was read: these events of "
+                                           "the list are no longer where the list says, and are left out of the "
+                                           "summary:\nLine 40 of Observations.dat no longer starts the event that "
+                                           "the list names, \"2025  3 23     14 Irene          13\"",
+                                           0) == 0,
+             prompts_->messages()[0].c_str());
+    QVERIFY(prompts_->messages()[0].find("\nLine 32 of Observations.dat no longer starts the event that the list "
+                                         "names, \"2025  3 19     15 Eunomia         4\" (date, object, observer "
+                                         "lines), but \"2025  3  1      7 Iris            4\".") != std::string::npos);
+    QCOMPARE(prompts_->last()->icon, Icon::Warning);
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->AnswerNext(Answer::Yes);
+    w_->mnuBMPfiles->trigger();
+    const fs::path pictures = folder_->path() / "asteroid" / "BMP Files";
+    QCOMPARE(SortedFileNames(pictures),
+             (std::vector<std::string>{"19 Fortuna - 2025 Feb 21.bmp", "19 Fortuna - 2025 Feb 24.bmp"}));
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].find("No picture was saved for these events:\nLine 40 of Observations.dat no "
+                                          "longer starts the event that the list names") != std::string::npos,
+             prompts_->messages()[0].c_str());
+    QVERIFY2(prompts_->messages()[0].find("The historical file has changed since its list was read: re-index it") !=
+                 std::string::npos,
+             prompts_->messages()[0].c_str());
+    QCOMPARE(w_->LoadedHistoricalRecord(), 1);  // the event shown before, shown again
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), changed);
+
+    // Yes re-indexes: the list names the events the file holds, and each is shown.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);
+    chooseByKeys("14 Irene");
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(w_->cmbHistorical->count(), 6);
+    QCOMPARE(w_->lstObs->count(), 0);
+    prompts_->Clear();
+    chooseByKeys("14 Irene");
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w_->LoadedHistoricalRecord(), 48);
+    QCOMPARE(w_->lstObs->count(), 13);
+    chooseByKeys("7 Iris");
+    QCOMPARE(w_->LoadedHistoricalRecord(), 32);
+    QCOMPARE(w_->lstObs->count(), 4);
+
+    // The window's own Update of another object name and date: the list shows them after
+    // the next re-index, and the item still finds the event as written.
+    chooseByKeys("14 Irene");
+    w_->txtAsteroid->setText("Irena");
+    w_->txtDay->setText("24");
+    prompts_->Clear();
+    w_->mnuUpdate->trigger();
+    QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
+    QCOMPARE(SplitLines(folder_->Read("asteroid/Observations.dat")).at(47).substr(0, 30),
+             std::string("*    14 Irena        2025 324 "));
+    chooseByKeys("7 Iris");
+    w_->optSort[2]->click();  // the list read again from the index, which has not changed
+    chooseByKeys("14 Irene");
+    QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
+    QCOMPARE(w_->LoadedHistoricalRecord(), 48);
+    QCOMPARE(w_->txtAsteroid->text(), QString("Irena"));
+    prompts_->Clear();
+    w_->mnuHistoricalSummary->trigger();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w_->SummaryWindow()->lstSummary->count(), 5);
   }
 
   void summaryWindow() {
