@@ -24,6 +24,7 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
+#include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/shortcut_keys.h"
 #include "display/windows/frmPlot.h"
@@ -215,7 +216,7 @@ void frmSatelliteOrbits::Form_Load() {
   formLoaded_ = false;
   mnuPlotColour->setChecked(Project().PlotInColour);
   mnuPrintColour->setChecked(Project().PrintInColour);
-  mnuPrint->setEnabled(Project().PrinterPresent);
+  EnablePrint();
   mnuPlanet_Click(4);  // Mars, not drawn yet
   if (layout()) layout()->activate();
   SliderChanged(Slider->value());
@@ -340,7 +341,13 @@ void frmSatelliteOrbits::mnuPrint_Click() { PlotOrbits(true); }
 
 void frmSatelliteOrbits::mnuSave_Click() { picOrbits->SaveAsBitmap(ResolvePath("\\Ephemeris\\").string()); }
 
-void frmSatelliteOrbits::mnuSelectPrinter_Click() { Prompts().ChoosePrinter("Select printer"); }
+// Print works with a printer installed, or once "Select printer" has chosen to print into a
+// file, which needs none.
+void frmSatelliteOrbits::EnablePrint() { mnuPrint->setEnabled(Project().PrinterPresent || PrintsToFile()); }
+
+void frmSatelliteOrbits::mnuSelectPrinter_Click() {
+  if (Prompts().ChoosePrinter("Select printer")) EnablePrint();
+}
 void frmSatelliteOrbits::mnuHelp_Click() { ShowHelp(kHelpTopic); }
 void frmSatelliteOrbits::mnuExit_Click() { close(); }
 
