@@ -479,6 +479,30 @@ class TestPlot : public QObject {
     QCOMPARE(prompts_->messages().back(), both);
   }
 
+  // What a drawing tells (a world outline that cannot be read, the blank view boxes) is told
+  // once, also when the plot is drawn again while its message is open (the window resized
+  // as the message shows).
+  void whatADrawingTellsIsToldOnceWhenItIsDrawnAgainMeanwhile() {
+    std::filesystem::remove(folder_->path() / "maps" / "land-50m.txt");
+    select_->txtLong->clear();
+    select_->txtLat->clear();
+    int redrawn = 0;
+    prompts_->onPrompt = [&](const ScriptedPrompts::Record&) {
+      if (frmPlot* p = frmPlot::Instance(); p && redrawn < 2) {
+        ++redrawn;
+        p->PlotOnScreen();
+      }
+    };
+    frmPlot* w = Start({Event("HIP 1"), Event("HIP 2")});
+    prompts_->onPrompt = nullptr;
+    QVERIFY(w);
+    QVERIFY(redrawn > 0);
+    const std::vector<std::string> told = prompts_->messages();
+    QCOMPARE(told.size(), size_t{2});
+    QVERIFY2(told[0].find("land-50m.txt") != std::string::npos, told[0].c_str());
+    QVERIFY2(told[1].find("boxes are empty") != std::string::npos, told[1].c_str());
+  }
+
   void errorPASettingChoosesTheUncertaintyMode() {
     struct {
       const char* setting;
