@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QSpinBox>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -53,6 +54,7 @@
 #include "common/prompts.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/widest_value.h"
 #include "components/element_record.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
@@ -862,6 +864,30 @@ QStringList TabCycleFaults(QWidget* window) {
   return faults;
 }
 
+// The numbers of `window` that can be seen and are cut: each spin box's widest value (its
+// least and greatest, with their prefix and suffix) and the widest value of each box or
+// label that holds one (a box beside a spinner, a column of numbers: FitWidestValue), as
+// "box: \"text\"" where the box's width does not show it whole.
+QStringList CutWidestValues(QWidget* window) {
+  QStringList cut;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->window() != window || !w->isVisible()) continue;
+    QStringList widest;
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+      for (int v : {spin->minimum(), spin->maximum()})
+        widest << spin->prefix() + spin->locale().toString(v) + spin->suffix();
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
+      for (double v : {spin->minimum(), spin->maximum()})
+        widest << spin->prefix() + spin->locale().toString(v, 'f', spin->decimals()) + spin->suffix();
+    }
+    if (const QVariant held = w->property(kWidestValueProperty); held.isValid()) widest << held.toString();
+    for (const QString& text : widest)
+      if (!ShowsWhole(w, text))
+        cut << QString("%1 (%2 pixels wide): \"%3\"").arg(Name(w)).arg(w->width()).arg(text);
+  }
+  return cut;
+}
+
 }  // namespace
 
 class EveryWindow : public QObject {
@@ -1019,6 +1045,23 @@ class EveryWindow : public QObject {
     QVERIFY2(w->height() + kTitleBar <= area.height(),
              qPrintable(QString("%1: %2 pixels high, no room for a title bar in %3")
                             .arg(c.name).arg(w->height()).arg(area.height())));
+  }
+
+  // Every window, in each of its states, shows the widest value of each of its spin boxes,
+  // of each box beside a spinner and of each column of numbers whole: none is cut at its
+  // edge or under the spinner's arrows. Run on the test's screen and on each laptop screen
+  // (tests/CMakeLists.txt), whose larger text may need wider boxes.
+  void numbersShowTheirWidestValueWhole_data() { table(true); }
+  void numbersShowTheirWidestValueWhole() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = MakeInItsState(c);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const QStringList cut = CutWidestValues(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(QString(c.name) + ":\n  " + cut.join("\n  ")));
   }
 
   // Escape closes every small window and dialog as its close box does (a window that asks
