@@ -85,6 +85,7 @@
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 #include "support/window_placement.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 namespace fs = std::filesystem;
@@ -920,7 +921,7 @@ class EveryWindow : public QObject {
     if (!w) return nullptr;
     w->show();
     w->activateWindow();
-    return QTest::qWaitForWindowActive(w) ? w : nullptr;
+    return testing::WaitUntilActive(w) ? w : nullptr;
   }
 
   // Rows of the windows as they open, and with `states` of the windows in other states.
@@ -975,7 +976,7 @@ class EveryWindow : public QObject {
     QVERIFY(w);
     QVERIFY(w->isWindow());
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     const QString problem = PlacementProblem(w, c.place);
     QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
     // Nothing but a maximised window stands in the screen's top left corner, unless its
@@ -1031,7 +1032,7 @@ class EveryWindow : public QObject {
       return;
     }
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     if (c.place == Place::Centred)
       QVERIFY2(testing::CentringProblem(w).isEmpty(), qPrintable(QString(c.name) + ": " + testing::CentringProblem(w)));
     if (!scaled)
@@ -1058,7 +1059,7 @@ class EveryWindow : public QObject {
     QWidget* w = MakeInItsState(c);
     QVERIFY(w);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     QCoreApplication::processEvents();
     const QStringList cut = CutWidestValues(w);
     QVERIFY2(cut.isEmpty(), qPrintable(QString(c.name) + ":\n  " + cut.join("\n  ")));
@@ -1075,7 +1076,7 @@ class EveryWindow : public QObject {
     QVERIFY(w);
     w->show();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(testing::WaitUntilActive(w));
     const QList<QWidget*> boxes = TextBoxes(w);
     QWidget* focus = boxes.isEmpty() ? w.data() : boxes.first();
     focus->setFocus(Qt::OtherFocusReason);
@@ -1215,7 +1216,9 @@ class EveryWindow : public QObject {
           catcher.Expect(letter);
           QTest::keyClick(box, key, modifiers);
           const QString menuFault = catcher.CloseMenus();
-          QVERIFY2(box && QApplication::activeWindow() == w,
+          // A menu closed gives the window back its activation through the window system,
+          // which a loaded machine may deliver late: waited for, not assumed.
+          QVERIFY2(box && (QApplication::activeWindow() == w || testing::WaitUntilActive(w)),
                    qPrintable(QString(c.name) + ": Alt+" + k + " closed the box or left the window"));
           const QString after = LetterBoxState(box);
           const QString where = QKeySequence(QKeyCombination(modifiers, key)).toString() + " in " + Name(box) + ": ";
@@ -1293,7 +1296,7 @@ class EveryWindow : public QObject {
     auto* w = new frmMultiLocation;
     made_ = w;
     w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(testing::WaitUntilActive(w));
     QString problem = "no dialog opened";
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

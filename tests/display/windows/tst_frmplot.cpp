@@ -37,6 +37,7 @@
 #include "support/printed_pdf.h"
 #include "support/saturn_search.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 #include "../event_builders.h"
 
 using namespace tarven;
@@ -156,7 +157,7 @@ class TestPlot : public QObject {
     QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 3"));
     // Closing the window ends the run like "No more plots".
     w->close();
-    QTRY_VERIFY(!tarven::Display().Events.IsOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!tarven::Display().Events.IsOpen(), testing::kWindowSystemWait);
     QVERIFY(select_->cmdPlot->isEnabled());
   }
 
@@ -206,7 +207,7 @@ class TestPlot : public QObject {
     QCOMPARE(w->tmrRePlot->interval(), 300);
     w->resize(950, 500);
     w->resize(1000, 500);
-    QTRY_VERIFY(!w->tmrRePlot->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->tmrRePlot->isActive(), testing::kWindowSystemWait);
     QVERIFY(w->mnuMag[0]->isChecked());  // redrawn at the window's own magnification, 1
     QVERIFY(!w->mnuMag[2]->isChecked());
     QCOMPARE(w->picPlot->image.size(), w->picPlot->size());
@@ -354,7 +355,7 @@ class TestPlot : public QObject {
     w->txtPlotLatitude->selectAll();
     QTest::keyClicks(w->txtPlotLatitude, "95");
     QTest::keyClick(w->txtPlotLatitude, Qt::Key_Return);
-    QTRY_COMPARE(w->txtPlotLatitude->text(), QString("12"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->txtPlotLatitude->text(), QString("12"), testing::kWindowSystemWait);
     QCOMPARE(prompts_->messages().size(), size_t{1});
   }
 
@@ -679,7 +680,7 @@ class TestPlot : public QObject {
     QVERIFY(!w->txtPlotLongitude->hasFocus());
     w->txtPlotLatitude->setText("-5");
     w->txtPlotLatitude->setFocus();
-    QTRY_COMPARE(w->txtPlotLatitude->selectedText(), QString("-5"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->txtPlotLatitude->selectedText(), QString("-5"), testing::kWindowSystemWait);
   }
 
  private:

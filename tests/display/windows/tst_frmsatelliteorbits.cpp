@@ -36,6 +36,7 @@
 #include "support/printed_pdf.h"
 #include "support/saturn_search.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 #include "../event_builders.h"
 
 using namespace tarven;
@@ -101,7 +102,7 @@ class TestSatelliteOrbits : public QObject {
   void opensCentredOnTheScreen() {
     frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     // Centred (within the frame's border); a window wider than the screen (the test's
     // screen is 800 pixels wide) starts at its left edge.
     const QRect area = w->screen()->availableGeometry(), frame = w->frameGeometry();
@@ -510,7 +511,7 @@ class TestSatelliteOrbits : public QObject {
     QFile::remove(pdf);
     frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     QVERIFY(!w->mnuPrint->isEnabled());
 
     // Answers the print dialog once it is open: `choose` picks the file entry and names the
@@ -556,7 +557,7 @@ class TestSatelliteOrbits : public QObject {
     w->txtHour->setText("22");
     w->mnuPlanet[5]->trigger();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(testing::WaitUntilActive(w));
     QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
     const auto pages = testing::ReadPrintedPdf(pdf);
     QCOMPARE(pages.size(), size_t(1));

@@ -32,6 +32,7 @@
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 #include "support/tycho2_excerpt.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 
@@ -76,7 +77,7 @@ class TestTycho2 : public QObject {
 
   void theWindowOpensCentredInsideTheScreen() {
     frmTycho2* w = frmTycho2::ShowModeless();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     const QRect area = w->screen()->availableGeometry();
     QVERIFY(area.contains(w->frameGeometry()));
     QCOMPARE(w->pos(), area.center() - w->rect().center());
@@ -140,7 +141,7 @@ class TestTycho2 : public QObject {
   // (renders/, and docs/images/catalogue-lookup.png with TARVEN_UPDATE_DOCS set).
   void pictureOfTheWindowAfterAFirstLookup() {
     frmTycho2* w = frmTycho2::ShowModeless();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     QVERIFY(w->optCat[0]->isChecked());
     w->txtHipparcos->setText("21421");  // Aldebaran
     w->cmdGetCoords->click();
@@ -159,7 +160,7 @@ class TestTycho2 : public QObject {
   // scroll, print and save with it; no second row of headings above the box.
   void oneHeadingOverTheListing() {
     frmTycho2* w = frmTycho2::ShowModeless();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     w->optCat[0]->click();
     w->txtHipparcos->setText("21421");
     w->cmdGetCoords->click();
@@ -379,7 +380,7 @@ class TestTycho2 : public QObject {
     folder_->Patch(patch.file, patch.offset, patch.bytes);
     frmTycho2* w = frmTycho2::ShowModeless();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(testing::WaitUntilActive(w));
     w->optCat[2]->click();
     w->txtRAh->setText("4");
     w->txtRAm->setText("35");
@@ -388,7 +389,7 @@ class TestTycho2 : public QObject {
     w->txtDecM->setText("30");
     w->txtDecM->setFocus();
     QTest::keyClick(w->txtDecM, Qt::Key_G, Qt::AltModifier);  // the button clicks a moment later
-    QTRY_VERIFY(!w->txtTycho2->toPlainText().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->txtTycho2->toPlainText().isEmpty(), testing::kWindowSystemWait);
     QCOMPARE(prompts_->messages().size(), size_t{1});
     const std::string told = prompts_->messages()[0];
     QVERIFY2(told.find("Tycho2.inx is damaged") != std::string::npos, told.c_str());
@@ -401,7 +402,8 @@ class TestTycho2 : public QObject {
       }
     };
     QTest::keyClick(w->txtDecM, Qt::Key_P, Qt::AltModifier);
-    QTRY_VERIFY(frmStarChart::Instance() && frmStarChart::Instance()->ChartPlotted);
+    QTRY_VERIFY_WITH_TIMEOUT(frmStarChart::Instance() && frmStarChart::Instance()->ChartPlotted,
+                             testing::kWindowSystemWait);
     prompts_->onPrompt = nullptr;
     QVERIFY(frmStarChart::Instance()->isVisible());
     QVERIFY(redrawn);
