@@ -9,14 +9,15 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "support/window_waits.h"
+
 namespace tarven::testing {
 
 // The box is given the focus first, as a person clicks into it: the paste key is the
 // focused box's. True when the box holds `text` afterwards, as the paste left it.
 inline bool PasteInto(QLineEdit* box, const QString& text) {
   QApplication::clipboard()->setText(text);
-  box->window()->activateWindow();
-  if (!QTest::qWaitForWindowActive(box->window())) return false;
+  if (!MakeActive(box->window())) return false;
   box->setFocus(Qt::MouseFocusReason);
   box->selectAll();
   QTest::keySequence(box, QKeySequence::Paste);

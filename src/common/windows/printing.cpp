@@ -23,6 +23,10 @@ QPrinter& SharedPrinter() {
 
 bool PrinterInstalled() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
 
+bool PrintsToFile() {
+  return SharedPrinter().outputFormat() == QPrinter::PdfFormat && !SharedPrinter().outputFileName().isEmpty();
+}
+
 QFont& PrinterFont() {
   static QFont font = FixedPitchFont(9);
   return font;

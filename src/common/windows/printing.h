@@ -11,6 +11,9 @@ namespace tarven {
 QPrinter& SharedPrinter();
 // True when the system has at least one printer.
 bool PrinterInstalled();
+// True when the shared printer prints into a file (the print dialog's "Print to File (PDF)"
+// chosen), which it does with no printer installed.
+bool PrintsToFile();
 // The font printed text uses: a fixed-pitch face until start-up sets one.
 QFont& PrinterFont();
 

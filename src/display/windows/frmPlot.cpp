@@ -616,13 +616,17 @@ void frmPlot::PlotOnScreen() {
   }
   screenMapping_ = TheMapPlotter().Mapping();
   Apply(r);
-  if (!r.problem.empty() && r.problem != lastProblem_) Prompts().Message(r.problem, "", Icon::Warning);
+  // Each told once, until it changes: noted before its message, so that a drawing while
+  // the message is open (the window resized) does not tell it again.
+  const bool tellProblem = !r.problem.empty() && r.problem != lastProblem_;
   lastProblem_ = r.problem;
   // Blank view boxes centre the map on 0: said once, until the boxes change (a planet's
   // view has no site).
   const std::string shown = r.siteFrameVisible ? note : "";
-  if (!shown.empty() && shown != lastNote_) Prompts().Message(shown, "", Icon::Information);
+  const bool tellNote = !shown.empty() && shown != lastNote_;
   lastNote_ = shown;
+  if (tellProblem) Prompts().Message(r.problem, "", Icon::Warning);
+  if (tellNote) Prompts().Message(shown, "", Icon::Information);
 }
 
 void frmPlot::PlotOnPrinter() {

@@ -24,8 +24,10 @@
 #include "common/windows/centre_on_show.h"
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
+#include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/shortcut_keys.h"
+#include "common/windows/widest_value.h"
 #include "display/windows/frmPlot.h"
 #include "display/windows/frmSelectEvent.h"
 
@@ -105,12 +107,14 @@ frmSatelliteOrbits::frmSatelliteOrbits(QWidget* parent) : QWidget(parent, Qt::Wi
 
   // The date and time, the animation, the ticks, Draw / Stop and the magnification.
   auto* top = new QHBoxLayout;
-  auto box = [this, top](const char* name, const char* caption, const char* spinName, int width, QLineEdit*& edit,
-                         UpDown*& spin) {
+  // Each box at least as wide as its widest value shows whole (FitWidestValue).
+  auto box = [this, top](const char* name, const char* caption, const char* spinName, int width, const char* widest,
+                         QLineEdit*& edit, UpDown*& spin) {
     auto* label = new QLabel(caption, this);
     edit = new QLineEdit(this);
     edit->setObjectName(name);
     edit->setFixedWidth(width);
+    FitWidestValue(edit, widest);
     label->setBuddy(edit);
     spin = new UpDown(spinName, this);
     auto* cell = new QVBoxLayout;
@@ -122,10 +126,12 @@ frmSatelliteOrbits::frmSatelliteOrbits(QWidget* parent) : QWidget(parent, Qt::Wi
     cell->addLayout(row);
     top->addLayout(cell);
   };
-  box("txtYear", "&Year", "updYear", 64, txtYear, updYear);
-  box("txtMonth", "M&onth", "updMonth", 40, txtMonth, updMonth);
-  box("txtDay", "D&ay", "updDay", 40, txtDay, updDay);
-  box("txtHour", "Hou&r", "updHour", 80, txtHour, updHour);
+  // The date's spinners' greatest values; the hour as the plot window's moons command
+  // writes it, up to seven digits (0.4166667).
+  box("txtYear", "&Year", "updYear", 64, "3000", txtYear, updYear);
+  box("txtMonth", "M&onth", "updMonth", 40, "12", txtMonth, updMonth);
+  box("txtDay", "D&ay", "updDay", 40, "31", txtDay, updDay);
+  box("txtHour", "Hou&r", "updHour", 80, "0.4166667", txtHour, updHour);
   connect(updYear, &UpDown::upClicked, this, [this] { Spin(txtYear, 1, 1000, 3000); });
   connect(updYear, &UpDown::downClicked, this, [this] { Spin(txtYear, -1, 1000, 3000); });
   connect(updMonth, &UpDown::upClicked, this, [this] { Spin(txtMonth, 1, 1, 12); });
@@ -215,7 +221,7 @@ void frmSatelliteOrbits::Form_Load() {
   formLoaded_ = false;
   mnuPlotColour->setChecked(Project().PlotInColour);
   mnuPrintColour->setChecked(Project().PrintInColour);
-  mnuPrint->setEnabled(Project().PrinterPresent);
+  EnablePrint();
   mnuPlanet_Click(4);  // Mars, not drawn yet
   if (layout()) layout()->activate();
   SliderChanged(Slider->value());
@@ -340,7 +346,13 @@ void frmSatelliteOrbits::mnuPrint_Click() { PlotOrbits(true); }
 
 void frmSatelliteOrbits::mnuSave_Click() { picOrbits->SaveAsBitmap(ResolvePath("\\Ephemeris\\").string()); }
 
-void frmSatelliteOrbits::mnuSelectPrinter_Click() { Prompts().ChoosePrinter("Select printer"); }
+// Print works with a printer installed, or once "Select printer" has chosen to print into a
+// file, which needs none.
+void frmSatelliteOrbits::EnablePrint() { mnuPrint->setEnabled(Project().PrinterPresent || PrintsToFile()); }
+
+void frmSatelliteOrbits::mnuSelectPrinter_Click() {
+  if (Prompts().ChoosePrinter("Select printer")) EnablePrint();
+}
 void frmSatelliteOrbits::mnuHelp_Click() { ShowHelp(kHelpTopic); }
 void frmSatelliteOrbits::mnuExit_Click() { close(); }
 

@@ -116,6 +116,7 @@ class frmSatelliteOrbits : public QWidget {
 
  private:
   void Form_Load();
+  void EnablePrint();
   void SliderChanged(int value);
   void Spin(QLineEdit* box, int step, int low, int high);
   // Whether a run asked as `asked` draws, the date and animation boxes as a drawing reads

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -31,6 +30,7 @@
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/screen_fit.h"
+#include "common/windows/widest_value.h"
 #include "components/site_coordinates.h"
 #include "display/component_ephemerides.h"
 #include "display/display_state.h"
@@ -78,24 +78,6 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text) {
 std::string Text(const QLineEdit* e) { return Latin1Text(e->text()); }
 
 }  // namespace
-
-UpDown::UpDown(const char* name, QWidget* parent) : QWidget(parent) {
-  setObjectName(name);
-  auto* lay = new QVBoxLayout(this);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(0);
-  up = new QToolButton(this);
-  up->setObjectName(QString(name) + "Up");
-  up->setArrowType(Qt::UpArrow);
-  down = new QToolButton(this);
-  down->setObjectName(QString(name) + "Down");
-  down->setArrowType(Qt::DownArrow);
-  for (auto* b : {up, down}) b->setFixedSize(18, 12);
-  lay->addWidget(up);
-  lay->addWidget(down);
-  connect(up, &QToolButton::clicked, this, &UpDown::upClicked);
-  connect(down, &QToolButton::clicked, this, &UpDown::downClicked);
-}
 
 frmSelectEvent* frmSelectEvent::Instance() { return g_instance; }
 
@@ -168,6 +150,7 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
   chkDate = Check(Frame1, "chkDate", "Date of event contains");
   txtYear = Edit(Frame1, "txtYear");
   txtYear->setToolTip("Date format is '1999 Aug 20'. Any single subset may be specified to select events");
+  FitWidestValue(txtYear, "2100");  // its spinner's greatest year
   UpDnYear = new UpDown("UpDnYear", Frame1);
   cmbMonth = new QComboBox(Frame1);
   cmbMonth->setObjectName("cmbMonth");
@@ -208,6 +191,7 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
     mag->addWidget(Label(this, "Label5", "Asteroids"));
     txtMagAsteroids = Edit(this, "txtMagAsteroids", "1");
     txtMagAsteroids->setReadOnly(true);
+    FitWidestValue(txtMagAsteroids, "16");  // its spinner's greatest magnification
     mag->addWidget(txtMagAsteroids);
     UpDown1 = new UpDown("UpDown1", this);
     mag->addWidget(UpDown1);

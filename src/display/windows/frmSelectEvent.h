@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "common/windows/up_down.h"
 #include "display/event_reader.h"
 
 class QAction;
@@ -17,21 +18,8 @@ class QLineEdit;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
-class QToolButton;
 
 namespace tarven {
-
-// A pair of arrow buttons beside a box (the spinners of the window).
-class UpDown : public QWidget {
-  Q_OBJECT
- public:
-  UpDown(const char* name, QWidget* parent);
-  QToolButton* up;
-  QToolButton* down;
- signals:
-  void upClicked();
-  void downClicked();
-};
 
 class frmSelectEvent : public QWidget {
   Q_OBJECT

@@ -291,9 +291,12 @@ void frmStarChart::PlotChart() {
   }
   ChartPlotted = true;
   lastDrawnOnPrinter_ = printingChart_;
-  if (!geometry_.problem.empty() && geometry_.problem != lastProblem_)
-    Prompts().Message(geometry_.problem, "", Icon::Warning);
-  lastProblem_ = geometry_.problem;
+  // Told once: noted before the message, so that a drawing while it is open (a window
+  // manager sizing the new window) does not tell it again.
+  const std::string problem = geometry_.problem;
+  const bool tell = !problem.empty() && problem != lastProblem_;
+  lastProblem_ = problem;
+  if (tell) Prompts().Message(problem, "", Icon::Warning);
   show();
 }
 

@@ -25,6 +25,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -39,6 +41,7 @@
 #include "common/windows/qpainter_canvas.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/screen_fit.h"
+#include "common/windows/widest_value.h"
 #include "observations/report_text.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "reduction/ellipse_fit.h"
@@ -62,6 +65,22 @@ std::string Text(const QLineEdit* e) { return Latin1Text(e->text()); }
 // Captions of the fit parameters, in the order of their boxes.
 constexpr const char* kParameterCaptions[7] = {"Centre X",    "Centre Y",     "Major Axis (km)", "Minor Axis (km)",
                                                "Orientation", "Sepn (masec)", "PA of 2nd star"};
+
+// The range of each value box's spinner, in the order of the boxes.
+constexpr double kSpinnerRanges[7][2] = {{-900, 900}, {-900, 900}, {0, 99999}, {0, 99999},
+                                         {-90, 90},   {0, 2000},   {0, 359}};
+
+// The widest value of box k: the end of its spinner's range whose text is the longer,
+// written with one decimal as the apply button writes the boxes.
+std::string WidestBoxValue(int k) {
+  const std::string low = FormatFixed(kSpinnerRanges[k][0], 1), high = FormatFixed(kSpinnerRanges[k][1], 1);
+  return high.size() >= low.size() ? high : low;
+}
+
+// The widest correction: the widest value of the boxes with its sign. The residuals' mean
+// and scatter: two such values.
+const QString kWidestCorrection = "-99999.0";
+const QString kWidestResiduals = "-99999.0 \u00B199999.0km";
 
 }  // namespace
 
@@ -168,33 +187,28 @@ void frmPlotObservations::BuildControls() {
   Frame1->setStyleSheet("QGroupBox#Frame1 { font-weight: bold; }");
   Frame1->setGeometry(Px(6600), 0, Px(3315), Px(6615));
 
-  // One row for each parameter: caption, value box with its spinner, correction, tick.
+  // One row for each parameter: caption, value box with its spinner, correction, tick. The
+  // columns are as wide as their widest text asks, in the window's font (LayOutFitRows).
   std::array<QLineEdit**, 7> boxes = {&txtX, &txtY, &txtMajor, &txtMinor, &txtPA, &txtStarSep, &txtStarPA};
   constexpr const char* kBoxNames[7] = {"txtX", "txtY", "txtMajor", "txtMinor", "txtPA", "txtStarSep", "txtStarPA"};
   constexpr const char* kStart[7] = {"0", "0", "150", "120", "0", "", ""};
   std::array<UpDownButtons**, 7> spinners = {&UpDown1, &UpDown2, &UpDown3, &UpDown4, &UpDown5, &UpDunStarSep, &UpDnStarPA};
   constexpr const char* kSpinnerNames[7] = {"UpDown1", "UpDown2", "UpDown3", "UpDown4", "UpDown5", "UpDunStarSep",
                                             "UpDnStarPA"};
-  constexpr double kRange[7][2] = {{-900, 900}, {-900, 900}, {0, 99999}, {0, 99999}, {-90, 90}, {0, 2000}, {0, 359}};
   for (int k = 0; k < 7; ++k) {
-    const int y = Px(300 + k * 330);
     auto* caption = new QLabel(kParameterCaptions[k], Frame1);
     caption->setObjectName(QString("lblParameter%1").arg(k));
-    caption->setGeometry(Px(60), y, Px(1500), Px(285));
+    lblParameter_[k] = caption;
     QLineEdit* box = new QLineEdit(kStart[k], Frame1);
     box->setObjectName(kBoxNames[k]);
-    box->setGeometry(Px(1560), y, Px(660), Px(285));
     *boxes[k] = box;
-    *spinners[k] = new UpDownButtons(Frame1, kSpinnerNames[k], box, kRange[k][0], kRange[k][1]);
-    (*spinners[k])->setGeometry(Px(2220), y, Px(225), Px(285));
+    *spinners[k] = new UpDownButtons(Frame1, kSpinnerNames[k], box, kSpinnerRanges[k][0], kSpinnerRanges[k][1]);
     txtAdjust[k] = new QLabel("x", Frame1);
     txtAdjust[k]->setObjectName(QString("txtAdjust%1").arg(k));
     txtAdjust[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtAdjust[k]->setGeometry(Px(2445), y, Px(540), Px(285));
     chkAdjust[k] = new QCheckBox(Frame1);
     chkAdjust[k]->setObjectName(QString("chkAdjust%1").arg(k));
     chkAdjust[k]->setChecked(true);
-    chkAdjust[k]->setGeometry(Px(3000), y, Px(240), Px(285));
     connect(chkAdjust[k], &QCheckBox::toggled, this, [this, k] { chkAdjust_Click(k); });
   }
   // Value boxes: the centre redraws; the axes and orientation redraw and write the
@@ -218,7 +232,6 @@ void frmPlotObservations::BuildControls() {
   cmdAddCorrection->setObjectName("cmdAddCorrection");
   cmdAddCorrection->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
   cmdAddCorrection->setToolTip("Add the proposed corrections to the values");
-  cmdAddCorrection->setGeometry(Px(2445), Px(2640), Px(540), Px(360));
   connect(cmdAddCorrection, &QPushButton::clicked, this, &frmPlotObservations::cmdAddCorrection_Click);
 
   chkMiss = new QCheckBox("Include Miss events", Frame1);
@@ -259,11 +272,9 @@ void frmPlotObservations::BuildControls() {
   SliderMag->setGeometry(Px(60), Px(3840), Px(1335), Px(240));
   connect(SliderMag, &QSlider::valueChanged, this, &frmPlotObservations::SliderMag_Change);
 
-  auto* lblRmsCaption = new QLabel("rms Fit:", Frame1);
-  lblRmsCaption->setGeometry(Px(1560), Px(3660), Px(1600), Px(240));
+  lblRmsCaption_ = new QLabel("rms Fit:", Frame1);
   lblRMS = new QLabel("rms", Frame1);
   lblRMS->setObjectName("lblRMS");
-  lblRMS->setGeometry(Px(1560), Px(3840), Px(1700), Px(240));
 
   Line1 = new QFrame(Frame1);
   Line1->setObjectName("Line1");
@@ -290,6 +301,42 @@ void frmPlotObservations::BuildControls() {
   lstObservers->setObjectName("lstObservers");
   lstObservers->setFont(QFont("Courier New", 8));
   lstObservers->setGeometry(Px(60), Px(4860), Px(2775), Px(1530));
+  LayOutFitRows();
+}
+
+void frmPlotObservations::LayOutFitRows() {
+  // The captions as wide as the widest; each value box as wide as the widest value of the
+  // boxes, an end of its spinner's range written with one decimal as the apply button
+  // writes it; the corrections as wide as such a value with its sign, and the residuals'
+  // mean and scatter as wide as two of them: none of them cut at the frame's edge or under
+  // the spinners' arrows. The design's widths are the least.
+  int captionW = Px(1500), boxW = Px(660);
+  for (QLabel* caption : lblParameter_) captionW = std::max(captionW, caption->sizeHint().width() + Px(60));
+  const std::array<QLineEdit*, 7> boxes = {txtX, txtY, txtMajor, txtMinor, txtPA, txtStarSep, txtStarPA};
+  for (int k = 0; k < 7; ++k) {
+    FitWidestValue(boxes[k], QString::fromStdString(WidestBoxValue(k)));
+    boxW = std::max(boxW, boxes[k]->minimumWidth());
+  }
+  for (QLabel* l : txtAdjust) FitWidestValue(l, kWidestCorrection);
+  const int adjustW = std::max(Px(540), txtAdjust[0]->minimumWidth());
+  FitWidestValue(lblRMS, kWidestResiduals);
+  const int x0 = Px(60), boxX = x0 + captionW, spinX = boxX + boxW, adjustX = spinX + Px(225);
+  const int tickX = adjustX + adjustW + Px(15);
+  const std::array<UpDownButtons*, 7> spinners = {UpDown1, UpDown2, UpDown3, UpDown4, UpDown5, UpDunStarSep, UpDnStarPA};
+  for (int k = 0; k < 7; ++k) {
+    const int y = Px(300 + k * 330), h = Px(285);
+    lblParameter_[k]->setGeometry(x0, y, captionW, h);
+    boxes[k]->setGeometry(boxX, y, boxW, h);
+    spinners[k]->setGeometry(spinX, y, Px(225), h);
+    txtAdjust[k]->setGeometry(adjustX, y, adjustW, h);
+    chkAdjust[k]->setGeometry(tickX, y, Px(240), h);
+  }
+  cmdAddCorrection->setGeometry(adjustX, Px(2640), adjustW, Px(360));
+  lblRmsCaption_->setGeometry(boxX, Px(3660), Px(1600), Px(240));
+  const int rmsW = std::max(Px(1700), lblRMS->minimumWidth());
+  lblRMS->setGeometry(boxX, Px(3840), rmsW, Px(240));
+  frameLeast_ = std::max({Px(3315), tickX + Px(240) + Px(75), boxX + rmsW + Px(60)});
+  Frame1->resize(frameLeast_, Frame1->height());
 }
 
 QAction* frmPlotObservations::Switch(QMenu* menu, const char* name, const char* caption, bool ticked) {
@@ -507,8 +554,8 @@ void frmPlotObservations::NewReport() {
   state_ = PlotState{};
   picPlot->SetImage(QImage());
   lstObservers->clear();
-  for (QLabel* l : txtAdjust) l->setText("x");
-  lblRMS->setText("rms");
+  for (QLabel* l : txtAdjust) SetTextWhole(l, "x");
+  SetTextWhole(lblRMS, "rms");
   fitNotPossible_ = kNothingReduced;
   plotGeocentricT_ = 0;
   record_.NumberOfChords = 0;
@@ -614,13 +661,14 @@ void frmPlotObservations::Form_Resize() {
   // The picture is square, as high as the window allows, and never runs under the fit
   // frame: in a window narrower than it is high (beside the record window) the width
   // decides.
-  const double side = std::min(picH, std::max(W - 3255 - 240, 15.0));
+  const double least = FitFrameLeastWidth();
+  const double side = std::min(picH, std::max(W - least - 240, 15.0));
   picPlot->setGeometry(picPlot->x(), picPlot->y(), Px(side), Px(side));
   if (picH > 6494) {
     Frame1->resize(Frame1->width(), Px(picH + 120));
     lstObservers->resize(lstObservers->width(), Px(picH - 4800));
   }
-  const double w = std::max(3255.0, std::round(W - side - 240));
+  const double w = std::max(least, std::round(W - side - 240));
   lstObservers->resize(Px(w - 120), lstObservers->height());
   Line1->resize(Px(w - 20), Line1->height());
   Frame1->setGeometry(Px(W - w - 120), Frame1->y(), Px(w), Frame1->height());
@@ -732,12 +780,12 @@ void frmPlotObservations::GetVariations() {
   const FitStep st = tarven::GetVariations(in, reduction_, Lines());
   fitNotPossible_ = st.stepped || !st.refusal.empty() ? "" : st.notPossible;
   if (st.stepped) {
-    for (int k = 0; k < 7; ++k) txtAdjust[k]->setText(QString::fromStdString(st.adjustTexts[k]));
-    lblRMS->setText(QString::fromStdString(st.rmsText));
+    for (int k = 0; k < 7; ++k) SetTextWhole(txtAdjust[k], QString::fromStdString(st.adjustTexts[k]));
+    SetTextWhole(lblRMS, QString::fromStdString(st.rmsText));
     Project().FitSigma = st.sigma;
   } else if (!st.refusal.empty()) {
-    for (int k = 0; k < 7; ++k) txtAdjust[k]->setText(QString::fromStdString(st.adjustTexts[k]));
-    lblRMS->setText(QString::fromStdString(st.refusal));
+    for (int k = 0; k < 7; ++k) SetTextWhole(txtAdjust[k], QString::fromStdString(st.adjustTexts[k]));
+    SetTextWhole(lblRMS, QString::fromStdString(st.refusal));
   }
   SortPlot();
 }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -141,6 +142,9 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   // Plot coordinates (km) of a pixel of the picture, as the pointer reports them.
   QPointF PictureToPlot(QPointF pixel) const;
   QPointF PlotToPicture(QPointF plot) const;
+  // The least width of the fit frame, twips: 3255, or more where its columns need it to
+  // show their captions and widest values whole.
+  double FitFrameLeastWidth() const { return std::max(3255.0, frameLeast_ * 15.0); }
 
   // ---- Controls ---------------------------------------------------------------------
   PlotPicture* picPlot;
@@ -194,6 +198,9 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
 
  private:
   void BuildControls();
+  // Places the fit frame's rows and the controls below them, each column as wide as its
+  // widest text needs, and sets the frame's least width.
+  void LayOutFitRows();
   void BuildMenus();
   QAction* Switch(QMenu* menu, const char* name, const char* caption, bool ticked);
   void SwitchClicked(QAction* item, bool& flag);
@@ -207,6 +214,9 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   // The fitted centre as the last drawing read the fit boxes.
   FittedCentre Centre() const;
 
+  std::array<QLabel*, 7> lblParameter_{};
+  QLabel* lblRmsCaption_ = nullptr;
+  int frameLeast_ = 0;  // pixels
   frmRecordObservation& record_;
   ChordReduction reduction_;
   ReductionReference reference_;

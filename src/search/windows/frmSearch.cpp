@@ -20,10 +20,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/windows/frmDefaults.h"
@@ -38,6 +38,8 @@
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/screen_fit.h"
+#include "common/windows/up_down.h"
+#include "common/windows/widest_value.h"
 #include "components/astro_time.h"
 #include "components/element_record.h"
 #include "elements/windows/frmOneOff.h"
@@ -62,6 +64,9 @@ QPointer<frmSearch>& Instance() {
 }
 
 const char* const kSearchSection = "Default Asteroid Search";
+
+// The range of the spinner of the one-off search's Earth radii.
+constexpr double kEarthRadiiRange[2] = {1, 100};
 
 QRadioButton* Option(QWidget* parent, const char* name, const QString& caption) {
   auto* b = new QRadioButton(caption, parent);
@@ -367,14 +372,15 @@ void frmSearch::Build() {
   eg->addWidget(optSpecial, 0, 0, 1, 3);
   eg->addWidget(Label(fraEarthDist, "Label8", "Output elements for events within"), 1, 0);
   txtEarthDist = Box(fraEarthDist, "txtEarthDist", "1", 40);
-  UpDown1 = new QSpinBox(fraEarthDist);
-  UpDown1->setObjectName("UpDown1");
-  UpDown1->setRange(1, 100);
-  UpDown1->setSingleStep(1);
-  UpDown1->setValue(1);
-  UpDown1->setMaximumWidth(20);
-  UpDown1->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-  connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) { txtEarthDist->setText(QString::number(v)); });
+  FitWidestValue(txtEarthDist, QString::number(kEarthRadiiRange[1]));
+  // The spinner steps the number in the box by 1 within its range.
+  UpDown1 = new UpDown("UpDown1", fraEarthDist);
+  const auto stepEarthDist = [this](int step) {
+    const double v = RoundHalfEven(Val(Latin1Text(txtEarthDist->text()))) + step;
+    txtEarthDist->setText(QString::number(std::clamp(v, kEarthRadiiRange[0], kEarthRadiiRange[1])));
+  };
+  connect(UpDown1, &UpDown::upClicked, this, [stepEarthDist] { stepEarthDist(1); });
+  connect(UpDown1, &UpDown::downClicked, this, [stepEarthDist] { stepEarthDist(-1); });
   auto* distRow = new QHBoxLayout;
   distRow->addWidget(txtEarthDist);
   distRow->addWidget(UpDown1);
@@ -795,8 +801,7 @@ void frmSearch::WaitForSearch() {
 }
 
 NumberBox frmSearch::EarthRadiiBox() const {
-  return {txtEarthDist, "Earth radii", static_cast<double>(UpDown1->minimum()), static_cast<double>(UpDown1->maximum()),
-          false};
+  return {txtEarthDist, "Earth radii", kEarthRadiiRange[0], kEarthRadiiRange[1], false};
 }
 
 bool frmSearch::AsteroidRangeSound() const {

@@ -32,12 +32,12 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
-class QSpinBox;
 class QTimer;
 
 namespace tarven {
 
 class SearchRun;
+class UpDown;
 
 class frmSearch : public QWidget {
   Q_OBJECT
@@ -119,7 +119,7 @@ class frmSearch : public QWidget {
   QGroupBox* fraEarthDist;
   QRadioButton* optSpecial;
   QLineEdit* txtEarthDist;
-  QSpinBox* UpDown1;
+  UpDown* UpDown1;
   QPushButton* cmdEditSpecial;
   QCheckBox* chkExpandedMiss;
   // Run.

@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QSpinBox>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
@@ -53,6 +54,7 @@
 #include "common/prompts.h"
 #include "common/windows/help.h"
 #include "common/windows/qt_prompts.h"
+#include "common/windows/widest_value.h"
 #include "components/element_record.h"
 #include "display/windows/frmPath.h"
 #include "display/windows/frmPlot.h"
@@ -83,6 +85,7 @@
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 #include "support/window_placement.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 namespace fs = std::filesystem;
@@ -864,6 +867,30 @@ QStringList TabCycleFaults(QWidget* window) {
   return faults;
 }
 
+// The numbers of `window` that can be seen and are cut: each spin box's widest value (its
+// least and greatest, with their prefix and suffix) and the widest value of each box or
+// label that holds one (a box beside a spinner, a column of numbers: FitWidestValue), as
+// "box: \"text\"" where the box's width does not show it whole.
+QStringList CutWidestValues(QWidget* window) {
+  QStringList cut;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->window() != window || !w->isVisible()) continue;
+    QStringList widest;
+    if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+      for (int v : {spin->minimum(), spin->maximum()})
+        widest << spin->prefix() + spin->locale().toString(v) + spin->suffix();
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
+      for (double v : {spin->minimum(), spin->maximum()})
+        widest << spin->prefix() + spin->locale().toString(v, 'f', spin->decimals()) + spin->suffix();
+    }
+    if (const QVariant held = w->property(kWidestValueProperty); held.isValid()) widest << held.toString();
+    for (const QString& text : widest)
+      if (!ShowsWhole(w, text))
+        cut << QString("%1 (%2 pixels wide): \"%3\"").arg(Name(w)).arg(w->width()).arg(text);
+  }
+  return cut;
+}
+
 }  // namespace
 
 class EveryWindow : public QObject {
@@ -896,7 +923,7 @@ class EveryWindow : public QObject {
     if (!w) return nullptr;
     w->show();
     w->activateWindow();
-    return QTest::qWaitForWindowActive(w) ? w : nullptr;
+    return testing::WaitUntilActive(w) ? w : nullptr;
   }
 
   // Rows of the windows as they open, and with `states` of the windows in other states.
@@ -951,7 +978,7 @@ class EveryWindow : public QObject {
     QVERIFY(w);
     QVERIFY(w->isWindow());
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     const QString problem = PlacementProblem(w, c.place);
     QVERIFY2(problem.isEmpty(), qPrintable(QString(c.name) + ": " + problem));
     // Nothing but a maximised window stands in the screen's top left corner, unless its
@@ -1007,7 +1034,7 @@ class EveryWindow : public QObject {
       return;
     }
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     if (c.place == Place::Centred)
       QVERIFY2(testing::CentringProblem(w).isEmpty(), qPrintable(QString(c.name) + ": " + testing::CentringProblem(w)));
     if (!scaled)
@@ -1025,6 +1052,23 @@ class EveryWindow : public QObject {
                             .arg(c.name).arg(w->height()).arg(area.height())));
   }
 
+  // Every window, in each of its states, shows the widest value of each of its spin boxes,
+  // of each box beside a spinner and of each column of numbers whole: none is cut at its
+  // edge or under the spinner's arrows. Run on the test's screen and on each laptop screen
+  // (tests/CMakeLists.txt), whose larger text may need wider boxes.
+  void numbersShowTheirWidestValueWhole_data() { table(true); }
+  void numbersShowTheirWidestValueWhole() {
+    QFETCH(int, index);
+    const WindowCase c = Cases(true)[static_cast<size_t>(index)];
+    QWidget* w = MakeInItsState(c);
+    QVERIFY(w);
+    w->show();
+    QVERIFY(testing::WaitUntilExposed(w));
+    QCoreApplication::processEvents();
+    const QStringList cut = CutWidestValues(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(QString(c.name) + ":\n  " + cut.join("\n  ")));
+  }
+
   // Escape closes every small window and dialog as its close box does (a window that asks
   // before it closes asks, and is answered Yes here), with the focus on the window's first
   // text box or else on the window.
@@ -1036,7 +1080,7 @@ class EveryWindow : public QObject {
     QVERIFY(w);
     w->show();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(testing::WaitUntilActive(w));
     const QList<QWidget*> boxes = TextBoxes(w);
     QWidget* focus = boxes.isEmpty() ? w.data() : boxes.first();
     focus->setFocus(Qt::OtherFocusReason);
@@ -1176,7 +1220,9 @@ class EveryWindow : public QObject {
           catcher.Expect(letter);
           QTest::keyClick(box, key, modifiers);
           const QString menuFault = catcher.CloseMenus();
-          QVERIFY2(box && QApplication::activeWindow() == w,
+          // A menu closed gives the window back its activation through the window system,
+          // which a loaded machine may deliver late: waited for, not assumed.
+          QVERIFY2(box && (QApplication::activeWindow() == w || testing::WaitUntilActive(w)),
                    qPrintable(QString(c.name) + ": Alt+" + k + " closed the box or left the window"));
           const QString after = LetterBoxState(box);
           const QString where = QKeySequence(QKeyCombination(modifiers, key)).toString() + " in " + Name(box) + ": ";
@@ -1254,7 +1300,7 @@ class EveryWindow : public QObject {
     auto* w = new frmMultiLocation;
     made_ = w;
     w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(testing::WaitUntilActive(w));
     QString problem = "no dialog opened";
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

@@ -16,6 +16,7 @@
 #include "common/prompts.h"
 #include "common/windows/help.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 
@@ -477,7 +478,7 @@ class TestDeltaTEditor : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.cmdAddDT->click();
     w.txtDT->setFocus();
-    QTRY_COMPARE(w.txtDT->selectedText(), QString("63.83"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.txtDT->selectedText(), QString("63.83"), testing::kWindowSystemWait);
   }
 
   void helpOpensTheWindowsTopic() {

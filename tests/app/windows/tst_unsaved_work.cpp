@@ -30,6 +30,7 @@
 #include "local/site_list.h"
 #include "local/windows/frmEditMultiLocation.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 
@@ -41,7 +42,7 @@ const std::string kQuestion = "You have changed data, and it has not been saved.
 bool ShowActive(QWidget* w) {
   w->show();
   w->activateWindow();
-  return QTest::qWaitForWindowActive(w);
+  return testing::WaitUntilActive(w);
 }
 
 // Types `text` into `box` as a person does: a click into it (which selects its text), then the keys.

@@ -20,6 +20,7 @@
 #include "common/windows/entry_keys.h"
 #include "common/windows/help.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 
@@ -45,12 +46,12 @@ class WindowHelpers : public QObject {
     SelectTextOnFocus(&chosen, &out);
     SelectTextOnFocus(&chosen, &in, {&chosen});
     SelectTextOnFocus(&other, &in, {&chosen});
-    QTRY_COMPARE(chosen.selectedText(), QString("2026"));
+    QTRY_COMPARE_WITH_TIMEOUT(chosen.selectedText(), QString("2026"), testing::kWindowSystemWait);
     QCoreApplication::processEvents();
     QVERIFY(!other.hasSelectedText());
     QLineEdit any("abc");
     SelectTextOnFocus(&any, &in);
-    QTRY_COMPARE(any.selectedText(), QString("abc"));
+    QTRY_COMPARE_WITH_TIMEOUT(any.selectedText(), QString("abc"), testing::kWindowSystemWait);
   }
 
   void aDialogIsCentredOnItsFirstShowOnly() {
@@ -200,7 +201,8 @@ class WindowHelpers : public QObject {
       QTest::keyClick(help->txtHelp, Qt::Key_Return);
     };
     followFirstLink();
-    QTRY_COMPARE(help->windowTitle(), QString("TARVEN Help - First time user"));
+    QTRY_COMPARE_WITH_TIMEOUT(help->windowTitle(), QString("TARVEN Help - First time user"),
+                              testing::kWindowSystemWait);
     QCOMPARE(help->CurrentTopic(), 40060);
     QVERIFY(help->cmdBack->isEnabled());
     help->cmdBack->click();
@@ -211,7 +213,8 @@ class WindowHelpers : public QObject {
     ShowHelp(40090);
     QCOMPARE(help->windowTitle(), QString("TARVEN Help - The main window"));
     followFirstLink();
-    QTRY_COMPARE(help->windowTitle(), QString("TARVEN Help - First time user"));
+    QTRY_COMPARE_WITH_TIMEOUT(help->windowTitle(), QString("TARVEN Help - First time user"),
+                              testing::kWindowSystemWait);
     help->cmdBack->click();
     QCOMPARE(help->windowTitle(), QString("TARVEN Help - The main window"));
     QCOMPARE(help->CurrentTopic(), 40090);
@@ -222,7 +225,7 @@ class WindowHelpers : public QObject {
 
     help->txtHelp->setFocus();
     QTest::keyClick(help->txtHelp, Qt::Key_Escape);
-    QTRY_VERIFY(!help);  // closed, and so deleted
+    QTRY_VERIFY_WITH_TIMEOUT(!help, testing::kWindowSystemWait);  // closed, and so deleted
   }
 };
 

@@ -19,6 +19,7 @@
 #include "support/printed_pdf.h"
 #include "support/temp_folder.h"
 #include "support/window_placement.h"
+#include "support/window_waits.h"
 #include "../event_builders.h"
 
 using namespace tarven;
@@ -182,7 +183,7 @@ class TestPath : public QObject {
     // Exit closes the window while the inputs stand.
     QPointer<frmPath> open(w);
     w->mnuExit->trigger();
-    QTRY_VERIFY(open.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(open.isNull(), testing::kWindowSystemWait);
   }
 
   void opensCentredOnTheScreen() {

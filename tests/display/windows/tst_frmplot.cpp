@@ -38,6 +38,7 @@
 #include "support/printed_pdf.h"
 #include "support/saturn_search.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 #include "../event_builders.h"
 
 using namespace tarven;
@@ -157,7 +158,7 @@ class TestPlot : public QObject {
     QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 3"));
     // Closing the window ends the run like "No more plots".
     w->close();
-    QTRY_VERIFY(!tarven::Display().Events.IsOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!tarven::Display().Events.IsOpen(), testing::kWindowSystemWait);
     QVERIFY(select_->cmdPlot->isEnabled());
   }
 
@@ -244,7 +245,7 @@ class TestPlot : public QObject {
     QCOMPARE(w->tmrRePlot->interval(), 300);
     w->resize(950, 500);
     w->resize(1000, 500);
-    QTRY_VERIFY(!w->tmrRePlot->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->tmrRePlot->isActive(), testing::kWindowSystemWait);
     QVERIFY(w->mnuMag[0]->isChecked());  // redrawn at the window's own magnification, 1
     QVERIFY(!w->mnuMag[2]->isChecked());
     QCOMPARE(w->picPlot->image.size(), w->picPlot->size());
@@ -392,7 +393,7 @@ class TestPlot : public QObject {
     w->txtPlotLatitude->selectAll();
     QTest::keyClicks(w->txtPlotLatitude, "95");
     QTest::keyClick(w->txtPlotLatitude, Qt::Key_Return);
-    QTRY_COMPARE(w->txtPlotLatitude->text(), QString("12"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->txtPlotLatitude->text(), QString("12"), testing::kWindowSystemWait);
     QCOMPARE(prompts_->messages().size(), size_t{1});
   }
 
@@ -515,6 +516,30 @@ class TestPlot : public QObject {
     QCOMPARE(prompts_->messages().size(), size_t{2});
     w->mnuNext->trigger();  // the selection window's blank boxes again
     QCOMPARE(prompts_->messages().back(), both);
+  }
+
+  // What a drawing tells (a world outline that cannot be read, the blank view boxes) is told
+  // once, also when the plot is drawn again while its message is open (the window resized
+  // as the message shows).
+  void whatADrawingTellsIsToldOnceWhenItIsDrawnAgainMeanwhile() {
+    std::filesystem::remove(folder_->path() / "maps" / "land-50m.txt");
+    select_->txtLong->clear();
+    select_->txtLat->clear();
+    int redrawn = 0;
+    prompts_->onPrompt = [&](const ScriptedPrompts::Record&) {
+      if (frmPlot* p = frmPlot::Instance(); p && redrawn < 2) {
+        ++redrawn;
+        p->PlotOnScreen();
+      }
+    };
+    frmPlot* w = Start({Event("HIP 1"), Event("HIP 2")});
+    prompts_->onPrompt = nullptr;
+    QVERIFY(w);
+    QVERIFY(redrawn > 0);
+    const std::vector<std::string> told = prompts_->messages();
+    QCOMPARE(told.size(), size_t{2});
+    QVERIFY2(told[0].find("land-50m.txt") != std::string::npos, told[0].c_str());
+    QVERIFY2(told[1].find("boxes are empty") != std::string::npos, told[1].c_str());
   }
 
   void errorPASettingChoosesTheUncertaintyMode() {
@@ -693,7 +718,7 @@ class TestPlot : public QObject {
     QVERIFY(!w->txtPlotLongitude->hasFocus());
     w->txtPlotLatitude->setText("-5");
     w->txtPlotLatitude->setFocus();
-    QTRY_COMPARE(w->txtPlotLatitude->selectedText(), QString("-5"));
+    QTRY_COMPARE_WITH_TIMEOUT(w->txtPlotLatitude->selectedText(), QString("-5"), testing::kWindowSystemWait);
   }
 
  private:

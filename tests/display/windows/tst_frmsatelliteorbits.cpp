@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSlider>
@@ -21,6 +23,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/printing.h"
+#include "common/windows/qt_prompts.h"
 #include "components/astro_utilities.h"
 #include "components/ephemerides.h"
 #include "display/display_state.h"
@@ -33,6 +36,7 @@
 #include "support/printed_pdf.h"
 #include "support/saturn_search.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 #include "../event_builders.h"
 
 using namespace tarven;
@@ -99,7 +103,7 @@ class TestSatelliteOrbits : public QObject {
   void opensCentredOnTheScreen() {
     frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     // Centred (within the frame's border); a window wider than the screen (the test's
     // screen is 800 pixels wide) starts at its left edge.
     const QRect area = w->screen()->availableGeometry(), frame = w->frameGeometry();
@@ -487,6 +491,82 @@ class TestSatelliteOrbits : public QObject {
     w->mnuPlanet[6]->trigger();  // a date typed: the box the drawing would misread is named
     QCOMPARE(prompts_->records().size(), size_t{3});
     QCOMPARE(prompts_->last()->text, std::string("The Month box holds \"13\", which lies outside 1 to 12."));
+  }
+
+  // With no printer installed Print starts disabled. "Select printer" offers the print
+  // dialog's "Print to File (PDF)": chosen there, by keys, Print is enabled and prints the
+  // frame into that file; it stays enabled when the window is opened again, as the printer
+  // still prints to the file. A dialog cancelled leaves Print as it was.
+  void aPrinterChosenWithSelectPrinterEnablesPrint() {
+    Project().PrinterPresent = false;
+    QtPrompts real;
+    struct Restore {
+      UserPrompts* scripted;
+      ~Restore() {
+        SetPrompts(scripted);
+        SharedPrinter().setOutputFileName(QString());
+        Project().PrinterPresent = true;
+      }
+    } restore{SetPrompts(&real)};
+    const QString pdf = QString::fromStdString((folder_->path() / "chosen.pdf").string());
+    QFile::remove(pdf);
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    w->show();
+    QVERIFY(testing::WaitUntilExposed(w));
+    QVERIFY(!w->mnuPrint->isEnabled());
+
+    // Answers the print dialog once it is open: `choose` picks the file entry and names the
+    // file, then Enter (or Escape) closes the dialog.
+    QString dialogFault = "no print dialog opened";
+    const auto answerDialog = [&](bool choose) {
+      QTimer::singleShot(0, w, [&, choose] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!qobject_cast<QPrintDialog*>(dialog)) return;
+        dialogFault.clear();
+        if (choose) {
+          QComboBox* printers = dialog->findChild<QComboBox*>("printers");
+          QLineEdit* file = dialog->findChild<QLineEdit*>("filename");
+          if (!printers || !file || printers->findText("Print to File (PDF)") < 0) {
+            dialogFault = "the print dialog offers no \"Print to File (PDF)\"";
+            dialog->close();
+            return;
+          }
+          printers->setFocus();
+          printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+          file->setText(pdf);
+          QTest::keyClick(dialog, Qt::Key_Return);
+        } else {
+          QTest::keyClick(dialog, Qt::Key_Escape);
+        }
+      });
+    };
+    // Cancelled: Print stays disabled.
+    answerDialog(false);
+    w->mnuSelectPrinter->trigger();
+    QVERIFY2(dialogFault.isEmpty(), qPrintable(dialogFault));
+    QVERIFY(!w->mnuPrint->isEnabled());
+    // The file chosen: Print prints the frame there.
+    dialogFault = "no print dialog opened";
+    answerDialog(true);
+    w->mnuSelectPrinter->trigger();
+    QVERIFY2(dialogFault.isEmpty(), qPrintable(dialogFault));
+    QCOMPARE(SharedPrinter().outputFormat(), QPrinter::PdfFormat);
+    QVERIFY(w->mnuPrint->isEnabled());
+    w->txtYear->setText("2024");
+    w->txtMonth->setText("12");
+    w->txtDay->setText("19");
+    w->txtHour->setText("22");
+    w->mnuPlanet[5]->trigger();
+    w->activateWindow();
+    QVERIFY(testing::WaitUntilActive(w));
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+    const auto pages = testing::ReadPrintedPdf(pdf);
+    QCOMPARE(pages.size(), size_t(1));
+    QVERIFY(pages[0].Find("22:00"));
+    // Opened again, the window still prints to the file.
+    w->mnuExit->trigger();
+    FlushDeletes();
+    QVERIFY(frmSatelliteOrbits::Get()->mnuPrint->isEnabled());
   }
 
   void exitAndReopenShowsMarsWithoutTheStar() {

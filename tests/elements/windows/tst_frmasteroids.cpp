@@ -17,6 +17,7 @@
 #include "elements/windows/frmAsteroids.h"
 #include "support/pasted_text.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 
@@ -204,13 +205,14 @@ class TestElementEditor : public QObject {
       start->click();
       QVERIFY(!w.fraAddAsteroid->isHidden());
       // The marking frame may need more room while it is shown ...
-      QTRY_VERIFY(w.fraAddAsteroid->height() >= w.fraAddAsteroid->minimumSizeHint().height());
+      QTRY_VERIFY_WITH_TIMEOUT(w.fraAddAsteroid->height() >= w.fraAddAsteroid->minimumSizeHint().height(),
+                               testing::kWindowSystemWait);
       QVERIFY(w.width() >= browsing.width() && w.height() >= browsing.height());
       // ... and the window is as it was once the mode ends.
       w.cmdCopyAsteroids->click();
       QCOMPARE(w.CurrentMode(), frmAsteroids::Mode::Browsing);
       QCoreApplication::processEvents();
-      QTRY_COMPARE(w.size(), browsing);
+      QTRY_COMPARE_WITH_TIMEOUT(w.size(), browsing, testing::kWindowSystemWait);
     }
   }
 

@@ -15,6 +15,7 @@
 #include "elements/windows/frmOneOff.h"
 #include "support/pasted_text.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 
@@ -401,7 +402,7 @@ class TestOneOff : public QObject {
     w.txtRH->setFocus();
     QTest::keyClick(w.txtRH, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtRM));
-    QTRY_COMPARE(w.txtRM->selectedText(), w.txtRM->text());
+    QTRY_COMPARE_WITH_TIMEOUT(w.txtRM->selectedText(), w.txtRM->text(), testing::kWindowSystemWait);
     w.mnuHelp->trigger();
     QVERIFY(CurrentHelpWindow());
     QCOMPARE(CurrentHelpWindow()->CurrentTopic(), frmOneOff::kHelpTopic);

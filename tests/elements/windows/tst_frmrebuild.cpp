@@ -21,6 +21,7 @@
 #include "elements/windows/frmAstorb.h"
 #include "elements/windows/frmIAAelements.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 
@@ -191,7 +192,7 @@ class TestRebuildWindows : public QObject {
     QVERIFY(closed);
     QCOMPARE(folder_->Read("asteroid/Asteroid.dat"), before);
     QVERIFY(prompts_->messages().empty());
-    QTRY_VERIFY(!w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), testing::kWindowSystemWait);
   }
 
   // On the screen the rebuild's question has Yes, No and Help; Help opens the rebuild's

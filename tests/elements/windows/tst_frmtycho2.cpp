@@ -1,7 +1,8 @@
 // The catalogue lookup window driven without a person: opened from the main window, centred,
 // on a lookup that works with the files present, the four lookups on the sample catalogue,
 // "Not found" instead of an old listing, one heading over the listing, damaged records told
-// once, the format and sort commands, copy and save, and the chart of the star found.
+// once, a damaged zone index told once by the lookup and once by its chart, the format and
+// sort commands, copy and save, and the chart of the star found.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +32,7 @@
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
 #include "support/tycho2_excerpt.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 
@@ -75,7 +77,7 @@ class TestTycho2 : public QObject {
 
   void theWindowOpensCentredInsideTheScreen() {
     frmTycho2* w = frmTycho2::ShowModeless();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     const QRect area = w->screen()->availableGeometry();
     QVERIFY(area.contains(w->frameGeometry()));
     QCOMPARE(w->pos(), area.center() - w->rect().center());
@@ -139,7 +141,7 @@ class TestTycho2 : public QObject {
   // (renders/, and docs/images/catalogue-lookup.png with TARVEN_UPDATE_DOCS set).
   void pictureOfTheWindowAfterAFirstLookup() {
     frmTycho2* w = frmTycho2::ShowModeless();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     QVERIFY(w->optCat[0]->isChecked());
     w->txtHipparcos->setText("21421");  // Aldebaran
     w->cmdGetCoords->click();
@@ -158,7 +160,7 @@ class TestTycho2 : public QObject {
   // scroll, print and save with it; no second row of headings above the box.
   void oneHeadingOverTheListing() {
     frmTycho2* w = frmTycho2::ShowModeless();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     w->optCat[0]->click();
     w->txtHipparcos->setText("21421");
     w->cmdGetCoords->click();
@@ -361,6 +363,53 @@ class TestTycho2 : public QObject {
     QCOMPARE(prompts_->messages(), std::vector<std::string>{message});
     QCOMPARE(w->focusWidget(), edit);
     QVERIFY(!frmStarChart::Instance());
+  }
+
+  // A damaged zone index is told once by each thing the user does: once by the region
+  // lookup (Alt+G) and once by the chart of its place (Alt+P), also when the chart is drawn
+  // again while its message is open, as it is when a window manager sizes the new window.
+  void aDamagedZoneIndexIsToldOnceByTheLookupAndOnceByItsChart_data() {
+    QTest::addColumn<int>("damage");
+    QTest::newRow("rows running backwards") << 0;
+    QTest::newRow("an entry raised past stars of its degree") << 1;
+  }
+  void aDamagedZoneIndexIsToldOnceByTheLookupAndOnceByItsChart() {
+    QFETCH(int, damage);
+    const testing::FilePatch patch =
+        damage == 0 ? testing::ZoneIndexRowsRunningBackwards() : testing::ZoneIndexEntryRaised();
+    folder_->Patch(patch.file, patch.offset, patch.bytes);
+    frmTycho2* w = frmTycho2::ShowModeless();
+    w->activateWindow();
+    QVERIFY(testing::WaitUntilActive(w));
+    w->optCat[2]->click();
+    w->txtRAh->setText("4");
+    w->txtRAm->setText("35");
+    w->txtRAs->setText("55");
+    w->txtDecD->setText("16");
+    w->txtDecM->setText("30");
+    w->txtDecM->setFocus();
+    QTest::keyClick(w->txtDecM, Qt::Key_G, Qt::AltModifier);  // the button clicks a moment later
+    QTRY_VERIFY_WITH_TIMEOUT(!w->txtTycho2->toPlainText().isEmpty(), testing::kWindowSystemWait);
+    QCOMPARE(prompts_->messages().size(), size_t{1});
+    const std::string told = prompts_->messages()[0];
+    QVERIFY2(told.find("Tycho2.inx is damaged") != std::string::npos, told.c_str());
+
+    bool redrawn = false;
+    prompts_->onPrompt = [&](const ScriptedPrompts::Record&) {
+      if (frmStarChart* chart = frmStarChart::Instance(); chart && !redrawn) {
+        redrawn = true;
+        chart->PlotChart();
+      }
+    };
+    QTest::keyClick(w->txtDecM, Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(frmStarChart::Instance() && frmStarChart::Instance()->ChartPlotted,
+                             testing::kWindowSystemWait);
+    prompts_->onPrompt = nullptr;
+    QVERIFY(frmStarChart::Instance()->isVisible());
+    QVERIFY(redrawn);
+    QCOMPARE(prompts_->messages().size(), size_t{2});
+    QVERIFY2(prompts_->messages()[1].find("Tycho2.inx is damaged") != std::string::npos,
+             prompts_->messages()[1].c_str());
   }
 
   void chartOfTheStarFound() {

@@ -22,6 +22,7 @@
 #include "support/pasted_text.h"
 #include "support/quiet_environment.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 
@@ -266,7 +267,7 @@ class TestEditMultiLocation : public QObject {
 
   void addingASiteKeepsTheWindowSize() {
     frmEditMultiLocation* w = frmEditMultiLocation::ShowModeless();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(testing::WaitUntilExposed(w));
     w->mnuFile[0]->trigger();
     QApplication::processEvents();
     const QSize before = w->size();

@@ -37,6 +37,7 @@
 #include "reduction/windows/frmPlotObservations.h"
 #include "support/kept_picture.h"
 #include "support/temp_folder.h"
+#include "support/window_waits.h"
 
 using namespace tarven;
 namespace fs = std::filesystem;
@@ -513,7 +514,7 @@ class TestHistorical : public QObject {
     QVERIFY(ShowSampleIrene());
     const std::string before = folder_->Read("asteroid/Observations.dat");
     w_->txtParallax->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w_->txtParallax);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w_->txtParallax, testing::kWindowSystemWait);
     w_->txtParallax->selectAll();
     QTest::keyClick(w_->txtParallax, Qt::Key_Delete);
     QCOMPARE(w_->txtParallax->text(), QString());
@@ -521,7 +522,7 @@ class TestHistorical : public QObject {
     QCOMPARE(prompts_->messages().size(), size_t(1));
     QVERIFY2(prompts_->messages()[0].rfind("The parallax box is empty", 0) == 0, prompts_->messages()[0].c_str());
     QCOMPARE(folder_->Read("asteroid/Observations.dat"), before);
-    QTRY_COMPARE(QApplication::focusWidget(), w_->txtParallax);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w_->txtParallax, testing::kWindowSystemWait);
     QTest::keyClicks(w_->txtParallax, "4.4102");
     QTest::keyClick(w_->txtParallax, Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(prompts_->messages().size(), size_t(1));
@@ -833,14 +834,14 @@ class TestHistorical : public QObject {
     const std::string before = folder_->Read("asteroid/Observations.dat");
     auto typeInto = [&](QLineEdit* box, const QString& text) {
       box->setFocus();
-      QTRY_COMPARE(QApplication::focusWidget(), box);
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box, testing::kWindowSystemWait);
       box->selectAll();
       QTest::keyClicks(box, text);
     };
     // Typed after what was read, without selecting it first: the name read from its columns
     // holds no blanks that fill the box (typing after "Irene" once did nothing).
     w_->txtAsteroid->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), w_->txtAsteroid);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w_->txtAsteroid, testing::kWindowSystemWait);
     QTest::keyClick(w_->txtAsteroid, Qt::Key_End);
     QTest::keyClicks(w_->txtAsteroid, "-Vesta");
     QCOMPARE(w_->txtAsteroid->text(), QString("Irene-Vesta"));
@@ -857,7 +858,7 @@ class TestHistorical : public QObject {
              std::vector<std::string>{"The asteroid number box holds \"1234567\", which does not fit the 6 columns of its "
                                       "field.\n\nNothing has been written to the historical file."});
     QCOMPARE(folder_->Read("asteroid/Observations.dat"), before);
-    QTRY_COMPARE(QApplication::focusWidget(), w_->txtAsteroidNo);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w_->txtAsteroidNo, testing::kWindowSystemWait);
     QCOMPARE(w_->txtAsteroidNo->selectedText(), QString("1234567"));
     QTest::keyClicks(w_->txtAsteroidNo, "123456");
     QTest::keyClick(w_->txtAsteroidNo, Qt::Key_U, Qt::ControlModifier);
@@ -1746,7 +1747,7 @@ class TestHistorical : public QObject {
     Open();
     w_->mnuHistoricalSummary->trigger();
     frmRecordSummary* s = w_->SummaryWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(s));
+    QVERIFY(testing::WaitUntilExposed(s));
     QCOMPARE(s->width(), 9570 / 15);
     const int row = s->lstSummary->sizeHintForRow(0);
     QVERIFY(row > 0);
@@ -1781,11 +1782,11 @@ class TestHistorical : public QObject {
     folder_->CopyFromSample("asteroid");
     Open();
     w_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w_));
+    QVERIFY(testing::WaitUntilExposed(w_));
     QComboBox* c = w_->cmbHistorical;
     c->showPopup();
     QAbstractItemView* view = c->view();
-    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    QVERIFY(testing::WaitUntilExposed(view->window()));
     const QFontMetrics fm(view->font());
     QCOMPARE(view->font().family(), c->font().family());
     int widest = 0;
@@ -1992,8 +1993,7 @@ class TestHistorical : public QObject {
     w_->show();
     Choose(w_, "14 Irene");
     w_->raise();
-    w_->activateWindow();
-    return QTest::qWaitForWindowActive(w_);
+    return testing::MakeActive(w_);
   }
 
   std::unique_ptr<testing::TempProgramFolder> folder_;

@@ -31,6 +31,7 @@
 #include "common/windows/help.h"
 #include "common/windows/printing.h"
 #include "common/windows/screen_fit.h"
+#include "common/windows/widest_value.h"
 #include "support/printed_pdf.h"
 #include "observations/windows/frmRecordObservation.h"
 #include "reduction/windows/frmPlotObservations.h"
@@ -198,6 +199,41 @@ class TestPlotWindow : public QObject {
                                       QString::number(p_->txtPA->text().toDouble()) + "; Good");
   }
 
+  // The fit frame shows its numbers whole, none cut at its edge or under the spinners'
+  // arrows: the corrections of a fit that starts far off (of four digits and more, with
+  // their sign), the residuals' mean and scatter, and each box's widest value (an end of its
+  // spinner's range with the decimal the apply button writes); and its columns stand side
+  // by side.
+  void theFitFrameShowsItsNumbersWhole() {
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    p_->Show();
+    p_->txtMajor->setText("20000");
+    p_->txtMinor->setText("3000");
+    p_->txtX->setText("-900");
+    QStringList cut;
+    bool fourDigits = false;
+    for (QLabel* l : p_->txtAdjust) {
+      fourDigits = fourDigits || l->text().section('.', 0, 0).remove('-').size() >= 4;
+      if (!ShowsWhole(l, l->text())) cut << l->objectName() + " \"" + l->text() + "\"";
+    }
+    QVERIFY(fourDigits);
+    if (!ShowsWhole(p_->lblRMS, p_->lblRMS->text())) cut << "lblRMS \"" + p_->lblRMS->text() + "\"";
+    const std::array<QLineEdit*, 7> boxes = {p_->txtX,  p_->txtY,       p_->txtMajor, p_->txtMinor,
+                                             p_->txtPA, p_->txtStarSep, p_->txtStarPA};
+    const std::array<UpDownButtons*, 7> spinners = {p_->UpDown1, p_->UpDown2,      p_->UpDown3,   p_->UpDown4,
+                                                    p_->UpDown5, p_->UpDunStarSep, p_->UpDnStarPA};
+    const char* widest[7] = {"-900.0", "-900.0", "99999.0", "99999.0", "-90.0", "2000.0", "359.0"};
+    for (int k = 0; k < 7; ++k) {
+      if (!ShowsWhole(boxes[k], widest[k])) cut << boxes[k]->objectName() + " \"" + widest[k] + "\"";
+      QVERIFY(boxes[k]->geometry().right() < spinners[k]->x());
+      QVERIFY(spinners[k]->geometry().right() < p_->txtAdjust[k]->x());
+      QVERIFY(p_->txtAdjust[k]->geometry().right() < p_->chkAdjust[k]->x());
+      QVERIFY(p_->chkAdjust[k]->geometry().right() < p_->Frame1->width());
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable("cut: " + cut.join("; ")));
+  }
+
   void applyLimitsAndTheOrientationRange() {
     const synthetic::Report s = synthetic::MakeReport(35);
     Enter(w_, s);
@@ -346,10 +382,17 @@ class TestPlotWindow : public QObject {
 
   void layoutFollowsTheWindowSize() {
     p_->showNormal();
+    // The fit frame is never narrower than 3255 twips, nor than its columns need.
+    const int least = static_cast<int>(p_->FitFrameLeastWidth());
+    QVERIFY(least >= 3255);
     struct Case {
       int width, height;  // twips
       bool laidOut;
-    } cases[] = {{2900, 5000, false}, {9000, 1100, false}, {9930, 6630, true}, {4000, 8000, true}, {16000, 9000, true}};
+    } cases[] = {{2900, 5000, false},
+                 {9000, 1100, false},
+                 {9930, 6630, true},
+                 {least + 745, 8000, true},  // narrow: the width decides the picture
+                 {16000, 9000, true}};
     for (const Case& c : cases) {
       p_->picPlot->resize(10, 10);
       p_->resize(c.width / 15, c.height / 15);
@@ -360,11 +403,11 @@ class TestPlotWindow : public QObject {
         continue;
       }
       // The picture as high as the window allows, but clear of the fit frame.
-      const int pic = H - 930, side = std::min(pic, std::max(W - 3255 - 240, 15));
+      const int pic = H - 930, side = std::min(pic, std::max(W - least - 240, 15));
       QVERIFY(std::abs(p_->picPlot->height() * 15 - side) <= 15);
       QVERIFY(p_->picPlot->geometry().right() < p_->Frame1->x());
       QCOMPARE(p_->picPlot->width(), p_->picPlot->height());
-      QVERIFY(p_->Frame1->width() * 15 >= 3255 - 15);
+      QVERIFY(p_->Frame1->width() * 15 >= least - 15);
       QVERIFY(std::abs(p_->Frame1->x() * 15 - (W - p_->Frame1->width() * 15 - 120)) <= 30);
       if (pic > 6494) {
         QVERIFY(std::abs(p_->Frame1->height() * 15 - (pic + 120)) <= 15);

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <chrono>
@@ -31,6 +32,8 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
+#include "common/windows/up_down.h"
+#include "common/windows/widest_value.h"
 #include "components/astro_time.h"
 #include "components/satellites.h"
 #include "components/element_record.h"
@@ -128,6 +131,28 @@ class TestSearchWindow : public QObject {
     QCOMPARE(w.txtEarthDist->text(), QString("1"));
     QCOMPARE(HelpTopic(&w), 40140);
     QVERIFY(prompts_->records().empty());
+  }
+
+  // The Earth radii's spinner steps the number in its box by 1 within 1 to 100, and the box
+  // shows 100 whole: the spinner shows no number of its own, cut under its arrows.
+  void theEarthRadiiSpinnerStepsItsBox() {
+    frmSearch w;
+    w.optSpecial->click();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.UpDown1->findChild<QLineEdit*>());
+    const struct {
+      const char* typed;
+      bool up;
+      const char* shown;
+    } steps[] = {{"1", true, "2"}, {"99", true, "100"}, {"100", true, "100"}, {"1", false, "1"},
+                 {"7", false, "6"}, {"7.6", true, "9"}, {"250", false, "100"}};
+    for (const auto& step : steps) {
+      w.txtEarthDist->setText(step.typed);
+      (step.up ? w.UpDown1->up : w.UpDown1->down)->click();
+      QCOMPARE(w.txtEarthDist->text(), QString(step.shown));
+    }
+    QVERIFY(ShowsWhole(w.txtEarthDist, "100"));
   }
 
   // The window opens centred on the screen, inside its available area, not in a corner.
