@@ -531,6 +531,73 @@ class TestHistorical : public QObject {
     QCOMPARE(lines.at(41), SplitLines(before).at(41));  // the third line as before
   }
 
+  // The plot window's fit boxes are written into the second header line as numbers with one
+  // decimal: an emptied box, or a "." alone typed there, was saved as 0.0 without a word, a
+  // value nobody typed (a major axis of 0.0 reads back as the axes made from the diameter).
+  // On the sample's Irene (under an X server as well), typed in the plot window: Ctrl+U in
+  // the record window, and Save As, are refused naming the box and giving it the focus, the
+  // file unchanged. Typed back, the event is written with the second line as it stood.
+  void aFitBoxHoldingNoValueIsRefused() {
+    QVERIFY(ShowSampleIrene());
+    const std::string before = folder_->Read("asteroid/Observations.dat");
+    const struct {
+      QLineEdit* box;
+      const char* caption;
+    } boxes[] = {{p_->txtX, "centre X"},        {p_->txtY, "centre Y"},
+                 {p_->txtMajor, "major axis"},  {p_->txtMinor, "minor axis"},
+                 {p_->txtPA, "position angle"}, {p_->txtStarPA, "second star's position angle"}};
+    const auto focusIn = [](QWidget* window, QWidget* box) {
+      QVERIFY(testing::MakeActive(window));
+      box->setFocus();
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box, testing::kWindowSystemWait);
+    };
+    for (const auto& b : boxes) {
+      const QString kept = b.box->text();
+      for (const bool point : {true, false}) {
+        const std::string trace = std::string(b.caption) + (point ? " \".\"" : " empty");
+        focusIn(p_, b.box);
+        if (QTest::currentTestFailed()) return;
+        b.box->selectAll();
+        if (point)
+          QTest::keyClicks(b.box, ".");
+        else
+          QTest::keyClick(b.box, Qt::Key_Delete);
+        QCOMPARE(b.box->text(), QString(point ? "." : ""));
+        const std::string message = std::string("The plot window's ") + b.caption + " box " +
+                                    (point ? "holds only \".\", which is no value: " : "is empty: ");
+        // Ctrl+U in the record window, then Save As.
+        focusIn(w_, w_->lstObs);
+        if (QTest::currentTestFailed()) return;
+        prompts_->Clear();
+        QTest::keyClick(w_->lstObs, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY2(prompts_->records().size() == 1, trace.c_str());
+        QVERIFY2(prompts_->messages()[0].rfind(message, 0) == 0, prompts_->messages()[0].c_str());
+        QVERIFY(prompts_->messages()[0].find("Nothing has been written to the historical file.") != std::string::npos);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), b.box, testing::kWindowSystemWait);
+        QCOMPARE(b.box->text(), QString(point ? "." : ""));
+        QCOMPARE(folder_->Read("asteroid/Observations.dat"), before);
+        prompts_->Clear();
+        w_->mnuSaveAs->trigger();
+        QVERIFY2(prompts_->records().size() == 1, trace.c_str());  // no file dialog
+        QVERIFY2(prompts_->messages()[0].rfind(message, 0) == 0, prompts_->messages()[0].c_str());
+        QCOMPARE(p_->focusWidget(), b.box);
+        QCOMPARE(w_->LoadedHistoricalRecord(), 40);
+      }
+      b.box->selectAll();
+      QTest::keyClicks(b.box, kept);
+      QCOMPARE(b.box->text(), kept);
+    }
+    focusIn(w_, w_->lstObs);
+    if (QTest::currentTestFailed()) return;
+    prompts_->Clear();
+    QTest::keyClick(w_->lstObs, Qt::Key_U, Qt::ControlModifier);
+    QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
+    const std::vector<std::string> was = SplitLines(before), now = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    QCOMPARE(now.size(), was.size());
+    for (size_t i = 0; i < was.size(); ++i)
+      if (i != 39) QCOMPARE(now[i], was[i]);  // the first line takes today's date as the date written
+  }
+
   // Every box the record window writes into a report, the historical file or an observer
   // line, with each of these texts: empty, 0, letters, wider than its field, exactly its
   // width, and texts of other boxes' forms. Each is either refused before anything is
