@@ -133,9 +133,20 @@ std::optional<std::string> ReadAtOnce(const std::filesystem::path& path) {
 std::string_view MarkOf(std::string_view text) { return text.substr(0, text.size() - WithoutByteOrderMark(text).size()); }
 
 // Replaces `path` by `contents`, keeping the older file (when there is one) as `backup`.
+// With `made` (the file's text that `contents` was made from), nothing is written when the
+// file no longer holds that text: it was changed from outside meanwhile, and its change
+// would be lost (kept only in the backup, which the next command replaces).
 bool ReplaceKeepingBackup(const std::filesystem::path& path, std::string_view contents,
-                          const std::filesystem::path& backup, std::string* error) {
-  if (auto old = ReadFile(path)) {
+                          const std::filesystem::path& backup, std::string* error,
+                          const std::string* made = nullptr) {
+  const std::optional<std::string> old = ReadFile(path);
+  if (made && old != *made) {
+    if (error)
+      *error = "The file " + DisplayName(path) + " was changed (from outside: a text editor, a checkout, another "
+               "copy of the program) while it was being rewritten from what had been read of it.";
+    return false;
+  }
+  if (old) {
     std::string why;
     if (!WriteFileAtomically(backup, *old, &why)) {
       if (error) *error = "The backup copy " + DisplayName(backup) + " could not be written: " + why;
@@ -495,7 +506,7 @@ bool AppendHistoricalEvent(const std::filesystem::path& path, std::string_view h
                       error);
 }
 
-UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int record, std::string_view heldHeader1,
+UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, const HistoricalEvent& held,
                                     std::string_view header1, std::string_view header2, std::string_view header3,
                                     const std::vector<std::string>& lines, std::string* error) {
   auto say = [&](UpdateOutcome o, const std::string& why) {
@@ -508,17 +519,47 @@ UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int recor
   const std::string_view mark = MarkOf(*text);
   const std::vector<TextLine> all = SplitIntoLines(std::string_view(*text).substr(mark.size()));
   const int64_t count = static_cast<int64_t>(all.size());
+  const int64_t record = held.record;
   auto line = [&](int64_t r) { return all[static_cast<size_t>(r - 1)].text; };
-  if (record < 1 || record + 2 > count || NormalisedLine(line(record)) != NormalisedLine(heldHeader1))
+  if (record < 1 || record + 2 > count || NormalisedLine(line(record)) != NormalisedLine(held.header1)) {
+    const bool event = record >= 1 && record <= count && !line(record).empty() && line(record)[0] == '*';
     return say(UpdateOutcome::NotTheHeldEvent,
-               "Line " + std::to_string(record) + " of " + DisplayName(path) +
-                   " no longer holds the event shown (the file was changed since the event was chosen).");
-  const int64_t n = static_cast<int64_t>(lines.size());
-  for (int64_t k = 0; k < n; ++k)
-    if (record + 3 + k > count || IsBlankLine(line(record + 3 + k)))
-      return say(UpdateOutcome::BlockChanged, "The event in " + DisplayName(path) + " has fewer observer lines than the event shown.");
-  if (record + 3 + n <= count && !IsBlankLine(line(record + 3 + n)))
-    return say(UpdateOutcome::BlockChanged, "The event in " + DisplayName(path) + " has more observer lines than the event shown.");
+               event ? "The event in " + DisplayName(path) + " has changed since it was shown: line " +
+                           std::to_string(record) + ", its first header line, is no longer as it was read."
+                     : "Line " + std::to_string(record) + " of " + DisplayName(path) +
+                           " no longer starts the event shown: the file was changed since the event was chosen.");
+  }
+  // The event's block as it stands: its observer lines up to the blank line or the end.
+  int64_t end = record + 3;
+  while (end <= count && !IsBlankLine(line(end))) ++end;
+  const int64_t n = static_cast<int64_t>(held.lines.size());
+  if (end - record - 3 != n)
+    return say(UpdateOutcome::BlockChanged,
+               "The event in " + DisplayName(path) + " has " + (end - record - 3 < n ? "fewer" : "more") +
+                   " observer lines than when it was shown (" + std::to_string(end - record - 3) + ", not " +
+                   std::to_string(n) + "): it has changed since it was shown.");
+  // Every line of the block as it was read: a change from outside is never written over.
+  std::vector<std::string> changed;
+  for (int64_t k = 1; k < n + 3; ++k) {
+    const std::string& was = k == 1   ? held.header2
+                             : k == 2 ? held.header3
+                                      : held.lines[static_cast<size_t>(k - 3)];
+    if (NormalisedLine(line(record + k)) == NormalisedLine(was)) continue;
+    changed.push_back("line " + std::to_string(record + k) + ", " +
+                      (k == 1   ? std::string("its second header line")
+                       : k == 2 ? std::string("its third header line")
+                                : "observer line " + std::to_string(k - 2) + " (\"" +
+                                      TrimRight(NormalisedLine(was).substr(0, 40)) + "\" when it was shown)"));
+  }
+  if (!changed.empty())
+    return say(UpdateOutcome::BlockChanged, "The event in " + DisplayName(path) +
+                                                " has changed since it was shown: these of its lines are no longer "
+                                                "as they were read:" +
+                                                ListedLines(changed));
+  if (static_cast<int64_t>(lines.size()) != n)
+    return say(UpdateOutcome::BlockChanged, "The event shown has " + std::to_string(lines.size()) +
+                                                " observer lines, and its block in " + DisplayName(path) + " " +
+                                                std::to_string(n) + ": it cannot be written in its place.");
 
   // The event's lines replaced whole, each keeping its line end; every other line, and the
   // byte-order mark, as it was.
@@ -536,6 +577,20 @@ UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int recor
   std::string why;
   if (!WriteFileAtomically(path, out, &why)) return say(UpdateOutcome::Failed, why);
   return UpdateOutcome::Written;
+}
+
+HistoricalEvent HeldAsWritten(int record, std::string_view header1, std::string_view header2,
+                              std::string_view header3, const std::vector<std::string>& lines) {
+  HistoricalEvent ev;
+  ev.record = record;
+  ev.header1 = NormalisedLine(header1);
+  ev.header2 = NormalisedLine(header2);
+  ev.header3 = NormalisedLine(header3);
+  for (const std::string& l : lines) {
+    ev.lines.push_back(NormalisedLine(l));
+    ev.secondStar = ev.secondStar || HasSecondStarEvent(ev.lines.back());
+  }
+  return ev;
 }
 
 // ---- Re-sorting and re-indexing -----------------------------------------------------------
@@ -610,7 +665,7 @@ HistoricalFileOutcome CloseLastHistoricalEvent(const std::filesystem::path& path
   const std::string_view body = WithoutByteOrderMark(*text);
   const std::string closed = *text + std::string(CompletedLastLine(body)) + std::string(kHistoricalLineLength, ' ') +
                              std::string(LineEndOf(body));
-  if (!ReplaceKeepingBackup(path, closed, kept, error)) return HistoricalFileOutcome::Failed;
+  if (!ReplaceKeepingBackup(path, closed, kept, error, &*text)) return HistoricalFileOutcome::Failed;
   if (backup) *backup = kept;
   return HistoricalFileOutcome::Done;
 }
@@ -631,7 +686,8 @@ HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observatio
     if (error) *error = "The sorted file would not hold all of the file.";
     return HistoricalFileOutcome::Failed;
   }
-  if (!ReplaceKeepingBackup(observations, sorted, BackupPath(observations), error)) return HistoricalFileOutcome::Failed;
+  if (!ReplaceKeepingBackup(observations, sorted, BackupPath(observations), error, &*text))
+    return HistoricalFileOutcome::Failed;
   step(3);
   return HistoricalFileOutcome::Done;
 }

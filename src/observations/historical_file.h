@@ -182,17 +182,27 @@ std::string HistoricalBlockText(std::string_view header1, std::string_view heade
 bool AppendHistoricalEvent(const std::filesystem::path& path, std::string_view header1, std::string_view header2,
                            std::string_view header3, const std::vector<std::string>& lines, std::string* error);
 
-// Writes a held event back in place: its Header1 at line `record`, the other header lines
-// and `lines` after it, 149 characters each with the line end the line had; every other
-// line (and a byte-order mark) as it was. The file is only changed when record `record` still holds
-// `heldHeader1` (the first header line as loaded or as last written) whole, and the block
-// there has exactly as many observer lines as `lines`, followed by a blank line or the end
-// of the file; otherwise (another event, or an index that no longer matches the file)
-// nothing is written and *error says why. A damaged file gives Failed.
+// Writes a held event back in place: its Header1 at line `held.record`, the other header
+// lines and `lines` after it, 149 characters each with the line end the line had; every
+// other line (and a byte-order mark) as it was. `held` is the event as it was read
+// (ReadHistoricalEvent) or as it was last written here (HeldAsWritten): the file is only
+// changed when it still holds that event whole, each of its three header lines and its
+// observer lines as they were (a line read padded to 149 characters, as a text editor's
+// trimmed blanks leave it, is the same line), followed by a blank line or the end of the
+// file, and `lines` are as many as its observer lines. Otherwise nothing is written and
+// *error says why: NotTheHeldEvent when line `held.record` no longer holds its first header
+// line (another event, or an index that no longer matches the file), BlockChanged when
+// another of its lines was changed, or its observer lines are more or fewer, since it was
+// read (from outside: a text editor, a checkout, another copy of the program). A damaged
+// file gives Failed.
 enum class UpdateOutcome { Written, NotTheHeldEvent, BlockChanged, Failed };
-UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, int record, std::string_view heldHeader1,
+UpdateOutcome UpdateHistoricalEvent(const std::filesystem::path& path, const HistoricalEvent& held,
                                     std::string_view header1, std::string_view header2, std::string_view header3,
                                     const std::vector<std::string>& lines, std::string* error);
+// The event at `record` as UpdateHistoricalEvent writes these lines: the held event of the
+// next Update.
+HistoricalEvent HeldAsWritten(int record, std::string_view header1, std::string_view header2,
+                              std::string_view header3, const std::vector<std::string>& lines);
 
 // ---- Re-sorting and re-indexing --------------------------------------------------------
 

@@ -531,22 +531,35 @@ BoxProblem FitFieldsProblem(const FitControls& fit) {
     const std::string* text;
     size_t column;
     bool written;
+    const char* need;  // what the line holds there, which an empty box does not give
   };
+  // A separation of 0 (an empty box, a "." alone) is no second star: both its fields are
+  // written blank, and read back as empty boxes.
   const bool secondStar = Val(fit.StarSep) != 0;
   const FitBox boxes[] = {
-      {"txtX", &fit.X, 20, true},
-      {"txtY", &fit.Y, 26, true},
-      {"txtMajor", &fit.Major, 32, true},
-      {"txtMinor", &fit.Minor, 38, !fit.Circular},
-      {"txtPA", &fit.PA, 44, !fit.Circular},
-      {"txtStarPA", &fit.StarPA, 50, secondStar},
-      {"txtStarSep", &fit.StarSep, 56, secondStar},
+      {"txtX", &fit.X, 20, true, "the second header line holds the fitted centre's offset in km (0 for none)."},
+      {"txtY", &fit.Y, 26, true, "the second header line holds the fitted centre's offset in km (0 for none)."},
+      {"txtMajor", &fit.Major, 32, true,
+       "the second header line holds the fitted major axis in km; one of 0 is read back as none, and the axes are then "
+       "made from the object's diameter."},
+      {"txtMinor", &fit.Minor, 38, !fit.Circular, "the second header line holds the fitted minor axis in km."},
+      {"txtPA", &fit.PA, 44, !fit.Circular,
+       "the second header line holds the position angle of the major axis in degrees."},
+      {"txtStarPA", &fit.StarPA, 50, secondStar,
+       "with a second star's separation given, the second header line holds its position angle in degrees."},
+      {"txtStarSep", &fit.StarSep, 56, secondStar, nullptr},
   };
   // The reader's range of each value is what the line's six columns hold with one decimal.
   for (const FitBox& b : boxes) {
     const std::optional<NumberColumns> rule = RuleAt(ReportHeaderNumberColumns(2), b.column);
     if (!b.written || !rule) continue;
     const std::string text = Trim(*b.text);
+    // These fields are written as numbers with one decimal, whatever the box holds: an empty
+    // box, or one holding a "." alone, would be saved as 0.0, a value nobody typed.
+    if (b.need && HoldsNoValue(text))
+      return {"The plot window's " + std::string(rule->name) + " box " +
+                  (text.empty() ? "is empty" : "holds only \".\", which is no value") + ": " + b.need,
+              b.control};
     if (const std::string fault = BoxFault(text, *rule, false); !fault.empty())
       return Problem(b.control, std::string("plot window's ") + rule->name, text, fault);
   }

@@ -79,10 +79,12 @@ BoxProblem EventFieldsProblem(const EventFields& event, bool fromOldestLayout = 
                               const EventFields* asRead = nullptr);
 
 // The first fit value of the plot window's boxes (the centre, the axes and orientation, the
-// second star's position angle and separation, those the second line writes) that the
-// reader refuses: its range is what the line's six columns hold with one decimal (a
-// planet's axis of 51118 km is not); then an axis not 0 that the line would save as a major
-// axis of 0.0, read as none (MajorAxisFault). Named as the plot window's box.
+// second star's position angle and separation, those the second line writes) that is empty
+// or holds a "." alone (the line writes these values with one decimal, and would save 0.0;
+// a separation of 0 is written blank with the second star's position angle, and reads back
+// empty), or that the reader refuses: its range is what the line's six columns hold with
+// one decimal (a planet's axis of 51118 km is not); then an axis not 0 that the line would
+// save as a major axis of 0.0, read as none (MajorAxisFault). Named as the plot window's box.
 BoxProblem FitFieldsProblem(const FitControls& fit);
 
 }  // namespace tarven

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -390,42 +391,111 @@ TEST_F(HistoricalFileTest, UpdateRewritesOnlyTheHeldEvent) {
   const std::string h1 = Pad(a.h1.substr(0, 130) + "changed");
   const std::vector<std::string> lines{Obs(1, "A", 'M'), Obs(2, "B", 'C')};
   std::string error;
-  EXPECT_EQ(UpdateHistoricalEvent(path, 1, a.h1, h1, H2(4), H3(), lines, &error), UpdateOutcome::Written) << error;
+  const std::optional<HistoricalEvent> read = ReadHistoricalEvent(path, 1, &error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(UpdateHistoricalEvent(path, *read, h1, H2(4), H3(), lines, &error), UpdateOutcome::Written) << error;
   const std::string updated = Crlf({h1, H2(4), H3(), lines[0], lines[1], kBlank}) + b.Text();
   EXPECT_EQ(*ReadFile(path), updated);
-  // A second Update compares against the header line as last written.
-  EXPECT_EQ(UpdateHistoricalEvent(path, 1, h1, h1, H2(3), H3(), lines, &error), UpdateOutcome::Written);
+  // A second Update compares against the event as last written.
+  EXPECT_EQ(UpdateHistoricalEvent(path, HeldAsWritten(1, h1, H2(4), H3(), lines), h1, H2(3), H3(), lines, &error),
+            UpdateOutcome::Written);
+  const HistoricalEvent held = HeldAsWritten(1, h1, H2(3), H3(), lines);
 
   struct Case {
     const char* what;
-    int record;
-    std::string held;
+    HistoricalEvent held;
     std::vector<std::string> lines;
     UpdateOutcome outcome;
   } cases[] = {
       // The index went stale: record 1 now holds another event of the same date.
-      {"another event of the same date", 1, b.h1, b.lines, UpdateOutcome::NotTheHeldEvent},
-      {"the header as it was before the first update", 1, a.h1, lines, UpdateOutcome::NotTheHeldEvent},
-      {"a record inside a block", 3, h1, lines, UpdateOutcome::NotTheHeldEvent},
-      {"beyond the end", 40, h1, lines, UpdateOutcome::NotTheHeldEvent},
-      // The held event has more lines than the block: they would overwrite the next event.
-      {"more lines than the block", 1, h1, {lines[0], lines[1], Obs(3, "X")}, UpdateOutcome::BlockChanged},
-      {"fewer lines than the block", 1, h1, {lines[0]}, UpdateOutcome::BlockChanged},
-      {"a last event longer than the file", 7, b.h1, {Obs(1, "P"), Obs(2, "Q"), Obs(3, "R"), Obs(4, "S")},
-       UpdateOutcome::BlockChanged},
+      {"another event of the same date", HeldAsWritten(1, b.h1, H2(3), H3(), b.lines), b.lines,
+       UpdateOutcome::NotTheHeldEvent},
+      {"the header as it was before the first update", HeldAsWritten(1, a.h1, H2(3), H3(), lines), lines,
+       UpdateOutcome::NotTheHeldEvent},
+      {"a record inside a block", HeldAsWritten(3, h1, H2(3), H3(), lines), lines, UpdateOutcome::NotTheHeldEvent},
+      {"beyond the end", HeldAsWritten(40, h1, H2(3), H3(), lines), lines, UpdateOutcome::NotTheHeldEvent},
+      // The event shown has more lines than the block: they would overwrite the next event.
+      {"more lines than the block", held, {lines[0], lines[1], Obs(3, "X")}, UpdateOutcome::BlockChanged},
+      {"fewer lines than the block", held, {lines[0]}, UpdateOutcome::BlockChanged},
+      {"a last event longer than the file",
+       HeldAsWritten(7, b.h1, H2(3), H3(), {Obs(1, "P"), Obs(2, "Q"), Obs(3, "R"), Obs(4, "S")}),
+       {Obs(1, "P"), Obs(2, "Q"), Obs(3, "R"), Obs(4, "S")}, UpdateOutcome::BlockChanged},
   };
   const std::string before = *ReadFile(path);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     error.clear();
-    EXPECT_EQ(UpdateHistoricalEvent(path, c.record, c.held, c.held, H2(1), H3(), c.lines, &error), c.outcome);
+    EXPECT_EQ(UpdateHistoricalEvent(path, c.held, c.held.header1, H2(1), H3(), c.lines, &error), c.outcome);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(*ReadFile(path), before);
   }
   // The last event; a file that ends without its blank line is refused (see below).
-  EXPECT_EQ(UpdateHistoricalEvent(path, 7, b.h1, b.h1, H2(2), H3(), b.lines, &error), UpdateOutcome::Written);
-  EXPECT_EQ(UpdateHistoricalEvent(folder_.path() / "none.dat", 1, h1, h1, H2(1), H3(), lines, &error),
+  EXPECT_EQ(UpdateHistoricalEvent(path, HeldAsWritten(7, b.h1, H2(3), H3(), b.lines), b.h1, H2(2), H3(), b.lines,
+                                  &error),
+            UpdateOutcome::Written);
+  EXPECT_EQ(UpdateHistoricalEvent(folder_.path() / "none.dat", held, h1, H2(1), H3(), lines, &error),
             UpdateOutcome::Failed);
+}
+
+// The event is shown for as long as the user works on it, and the file may be changed from
+// outside meanwhile (a person's text editor, a version-control checkout, another copy of
+// the program). Update checked only the event's first header line, and wrote over a change
+// of its other header lines or its observer lines without a word: that change was lost.
+// Update now writes only over the event exactly as it was read, every line of its block;
+// otherwise nothing, naming the lines changed. What a checkout or a text editor leaves of
+// the same lines (LF line ends, trailing blanks removed) is no change.
+TEST_F(HistoricalFileTest, UpdateWritesOnlyOverTheEventAsItWasRead) {
+  const Block a{H1("433", "Eros", 2023, 7, 5), {Obs(1, "A"), Obs(2, "B"), Obs(3, "C")}};
+  const Block b{H1("41", "Daphne", 2023, 7, 6), {Obs(1, "P")}};
+  const std::vector<std::string> file = SplitLines(a.Text() + b.Text());
+  const std::vector<std::string> shown{Obs(1, "A", 'M'), Obs(2, "B"), Obs(3, "C")};
+  struct Change {
+    const char* what;
+    std::function<void(std::vector<std::string>&)> change;
+    const char* named;  // in the error; nullptr: no change, the event is written
+  } changes[] = {
+      {"an observer line", [](auto& l) { l[4][60] = 'X'; }, "line 5, observer line 2 (\"  2B\" when it was shown)"},
+      {"the last observer line", [](auto& l) { l[5] = Obs(3, "C", 'C'); }, "line 6, observer line 3"},
+      {"the second header line", [](auto& l) { l[1] = H2(4); }, "line 2, its second header line"},
+      {"the third header line", [](auto& l) { l[2] = Pad("^   3.011108"); }, "line 3, its third header line"},
+      {"an observer line added", [](auto& l) { l.insert(l.begin() + 6, Obs(4, "D")); },
+       "has more observer lines than when it was shown (4, not 3)"},
+      {"an observer line removed", [](auto& l) { l.erase(l.begin() + 4); },
+       "has fewer observer lines than when it was shown (2, not 3)"},
+      {"trailing blanks removed", [](auto& l) { for (auto& line : l) line = TrimRight(line); }, nullptr},
+      {"another event changed", [](auto& l) { l[10][60] = 'X'; }, nullptr},
+  };
+  for (const Change& c : changes) {
+    for (const char* eol : {"\r\n", "\n"}) {
+      SCOPED_TRACE(std::string(c.what) + (eol[0] == '\n' ? " (LF)" : ""));
+      const fs::path path = Write(JoinLines(file, "\r\n") + "\r\n");
+      std::string error;
+      const std::optional<HistoricalEvent> held = ReadHistoricalEvent(path, 1, &error);
+      ASSERT_TRUE(held) << error;
+      // Changed from outside while the event is shown.
+      std::vector<std::string> changed = file;
+      c.change(changed);
+      const std::string outside = JoinLines(changed, eol) + eol;
+      Write(outside);
+      const UpdateOutcome outcome = UpdateHistoricalEvent(path, *held, a.h1, H2(4), H3(), shown, &error);
+      if (!c.named) {
+        EXPECT_EQ(outcome, UpdateOutcome::Written) << error;
+        // The event's lines written whole, every other line as it stood.
+        std::vector<std::string> expected = changed;
+        expected[0] = a.h1;
+        expected[1] = H2(4);
+        expected[2] = H3();
+        expected[3] = shown[0];
+        expected[4] = shown[1];
+        expected[5] = shown[2];
+        EXPECT_EQ(*ReadFile(path), JoinLines(expected, eol) + eol);
+        continue;
+      }
+      EXPECT_EQ(outcome, UpdateOutcome::BlockChanged);
+      EXPECT_NE(error.find(c.named), std::string::npos) << error;
+      EXPECT_EQ(*ReadFile(path), outside);
+    }
+  }
 }
 
 TEST_F(HistoricalFileTest, ReSortOrdersTheBlocksByDateKeepingABackup) {
@@ -455,6 +525,22 @@ TEST_F(HistoricalFileTest, ReSortOrdersTheBlocksByDateKeepingABackup) {
   EXPECT_EQ(*ReadFile(BackupPath(path)), text);
   EXPECT_EQ(steps, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(SortHistoricalFile(folder_.path() / "asteroid" / "none.dat", &error), HistoricalFileOutcome::FileMissing);
+
+  // The file changed from outside while it was being sorted (the window lets events be
+  // handled between the steps): the sorted copy of what was read once replaced it, and the
+  // change was kept only in the backup, which the next command replaces. Nothing is
+  // written, the backup kept as it was.
+  Write(text);
+  folder_.Write("asteroid/Observations.dat.bak", "older backup\r\n");
+  const std::string outside = text + blocks[0].Text();
+  EXPECT_EQ(SortHistoricalFile(path, &error,
+                               [&](int s) {
+                                 if (s == 2) Write(outside);
+                               }),
+            HistoricalFileOutcome::Failed);
+  EXPECT_NE(error.find("was changed"), std::string::npos) << error;
+  EXPECT_EQ(*ReadFile(path), outside);
+  EXPECT_EQ(*ReadFile(BackupPath(path)), "older backup\r\n");
 }
 
 TEST_F(HistoricalFileTest, ReIndexReplacesTheIndexKeepingABackup) {
@@ -535,7 +621,8 @@ TEST_F(HistoricalFileTest, ADamagedFileIsNeverRewritten) {
       {"add", [&](const fs::path& p, std::string* e) { return AppendHistoricalEvent(p, a.h1, H2(3), H3(), a.lines, e); }},
       {"update",
        [&](const fs::path& p, std::string* e) {
-         return UpdateHistoricalEvent(p, 1, a.h1, a.h1, H2(4), H3(), a.lines, e) == UpdateOutcome::Written;
+         return UpdateHistoricalEvent(p, HeldAsWritten(1, a.h1, H2(3), H3(), a.lines), a.h1, H2(4), H3(), a.lines,
+                                      e) == UpdateOutcome::Written;
        }},
   };
   for (const Damaged& f : files) {
@@ -704,7 +791,7 @@ TEST_F(HistoricalFileTest, WhatCheckoutsAndTextEditorsLeaveIsTheSameFile) {
     ASSERT_TRUE(ev) << error;
     std::vector<std::string> changed = ev->lines;
     changed[0][119] = 'Z';
-    ASSERT_EQ(UpdateHistoricalEvent(path, 26, ev->header1, ev->header1, ev->header2, ev->header3, changed, &error),
+    ASSERT_EQ(UpdateHistoricalEvent(path, *ev, ev->header1, ev->header2, ev->header3, changed, &error),
               UpdateOutcome::Written)
         << error;
     const std::string updated = *ReadFile(path);

@@ -710,5 +710,67 @@ TEST(FitBoxes, WhatTheSecondLineHoldsWithOneDecimal) {
             "major axis of 0.0, read as none: the axes would come back made from the object's diameter.");
 }
 
+// The second line writes the centre, the axes, the orientation and a second star's position
+// angle as numbers with one decimal, whatever their boxes hold: an empty box, or a "." alone,
+// was saved as 0.0 without a word, a value nobody typed (a major axis of 0.0 even reads back
+// as the axes made from the diameter). Each is refused, naming its box, where the line
+// writes it; a separation of 0 is no second star, and its two fields are written blank.
+TEST(FitBoxes, AnEmptyBoxOrAPointAloneIsNoValue) {
+  const struct {
+    std::string FitControls::*box;
+    const char* control;
+    const char* caption;
+  } boxes[] = {
+      {&FitControls::X, "txtX", "centre X"},
+      {&FitControls::Y, "txtY", "centre Y"},
+      {&FitControls::Major, "txtMajor", "major axis"},
+      {&FitControls::Minor, "txtMinor", "minor axis"},
+      {&FitControls::PA, "txtPA", "position angle"},
+      {&FitControls::StarPA, "txtStarPA", "second star's position angle"},
+  };
+  for (const auto& b : boxes) {
+    for (const char* text : {"", "  ", ".", " . "}) {
+      SCOPED_TRACE(std::string(b.control) + " \"" + text + "\"");
+      FitControls fit;
+      fit.StarSep = "12.5";
+      fit.StarPA = "200";
+      fit.*b.box = text;
+      const BoxProblem p = FitFieldsProblem(fit);
+      EXPECT_EQ(p.box, b.control);
+      EXPECT_EQ(p.message.rfind(std::string("The plot window's ") + b.caption + " box " +
+                                    (Trim(text).empty() ? "is empty: " : "holds only \".\", which is no value: "),
+                                0),
+                0u)
+          << p.message;
+      // Where the line does not write the box, it holds what it may.
+      fit.Circular = true;
+      fit.StarSep = b.box == &FitControls::StarPA ? text : "12.5";
+      const bool written = b.box != &FitControls::Minor && b.box != &FitControls::PA &&
+                           b.box != &FitControls::StarPA;
+      EXPECT_EQ(FitFieldsProblem(fit).box, written ? b.control : "");
+    }
+  }
+  FitControls fit;
+  fit.Major = "";
+  EXPECT_EQ(FitFieldsProblem(fit).message,
+            "The plot window's major axis box is empty: the second header line holds the fitted major axis in km; one "
+            "of 0 is read back as none, and the axes are then made from the object's diameter.");
+  // No second star: its position angle is not written, and a separation of "." or nothing
+  // is written blank with it, read back as empty boxes.
+  for (const char* separation : {"", ".", "0"}) {
+    FitControls f;
+    f.StarSep = separation;
+    f.StarPA = ".";
+    EXPECT_FALSE(FitFieldsProblem(f)) << separation;
+    const std::string line = EncodeHeader2(EventFields(), f, FitSigmaTexts());
+    EXPECT_EQ(line.substr(49, 12), std::string(12, ' ')) << separation;
+    FitControls read;
+    EventFields e;
+    DecodeHeader("", line, "", e, read);
+    EXPECT_EQ(read.StarSep, "");
+    EXPECT_EQ(read.StarPA, "");
+  }
+}
+
 }  // namespace
 }  // namespace tarven

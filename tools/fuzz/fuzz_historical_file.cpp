@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (damage.empty() && held) {
     const std::vector<std::string> before = Held(path);
-    if (UpdateHistoricalEvent(path, held->record, held->header1, held->header1, held->header2, held->header3,
-                              held->lines, &error) != UpdateOutcome::Written)
+    if (UpdateHistoricalEvent(path, *held, held->header1, held->header2, held->header3, held->lines, &error) !=
+        UpdateOutcome::Written)
       Fail("Update of an event read from a sound file was refused");
     if (Held(path) != before) Fail("Update with nothing changed changed a line");
     const size_t events = BuildHistoricalIndex(*ReadFile(path)).size();

@@ -358,8 +358,9 @@ class frmRecordObservation : public QMainWindow {
   std::optional<EventFields> eventAsRead_;
   int shownHistoricalItem_ = -1;  // the historical list's item last loaded
   int64_t impliedHistoricalLength_ = 0;
-  // The first header line of the held historical event as loaded or as last written.
-  std::string heldHeader1_;
+  // The held historical event as it was read from the file or as this window's Update last
+  // wrote it: Update writes only over the event as it stands there.
+  HistoricalEvent heldEvent_;
   // The list texts (index columns 1-35) of the events that this window's Update rewrote
   // since the index was last rebuilt, by record: the list shows a changed date or object
   // only after the next re-index.

@@ -162,7 +162,7 @@ void frmRecordObservation::ShowHistoricalEvent(int index, const HistoricalEvent&
   DataEdited = false;
   loadedHistoricalRecord_ = event.record;
   shownHistoricalItem_ = index;
-  heldHeader1_ = event.header1;
+  heldEvent_ = event;
   lstObs->clear();
   header1_ = event.header1;
   header2_ = event.header2;
@@ -275,10 +275,11 @@ void frmRecordObservation::mnuUpdate_Click() {
   EncodeHeader2();
   EncodeHeader3();
   std::string error;
+  const std::vector<std::string> lines = Lines();
   const UpdateOutcome outcome =
-      UpdateHistoricalEvent(HistoricalFilePath(), record, heldHeader1_, header1_, header2_, header3_, Lines(), &error);
+      UpdateHistoricalEvent(HistoricalFilePath(), heldEvent_, header1_, header2_, header3_, lines, &error);
   if (outcome == UpdateOutcome::Written) {
-    heldHeader1_ = header1_;
+    heldEvent_ = HeldAsWritten(record, header1_, header2_, header3_, lines);
     // The list names the event by its index line until the next re-index: choosing it
     // again finds it as written.
     if (const std::optional<HistoricalLines> file = ReadHistoricalLines(HistoricalFilePath(), nullptr))
@@ -291,13 +292,37 @@ void frmRecordObservation::mnuUpdate_Click() {
   header1_ = before1;
   header2_ = before2;
   header3_ = before3;
-  if (outcome == UpdateOutcome::Failed)
+  if (outcome == UpdateOutcome::Failed) {
     Prompts().Message("The historical file could not be updated.\n" + error + "\nThe file is unchanged.", "",
                       Icon::Error);
-  else
-    Prompts().Message("Observation does not match the historical file observation\n\n" + error +
-                          "\nNothing was written. Re-index the historical file and choose the event again.",
-                      "", Icon::Error);
+    return;
+  }
+  // The event was changed in the file since it was shown (a text editor, a checkout, another
+  // copy of the program): Update would write over that change.
+  constexpr const char* kNotWritten = "Nothing was written: Update writes only over the event as it was shown.";
+  const std::filesystem::path path = HistoricalFilePath();
+  const std::optional<HistoricalLines> file = ReadHistoricalLines(path, nullptr);
+  const std::string listed =
+      file && shownHistoricalItem_ >= 0 && shownHistoricalItem_ < cmbHistorical->count()
+          ? ListedEventChange(*file, record, ListedItemText(shownHistoricalItem_), path.filename().string())
+          : std::string();
+  if (!listed.empty()) {
+    // The list no longer names the events the file holds either.
+    const Answer a = Prompts().Question(
+        "Observation does not match the historical file observation\n\nThe historical file has changed since the "
+        "event was shown, and its list no longer names the events it holds:\n" +
+            listed + "\n\n" + kNotWritten +
+            " Re-index the historical file now, so that the list names the events the file holds? Then choose the "
+            "event again.",
+        "", Icon::Error, Buttons::YesNo, Answer::Yes);
+    if (a == Answer::Yes) mnuReIndex_Click();
+    return;
+  }
+  Prompts().Message("Observation does not match the historical file observation\n\n" + error + "\n\n" + kNotWritten +
+                        " To see it as the file now holds it, choose it again in the Historical Observations list "
+                        "(what this window holds of it is then dropped: keep that first with Save As, in a report "
+                        "file).",
+                    "", Icon::Error);
 }
 
 // ---- Re-sort, re-index and the check at loading ------------------------------------------------
@@ -493,7 +518,7 @@ void frmRecordObservation::mnuBMPfiles_Click() {
       continue;
     }
     loadedHistoricalRecord_ = record;
-    heldHeader1_ = ev->header1;
+    heldEvent_ = *ev;
     DecodeHeader();
     for (const std::string& l : ev->lines) AppendLine(l);
     if (!plot_->DrawHistoricalPicture(ev->secondStar, lstObs->count() < 10)) {

@@ -254,15 +254,21 @@ class TestHistorical : public QObject {
     QVERIFY(prompts_->messages().empty());
 
     // The file changed under the window: another event of the same date now stands at the
-    // held record. Update refuses and writes nothing.
+    // held record. Update refuses and writes nothing; the list no longer names the events
+    // the file holds, and the re-index is offered.
     std::string other = folder_->Read("asteroid/Observations.dat");
     other.replace(10 * 151 + 1, 20, "    99 Antiope      ");
     folder_->Write("asteroid/Observations.dat", other);
+    prompts_->AnswerNext(Answer::No);
     w_->mnuUpdate->trigger();
-    QCOMPARE(prompts_->messages().size(), size_t(1));
-    QVERIFY(prompts_->messages()[0].rfind("Observation does not match the historical file observation", 0) == 0);
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->last()->kind, ScriptedPrompts::Record::Kind::Question);
+    QVERIFY(prompts_->last()->text.rfind("Observation does not match the historical file observation", 0) == 0);
+    QVERIFY2(prompts_->last()->text.find("but \"2022  9  2     99 Antiope ") != std::string::npos,
+             prompts_->last()->text.c_str());
     QCOMPARE(prompts_->last()->icon, Icon::Error);
     QCOMPARE(folder_->Read("asteroid/Observations.dat"), other);
+    QCOMPARE(w_->LoadedHistoricalRecord(), 11);  // No: the event stays shown
     other.replace(10 * 151 + 1, 20, w_->Header1().substr(1, 20));
     folder_->Write("asteroid/Observations.dat", other);
 
@@ -529,6 +535,177 @@ class TestHistorical : public QObject {
     const std::vector<std::string> lines = SplitLines(folder_->Read("asteroid/Observations.dat"));
     QCOMPARE(lines.at(39).substr(101, 7), std::string(" 4.4102"));
     QCOMPARE(lines.at(41), SplitLines(before).at(41));  // the third line as before
+  }
+
+  // The event is shown for as long as the user works on it, and the file may be changed from
+  // outside meanwhile (a person's text editor, a checkout, another copy of the program).
+  // Update checked only the event's first header line, and wrote over a change of its other
+  // header lines or its observer lines without a word: the change was lost. On the sample's
+  // Irene (under an X server as well, Ctrl+U typed in the list of observers), Update writes
+  // only over the event as it was shown: a changed observer line or second header line is
+  // named, and nothing is written; chosen again, the event shows the change, and Update
+  // writes it. The file saved again by a text editor (LF line ends, trailing blanks removed)
+  // is the same event. An event inserted before it (the list no longer names the events the
+  // file holds) offers the re-index, as choosing an item does.
+  void anEventChangedInTheFileSinceItWasShownIsNotWrittenOver() {
+    QVERIFY(ShowSampleIrene());
+    const std::vector<std::string> sample = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    const auto updateByKeys = [&] {
+      QVERIFY(testing::MakeActive(w_));
+      w_->lstObs->setFocus();
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w_->lstObs, testing::kWindowSystemWait);
+      prompts_->Clear();
+      QTest::keyClick(w_->lstObs, Qt::Key_U, Qt::ControlModifier);
+    };
+    const struct {
+      const char* what;
+      size_t line;  // from 0
+      size_t column;
+      const char* text;
+      const char* named;
+    } changes[] = {
+        {"an observer's name", 43, 3, "Griffin Hunter Obs.", "line 44, observer line 2 (\"  2Griffin Hunter Observatory, Bethune\" when it was shown)"},
+        {"the object's diameter", 40, 15, " 160", "line 41, its second header line"},
+        {"the third header line", 41, 4, "3.2", "line 42, its third header line"},
+    };
+    for (const auto& c : changes) {
+      std::vector<std::string> outside = sample;
+      outside[c.line].replace(c.column, std::strlen(c.text), c.text);
+      const std::string changed = JoinLines(outside, "\r\n") + "\r\n";
+      folder_->Write("asteroid/Observations.dat", changed);
+      updateByKeys();
+      if (QTest::currentTestFailed()) return;
+      QCOMPARE(prompts_->records().size(), size_t(1));
+      const ScriptedPrompts::Record& told = prompts_->records()[0];
+      QCOMPARE(told.kind, ScriptedPrompts::Record::Kind::Message);
+      QCOMPARE(told.icon, Icon::Error);
+      QVERIFY2(told.text.rfind("Observation does not match the historical file observation\n\nThe event in ", 0) == 0,
+               told.text.c_str());
+      QVERIFY2(told.text.find("Observations.dat has changed since it was shown: these of its lines are no longer as "
+                              "they were read:\n" + std::string(c.named)) != std::string::npos,
+               told.text.c_str());
+      QVERIFY(told.text.find("Nothing was written") != std::string::npos);
+      QCOMPARE(folder_->Read("asteroid/Observations.dat"), changed);
+      QCOMPARE(w_->LoadedHistoricalRecord(), 40);
+      folder_->Write("asteroid/Observations.dat", JoinLines(sample, "\r\n") + "\r\n");
+    }
+
+    // Chosen again, the event is shown as the file now holds it, and written back.
+    std::vector<std::string> outside = sample;
+    outside[43].replace(3, 19, "Griffin Hunter Obs.");
+    folder_->Write("asteroid/Observations.dat", JoinLines(outside, "\r\n") + "\r\n");
+    Choose(w_, "14 Irene");
+    QCOMPARE(w_->lstObs->item(1)->text().mid(3, 19), QString("Griffin Hunter Obs."));
+    w_->txtParallax->setText("4.4103");
+    updateByKeys();
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
+    std::vector<std::string> now = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    QCOMPARE(now.at(43), outside[43]);
+    QCOMPARE(now.at(39).substr(101, 7), std::string(" 4.4103"));
+    // Updated twice: the second Update writes over the event as the first wrote it.
+    w_->txtParallax->setText("4.4102");
+    updateByKeys();
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(prompts_->records().empty());
+
+    // A text editor saves the file with LF line ends and the trailing blanks removed: the
+    // same event, written back.
+    now = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    for (std::string& l : now) l = TrimRight(l);
+    folder_->Write("asteroid/Observations.dat", JoinLines(now, "\n") + "\n");
+    w_->txtParallax->setText("4.4104");
+    updateByKeys();
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
+    now = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    QCOMPARE(now.at(39).substr(101, 7), std::string(" 4.4104"));
+    QCOMPARE(now.at(0), TrimRight(sample.at(0)));  // another event as it stood
+
+    // An event inserted before Irene: Update refuses, and offers the re-index.
+    std::vector<std::string> moved = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    std::vector<std::string> iris(moved.begin() + 31, moved.begin() + 39);
+    iris[0].replace(0, 29, "*     7 Iris         2025 3 1");
+    moved.insert(moved.begin() + 31, iris.begin(), iris.end());
+    const std::string inserted = JoinLines(moved, "\n") + "\n";
+    folder_->Write("asteroid/Observations.dat", inserted);
+    prompts_->AnswerNext(Answer::No);
+    updateByKeys();
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->records()[0].kind, ScriptedPrompts::Record::Kind::Question);
+    QVERIFY2(prompts_->records()[0].text.find("Line 40 of Observations.dat no longer starts the event that the list "
+                                              "names, \"2025  3 23     14 Irene          13\"") != std::string::npos,
+             prompts_->records()[0].text.c_str());
+    QVERIFY(prompts_->records()[0].text.find("Re-index the historical file now") != std::string::npos);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), inserted);
+  }
+
+  // The plot window's fit boxes are written into the second header line as numbers with one
+  // decimal: an emptied box, or a "." alone typed there, was saved as 0.0 without a word, a
+  // value nobody typed (a major axis of 0.0 reads back as the axes made from the diameter).
+  // On the sample's Irene (under an X server as well), typed in the plot window: Ctrl+U in
+  // the record window, and Save As, are refused naming the box and giving it the focus, the
+  // file unchanged. Typed back, the event is written with the second line as it stood.
+  void aFitBoxHoldingNoValueIsRefused() {
+    QVERIFY(ShowSampleIrene());
+    const std::string before = folder_->Read("asteroid/Observations.dat");
+    const struct {
+      QLineEdit* box;
+      const char* caption;
+    } boxes[] = {{p_->txtX, "centre X"},        {p_->txtY, "centre Y"},
+                 {p_->txtMajor, "major axis"},  {p_->txtMinor, "minor axis"},
+                 {p_->txtPA, "position angle"}, {p_->txtStarPA, "second star's position angle"}};
+    const auto focusIn = [](QWidget* window, QWidget* box) {
+      QVERIFY(testing::MakeActive(window));
+      box->setFocus();
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box, testing::kWindowSystemWait);
+    };
+    for (const auto& b : boxes) {
+      const QString kept = b.box->text();
+      for (const bool point : {true, false}) {
+        const std::string trace = std::string(b.caption) + (point ? " \".\"" : " empty");
+        focusIn(p_, b.box);
+        if (QTest::currentTestFailed()) return;
+        b.box->selectAll();
+        if (point)
+          QTest::keyClicks(b.box, ".");
+        else
+          QTest::keyClick(b.box, Qt::Key_Delete);
+        QCOMPARE(b.box->text(), QString(point ? "." : ""));
+        const std::string message = std::string("The plot window's ") + b.caption + " box " +
+                                    (point ? "holds only \".\", which is no value: " : "is empty: ");
+        // Ctrl+U in the record window, then Save As.
+        focusIn(w_, w_->lstObs);
+        if (QTest::currentTestFailed()) return;
+        prompts_->Clear();
+        QTest::keyClick(w_->lstObs, Qt::Key_U, Qt::ControlModifier);
+        QVERIFY2(prompts_->records().size() == 1, trace.c_str());
+        QVERIFY2(prompts_->messages()[0].rfind(message, 0) == 0, prompts_->messages()[0].c_str());
+        QVERIFY(prompts_->messages()[0].find("Nothing has been written to the historical file.") != std::string::npos);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), b.box, testing::kWindowSystemWait);
+        QCOMPARE(b.box->text(), QString(point ? "." : ""));
+        QCOMPARE(folder_->Read("asteroid/Observations.dat"), before);
+        prompts_->Clear();
+        w_->mnuSaveAs->trigger();
+        QVERIFY2(prompts_->records().size() == 1, trace.c_str());  // no file dialog
+        QVERIFY2(prompts_->messages()[0].rfind(message, 0) == 0, prompts_->messages()[0].c_str());
+        QCOMPARE(p_->focusWidget(), b.box);
+        QCOMPARE(w_->LoadedHistoricalRecord(), 40);
+      }
+      b.box->selectAll();
+      QTest::keyClicks(b.box, kept);
+      QCOMPARE(b.box->text(), kept);
+    }
+    focusIn(w_, w_->lstObs);
+    if (QTest::currentTestFailed()) return;
+    prompts_->Clear();
+    QTest::keyClick(w_->lstObs, Qt::Key_U, Qt::ControlModifier);
+    QVERIFY2(prompts_->records().empty(), prompts_->records().empty() ? "" : prompts_->records()[0].text.c_str());
+    const std::vector<std::string> was = SplitLines(before), now = SplitLines(folder_->Read("asteroid/Observations.dat"));
+    QCOMPARE(now.size(), was.size());
+    for (size_t i = 0; i < was.size(); ++i)
+      if (i != 39) QCOMPARE(now[i], was[i]);  // the first line takes today's date as the date written
   }
 
   // Every box the record window writes into a report, the historical file or an observer
