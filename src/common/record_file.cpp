@@ -53,12 +53,38 @@ bool BlockChecks(int fd, uint64_t length, std::vector<uint32_t>& checks) {
   return true;
 }
 
+// The block checks of the files watched last, by their state: a file opened again in the
+// same state (a lookup opens its catalogue for each lookup) is compared with the checks taken
+// before. Sound whatever was written meanwhile within the clock's tick: a read is of the
+// bytes the checks were taken of, or it fails.
+struct KeptChecks {
+  FileState state;
+  std::shared_ptr<const std::vector<uint32_t>> blocks;
+};
+std::mutex keptChecksMutex;
+std::vector<KeptChecks> keptChecks;  // the one kept last at the end
+constexpr size_t kChecksKept = 8;
+
+std::shared_ptr<const std::vector<uint32_t>> KeptBlockChecks(const FileState& state) {
+  std::lock_guard<std::mutex> lock(keptChecksMutex);
+  for (const KeptChecks& k : keptChecks)
+    if (k.state == state) return k.blocks;
+  return nullptr;
+}
+
+void KeepBlockChecks(const FileState& state, std::shared_ptr<const std::vector<uint32_t>> blocks) {
+  std::lock_guard<std::mutex> lock(keptChecksMutex);
+  std::erase_if(keptChecks, [&](const KeptChecks& k) { return k.state == state; });
+  if (keptChecks.size() >= kChecksKept) keptChecks.erase(keptChecks.begin());
+  keptChecks.push_back({state, std::move(blocks)});
+}
+
 }  // namespace
 
 struct RecordFile::Watch {
   FileState state;  // when the watch began
   uint64_t length = 0;
-  std::vector<uint32_t> blocks;       // while not settled: the check of each block then
+  std::shared_ptr<const std::vector<uint32_t>> blocks;  // while not settled: the check of each block
   std::atomic<bool> settled{false};   // every write since shows in the state
   std::atomic<bool> changed{false};
   std::mutex settling;
@@ -69,8 +95,8 @@ RecordFile::RecordFile(size_t recordLength) : recordLength_(recordLength) {}
 RecordFile::~RecordFile() { Close(); }
 
 RecordFile::RecordFile(RecordFile&& o) noexcept
-    : fd_(o.fd_), watch_(std::move(o.watch_)), recordLength_(o.recordLength_), path_(std::move(o.path_)),
-      error_(std::move(o.error_)) {
+    : fd_(o.fd_), opened_(o.opened_), openedAt_(o.openedAt_), watch_(std::move(o.watch_)),
+      recordLength_(o.recordLength_), path_(std::move(o.path_)), error_(std::move(o.error_)) {
   o.fd_ = -1;
 }
 
@@ -78,6 +104,8 @@ RecordFile& RecordFile::operator=(RecordFile&& o) noexcept {
   if (this != &o) {
     Close();
     fd_ = o.fd_;
+    opened_ = o.opened_;
+    openedAt_ = o.openedAt_;
     watch_ = std::move(o.watch_);
     recordLength_ = o.recordLength_;
     path_ = std::move(o.path_);
@@ -91,15 +119,19 @@ bool RecordFile::Open(const fs::path& path, size_t recordLength, Mode mode) {
   Close();
   recordLength_ = recordLength;
   path_ = path;
-  int flags = mode == Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT);
+  // Read: never waiting on a pipe or device put under the name of a file (no regular file:
+  // refused below).
+  int flags = mode == Mode::Read ? (O_RDONLY | O_NONBLOCK) : (O_RDWR | O_CREAT);
   fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     error_ = "Cannot open " + path.string() + ": " + std::strerror(errno);
     return false;
   }
+  openedAt_ = FileClockNow();  // before the state is taken
+  opened_ = StateOf(fd_);
   struct stat st {};
-  if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-    error_ = path.string() + " is a folder, not a file";
+  if (!opened_.stamp.exists && ::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
+    error_ = path.string() + (S_ISDIR(st.st_mode) ? " is a folder, not a file" : " is not a file");
     Close();
     return false;
   }
@@ -113,19 +145,34 @@ void RecordFile::Close() {
   fd_ = -1;
 }
 
-bool RecordFile::WatchForChanges(double at) {
-  watch_.reset();
+bool RecordFile::WatchForChanges() {
   if (fd_ < 0) return false;
+  return BeginWatch(opened_, openedAt_);
+}
+
+bool RecordFile::WatchForChanges(double at) {
+  if (fd_ < 0) return false;
+  return BeginWatch(StateOf(fd_), at);  // the state after the time
+}
+
+bool RecordFile::BeginWatch(const FileState& state, double at) {
+  watch_.reset();
   auto w = std::make_unique<Watch>();
-  w->state = StateOf(fd_);  // after the time, `at`
+  w->state = state;
   if (!w->state.stamp.exists || w->state.stamp.size < 0) return false;
   w->length = static_cast<uint64_t>(w->state.stamp.size);
   if (ChangesShowAfter(w->state, at)) {
     w->settled = true;
   } else {
-    if (!BlockChecks(fd_, w->length, w->blocks)) return false;
-    // Written while the blocks were read: nothing read from it is the file of one moment.
-    if (StateOf(fd_) != w->state) w->changed = true;
+    w->blocks = KeptBlockChecks(w->state);
+    if (!w->blocks) {
+      auto checks = std::make_shared<std::vector<uint32_t>>();
+      if (!BlockChecks(fd_, w->length, *checks)) return false;
+      // Written while the blocks were read: nothing read from it is the file of one moment.
+      if (StateOf(fd_) != w->state) w->changed = true;
+      else KeepBlockChecks(w->state, checks);
+      w->blocks = std::move(checks);
+    }
   }
   watch_ = std::move(w);
   return true;
@@ -163,7 +210,7 @@ bool RecordFile::ReadWatched(uint64_t offset, size_t want, unsigned char* out) c
     const size_t at = static_cast<size_t>((b - first) * kWatchBlock);
     const std::string_view bytes(reinterpret_cast<const char*>(blocks.data()) + at,
                                  std::min<size_t>(kWatchBlock, blocks.size() - at));
-    if (Crc32c(bytes) != w.blocks[static_cast<size_t>(b)]) return changed();
+    if (Crc32c(bytes) != (*w.blocks)[static_cast<size_t>(b)]) return changed();
   }
   std::memcpy(out, blocks.data() + (offset - from), want);
   // Once the tick of the last change lies behind, every later write shows in the state:
@@ -178,7 +225,7 @@ bool RecordFile::ReadWatched(uint64_t offset, size_t want, unsigned char* out) c
   std::unique_lock<std::mutex> lock(w.settling, std::try_to_lock);
   if (!lock.owns_lock() || w.settled.load()) return true;
   std::vector<uint32_t> checks;
-  if (!BlockChecks(fd_, w.length, checks) || checks != w.blocks)
+  if (!BlockChecks(fd_, w.length, checks) || checks != *w.blocks)
     w.changed = true;
   else
     w.settled.store(true, std::memory_order_release);

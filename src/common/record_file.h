@@ -40,10 +40,11 @@ class RecordFile {
   // now instead, and each read is of whole blocks compared with it, until the tick lies
   // behind and the whole file is found as it was. The records beyond the length the file
   // has now read as zeros, whatever its length later. False when the file cannot be read.
-  // `now` is FileClockNow() (a test gives a later time, as if the last change lay further
-  // back).
+  // The state is the one taken when the file was opened, and the time then; with `now`, the
+  // state now, FileClockNow() taken before it being `now` (a test gives a later time, as if
+  // the last change lay further back).
+  bool WatchForChanges();
   bool WatchForChanges(double now);
-  bool WatchForChanges() { return WatchForChanges(FileClockNow()); }
   bool Watched() const { return watch_ != nullptr; }
   // Whether a read found the watched file written since (Read and ReadSpan then fail).
   bool ChangedSinceWatched() const;
@@ -53,6 +54,8 @@ class RecordFile {
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const fs::path& Path() const { return path_; }
+  // The state of the file when it was opened.
+  const FileState& OpenedState() const { return opened_; }
   const std::string& error() const { return error_; }
 
   size_t RecordLength() const { return recordLength_; }
@@ -78,9 +81,12 @@ class RecordFile {
 
  private:
   struct Watch;
+  bool BeginWatch(const FileState& state, double at);
   bool ReadWatched(uint64_t offset, size_t want, unsigned char* out) const;
 
   int fd_ = -1;
+  FileState opened_;  // the state when opened, and the time then (taken before it)
+  double openedAt_ = 0;
   std::unique_ptr<Watch> watch_;
   size_t recordLength_ = 0;
   fs::path path_;

@@ -42,22 +42,24 @@ std::string RunsBackwards(const fs::path& index, int64_t entry, int64_t value, i
          ZoneIndexEntryName(before) + " ahead of it: an index never runs backwards. " + kInstallCatalogueAgain;
 }
 
-// Opens a fixed-record file for reading. Returns false with `missing` set when it does not
+// Opens a fixed-record file for reading (`watched`, for one read in pieces while it stays
+// open: RecordFile::WatchForChanges). Returns false with `missing` set when it does not
 // exist, or with a damaged-file message when its length is not whole records.
 bool OpenRecords(RecordFile& f, const fs::path& path, size_t length, const char* what, bool& missing,
-                 std::string& error) {
-  std::error_code ec;
+                 std::string& error, bool watched = false) {
   missing = false;
-  if (!fs::is_regular_file(path, ec)) {
-    missing = true;
-    error.clear();
-    return false;
-  }
-  if (!f.Open(path, length)) {
+  if (!f.Open(path, length) || (watched && !f.WatchForChanges())) {
+    f.Close();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+      missing = true;
+      error.clear();
+      return false;
+    }
     error = std::string("The ") + what + " " + DisplayName(path) + " cannot be opened.";
     return false;
   }
-  if (!f.WholeRecords()) {
+  if (f.OpenedState().stamp.size % static_cast<long long>(length) != 0) {
     error = std::string("The ") + what + " " + DisplayName(path) + " is damaged: its length (" +
             std::to_string(f.FileLength()) + " bytes) is not a whole number of " + std::to_string(length) +
             "-byte records. " + kInstallCatalogueAgain;
@@ -269,13 +271,8 @@ bool StarCatalogue::Fail(std::string message) const {
 
 bool StarCatalogue::Open(const fs::path& stars, const fs::path& index) {
   Close();
-  if (!OpenRecords(stars_, stars, kStarRecordLength, "star catalogue file", missing_, error_)) {
+  if (!OpenRecords(stars_, stars, kStarRecordLength, "star catalogue file", missing_, error_, true)) {
     if (missing_) error_ = "The star catalogue file " + DisplayName(stars) + " was not found.";
-    return false;
-  }
-  if (!stars_.WatchForChanges()) {
-    error_ = "The star catalogue file " + DisplayName(stars) + " cannot be read.";
-    Close();
     return false;
   }
   // The catalogue as its index is checked against, taken before it is read: a file
@@ -599,13 +596,9 @@ std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n
                                             std::string& error) {
   RecordFile f;
   bool missing = false;
-  if (!OpenRecords(f, indexFile, kUCAC2IndexRecordLength, "UCAC2 index file", missing, error))
-    return std::nullopt;
   // Read in pieces: each the file's as it was opened, or the lookup fails.
-  if (!f.WatchForChanges()) {
-    error = "The UCAC2 index file " + DisplayName(indexFile) + " cannot be read.";
+  if (!OpenRecords(f, indexFile, kUCAC2IndexRecordLength, "UCAC2 index file", missing, error, true))
     return std::nullopt;
-  }
   RecordRange held{1, 1};
   const int64_t count = f.RecordCount();
   auto damaged = [&](int64_t record, const std::string& what) {

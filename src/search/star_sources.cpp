@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "common/text.h"
@@ -236,36 +237,42 @@ class CatalogueSource : public StarSource {
   // file when no chunk kept holds them; nullptr, with the message, when the file cannot be
   // read or has changed since the search began.
   const unsigned char* Chunk(const StarCatalogue& catalogue, int64_t number, std::string& error) {
-    ChunkKept* oldest = &chunks_[0];
-    for (ChunkKept& c : chunks_) {
-      if (c.number == number) {
-        c.used = ++uses_;
-        return c.bytes.data();
-      }
-      if (c.used < oldest->used) oldest = &c;
+    if (const auto kept = chunkOf_.find(number); kept != chunkOf_.end()) {
+      ChunkKept& c = chunks_[kept->second];
+      c.used = ++uses_;
+      return c.bytes.data();
     }
+    // The chunk used longest ago gives way.
+    size_t slot = 0;
+    for (size_t i = 1; i < chunks_.size(); ++i)
+      if (chunks_[i].used < chunks_[slot].used) slot = i;
+    ChunkKept& c = chunks_[slot];
+    if (c.number >= 0) chunkOf_.erase(c.number);
+    c.number = -1;
+    c.used = 0;
     const int64_t first = number * kChunkRecords + 1;
     const int64_t count = std::min(kChunkRecords, catalogue.RecordCount() - first + 1);
-    oldest->number = -1;
-    oldest->bytes.resize(static_cast<size_t>(kChunkRecords) * kStarRecordLength);
-    if (!catalogue.ReadRecordBytes(first, count, oldest->bytes.data(), error)) {
+    c.bytes.resize(static_cast<size_t>(kChunkRecords) * kStarRecordLength);
+    if (!catalogue.ReadRecordBytes(first, count, c.bytes.data(), error)) {
       if (catalogue.changed()) error = CatalogueChangedMessage(catalogue.StarsPath());
       return nullptr;
     }
-    oldest->number = number;
-    oldest->used = ++uses_;
-    return oldest->bytes.data();
+    c.number = number;
+    c.used = ++uses_;
+    chunkOf_.emplace(number, slot);
+    return c.bytes.data();
   }
   // The records of the catalogue are read in chunks, kept for the days after, which mostly
   // read the records about those of the day before: a read of the file serves many days.
-  static constexpr int64_t kChunkRecords = 256;  // 6,912 bytes
-  static constexpr size_t kChunksKept = 64;
+  static constexpr int64_t kChunkRecords = 256;  // 6,912 bytes: 885 KB kept
+  static constexpr size_t kChunksKept = 128;
   struct ChunkKept {
     int64_t number = -1;
     uint64_t used = 0;
     std::vector<unsigned char> bytes;
   };
   std::array<ChunkKept, kChunksKept> chunks_;
+  std::unordered_map<int64_t, size_t> chunkOf_;  // the slot of each chunk kept
   uint64_t uses_ = 0;
 
   std::shared_ptr<const std::vector<int32_t>> index_;
