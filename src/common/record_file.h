@@ -5,6 +5,7 @@
 // read with one system call.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,8 @@ class RecordFile {
  public:
   enum class Mode { Read, ReadWrite };
 
-  RecordFile() = default;
-  RecordFile(size_t recordLength) : recordLength_(recordLength) {}
+  RecordFile();
+  RecordFile(size_t recordLength);
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
@@ -27,29 +28,47 @@ class RecordFile {
 
   // Opens `path` (ReadWrite creates it when missing). False with a reason in error().
   bool Open(const fs::path& path, size_t recordLength, Mode mode = Mode::Read);
-  // For a file opened to be read only: maps it into memory, so that records are then
-  // copied from there without a system call (a search reads tens of thousands of short
-  // spans). The length is the file's at the mapping. False (reading as before) when the
-  // file cannot be mapped.
-  bool MapForReading();
-  bool Mapped() const { return map_ != nullptr; }
-  // The bytes of `count` records from `first` in the mapping, or nullptr when the file is
-  // not mapped or they do not lie wholly within it. Safe to call from several threads.
-  const unsigned char* MappedSpan(int64_t first, int64_t count) const;
+  // For a file opened to be read only and read in pieces while it stays open (a search's
+  // catalogue): from now on every read (Read, ReadSpan) gives the bytes the file holds now,
+  // or fails with ChangedSinceWatched() true, for good, once the file has changed since (a
+  // copy over it cuts it and writes it anew in place; a file renamed over its path changes
+  // the status of the open one, which loses its name, and is told the same way). The state
+  // of the open file is taken now (StateOf), and each read is followed by the state again:
+  // a write changes it. Where a
+  // write could still leave the state as it is (the file's last change lies within a file
+  // system's clock tick, ChangesShowAfter), the check of each block of the file is taken
+  // now instead, and each read is of whole blocks compared with it, until the tick lies
+  // behind and the whole file is found as it was. The records beyond the length the file
+  // has now read as zeros, whatever its length later. False when the file cannot be read.
+  // The state is the one taken when the file was opened, and the time then; with `now`, the
+  // state now, FileClockNow() taken before it being `now` (a test gives a later time, as if
+  // the last change lay further back).
+  bool WatchForChanges();
+  bool WatchForChanges(double now);
+  bool Watched() const { return watch_ != nullptr; }
+  // Whether a read found the watched file written since (Read and ReadSpan then fail).
+  bool ChangedSinceWatched() const;
+  // The state of the watched file when the watch began (its stamp tells the file as its
+  // index was checked against it).
+  FileState WatchedState() const;
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const fs::path& Path() const { return path_; }
+  // The state of the file when it was opened.
+  const FileState& OpenedState() const { return opened_; }
   const std::string& error() const { return error_; }
 
   size_t RecordLength() const { return recordLength_; }
   uint64_t FileLength() const;
-  // File length / record length.
+  // File length / record length (of a watched file, its length when the watch began).
   int64_t RecordCount() const;
   // True when the file length is a whole number of records.
   bool WholeRecords() const { return recordLength_ && FileLength() % recordLength_ == 0; }
 
   // Reads record `number` (from 1) into `out` (RecordLength bytes); beyond the end, or
-  // for a number below 1, zeros. False only on an I/O error.
+  // for a number below 1, zeros. False on an I/O error, or when a watched file has changed.
+  // Safe to call from several threads at once on a watched file (a failure from a change
+  // then leaves error() alone: ChangedSinceWatched tells it).
   bool Read(int64_t number, void* out) const;
   // Reads `count` records from `first` in one call into `out` (count * RecordLength
   // bytes), zero-filling what lies beyond the end.
@@ -61,11 +80,14 @@ class RecordFile {
   bool Append(const void* data);
 
  private:
-  void Unmap();
+  struct Watch;
+  bool BeginWatch(const FileState& state, double at);
+  bool ReadWatched(uint64_t offset, size_t want, unsigned char* out) const;
 
   int fd_ = -1;
-  const unsigned char* map_ = nullptr;
-  size_t mapLength_ = 0;
+  FileState opened_;  // the state when opened, and the time then (taken before it)
+  double openedAt_ = 0;
+  std::unique_ptr<Watch> watch_;
   size_t recordLength_ = 0;
   fs::path path_;
   mutable std::string error_;

@@ -173,7 +173,7 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
     }
   }
   const std::string again = std::string(" ") + kInstallCatalogueAgain;
-  if (!stars_.Open(starsFile, kPPMStarRecordLength)) {
+  if (!stars_.Open(starsFile, kPPMStarRecordLength) || !stars_.WatchForChanges()) {
     error_ = "The PPM zone file " + DisplayName(starsFile) + " cannot be opened.";
     Close();
     return false;
@@ -186,6 +186,11 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   }
   // The header: two numbers separated by a comma or blanks; the first is the base number.
   std::string header = stars_.ReadString(1);
+  if (stars_.ChangedSinceWatched()) {
+    error_ = CannotRead();
+    Close();
+    return false;
+  }
   header = header.substr(0, header.find_first_of("\r\n"));
   std::string first = Trim(header.substr(0, header.find_first_of(", \t", header.find_first_not_of(" \t"))));
   if (first.empty() || first.find_first_not_of("0123456789+-") != std::string::npos) {
@@ -202,7 +207,7 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
     Close();
     return false;
   }
-  if (!ReadIndex(indexFile, starsStamp)) {
+  if (!ReadIndex(indexFile, stars_.WatchedState().stamp)) {
     Close();
     return false;
   }
@@ -279,7 +284,7 @@ bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& starsStamp) 
   // them. The star file of a zone is small: read at once.
   std::string records(static_cast<size_t>(count) * kPPMStarRecordLength, '\0');
   if (!stars_.ReadSpan(1, count, records.data())) {
-    error_ = "The PPM zone file " + DisplayName(stars_.Path()) + " cannot be read.";
+    error_ = CannotRead();
     return false;
   }
   const auto sound = [&](int64_t record) -> std::optional<PPMStarRecord> {
@@ -312,6 +317,14 @@ bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& starsStamp) 
   return true;
 }
 
+std::string PPMZone::CannotRead() const {
+  if (stars_.ChangedSinceWatched())
+    return "The PPM zone file " + DisplayName(stars_.Path()) +
+           " has changed since it was opened: another file was put in its place while it was read. Try again "
+           "when the new file is complete.";
+  return "The PPM zone file " + DisplayName(stars_.Path()) + " cannot be read.";
+}
+
 void PPMZone::Close() {
   stars_.Close();
   index_.reset();
@@ -336,7 +349,7 @@ bool PPMZone::ReadStars(int64_t first, int64_t last, PPMStarSpan& out) const {
   const int64_t n = last - first + 1;
   std::vector<unsigned char> buf(static_cast<size_t>(n) * kPPMStarRecordLength);
   if (!stars_.ReadSpan(first, n, buf.data())) {
-    error_ = "The PPM zone file " + DisplayName(stars_.Path()) + " cannot be read.";
+    error_ = CannotRead();
     return false;
   }
   out.Stars.reserve(static_cast<size_t>(n));

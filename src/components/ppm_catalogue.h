@@ -93,7 +93,9 @@ class PPMZone {
   // to a star before it; damaged stars are the readers' to name). A record holds a star
   // record from 2 (record 1 is the header) to one past the last: 0 or 1 is damage. The
   // index is checked once while it holds the same bytes and the star file is unchanged
-  // (FindCheckedIndex).
+  // (FindCheckedIndex). Every star record read while the zone stays open is the one the
+  // file held when it was opened, or the read fails naming the file as changed
+  // (RecordFile::WatchForChanges).
   bool Open(std::string_view zone);
   bool Open(const fs::path& starsFile, const fs::path& indexFile);
   void Close();
@@ -116,6 +118,8 @@ class PPMZone {
   // Reads and checks the index of the open star file; the star file's stamp as it was
   // before it was opened (FindCheckedIndex).
   bool ReadIndex(const fs::path& indexFile, const FileStamp& starsStamp);
+  // Why a read of the star file failed: it changed since it was opened, or cannot be read.
+  std::string CannotRead() const;
 
   RecordFile stars_;
   std::shared_ptr<const std::vector<int32_t>> index_;  // records 1..361, as checked

@@ -42,22 +42,24 @@ std::string RunsBackwards(const fs::path& index, int64_t entry, int64_t value, i
          ZoneIndexEntryName(before) + " ahead of it: an index never runs backwards. " + kInstallCatalogueAgain;
 }
 
-// Opens a fixed-record file for reading. Returns false with `missing` set when it does not
+// Opens a fixed-record file for reading (`watched`, for one read in pieces while it stays
+// open: RecordFile::WatchForChanges). Returns false with `missing` set when it does not
 // exist, or with a damaged-file message when its length is not whole records.
 bool OpenRecords(RecordFile& f, const fs::path& path, size_t length, const char* what, bool& missing,
-                 std::string& error) {
-  std::error_code ec;
+                 std::string& error, bool watched = false) {
   missing = false;
-  if (!fs::is_regular_file(path, ec)) {
-    missing = true;
-    error.clear();
-    return false;
-  }
-  if (!f.Open(path, length)) {
+  if (!f.Open(path, length) || (watched && !f.WatchForChanges())) {
+    f.Close();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+      missing = true;
+      error.clear();
+      return false;
+    }
     error = std::string("The ") + what + " " + DisplayName(path) + " cannot be opened.";
     return false;
   }
-  if (!f.WholeRecords()) {
+  if (f.OpenedState().stamp.size % static_cast<long long>(length) != 0) {
     error = std::string("The ") + what + " " + DisplayName(path) + " is damaged: its length (" +
             std::to_string(f.FileLength()) + " bytes) is not a whole number of " + std::to_string(length) +
             "-byte records. " + kInstallCatalogueAgain;
@@ -269,13 +271,13 @@ bool StarCatalogue::Fail(std::string message) const {
 
 bool StarCatalogue::Open(const fs::path& stars, const fs::path& index) {
   Close();
-  // The catalogue as its index is checked against, taken before it is read: a file
-  // replaced meanwhile is checked again at the next opening.
-  const FileStamp starsStamp = index.empty() ? FileStamp{} : StampOf(stars);
-  if (!OpenRecords(stars_, stars, kStarRecordLength, "star catalogue file", missing_, error_)) {
+  if (!OpenRecords(stars_, stars, kStarRecordLength, "star catalogue file", missing_, error_, true)) {
     if (missing_) error_ = "The star catalogue file " + DisplayName(stars) + " was not found.";
     return false;
   }
+  // The catalogue as its index is checked against, taken before it is read: a file
+  // replaced meanwhile is checked again at the next opening.
+  const FileStamp starsStamp = index.empty() ? FileStamp{} : stars_.WatchedState().stamp;
   count_ = stars_.RecordCount();
   if (!index.empty() && !ReadZoneIndex(index, starsStamp)) {
     Close();
@@ -350,8 +352,7 @@ bool StarCatalogue::ReadZoneIndex(const fs::path& index, const FileStamp& starsS
       if (v - 1 < spanFirst || v > spanLast) {
         spanFirst = v - 1;
         spanLast = spanFirst + kSpan - 1;
-        if (!stars_.ReadSpan(spanFirst, kSpan, span.data()))
-          return Fail("The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.");
+        if (!stars_.ReadSpan(spanFirst, kSpan, span.data())) return Fail(CannotRead());
       }
       before = sound(int64_t{v} - 1);
       at = sound(v);
@@ -386,13 +387,27 @@ std::optional<int32_t> StarCatalogue::StarIndexEntryAt(int64_t number) const {
   return IndexEntryFrom(*index_, number);
 }
 
+std::string StarCatalogue::CannotRead() const {
+  if (changed())
+    return "The star catalogue file " + DisplayName(stars_.Path()) +
+           " has changed since it was opened: another file was put in its place while it was read. Try again "
+           "when the new file is complete.";
+  return "The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.";
+}
+
 std::optional<StarRecord> StarCatalogue::ReadStar(int64_t n) const {
   unsigned char b[kStarRecordLength];
   if (!stars_.Read(n, b)) {
-    Fail("The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.");
+    Fail(CannotRead());
     return std::nullopt;
   }
   return StarRecord::FromBytes(b);
+}
+
+bool StarCatalogue::ReadRecordBytes(int64_t first, int64_t count, unsigned char* out, std::string& error) const {
+  if (stars_.ReadSpan(first, count, out)) return true;
+  error = CannotRead();
+  return false;
 }
 
 bool StarCatalogue::ReadStars(int64_t first, int64_t last, std::vector<StarRecord>& out) const {
@@ -401,14 +416,8 @@ bool StarCatalogue::ReadStars(int64_t first, int64_t last, std::vector<StarRecor
   last = std::min(last, RecordCount());
   if (last < first) return true;
   const int64_t n = last - first + 1;
-  out.reserve(static_cast<size_t>(n));
-  if (const unsigned char* mapped = stars_.MappedSpan(first, n)) {
-    for (int64_t i = 0; i < n; ++i) out.push_back(StarRecord::FromBytes(mapped + i * kStarRecordLength));
-    return true;
-  }
   std::vector<unsigned char> buf(static_cast<size_t>(n) * kStarRecordLength);
-  if (!stars_.ReadSpan(first, n, buf.data()))
-    return Fail("The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.");
+  if (!stars_.ReadSpan(first, n, buf.data())) return Fail(CannotRead());
   out.reserve(static_cast<size_t>(n));
   for (int64_t i = 0; i < n; ++i) out.push_back(StarRecord::FromBytes(buf.data() + i * kStarRecordLength));
   return true;
@@ -587,7 +596,8 @@ std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n
                                             std::string& error) {
   RecordFile f;
   bool missing = false;
-  if (!OpenRecords(f, indexFile, kUCAC2IndexRecordLength, "UCAC2 index file", missing, error))
+  // Read in pieces: each the file's as it was opened, or the lookup fails.
+  if (!OpenRecords(f, indexFile, kUCAC2IndexRecordLength, "UCAC2 index file", missing, error, true))
     return std::nullopt;
   RecordRange held{1, 1};
   const int64_t count = f.RecordCount();
@@ -602,7 +612,10 @@ std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n
   for (int64_t first = 1; first <= count; first += kChunk) {
     const int64_t m = std::min(kChunk, count - first + 1);
     if (!f.ReadSpan(first, m, buf.data())) {
-      error = "The UCAC2 index file " + DisplayName(indexFile) + " cannot be read.";
+      error = "The UCAC2 index file " + DisplayName(indexFile) +
+              (f.ChangedSinceWatched() ? " has changed since it was opened: another file was put in its place while "
+                                         "it was read. Try again when the new file is complete."
+                                       : " cannot be read.");
       return std::nullopt;
     }
     for (int64_t i = 0; i < m; ++i) {

@@ -259,18 +259,19 @@ class StarCatalogue {
 
   // Opens the catalogue `stars` and, when `index` is not empty, its zone index. False when
   // a file is missing (missing() true; error() names it) or damaged (error() says how).
+  // Every record read while it stays open is the one the file held when it was opened
+  // (RecordFile::WatchForChanges), or the read fails: changed() then tells that the file has
+  // been written since, as a copy over it does.
   bool Open(const fs::path& stars, const fs::path& index = {});
   // The catalogue files under the program folder.
   bool Open(const StarCatalogueFiles& files, bool withIndex = true);
-  // Reads the stars from the file mapped into memory (RecordFile::MapForReading), for a
-  // caller that reads many short spans; false, reading as before, when it cannot be. A
-  // mapped catalogue may be read by several threads at once (ReadStars).
-  bool MapForReading() { return stars_.MapForReading(); }
   void Close();
   bool IsOpen() const { return stars_.IsOpen(); }
   bool missing() const { return missing_; }
   const std::string& error() const { return error_; }
   const fs::path& StarsPath() const { return stars_.Path(); }
+  // Whether a read found the catalogue written since it was opened.
+  bool changed() const { return stars_.ChangedSinceWatched(); }
   // The record count when the catalogue was opened (it does not change while it is open).
   int64_t RecordCount() const { return count_; }
 
@@ -306,6 +307,10 @@ class StarCatalogue {
   // Records first..last, both included, in one read; a first of 0 is read as 1, and the
   // span ends at the last record of the file (nothing is invented past it).
   bool ReadStars(int64_t first, int64_t last, std::vector<StarRecord>& out) const;
+  // The bytes of `count` records from `first` (count x 27 bytes into `out`), for a caller
+  // that decodes them itself; safe to call from several threads at once: a failure is told
+  // in `error` (not error()).
+  bool ReadRecordBytes(int64_t first, int64_t count, unsigned char* out, std::string& error) const;
   // ReadStars less the damaged records (IsSoundStar): each is left out of `out` and named
   // at the end of `damaged` (DamagedStarRecord), in record order.
   bool ReadSoundStars(int64_t first, int64_t last, std::vector<StarRecord>& out,
@@ -317,6 +322,8 @@ class StarCatalogue {
 
  private:
   bool Fail(std::string message) const;
+  // Why a read of the stars failed: the file changed since it was opened, or cannot be read.
+  std::string CannotRead() const;
 
   // Reads and checks the zone index of the open catalogue, whose file was `starsStamp`
   // before it was opened.

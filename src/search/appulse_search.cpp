@@ -477,6 +477,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
   result.fileKept = CloseSearchFile(out, result.outcome == Outcome::Failed);
   result.appulsesListed = out.RecordsWritten();
+  result.catalogueChanged = result.outcome == Outcome::Failed && stars->CatalogueChanged();
   if (const std::string damaged = DamagedStarsNotice(*stars); rq.showMessages && !damaged.empty())
     progress->Message(damaged, Icon::Warning);
   return result;

@@ -77,6 +77,7 @@ struct AppulseResult {
   int64_t starsRead = 0;
   SearchSpan span;  // the time searched (PlanetSearchSpan): the appulses listed are those within it
   bool fileKept = false;  // the appulse list was opened and is left (CloseSearchFile)
+  bool catalogueChanged = false;  // stopped: the catalogue changed since the search began
 };
 
 // The planet's places at whole hours of the dynamical time scale (hour h at JD h / 24 +

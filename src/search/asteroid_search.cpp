@@ -44,11 +44,12 @@ SearchSpan AsteroidSearchSpan(double searchStartJD, double searchEndJD) {
 }
 
 std::string SearchSummary(const AsteroidSearchResult& r, const std::string& outputFile) {
-  return SearchSummary(r.outcome, r.eventsWritten, r.fileKept ? outputFile : "", "event", &r.span);
+  return SearchSummary(r.outcome, r.eventsWritten, r.fileKept ? outputFile : "", "event", &r.span,
+                       r.catalogueChanged);
 }
 
 std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
-                          const std::string& what, const SearchSpan* span) {
+                          const std::string& what, const SearchSpan* span, bool catalogueChanged) {
   using Outcome = AsteroidSearchResult::Outcome;
   const std::string name = fs::path(outputFile).filename().string();
   const std::string events = outputFile.empty() ? std::string("no file was written.")
@@ -60,6 +61,7 @@ std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, co
     case Outcome::Aborted:
       return "Search aborted: " + events;
     case Outcome::Failed:
+      if (catalogueChanged) return "Search stopped: the star catalogue has changed since the search began. " + events;
       return "Search stopped by an error: " + events;
     case Outcome::EndBeforeStart:
       return "No search: the end date lies before the start date.";
@@ -484,6 +486,7 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
   result.reopens = out.Reopens();
   result.eventsWritten = out.RecordsWritten();
   result.damagedStars = DamagedStarsNotice(*sources[0]);
+  result.catalogueChanged = result.outcome == Outcome::Failed && sources[0]->CatalogueChanged();
   if (rq.showMessages && !result.damagedStars.empty()) progress->Message(result.damagedStars, Icon::Warning);
   if (outcome == Outcome::Completed && rq.showMessages && !result.passedOver.empty()) {
     std::string text = std::to_string(result.passedOver.size()) +

@@ -92,6 +92,7 @@ struct AsteroidSearchResult {
   double refineSeconds = 0;
   SearchSpan span;                        // the days searched (AsteroidSearchSpan), widened by Cover
   bool fileKept = false;                  // the event file was opened and is left (CloseSearchFile)
+  bool catalogueChanged = false;          // stopped: the catalogue changed since the search began
 };
 
 // The search loop with the stars of `stars` (see the top of this file).
@@ -132,9 +133,12 @@ SearchSpan AsteroidSearchSpan(double searchStartJD, double searchEndJD);
 std::string SearchSummary(const AsteroidSearchResult& result, const std::string& outputFile);
 // The same for any search: how it ended and how many `what` ("event", "appulse") it wrote
 // to `outputFile`, the file it leaves ("" for none: "no file was written"), with the time
-// searched when `span` is given.
+// searched when `span` is given. A search stopped as its catalogue changed since it began
+// (`catalogueChanged`) says so: "Search stopped: the star catalogue has changed since the
+// search began. 2 events written to PRDEVENT.001."
 std::string SearchSummary(AsteroidSearchResult::Outcome outcome, int written, const std::string& outputFile,
-                          const std::string& what = "event", const SearchSpan* span = nullptr);
+                          const std::string& what = "event", const SearchSpan* span = nullptr,
+                          bool catalogueChanged = false);
 
 // The warning shown when the search dates are not covered by the planet coordinate files.
 std::string PlanetFilesWarning(double firstDate, double lastDate);

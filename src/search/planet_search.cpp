@@ -273,6 +273,7 @@ PlanetSearchResult RunPlanetSearch(const PlanetSearchRequest& rq, const StarSour
   if (result.outcome != Outcome::Failed) result.outcome = outcome;
   result.fileKept = CloseSearchFile(out, result.outcome == Outcome::Failed);
   result.eventsWritten = out.RecordsWritten();
+  result.catalogueChanged = result.outcome == Outcome::Failed && stars->CatalogueChanged();
   if (const std::string damaged = DamagedStarsNotice(*stars); rq.showMessages && !damaged.empty())
     progress->Message(damaged, Icon::Warning);
   if (outcome == Outcome::Completed && rq.showMessages && !result.passedOver.empty()) {

@@ -91,6 +91,7 @@ struct PlanetSearchResult {
   std::vector<std::string> passedOver;  // moons without an ephemeris
   SearchSpan span;                      // the time searched (PlanetSearchSpan): the events written are those within it
   bool fileKept = false;                // the event file was opened and is left (CloseSearchFile)
+  bool catalogueChanged = false;        // stopped: the catalogue changed since the search began
 };
 
 // The search loop with the stars of `stars` (see the top of this file).

@@ -1,10 +1,12 @@
 #include "search/star_sources.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "common/text.h"
@@ -101,16 +103,11 @@ namespace {
 
 class CatalogueSource : public StarSource {
  public:
-  // Reads the catalogue `shared` (mapped into memory, read by every thread's source at
-  // once), or, when there is none, its own opening of the files.
-  CatalogueSource(StarCatalogueFiles files, std::shared_ptr<const std::vector<int32_t>> index,
-                  std::shared_ptr<const StarCatalogue> shared, std::shared_ptr<DamagedRecordList> damaged)
-      : files_(files), index_(std::move(index)), shared_(std::move(shared)), damaged_(std::move(damaged)) {}
-  bool Open(std::string& error) {
-    if (shared_ || own_.Open(files_, false)) return true;
-    error = own_.error();
-    return false;
-  }
+  // Reads the catalogue `catalogue`, opened once for the search and read by every thread's
+  // source at once.
+  CatalogueSource(std::shared_ptr<const std::vector<int32_t>> index, std::shared_ptr<const StarCatalogue> catalogue,
+                  std::shared_ptr<DamagedRecordList> damaged)
+      : index_(std::move(index)), catalogue_(std::move(catalogue)), damaged_(std::move(damaged)) {}
 
   bool ScanWindow(const DayWindow& w, const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
                   std::string& error) override {
@@ -138,7 +135,7 @@ class CatalogueSource : public StarSource {
     if (w.magLimit != keptMagLimit_) kept_.clear();
     keptMagLimit_ = w.magLimit;
     std::map<std::pair<int, int>, KeptPass> keep;
-    const StarCatalogue& catalogue = shared_ ? *shared_ : own_;
+    const StarCatalogue& catalogue = *catalogue_;
     for (int r = rowFirst; r <= rowLast; ++r) {
       const int64_t b = int64_t{r} * kStarIndexRowLength + 1;
       auto entry = [&](int64_t number) { return StarCatalogue::IndexEntryFrom(*index_, number); };
@@ -188,6 +185,7 @@ class CatalogueSource : public StarSource {
 
   std::string Identifier(const ScanStar& star) const override { return StarIdentifierText(star.flags, star.number); }
   std::vector<std::string> DamagedRecords() const override { return damaged_->Lines(); }
+  bool CatalogueChanged() const override { return catalogue_->changed(); }
 
  private:
   struct KeptStar {
@@ -202,41 +200,84 @@ class CatalogueSource : public StarSource {
   // sound stars within the magnitude limit.
   bool Read(const StarCatalogue& catalogue, int64_t from, int64_t to, double h, std::vector<KeptStar>& into,
             std::string& error) {
-    if (!catalogue.ReadStars(from, to, stars_)) {
-      error = catalogue.error();
-      return false;
-    }
-    for (size_t i = 0; i < stars_.size(); ++i) {
-      const StarRecord& star = stars_[i];
-      const int64_t record = from + static_cast<int64_t>(i);
-      if (!IsSoundStar(star)) {
-        damaged_->Note(catalogue.StarsPath(), record,
-                       [&] { return DamagedStarRecord(catalogue.StarsPath(), record, star); });
-        continue;
+    from = std::max<int64_t>(from, 1);
+    to = std::min(to, catalogue.RecordCount());
+    for (int64_t record = from; record <= to;) {
+      const unsigned char* chunk = Chunk(catalogue, (record - 1) / kChunkRecords, error);
+      if (!chunk) return false;
+      const int64_t chunkFirst = (record - 1) / kChunkRecords * kChunkRecords + 1;
+      const int64_t end = std::min(to, chunkFirst + kChunkRecords - 1);
+      for (; record <= end; ++record) {
+        const StarRecord star =
+            StarRecord::FromBytes(chunk + static_cast<size_t>(record - chunkFirst) * kStarRecordLength);
+        if (!IsSoundStar(star)) {
+          damaged_->Note(catalogue.StarsPath(), record,
+                         [&] { return DamagedStarRecord(catalogue.StarsPath(), record, star); });
+          continue;
+        }
+        const float magV = static_cast<float>(star.MagV / 100.0);
+        if (magV > keptMagLimit_) continue;
+        ScanStar s;
+        s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
+        s.dec = star.Dec / 10000000.0 / kDeg;
+        s.offset = h;
+        s.pmRA = star.PMRA;
+        s.pmDec = star.PMDec;
+        s.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
+        s.magV = magV;
+        s.magP = static_cast<float>(star.MagB / 100.0);
+        s.number = star.StarNumber;
+        s.flags = star.Flags;
+        into.push_back({record, s});
       }
-      const float magV = static_cast<float>(star.MagV / 100.0);
-      if (magV > keptMagLimit_) continue;
-      ScanStar s;
-      s.ra = (star.RA / 10000000.0 + 180) / kDeg + h;
-      s.dec = star.Dec / 10000000.0 / kDeg;
-      s.offset = h;
-      s.pmRA = star.PMRA;
-      s.pmDec = star.PMDec;
-      s.parallax = static_cast<float>(star.Parallax / 10000.0 / 3600 / kDeg);
-      s.magV = magV;
-      s.magP = static_cast<float>(star.MagB / 100.0);
-      s.number = star.StarNumber;
-      s.flags = star.Flags;
-      into.push_back({record, s});
     }
     return true;
   }
-  StarCatalogueFiles files_;
+  // The records of chunk `number` (records number x kChunkRecords + 1 on), read from the
+  // file when no chunk kept holds them; nullptr, with the message, when the file cannot be
+  // read or has changed since the search began.
+  const unsigned char* Chunk(const StarCatalogue& catalogue, int64_t number, std::string& error) {
+    if (const auto kept = chunkOf_.find(number); kept != chunkOf_.end()) {
+      ChunkKept& c = chunks_[kept->second];
+      c.used = ++uses_;
+      return c.bytes.data();
+    }
+    // The chunk used longest ago gives way.
+    size_t slot = 0;
+    for (size_t i = 1; i < chunks_.size(); ++i)
+      if (chunks_[i].used < chunks_[slot].used) slot = i;
+    ChunkKept& c = chunks_[slot];
+    if (c.number >= 0) chunkOf_.erase(c.number);
+    c.number = -1;
+    c.used = 0;
+    const int64_t first = number * kChunkRecords + 1;
+    const int64_t count = std::min(kChunkRecords, catalogue.RecordCount() - first + 1);
+    c.bytes.resize(static_cast<size_t>(kChunkRecords) * kStarRecordLength);
+    if (!catalogue.ReadRecordBytes(first, count, c.bytes.data(), error)) {
+      if (catalogue.changed()) error = CatalogueChangedMessage(catalogue.StarsPath());
+      return nullptr;
+    }
+    c.number = number;
+    c.used = ++uses_;
+    chunkOf_.emplace(number, slot);
+    return c.bytes.data();
+  }
+  // The records of the catalogue are read in chunks, kept for the days after, which mostly
+  // read the records about those of the day before: a read of the file serves many days.
+  static constexpr int64_t kChunkRecords = 256;  // 6,912 bytes: 885 KB kept
+  static constexpr size_t kChunksKept = 128;
+  struct ChunkKept {
+    int64_t number = -1;
+    uint64_t used = 0;
+    std::vector<unsigned char> bytes;
+  };
+  std::array<ChunkKept, kChunksKept> chunks_;
+  std::unordered_map<int64_t, size_t> chunkOf_;  // the slot of each chunk kept
+  uint64_t uses_ = 0;
+
   std::shared_ptr<const std::vector<int32_t>> index_;
-  std::shared_ptr<const StarCatalogue> shared_;
+  std::shared_ptr<const StarCatalogue> catalogue_;
   std::shared_ptr<DamagedRecordList> damaged_;
-  StarCatalogue own_;
-  std::vector<StarRecord> stars_;
   // The passes of the day before, by row and offset, for the magnitude limit they were read with.
   std::map<std::pair<int, int>, KeptPass> kept_;
   float keptMagLimit_ = std::numeric_limits<float>::quiet_NaN();
@@ -244,9 +285,16 @@ class CatalogueSource : public StarSource {
 
 }  // namespace
 
+std::string CatalogueChangedMessage(const fs::path& file) {
+  return "The star catalogue file " + DisplayName(file) +
+         " has changed since the search began: another file was put in its place while the search read it. The "
+         "search stopped; what it wrote before is kept. Search again when the new catalogue is complete.";
+}
+
 StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files) {
-  // The zone index is looked up four times per row and day: it is read once. The stars
-  // are read from the catalogue mapped into memory, once for every thread.
+  // The zone index is looked up four times per row and day: it is read once. The catalogue
+  // is opened once for every thread: every star the search reads is the file's as the
+  // search began, or the search stops.
   auto catalogue = std::make_shared<StarCatalogue>();
   if (!catalogue->Open(files)) {
     // Told when the search asks for its stars (after its own checks).
@@ -255,14 +303,10 @@ StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files) {
       return nullptr;
     };
   }
-  std::shared_ptr<const StarCatalogue> mapped;
-  if (catalogue->MapForReading()) mapped = catalogue;
   std::shared_ptr<const std::vector<int32_t>> shared = catalogue->Index();
   auto damaged = std::make_shared<DamagedRecordList>();
-  return [files, shared, mapped, damaged](std::string& why) -> std::unique_ptr<StarSource> {
-    auto source = std::make_unique<CatalogueSource>(files, shared, mapped, damaged);
-    if (!source->Open(why)) return nullptr;
-    return source;
+  return [shared, catalogue, damaged](std::string&) -> std::unique_ptr<StarSource> {
+    return std::make_unique<CatalogueSource>(shared, catalogue, damaged);
   };
 }
 

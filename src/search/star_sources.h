@@ -66,7 +66,15 @@ class StarSource {
   // The damaged records the search met and left out (each once, named with its file and
   // record), shared by the sources of one maker; empty for none.
   virtual std::vector<std::string> DamagedRecords() const { return {}; }
+  // Whether a read found a catalogue file written since the search began (ScanWindow then
+  // failed with CatalogueChangedMessage), shared by the sources of one maker.
+  virtual bool CatalogueChanged() const { return false; }
 };
+
+// The message of a search whose catalogue file `file` has been written since the search
+// began (a copy over it while the search read it): it names the file, and says that the
+// search stopped and what it wrote is kept.
+std::string CatalogueChangedMessage(const fs::path& file);
 
 // The one message, told once before a search's end, of the damaged star records its
 // source left out (DamagedStarsMessage); "" for none.
@@ -76,8 +84,10 @@ std::string DamagedStarsNotice(const StarSource& stars);
 using StarSourceMaker = std::function<std::unique_ptr<StarSource>(std::string& error)>;
 
 // A Tycho-2-format catalogue, read by the rows of the zone index and the spans of right
-// ascension of each day (two passes when the day crosses 0h). The index is read once and
-// shared by the sources a maker makes. When a file is missing or damaged (the index
+// ascension of each day (two passes when the day crosses 0h). The catalogue is opened and
+// its index read once, shared by the sources a maker makes; every star read is the file's
+// as it was opened, else the day fails naming the catalogue (CatalogueChangedMessage). Each
+// source keeps the records it read last in chunks, for the days after. When a file is missing or damaged (the index
 // checked whole), the maker makes no source and gives the message: the search stops
 // before it begins. A damaged record is left out as it is decoded, and counted. The
 // identifiers are those of StarIdentifierText.

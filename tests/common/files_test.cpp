@@ -1,7 +1,11 @@
 #include "common/files.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <csignal>
+#include <fstream>
+#include <functional>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,6 +162,64 @@ TEST(RecordFile, ReadsBeyondTheEndAsZerosAndSpansInOneCall) {
   std::string span(12, '?');
   ASSERT_TRUE(f.ReadSpan(0, 3, span.data()));
   EXPECT_EQ(span, std::string("\0\0\0\0AAAABBBB", 12));
+}
+
+// A file read in pieces while it stays open (a search's catalogue), copied over in place
+// (cut and written anew, as a copy over it does) or changed in one byte: every read after
+// that fails, and the file is told as changed, nothing of the other file given. A new file
+// renamed over its path changes the open one's status (it loses its name): it is told as
+// changed too, nothing read from either after that. Both while a write could still
+// leave the file's state as it was (its last change within a file system's clock tick:
+// each read is compared with the blocks as the watch began) and when the state tells every
+// write.
+TEST(RecordFile, AWatchedFileWrittenAnewIsToldNeverReadAsAnother) {
+  testing::TempProgramFolder folder;
+  const fs::path path = folder.path() / "records.dat";
+  std::string opened;
+  for (int i = 0; i < 3000; ++i) opened += "record " + std::to_string(100000 + i) + "\n";  // 14-byte records
+  const std::string other(opened.size(), 'x');
+  std::string oneByte = opened;
+  oneByte[37000] = '#';
+  const auto copyOver = [&](const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"other bytes of its length", [&] { copyOver(other); }},
+      {"shorter", [&] { copyOver(opened.substr(0, 3000)); }},
+      {"emptied", [&] { copyOver(""); }},
+      {"one byte changed", [&] { copyOver(oneByte); }},
+      {"a new file renamed over it", [&] { ASSERT_TRUE(WriteFileAtomically(path, other)); }},
+  };
+  for (const bool settled : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (settled ? ", the state telling every write" : ", within the tick"));
+      ASSERT_TRUE(WriteFileAtomically(path, opened));
+      RecordFile f;
+      ASSERT_TRUE(f.Open(path, 14));
+      // Settled: as if the file's last change lay long before; the change comes after the
+      // clock's tick.
+      ASSERT_TRUE(f.WatchForChanges(FileClockNow() + (settled ? 10 : 0)));
+      std::string record(14, '\0');
+      ASSERT_TRUE(f.Read(2, record.data()));
+      EXPECT_EQ(record, "record 100001\n");
+      if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      c.change();
+      const bool asOpened = !settled && std::string(c.what) == "a new file renamed over it";
+      std::string span(14 * 100, '\0');
+      // Bytes 36,386 to 37,785: the file's as the watch began (the read that first sees the
+      // change of a file whose bytes it compares with their checks), or nothing.
+      const bool read = f.ReadSpan(2600, 100, span.data());
+      EXPECT_EQ(span, read ? opened.substr(36386, 1400) : std::string(span.size(), '\0'));
+      EXPECT_EQ(read, asOpened);
+      EXPECT_TRUE(f.ChangedSinceWatched());
+      EXPECT_FALSE(f.Read(1, record.data()));
+      EXPECT_EQ(f.RecordCount(), 3000);  // as opened
+    }
+  }
 }
 
 TEST(RecordFile, WritesRecordsAndLittleEndianFields) {

@@ -174,6 +174,29 @@ TEST(PPMZone, IndexRecordsHeaderAndSpans) {
   ASSERT_EQ(span.Stars.size(), 1u);
 }
 
+// A zone's star file copied over in place while the zone is open (a chart reads its spans):
+// other stars of its length, or a shorter file, were read as the zone's. Every read after
+// the copy fails naming the file as changed, and no star of the other file is given.
+TEST(PPMZone, AStarFileCopiedOverWhileTheZoneIsOpenIsNamedNeverReadAsAnother) {
+  for (const bool shorter : {false, true}) {
+    SCOPED_TRACE(shorter ? "shorter" : "other stars, the same length");
+    SmallZone z;
+    PPMZone zone;
+    ASSERT_TRUE(zone.Open("\\starcats\\ppm40")) << zone.error();
+    std::string other = ReadFile(z.dat).value();
+    for (size_t i = 14; i < other.size(); ++i) other[i] = static_cast<char>(other[i] ^ 0x01);
+    if (shorter) other.resize(2 * kPPMStarRecordLength);
+    {
+      std::ofstream out(z.dat, std::ios::binary | std::ios::trunc);
+      out << other;
+    }
+    PPMStarSpan span;
+    EXPECT_FALSE(zone.ReadStars(2, 4, span));
+    EXPECT_TRUE(span.Stars.empty());
+    EXPECT_NE(zone.error().find("ppm40.dat has changed since it was opened"), std::string::npos) << zone.error();
+  }
+}
+
 TEST(PPMZone, DamagedOrMissingZoneFilesAreNamed) {
   {
     SmallZone z;

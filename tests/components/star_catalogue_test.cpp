@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -579,16 +580,47 @@ TEST(HipparcosIndex, NumberToRecord) {
 // The star a number index names must be sound and, when it is a Hipparcos record, the
 // star asked for; a record of another kind is the star as its catalogue holds it (its
 // flags are not tested).
+// A lookup or a chart opens the catalogue and reads its index and spans: a catalogue copied
+// over it in place meanwhile (cut and written anew: other stars of its length, or shorter)
+// was read as the other file under the index checked at opening. Every read after the copy
+// fails naming the file as changed, and no star of the other file is given.
+TEST(StarCatalogue, ACatalogueCopiedOverWhileItIsOpenIsNamedNeverReadAsAnother) {
+  for (const bool shorter : {false, true}) {
+    SCOPED_TRACE(shorter ? "shorter" : "other stars, the same length");
+    SmallCatalogue c;
+    StarCatalogue cat;
+    ASSERT_TRUE(cat.Open(c.dat, c.inx)) << cat.error();
+    std::vector<StarRecord> stars;
+    ASSERT_TRUE(cat.ReadStars(1, 9, stars));
+    std::string other = ReadFile(c.dat).value();
+    std::reverse(other.begin(), other.end());
+    if (shorter) other.resize(2 * kStarRecordLength);
+    {
+      std::ofstream out(c.dat, std::ios::binary | std::ios::trunc);
+      out << other;
+    }
+    EXPECT_FALSE(cat.ReadStars(1, 9, stars));
+    EXPECT_TRUE(stars.empty());
+    EXPECT_TRUE(cat.changed());
+    EXPECT_NE(cat.error().find("Tycho2.dat has changed since it was opened"), std::string::npos) << cat.error();
+    EXPECT_FALSE(cat.ReadStar(1));
+    std::vector<std::string> damaged;
+    EXPECT_FALSE(cat.ReadSoundStars(1, 9, stars, damaged));
+    EXPECT_TRUE(damaged.empty());
+    EXPECT_EQ(cat.RecordCount(), 9);  // as opened
+  }
+}
+
 TEST(HipparcosIndex, TheRecordFoundIsTheStarAskedFor) {
   SmallCatalogue c;  // HIP 1..9 in records 1..9 (flags 2)
-  StarCatalogue cat;
-  ASSERT_TRUE(cat.Open(c.dat));
   // HIP 1 -> record 1, HIP 2 -> record 3 (HIP 3), HIP 3 -> none, HIP 4 -> record 4, HIP 5
   // -> record 6 (made a Tycho-2 record), HIP 6 -> -1 (none).
   const auto index = c.folder.Write("starcats/Hipparcos Index.dat",
                                     Int32(1) + Int32(3) + Int32(0) + Int32(4) + Int32(6) + Int32(-1));
   Patch(c.dat, 3 * kStarRecordLength + 4, Float(std::numeric_limits<float>::quiet_NaN()));  // record 4's PMRA
   Patch(c.dat, 5 * kStarRecordLength + 22, Bytes({8 + 3}));                                 // record 6's flags
+  StarCatalogue cat;
+  ASSERT_TRUE(cat.Open(c.dat));
   const struct {
     int32_t hip;
     NumberedStar::Outcome outcome;

@@ -11,10 +11,14 @@
 //   check, the stages of the refinement and the record of a moon.
 #include "search/planet_search.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -483,6 +487,88 @@ TEST_F(SyntheticPlanetSearch, AbortStopsTheSearchAndKeepsTheRecordsWritten) {
   EXPECT_EQ(r.eventsWritten, 2);
   EXPECT_EQ(Events().size(), 2u);
   EXPECT_EQ(progress.caption, "Events found for : Jupiter");
+}
+
+// A catalogue copied over in place while the search reads it, as a copy over it does (the
+// same file cut and written anew): other stars of its length, or a shorter file. The search
+// read Saturn's stars, after Jupiter's, from the other stars under the index checked when it
+// began, without a word, or died of its mapping reaching past the shorter file's end. Every
+// star read is the catalogue's as the search began: the search stops where it reads the
+// catalogue after the copy, naming it, keeps the events it wrote, and its status line says
+// why it stopped. Each search runs in a child process, whose end the test reads.
+TEST_F(SyntheticPlanetSearch, ACatalogueCopiedOverWhileTheSearchReadsItStopsItNamingTheCatalogue) {
+  const double start = JulianDayFromDate(2024, 3, 1);
+  // Jupiter's stars first in the file, then 3,000 stars of the equator, then Saturn's.
+  std::vector<StarRecord> stars;
+  for (int i = 0; i < 4; ++i) {
+    stars.push_back(MakeStar({5, 0, start + 0.5 + i, 0.1, i + 1}));
+    stars.push_back(MakeStar({6, 0, start + 0.5 + i, 0.1, i + 11}));
+  }
+  for (int i = 0; i < 3000; ++i) {
+    StarRecord s;
+    s.RA = StarRecord::EncodeRA(0.06 * i + 0.01);
+    s.Dec = StarRecord::EncodeDec(0.5);
+    s.MagV = s.MagB = 900;
+    s.Flags = 8;
+    s.StarNumber = 1000 + i;
+    stars.push_back(s);
+  }
+  SortStarsForCatalogue(stars);
+  std::vector<StarRecord> renumbered = stars;
+  for (StarRecord& s : renumbered) s.StarNumber += 100;
+  const struct {
+    const char* what;
+    std::vector<StarRecord> stars;
+  } cases[] = {{"other stars, the same length", renumbered},
+               {"shorter", std::vector<StarRecord>(stars.begin(), stars.begin() + 10)}};
+  const std::filesystem::path file = folder_.path() / "starcats" / "Tycho2.dat";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(WriteStarCatalogue(file, folder_.path() / "starcats" / "Tycho2.inx", stars, &error)) << error;
+    std::filesystem::remove(folder_.path() / "PRDEVENT.PLA");
+    // Written over when Jupiter's first event is listed.
+    struct CopyOnFirst : SearchProgress {
+      std::filesystem::path file;
+      std::string bytes;
+      int found = 0;
+      void AddFound(const std::string&) override {
+        if (++found > 1) return;
+        const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+        ::close(fd);
+      }
+    } progress;
+    progress.file = file;
+    progress.bytes.resize(c.stars.size() * kStarRecordLength);
+    for (size_t i = 0; i < c.stars.size(); ++i)
+      c.stars[i].ToBytes(reinterpret_cast<unsigned char*>(progress.bytes.data()) + i * kStarRecordLength);
+    PlanetSearchRequest rq = Request(5, 6, start, start + 5);
+    rq.includeMoons = false;
+    EXPECT_EXIT(
+        {
+          const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false, &progress);
+          std::string ids;
+          for (const EventRecord& e : Events()) ids += Trim(e.starID) + ";";
+          const std::string summary = SearchSummary(r.outcome, r.eventsWritten, r.fileKept ? rq.outputFile : "",
+                                                    "event", &r.span, r.catalogueChanged);
+          std::fprintf(stderr, "%s\n%s\n%s\n", r.message.c_str(), ids.c_str(), summary.c_str());
+          const bool stopped = r.outcome == PlanetSearchResult::Outcome::Failed && r.catalogueChanged &&
+                               r.message.find("Tycho2.dat has changed since the search began") != std::string::npos;
+          const std::string jupiter = [] {
+            std::string all;
+            for (int i = 1; i <= 4; ++i) all += Trim(StarIdentifierText(8, i)) + ";";
+            return all;
+          }();
+          std::exit(stopped && r.eventsWritten == 4 && ids == jupiter &&
+                            summary ==
+                                "Search stopped: the star catalogue has changed since the search began. 4 events "
+                                "written to PRDEVENT.PLA."
+                        ? 0
+                        : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 // Started at 18h of a day, the search covers the end date whole (to 0h after it) and

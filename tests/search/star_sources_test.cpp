@@ -6,9 +6,13 @@
 // catalogue, the sample PPM zones and the first line of the sample one-off list.
 #include "search/star_sources.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -438,6 +442,91 @@ TEST(OneOffStarSource, ThePlaceOfTheDayOnTheWindowsSideOf0h) {
   ASSERT_EQ(stars.size(), 1u);
   EXPECT_DOUBLE_EQ(stars[0].offset, -kTwoPi);
   EXPECT_DOUBLE_EQ(stars[0].ra, 6.28 - kTwoPi);
+}
+
+// ---------------------------------------------------------------------------------------
+// A catalogue written anew in place while a search reads it.
+
+// `stars` as a catalogue file holds them.
+std::string CatalogueBytes(const std::vector<StarRecord>& stars) {
+  std::string bytes(stars.size() * kStarRecordLength, '\0');
+  for (size_t i = 0; i < stars.size(); ++i)
+    stars[i].ToBytes(reinterpret_cast<unsigned char*>(bytes.data()) + i * kStarRecordLength);
+  return bytes;
+}
+
+// `count` Hipparcos stars of row 69 (declination 20.5 degrees), 0.05 degree of right
+// ascension apart from 0.025 degree on, numbered from `first`: in catalogue order.
+std::vector<StarRecord> RowOfStars(int32_t first, int count) {
+  std::vector<StarRecord> stars;
+  for (int i = 0; i < count; ++i) {
+    StarRecord s;
+    s.RA = StarRecord::EncodeRA(0.025 + 0.05 * i);
+    s.Dec = StarRecord::EncodeDec(20.5);
+    s.MagV = s.MagB = 500;
+    s.Flags = 2;
+    s.StarNumber = first + i;
+    stars.push_back(s);
+  }
+  return stars;
+}
+
+// Writes `bytes` over the file at `path` as a copy over it does: the same file cut to
+// nothing and written again in place.
+void CopyOver(const std::filesystem::path& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+// A search's source reads the catalogue day by day. A catalogue copied over it in place
+// between two days (other stars of its length, a shorter file, one star changed) was read
+// under the index checked at the opening without a word: the next day handed over the
+// other stars; and a shorter file killed the program (the mapping reached past its end).
+// Every star handed over is the catalogue's as the search began: the next day fails,
+// naming the file as changed since the search began, and nothing kills the process (each
+// day after the copy runs in a child process, whose end the test reads).
+TEST(CatalogueStarSource, ACatalogueCopiedOverItWhileASearchReadsItIsNamedNeverReadAsAnother) {
+  std::vector<StarRecord> oneChanged = RowOfStars(1, 6000);
+  oneChanged[3005].StarNumber = 99999;  // read by the second day only
+  const struct {
+    const char* what;
+    std::vector<StarRecord> stars;
+  } cases[] = {
+      {"other stars, the same length", RowOfStars(10001, 6000)},
+      {"shorter", RowOfStars(1, 10)},
+      {"one star changed", oneChanged},
+      {"empty", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempProgramFolder folder;
+    std::filesystem::create_directories(folder.path() / "starcats");
+    const std::filesystem::path file = folder.path() / "starcats" / "Tycho2.dat";
+    std::string error;
+    ASSERT_TRUE(WriteStarCatalogue(file, folder.path() / "starcats" / "Tycho2.inx", RowOfStars(1, 6000), &error))
+        << error;
+    auto source = CatalogueStarSource(kTycho2Catalogue)(error);
+    ASSERT_TRUE(source) << error;
+    const std::vector<ScanStar> firstDay = Scan(*source, Window(10, 11, 20.3, 20.6));
+    EXPECT_TRUE(std::any_of(firstDay.begin(), firstDay.end(), [](const ScanStar& s) { return s.number == 181; }));
+    EXPECT_FALSE(source->CatalogueChanged());
+    CopyOver(file, CatalogueBytes(c.stars));
+    // The next day reads records 2,961 to 3,041, beyond the end of the shorter files.
+    EXPECT_EXIT(
+        {
+          std::string why;
+          const std::vector<ScanStar> stars = Scan(*source, Window(149, 151, 20.3, 20.6), &why);
+          const bool named = why.find("Tycho2.dat has changed since the search began") != std::string::npos;
+          // Stars of the day before the failing read may be handed over: the catalogue's own.
+          const bool asOpened = std::all_of(stars.begin(), stars.end(),
+                                            [](const ScanStar& s) { return s.number >= 1 && s.number <= 6000; });
+          std::fprintf(stderr, "%zu stars handed over; %s", stars.size(), why.c_str());
+          std::exit(asOpened && named && source->CatalogueChanged() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 // ---------------------------------------------------------------------------------------

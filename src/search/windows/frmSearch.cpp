@@ -968,7 +968,7 @@ void frmSearch::cmdSearchPlanets_Click() {
   Project().AbortRequested = false;
   StartRun([search, output = rq.outputFile](SearchProgress& progress) {
     const PlanetSearchResult r = search(progress);
-    return SearchSummary(r.outcome, r.eventsWritten, r.fileKept ? output : "", "event", &r.span);
+    return SearchSummary(r.outcome, r.eventsWritten, r.fileKept ? output : "", "event", &r.span, r.catalogueChanged);
   });
 }
 
@@ -1003,7 +1003,8 @@ void frmSearch::cmdAppulses_Click() {
   Project().AbortRequested = false;
   StartRun([rq](SearchProgress& progress) {
     const AppulseResult r = FindAppulses(rq, &progress);
-    return SearchSummary(r.outcome, r.appulsesListed, r.fileKept ? rq.outputFile : "", "appulse", &r.span);
+    return SearchSummary(r.outcome, r.appulsesListed, r.fileKept ? rq.outputFile : "", "appulse", &r.span,
+                         r.catalogueChanged);
   });
 }
 
