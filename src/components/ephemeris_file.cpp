@@ -182,19 +182,16 @@ size_t EphemerisRecordCount(double fromJD, double toJD) {
 
 EphemerisFileResult MakeEphemeris(int32_t recordNumber, const std::string& asteroidFile, bool mainElementFile,
                                   double searchStartJD, double searchEndJD, AsteroidEphemeris& out) {
-  EphemerisFileResult result;
-  out = AsteroidEphemeris{};
-  auto fail = [&](std::string why) {
-    result.ok = false;
-    result.reason = std::move(why);
-    result.Records = 0;
-    out = AsteroidEphemeris{};
-    return result;
-  };
-
   // 1. The element record.
   ElementFile file;
-  if (!file.Open(ResolvePath(asteroidFile))) return fail(file.error());
+  if (!file.Open(ResolvePath(asteroidFile))) {
+    out = AsteroidEphemeris{};
+    EphemerisFileResult result;
+    result.ok = false;
+    result.reason = file.error();
+    result.Records = 0;
+    return result;
+  }
   const auto record = file.Read(recordNumber);
   file.Close();
   return MakeEphemerisOf(record ? &*record : nullptr, recordNumber, asteroidFile, mainElementFile, searchStartJD,
