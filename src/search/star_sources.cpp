@@ -1,12 +1,12 @@
 #include "search/star_sources.h"
 
 #include <algorithm>
-#include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "common/text.h"
@@ -101,13 +101,54 @@ int ChooseRowPasses(int k0, int k1, int32_t e1, int32_t e2, double raHi, RowPass
 
 namespace {
 
+// The catalogue's records in chunks, each read from the file when a thread of the search
+// first needs it and kept for every thread until the search ends: a part of the sky that
+// several asteroids, or several days, pass over is read once. What is kept is at most the
+// catalogue, and only the parts the search's paths cross.
+class CatalogueChunks {
+ public:
+  static constexpr int64_t kChunkRecords = 256;  // 6,912 bytes
+
+  explicit CatalogueChunks(int64_t records)
+      : slots_(static_cast<size_t>(std::max<int64_t>(0, records + kChunkRecords - 1) / kChunkRecords)) {}
+  CatalogueChunks(const CatalogueChunks&) = delete;
+  CatalogueChunks& operator=(const CatalogueChunks&) = delete;
+  ~CatalogueChunks() {
+    for (auto& slot : slots_) delete[] slot.load();
+  }
+
+  // The records of chunk `number`, read when no thread has read them yet; nullptr, with the
+  // reader's message, when they cannot be read.
+  const unsigned char* Get(const StarCatalogue& catalogue, int64_t number, std::string& error) {
+    if (number < 0 || static_cast<size_t>(number) >= slots_.size()) {
+      error = "Star record beyond the catalogue";
+      return nullptr;
+    }
+    std::atomic<unsigned char*>& slot = slots_[static_cast<size_t>(number)];
+    if (unsigned char* kept = slot.load(std::memory_order_acquire)) return kept;
+    const int64_t first = number * kChunkRecords + 1;
+    const int64_t count = std::min(kChunkRecords, catalogue.RecordCount() - first + 1);
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[static_cast<size_t>(kChunkRecords) * kStarRecordLength]);
+    if (count <= 0 || !catalogue.ReadRecordBytes(first, count, bytes.get(), error)) return nullptr;
+    unsigned char* none = nullptr;
+    if (slot.compare_exchange_strong(none, bytes.get(), std::memory_order_acq_rel)) return bytes.release();
+    return none;  // another thread read the same chunk meanwhile
+  }
+
+ private:
+  std::vector<std::atomic<unsigned char*>> slots_;
+};
+
 class CatalogueSource : public StarSource {
  public:
   // Reads the catalogue `catalogue`, opened once for the search and read by every thread's
   // source at once.
   CatalogueSource(std::shared_ptr<const std::vector<int32_t>> index, std::shared_ptr<const StarCatalogue> catalogue,
-                  std::shared_ptr<DamagedRecordList> damaged)
-      : index_(std::move(index)), catalogue_(std::move(catalogue)), damaged_(std::move(damaged)) {}
+                  std::shared_ptr<CatalogueChunks> chunks, std::shared_ptr<DamagedRecordList> damaged)
+      : chunks_(std::move(chunks)),
+        index_(std::move(index)),
+        catalogue_(std::move(catalogue)),
+        damaged_(std::move(damaged)) {}
 
   bool ScanWindow(const DayWindow& w, const std::function<bool(const ScanStar&)>& visit, int64_t& starsRead,
                   std::string& error) override {
@@ -233,47 +274,15 @@ class CatalogueSource : public StarSource {
     }
     return true;
   }
-  // The records of chunk `number` (records number x kChunkRecords + 1 on), read from the
-  // file when no chunk kept holds them; nullptr, with the message, when the file cannot be
-  // read or has changed since the search began.
+  // The records of chunk `number` (records number x kChunkRecords + 1 on); nullptr, with
+  // the message, when the file cannot be read or has changed since the search began.
   const unsigned char* Chunk(const StarCatalogue& catalogue, int64_t number, std::string& error) {
-    if (const auto kept = chunkOf_.find(number); kept != chunkOf_.end()) {
-      ChunkKept& c = chunks_[kept->second];
-      c.used = ++uses_;
-      return c.bytes.data();
-    }
-    // The chunk used longest ago gives way.
-    size_t slot = 0;
-    for (size_t i = 1; i < chunks_.size(); ++i)
-      if (chunks_[i].used < chunks_[slot].used) slot = i;
-    ChunkKept& c = chunks_[slot];
-    if (c.number >= 0) chunkOf_.erase(c.number);
-    c.number = -1;
-    c.used = 0;
-    const int64_t first = number * kChunkRecords + 1;
-    const int64_t count = std::min(kChunkRecords, catalogue.RecordCount() - first + 1);
-    c.bytes.resize(static_cast<size_t>(kChunkRecords) * kStarRecordLength);
-    if (!catalogue.ReadRecordBytes(first, count, c.bytes.data(), error)) {
-      if (catalogue.changed()) error = CatalogueChangedMessage(catalogue.StarsPath());
-      return nullptr;
-    }
-    c.number = number;
-    c.used = ++uses_;
-    chunkOf_.emplace(number, slot);
-    return c.bytes.data();
+    const unsigned char* chunk = chunks_->Get(catalogue, number, error);
+    if (!chunk && catalogue.changed()) error = CatalogueChangedMessage(catalogue.StarsPath());
+    return chunk;
   }
-  // The records of the catalogue are read in chunks, kept for the days after, which mostly
-  // read the records about those of the day before: a read of the file serves many days.
-  static constexpr int64_t kChunkRecords = 256;  // 6,912 bytes: 885 KB kept
-  static constexpr size_t kChunksKept = 128;
-  struct ChunkKept {
-    int64_t number = -1;
-    uint64_t used = 0;
-    std::vector<unsigned char> bytes;
-  };
-  std::array<ChunkKept, kChunksKept> chunks_;
-  std::unordered_map<int64_t, size_t> chunkOf_;  // the slot of each chunk kept
-  uint64_t uses_ = 0;
+  static constexpr int64_t kChunkRecords = CatalogueChunks::kChunkRecords;
+  std::shared_ptr<CatalogueChunks> chunks_;
 
   std::shared_ptr<const std::vector<int32_t>> index_;
   std::shared_ptr<const StarCatalogue> catalogue_;
@@ -305,8 +314,9 @@ StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files) {
   }
   std::shared_ptr<const std::vector<int32_t>> shared = catalogue->Index();
   auto damaged = std::make_shared<DamagedRecordList>();
-  return [shared, catalogue, damaged](std::string&) -> std::unique_ptr<StarSource> {
-    return std::make_unique<CatalogueSource>(shared, catalogue, damaged);
+  auto chunks = std::make_shared<CatalogueChunks>(catalogue->RecordCount());
+  return [shared, catalogue, chunks, damaged](std::string&) -> std::unique_ptr<StarSource> {
+    return std::make_unique<CatalogueSource>(shared, catalogue, chunks, damaged);
   };
 }
 
