@@ -750,22 +750,22 @@ bool WriteTables(const std::string& path, const std::string& bytes) {
   return WriteFileAtomically(path, bytes) && WriteFileAtomically(ChecksumsPath(path), EncodeSatelliteChecksums(sums));
 }
 
-// A file of tables that agrees with its checksums beside it (a missing or damaged
-// checksum file, or a byte that differs, says why).
-std::optional<std::string> ReadCheckedTables(const std::string& path) {
-  const auto bytes = ReadFile(path);
-  const auto text = ReadFile(ChecksumsPath(path));
+// What keeps `bytes`, the tables of `path`, from agreeing with the checksums beside them (a
+// missing or damaged checksum file, or a byte that differs); "" when they agree.
+std::string ChecksumsFault(const std::string& path, const std::string& bytes) {
+  const auto text = ReadTextFile(ChecksumsPath(path));
   SatelliteChecksums sums;
   std::string why;
-  if (!bytes) {
-    why = "it cannot be read";
-  } else if (!text) {
-    why = "its checksums " + ChecksumsPath(path) + " are missing";
-  } else if (!DecodeSatelliteChecksums(*text, sums, &why)) {
-    why = "its checksums " + ChecksumsPath(path) + " are damaged: " + why;
-  } else {
-    why = SatelliteChecksumsMismatch(*bytes, sums, ChecksumsPath(path));
-  }
+  if (!text) return "its checksums " + ChecksumsPath(path) + " are missing";
+  if (!DecodeSatelliteChecksums(*text, sums, &why)) return "its checksums " + ChecksumsPath(path) + " are damaged: " + why;
+  return SatelliteChecksumsMismatch(bytes, sums, ChecksumsPath(path));
+}
+
+// A file of tables that agrees with its checksums beside it (what keeps it from them is
+// told).
+std::optional<std::string> ReadCheckedTables(const std::string& path) {
+  const auto bytes = ReadFile(path);
+  const std::string why = bytes ? ChecksumsFault(path, *bytes) : "it cannot be read";
   if (why.empty()) return bytes;
   std::cerr << path << ": " << why << "\n";
   return std::nullopt;
@@ -780,7 +780,8 @@ int Checksums(const std::string& path) {
     return 2;
   }
   const std::string sumsPath = ChecksumsPath(path);
-  if (fs::exists(sumsPath) && !ReadCheckedTables(path)) {
+  if (const std::string why = fs::exists(sumsPath) ? ChecksumsFault(path, *bytes) : ""; !why.empty()) {
+    std::cerr << path << ": " << why << "\n";
     std::cerr << "the file does not agree with the checksums beside it; no checksums are written (remove "
               << sumsPath << " to give the file new ones)\n";
     return 2;

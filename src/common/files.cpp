@@ -83,19 +83,6 @@ bool ProgramFileExists(std::string_view relative) {
   return fs::is_regular_file(ResolvePath(relative), ec);
 }
 
-FileStamp StampOf(const fs::path& path) {
-  FileStamp s;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return s;
-  s.exists = true;
-  s.device = static_cast<unsigned long long>(st.st_dev);
-  s.inode = static_cast<unsigned long long>(st.st_ino);
-  s.size = static_cast<long long>(st.st_size);
-  s.seconds = static_cast<long long>(st.st_mtim.tv_sec);
-  s.nanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
-  return s;
-}
-
 namespace {
 
 FileState StateOfStat(const struct stat& st) {
@@ -125,6 +112,8 @@ FileState StateOf(const fs::path& path) {
   return StateOfStat(st);
 }
 
+FileStamp StampOf(const fs::path& path) { return StateOf(path).stamp; }
+
 double FileClockNow() {
   return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
@@ -138,10 +127,24 @@ bool ChangesShowAfter(const FileState& state, double at) {
 std::optional<std::string> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
+  // One read of the file's size (a stream buffer that grows as it reads copies a large file
+  // over and over), then whatever follows: a file that grew meanwhile, or one that is not a
+  // regular file, whose size cannot be told beforehand.
+  std::string bytes;
+  std::error_code ec;
+  const uintmax_t size = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
+  if (!ec && size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad()) return std::nullopt;
+    if (!in) return bytes;  // it ended sooner: it was cut meanwhile
+  }
+  std::ostringstream rest;
+  rest << in.rdbuf();
   if (in.bad()) return std::nullopt;
-  return ss.str();
+  bytes += rest.str();
+  return bytes;
 }
 
 std::optional<std::string> ReadTextFile(const fs::path& path) {

@@ -272,23 +272,15 @@ bool RecordFile::ReadSpan(int64_t first, int64_t count, void* out) const {
     if (within == 0) return !watch_->changed.load();
     if (ReadWatched(static_cast<uint64_t>(offset), within, p)) return true;
     std::memset(p, 0, within);  // nothing of another file
-    if (!watch_->changed.load()) error_ = "Cannot read " + path_.string() + ": " + std::strerror(errno);
+    return false;  // error() is left as it is: the threads that read the file at once share it
+  }
+  size_t got = 0;
+  if (!ReadFully(fd_, p, want, static_cast<uint64_t>(offset), got)) {
+    std::memset(p, 0, want);
+    error_ = "Cannot read " + path_.string() + ": " + std::strerror(errno);
     return false;
   }
-  while (want > 0) {
-    ssize_t r = ::pread(fd_, p, want, offset);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      std::memset(p, 0, want);
-      error_ = "Cannot read " + path_.string() + ": " + std::strerror(errno);
-      return false;
-    }
-    if (r == 0) break;
-    p += r;
-    offset += r;
-    want -= static_cast<size_t>(r);
-  }
-  std::memset(p, 0, want);  // beyond the end of the file
+  std::memset(p + got, 0, want - got);  // beyond the end of the file
   return true;
 }
 

@@ -67,8 +67,8 @@ class RecordFile {
 
   // Reads record `number` (from 1) into `out` (RecordLength bytes); beyond the end, or
   // for a number below 1, zeros. False on an I/O error, or when a watched file has changed.
-  // Safe to call from several threads at once on a watched file (a failure from a change
-  // then leaves error() alone: ChangedSinceWatched tells it).
+  // Safe to call from several threads at once on a watched file: a failed read of one
+  // leaves error() alone (ChangedSinceWatched tells a change; the caller names the failure).
   bool Read(int64_t number, void* out) const;
   // Reads `count` records from `first` in one call into `out` (count * RecordLength
   // bytes), zero-filling what lies beyond the end.

@@ -164,7 +164,7 @@ bool PPMZone::Open(std::string_view zone) {
 
 bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
   Close();
-  // The star file as the index is checked against it, taken before it is read.
+  // Both files there (the index is checked against the star file as it is watched).
   const FileStamp indexStamp = StampOf(indexFile), starsStamp = StampOf(starsFile);
   for (const auto& [p, stamp] : {std::pair{indexFile, indexStamp}, std::pair{starsFile, starsStamp}}) {
     if (!stamp.exists) {
@@ -185,8 +185,8 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
     return false;
   }
   // The header: two numbers separated by a comma or blanks; the first is the base number.
-  std::string header = stars_.ReadString(1);
-  if (stars_.ChangedSinceWatched()) {
+  std::string header(kPPMStarRecordLength, '\0');
+  if (!stars_.Read(1, header.data())) {
     error_ = CannotRead();
     Close();
     return false;
@@ -216,8 +216,8 @@ bool PPMZone::Open(const fs::path& starsFile, const fs::path& indexFile) {
 }
 
 bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& starsStamp) {
-  const double readAt = IndexReadTime();
-  const IndexFileState state = IndexFileStateOf(indexFile);
+  const double readAt = FileClockNow();
+  const FileState state = StateOf(indexFile);
   if (auto settled = FindSettledIndex(indexFile, state, stars_.Path(), starsStamp)) {
     index_ = std::move(settled);
     return true;
@@ -318,11 +318,7 @@ bool PPMZone::ReadIndex(const fs::path& indexFile, const FileStamp& starsStamp) 
 }
 
 std::string PPMZone::CannotRead() const {
-  if (stars_.ChangedSinceWatched())
-    return "The PPM zone file " + DisplayName(stars_.Path()) +
-           " has changed since it was opened: another file was put in its place while it was read. Try again "
-           "when the new file is complete.";
-  return "The PPM zone file " + DisplayName(stars_.Path()) + " cannot be read.";
+  return CannotReadMessage("The PPM zone file", stars_);
 }
 
 void PPMZone::Close() {

@@ -115,8 +115,8 @@ class PPMZone {
   int32_t PPMNumber(int64_t record) const { return static_cast<int32_t>(base_ + record - 2); }
 
  private:
-  // Reads and checks the index of the open star file; the star file's stamp as it was
-  // before it was opened (FindCheckedIndex).
+  // Reads and checks the index of the open star file; the star file's stamp as its watch
+  // began (FindCheckedIndex).
   bool ReadIndex(const fs::path& indexFile, const FileStamp& starsStamp);
   // Why a read of the star file failed: it changed since it was opened, or cannot be read.
   std::string CannotRead() const;

@@ -124,11 +124,9 @@ SatelliteSeam WidestSatelliteSeam(const SatelliteTable& table) {
   return widest;
 }
 
-std::string SatelliteTableName(size_t index, int planet, int moon) {
+std::string SatelliteTableName(size_t index, int16_t planet, int16_t moon) {
   const std::string numbers = "planet " + std::to_string(planet) + ", moon " + std::to_string(moon);
-  std::string name = moon >= 1 && planet >= INT16_MIN && planet <= INT16_MAX && moon <= INT16_MAX
-                         ? SatelliteName(static_cast<int16_t>(planet), static_cast<int16_t>(moon))
-                         : std::string();
+  std::string name = moon >= 1 ? SatelliteName(planet, moon) : std::string();
   name = name.substr(0, name.find(' '));
   return "table " + std::to_string(index) + " (" + (name.empty() ? numbers : name + ", " + numbers) + ")";
 }
@@ -442,16 +440,8 @@ bool DecodeSatelliteChecksums(std::string_view text, SatelliteChecksums& sums, s
     return false;
   };
   if (text.empty()) return fail("it is empty");
-  // The lines without their ends ("\n", or "\r\n" where a copy turned them so), and what the
-  // line before each ends at.
-  std::vector<std::string_view> lines;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    at = end + 1;
-  }
+  // The lines without their ends (LF, or CR LF where a copy turned them so).
+  const std::vector<std::string> lines = SplitLines(text);
   std::vector<std::string_view> w = Words(lines[0]);
   if (w.empty() || w[0] != kChecksumsMark)
     return fail("it is not a checksum file of this program's moon tables (it does not begin with \"" +
@@ -487,7 +477,7 @@ bool DecodeSatelliteChecksums(std::string_view text, SatelliteChecksums& sums, s
   if (k >= lines.size() || (w = Words(lines[k])).size() != 2 || w[0] != "sum" || !Check(w[1], sum))
     return line(k, sums.tables.empty() ? "table 1 ..." : "sum <check>");
   for (size_t after = k + 1; after < lines.size(); ++after)
-    if (!lines[after].empty()) return fail("it holds more after its line " + std::to_string(k + 1) + " (\"sum\")");
+    if (!Trim(lines[after]).empty()) return fail("it holds more after its line " + std::to_string(k + 1) + " (\"sum\")");
   std::string above;
   for (size_t j = 0; j < k; ++j) (above += lines[j]) += '\n';
   if (Crc32c(above) != sum)

@@ -71,7 +71,7 @@ inline constexpr double kSatelliteLongestInterval = 400;    // days
 bool DecodeSatelliteTables(std::string_view bytes, std::vector<SatelliteTable>& tables, std::string* why = nullptr);
 // How a message names table `index` (from 1) of a file: "table 1 (Io, planet 5, moon 1)", or
 // by its numbers alone where they name no moon ("table 1 (planet 517, moon 1)").
-std::string SatelliteTableName(size_t index, int planet, int moon);
+std::string SatelliteTableName(size_t index, int16_t planet, int16_t moon);
 
 // The widest seam of a table: the distance (km) between the moon's places that the series
 // of two neighbouring intervals with data give at their common date, and the later of the

@@ -162,12 +162,10 @@ std::string TablesProblem(const std::vector<SatelliteTable>& tables) {
   };
   // A table of no moon the program has tables for, or a second table of one, is a table
   // whose planet or moon number was changed where a moon's table is missing.
-  std::string missing;  // ", where the file holds none of <moon>"
-  for (const MoonNumber& m : kTabledMoons)
-    if (count(m.planet, m.moon) == 0) {
-      missing = ", where the file holds none of " + moonName(m);
-      break;
-    }
+  const MoonNumber* absent = std::find_if(std::begin(kTabledMoons), std::end(kTabledMoons),
+                                          [&](const MoonNumber& m) { return count(m.planet, m.moon) == 0; });
+  const bool anyAbsent = absent != std::end(kTabledMoons);
+  const std::string missing = anyAbsent ? ", where the file holds none of " + moonName(*absent) : "";
   for (size_t i = 0; i < tables.size(); ++i) {
     const SatelliteTable& t = tables[i];
     const bool tabled = std::any_of(std::begin(kTabledMoons), std::end(kTabledMoons),
@@ -181,11 +179,10 @@ std::string TablesProblem(const std::vector<SatelliteTable>& tables) {
                SatelliteName(t.planet, t.moon) + missing +
                (missing.empty() ? ": a table was written twice" : ": the planet or moon number of one was changed");
   }
-  for (const MoonNumber& m : kTabledMoons)
-    if (count(m.planet, m.moon) == 0)
-      return "the file holds no table of " + moonName(m) + ", where it holds one for each of " +
-             std::to_string(std::size(kTabledMoons)) + " moons (it holds " + std::to_string(tables.size()) +
-             " tables): a table is missing or the table count was changed";
+  if (anyAbsent)
+    return "the file holds no table of " + moonName(*absent) + ", where it holds one for each of " +
+           std::to_string(std::size(kTabledMoons)) + " moons (it holds " + std::to_string(tables.size()) +
+           " tables): a table is missing or the table count was changed";
   for (size_t i = 0; i < tables.size(); ++i) {
     const SatelliteTable& t = tables[i];
     const std::string where = name(i);
@@ -215,22 +212,6 @@ std::string TablesProblem(const std::vector<SatelliteTable>& tables) {
   return "";
 }
 
-// The whole file in one read of its size (a stream that grows as it reads, as ReadFile's,
-// copies the 13.5 MB of the tables over and over: a third of their loading); as ReadFile
-// where the size cannot be had or the file grew while it was read.
-std::optional<std::string> ReadWhole(const fs::path& file) {
-  std::error_code ec;
-  const uintmax_t size = fs::file_size(file, ec);
-  std::ifstream in(file, std::ios::binary);
-  if (ec || !in || size > (uintmax_t{1} << 31)) return ReadFile(file);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  if (bytes.size() == size && in.peek() != std::char_traits<char>::eof()) return ReadFile(file);
-  return bytes;
-}
-
 bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::string& fault) {
   out.clear();
   fault.clear();
@@ -240,7 +221,7 @@ bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::strin
     fault = "the file is missing";
     return false;
   }
-  const std::optional<std::string> bytes = ReadWhole(file);
+  const std::optional<std::string> bytes = ReadFile(file);
   if (!bytes) {
     fault = "the file cannot be read";
     return false;
@@ -250,7 +231,7 @@ bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::strin
       ResolveUnder(file.parent_path(), file.stem().string() + kSatelliteChecksumsExtension);
   std::optional<std::string> sums;
   if (fs::exists(sumsFile, ec)) {
-    sums = ReadFile(sumsFile);
+    sums = ReadTextFile(sumsFile);
     if (!sums) {
       fault = "its checksum file " + sumsFile.filename().string() + " cannot be read";
       return false;

@@ -101,7 +101,7 @@ std::string ZoneDamage(const fs::path& index, int64_t entry, int64_t value, cons
 struct CheckedIndex {
   fs::path index, data;
   std::string indexBytes;
-  IndexFileState state;  // the index file's before its bytes were read
+  FileState state;  // the index file's before its bytes were read
   double readAt = 0;
   FileStamp dataStamp;
   std::shared_ptr<const std::vector<int32_t>> entries;
@@ -118,11 +118,7 @@ CheckedIndexes& Checked() {
 
 }  // namespace
 
-IndexFileState IndexFileStateOf(const fs::path& index) { return StateOf(index); }
-
-double IndexReadTime() { return FileClockNow(); }
-
-std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& index, const IndexFileState& state,
+std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& index, const FileState& state,
                                                              const fs::path& data, const FileStamp& dataStamp) {
   if (!state.stamp.exists) return nullptr;
   CheckedIndexes& checked = Checked();
@@ -135,7 +131,7 @@ std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& ind
 }
 
 std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& index, std::string_view indexBytes,
-                                                             const IndexFileState& state, double readAt,
+                                                             const FileState& state, double readAt,
                                                              const fs::path& data, const FileStamp& dataStamp) {
   CheckedIndexes& checked = Checked();
   std::lock_guard<std::mutex> lock(checked.mutex);
@@ -148,7 +144,7 @@ std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& ind
   return nullptr;
 }
 
-void KeepCheckedIndex(const fs::path& index, std::string indexBytes, const IndexFileState& state, double readAt,
+void KeepCheckedIndex(const fs::path& index, std::string indexBytes, const FileState& state, double readAt,
                       const fs::path& data, const FileStamp& dataStamp,
                       std::shared_ptr<const std::vector<int32_t>> entries) {
   CheckedIndexes& checked = Checked();
@@ -287,8 +283,8 @@ bool StarCatalogue::Open(const fs::path& stars, const fs::path& index) {
 }
 
 bool StarCatalogue::ReadZoneIndex(const fs::path& index, const FileStamp& starsStamp) {
-  const double readAt = IndexReadTime();
-  const IndexFileState state = IndexFileStateOf(index);
+  const double readAt = FileClockNow();
+  const FileState state = StateOf(index);
   if (!state.stamp.exists) {
     missing_ = true;
     return Fail("The index file " + DisplayName(index) + " was not found.");
@@ -387,13 +383,14 @@ std::optional<int32_t> StarCatalogue::StarIndexEntryAt(int64_t number) const {
   return IndexEntryFrom(*index_, number);
 }
 
-std::string StarCatalogue::CannotRead() const {
-  if (changed())
-    return "The star catalogue file " + DisplayName(stars_.Path()) +
-           " has changed since it was opened: another file was put in its place while it was read. Try again "
-           "when the new file is complete.";
-  return "The star catalogue file " + DisplayName(stars_.Path()) + " cannot be read.";
+std::string CannotReadMessage(std::string_view what, const RecordFile& file) {
+  return std::string(what) + " " + DisplayName(file.Path()) +
+         (file.ChangedSinceWatched() ? " has changed since it was opened: another file was put in its place while it "
+                                       "was read. Try again when the new file is complete."
+                                     : " cannot be read.");
 }
+
+std::string StarCatalogue::CannotRead() const { return CannotReadMessage("The star catalogue file", stars_); }
 
 std::optional<StarRecord> StarCatalogue::ReadStar(int64_t n) const {
   unsigned char b[kStarRecordLength];
@@ -612,10 +609,7 @@ std::optional<RecordRange> UCAC2RecordRange(const fs::path& indexFile, int32_t n
   for (int64_t first = 1; first <= count; first += kChunk) {
     const int64_t m = std::min(kChunk, count - first + 1);
     if (!f.ReadSpan(first, m, buf.data())) {
-      error = "The UCAC2 index file " + DisplayName(indexFile) +
-              (f.ChangedSinceWatched() ? " has changed since it was opened: another file was put in its place while "
-                                         "it was read. Try again when the new file is complete."
-                                       : " cannot be read.");
+      error = CannotReadMessage("The UCAC2 index file", f);
       return std::nullopt;
     }
     for (int64_t i = 0; i < m; ++i) {

@@ -203,6 +203,9 @@ std::string DamagedStarRecord(const fs::path& file, int64_t record, const StarRe
 // The one message for damaged records left out of `what` ("the search", "the listing",
 // "the chart"): how many, the first ten (ListedLines) and what to do; "" for none.
 std::string DamagedStarsMessage(const std::vector<std::string>& records, std::string_view what);
+// The message of a catalogue file (`what`: "The star catalogue file" ...) that a read
+// failed on: changed since it was opened (a watched file), or not readable.
+std::string CannotReadMessage(std::string_view what, const RecordFile& file);
 
 // Index files checked against the catalogue files they index (the zone indexes, the PPM
 // zone indexes), kept for every thread while the index holds the same bytes and the
@@ -218,19 +221,15 @@ std::string DamagedStarsMessage(const std::vector<std::string>& records, std::st
 // time (which the system sets at every write and every change of the times, and which no
 // program can set back), that change older than the reading by more than any file system's
 // clock tick. Otherwise FindCheckedIndex, with the bytes as read, finds it by them.
-using IndexFileState = FileState;
-IndexFileState IndexFileStateOf(const fs::path& index);
-std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& index, const IndexFileState& state,
+std::shared_ptr<const std::vector<int32_t>> FindSettledIndex(const fs::path& index, const FileState& state,
                                                              const fs::path& data, const FileStamp& dataStamp);
-// `state` and `readAt` as they were taken before the bytes were read.
+// `state` (StateOf) and `readAt` (FileClockNow) as they were taken before the bytes were read.
 std::shared_ptr<const std::vector<int32_t>> FindCheckedIndex(const fs::path& index, std::string_view indexBytes,
-                                                             const IndexFileState& state, double readAt,
+                                                             const FileState& state, double readAt,
                                                              const fs::path& data, const FileStamp& dataStamp);
-void KeepCheckedIndex(const fs::path& index, std::string indexBytes, const IndexFileState& state, double readAt,
+void KeepCheckedIndex(const fs::path& index, std::string indexBytes, const FileState& state, double readAt,
                       const fs::path& data, const FileStamp& dataStamp,
                       std::shared_ptr<const std::vector<int32_t>> entries);
-// The time now, seconds since 1970, as readAt gives it.
-double IndexReadTime();
 
 // Row of the zone index holding a declination: 89 - floor(declination in degrees).
 int StarRow(double decDegrees);

@@ -113,22 +113,6 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::str
   return text;
 }
 
-// The whole of a file in one read of its size (ReadFile copies through a stream buffer,
-// some 20 times slower on a file of the largest size, which is read for every event
-// chosen); nullopt when it cannot be read.
-std::optional<std::string> ReadAtOnce(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  std::string text(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  in.read(text.data(), size);
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 // The byte-order mark a text starts with ("" for none), kept when the file is rewritten.
 std::string_view MarkOf(std::string_view text) { return text.substr(0, text.size() - WithoutByteOrderMark(text).size()); }
 
@@ -234,7 +218,7 @@ std::string HistoricalLines::Line(int64_t n) const {
 }
 
 std::optional<HistoricalLines> ReadHistoricalLines(const std::filesystem::path& path, std::string* error) {
-  std::optional<std::string> text = ReadAtOnce(path);
+  std::optional<std::string> text = ReadFile(path);
   if (!text) {
     if (error) *error = "The file " + DisplayName(path) + " cannot be read.";
     return std::nullopt;

@@ -117,19 +117,16 @@ class CatalogueChunks {
     for (auto& slot : slots_) delete[] slot.load();
   }
 
-  // The records of chunk `number`, read when no thread has read them yet; nullptr, with the
-  // reader's message, when they cannot be read.
+  // The records of chunk `number` (of those the catalogue held when the chunks were made),
+  // read when no thread has read them yet; nullptr, with the reader's message, when they
+  // cannot be read.
   const unsigned char* Get(const StarCatalogue& catalogue, int64_t number, std::string& error) {
-    if (number < 0 || static_cast<size_t>(number) >= slots_.size()) {
-      error = "Star record beyond the catalogue";
-      return nullptr;
-    }
-    std::atomic<unsigned char*>& slot = slots_[static_cast<size_t>(number)];
+    std::atomic<unsigned char*>& slot = slots_.at(static_cast<size_t>(number));
     if (unsigned char* kept = slot.load(std::memory_order_acquire)) return kept;
     const int64_t first = number * kChunkRecords + 1;
     const int64_t count = std::min(kChunkRecords, catalogue.RecordCount() - first + 1);
-    std::unique_ptr<unsigned char[]> bytes(new unsigned char[static_cast<size_t>(kChunkRecords) * kStarRecordLength]);
-    if (count <= 0 || !catalogue.ReadRecordBytes(first, count, bytes.get(), error)) return nullptr;
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[static_cast<size_t>(count) * kStarRecordLength]);
+    if (!catalogue.ReadRecordBytes(first, count, bytes.get(), error)) return nullptr;
     unsigned char* none = nullptr;
     if (slot.compare_exchange_strong(none, bytes.get(), std::memory_order_acq_rel)) return bytes.release();
     return none;  // another thread read the same chunk meanwhile
@@ -143,10 +140,10 @@ class CatalogueSource : public StarSource {
  public:
   // Reads the catalogue `catalogue`, opened once for the search and read by every thread's
   // source at once.
-  CatalogueSource(std::shared_ptr<const std::vector<int32_t>> index, std::shared_ptr<const StarCatalogue> catalogue,
-                  std::shared_ptr<CatalogueChunks> chunks, std::shared_ptr<DamagedRecordList> damaged)
+  CatalogueSource(std::shared_ptr<const StarCatalogue> catalogue, std::shared_ptr<CatalogueChunks> chunks,
+                  std::shared_ptr<DamagedRecordList> damaged)
       : chunks_(std::move(chunks)),
-        index_(std::move(index)),
+        index_(catalogue->Index()),
         catalogue_(std::move(catalogue)),
         damaged_(std::move(damaged)) {}
 
@@ -312,11 +309,10 @@ StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files) {
       return nullptr;
     };
   }
-  std::shared_ptr<const std::vector<int32_t>> shared = catalogue->Index();
   auto damaged = std::make_shared<DamagedRecordList>();
   auto chunks = std::make_shared<CatalogueChunks>(catalogue->RecordCount());
-  return [shared, catalogue, chunks, damaged](std::string&) -> std::unique_ptr<StarSource> {
-    return std::make_unique<CatalogueSource>(shared, catalogue, chunks, damaged);
+  return [catalogue, chunks, damaged](std::string&) -> std::unique_ptr<StarSource> {
+    return std::make_unique<CatalogueSource>(catalogue, chunks, damaged);
   };
 }
 

@@ -86,10 +86,10 @@ using StarSourceMaker = std::function<std::unique_ptr<StarSource>(std::string& e
 // A Tycho-2-format catalogue, read by the rows of the zone index and the spans of right
 // ascension of each day (two passes when the day crosses 0h). The catalogue is opened and
 // its index read once, shared by the sources a maker makes; every star read is the file's
-// as it was opened, else the day fails naming the catalogue (CatalogueChangedMessage). Each
-// source keeps the records it read last in chunks, for the days after. When a file is missing or damaged (the index
-// checked whole), the maker makes no source and gives the message: the search stops
-// before it begins. A damaged record is left out as it is decoded, and counted. The
+// as it was opened, else the day fails naming the catalogue (CatalogueChangedMessage). The
+// records are read in chunks, each once for the search and kept for every thread. When a
+// file is missing or damaged (the index checked whole), the maker makes no source and
+// gives the message: the search stops before it begins. A damaged record is left out as it is decoded, and counted. The
 // identifiers are those of StarIdentifierText.
 StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files);
 // Tycho-2 (tycho2 true) or Goffin's catalogue.

@@ -1025,7 +1025,8 @@ TEST(Satellites, EverySingleBitFlipIsNamedWithItsTable) {
 
 // The checksums beside the tables: those shipped are what the tables' writer makes of the
 // shipped file. Missing, damaged or another file's, they are told and the mean elements
-// serve; a copy whose line ends became "\r\n" reads as written; a file with its own
+// serve; a copy whose line ends became "\r\n", or that a text editor saved with a
+// byte-order mark and blank lines at its end, reads as written; a file with its own
 // checksums loads.
 TEST(Satellites, ChecksumsMissingDamagedOrOfAnotherFileAreTold) {
   const std::string& good = ShippedTables();
@@ -1067,6 +1068,8 @@ TEST(Satellites, ChecksumsMissingDamagedOrOfAnotherFileAreTold) {
       {"a table's line missing", good, withoutLine,
        "its checksum file Satellites.crc is damaged: its line 8 is not of the form \"table 5 <planet> <moon> entry"},
       {"the line ends turned to \\r\\n", good, crlf, ""},
+      {"saved by a text editor with a byte-order mark and blank lines after it", good,
+       "\xEF\xBB\xBF" + sums + "   \n\t\n\n", ""},
       {"another file's checksums", reordered, sums,
        "table 17 (Miranda, planet 7, moon 5): the bytes of its entry (1008 bytes from byte 16140) are not what the "
        "tables' writer wrote: their CRC-32C is "},

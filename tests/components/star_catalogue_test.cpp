@@ -438,7 +438,7 @@ TEST(StarZoneIndex, CheckedAgainWhenTheIndexOrTheCatalogueChanges) {
 // bytes read and compared.
 TEST(StarZoneIndex, TheMemoryServesAnIndexUnreadOnlyWhereItsFileCannotHaveChanged) {
   SmallCatalogue c;
-  const IndexFileState state = IndexFileStateOf(c.inx);
+  const FileState state = StateOf(c.inx);
   ASSERT_TRUE(state.stamp.exists);
   const FileStamp data = StampOf(c.dat);
   auto entries = std::make_shared<const std::vector<int32_t>>(BuildStarZoneIndex(AllStarsOf(c.dat)));
@@ -448,7 +448,7 @@ TEST(StarZoneIndex, TheMemoryServesAnIndexUnreadOnlyWhereItsFileCannotHaveChange
   EXPECT_EQ(FindCheckedIndex(c.inx, "other bytes", state, changed + 1.5, c.dat, data), nullptr);
   EXPECT_EQ(FindCheckedIndex(c.inx, "bytes", state, changed + 10, c.dat, data), entries);  // read again later
   EXPECT_EQ(FindSettledIndex(c.inx, state, c.dat, data), entries);
-  IndexFileState other = state;
+  FileState other = state;
   other.changeNanoseconds += 1;  // written since, within the same second
   EXPECT_EQ(FindSettledIndex(c.inx, other, c.dat, data), nullptr);
   FileStamp otherData = data;
@@ -577,9 +577,6 @@ TEST(HipparcosIndex, NumberToRecord) {
   EXPECT_NE(error.find("short.dat"), std::string::npos);
 }
 
-// The star a number index names must be sound and, when it is a Hipparcos record, the
-// star asked for; a record of another kind is the star as its catalogue holds it (its
-// flags are not tested).
 // A lookup or a chart opens the catalogue and reads its index and spans: a catalogue copied
 // over it in place meanwhile (cut and written anew: other stars of its length, or shorter)
 // was read as the other file under the index checked at opening. Every read after the copy
@@ -611,6 +608,9 @@ TEST(StarCatalogue, ACatalogueCopiedOverWhileItIsOpenIsNamedNeverReadAsAnother) 
   }
 }
 
+// The star a number index names must be sound and, when it is a Hipparcos record, the
+// star asked for; a record of another kind is the star as its catalogue holds it (its
+// flags are not tested).
 TEST(HipparcosIndex, TheRecordFoundIsTheStarAskedFor) {
   SmallCatalogue c;  // HIP 1..9 in records 1..9 (flags 2)
   // HIP 1 -> record 1, HIP 2 -> record 3 (HIP 3), HIP 3 -> none, HIP 4 -> record 4, HIP 5

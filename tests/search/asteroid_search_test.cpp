@@ -464,7 +464,9 @@ TEST_F(SyntheticSearch, TheRecordsSearchedAreTheElementFilesAsTheSearchBegan) {
     std::vector<ElementRecord> rewritten;
     std::vector<std::string> captions;
     void SetEventsCaption(const std::string& caption) override {
-      if (captions.empty()) EXPECT_TRUE(WriteElementFile(file, rewritten));
+      if (captions.empty()) {
+        EXPECT_TRUE(WriteElementFile(file, rewritten));
+      }
       captions.push_back(caption);
     }
   };

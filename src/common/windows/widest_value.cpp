@@ -53,9 +53,9 @@ const QLineEdit* BoxOf(const QWidget* w) {
 
 int WidthToShow(const QWidget* w, const QString& text) {
   if (const QLineEdit* box = BoxOf(w)) {
-    // The box's frame and margins take what its width has beyond its room; a spin box's
-    // buttons what it has beyond its text box.
-    return w->width() - box->width() + box->width() - TextRoomOf(box) + TextNeedOf(box, text);
+    // The box's frame and margins, and a spin box's buttons, take what its width has beyond
+    // the room of its text.
+    return w->width() - TextRoomOf(box) + TextNeedOf(box, text);
   }
   if (const auto* label = qobject_cast<const QLabel*>(w))
     return label->width() - LabelRoomOf(label) + label->fontMetrics().horizontalAdvance(text);
