@@ -274,9 +274,10 @@ FileStateVerdict JudgeFileState(const FileState& known, bool changesShow, const 
     // from then on every write shows in the state.
     return changesShow || !ChangesShowAfter(now, at) ? FileStateVerdict::AsKnown : FileStateVerdict::CheckKnownBytes;
   }
-  // Changed since: appended to, or written anew. A write that did not make the file longer
-  // appended nothing (a change of the status alone, a rename, a time set, wrote nothing);
-  // an append leaves every byte before the old end as it was.
+  // Changed since: appended to, or written anew. A change of the status alone (a rename,
+  // a change of owner or permissions) wrote nothing; a new time without growth cannot be
+  // told from the file written anew at its length (bytes of blocks not read have no hash),
+  // and is taken as such. An append leaves every byte before the old end as it was.
   const bool written = now.stamp.seconds != known.stamp.seconds || now.stamp.nanoseconds != known.stamp.nanoseconds;
   if (written && now.stamp.size <= known.stamp.size) return FileStateVerdict::WrittenAnew;
   return FileStateVerdict::CheckKnownBytes;
@@ -509,7 +510,7 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
                         "", Icon::Warning);
       return result;
     }
-    result.astNumber = std::to_string(static_cast<int>(Val(numberField)));
+    result.astNumber = std::to_string(CutToWhole<int>(Val(numberField)));
   }
 
   if (request.withXELFile) {

@@ -31,7 +31,8 @@ namespace tarven {
 // each read from the disk the file's state (StateOf) is compared with the state it had:
 // the same state, where every write shows in it (ChangesShowAfter), is the same file; a
 // changed one must have grown, not been written without growing (an append leaves the
-// file longer), and every byte the reader knows must still be there: the first record,
+// file longer; a new time alone, as a copy that keeps times gives, is taken as written
+// anew), and every byte the reader knows must still be there: the first record,
 // the end as it opened, and each block read before (by a hash of it). What was read
 // before it was written anew stays as read. Only what no such check can see gets through:
 // a file written anew longer with every byte known in place (bytes of blocks not yet read

@@ -203,7 +203,7 @@ BoxProblem CheckMoonsBoxes(const MoonsBoxes& b) {
       return {std::move(message), x.box};
   }
   // The day within its month (with its fraction: 28.5 is noon of the 28th).
-  const int year = static_cast<int>(Val(b.year)), month = static_cast<int>(Val(b.month));
+  const int year = CutToWhole<int>(Val(b.year)), month = CutToWhole<int>(Val(b.month));
   const double days = JulianDayFromDate(year, month + 1, 1.0f) - JulianDayFromDate(year, month, 1.0f);
   if (Val(b.day) >= days + 1)
     return {BoxFieldMessage("Day", b.day,

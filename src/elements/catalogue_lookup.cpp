@@ -233,8 +233,8 @@ CatalogueLookup ListTycho2(const std::string& zoneText, const std::string& numbe
     refused.message += "\nLeave it blank to list the whole region.";
     return refused;
   }
-  const int region = static_cast<int>(Val(zoneText));
-  const auto number = static_cast<int32_t>(Val(numberText));
+  const int region = CutToWhole<int>(Val(zoneText));
+  const auto number = CutToWhole<int32_t>(Val(numberText));
   const bool wholeRegion = number == 0;
   const int32_t key = region * 100000 + number;
   CatalogueLookup r;

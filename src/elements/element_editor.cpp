@@ -435,7 +435,7 @@ std::vector<int64_t> SameObjectRecords(const std::vector<ElementRecord>& file, c
 std::string OverwriteQuestion(const ElementRecord& existing) {
   static const char* kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  const int month = static_cast<int>(Val(existing.EpochMonth));
+  const int month = CutToWhole<int>(Val(existing.EpochMonth));
   const std::string monthName = month >= 1 && month <= 12 ? kMonths[month - 1] : Trim(existing.EpochMonth);
   return "Elements for " + WithoutBlanks(existing.Number) + " " + WithoutBlanks(existing.Name) +
          " exist, for the epoch " + Trim(existing.EpochYear) + " " + monthName + " " + Trim(existing.EpochDay) +

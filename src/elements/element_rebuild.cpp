@@ -289,7 +289,7 @@ std::optional<std::string> AlwaysReadEntry(std::string_view typed, std::string* 
 
 std::set<long> AlwaysReadNumbers(const std::vector<std::string>& entries) {
   std::set<long> out;
-  for (const std::string& e : entries) out.insert(static_cast<long>(Val(e)));
+  for (const std::string& e : entries) out.insert(CutToWhole<long>(Val(e)));
   return out;
 }
 
@@ -457,7 +457,7 @@ RebuildResult RebuildFromAstorb(const fs::path& source, int minimum, const std::
         if (RoundHalfEven(Val(line.substr(59 - shift, 3))) == 0)
           if (std::string p = damaged(&ElementRecord::MagnitudeH, 43, 48); !p.empty()) return p;
         const long d = AstorbDiameter(line, *form);
-        const bool listed = alwaysRead.count(static_cast<long>(Val(line.substr(0, form->numberWidth)))) > 0;
+        const bool listed = alwaysRead.count(CutToWhole<long>(Val(line.substr(0, form->numberWidth)))) > 0;
         if (d < minimum && !listed) return "";
         // A kept object: the whole e and a fields (q is computed from them), then the record.
         if (std::string p = damaged(&ElementRecord::Eccentricity, 159, 169); !p.empty()) return p;
@@ -555,7 +555,7 @@ RebuildResult RebuildFromIAA(const std::vector<fs::path>& files, int minimum, co
                        "unchanged.");
       ElementRecord r;
       r.Number = RightField(numberText, ElementRecord::kNumber);
-      const long n = static_cast<long>(Val(r.Number));
+      const long n = CutToWhole<long>(Val(r.Number));
       r.MagnitudeH = Cols(a, c + 19, c + 19) == " " ? Cols(a, c + 20, c + 23) : Cols(a, c + 19, c + 22);
       const std::string where = SourcePlace(file, static_cast<int64_t>(i + 1), numberText, Cols(a, c, c + 14));
       // H decides the estimated diameter: checked before it does.

@@ -74,7 +74,7 @@ std::string SummaryLimitMessage() { return "Only " + std::to_string(kSummaryLimi
 std::string SummaryLineOf(const CurrentEvent& ev, bool global, bool apparentDistance, double& jd) {
   static const std::string kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
   const std::string_view date = ev.EventDateText;
-  const int year = static_cast<int>(Val(Columns(date, 1, 4)));
+  const int year = CutToWhole<int>(Val(Columns(date, 1, 4)));
   const std::string_view monthText = Columns(date, 6, 8);
   const size_t found = monthText.empty() ? std::string::npos : kMonths.find(monthText);
   const int position = found == std::string::npos ? 0 : static_cast<int>(found) + 1;

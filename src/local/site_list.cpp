@@ -91,7 +91,7 @@ SiteFields SiteFieldsOf(std::string_view record) {
   f.latitude = std::string(Columns(record, 43, 45));
   f.latitudeMinutes = std::string(Columns(record, 47, 50));
   f.altitude = std::string(Columns(record, 52, 56));
-  f.summerTime = static_cast<int>(Val(Columns(record, 58, 58)));
+  f.summerTime = CutToWhole<int>(Val(Columns(record, 58, 58)));
   f.timeZone = std::string(Columns(record, 59, 63));
   return f;
 }

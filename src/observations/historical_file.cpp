@@ -682,7 +682,7 @@ std::string HistoricalPictureName(std::string_view header1) {
   // Without the blanks that right-align the object's number.
   const std::string object = Trim(Field(header1, 2, 20));
   const std::string name = object + " - " + Field(header1, 22, 4) + " " +
-                           MonthAbbreviation(static_cast<int>(Val(Field(header1, 26, 2)))) + " " +
+                           MonthAbbreviation(CutToWhole<int>(Val(Field(header1, 26, 2)))) + " " +
                            Field(header1, 28, 2) + ".bmp";
   std::string safe;
   for (char c : name) {

@@ -15,7 +15,7 @@ namespace {
 
 std::string Field(std::string_view line, size_t first, size_t width) { return PaddedColumns(line, first, width); }
 
-std::string MonthName(std::string_view header1) { return MonthAbbreviation(static_cast<int>(Val(Field(header1, 26, 2)))); }
+std::string MonthName(std::string_view header1) { return MonthAbbreviation(CutToWhole<int>(Val(Field(header1, 26, 2)))); }
 
 const std::string kPm = std::string(" ") + kPlusMinus;
 

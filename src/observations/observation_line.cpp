@@ -540,7 +540,7 @@ void DecodeObservation(std::string_view lineIn, ObserverFields& f) {
   f.Aperture = Cols(L, 68, 3);
   // The codes: a blank is entry 0; a code beyond its list chooses no entry.
   auto code = [&](size_t column, size_t entries) {
-    const int v = static_cast<int>(Val(std::string(1, L[column - 1])));
+    const int v = CutToWhole<int>(Val(std::string(1, L[column - 1])));
     return v >= 0 && v < static_cast<int>(entries) ? v : -1;
   };
   f.Telescope = code(71, kTelescopeEntries.size());

@@ -272,9 +272,9 @@ DecodedHeader DecodeHeader(std::string_view h1, std::string_view h2, std::string
     e.AsteroidNo = Copied(h1, 2, 6);
     e.IsPlanet = false;
   } else {
-    const int digit = static_cast<int>(Val(std::string(1, Char(h1, 4))));
+    const int digit = CutToWhole<int>(Val(std::string(1, Char(h1, 4))));
     e.Planet = digit > 2 ? digit - 1 : digit;
-    e.Moon = static_cast<int>(Val(Columns(h1, 6, 2)));
+    e.Moon = CutToWhole<int>(Val(Columns(h1, 6, 2)));
     e.AsteroidNo.clear();
     e.IsPlanet = true;
   }
@@ -334,7 +334,7 @@ DecodedHeader DecodeHeader(std::string_view h1, std::string_view h2, std::string
     fit.Minor = NumberText(std::trunc(D * 0.95));
   }
   // A quality digit that names no entry leaves the list without a choice.
-  const int quality = static_cast<int>(Val(std::string(1, Char(h2, 64))));
+  const int quality = CutToWhole<int>(Val(std::string(1, Char(h2, 64))));
   fit.Quality = quality >= 0 && quality < static_cast<int>(kFitQualityEntries.size()) ? quality : -1;
   fit.IncludeMiss = SwitchValue(h2, 120);
   for (int k = 2; k <= 6; ++k) fit.Adjust[k] = SwitchValue(h2, 119 + k);

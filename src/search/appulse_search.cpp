@@ -376,7 +376,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       // of the box is followed over the whole day.
       const double reachArcmin = rq.separationLimit + kAppulseTrackMargin;
       const double farthestFromStar = (reachArcmin + dayTrack) / 60 / kSearchDegreesPerRadian;
-      const double bending = dayTrack * dayTrack * std::sin(std::min(kSearchPi / 2, reach)) /
+      const double bending = dayTrack * dayTrack * std::sin(std::min(kSearchPi / 2, farthestFromStar)) /
                              (8 * 60 * kSearchDegreesPerRadian);
       const bool guided = farthestFromStar < kSearchPi / 2 &&
                           reachArcmin * (1 / std::cos(farthestFromStar) - 1) + bending <

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "app/planet_coordinate_files.h"
@@ -176,7 +177,9 @@ class WorkerCaptions : public SearchProgress {
   SearchProgress& to_;
 };
 
-AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq,
+// `elements`: the records of the element file from record `firstKept` on, as the file held
+// them when the search began.
+AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq, int64_t firstKept,
                                const std::vector<ElementRecord>& elements, StarSource& stars,
                                const std::atomic<bool>& abort, const std::atomic<bool>& cancelled,
                                SearchProgress& progress) {
@@ -188,8 +191,9 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq,
     return work;
   }
   // The record as the element file held it when the search began.
+  const int64_t kept = int64_t{recNum} - firstKept;
   const ElementRecord* record =
-      recNum >= 1 && static_cast<size_t>(recNum) <= elements.size() ? &elements[static_cast<size_t>(recNum - 1)] : nullptr;
+      kept >= 0 && static_cast<uint64_t>(kept) < elements.size() ? &elements[static_cast<size_t>(kept)] : nullptr;
   if ((record ? AsteroidDiameter(*record) : 0) < rq.minDiameter) {
     work.kind = AsteroidWork::Kind::BelowDiameter;
     return work;
@@ -257,8 +261,6 @@ AsteroidWork SearchOneAsteroid(int32_t recNum, const AsteroidSearchRequest& rq,
     }
     // Every star within the miss distance of the events written (the refinement's last
     // limit: 1.3 and the allowance).
-    scan.raMargin = DayScan{}.raMargin;
-    scan.decMargin = DayScan{}.decMargin;
     scan.HoldOffsetsWithin(dayPath, 1.3 + rq.extraMissDistance);
 
     auto onCandidate = [&](const ScanCandidate& c) {
@@ -343,6 +345,14 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
     failed(std::move(problem));
     return result;
   }
+  // Only the records of the range are kept (a record takes some four times its line).
+  const int64_t firstKept = std::max<int64_t>(rq.firstAsteroid, 1);
+  {
+    const int64_t size = static_cast<int64_t>(elements.size());
+    const int64_t from = std::min<int64_t>(firstKept - 1, size), to = std::clamp<int64_t>(rq.lastAsteroid, from, size);
+    elements = std::vector<ElementRecord>(std::make_move_iterator(elements.begin() + from),
+                                          std::make_move_iterator(elements.begin() + to));
+  }
 
   // 1. Dates; 2. the planet coordinate files must cover them.
   result.span = AsteroidSearchSpan(rq.searchStartJD, rq.searchEndJD);
@@ -395,8 +405,8 @@ AsteroidSearchResult RunAsteroidSearch(const AsteroidSearchRequest& rq, const St
         return w;
       }
     }
-    return SearchOneAsteroid(static_cast<int32_t>(rq.firstAsteroid + i), rq, elements, *source, abort, cancelled,
-                             workerProgress);
+    return SearchOneAsteroid(static_cast<int32_t>(rq.firstAsteroid + i), rq, firstKept, elements, *source, abort,
+                             cancelled, workerProgress);
   };
   // Counts the candidates up to `total`, closing and reopening the event file at every
   // hundredth.

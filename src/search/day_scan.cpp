@@ -31,6 +31,9 @@ bool RepeatMemory::Holds(const ScanStar& s, double approachJD) const {
 void RepeatMemory::Remember(const ScanStar& s, double approachJD) { approaches_[KeyOf(s)] = approachJD; }
 
 void DayScan::HoldOffsetsWithin(const DayPath& path, double earthRadii) {
+  const DayScan defaults;
+  raMargin = defaults.raMargin;
+  decMargin = defaults.decMargin;
   double nearest = std::numeric_limits<double>::infinity(), farthest = 0;
   for (size_t i = 0; i < path.dist.size() && i < path.dec.size(); ++i) {
     nearest = std::min(nearest, path.dist[i]);

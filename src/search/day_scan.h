@@ -81,13 +81,13 @@ struct DayScan {
   // Hand over every star of the box, also one the straight track gives no approach to (the
   // body all but still against it over the day): its miss and along are then NaN.
   bool everyStar = false;
-  // Widens the margins, where they are narrower, to the angle that `earthRadii` of the
-  // fundamental plane (BesselXY) make at the body's least distance over the day (in right
-  // ascension at the box's declination farthest from the equator), with room for the
-  // path's bending: the box then holds every star within the miss distance of the events
-  // a search writes, for a limit of many Earth radii (the one-off star's, to 100) or a
-  // body near the Earth. Planets and main-belt asteroids within a few Earth radii keep the
-  // margins above.
+  // Sets the margins of the day: those above, widened where they are narrower to the
+  // angle that `earthRadii` of the fundamental plane (BesselXY) make at the body's least
+  // distance over the day (in right ascension at the box's declination farthest from the
+  // equator), with room for the path's bending: the box then holds every star within the
+  // miss distance of the events a search writes, for a limit of many Earth radii (the
+  // one-off star's, to 100) or a body near the Earth. Planets and main-belt asteroids
+  // within a few Earth radii keep the margins above.
   void HoldOffsetsWithin(const DayPath& path, double earthRadii);
 };
 

@@ -27,9 +27,9 @@
 #include "common/windows/printing.h"
 #include "common/windows/qt_prompts.h"
 #include "common/windows/shortcut_keys.h"
+#include "common/windows/up_down.h"
 #include "common/windows/widest_value.h"
 #include "display/windows/frmPlot.h"
-#include "display/windows/frmSelectEvent.h"
 
 namespace tarven {
 

@@ -306,22 +306,22 @@ frmSelectEvent::frmSelectEvent(QWidget* parent) : QWidget(parent, Qt::Window) {
   });
   connect(UpDown1, &UpDown::upClicked, this, [this] {
     magStepUp_ = true;
-    const int v = static_cast<int>(Val(Text(txtMagAsteroids)));
+    const int v = CutToWhole<int>(Val(Text(txtMagAsteroids)));
     if (v < 16) txtMagAsteroids->setText(QString::number(v + 1));
   });
   connect(UpDown1, &UpDown::downClicked, this, [this] {
     magStepUp_ = false;
-    const int v = static_cast<int>(Val(Text(txtMagAsteroids)));
+    const int v = CutToWhole<int>(Val(Text(txtMagAsteroids)));
     if (v > 1) txtMagAsteroids->setText(QString::number(v - 1));
   });
   connect(txtMagAsteroids, &QLineEdit::textChanged, this, [this] { MagnificationChanged(); });
   connect(UpDnYear, &UpDown::upClicked, this, [this] {
     const int y = CutToWhole<int>(Val(Text(txtYear)));
-    txtYear->setText(QString::number(std::clamp(std::clamp(y, 1999, 2101) + 1, 2000, 2100)));
+    txtYear->setText(QString::number(std::clamp(y, 1999, 2099) + 1));
   });
   connect(UpDnYear, &UpDown::downClicked, this, [this] {
     const int y = CutToWhole<int>(Val(Text(txtYear)));
-    txtYear->setText(QString::number(std::clamp(std::clamp(y, 1999, 2101) - 1, 2000, 2100)));
+    txtYear->setText(QString::number(std::clamp(y, 2001, 2101) - 1));
   });
 
   // Enter moves to the next control; the listed boxes select their text on focus.
