@@ -194,7 +194,7 @@ std::optional<TimePart> PartialTimeGap(std::string_view hour, std::string_view m
   int given = 0;
   std::optional<TimePart> gap;
   for (int k = 0; k < 3; ++k) {
-    if (!Trim(parts[k]).empty() && !HoldsPointAlone(parts[k]))
+    if (!HoldsNoValue(parts[k]))
       ++given;
     else if (!gap)
       gap = static_cast<TimePart>(k);

@@ -31,11 +31,10 @@ int DecimalsOf(std::string_view written) {
   return n;
 }
 
-// True when a box holds no value: nothing but blanks, or a "." alone, which is how a field
-// is left blank (the reader takes it as none).
-bool HoldsNoValue(std::string_view text) {
-  const std::string t = Trim(text);
-  return t.empty() || t == ".";
+// What a box that holds no value holds, for a message: "is empty" or "holds only ".",
+// which is no value".
+std::string NoValueText(std::string_view text) {
+  return Trim(text).empty() ? "is empty" : "holds only \".\", which is no value";
 }
 
 // The fault of a box's text by the reader's rule of its field ("" when sound): the text
@@ -295,7 +294,7 @@ std::string EmptyParts(std::string_view hour, std::string_view minute, std::stri
   std::vector<std::string> empty;
   const std::string_view parts[] = {hour, minute, seconds};
   for (int k = 0; k < 3; ++k)
-    if (Trim(parts[k]).empty() || HoldsPointAlone(parts[k])) empty.push_back(PartName(static_cast<TimePart>(k)));
+    if (HoldsNoValue(parts[k])) empty.push_back(PartName(static_cast<TimePart>(k)));
   std::string out;
   for (size_t i = 0; i < empty.size(); ++i) out += (i == 0 ? "" : i + 1 == empty.size() ? " and " : ", ") + empty[i];
   return out;
@@ -398,8 +397,7 @@ BoxProblem ObserverTimesProblem(const ObserverFields& f) {
     const std::string* boxes[] = {t.hour, t.minute, t.seconds};
     const std::string& text = *boxes[static_cast<int>(*gap)];
     const std::string event(1, t.event);
-    return {"The " + event + " " + PartName(*gap) + " box " +
-                (Trim(text).empty() ? "is empty" : "holds only \".\", which is no value") + ": the " + event +
+    return {"The " + event + " " + PartName(*gap) + " box " + NoValueText(text) + ": the " + event +
                 " time lacks its " + EmptyParts(*t.hour, *t.minute, *t.seconds) + ", and " + kWholeTime +
                 ". Give what it lacks, or empty the " + event + " time's other boxes too.",
             t.control[static_cast<int>(*gap)]};
@@ -505,9 +503,7 @@ BoxProblem EventFieldsProblem(const EventFields& e, bool fromOldestLayout, const
     const std::string caption = b.column == 66 && b.headerLine == 1 ? "approximate mid-time" : rule->name;
     const std::string text = Trim(*b.text);
     if (b.need && HoldsNoValue(text))
-      return {"The " + caption + " box " + (text.empty() ? "is empty" : "holds only \".\", which is no value") + ": " +
-                  b.need,
-              b.control};
+      return {"The " + caption + " box " + NoValueText(text) + ": " + b.need, b.control};
     if (b.lowest != kRule) rule->lo = b.lowest;
     if (const std::string fault = BoxFault(text, *rule, b.whole); !fault.empty())
       return Problem(b.control, caption, text, fault);
@@ -557,9 +553,7 @@ BoxProblem FitFieldsProblem(const FitControls& fit) {
     // These fields are written as numbers with one decimal, whatever the box holds: an empty
     // box, or one holding a "." alone, would be saved as 0.0, a value nobody typed.
     if (b.need && HoldsNoValue(text))
-      return {"The plot window's " + std::string(rule->name) + " box " +
-                  (text.empty() ? "is empty" : "holds only \".\", which is no value") + ": " + b.need,
-              b.control};
+      return {"The plot window's " + std::string(rule->name) + " box " + NoValueText(text) + ": " + b.need, b.control};
     if (const std::string fault = BoxFault(text, *rule, false); !fault.empty())
       return Problem(b.control, std::string("plot window's ") + rule->name, text, fault);
   }

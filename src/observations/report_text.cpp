@@ -134,4 +134,9 @@ std::optional<NumberColumns> RuleAt(std::span<const NumberColumns> rules, size_t
 
 bool HoldsPointAlone(std::string_view text) { return Trim(text) == "."; }
 
+bool HoldsNoValue(std::string_view text) {
+  const std::string t = Trim(text);
+  return t.empty() || t == ".";
+}
+
 }  // namespace tarven

@@ -85,6 +85,8 @@ std::string NumberText(double value);
 // (blanks, or the point of the empty seconds "  .  " and "  . "), so that it reads back
 // empty, never as a value nobody typed (an accuracy "." once became "0.0").
 bool HoldsPointAlone(std::string_view text);
+// True when a box holds no value: nothing but blanks, or a "." alone (HoldsPointAlone).
+bool HoldsNoValue(std::string_view text);
 // True when `text` holds `c` anywhere.
 inline bool Contains(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
 // True when the text is empty or holds only blanks.

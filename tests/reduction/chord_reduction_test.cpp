@@ -226,11 +226,12 @@ TEST(ChordReduction, TheRecordWindowSaysOfATimeWhatTheReductionDoesWithIt) {
               EXPECT_TRUE(whole || named);
               const double read = Val(h) + Val(m) / 60.0 + Val(sec) / 3600.0;
               EXPECT_NEAR(r.EventTime[1][slot], read, 1e-6);
-              if (named)
+              if (named) {
                 EXPECT_NE(notice.find("the reduction reads it as " + NumberText(Val(h)) + "h " + NumberText(Val(m)) +
                                       "m " + NumberText(Val(sec)) + "s."),
                           std::string::npos)
                     << notice;
+              }
             } else if (named) {
               EXPECT_TRUE(notice.find("the reduction reads it as no time.") != std::string::npos ||
                           notice.find("the reduction takes no point from it (plot code") != std::string::npos)

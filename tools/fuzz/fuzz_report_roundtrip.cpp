@@ -145,10 +145,7 @@ void CompareEvents(const Shown& first, const Shown& again, bool oldest) {
     SameValue("Tycho-2 region", a.Tycho1, b.Tycho1);
     SameValue("Tycho-2 number", a.Tycho2, b.Tycho2);
     SameValue("Tycho-2 component", a.Tycho3, b.Tycho3);
-    if (a.Catalogue == 3)
-      Same("star", TrimRight(a.Star), TrimRight(b.Star));
-    else
-      Same("star", a.Star, b.Star);
+    Same("star", a.Star, b.Star);  // the kind, with the blanks that keep an "Other" one, above
   }
   for (auto [what, x, y] : {std::tuple{"mid-time", &a.Hr, &b.Hr}, {"RA hours", &a.RAH, &b.RAH},
                             {"RA minutes", &a.RAM, &b.RAM}, {"RA seconds", &a.RAS, &b.RAS},

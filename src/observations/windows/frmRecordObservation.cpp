@@ -1662,7 +1662,9 @@ void frmRecordObservation::mnuOpen_Click() {
   if (!MayDiscardReport()) return;
   const std::string path = ChooseReportFile(false);
   if (path.empty()) return;
-  OpenReportFile(path);
+  // A time the report holds partly is told once, as the report is opened (not when the
+  // window shows it again after a picture run).
+  if (OpenReportFile(path)) TellPartialTimes();
 }
 
 bool frmRecordObservation::OpenReportFile(const std::string& path) {
@@ -1704,7 +1706,6 @@ bool frmRecordObservation::OpenReportFile(const std::string& path) {
   MarkKept();
   raise();
   activateWindow();
-  TellPartialTimes();
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/prompts.h"
 #include "observations/historical_file.h"
 #include "observations/historical_summary.h"
 #include "observations/observation_line.h"
@@ -325,6 +326,9 @@ class frmRecordObservation : public QMainWindow {
   // Shows again what the window showed: the historical event of `record` (list item
   // `item`), else the report file `file`, else a new report.
   void ShowAgain(int record, int item, const std::string& file);
+  // Asks, after `why` (which ends where the question follows), whether to re-index the
+  // historical file, and does so on Yes.
+  void OfferReIndex(const std::string& why, Icon icon);
   std::string ChooseReportFile(bool forSaving);
   void SetCaptionFromFile(const std::string& path);
   // The captions name `title` (ReportTitle); an empty one gives the window's own caption.

@@ -125,14 +125,10 @@ void frmRecordObservation::cmbHistorical_Click() {
   }
   if (!changed.empty()) {
     keepShown();
-    const Answer a = Prompts().Question(
-        "The historical file has changed since its list was read: it no longer holds the event chosen where the "
-        "list says.\n" +
-            changed +
-            "\n\nRe-index the historical file now, so that the list names the events the file holds? Then "
-            "choose the event again.",
-        "", Icon::Warning, Buttons::YesNo, Answer::Yes);
-    if (a == Answer::Yes) mnuReIndex_Click();
+    OfferReIndex("The historical file has changed since its list was read: it no longer holds the event chosen "
+                 "where the list says.\n" +
+                     changed + "\n\n",
+                 Icon::Warning);
     return;
   }
   if (ev && !MayDiscardReport()) {
@@ -148,6 +144,7 @@ void frmRecordObservation::cmbHistorical_Click() {
     return;
   }
   ShowHistoricalEvent(index, *ev);
+  TellPartialTimes();  // as the event is chosen, not when it is shown again
 }
 
 std::string frmRecordObservation::ListedItemText(int index) const {
@@ -189,7 +186,6 @@ void frmRecordObservation::ShowHistoricalEvent(int index, const HistoricalEvent&
   MarkKept();
   raise();
   activateWindow();
-  TellPartialTimes();
 }
 
 // ---- Add and Update --------------------------------------------------------------------------
@@ -281,9 +277,9 @@ void frmRecordObservation::mnuUpdate_Click() {
   if (outcome == UpdateOutcome::Written) {
     heldEvent_ = HeldAsWritten(record, header1_, header2_, header3_, lines);
     // The list names the event by its index line until the next re-index: choosing it
-    // again finds it as written.
-    if (const std::optional<HistoricalLines> file = ReadHistoricalLines(HistoricalFilePath(), nullptr))
-      if (std::optional<std::string> text = HistoricalItemTextAt(*file, record)) updatedItems_[record] = *text;
+    // again finds it as written (the item's text of the block just written).
+    updatedItems_[record] =
+        HistoricalIndexLine(header1_, static_cast<int>(lines.size()), record).substr(0, 35);  // columns 1-35
     // The changes are kept in the file the event came from.
     unsavedChanges_ = false;
     MarkKept();
@@ -308,14 +304,10 @@ void frmRecordObservation::mnuUpdate_Click() {
           : std::string();
   if (!listed.empty()) {
     // The list no longer names the events the file holds either.
-    const Answer a = Prompts().Question(
-        "Observation does not match the historical file observation\n\nThe historical file has changed since the "
-        "event was shown, and its list no longer names the events it holds:\n" +
-            listed + "\n\n" + kNotWritten +
-            " Re-index the historical file now, so that the list names the events the file holds? Then choose the "
-            "event again.",
-        "", Icon::Error, Buttons::YesNo, Answer::Yes);
-    if (a == Answer::Yes) mnuReIndex_Click();
+    OfferReIndex("Observation does not match the historical file observation\n\nThe historical file has changed "
+                 "since the event was shown, and its list no longer names the events it holds:\n" +
+                     listed + "\n\n" + kNotWritten + " ",
+                 Icon::Error);
     return;
   }
   Prompts().Message("Observation does not match the historical file observation\n\n" + error + "\n\n" + kNotWritten +
@@ -548,6 +540,13 @@ void frmRecordObservation::mnuBMPfiles_Click() {
               "the pictures again.";
   }
   Prompts().Message(text, "", problems.empty() ? Icon::Information : Icon::Warning);
+}
+
+void frmRecordObservation::OfferReIndex(const std::string& why, Icon icon) {
+  const Answer a = Prompts().Question(why + "Re-index the historical file now, so that the list names the events the "
+                                            "file holds? Then choose the event again.",
+                                      "", icon, Buttons::YesNo, Answer::Yes);
+  if (a == Answer::Yes) mnuReIndex_Click();
 }
 
 void frmRecordObservation::ShowAgain(int record, int item, const std::string& file) {

@@ -797,6 +797,8 @@ void frmPlotObservations::MakeLabel() {
   record_.txtAxes->setText(QLatin1Text(tarven::MakeLabel(Fit(), multipleStarShown_, cmbFitQ->currentIndex())));
 }
 
+double frmPlotObservations::FitFrameLeastWidth() const { return std::max(3255.0, Twips(frameLeast_)); }
+
 QPointF frmPlotObservations::PictureToPlot(QPointF pixel) const {
   return QPointF(lastScale_.UserX(pixel.x()), lastScale_.UserY(pixel.y()));
 }

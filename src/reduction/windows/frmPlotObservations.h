@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPointer>
-#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -144,7 +143,7 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   QPointF PlotToPicture(QPointF plot) const;
   // The least width of the fit frame, twips: 3255, or more where its columns need it to
   // show their captions and widest values whole.
-  double FitFrameLeastWidth() const { return std::max(3255.0, frameLeast_ * 15.0); }
+  double FitFrameLeastWidth() const;
 
   // ---- Controls ---------------------------------------------------------------------
   PlotPicture* picPlot;

@@ -1243,6 +1243,20 @@ class TestHistorical : public QObject {
     QTest::keyClick(w_->txtTdS, Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(prompts_->messages().size(), size_t(1));
     QCOMPARE(SplitLines(folder_->Read("asteroid/Observations.dat")).at(42), SplitLines(sample).at(42));
+
+    // Chosen again with its time partial, the event is named once; the picture run, which
+    // shows it again when it ends, does not name it again.
+    folder_->Write("asteroid/Observations.dat", historical);
+    prompts_->Clear();
+    Choose(w_, "14 Irene");
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->AnswerNext(Answer::Yes);
+    w_->mnuBMPfiles->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].find("pictures have been written to the folder") != std::string::npos,
+             prompts_->messages()[0].c_str());
   }
 
   // An "Other" star whose identifier begins with blanks ("  HIP 5", " 1234-56789-1", read from
