@@ -816,6 +816,7 @@ bool ShowsFocus(const QWidget* w) {
 // Whether another control stands over the middle of `w` (as a frame of lists raised over
 // the boxes it hides), so that the user sees that control and not `w`.
 bool Covered(QWidget* window, QWidget* w) {
+  if (!window->isAncestorOf(w)) return false;
   const QPoint middle = w->mapTo(window, w->rect().center());
   QWidget* seen = window->childAt(middle);
   return seen && seen != w && !w->isAncestorOf(seen) && !seen->isAncestorOf(w);
@@ -840,6 +841,25 @@ QStringList TabCycleFaults(QWidget* window) {
   QList<int> blind;  // the stops that show nothing
   for (int i = 0; i < 500; ++i) {
     QWidget* focus = QApplication::focusWidget();
+    // A loaded X server may give the activation to another window meanwhile, as the one
+    // that owns this one (the focus is then none, or that window's): the window is made
+    // active again until its focus is back, never taking another window's control as a stop.
+    const auto outside = [&] {
+      return focus ? focus != window && !window->isAncestorOf(focus) : first != nullptr;
+    };
+    if (outside()) {
+      (void)QTest::qWaitFor(
+          [&] {
+            if (QApplication::activeWindow() != window) window->activateWindow();
+            focus = QApplication::focusWidget();
+            return !outside();
+          },
+          testing::kWindowSystemWait);
+    }
+    if (focus && outside()) {
+      faults << "the focus went to " + Name(focus) + ", outside the window";
+      break;
+    }
     if (!focus) {
       if (first) faults << "Tab left no control with the focus after " + (stops.isEmpty() ? "" : Name(stops.last()));
       break;
