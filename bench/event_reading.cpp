@@ -3,7 +3,8 @@
 // quantities of every record and the site tests ticked. Then a file of 400,000 events
 // (176 MB): opened and its first event read as the plot shows it, beside every event read
 // as a summary reads them, each with the peak resident memory of the process while it
-// ran (Linux: /proc/self/status after /proc/self/clear_refs).
+// ran (Linux: /proc/self/status after /proc/self/clear_refs). Last, files of 100,000 and
+// 400,000 events read in order while a search appends to them, and while nothing does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -185,6 +186,49 @@ void BM_ReadEvery400000(benchmark::State& state) {
   state.counters["resident before MB"] = before;
 }
 BENCHMARK(BM_ReadEvery400000)->Unit(benchmark::kMillisecond);
+
+// Every event read in order as a summary reads them, while a search appends one record to the
+// file for every 256 read (range(1) 256), or while nothing is written to it (0): the check
+// of what was read before keeps in proportion to the records read.
+void BM_ReadInOrderWhileAppended(benchmark::State& state) {
+  const int64_t records = state.range(0), appendEvery = state.range(1);
+  static testing::TempProgramFolder folder;
+  const fs::path path = folder.path() / ("PRDEVENT." + std::to_string(records));
+  if (!fs::exists(path)) WriteSampleEvents(path, static_cast<int>(records));
+  const std::string appended = ReadFile(path).value_or("").substr(0, kEventRecordLength);
+  ReadEventOptions summary;
+  summary.summaryOnly = true;
+  int64_t accepted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::resize_file(path, static_cast<uintmax_t>(records) * kEventRecordLength);
+    std::ofstream search(path, std::ios::binary | std::ios::app);
+    state.ResumeTiming();
+    EventFile file;
+    OpenElementFileRequest req;
+    req.fileName = path.string();
+    if (!OpenElementFile(file, req).opened) state.SkipWithError("not opened");
+    CurrentEvent ev;
+    accepted = 0;
+    for (int64_t n = 1; n <= file.NumberOfEvents; ++n) {
+      if (ReadEvent(file, n, {}, summary, ev).outcome == ReadOutcome::Accepted) ++accepted;
+      if (appendEvery && n % appendEvery == 0) {
+        search.write(appended.data(), static_cast<std::streamsize>(appended.size()));
+        search.flush();
+      }
+    }
+    CloseElementFile(file);
+  }
+  if (accepted != records) state.SkipWithError("a record was not read");
+  state.counters["accepted"] = static_cast<double>(accepted);
+}
+BENCHMARK(BM_ReadInOrderWhileAppended)
+    ->Args({100000, 0})
+    ->Args({100000, 256})
+    ->Args({400000, 0})
+    ->Args({400000, 256})
+    ->ArgNames({"records", "appendEvery"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,9 +86,16 @@ void KeepBlockChecks(const FileState& state, std::shared_ptr<const std::vector<u
 struct RecordFile::Watch {
   FileState state;  // when the watch began
   uint64_t length = 0;
-  std::shared_ptr<const std::vector<uint32_t>> blocks;  // while not settled: the check of each block
-  std::atomic<bool> settled{false};   // every write since shows in the state
+  std::shared_ptr<const std::vector<uint32_t>> blocks;  // the check of each block as the watch began
+  // While the file is in `trusted` (its state when the watch began, or a later one in which
+  // every byte was found as it was) and every write after it shows in it, a read followed by
+  // the same state is of the bytes the watch began with; otherwise each read is of whole
+  // blocks compared with their checks.
+  std::mutex mutex;
+  FileState trusted;
+  bool settled = false;
   std::atomic<bool> changed{false};
+  std::string change;  // what a read found changed
   std::mutex settling;
 };
 
@@ -147,32 +156,31 @@ void RecordFile::Close() {
 
 bool RecordFile::WatchForChanges() {
   if (fd_ < 0) return false;
-  return BeginWatch(opened_, openedAt_);
-}
-
-bool RecordFile::WatchForChanges(double at) {
-  if (fd_ < 0) return false;
-  return BeginWatch(StateOf(fd_), at);  // the state after the time
-}
-
-bool RecordFile::BeginWatch(const FileState& state, double at) {
   watch_.reset();
   auto w = std::make_unique<Watch>();
-  w->state = state;
+  w->state = opened_;
   if (!w->state.stamp.exists || w->state.stamp.size < 0) return false;
   w->length = static_cast<uint64_t>(w->state.stamp.size);
-  if (ChangesShowAfter(w->state, at)) {
-    w->settled = true;
-  } else {
-    w->blocks = KeptBlockChecks(w->state);
-    if (!w->blocks) {
-      auto checks = std::make_shared<std::vector<uint32_t>>();
-      if (!BlockChecks(fd_, w->length, *checks)) return false;
+  w->trusted = w->state;
+  w->settled = ChangesShowAfter(w->state, openedAt_);
+  // The check of every block as the file was opened (kept for a file opened again in the
+  // same state): whatever happens to the file's state later, its bytes are judged by them.
+  w->blocks = KeptBlockChecks(w->state);
+  if (!w->blocks) {
+    auto checks = std::make_shared<std::vector<uint32_t>>();
+    if (!BlockChecks(fd_, w->length, *checks)) return false;
+    const FileState after = StateOf(fd_);
+    if (after == w->state) {
+      KeepBlockChecks(w->state, checks);
+    } else if (after.stamp.size < w->state.stamp.size || after.stamp.seconds != w->state.stamp.seconds ||
+               after.stamp.nanoseconds != w->state.stamp.nanoseconds) {
       // Written while the blocks were read: nothing read from it is the file of one moment.
-      if (StateOf(fd_) != w->state) w->changed = true;
-      else KeepBlockChecks(w->state, checks);
-      w->blocks = std::move(checks);
+      w->changed = true;
+      w->change = "it was being written as it was opened";
+    } else {
+      w->settled = false;  // a change of its status alone: its bytes are compared from now on
     }
+    w->blocks = std::move(checks);
   }
   watch_ = std::move(w);
   return true;
@@ -180,55 +188,125 @@ bool RecordFile::BeginWatch(const FileState& state, double at) {
 
 bool RecordFile::ChangedSinceWatched() const { return watch_ && watch_->changed.load(); }
 
+std::string RecordFile::WatchedChange() const {
+  if (!watch_ || !watch_->changed.load()) return {};
+  std::lock_guard<std::mutex> lock(watch_->mutex);
+  return watch_->change;
+}
+
 FileState RecordFile::WatchedState() const { return watch_ ? watch_->state : FileState{}; }
 
-// `want` bytes at `offset` of a watched file, within its length when the watch began, as
-// they were then; false when the file has changed since (or cannot be read).
-bool RecordFile::ReadWatched(uint64_t offset, size_t want, unsigned char* out) const {
-  Watch& w = *watch_;
-  if (w.changed.load()) return false;
-  const auto changed = [&w] {
-    w.changed = true;
-    return false;
-  };
-  size_t got = 0;
-  if (w.settled.load(std::memory_order_acquire)) {
-    // Every write since the watch began changes the state: the same state after the read
-    // tells that what was read is what the file held then.
-    if (!ReadFully(fd_, out, want, offset, got)) return false;
-    if (got != want || StateOf(fd_) != w.state) return changed();
-    return true;
-  }
-  // Whole blocks, each compared with its check.
-  const uint64_t first = offset / kWatchBlock, last = (offset + want - 1) / kWatchBlock;
+namespace {
+
+// How long a read that finds bytes other than the watched file's waits for a writer that is
+// still at work (a copy of the same bytes over the file cuts it first) before it judges them.
+constexpr auto kWriterPause = std::chrono::milliseconds(100);
+constexpr int kWriterPausesAtMost = 50;
+
+}  // namespace
+
+// What a watched file whose bytes at `byte` differ from its checks is told by.
+std::string RecordFile::BytesChangedAt(uint64_t byte) const {
+  return "its bytes at byte " + std::to_string(byte) +
+         (recordLength_ ? " (record " + std::to_string(byte / recordLength_ + 1) + ")" : std::string()) +
+         " are no longer those it held: it has been written in place";
+}
+
+// Reads the whole blocks from `first` to `last` of a watched file into `blocks` and compares
+// each with its check; "" when every byte is the watch's, else what differs.
+std::string RecordFile::CompareBlocks(uint64_t first, uint64_t last, std::vector<unsigned char>& blocks) const {
+  const Watch& w = *watch_;
   const uint64_t from = first * kWatchBlock, to = std::min((last + 1) * kWatchBlock, w.length);
-  thread_local std::vector<unsigned char> blocks;
   blocks.resize(static_cast<size_t>(to - from));
-  if (!ReadFully(fd_, blocks.data(), blocks.size(), from, got)) return false;
-  if (got != blocks.size()) return changed();
+  size_t got = 0;
+  if (!ReadFully(fd_, blocks.data(), blocks.size(), from, got)) return "it cannot be read: " + std::string(std::strerror(errno));
+  if (got != blocks.size()) {
+    const FileState now = StateOf(fd_);
+    return "it is " + std::to_string(now.stamp.exists ? now.stamp.size : static_cast<long long>(from + got)) +
+           " bytes long now, shorter than the " + std::to_string(w.length) + " it had";
+  }
   for (uint64_t b = first; b <= last; ++b) {
     const size_t at = static_cast<size_t>((b - first) * kWatchBlock);
     const std::string_view bytes(reinterpret_cast<const char*>(blocks.data()) + at,
                                  std::min<size_t>(kWatchBlock, blocks.size() - at));
-    if (Crc32c(bytes) != (*w.blocks)[static_cast<size_t>(b)]) return changed();
+    if (Crc32c(bytes) != (*w.blocks)[static_cast<size_t>(b)]) {
+      const uint64_t byte = b * kWatchBlock;
+      return BytesChangedAt(byte);
+    }
   }
-  std::memcpy(out, blocks.data() + (offset - from), want);
-  // Once the tick of the last change lies behind, every later write shows in the state:
-  // the whole file is compared with its checks once more, and from then on the state tells.
-  const double at = FileClockNow();
-  const FileState now = StateOf(fd_);
-  if (now != w.state) {
+  return {};
+}
+
+// `want` bytes at `offset` of a watched file, within its length when the watch began, as
+// they were then; false when the file's bytes there are no longer those (or cannot be read).
+bool RecordFile::ReadWatched(uint64_t offset, size_t want, unsigned char* out) const {
+  Watch& w = *watch_;
+  if (w.changed.load()) return false;
+  size_t got = 0;
+  FileState trusted;
+  bool settled;
+  {
+    std::lock_guard<std::mutex> lock(w.mutex);
+    trusted = w.trusted;
+    settled = w.settled;
+  }
+  if (settled) {
+    // Every write since the file was in this state changes it: the same state after the
+    // read tells that what was read is what the file held when the watch began.
+    if (!ReadFully(fd_, out, want, offset, got)) return false;
+    if (got == want && StateOf(fd_) == trusted) return true;
+    // Changed, if only in its status (a new time or permissions, a copy of the same bytes
+    // over it): its bytes are judged from now on.
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.trusted == trusted) w.settled = false;
+  }
+  // Whole blocks, each compared with its check. Bytes other than the watch's may be those of
+  // a writer at work: while the file's state keeps changing they are read again after a
+  // pause; they are judged once it stays as it is.
+  const uint64_t first = offset / kWatchBlock, last = (offset + want - 1) / kWatchBlock;
+  thread_local std::vector<unsigned char> blocks;
+  const double at = FileClockNow();  // before the state the bytes are read in
+  FileState before = StateOf(fd_);
+  std::string differs = CompareBlocks(first, last, blocks);
+  for (int pause = 0; !differs.empty() && pause < kWriterPausesAtMost && !w.changed.load(); ++pause) {
+    std::this_thread::sleep_for(kWriterPause);
+    const FileState now = StateOf(fd_);
+    if (now == before && pause > 0) break;  // no writer at work: the bytes are what the file holds
+    before = now;
+    differs = CompareBlocks(first, last, blocks);
+  }
+  if (!differs.empty() || w.changed.load()) {
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (!w.changed.load()) w.change = differs;
+    w.changed = true;
+    return false;
+  }
+  std::memcpy(out, blocks.data() + (offset - first * kWatchBlock), want);
+  // Once the state the bytes were found in lies behind the tick of the file system's clock,
+  // every later write shows in it: the whole file is compared with its checks once, and from
+  // then on that state tells (so a new time or mode costs one more reading of the file).
+  if (StateOf(fd_) != before || !ChangesShowAfter(before, at)) return true;
+  std::unique_lock<std::mutex> lock(w.settling, std::try_to_lock);
+  if (!lock.owns_lock()) return true;
+  {
+    std::lock_guard<std::mutex> state(w.mutex);
+    if (w.settled && w.trusted == before) return true;
+  }
+  std::vector<uint32_t> checks;
+  if (!BlockChecks(fd_, w.length, checks) || StateOf(fd_) != before) return true;  // judged at the next read
+  if (checks != *w.blocks) {
+    std::lock_guard<std::mutex> state(w.mutex);
+    if (!w.changed.load()) {
+      const size_t b = static_cast<size_t>(std::mismatch(checks.begin(), checks.end(), w.blocks->begin()).first - checks.begin());
+      const uint64_t byte = static_cast<uint64_t>(b) * kWatchBlock;
+      w.change = BytesChangedAt(byte);
+    }
     w.changed = true;  // what was read was compared; the next read fails
     return true;
   }
-  if (!ChangesShowAfter(now, at)) return true;
-  std::unique_lock<std::mutex> lock(w.settling, std::try_to_lock);
-  if (!lock.owns_lock() || w.settled.load()) return true;
-  std::vector<uint32_t> checks;
-  if (!BlockChecks(fd_, w.length, checks) || checks != *w.blocks)
-    w.changed = true;
-  else
-    w.settled.store(true, std::memory_order_release);
+  std::lock_guard<std::mutex> state(w.mutex);
+  w.trusted = before;
+  w.settled = true;
   return true;
 }
 
@@ -246,13 +324,23 @@ int64_t RecordFile::RecordCount() const {
 
 bool RecordFile::Read(int64_t number, void* out) const { return ReadSpan(number, 1, out); }
 
+std::string RecordFile::error() const {
+  std::lock_guard<std::mutex> lock(errorMutex_);
+  return error_;
+}
+
+void RecordFile::SetError(std::string error) const {
+  std::lock_guard<std::mutex> lock(errorMutex_);
+  error_ = std::move(error);
+}
+
 bool RecordFile::ReadSpan(int64_t first, int64_t count, void* out) const {
   if (count <= 0) return true;
   unsigned char* dst = static_cast<unsigned char*>(out);
   const size_t total = static_cast<size_t>(count) * recordLength_;
   if (fd_ < 0) {
     std::memset(dst, 0, total);
-    error_ = "File not open";
+    SetError("File not open");
     return false;
   }
   // Records before number 1 read as zeros.
@@ -277,7 +365,7 @@ bool RecordFile::ReadSpan(int64_t first, int64_t count, void* out) const {
   size_t got = 0;
   if (!ReadFully(fd_, p, want, static_cast<uint64_t>(offset), got)) {
     std::memset(p, 0, want);
-    error_ = "Cannot read " + path_.string() + ": " + std::strerror(errno);
+    SetError("Cannot read " + path_.string() + ": " + std::strerror(errno));
     return false;
   }
   std::memset(p + got, 0, want - got);  // beyond the end of the file
@@ -300,7 +388,7 @@ bool RecordFile::Write(int64_t number, const void* data) {
     ssize_t w = ::pwrite(fd_, p, want, offset);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
-      error_ = "Cannot write " + path_.string() + ": " + std::strerror(w < 0 ? errno : ENOSPC);
+      SetError("Cannot write " + path_.string() + ": " + std::strerror(w < 0 ? errno : ENOSPC));
       // A record written past the old end (disk full, file size limit) is cut back, so
       // the file keeps whole records only.
       if (FileLength() > before && ::ftruncate(fd_, static_cast<off_t>(before)) != 0) {

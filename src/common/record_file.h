@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,25 +30,26 @@ class RecordFile {
   // Opens `path` (ReadWrite creates it when missing). False with a reason in error().
   bool Open(const fs::path& path, size_t recordLength, Mode mode = Mode::Read);
   // For a file opened to be read only and read in pieces while it stays open (a search's
-  // catalogue): from now on every read (Read, ReadSpan) gives the bytes the file holds now,
-  // or fails with ChangedSinceWatched() true, for good, once the file has changed since (a
-  // copy over it cuts it and writes it anew in place; a file renamed over its path changes
-  // the status of the open one, which loses its name, and is told the same way). The state
-  // of the open file is taken now (StateOf), and each read is followed by the state again:
-  // a write changes it. Where a
-  // write could still leave the state as it is (the file's last change lies within a file
-  // system's clock tick, ChangesShowAfter), the check of each block of the file is taken
-  // now instead, and each read is of whole blocks compared with it, until the tick lies
-  // behind and the whole file is found as it was. The records beyond the length the file
-  // has now read as zeros, whatever its length later. False when the file cannot be read.
-  // The state is the one taken when the file was opened, and the time then; with `now`, the
-  // state now, FileClockNow() taken before it being `now` (a test gives a later time, as if
-  // the last change lay further back).
+  // catalogue): from now on every read (Read, ReadSpan) gives the bytes the file held when it
+  // was opened, or fails with ChangedSinceWatched() true, for good, once those bytes are no
+  // longer there (WatchedChange() says how: cut shorter, or written in place from a byte on).
+  // The check of each block of the file is taken now (CRC-32C; kept for a file opened again
+  // in the same state). While the file stays in a state in which every write shows (its
+  // last change lies behind a file system's clock tick, ChangesShowAfter), a read followed by
+  // the same state needs no more; otherwise, and once the state has changed (a new time or
+  // status, a copy over it, a rename over its path), each read is of whole blocks compared
+  // with their checks, so that a change of the status alone or a copy of the same bytes
+  // stops nothing; bytes that differ while the file's state keeps changing (a writer at work)
+  // are read again after a pause before they are judged. A state in which the whole file has
+  // been found as it was, once its tick lies behind, is trusted as the first was. The records
+  // beyond the length the file had read as zeros, whatever its length later. False when the
+  // file cannot be read.
   bool WatchForChanges();
-  bool WatchForChanges(double now);
   bool Watched() const { return watch_ != nullptr; }
-  // Whether a read found the watched file written since (Read and ReadSpan then fail).
+  // Whether a read found the watched file's bytes changed (Read and ReadSpan then fail), and
+  // what it found ("" while nothing).
   bool ChangedSinceWatched() const;
+  std::string WatchedChange() const;
   // The state of the watched file when the watch began (its stamp tells the file as its
   // index was checked against it).
   FileState WatchedState() const;
@@ -56,7 +58,8 @@ class RecordFile {
   const fs::path& Path() const { return path_; }
   // The state of the file when it was opened.
   const FileState& OpenedState() const { return opened_; }
-  const std::string& error() const { return error_; }
+  // The reason of the last failure (a copy: the threads that read one file share it).
+  std::string error() const;
 
   size_t RecordLength() const { return recordLength_; }
   uint64_t FileLength() const;
@@ -67,8 +70,8 @@ class RecordFile {
 
   // Reads record `number` (from 1) into `out` (RecordLength bytes); beyond the end, or
   // for a number below 1, zeros. False on an I/O error, or when a watched file has changed.
-  // Safe to call from several threads at once on a watched file: a failed read of one
-  // leaves error() alone (ChangedSinceWatched tells a change; the caller names the failure).
+  // Safe to call from several threads at once: a failed read of a watched file leaves
+  // error() alone (ChangedSinceWatched tells a change; the caller names the failure).
   bool Read(int64_t number, void* out) const;
   // Reads `count` records from `first` in one call into `out` (count * RecordLength
   // bytes), zero-filling what lies beyond the end.
@@ -81,8 +84,10 @@ class RecordFile {
 
  private:
   struct Watch;
-  bool BeginWatch(const FileState& state, double at);
   bool ReadWatched(uint64_t offset, size_t want, unsigned char* out) const;
+  std::string CompareBlocks(uint64_t first, uint64_t last, std::vector<unsigned char>& blocks) const;
+  std::string BytesChangedAt(uint64_t byte) const;
+  void SetError(std::string error) const;
 
   int fd_ = -1;
   FileState opened_;  // the state when opened, and the time then (taken before it)
@@ -90,6 +95,7 @@ class RecordFile {
   std::unique_ptr<Watch> watch_;
   size_t recordLength_ = 0;
   fs::path path_;
+  mutable std::mutex errorMutex_;  // not moved: each file has its own
   mutable std::string error_;
 };
 

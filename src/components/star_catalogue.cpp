@@ -385,9 +385,9 @@ std::optional<int32_t> StarCatalogue::StarIndexEntryAt(int64_t number) const {
 
 std::string CannotReadMessage(std::string_view what, const RecordFile& file) {
   return std::string(what) + " " + DisplayName(file.Path()) +
-         (file.ChangedSinceWatched() ? " has changed since it was opened: another file was put in its place while it "
-                                       "was read. Try again when the new file is complete."
-                                     : " cannot be read.");
+         (file.ChangedSinceWatched() ? " has changed since it was opened: " + file.WatchedChange() +
+                                           ". Try again when it is complete."
+                                     : std::string(" cannot be read."));
 }
 
 std::string StarCatalogue::CannotRead() const { return CannotReadMessage("The star catalogue file", stars_); }

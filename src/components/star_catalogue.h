@@ -259,8 +259,8 @@ class StarCatalogue {
   // Opens the catalogue `stars` and, when `index` is not empty, its zone index. False when
   // a file is missing (missing() true; error() names it) or damaged (error() says how).
   // Every record read while it stays open is the one the file held when it was opened
-  // (RecordFile::WatchForChanges), or the read fails: changed() then tells that the file has
-  // been written since, as a copy over it does.
+  // (RecordFile::WatchForChanges), or the read fails: changed() then tells that the file's
+  // bytes are no longer those, as a copy of another file over it leaves them.
   bool Open(const fs::path& stars, const fs::path& index = {});
   // The catalogue files under the program folder.
   bool Open(const StarCatalogueFiles& files, bool withIndex = true);
@@ -269,8 +269,9 @@ class StarCatalogue {
   bool missing() const { return missing_; }
   const std::string& error() const { return error_; }
   const fs::path& StarsPath() const { return stars_.Path(); }
-  // Whether a read found the catalogue written since it was opened.
+  // Whether a read found the catalogue's bytes changed since it was opened, and what it found.
   bool changed() const { return stars_.ChangedSinceWatched(); }
+  std::string change() const { return stars_.WatchedChange(); }
   // The record count when the catalogue was opened (it does not change while it is open).
   int64_t RecordCount() const { return count_; }
 

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "app/settings.h"
+#include "common/crc32c.h"
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
@@ -125,12 +126,14 @@ namespace {
 constexpr int64_t kBlockRecords = 256;
 // What opening reads of the start of a file: its byte-order marks and first record.
 constexpr uint64_t kHeadBytes = 4096;
-const char* const kWrittenAnew = "it cannot be read: the event file has been written anew since it was opened";
+const char* const kWrittenAnew = kRecordOfFileWrittenAnew;
+const char* const kOpenAgainAdvice =
+    "The event file has been written since it was opened: open it again to read every record as it is now.";
 
-// The hash a block of records read is known by (never 0, which marks a block not read).
+// The hash a block of records read is known by: its length and CRC-32C (never 0, which
+// marks a block not read).
 uint64_t HashOf(std::string_view bytes) {
-  const uint64_t h = std::hash<std::string_view>{}(bytes);
-  return h == 0 ? 1 : h;
+  return (static_cast<uint64_t>(bytes.size()) << 32 | Crc32c(bytes)) | (uint64_t{1} << 63);
 }
 
 std::string_view RecordIn(std::string_view records, int64_t index) {
@@ -151,6 +154,7 @@ std::string EventFile::ReadAt(uint64_t offset, uint64_t length) const {
     got += static_cast<size_t>(n);
   }
   out.resize(got);
+  bytesRead_ += got;
   return out;
 }
 
@@ -255,11 +259,18 @@ bool EventFile::StillAsOpened() {
       return true;
     case FileStateVerdict::WrittenAnew:
       return WrittenAnew();
-    case FileStateVerdict::CheckKnownBytes:
+    case FileStateVerdict::CheckKnownBytes: {
+      // Blocks found as they were count towards a whole round of them only in one state,
+      // once any write after it shows in it.
+      const bool shows = ChangesShowAfter(state, now);
+      if (state != state_ || !shows) blocksFoundInState_ = 0;
       if (!KnownBlocksHold()) return WrittenAnew();
       state_ = state;
-      changesShow_ = ChangesShowAfter(state, now);
+      // Every block known found as it was in this state, after the tick that could hide a
+      // write in it: from now on every write shows in the state.
+      changesShow_ = shows && blocksFoundInState_ >= KnownBlockCount();
       return true;
+    }
   }
   return true;
 }
@@ -274,12 +285,12 @@ FileStateVerdict JudgeFileState(const FileState& known, bool changesShow, const 
     // from then on every write shows in the state.
     return changesShow || !ChangesShowAfter(now, at) ? FileStateVerdict::AsKnown : FileStateVerdict::CheckKnownBytes;
   }
-  // Changed since: appended to, or written anew. A change of the status alone (a rename,
-  // a change of owner or permissions) wrote nothing; a new time without growth cannot be
-  // told from the file written anew at its length (bytes of blocks not read have no hash),
-  // and is taken as such. An append leaves every byte before the old end as it was.
-  const bool written = now.stamp.seconds != known.stamp.seconds || now.stamp.nanoseconds != known.stamp.nanoseconds;
-  if (written && now.stamp.size <= known.stamp.size) return FileStateVerdict::WrittenAnew;
+  // Changed since: appended to, or written anew. An append leaves the file longer and every
+  // byte before the old end as it was. A change without growth cannot be told from the file
+  // written anew at its length (the bytes of blocks not read have no hash), and is taken as
+  // such: a new time, and a new status-change time alone too, which a copy that sets the
+  // time back (touch -r, cp -p) leaves as well as a rename or a change of permissions.
+  if (now.stamp.size <= known.stamp.size) return FileStateVerdict::WrittenAnew;
   return FileStateVerdict::CheckKnownBytes;
 }
 
@@ -290,20 +301,43 @@ void EventFile::KnowBlockInMemory() {
   if (blockCount_ == 0 || blockCount_ != std::min(kBlockRecords, inPlace_ - blockFirst_ + 1)) return;
   const size_t block = static_cast<size_t>((blockFirst_ - 1) / kBlockRecords);
   if (block >= blockHashes_.size()) blockHashes_.resize(block + 1);
-  if (blockHashes_[block] == 0) blockHashes_[block] = HashOf(block_);
+  if (blockHashes_[block] == 0) {
+    blockHashes_[block] = HashOf(block_);
+    ++knownBlocks_;
+  }
+  lastKnownBlock_ = block;
 }
 
-// Every block of records in place read so far still holds the bytes it was read with.
+size_t EventFile::KnownBlockCount() const { return knownBlocks_; }
+
+// Block `b` of the records in place, known by its hash, still holds the bytes it was read with.
+bool EventFile::KnownBlockHolds(size_t b) const {
+  const int64_t first = static_cast<int64_t>(b) * kBlockRecords + 1;
+  const int64_t count = std::min(kBlockRecords, inPlace_ - first + 1);
+  const std::string bytes = ReadAt(start_ + static_cast<uint64_t>(first - 1) * kEventRecordLength,
+                                   static_cast<uint64_t>(count) * kEventRecordLength);
+  return bytes.size() == static_cast<size_t>(count) * kEventRecordLength && HashOf(bytes) == blockHashes_[b];
+}
+
+// The blocks of records read so far still hold the bytes they were read with, as far as a
+// check whose cost keeps in proportion to the records read can tell: the block read last
+// (the nearest to the records still to be read, where a file written anew under its first
+// records differs first), and the others in turn, one for each block read from the disk.
+// A file a search appends to while it is read is checked at every block read: checking
+// every block known each time would cost as much as all the reading so far.
 bool EventFile::KnownBlocksHold() {
   KnowBlockInMemory();
-  for (size_t b = 0; b < blockHashes_.size(); ++b) {
+  if (knownBlocks_ == 0) return true;
+  if (blockHashes_[lastKnownBlock_] != 0 && !KnownBlockHolds(lastKnownBlock_)) return false;
+  recheckBudget_ = std::min<int64_t>(recheckBudget_, static_cast<int64_t>(knownBlocks_));
+  for (size_t looked = 0; recheckBudget_ > 0 && looked < blockHashes_.size(); ++looked) {
+    if (recheckNext_ >= blockHashes_.size()) recheckNext_ = 0;
+    const size_t b = recheckNext_++;
     if (blockHashes_[b] == 0) continue;
-    const int64_t first = static_cast<int64_t>(b) * kBlockRecords + 1;
-    const int64_t count = std::min(kBlockRecords, inPlace_ - first + 1);
-    const std::string bytes = ReadAt(start_ + static_cast<uint64_t>(first - 1) * kEventRecordLength,
-                                     static_cast<uint64_t>(count) * kEventRecordLength);
-    if (bytes.size() != static_cast<size_t>(count) * kEventRecordLength || HashOf(bytes) != blockHashes_[b])
-      return false;
+    ++blocksFoundInState_;
+    if (b == lastKnownBlock_) continue;  // found as it was above
+    --recheckBudget_;
+    if (!KnownBlockHolds(b)) return false;
   }
   return true;
 }
@@ -324,6 +358,9 @@ bool EventFile::ReadRestFrom(int64_t number, bool afterOpening) {
   NumberOfEvents = count_;
   // A block no longer wholly in place is not known by its hash.
   blockHashes_.resize(std::min(blockHashes_.size(), static_cast<size_t>(inPlace_ / kBlockRecords)));
+  knownBlocks_ = static_cast<size_t>(std::count_if(blockHashes_.begin(), blockHashes_.end(),
+                                                   [](uint64_t h) { return h != 0; }));
+  if (lastKnownBlock_ >= blockHashes_.size()) lastKnownBlock_ = 0;
   return true;
 }
 
@@ -342,6 +379,9 @@ void EventFile::Close() {
   changesShow_ = writtenAnew_ = false;
   blockHashes_.clear();
   blockHashes_.shrink_to_fit();
+  knownBlocks_ = lastKnownBlock_ = recheckNext_ = blocksFoundInState_ = 0;
+  recheckBudget_ = 0;
+  bytesRead_ = 0;
   rest_.clear();
   rest_.shrink_to_fit();
   restDamaged_.clear();
@@ -364,6 +404,7 @@ std::string_view EventFile::InPlace(int64_t number, std::string& problem) {
       return {};
     }
     const int64_t want = std::min(kBlockRecords, inPlace_ - blockFirst_ + 1);
+    ++recheckBudget_;  // one block known may be read again for each block read
     std::string bytes = ReadAt(start_ + static_cast<uint64_t>(blockFirst_ - 1) * kEventRecordLength,
                                static_cast<uint64_t>(want) * kEventRecordLength);
     // A file written anew since it opened holds other records in these places.
@@ -450,11 +491,14 @@ std::string DamagedRecordsMessage(const EventFile& file, const std::vector<std::
   for (const auto& [n, problem] : damaged) lines.push_back("Record " + std::to_string(n) + ": " + problem + ".");
   const std::string count = std::to_string(file.RecordCount());
   const std::string name = DisplayName(file.Path());
-  if (damaged.size() == static_cast<size_t>(file.RecordCount()))
-    return "None of the " + count + " records of the event file " + name + " can be used:" + ListedLines(lines);
-  return std::to_string(damaged.size()) + " of the " + count + " records of the event file " + name +
-         (damaged.size() == 1 ? " cannot be used; it is passed over:" : " cannot be used; they are passed over:") +
-         ListedLines(lines);
+  std::string text =
+      damaged.size() == static_cast<size_t>(file.RecordCount())
+          ? "None of the " + count + " records of the event file " + name + " can be used:" + ListedLines(lines)
+          : std::to_string(damaged.size()) + " of the " + count + " records of the event file " + name +
+                (damaged.size() == 1 ? " cannot be used; it is passed over:" : " cannot be used; they are passed over:") +
+                ListedLines(lines);
+  if (file.WrittenAnewSinceOpened()) text += "\n\n" + std::string(kOpenAgainAdvice);
+  return text;
 }
 
 void AstrometryPairOf(const std::string& chosen, std::string& astFile, std::string& strFile) {

@@ -27,17 +27,25 @@ namespace tarven {
 // read line by line as it opens and held in memory. The file's length is taken as it
 // opens: records a search appends while it is open are not read. Every record read is the
 // file's as it opened, or it cannot be read and is named: the file has been written anew
-// since it opened when it is shorter than it was, or when a byte it held has changed. At
-// each read from the disk the file's state (StateOf) is compared with the state it had:
-// the same state, where every write shows in it (ChangesShowAfter), is the same file; a
-// changed one must have grown, not been written without growing (an append leaves the
-// file longer; a new time alone, as a copy that keeps times gives, is taken as written
-// anew), and every byte the reader knows must still be there: the first record,
-// the end as it opened, and each block read before (by a hash of it). What was read
-// before it was written anew stays as read. Only what no such check can see gets through:
-// a file written anew longer with every byte known in place (bytes of blocks not yet read
-// changed: the file holds no trace of which bytes an append leaves), or as long within
-// the tick of the file system's clock after its last change before it opened.
+// since it opened when it is shorter than it was, when it changed without growing (a new
+// time, or a new status-change time alone, as a copy that sets the time back leaves: the
+// bytes not read cannot be checked), or when a byte it held has changed. At each read from
+// the disk the file's state (StateOf) is compared with the state it had: the same state,
+// where every write shows in it (ChangesShowAfter), is the same file; one that grew (an
+// append) must still hold every byte the reader checks: the first record and the end as
+// it opened, the block of records read last, and the other blocks read before in turn, one
+// for each block read (by a hash of each), so that reading a file a search appends to
+// costs in proportion to the records read. What was read before it was written anew stays
+// as read (WrittenAnewSinceOpened tells it; opening the file again reads it as it is now).
+// Only what no such check can see gets through: a file written anew longer with every byte
+// checked in place (bytes of blocks not yet read changed: the file holds no trace of which
+// bytes an append leaves), or as long within the tick of the file system's clock after its
+// last change before it opened.
+// What is wrong with a record that could not be read because the file was written anew
+// since it opened.
+inline constexpr const char* kRecordOfFileWrittenAnew =
+    "it cannot be read: the event file has been written anew since it was opened";
+
 class EventFile {
  public:
   EventFile() = default;
@@ -68,6 +76,12 @@ class EventFile {
   EventFileLayout Layout() const { return layout_; }
   // The bytes of a last record cut short as it was written, left out (0: none).
   size_t CutShortBytes() const { return cutShortBytes_; }
+  // Whether a read found the file written anew since it opened: no record of it is read from
+  // the disk any more (each is named as it is asked for); opening it again reads it as it is.
+  bool WrittenAnewSinceOpened() const { return writtenAnew_; }
+  // The bytes read from the disk since the file opened (for the records and for the checks
+  // that the file is still as it opened).
+  uint64_t BytesReadFromDisk() const { return bytesRead_; }
 
   // Opens `path` and judges its shape; false, with a reason in `error`, when it cannot be
   // read.
@@ -85,6 +99,8 @@ class EventFile {
   bool CheckInPlaceUpTo(int64_t number, std::string& problem);
   bool StillAsOpened();
   void KnowBlockInMemory();
+  size_t KnownBlockCount() const;
+  bool KnownBlockHolds(size_t block) const;
   bool KnownBlocksHold();
   bool WrittenAnew();
   bool ReadRestFrom(int64_t number, bool afterOpening);
@@ -113,11 +129,19 @@ class EventFile {
   FileState state_;
   bool changesShow_ = false;
   bool writtenAnew_ = false;
-  // The hash of each block of records in place read so far, by block (0: none).
+  // The hash of each block of records in place read so far, by block (0: none); how many
+  // there are, and the one known last.
   std::vector<uint64_t> blockHashes_;
+  size_t knownBlocks_ = 0, lastKnownBlock_ = 0;
+  // The known blocks are read again in turn from `recheckNext_`, as many as the blocks read
+  // from the disk allow (`recheckBudget_`); those found as they were in the state known
+  // since the tick that could hide a write in it lies behind (`blocksFoundInState_`).
+  size_t recheckNext_ = 0, blocksFoundInState_ = 0;
+  int64_t recheckBudget_ = 0;
   int64_t blockFirst_ = 0, blockCount_ = 0;
   std::map<int64_t, std::string> damaged_;
   std::vector<int64_t> untold_;
+  mutable uint64_t bytesRead_ = 0;
 };
 
 // What a read from an open file makes of its state `now` (StateOf, taken at `at`, the

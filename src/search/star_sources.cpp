@@ -275,7 +275,7 @@ class CatalogueSource : public StarSource {
   // the message, when the file cannot be read or has changed since the search began.
   const unsigned char* Chunk(const StarCatalogue& catalogue, int64_t number, std::string& error) {
     const unsigned char* chunk = chunks_->Get(catalogue, number, error);
-    if (!chunk && catalogue.changed()) error = CatalogueChangedMessage(catalogue.StarsPath());
+    if (!chunk && catalogue.changed()) error = CatalogueChangedMessage(catalogue.StarsPath(), catalogue.change());
     return chunk;
   }
   static constexpr int64_t kChunkRecords = CatalogueChunks::kChunkRecords;
@@ -291,10 +291,9 @@ class CatalogueSource : public StarSource {
 
 }  // namespace
 
-std::string CatalogueChangedMessage(const fs::path& file) {
-  return "The star catalogue file " + DisplayName(file) +
-         " has changed since the search began: another file was put in its place while the search read it. The "
-         "search stopped; what it wrote before is kept. Search again when the new catalogue is complete.";
+std::string CatalogueChangedMessage(const fs::path& file, const std::string& change) {
+  return "The star catalogue file " + DisplayName(file) + " has changed since the search began: " + change +
+         ". The search stopped; what it wrote before is kept. Search again when the catalogue is complete.";
 }
 
 StarSourceMaker CatalogueStarSource(const StarCatalogueFiles& files) {

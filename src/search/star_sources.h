@@ -66,15 +66,16 @@ class StarSource {
   // The damaged records the search met and left out (each once, named with its file and
   // record), shared by the sources of one maker; empty for none.
   virtual std::vector<std::string> DamagedRecords() const { return {}; }
-  // Whether a read found a catalogue file written since the search began (ScanWindow then
+  // Whether a read found a catalogue file's bytes changed since the search began (ScanWindow then
   // failed with CatalogueChangedMessage), shared by the sources of one maker.
   virtual bool CatalogueChanged() const { return false; }
 };
 
-// The message of a search whose catalogue file `file` has been written since the search
-// began (a copy over it while the search read it): it names the file, and says that the
-// search stopped and what it wrote is kept.
-std::string CatalogueChangedMessage(const fs::path& file);
+// The message of a search whose catalogue file `file` no longer holds the bytes it held when
+// the search began (`change`, RecordFile::WatchedChange: cut shorter, or written in place):
+// it names the file and what changed, and says that the search stopped and what it wrote is
+// kept.
+std::string CatalogueChangedMessage(const fs::path& file, const std::string& change);
 
 // The one message, told once before a search's end, of the damaged star records its
 // source left out (DamagedStarsMessage); "" for none.

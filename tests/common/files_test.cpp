@@ -1,12 +1,15 @@
 #include "common/files.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,62 +167,150 @@ TEST(RecordFile, ReadsBeyondTheEndAsZerosAndSpansInOneCall) {
   EXPECT_EQ(span, std::string("\0\0\0\0AAAABBBB", 12));
 }
 
-// A file read in pieces while it stays open (a search's catalogue), copied over in place
-// (cut and written anew, as a copy over it does) or changed in one byte: every read after
-// that fails, and the file is told as changed, nothing of the other file given. A new file
-// renamed over its path changes the open one's status (it loses its name): it is told as
-// changed too, nothing read from either after that. Both while a write could still
-// leave the file's state as it was (its last change within a file system's clock tick:
-// each read is compared with the blocks as the watch began) and when the state tells every
-// write.
-TEST(RecordFile, AWatchedFileWrittenAnewIsToldNeverReadAsAnother) {
+// A file read in pieces while it stays open (a search's catalogue) gives the bytes it held
+// when it was opened, or the read fails and the file is told as changed, saying how, nothing
+// of other bytes given: copied over in place with other bytes, cut, emptied, or changed in
+// one byte. What leaves the bytes as they were changes nothing read: a new time or mode, a
+// copy of the same bytes over it, a new file renamed over its path (the open file keeps its
+// bytes). Both while a write could still leave the file's state as it was (its last change
+// within a file system's clock tick) and once the state tells every write.
+TEST(RecordFile, AWatchedFileIsJudgedByItsBytes) {
   testing::TempProgramFolder folder;
-  const fs::path path = folder.path() / "records.dat";
   std::string opened;
   for (int i = 0; i < 3000; ++i) opened += "record " + std::to_string(100000 + i) + "\n";  // 14-byte records
   const std::string other(opened.size(), 'x');
   std::string oneByte = opened;
   oneByte[37000] = '#';
-  const auto copyOver = [&](const std::string& bytes) {
+  std::string outside = opened;
+  outside[20000] = '#';  // a byte the reads below do not reach
+  const auto copyOver = [](const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
   };
+  const auto setTime = [](const fs::path& path, long long seconds, long long nanoseconds) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
   const struct {
     const char* what;
-    std::function<void()> change;
+    std::function<void(const fs::path&)> change;
+    const char* told;  // what the failed read tells; nullptr: every read gives the bytes as opened
   } cases[] = {
-      {"other bytes of its length", [&] { copyOver(other); }},
-      {"shorter", [&] { copyOver(opened.substr(0, 3000)); }},
-      {"emptied", [&] { copyOver(""); }},
-      {"one byte changed", [&] { copyOver(oneByte); }},
-      {"a new file renamed over it", [&] { ASSERT_TRUE(WriteFileAtomically(path, other)); }},
+      {"other bytes of its length", [&](const fs::path& p) { copyOver(p, other); },
+       "its bytes at byte 32768 (record 2341) are no longer those it held: it has been written in place"},
+      {"shorter", [&](const fs::path& p) { copyOver(p, opened.substr(0, 3000)); },
+       "it is 3000 bytes long now, shorter than the 42000 it had"},
+      {"emptied", [&](const fs::path& p) { copyOver(p, ""); }, "it is 0 bytes long now, shorter than the 42000 it had"},
+      {"one byte changed", [&](const fs::path& p) { copyOver(p, oneByte); },
+       "its bytes at byte 36864 (record 2634) are no longer those it held: it has been written in place"},
+      {"a byte the reads do not reach changed", [&](const fs::path& p) { copyOver(p, outside); }, nullptr},
+      {"the same bytes copied over it", [&](const fs::path& p) { copyOver(p, opened); }, nullptr},
+      {"a new file renamed over it", [&](const fs::path& p) { ASSERT_TRUE(WriteFileAtomically(p, other)); }, nullptr},
+      {"its permissions changed", [&](const fs::path& p) { fs::permissions(p, fs::perms::owner_read); }, nullptr},
+      {"a new time", [&](const fs::path& p) { setTime(p, 2000000000, 0); }, nullptr},
+      {"its time set to itself", [&](const fs::path& p) {
+         struct stat st {};
+         ASSERT_EQ(::stat(p.c_str(), &st), 0);
+         setTime(p, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+       }, nullptr},
   };
+  // The files of the cases whose state tells every write are written first, and opened once
+  // their last change lies behind the tick of the file system's clock.
+  std::vector<fs::path> settledFiles;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    settledFiles.push_back(folder.path() / ("settled" + std::to_string(i) + ".dat"));
+    copyOver(settledFiles.back(), opened);
+  }
+  const double written = FileClockNow();
   for (const bool settled : {false, true}) {
-    for (const auto& c : cases) {
+    if (settled)
+      while (!ChangesShowAfter(StateOf(settledFiles.front()), FileClockNow()) && FileClockNow() < written + 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto& c = cases[i];
       SCOPED_TRACE(std::string(c.what) + (settled ? ", the state telling every write" : ", within the tick"));
-      ASSERT_TRUE(WriteFileAtomically(path, opened));
+      const fs::path path = settled ? settledFiles[i] : folder.path() / ("tick" + std::to_string(i) + ".dat");
+      if (!settled) copyOver(path, opened);
       RecordFile f;
       ASSERT_TRUE(f.Open(path, 14));
-      // Settled: as if the file's last change lay long before; the change comes after the
-      // clock's tick.
-      ASSERT_TRUE(f.WatchForChanges(FileClockNow() + (settled ? 10 : 0)));
+      ASSERT_TRUE(f.WatchForChanges());
       std::string record(14, '\0');
       ASSERT_TRUE(f.Read(2, record.data()));
       EXPECT_EQ(record, "record 100001\n");
-      if (settled) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      c.change();
-      const bool asOpened = !settled && std::string(c.what) == "a new file renamed over it";
+      c.change(path);
+      // Bytes 36,386 to 37,785: the file's as the watch began, or nothing.
       std::string span(14 * 100, '\0');
-      // Bytes 36,386 to 37,785: the file's as the watch began (the read that first sees the
-      // change of a file whose bytes it compares with their checks), or nothing.
       const bool read = f.ReadSpan(2600, 100, span.data());
       EXPECT_EQ(span, read ? opened.substr(36386, 1400) : std::string(span.size(), '\0'));
-      EXPECT_EQ(read, asOpened);
-      EXPECT_TRUE(f.ChangedSinceWatched());
-      EXPECT_FALSE(f.Read(1, record.data()));
+      EXPECT_EQ(read, c.told == nullptr);
+      EXPECT_EQ(f.ChangedSinceWatched(), c.told != nullptr);
+      EXPECT_EQ(f.WatchedChange(), c.told ? c.told : "");
+      EXPECT_EQ(f.Read(3, record.data()), c.told == nullptr);
+      if (!c.told) {
+        EXPECT_EQ(record, "record 100002\n");
+      }
       EXPECT_EQ(f.RecordCount(), 3000);  // as opened
+      fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
     }
   }
+}
+
+// A copy of the same bytes over a watched file cuts it and writes it again: a read while
+// the copy is at work waits for it and gives the bytes, as they are again once it is done.
+TEST(RecordFile, AWatchedFileBeingCopiedOverWithItsOwnBytesIsReadAsItWas) {
+  testing::TempProgramFolder folder;
+  std::string opened;
+  for (int i = 0; i < 30000; ++i) opened += "record " + std::to_string(100000 + i) + "\n";
+  const fs::path path = folder.Write("records.dat", opened);
+  RecordFile f;
+  ASSERT_TRUE(f.Open(path, 14));
+  ASSERT_TRUE(f.WatchForChanges());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);  // cut, as a copy begins
+  out.flush();
+  std::thread copy([&] {
+    for (size_t at = 0; at < opened.size(); at += 42000) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      out.write(opened.data() + at, static_cast<std::streamsize>(std::min<size_t>(42000, opened.size() - at)));
+      out.flush();
+    }
+  });
+  std::string span(14 * 100, '\0');
+  EXPECT_TRUE(f.ReadSpan(29000, 100, span.data()));
+  copy.join();
+  EXPECT_EQ(span, opened.substr(28999 * 14, 1400));
+  EXPECT_FALSE(f.ChangedSinceWatched());
+}
+
+// A file several threads read at once (the DE405 file of a search's threads) whose reads
+// fail: each read fails and names the file, and the reason kept is whole (the threads share
+// it: the thread sanitizer's run of this test finds no race).
+TEST(RecordFile, ReadsThatFailOnSeveralThreadsAtOnceKeepOneReason) {
+  TempProgramFolder folder;
+  const fs::path path = folder.Write("shared.dat", std::string(4096, 'r'));
+  RecordFile f;
+  ASSERT_TRUE(f.Open(path, 16));
+  // The file's descriptor made a folder's, whose reads fail as a failing disk's do.
+  int fd = -1;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    if (fs::read_symlink(entry.path(), ec) == path) fd = std::stoi(entry.path().filename().string());
+  }
+  ASSERT_GE(fd, 0);
+  const int folderFd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folderFd, 0);
+  ASSERT_EQ(::dup2(folderFd, fd), fd);
+  ::close(folderFd);
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      unsigned char record[16];
+      for (int i = 0; i < 500; ++i)
+        if (!f.Read(1 + i % 200, record)) ++failed;
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 2000);
+  EXPECT_EQ(f.error().rfind("Cannot read " + path.string() + ": ", 0), 0u) << f.error();
 }
 
 TEST(RecordFile, WritesRecordsAndLittleEndianFields) {

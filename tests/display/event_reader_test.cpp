@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "app/settings.h"
 #include "common/files.h"
@@ -738,6 +739,8 @@ TEST(EventFileOpen, EveryRecordReadIsTheFilesAsItOpenedOrIsNamed) {
       {"written anew as long, a record in the middle changed", changed(opened, {450}), false, 344},
       {"written anew longer, a record read and one not read changed",
        changed(opened, {100, 450}) + other.substr(0, 50 * kEventRecordLength), false, 344},
+      {"written anew 50 records longer, the records read kept and the rest changed",
+       opened.substr(0, 256 * kEventRecordLength) + other.substr(256 * kEventRecordLength), false, 344},
       {"appended to", other.substr(0, 50 * kEventRecordLength), true, 0},
   };
   for (const auto& c : cases) {
@@ -762,6 +765,140 @@ TEST(EventFileOpen, EveryRecordReadIsTheFilesAsItOpenedOrIsNamed) {
     // Records 1-256 were read as the file opened.
     EXPECT_EQ(named, c.named);
     EXPECT_EQ(file.NumberOfEvents, 600);
+  }
+}
+
+// A search appends to the file while it is read in order (one record for every 256 read, as
+// a running search does to the file a summary reads): every record is the file's as it
+// opened, and the checks that it is still that file cost in proportion to the records read,
+// not to the records read so far at every append. A file written anew under its first
+// record and end while it is read that way is named, not read.
+TEST(EventFileOpen, AFileASearchAppendsToIsReadAtACostInProportionToItsRecords) {
+  TempProgramFolder folder;
+  constexpr int kRecords = 20000;
+  const std::string opened = EventsOfStars(kRecords, "TYC");
+  const std::string other = EventsOfStars(kRecords, "HIP");
+  for (const int64_t writtenAnewAt : {int64_t{0}, int64_t{5000}}) {
+    SCOPED_TRACE(writtenAnewAt ? "written anew at record 5000" : "only appended to");
+    const std::string path = folder.Write("asteroid/PRDEVENT.APP", opened).string();
+    EventFile file;
+    ASSERT_TRUE(OpenEvents(file, path));
+    int named = 0;
+    for (int64_t n = 1; n <= kRecords; ++n) {
+      std::string problem;
+      const std::string_view record = file.ReadRecord(n, problem);
+      if (problem.empty()) {
+        ASSERT_EQ(record, RecordOf(opened, n)) << n;
+      } else {
+        ASSERT_EQ(problem, kRecordOfFileWrittenAnew) << n;
+        ++named;
+      }
+      if (n % 256 == 0) {
+        EventFileWriter out;
+        ASSERT_TRUE(out.Open(path, true));
+        ASSERT_TRUE(out.Append(RecordOf(other, n)));
+      }
+      if (n == writtenAnewAt) {
+        // The records read kept, the first and the end too; the others changed; longer.
+        std::string anew = opened.substr(0, 5000 * kEventRecordLength) +
+                           other.substr(5000 * kEventRecordLength, 14000 * kEventRecordLength) +
+                           opened.substr(19000 * kEventRecordLength) + other.substr(0, 100 * kEventRecordLength);
+        WriteAsASearchLater(path, anew, false);
+      }
+    }
+    EXPECT_EQ(named, writtenAnewAt ? kRecords - 5120 : 0);  // from the block after record 5000's
+    EXPECT_EQ(file.WrittenAnewSinceOpened(), writtenAnewAt != 0);
+    // The records once, and about twice as much at most for the checks (reading every block
+    // known again at each append would read some 40 times the file).
+    EXPECT_LE(file.BytesReadFromDisk(), 3 * opened.size() + opened.size() / 20);
+  }
+}
+
+// A search that appends to the file while it is read, then writes it anew longer with
+// another first record and other records after those read, keeping the end the file had and
+// the blocks read last: the first record tells it, and no record of the new file is read.
+TEST(EventFileOpen, AFileWrittenAnewUnderAnotherFirstRecordIsNamed) {
+  TempProgramFolder folder;
+  const std::string opened = EventsOfStars(2000, "TYC");
+  const std::string other = EventsOfStars(2100, "HIP");
+  const std::string path = folder.Write("asteroid/PRDEVENT.FR", opened).string();
+  EventFile file;
+  ASSERT_TRUE(OpenEvents(file, path));
+  std::string problem;
+  for (int64_t n = 1; n <= 1280; ++n) {
+    ASSERT_EQ(file.ReadRecord(n, problem), RecordOf(opened, n)) << problem;
+    if (n % 256 == 0 && n < 1280) WriteAsASearchLater(path, RecordOf(other, n), true);
+  }
+  WriteAsASearchLater(path,
+                      RecordOf(other, 1) + opened.substr(kEventRecordLength, 1279 * kEventRecordLength) +
+                          other.substr(1280 * kEventRecordLength, 700 * kEventRecordLength) +
+                          opened.substr(1980 * kEventRecordLength) + other.substr(0, 100 * kEventRecordLength),
+                      false);
+  for (int64_t n = 1281; n <= 2000; ++n) {
+    const std::string_view record = file.ReadRecord(n, problem);
+    EXPECT_EQ(problem, kRecordOfFileWrittenAnew) << n;
+    EXPECT_TRUE(record.empty()) << n;
+  }
+}
+
+// The file written anew at its length whose time is then set back to the one it had (as
+// touch -r, cp -p or rsync -t from a copy of that time leave it), or whose status alone
+// changes (a rename, new permissions): the bytes not yet read cannot be checked, so the
+// records not yet read are named, never read from the other file. A run over the file tells
+// how to read it as it is now.
+TEST(EventFileOpen, AFileWhoseStatusAloneChangedIsNotReadOn) {
+  TempProgramFolder folder;
+  const std::string opened = EventsOfStars(600, "TYC");
+  const std::string other = EventsOfStars(600, "HIP");
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> change;
+  } cases[] = {
+      {"written anew, its time set back",
+       [&](const std::string& path) {
+         struct stat before {};
+         ASSERT_EQ(::stat(path.c_str(), &before), 0);
+         {
+           EventFileWriter out;
+           ASSERT_TRUE(out.Open(path, false));
+           ASSERT_TRUE(out.Append(other));
+         }
+         struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+       }},
+      {"its permissions changed",
+       [](const std::string& path) { fs::permissions(path, fs::perms::owner_read, fs::perm_options::replace); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder.Write("asteroid/PRDEVENT.ST", opened).string();
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EventFile file;
+    ASSERT_TRUE(OpenEvents(file, path));
+    std::string problem;
+    ASSERT_EQ(file.ReadRecord(3, problem), RecordOf(opened, 3));
+    c.change(path);
+    int named = 0;
+    for (int64_t n = 4; n <= 600; ++n) {
+      const std::string_view record = file.ReadRecord(n, problem);
+      if (problem.empty()) {
+        EXPECT_EQ(record, RecordOf(opened, n)) << n;
+      } else {
+        EXPECT_EQ(problem, kRecordOfFileWrittenAnew) << n;
+        ++named;
+      }
+    }
+    EXPECT_EQ(named, 344);  // records 257-600; 4-256 were read with record 3
+    const std::string told = DamagedRecordsMessage(file, file.TakeDamagedRecordsToTell());
+    EXPECT_NE(told.find("344 of the 600 records of the event file"), std::string::npos) << told;
+    EXPECT_NE(told.find("The event file has been written since it was opened: open it again to read every record "
+                        "as it is now."),
+              std::string::npos)
+        << told;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    // Opened again, it is read as it is now.
+    ASSERT_TRUE(OpenEvents(file, path));
+    EXPECT_EQ(file.ReadRecord(600, problem), RecordOf(c.what[0] == 'w' ? other : opened, 600)) << problem;
   }
 }
 
@@ -858,6 +995,8 @@ TEST(EventFileOpen, WhatTheFilesStateTellsOfIt) {
       {"written shorter than known, as long as it opened", state(kOpened + 880, 1, 1), true, state(kOpened, 2, 2),
        longAfter, FileStateVerdict::WrittenAnew},
       {"renamed, or its time set back: only its status changed", opened, true, state(kOpened, 0, 1), longAfter,
+       FileStateVerdict::WrittenAnew},
+      {"appended to, its time set back", opened, true, state(kOpened + 440, 0, 1), longAfter,
        FileStateVerdict::CheckKnownBytes},
       {"shorter than it opened", state(kOpened + 880, 1, 1), true, state(kOpened - 440, 1, 1), longAfter,
        FileStateVerdict::WrittenAnew},

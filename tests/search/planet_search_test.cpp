@@ -12,6 +12,7 @@
 #include "search/planet_search.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -568,6 +570,85 @@ TEST_F(SyntheticPlanetSearch, ACatalogueCopiedOverWhileTheSearchReadsItStopsItNa
                         : 1);
         },
         ::testing::ExitedWithCode(0), "");
+  }
+}
+
+// What changes a catalogue's status or time and leaves its bytes as they were, while the
+// search reads it: new permissions, its time set to itself (a backup that puts the time back),
+// a new time (touch), the same bytes copied over it, or renamed over it. The search read the
+// bytes it began with and stopped, saying another file had been put in place: it goes on, and
+// writes every event, as the search of an untouched catalogue does.
+TEST_F(SyntheticPlanetSearch, ACatalogueWhoseBytesStayAsTheyWereDoesNotStopTheSearch) {
+  const double start = JulianDayFromDate(2024, 3, 1);
+  std::vector<StarRecord> stars;
+  for (int i = 0; i < 4; ++i) {
+    stars.push_back(MakeStar({5, 0, start + 0.5 + i, 0.1, i + 1}));
+    stars.push_back(MakeStar({6, 0, start + 0.5 + i, 0.1, i + 11}));
+  }
+  for (int i = 0; i < 3000; ++i) {
+    StarRecord s;
+    s.RA = StarRecord::EncodeRA(0.06 * i + 0.01);
+    s.Dec = StarRecord::EncodeDec(0.5);
+    s.MagV = s.MagB = 900;
+    s.Flags = 8;
+    s.StarNumber = 1000 + i;
+    stars.push_back(s);
+  }
+  SortStarsForCatalogue(stars);
+  const std::filesystem::path file = folder_.path() / "starcats" / "Tycho2.dat";
+  const auto setTime = [](const std::filesystem::path& path, timespec time) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, time};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) std::abort();
+  };
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&, const std::string&)> change;
+  } cases[] = {
+      {"nothing", [](const std::filesystem::path&, const std::string&) {}},
+      {"chmod 600", [](const std::filesystem::path& p, const std::string&) {
+         std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::replace);
+       }},
+      {"its time set to itself", [&](const std::filesystem::path& p, const std::string&) {
+         struct stat st {};
+         if (::stat(p.c_str(), &st) != 0) std::abort();
+         setTime(p, st.st_mtim);
+       }},
+      {"a new time", [&](const std::filesystem::path& p, const std::string&) { setTime(p, {2000000000, 0}); }},
+      {"the same bytes copied over it", [](const std::filesystem::path& p, const std::string& bytes) {
+         const int fd = ::open(p.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+         if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+         ::close(fd);
+       }},
+      {"the same bytes renamed over it", [](const std::filesystem::path& p, const std::string& bytes) {
+         if (!WriteFileAtomically(p, bytes)) std::abort();
+       }},
+  };
+  std::string expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    ASSERT_TRUE(WriteStarCatalogue(file, folder_.path() / "starcats" / "Tycho2.inx", stars, &error)) << error;
+    std::filesystem::remove(folder_.path() / "PRDEVENT.PLA");
+    // Changed when Jupiter's first event is listed.
+    struct ChangeOnFirst : SearchProgress {
+      std::function<void()> change;
+      int found = 0;
+      void AddFound(const std::string&) override {
+        if (++found == 1) change();
+      }
+    } progress;
+    const std::string bytes = ReadFile(file).value();
+    progress.change = [&] { c.change(file, bytes); };
+    PlanetSearchRequest rq = Request(5, 6, start, start + 5);
+    rq.includeMoons = false;
+    const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false, &progress);
+    EXPECT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
+    EXPECT_FALSE(r.catalogueChanged);
+    EXPECT_EQ(r.eventsWritten, 8);
+    const std::string written = ReadFile(folder_.path() / "PRDEVENT.PLA").value_or("");
+    if (expected.empty()) expected = written;
+    EXPECT_EQ(written, expected);  // byte for byte the search of the untouched catalogue
   }
 }
 

@@ -508,11 +508,16 @@ void frmPlot::mnuNext_Click() {
   if (frmSelectEvent* s = frmSelectEvent::Instance(); s && !s->BoxesSound(CriteriaUse::Plot)) return;
   StartOfStep();
   EventFile& f = Display().Events;
+  const int64_t shown = f.EventRecNum;
   while (f.IsOpen() && f.EventRecNum < f.NumberOfEvents) {
     ++f.EventRecNum;
     if (ReadRecord(f.EventRecNum)) {
       TellDamagedRecords();
       PlotOnScreen();
+      return;
+    }
+    if (f.WrittenAnewSinceOpened()) {
+      OfferToOpenAgain(shown);
       return;
     }
   }
@@ -528,17 +533,65 @@ void frmPlot::TellDamagedRecords() {
   if (!damaged.empty()) Prompts().Message(DamagedRecordsMessage(f, damaged), "", Icon::Warning);
 }
 
+// A step found the file written since it was opened (by a search, a copy or an editor, or
+// only given a new time): its records not read before cannot be read as they were. The plot
+// stays on the record shown, and the file is opened again there when the user wishes: the
+// step goes on from that record in the file as it is now.
+void frmPlot::OfferToOpenAgain(int64_t shown) {
+  EventFile& f = Display().Events;
+  f.EventRecNum = shown;
+  // Records that are damaged in their own right, met on the way, are told; those that only
+  // could not be read from the file written anew are what the question is about.
+  std::vector<std::pair<int64_t, std::string>> damaged;
+  for (auto& d : f.TakeDamagedRecordsToTell())
+    if (d.second != kRecordOfFileWrittenAnew) damaged.push_back(std::move(d));
+  if (!damaged.empty()) Prompts().Message(DamagedRecordsMessage(f, damaged), "", Icon::Warning);
+  const std::filesystem::path path = f.Path();
+  const std::string name = DisplayName(path);
+  const std::string where = shown >= 1 ? "record " + std::to_string(shown) + ", the record shown" : "its first record";
+  const std::string text = "The event file " + name +
+                           " has been written since it was opened (by a search, a copy or an editor, or given a "
+                           "new time or permissions): the records not read before cannot be read as they were.\n\n"
+                           "Open it again and go on from " + where + "?\n(No: the plot stays; Plot Events in the "
+                           "selection window opens the file again.)";
+  if (Prompts().Question(text, "", Icon::Warning, Buttons::YesNo, Answer::Yes) != Answer::Yes) return;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    Prompts().Message("The event file " + name + " is no longer there: it cannot be opened again.", "",
+                      Icon::Warning);
+    return;
+  }
+  OpenElementFileRequest again;
+  again.fileName = path.string();
+  if (!OpenElementFile(f, again).opened) {
+    mnuExit_Click();  // the file as it is now cannot be read (its message is told)
+    return;
+  }
+  if (frmSelectEvent* s = frmSelectEvent::Instance()) {
+    s->pBarElements->setRange(0, static_cast<int>(f.NumberOfEvents));
+    s->pBarElements->setValue(0);
+  }
+  // The record shown is read again, from the file as it is now, and the steps go on from it.
+  f.EventRecNum = std::max<int64_t>(0, std::min(shown, f.NumberOfEvents + 1) - 1);
+  mnuNext_Click();
+}
+
 void frmPlot::mnuPrevious_Click() {
   // The criteria as they are typed now select the event: a box that would be read as
   // another value is refused first, and the plot stays.
   if (frmSelectEvent* s = frmSelectEvent::Instance(); s && !s->BoxesSound(CriteriaUse::Plot)) return;
   StartOfStep();
   EventFile& f = Display().Events;
+  const int64_t shown = f.EventRecNum;
   while (f.IsOpen() && f.EventRecNum >= 2) {
     --f.EventRecNum;
     if (ReadRecord(f.EventRecNum)) {
       TellDamagedRecords();
       PlotOnScreen();
+      return;
+    }
+    if (f.WrittenAnewSinceOpened()) {
+      OfferToOpenAgain(shown);
       return;
     }
   }

@@ -167,6 +167,7 @@ class frmPlot : public QWidget {
   // Reads record `n` through the criteria; true when it was accepted.
   bool ReadRecord(int64_t n);
   void TellDamagedRecords();
+  void OfferToOpenAgain(int64_t shown);
   PlotRequest Request(bool toPrinter);
   void Apply(const EventPlotResult& r);
   void PictureClicked(QPointF twips);

@@ -18,6 +18,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
+#include <filesystem>
+
 #include "app/settings.h"
 #include "common/files.h"
 #include "common/prompts.h"
@@ -196,9 +199,10 @@ class TestPlot : public QObject {
   }
 
   // A search run again into the file the plot steps through writes it anew in place, with
-  // fewer events under the same first one: the steps on never show an event of the new
-  // file under an old number; the records read before stay as read, those after are
-  // named, once, and the run ends.
+  // fewer events under the same first one: the step on never shows an event of the new
+  // file under an old number. The plot stays on the event shown and offers to open the file
+  // again there; declined, it stays, and the next step offers it again; accepted, the file
+  // is read as it is now from the record shown on.
   void aFileWrittenAnewUnderTheStepsIsNamedNeverShown() {
     std::vector<EventRecord> opened, written;
     for (int i = 1; i <= 1000; ++i) {
@@ -219,17 +223,66 @@ class TestPlot : public QObject {
       QVERIFY(out.Open(tarven::Display().Events.Path(), false));
       QVERIFY(out.Append(testing::EncodeAll(written)));
     }
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::No);
     QTest::keyClick(w, Qt::Key_F8);
-    QCOMPARE(tarven::Display().Event.StarID, std::string("TYC 11"));  // no event of the new file shown
-    QCOMPARE(prompts_->messages().size(), size_t{1});
-    const std::string m = prompts_->messages()[0];
-    QVERIFY2(m.find("744 of the 1000 records of the event file") != std::string::npos, m.c_str());
-    QVERIFY2(m.find("\nRecord 257: it cannot be read: the event file has been written anew since it was opened.") !=
-                 std::string::npos,
-             m.c_str());
     FlushDeletes();
-    QVERIFY(!frmPlot::Instance());  // the end of the file ends the run
-    QVERIFY(!tarven::Display().Events.IsOpen());
+    QCOMPARE(frmPlot::Instance(), w);  // the plot stays, on the event shown
+    QCOMPARE(tarven::Display().Event.StarID, std::string("TYC 11"));
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{11});
+    QCOMPARE(prompts_->records().size(), size_t{1});
+    const ScriptedPrompts::Record asked = prompts_->records()[0];
+    QCOMPARE(asked.kind, ScriptedPrompts::Record::Kind::Question);
+    QVERIFY2(asked.text.find("has been written since it was opened") != std::string::npos, asked.text.c_str());
+    QVERIFY2(asked.text.find("Open it again and go on from record 11, the record shown?") != std::string::npos,
+             asked.text.c_str());
+    QVERIFY2(asked.text.find("Plot Events in the selection window opens the file again") != std::string::npos,
+             asked.text.c_str());
+    // Asked again at the next step; opened again, the record shown is read as the file holds
+    // it now, and the steps go on in the file as it is.
+    prompts_->AnswerNext(Answer::Yes);
+    QTest::keyClick(w, Qt::Key_F8);
+    QCOMPARE(prompts_->records().size(), size_t{2});
+    QCOMPARE(tarven::Display().Events.NumberOfEvents, int64_t{800});
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{11});
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 11"));
+    QTest::keyClick(w, Qt::Key_F8);
+    QCOMPARE(tarven::Display().Event.StarID, std::string("HIP 12"));
+    QCOMPARE(prompts_->records().size(), size_t{2});  // nothing more to tell
+    QVERIFY(frmPlot::Instance());
+  }
+
+  // The file given a new time while the plot steps through it (touch, a copy of the same
+  // bytes, a save in place in an editor) cannot be told from one written anew: the step
+  // stays on the event shown and offers to open it again, which goes on where it was.
+  void aFileGivenANewTimeIsOpenedAgainAtTheEventShown() {
+    std::vector<EventRecord> opened;
+    for (int i = 1; i <= 1000; ++i)
+      opened.push_back(Event(("TYC " + std::to_string(i)).c_str(), i <= 11 || i > 256 ? 3.1 : 1));
+    frmPlot* w = Start(opened);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    for (int i = 0; i < 10; ++i) QTest::keyClick(w, Qt::Key_F8);
+    QCOMPARE(tarven::Display().Event.StarID, std::string("TYC 11"));
+    std::filesystem::last_write_time(tarven::Display().Events.Path(),
+                                     std::filesystem::last_write_time(tarven::Display().Events.Path()) +
+                                         std::chrono::seconds(5));
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);
+    QTest::keyClick(w, Qt::Key_F8);  // asked, opened again at record 11, shown again
+    QCOMPARE(prompts_->records().size(), size_t{1});
+    QCOMPARE(prompts_->records()[0].kind, ScriptedPrompts::Record::Kind::Question);
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{11});
+    QCOMPARE(tarven::Display().Event.StarID, std::string("TYC 11"));
+    QTest::keyClick(w, Qt::Key_F8);
+    QCOMPARE(tarven::Display().Events.EventRecNum, int64_t{257});
+    QCOMPARE(tarven::Display().Event.StarID, std::string("TYC 257"));
+    QCOMPARE(prompts_->records().size(), size_t{1});
+    // Back over the records before: read from the file opened again.
+    QTest::keyClick(w, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(tarven::Display().Event.StarID, std::string("TYC 11"));
+    QCOMPARE(prompts_->records().size(), size_t{1});
   }
 
   void resizeRedrawsOnceAtTheWindowsOwnMagnification() {
