@@ -21,6 +21,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <fstream>
+#include <functional>
 
 #include <chrono>
 #include <cstring>
@@ -677,6 +681,83 @@ class TestSearchWindow : public QObject {
     QCOMPARE(QString::fromStdString(GetINIValue("Default Asteroid Search", "Last index")), QString("2"));
     QVERIFY(w.cmdSearchPlanets->isEnabled());
     QVERIFY(w.cmdAbort->isHidden());
+  }
+
+  // While the window's planet search reads the catalogue, its status or time changes and its
+  // bytes stay as they were: new permissions, its time set to itself, a new time, the same
+  // bytes copied over it. The search goes on to its end and writes the file the search of an
+  // untouched catalogue writes.
+  void aCatalogueWhoseBytesStayTheSameDoesNotStopThePlanetSearch() {
+    PrepareSampleSearch();
+    OpenSatelliteTables(testing::SampleData("planets/Satellites.dat"));
+    const std::filesystem::path catalogue = folder_->path() / "starcats" / "Tycho2.dat";
+    const std::string bytes = ReadFile(catalogue).value();
+    const auto setTime = [&](timespec time) {
+      struct timespec times[2] = {{0, UTIME_OMIT}, time};
+      QCOMPARE(::utimensat(AT_FDCWD, catalogue.c_str(), times, 0), 0);
+    };
+    const struct {
+      const char* what;
+      std::function<void()> change;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"chmod 600",
+         [&] {
+           std::filesystem::permissions(catalogue,
+                                        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                        std::filesystem::perm_options::replace);
+         }},
+        {"its time set to itself",
+         [&] {
+           struct stat st {};
+           QCOMPARE(::stat(catalogue.c_str(), &st), 0);
+           setTime(st.st_mtim);
+         }},
+        {"a new time", [&] { setTime({2000000000, 0}); }},
+        {"the same bytes copied over it",
+         [&] {
+           std::ofstream out(catalogue, std::ios::binary | std::ios::trunc);
+           out << bytes;
+         }},
+    };
+    QString expected;
+    std::string expectedFile;
+    for (const auto& c : cases) {
+      frmSearch w;
+      w.show();
+      w.optPlanets->click();
+      w.cboPlanets->setCurrentIndex(3);  // Jupiter
+      w.cboPlanets->activated(3);
+      SetDates(w, "2025", "1", "1", "2025", "12", "31");
+      const std::string file = (folder_->path() / "JUPITER.PLA").string();
+      std::filesystem::remove(file);
+      prompts_->ChooseNext(FileChoice{file, 2});
+      bool changed = false;
+      QTimer poll;
+      poll.setInterval(5);
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (changed || !w.SearchRunning() || w.lstFound->count() < 1) return;
+        changed = true;
+        c.change();
+      });
+      poll.start();
+      w.cmdSearchPlanets->click();
+      w.WaitForSearch();
+      poll.stop();
+      QVERIFY2(changed || std::string(c.what) == "nothing", c.what);
+      QVERIFY2(w.lblSearchResult->text().startsWith("Search completed: "), qPrintable(w.lblSearchResult->text()));
+      if (expected.isEmpty()) {
+        expected = w.lblSearchResult->text();
+        expectedFile = ReadFile(file).value_or("");
+        QVERIFY(expectedFile.size() >= 2 * kEventRecordLength);  // the change comes while it runs on
+      }
+      QCOMPARE(w.lblSearchResult->text(), expected);
+      QVERIFY2(ReadFile(file).value_or("") == expectedFile, c.what);
+      QCOMPARE(prompts_->messages().size(), size_t{0});
+      std::filesystem::permissions(catalogue, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::replace);
+    }
+    ResetSatelliteTables();
   }
 
   void abortStopsAPlanetSearchAndKeepsTheRecords() {
