@@ -25,6 +25,8 @@
 #include <map>
 #include <random>
 #include <set>
+#include <chrono>
+#include <thread>
 
 #include "app/settings.h"
 #include "common/files.h"
@@ -595,7 +597,6 @@ TEST_F(SyntheticPlanetSearch, ACatalogueWhoseBytesStayAsTheyWereDoesNotStopTheSe
     stars.push_back(s);
   }
   SortStarsForCatalogue(stars);
-  const std::filesystem::path file = folder_.path() / "starcats" / "Tycho2.dat";
   const auto setTime = [](const std::filesystem::path& path, timespec time) {
     struct timespec times[2] = {{0, UTIME_OMIT}, time};
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) std::abort();
@@ -624,12 +625,30 @@ TEST_F(SyntheticPlanetSearch, ACatalogueWhoseBytesStayAsTheyWereDoesNotStopTheSe
          if (!WriteFileAtomically(p, bytes)) std::abort();
        }},
   };
-  std::string expected;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  // Each case in a program folder of its own, its catalogue written first: searched at once
+  // (its last change within the tick of the file system's clock), and once the tick lies
+  // behind, where the catalogue's state tells every write.
+  std::vector<std::filesystem::path> folders;
+  for (size_t k = 0; k < 2 * std::size(cases); ++k) {
+    folders.push_back(folder_.path() / ("case" + std::to_string(k)));
+    std::filesystem::create_directories(folders.back() / "starcats");
+    for (const char* f : {"DeltaT.dat", "DeltaTA.dat"})
+      std::filesystem::copy_file(folder_.path() / f, folders.back() / f);
     std::string error;
-    ASSERT_TRUE(WriteStarCatalogue(file, folder_.path() / "starcats" / "Tycho2.inx", stars, &error)) << error;
-    std::filesystem::remove(folder_.path() / "PRDEVENT.PLA");
+    ASSERT_TRUE(WriteStarCatalogue(folders.back() / "starcats" / "Tycho2.dat",
+                                   folders.back() / "starcats" / "Tycho2.inx", stars, &error))
+        << error;
+  }
+  std::string expected;
+  for (size_t k = 0; k < folders.size(); ++k) {
+    const auto& c = cases[k % std::size(cases)];
+    const bool settled = k >= std::size(cases);
+    SCOPED_TRACE(std::string(c.what) + (settled ? ", the catalogue's state telling every write" : ", within the tick"));
+    const std::filesystem::path file = folders[k] / "starcats" / "Tycho2.dat";
+    if (settled)
+      while (!ChangesShowAfter(StateOf(file), FileClockNow()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SetProgramFolder(folders[k]);
     // Changed when Jupiter's first event is listed.
     struct ChangeOnFirst : SearchProgress {
       std::function<void()> change;
@@ -642,14 +661,16 @@ TEST_F(SyntheticPlanetSearch, ACatalogueWhoseBytesStayAsTheyWereDoesNotStopTheSe
     progress.change = [&] { c.change(file, bytes); };
     PlanetSearchRequest rq = Request(5, 6, start, start + 5);
     rq.includeMoons = false;
+    rq.outputFile = (folders[k] / "PRDEVENT.PLA").string();
     const PlanetSearchResult r = SearchPlanetsTycho2(rq, true, false, &progress);
     EXPECT_EQ(r.outcome, PlanetSearchResult::Outcome::Completed) << r.message;
     EXPECT_FALSE(r.catalogueChanged);
     EXPECT_EQ(r.eventsWritten, 8);
-    const std::string written = ReadFile(folder_.path() / "PRDEVENT.PLA").value_or("");
+    const std::string written = ReadFile(rq.outputFile).value_or("");
     if (expected.empty()) expected = written;
     EXPECT_EQ(written, expected);  // byte for byte the search of the untouched catalogue
   }
+  SetProgramFolder(folder_.path());
 }
 
 // Started at 18h of a day, the search covers the end date whole (to 0h after it) and
