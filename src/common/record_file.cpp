@@ -213,13 +213,15 @@ std::string RecordFile::BytesChangedAt(uint64_t byte) const {
 }
 
 // Reads the whole blocks from `first` to `last` of a watched file into `blocks` and compares
-// each with its check; "" when every byte is the watch's, else what differs.
-std::string RecordFile::CompareBlocks(uint64_t first, uint64_t last, std::vector<unsigned char>& blocks) const {
+// each with its check; "" when every byte is the watch's, else what differs; nullopt when the
+// system cannot read them.
+std::optional<std::string> RecordFile::CompareBlocks(uint64_t first, uint64_t last,
+                                                     std::vector<unsigned char>& blocks) const {
   const Watch& w = *watch_;
   const uint64_t from = first * kWatchBlock, to = std::min((last + 1) * kWatchBlock, w.length);
   blocks.resize(static_cast<size_t>(to - from));
   size_t got = 0;
-  if (!ReadFully(fd_, blocks.data(), blocks.size(), from, got)) return "it cannot be read: " + std::string(std::strerror(errno));
+  if (!ReadFully(fd_, blocks.data(), blocks.size(), from, got)) return std::nullopt;
   if (got != blocks.size()) {
     const FileState now = StateOf(fd_);
     return "it is " + std::to_string(now.stamp.exists ? now.stamp.size : static_cast<long long>(from + got)) +
@@ -234,7 +236,7 @@ std::string RecordFile::CompareBlocks(uint64_t first, uint64_t last, std::vector
       return BytesChangedAt(byte);
     }
   }
-  return {};
+  return std::string();  // every byte as it was
 }
 
 // `want` bytes at `offset` of a watched file, within its length when the watch began, as
@@ -267,17 +269,18 @@ bool RecordFile::ReadWatched(uint64_t offset, size_t want, unsigned char* out) c
   thread_local std::vector<unsigned char> blocks;
   const double at = FileClockNow();  // before the state the bytes are read in
   FileState before = StateOf(fd_);
-  std::string differs = CompareBlocks(first, last, blocks);
-  for (int pause = 0; !differs.empty() && pause < kWriterPausesAtMost && !w.changed.load(); ++pause) {
+  std::optional<std::string> differs = CompareBlocks(first, last, blocks);
+  for (int pause = 0; differs && !differs->empty() && pause < kWriterPausesAtMost && !w.changed.load(); ++pause) {
     std::this_thread::sleep_for(kWriterPause);
     const FileState now = StateOf(fd_);
     if (now == before && pause > 0) break;  // no writer at work: the bytes are what the file holds
     before = now;
     differs = CompareBlocks(first, last, blocks);
   }
-  if (!differs.empty() || w.changed.load()) {
+  if (!differs) return false;  // the system's failure: the caller names it
+  if (!differs->empty() || w.changed.load()) {
     std::lock_guard<std::mutex> lock(w.mutex);
-    if (!w.changed.load()) w.change = differs;
+    if (!w.changed.load()) w.change = *differs;
     w.changed = true;
     return false;
   }

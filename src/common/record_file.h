@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,7 @@ class RecordFile {
  private:
   struct Watch;
   bool ReadWatched(uint64_t offset, size_t want, unsigned char* out) const;
-  std::string CompareBlocks(uint64_t first, uint64_t last, std::vector<unsigned char>& blocks) const;
+  std::optional<std::string> CompareBlocks(uint64_t first, uint64_t last, std::vector<unsigned char>& blocks) const;
   std::string BytesChangedAt(uint64_t byte) const;
   void SetError(std::string error) const;
 
