@@ -349,6 +349,7 @@ FileAsRead ReadFileAt(const fs::path& path) {
   out.file = OpenFile(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (out.file.fd() < 0) {
     out.exists = errno != ENOENT && errno != ENOTDIR;
+    if (out.exists) ::stat(path.c_str(), &out.st);  // there, and not to be read: which file it is
     return out;
   }
   out.exists = true;
