@@ -617,28 +617,35 @@ OldEventConversion ConvertOldEventFile(const fs::path& file, const ConversionWat
     // The file put aside has the temporary name now: it must hold the bytes read still,
     // else it goes back to its name and the conversion with the back-up.
     const FileAsRead aside = ReadFileAt(tempPath);
-    if (aside.bytes != read) {
+    const bool backupHeld = backup.Holds(backupSize);
+    if (aside.bytes != read || !backupHeld) {
       const bool same = aside.exists && SameFile(aside.st, checked.st);
       if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) != 0) {
         // Both files are kept, and named.
         const std::string why = ErrnoText(errno);
+        const bool fileChanged = aside.bytes != read;
         temp.Keep();
         backup.Keep();
-        out.message = "The file " + name + " changed while it was being replaced: " + ChangeOf(read, aside, same) +
+        out.message = "The file " + name +
+                      (fileChanged ? " changed while it was being replaced: " + ChangeOf(read, aside, same)
+                                   : " was being replaced when its back-up " + backupName.string() +
+                                         " was removed or changed") +
                       ".\nIt could not be put back (" + why + "): the conversion of what it held before is in its "
                       "place" +
                       (aside.exists ? ", and the file as it then was is kept as " + tempPath.string() +
                                           ": give it back its name before the program starts again, which removes "
                                           "files named so"
                                     : "") +
-                      ". The old file is kept as " + backupName.string() + ".";
+                      "." + (fileChanged && backupHeld ? " The old file is kept as " + backupName.string() + "." : "");
         return out;
       }
-      return changed(aside, same);
+      return aside.bytes == read ? backupGone() : changed(aside, same);
     }
-    // The old file, whose bytes the back-up holds, goes.
+    // The old file takes the place of the copy of its bytes as the back-up: a program that
+    // holds it open and writes to it still writes into the back-up, not into a file gone.
     temp.Keep();
-    ::unlink(tempPath.c_str());
+    backup.Keep();
+    if (::rename(tempPath.c_str(), backupName.c_str()) != 0) ::unlink(tempPath.c_str());
   } else {
     // Without an exchange: the file checked must be at its name still as the rename comes
     // (or one with the same bytes), and must hold the bytes read after it; else what it

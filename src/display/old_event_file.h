@@ -142,6 +142,9 @@ struct ConversionWatch {
 // shorter or removed) is left as the change left it, and what the conversion wrote (its
 // back-up, its temporary file) is removed; another program's file is never removed. A
 // change that leaves the same bytes (a new time, a copy of the same bytes) is no change.
+// Where the names were exchanged, the old file itself then takes the place of the copy as
+// the back-up, so that a program that holds it open and writes to it writes into the
+// back-up.
 OldEventConversion ConvertOldEventFile(const std::filesystem::path& file, const ConversionWatch& watch = {});
 
 }  // namespace tarven

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -456,4 +458,23 @@ TEST(OldEventFile, AStepThatFailsLeavesTheFileAndRemovesWhatTheConversionMade) {
         EXPECT_EQ(folder.Read("asteroid/PRDEVENT.XA"), theirs);
       }
     }
+}
+
+// A program that holds the file open (a search appending to it) and writes to it after
+// the conversion writes into the back-up, which is the old file itself: nothing it writes
+// goes into a file no name leads to.
+TEST(OldEventFile, WhatIsWrittenToTheOldFileAfterTheConversionIsInTheBackUp) {
+  TempProgramFolder folder;
+  const std::string old = ReadFile(TestData("display/PRDEVENT.OLD")).value();
+  const fs::path path = folder.Write("asteroid/PRDEVENT.X", old);
+  const int held = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  const OldEventConversion r = ConvertOldEventFile(path);
+  ASSERT_TRUE(r.converted) << r.message;
+  const std::string more = FirstRecordLines(old, 9);
+  EXPECT_EQ(::write(held, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+  ::close(held);
+  EXPECT_EQ(folder.Read("asteroid/PRDEVENT.X"), ReadFile(TestData("display/PRDEVENT.SAMPLE")).value());
+  EXPECT_TRUE(folder.Read("asteroid/PRDEVENT.XA") == old + more);
+  EXPECT_EQ(NamesIn(path.parent_path()), (std::set<std::string>{"PRDEVENT.X", "PRDEVENT.XA"}));
 }
