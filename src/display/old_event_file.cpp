@@ -643,9 +643,13 @@ OldEventConversion ConvertOldEventFile(const fs::path& file, const ConversionWat
     }
     // The old file takes the place of the copy of its bytes as the back-up: a program that
     // holds it open and writes to it still writes into the back-up, not into a file gone.
+    // (A link to the file goes; the back-up is the copy then.)
     temp.Keep();
     backup.Keep();
-    if (::rename(tempPath.c_str(), backupName.c_str()) != 0) ::unlink(tempPath.c_str());
+    struct stat put {};
+    if (::lstat(tempPath.c_str(), &put) != 0 || !S_ISREG(put.st_mode) ||
+        ::rename(tempPath.c_str(), backupName.c_str()) != 0)
+      ::unlink(tempPath.c_str());
   } else {
     // Without an exchange: the file checked must be at its name still as the rename comes
     // (or one with the same bytes), and must hold the bytes read after it; else what it
