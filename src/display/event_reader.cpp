@@ -592,7 +592,8 @@ OpenElementFileResult OpenElementFile(EventFile& file, const OpenElementFileRequ
     PutINIValue(kSearchSection, "Last file name", path);
     PutINIValue(kSearchSection, "Last index", std::to_string(choice->filterIndex));
   } else if (!fs::exists(path)) {
-    std::ofstream create(path, std::ios::binary);  // a named file that is missing is created empty
+    // A named file that is missing is created empty; one made meanwhile is kept as it is.
+    std::ofstream create(path, std::ios::binary | std::ios::app);
   }
 
   file.Close();

@@ -1,8 +1,15 @@
 #include "display/old_event_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 
 #include "common/files.h"
 #include "common/text.h"
@@ -277,10 +284,182 @@ std::filesystem::path ConversionBackupName(const std::filesystem::path& file) {
   return std::filesystem::path(file.string() + "A");
 }
 
-OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// An open file, closed when it goes.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  explicit OpenFile(int fd) : fd_(fd) {}
+  ~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OpenFile(OpenFile&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  OpenFile& operator=(OpenFile&& o) noexcept {
+    std::swap(fd_, o.fd_);
+    return *this;
+  }
+  int fd() const { return fd_; }
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Whether `a` and `b` are the same file.
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the file `st` is at `path`.
+bool IsAt(const fs::path& path, const struct stat& st) {
+  struct stat now {};
+  return ::stat(path.c_str(), &now) == 0 && SameFile(now, st);
+}
+
+// The whole of the open regular file `fd` from its start; nullopt when it cannot be read.
+std::optional<std::string> ReadWhole(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return bytes;
+    bytes.append(buffer, static_cast<size_t>(got));
+    at += got;
+  }
+}
+
+// The file at a path as it is read: open, with what it holds.
+struct FileAsRead {
+  OpenFile file;
+  struct stat st {};
+  bool exists = false;               // a file is at the path
+  std::optional<std::string> bytes;  // nullopt: it cannot be read
+};
+
+FileAsRead ReadFileAt(const fs::path& path) {
+  FileAsRead out;
+  out.file = OpenFile(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (out.file.fd() < 0) {
+    out.exists = errno != ENOENT && errno != ENOTDIR;
+    if (out.exists) ::stat(path.c_str(), &out.st);  // there, and not to be read: which file it is
+    return out;
+  }
+  out.exists = true;
+  if (::fstat(out.file.fd(), &out.st) != 0) return out;
+  out.bytes = ReadWhole(out.file.fd());
+  return out;
+}
+
+// How the file now at the path (`now`) differs from the `read` bytes a conversion began
+// with; `same` whether it is still the file they were read from.
+std::string ChangeOf(const std::string& read, const FileAsRead& now, bool same) {
+  if (!now.exists) return "it is no longer there (it was removed or renamed)";
+  const std::string other = same ? "" : "another file was put in its place, ";
+  if (!now.bytes) return other + (same ? "it can no longer be read" : "which cannot be read");
+  const std::string& bytes = *now.bytes;
+  const size_t common = static_cast<size_t>(
+      std::mismatch(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(std::min(read.size(), bytes.size())),
+                    bytes.begin())
+          .first -
+      read.begin());
+  const std::string was = std::to_string(read.size()), is = std::to_string(bytes.size());
+  if (common == read.size()) {
+    const std::string added = std::to_string(bytes.size() - read.size());
+    return same ? added + " bytes were added at its end"
+                : other + "which holds the " + was + " bytes read and " + added + " bytes more";
+  }
+  if (common == bytes.size())
+    return same ? "it was cut shorter, from " + was + " to " + is + " bytes"
+                : other + "which holds only the first " + is + " of the " + was + " bytes read";
+  return (same ? "it was written in place, and its bytes" : other + "whose bytes") + " differ from byte " +
+         std::to_string(common + 1) + " on" +
+         (bytes.size() == read.size() ? "" : " (" + is + " bytes, where " + was + " were read)");
+}
+
+// A file this conversion creates, removed again (only when it is still the file made)
+// when the conversion does not end.
+class MadeFile {
+ public:
+  explicit MadeFile(fs::path path) : path_(std::move(path)) {}
+  const fs::path& path() const { return path_; }
+  const struct stat& st() const { return st_; }
+  void Made(const struct stat& st) {
+    st_ = st;
+    made_ = true;
+  }
+  void Keep() { made_ = false; }
+  // Whether the path holds the file made, `size` bytes long.
+  bool Holds(off_t size) const {
+    struct stat st {};
+    return made_ && ::stat(path_.c_str(), &st) == 0 && SameFile(st, st_) && st.st_size == size;
+  }
+  // Removes the file made; "" when done (or nothing was made), else why it is kept.
+  std::string Remove() {
+    if (!made_) return "";
+    made_ = false;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0 || !SameFile(st, st_)) return "";  // gone, or another's now
+    if (::unlink(path_.c_str()) == 0) return "";
+    return ErrnoText(errno);
+  }
+
+ private:
+  fs::path path_;
+  struct stat st_ {};
+  bool made_ = false;
+};
+
+// Writes `bytes` into the new file `file` (already opened, created by this conversion),
+// with the permissions `mode`, to the disk. "" when done, else why not.
+std::string WriteNewFile(OpenFile& file, std::string_view bytes, mode_t mode) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t w = ::write(file.fd(), bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return ErrnoText(w < 0 ? errno : ENOSPC);
+    done += static_cast<size_t>(w);
+  }
+  if (::fchmod(file.fd(), mode & 07777) != 0 || ::fsync(file.fd()) != 0) return ErrnoText(errno);
+  return "";
+}
+
+void SyncFolder(const fs::path& file) {
+  fs::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+// The conversion keeps the bytes it read and converts them; the back-up is written from
+// them, and the file is replaced only while it holds them still: checked by its bytes just
+// before it is replaced, and once more, by the file put aside, just after. A file changed
+// at any step is left as the change left it, with nothing this conversion made beside it.
+OldEventConversion ConvertOldEventFile(const fs::path& file, const ConversionWatch& watch) {
+  auto after = [&](ConversionStep step) {
+    if (watch.afterStep) watch.afterStep(step);
+  };
   OldEventConversion out;
   const std::string name = DisplayName(file);
-  const auto text = ReadTextFile(file);
+  const FileAsRead first = ReadFileAt(file);
+  after(ConversionStep::Read);
+  if (!first.bytes) {
+    out.message = "The file " + name + " cannot be read.";
+    return out;
+  }
+  const std::string& read = *first.bytes;  // the bytes converted, backed up and replaced
+  std::optional<std::string> text(WithoutByteOrderMark(read));
   EventFileText judged = JudgedFile(text);
   switch (judged.layout) {
     case EventFileLayout::Unreadable:
@@ -296,11 +475,13 @@ OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
     default:
       break;
   }
-  const std::filesystem::path backup = ConversionBackupName(file);
+  const fs::path backupName = ConversionBackupName(file);
+  const std::string backupTaken = "Has this file already been converted?  The conversion back-up file\n\n" +
+                                  backupName.string() +
+                                  "  already exists\n\nThe conversion cannot be done while this file exists.";
   std::error_code ec;
-  if (std::filesystem::exists(backup, ec)) {
-    out.message = "Has this file already been converted?  The conversion back-up file\n\n" + backup.string() +
-                  "  already exists\n\nThe conversion cannot be done while this file exists.";
+  if (fs::exists(backupName, ec)) {
+    out.message = backupTaken;
     return out;
   }
   std::string converted, problem;
@@ -334,27 +515,181 @@ OldEventConversion ConvertOldEventFile(const std::filesystem::path& file) {
                   ListedLines(unreadable) + "\nThe file is left as it was.";
     return out;
   }
-  if (!std::filesystem::copy_file(file, backup, std::filesystem::copy_options::none, ec)) {
-    out.message = "The file " + name + " was not converted: its back-up " + backup.string() +
-                  " could not be written (" + ec.message() + ").";
+  after(ConversionStep::Converted);
+
+  // What this conversion makes is removed again unless it ends: nothing else is touched.
+  MadeFile backup(backupName);
+  fs::path folder = file.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string tempName = (folder / ("." + file.filename().string() + kInterruptedWriteMark + "XXXXXX")).string();
+  MadeFile temp{fs::path()};
+  const std::string leftAsItWas = "\nThe file is left as it was.";
+  // Removes what this conversion made; names what could not be removed.
+  auto removeMade = [&] {
+    std::string left;
+    for (MadeFile* made : {&temp, &backup})
+      if (const std::string why = made->Remove(); !why.empty())
+        left += "\n" + made->path().string() + ", which the conversion wrote, could not be removed (" + why + ").";
+    return left;
+  };
+  auto refuse = [&](const std::string& message) {
+    out.message = message + removeMade();
     return out;
-  }
-  std::string error;
-  if (!WriteFileAtomically(file, converted, &error)) {
-    std::filesystem::remove(backup, ec);
-    out.message = "The file " + name + " was not converted: " + error;
+  };
+  auto changed = [&](const FileAsRead& now, bool same) {
+    const std::string left = removeMade();
+    out.message = "The file " + name + " changed while it was being converted: " + ChangeOf(read, now, same) +
+                  ".\nNothing was converted" + (left.empty() ? " and no back-up was kept" : "") +
+                  ": convert the file again when nothing else writes to it." + left;
     return out;
+  };
+
+  // The back-up: a new file under its name (never one made meanwhile), written from the
+  // bytes read, with the file's permissions.
+  {
+    OpenFile made(::open(backupName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (made.fd() < 0) {
+      if (errno == EEXIST) return refuse(backupTaken);
+      return refuse("The file " + name + " was not converted: its back-up " + backupName.string() +
+                    " could not be written (" + ErrnoText(errno) + ")." + leftAsItWas);
+    }
+    struct stat st {};
+    ::fstat(made.fd(), &st);
+    backup.Made(st);
+    std::string why = WriteNewFile(made, read, first.st.st_mode);
+    if (why.empty() && !made.Close()) why = ErrnoText(errno);
+    if (why.empty() && ReadFile(backupName) != read) why = "it does not read back as written";
+    if (!why.empty())
+      return refuse("The file " + name + " was not converted: its back-up " + backupName.string() +
+                    " could not be written (" + why + ")." + leftAsItWas);
   }
-  // What was written is read back before the conversion is reported done; a file that
-  // does not read back is put back as it was.
-  if (ReadFile(file) != converted) {
-    const auto original = ReadFile(backup);
-    const bool restored = original && WriteFileAtomically(file, *original, &error);
-    if (restored) std::filesystem::remove(backup, ec);
-    out.message = "The file " + name + " was not converted: what was written does not read back as written. " +
-                  (restored ? "The file is left as it was." : "The old file is kept as " + backup.string() + ".");
-    return out;
+  after(ConversionStep::BackedUp);
+
+  // The converted file, under a temporary name beside the file.
+  {
+    std::vector<char> pattern(tempName.begin(), tempName.end());
+    pattern.push_back('\0');
+    OpenFile made(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (made.fd() < 0)
+      return refuse("The file " + name + " was not converted: no file can be made in " + folder.string() + " (" +
+                    ErrnoText(errno) + ")." + leftAsItWas);
+    tempName = pattern.data();
+    temp = MadeFile(tempName);
+    struct stat st {};
+    ::fstat(made.fd(), &st);
+    temp.Made(st);
+    std::string why = WriteNewFile(made, converted, first.st.st_mode);
+    if (why.empty() && !made.Close()) why = ErrnoText(errno);
+    if (!why.empty())
+      return refuse("The file " + name + " was not converted: its conversion could not be written (" + why + ")." +
+                    leftAsItWas);
+    // What was written is read back before anything is replaced.
+    if (ReadFile(tempName) != converted)
+      return refuse("The file " + name + " was not converted: what was written does not read back as written." +
+                    leftAsItWas);
   }
+
+  // The file must still hold the bytes read (a file with the same bytes put in its place
+  // is as good), and the back-up must still be the one written.
+  const off_t backupSize = static_cast<off_t>(read.size());
+  auto backupGone = [&] {
+    return refuse("The file " + name + " was not converted: its back-up " + backupName.string() +
+                  " was removed or changed while the file was converted." + leftAsItWas);
+  };
+  FileAsRead checked = ReadFileAt(file);
+  if (checked.bytes != read) return changed(checked, checked.exists && SameFile(checked.st, first.st));
+  if (!backup.Holds(backupSize)) return backupGone();
+  after(ConversionStep::Replacing);
+
+  const fs::path tempPath = temp.path();
+  bool exchanged = false;
+  if (!watch.withoutExchange) {
+    exchanged = ::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0;
+    const int why = errno;
+    if (!exchanged && why != EINVAL && why != ENOSYS && why != EOPNOTSUPP) {
+      const FileAsRead now = ReadFileAt(file);
+      if (now.bytes != read) return changed(now, now.exists && SameFile(now.st, checked.st));
+      return refuse("The file " + name + " was not converted: it could not be replaced (" + ErrnoText(why) + ")." +
+                    leftAsItWas);
+    }
+  }
+  if (exchanged) {
+    // The file put aside has the temporary name now: it must hold the bytes read still,
+    // else it goes back to its name and the conversion with the back-up.
+    const FileAsRead aside = ReadFileAt(tempPath);
+    const bool backupHeld = backup.Holds(backupSize);
+    if (aside.bytes != read || !backupHeld) {
+      const bool same = aside.exists && SameFile(aside.st, checked.st);
+      if (::renameat2(AT_FDCWD, tempPath.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) != 0) {
+        // Both files are kept, and named.
+        const std::string why = ErrnoText(errno);
+        const bool fileChanged = aside.bytes != read;
+        temp.Keep();
+        backup.Keep();
+        out.message = "The file " + name +
+                      (fileChanged ? " changed while it was being replaced: " + ChangeOf(read, aside, same)
+                                   : " was being replaced when its back-up " + backupName.string() +
+                                         " was removed or changed") +
+                      ".\nIt could not be put back (" + why + "): the conversion of what it held before is in its "
+                      "place" +
+                      (aside.exists ? ", and the file as it then was is kept as " + tempPath.string() +
+                                          ": give it back its name before the program starts again, which removes "
+                                          "files named so"
+                                    : "") +
+                      "." + (fileChanged && backupHeld ? " The old file is kept as " + backupName.string() + "." : "");
+        return out;
+      }
+      return aside.bytes == read ? backupGone() : changed(aside, same);
+    }
+    // The old file takes the place of the copy of its bytes as the back-up: a program that
+    // holds it open and writes to it still writes into the back-up, not into a file gone.
+    // (A link to the file goes; the back-up is the copy then.)
+    temp.Keep();
+    backup.Keep();
+    struct stat put {};
+    if (::lstat(tempPath.c_str(), &put) != 0 || !S_ISREG(put.st_mode) ||
+        ::rename(tempPath.c_str(), backupName.c_str()) != 0)
+      ::unlink(tempPath.c_str());
+  } else {
+    // Without an exchange: the file checked must be at its name still as the rename comes
+    // (or one with the same bytes), and must hold the bytes read after it; else what it
+    // holds then is put back in place of the conversion.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !SameFile(st, checked.st)) {
+      FileAsRead now = ReadFileAt(file);
+      if (now.bytes != read) return changed(now, now.exists && SameFile(now.st, checked.st));
+      checked = std::move(now);
+    }
+    if (::rename(tempPath.c_str(), file.c_str()) != 0)
+      return refuse("The file " + name + " was not converted: it could not be replaced (" + ErrnoText(errno) +
+                    ")." + leftAsItWas);
+    FileAsRead aside;
+    aside.exists = true;
+    aside.st = checked.st;
+    aside.bytes = ReadWhole(checked.file.fd());
+    if (aside.bytes != read) {
+      const bool ours = IsAt(file, temp.st());
+      std::string why;
+      if (aside.bytes && ours && WriteFileAtomically(file, *aside.bytes, &why)) {
+        temp.Keep();  // replaced by what the file held
+        return changed(aside, true);
+      }
+      temp.Keep();
+      backup.Keep();
+      out.message = "The file " + name + " changed while it was being replaced: " + ChangeOf(read, aside, true) +
+                    ".\n" +
+                    (!aside.bytes ? "What it then held cannot be read: the conversion of what it held before is in "
+                                    "its place."
+                     : !ours      ? "What it then held could not be put back: another file has been put in its "
+                                    "place since."
+                                  : "What it then held could not be put back (" + why +
+                                        "): the conversion of what it held before is in its place.") +
+                    " The old file is kept as " + backupName.string() + ".";
+      return out;
+    }
+    temp.Keep();
+  }
+  SyncFolder(file);
   out.converted = true;
   out.records = records;
   return out;

@@ -2,7 +2,8 @@
 // Event files of the older layout: the same nine kinds of lines as the current event
 // record, each ending in CR LF, but of other lengths (a record of eight lines when its line
 // 8 is shorter than 2 characters). The converter rewrites such a file in place into
-// 440-byte records, line by line, and keeps the old file under its name with "A" appended.
+// 440-byte records, line by line, and keeps the old file under its name with "A" appended
+// (ConvertOldEventFile: never over a file changed while it converts).
 //
 // The lines become, in order: line 1 its first 12 characters; line 2 the object line
 // (a number moved to end in column 6, or 7 blanks and the name); line 3 unchanged; line 4
@@ -11,6 +12,7 @@
 // shorter; lines 8 and 9 padded or cut to 104 and 71.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,13 +111,40 @@ struct OldEventConversion {
   std::string message;  // why nothing was converted
 };
 
+// The steps of a conversion, for a test that changes the file between them.
+enum class ConversionStep {
+  Read,       // the file's bytes are read
+  Converted,  // they are converted
+  BackedUp,   // the back-up is written
+  Replacing,  // the file is found to hold what was read, just before it is replaced
+};
+struct ConversionWatch {
+  std::function<void(ConversionStep)> afterStep;  // called after each step
+  // Replace the file as on a file system that cannot exchange two names: by a rename.
+  bool withoutExchange = false;
+};
+
 // Converts `file` in place: refuses an empty file, a file already in the current layout,
 // a file whose backup name exists, a file that does not convert to whole records and a
-// file some of whose converted records would not read (naming them); otherwise copies it
-// to its backup name and replaces it through a temporary file, and reads back what it
-// wrote before it reports the conversion done. A file of the current layout with other
-// line ends is converted by putting CR LF at the end of each of its lines (blank lines
-// between and after its records dropped); one whose last record was cut short is refused.
-OldEventConversion ConvertOldEventFile(const std::filesystem::path& file);
+// file some of whose converted records would not read (naming them); otherwise writes the
+// bytes it read to its backup name (a new file: never over one made meanwhile) and the
+// conversion to a temporary file, reads both back, and replaces the file by the
+// conversion. A file of the current layout with other line ends is converted by putting
+// CR LF at the end of each of its lines (blank lines between and after its records
+// dropped); one whose last record was cut short is refused.
+//
+// The conversion converts exactly the bytes it backs up and replaces, or it refuses naming
+// the change: the file must hold the bytes read just before it is replaced, and the file
+// the replacement put aside must hold them still just after (the two names exchanged in
+// one step, and exchanged back when it does not; where the file system cannot exchange
+// them, a rename, and what the file held then written back in place of the conversion).
+// A file changed meanwhile (another put in its place, written in place, appended to, cut
+// shorter or removed) is left as the change left it, and what the conversion wrote (its
+// back-up, its temporary file) is removed; another program's file is never removed. A
+// change that leaves the same bytes (a new time, a copy of the same bytes) is no change.
+// Where the names were exchanged, the old file itself then takes the place of the copy as
+// the back-up, so that a program that holds it open and writes to it writes into the
+// back-up.
+OldEventConversion ConvertOldEventFile(const std::filesystem::path& file, const ConversionWatch& watch = {});
 
 }  // namespace tarven

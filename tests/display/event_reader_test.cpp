@@ -87,6 +87,16 @@ TEST(EventFileOpen, EmptyCutShortAndOlderFilesAreToldApart) {
       EXPECT_EQ(prompts.last()->icon, c.opened || c.message == kNotCurrentFormat ? Icon::Warning : Icon::Information);
     }
   }
+  // A named file that is missing is made, empty, and told as such.
+  ScriptedPrompts prompts;
+  const fs::path missing = folder.path() / "PRDEVENT.new";
+  EventFile file;
+  OpenElementFileRequest req;
+  req.fileName = missing.string();
+  EXPECT_FALSE(OpenElementFile(file, req).opened);
+  EXPECT_EQ(ReadFile(missing), "");
+  ASSERT_EQ(prompts.messages().size(), 1u);
+  EXPECT_NE(prompts.messages()[0].find("holds no events."), std::string::npos) << prompts.messages()[0];
 }
 
 namespace {

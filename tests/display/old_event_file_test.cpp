@@ -3,11 +3,20 @@
 // the files it must refuse without changing anything.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <set>
+
 #include "common/files.h"
 #include "common/text.h"
 #include "display/event_reader.h"
 #include "display/old_event_file.h"
 #include "event_builders.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -230,4 +239,242 @@ TEST(OldEventFile, FilesThatAreRefusedStayAsTheyWere) {
   EXPECT_EQ(InspectEventFileLayout(folder.Write("asteroid/W", whole)), EventFileLayout::WholeRecords);
   EXPECT_EQ(InspectEventFileLayout(folder.path() / "asteroid/none"), EventFileLayout::Unreadable);
   EXPECT_EQ(ConversionBackupName("/a/PRDEVENT.dat").string(), "/a/PRDEVENT.datA");
+}
+
+namespace {
+
+// Another program acting on the file while it is converted: what the file then holds
+// (nullopt: it is gone), and the words the converter names the change with.
+struct FileChange {
+  const char* what;
+  std::function<std::optional<std::string>(const fs::path&, const std::string&)> apply;
+  const char* told;  // empty: the bytes stay the same, and the conversion goes on
+};
+
+// The old file's records, some of them: the file another program puts in its place.
+std::string FirstRecordLines(const std::string& text, size_t lines) {
+  std::string out;
+  for (const std::string& line : SplitLines(text)) {
+    if (lines-- == 0) break;
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+std::vector<FileChange> ChangesOfTheFile() {
+  return {
+      {"another file renamed over it",
+       [](const fs::path& p, const std::string& before) -> std::optional<std::string> {
+         const std::string other = FirstRecordLines(before, 9 * 10);
+         fs::path o = p;
+         o += ".new";
+         EXPECT_TRUE(WriteFileAtomically(o, other));
+         fs::rename(o, p);
+         return other;
+       },
+       "another file was put in its place"},
+      {"records appended to it",
+       [](const fs::path& p, const std::string& before) -> std::optional<std::string> {
+         const std::string more = FirstRecordLines(before, 9 * 3);
+         EXPECT_TRUE(AppendToFile(p, more));
+         return before + more;
+       },
+       "bytes were added at its end"},
+      {"written in place, as long as it was",
+       [](const fs::path& p, const std::string& before) -> std::optional<std::string> {
+         std::string now = before;
+         const size_t at = now.size() / 2;
+         now[at] = now[at] == 'x' ? 'y' : 'x';
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(static_cast<std::streamoff>(at));
+         f.put(now[at]);
+         return now;
+       },
+       "it was written in place"},
+      {"cut shorter",
+       [](const fs::path& p, const std::string& before) -> std::optional<std::string> {
+         fs::resize_file(p, before.size() / 3);
+         return before.substr(0, before.size() / 3);
+       },
+       "it was cut shorter"},
+      {"removed",
+       [](const fs::path& p, const std::string&) -> std::optional<std::string> {
+         fs::remove(p);
+         return std::nullopt;
+       },
+       "it is no longer there"},
+      {"the same bytes put in its place",
+       [](const fs::path& p, const std::string& before) -> std::optional<std::string> {
+         EXPECT_TRUE(WriteFileAtomically(p, before));
+         return before;
+       },
+       ""},
+      {"its times set anew",
+       [](const fs::path& p, const std::string& before) -> std::optional<std::string> {
+         fs::last_write_time(p, fs::last_write_time(p) + std::chrono::hours(1));
+         fs::permissions(p, fs::perms::owner_read, fs::perm_options::remove);
+         fs::permissions(p, fs::perms::owner_read, fs::perm_options::add);
+         return before;
+       },
+       ""},
+  };
+}
+
+// The names in a folder.
+std::set<std::string> NamesIn(const fs::path& folder) {
+  std::set<std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder)) out.insert(entry.path().filename().string());
+  return out;
+}
+
+}  // namespace
+
+// A file changed by another program at any step of its conversion (read, converted,
+// backed up, about to be replaced) is never replaced by the conversion of what was read
+// before: the conversion is refused naming the change, the file stays as the change left
+// it, and what the conversion made (its back-up, its new file) is gone. A change that
+// leaves the same bytes lets the conversion go on. Both ways of replacing the file: by
+// exchanging the two names, and by a rename where a file system cannot exchange them.
+TEST(OldEventFile, AFileChangedWhileItIsConvertedIsNeverLost) {
+  TempProgramFolder folder;
+  const std::string old = ReadFile(TestData("display/PRDEVENT.OLD")).value();
+  const std::string sample = ReadFile(TestData("display/PRDEVENT.SAMPLE")).value();
+  std::string lf;  // the current layout with LF: its conversion puts back CR LF
+  for (const std::string& line : SplitLines(sample)) lf += line + "\n";
+  const struct {
+    const char* what;
+    const std::string& text;
+  } sources[] = {{"an old-layout file", old}, {"the current layout with LF", lf}};
+  const ConversionStep steps[] = {ConversionStep::Read, ConversionStep::Converted, ConversionStep::BackedUp,
+                                  ConversionStep::Replacing};
+  const fs::path path = folder.path() / "asteroid" / "PRDEVENT.X";
+  const fs::path backup = ConversionBackupName(path);
+  for (const auto& source : sources)
+    for (const ConversionStep step : steps)
+      for (const FileChange& change : ChangesOfTheFile())
+        for (const bool withoutExchange : {false, true}) {
+          SCOPED_TRACE(std::string(source.what) + ", " + change.what + " after step " +
+                       std::to_string(static_cast<int>(step)) + (withoutExchange ? ", renamed" : ", exchanged"));
+          fs::remove_all(path.parent_path());
+          folder.Write("asteroid/PRDEVENT.X", source.text);
+          std::optional<std::string> now;
+          ConversionWatch watch;
+          watch.withoutExchange = withoutExchange;
+          watch.afterStep = [&](ConversionStep at) {
+            if (at == step) now = change.apply(path, source.text);
+          };
+          const OldEventConversion r = ConvertOldEventFile(path, watch);
+          if (!*change.told) {
+            ASSERT_TRUE(r.converted) << r.message;
+            EXPECT_EQ(r.records, 36);
+            EXPECT_EQ(folder.Read("asteroid/PRDEVENT.X"), sample);
+            EXPECT_EQ(folder.Read("asteroid/PRDEVENT.XA"), source.text);
+            EXPECT_EQ(NamesIn(path.parent_path()), (std::set<std::string>{"PRDEVENT.X", "PRDEVENT.XA"}));
+            continue;
+          }
+          EXPECT_FALSE(r.converted);
+          EXPECT_NE(r.message.find("The file " + path.string() + " changed while it was being converted: "),
+                    std::string::npos)
+              << r.message;
+          EXPECT_NE(r.message.find(change.told), std::string::npos) << r.message;
+          EXPECT_NE(r.message.find("Nothing was converted"), std::string::npos) << r.message;
+          if (now) {
+            const std::optional<std::string> held = ReadFile(path);
+            EXPECT_TRUE(held == now) << "the file holds " << (held ? held->size() : 0) << " bytes, the change left "
+                                     << now->size();
+            EXPECT_EQ(NamesIn(path.parent_path()), std::set<std::string>{"PRDEVENT.X"});
+          } else {
+            EXPECT_TRUE(NamesIn(path.parent_path()).empty());
+          }
+          EXPECT_FALSE(fs::exists(backup));
+        }
+}
+
+// A step that fails (a full disk, a back-up name taken or a back-up removed meanwhile, a
+// replacement that cannot be made) stops the conversion: the file is left as it was, what
+// the conversion wrote is removed, what another program made is kept, and the message
+// says which step failed.
+TEST(OldEventFile, AStepThatFailsLeavesTheFileAndRemovesWhatTheConversionMade) {
+  TempProgramFolder folder;
+  const std::string old = ReadFile(TestData("display/PRDEVENT.OLD")).value();
+  const fs::path path = folder.path() / "asteroid" / "PRDEVENT.X";
+  const fs::path backup = ConversionBackupName(path);
+  const std::string theirs = "another program's file\r\n";
+  // The converted file is longer than the old one: a limit between the two lets the
+  // back-up be written and not the conversion.
+  ASSERT_GT(ReadFile(TestData("display/PRDEVENT.SAMPLE"))->size(), old.size() + 10);
+  auto removeTheTemporaryFile = [&] {
+    for (const auto& entry : fs::directory_iterator(path.parent_path()))
+      if (IsInterruptedWrite(entry.path())) fs::remove(entry.path());
+  };
+  const struct {
+    const char* what;
+    ConversionStep step;
+    std::function<void()> act;
+    rlim_t fileSizeLimit;  // 0: none
+    std::string told;
+    std::set<std::string> left;  // the names in the folder afterwards
+  } cases[] = {
+      {"the back-up name taken by another program", ConversionStep::Converted,
+       [&] { folder.Write("asteroid/PRDEVENT.XA", theirs); }, 0, "The conversion back-up file\n\n" + backup.string() +
+       "  already exists", {"PRDEVENT.X", "PRDEVENT.XA"}},
+      {"a full disk for the back-up", ConversionStep::Read, [] {}, old.size() / 2,
+       "its back-up " + backup.string() + " could not be written (File too large).", {"PRDEVENT.X"}},
+      {"a full disk for the conversion", ConversionStep::Read, [] {}, old.size() + 10,
+       "its conversion could not be written (File too large).", {"PRDEVENT.X"}},
+      {"the back-up removed", ConversionStep::BackedUp, [&] { fs::remove(backup); }, 0,
+       "its back-up " + backup.string() + " was removed or changed while the file was converted.", {"PRDEVENT.X"}},
+      {"another file put in the back-up's place", ConversionStep::BackedUp,
+       [&] {
+         folder.Write("asteroid/other", theirs);
+         fs::rename(folder.path() / "asteroid/other", backup);
+       },
+       0, "was removed or changed while the file was converted.", {"PRDEVENT.X", "PRDEVENT.XA"}},
+      {"the file that replaces it removed", ConversionStep::Replacing, removeTheTemporaryFile, 0,
+       "it could not be replaced (No such file or directory).", {"PRDEVENT.X"}},
+  };
+  for (const auto& c : cases)
+    for (const bool withoutExchange : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (withoutExchange ? ", renamed" : ", exchanged"));
+      fs::remove_all(path.parent_path());
+      folder.Write("asteroid/PRDEVENT.X", old);
+      ConversionWatch watch;
+      watch.withoutExchange = withoutExchange;
+      watch.afterStep = [&](ConversionStep at) {
+        if (at == c.step) c.act();
+      };
+      OldEventConversion r;
+      {
+        std::optional<tarven::testing::FileSizeLimit> limit;
+        if (c.fileSizeLimit) limit.emplace(c.fileSizeLimit);
+        r = ConvertOldEventFile(path, watch);
+      }
+      EXPECT_FALSE(r.converted);
+      EXPECT_NE(r.message.find(c.told), std::string::npos) << r.message;
+      EXPECT_EQ(r.message.find("could not be removed"), std::string::npos) << r.message;
+      EXPECT_TRUE(folder.Read("asteroid/PRDEVENT.X") == old);
+      EXPECT_EQ(NamesIn(path.parent_path()), c.left);
+      if (c.left.count("PRDEVENT.XA")) {
+        EXPECT_EQ(folder.Read("asteroid/PRDEVENT.XA"), theirs);
+      }
+    }
+}
+
+// A program that holds the file open (a search appending to it) and writes to it after
+// the conversion writes into the back-up, which is the old file itself: nothing it writes
+// goes into a file no name leads to.
+TEST(OldEventFile, WhatIsWrittenToTheOldFileAfterTheConversionIsInTheBackUp) {
+  TempProgramFolder folder;
+  const std::string old = ReadFile(TestData("display/PRDEVENT.OLD")).value();
+  const fs::path path = folder.Write("asteroid/PRDEVENT.X", old);
+  const int held = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  const OldEventConversion r = ConvertOldEventFile(path);
+  ASSERT_TRUE(r.converted) << r.message;
+  const std::string more = FirstRecordLines(old, 9);
+  EXPECT_EQ(::write(held, more.data(), more.size()), static_cast<ssize_t>(more.size()));
+  ::close(held);
+  EXPECT_EQ(folder.Read("asteroid/PRDEVENT.X"), ReadFile(TestData("display/PRDEVENT.SAMPLE")).value());
+  EXPECT_TRUE(folder.Read("asteroid/PRDEVENT.XA") == old + more);
+  EXPECT_EQ(NamesIn(path.parent_path()), (std::set<std::string>{"PRDEVENT.X", "PRDEVENT.XA"}));
 }
