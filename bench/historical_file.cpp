@@ -123,7 +123,7 @@ void BM_ChooseOneListedEvent(benchmark::State& state) {
   std::string error;
   for (auto _ : state) {
     const HistoricalLines lines = *ReadHistoricalLines(path, &error);
-    benchmark::DoNotOptimize(ListedEventChange(lines, last, item.substr(0, 35), "Observations.dat"));
+    benchmark::DoNotOptimize(CheckListedEvent(lines, last, item.substr(0, 35), "Observations.dat"));
     benchmark::DoNotOptimize(ReadHistoricalEvent(lines, last, "Observations.dat", &error));
   }
 }

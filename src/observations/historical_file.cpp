@@ -82,6 +82,36 @@ std::string_view CompletedLastLine(std::string_view text) {
   return text.empty() || ended ? std::string_view() : eol;
 }
 
+bool StartsEvent(std::string_view line) { return !line.empty() && line[0] == '*'; }
+
+std::string Where(std::string_view name, int64_t line) { return std::string(name) + ", line " + std::to_string(line); }
+
+// A line longer than any line of the file, named; "" for another line.
+std::string TooLong(std::string_view line, std::string_view name, int64_t r) {
+  if (line.size() <= kHistoricalLineLength) return {};
+  const std::string blanks = BlanksBeyond(line, kHistoricalLineLength);
+  return Where(name, r) + " holds " + std::to_string(line.size()) + " characters, more than a line of the file (149)" +
+         (blanks.empty() ? "" : ", " + blanks) + ": the file is damaged there.";
+}
+
+// The lines are read by their columns: a tab a text editor put for blanks moves the fields
+// after it. A line of its 149 columns moved nothing: a tab in it is a byte of its text field.
+std::string TabMoved(std::string_view line, std::string_view name, int64_t r) {
+  const size_t tab = TabMovingColumns(line, kHistoricalLineLength);
+  return tab > 0 ? Where(name, r) + " " + TabFault(tab) + "." : "";
+}
+
+// The damage the reader names in a first header line, line `r`: one longer than a line of
+// the file, a tab that moved its columns, a field that must hold a number and does not;
+// "" for none. Its index line and its list item are made from its columns.
+std::string FirstHeaderLineDamage(std::string_view line, std::string_view name, int64_t r) {
+  if (std::string d = TooLong(line, name, r); !d.empty()) return d;
+  if (std::string d = TabMoved(line, name, r); !d.empty()) return d;
+  // (Named only when damaged: the re-index checks every event's line.)
+  if (ReportHeaderDamage(1, line, {}).empty()) return {};
+  return ReportHeaderDamage(1, line, Where(name, r));
+}
+
 // The first few lines longer than a line of the file, listed; "" when there are none.
 std::string LinesTooLong(const std::vector<TextLine>& lines, const std::filesystem::path& path) {
   std::vector<std::string> found;
@@ -252,14 +282,15 @@ std::string HistoricalIndexLine(std::string_view header1, int observerLines, int
          RightField(std::to_string(firstLine), 6);
 }
 
-std::vector<std::string> BuildHistoricalIndex(std::string_view observations) {
+std::vector<std::string> BuildHistoricalIndex(std::string_view observations, std::vector<std::string>* leftOut,
+                                              std::string_view name) {
   std::vector<std::string> index;
   const std::vector<TextLine> lines = SplitIntoLines(WithoutByteOrderMark(observations));
   size_t i = 0;
   while (i < lines.size()) {
     const std::string_view line = lines[i].text;
     ++i;
-    if (line.empty() || line[0] != '*') continue;
+    if (!StartsEvent(line)) continue;
     const int first = static_cast<int>(i);  // the line counter counts every line read
     int count = 0;
     while (i < lines.size()) {
@@ -267,6 +298,12 @@ std::vector<std::string> BuildHistoricalIndex(std::string_view observations) {
       ++i;
       if (IsBlankLine(next)) break;
       if (next[0] != '#' && next[0] != '^') ++count;
+    }
+    // No index line is made from a line the reader names as damaged: its columns would give
+    // another date or object (a tab put for blanks), or none the event could be chosen by.
+    if (std::string damage = FirstHeaderLineDamage(line, name, first); !damage.empty()) {
+      if (leftOut) leftOut->push_back(std::move(damage));
+      continue;
     }
     index.push_back(HistoricalIndexLine(line, count, first));
   }
@@ -280,15 +317,19 @@ HistoricalList OrderHistoricalIndex(std::string_view indexText, int key) {
   for (const std::string& l : SplitLines(WithoutByteOrderMark(indexText))) {
     ++lineNumber;
     if (IsBlankLine(l)) continue;
-    const std::optional<int> count = WholeNumberIn(Field(l, 32, 4), 0, 9999);
-    const std::optional<int> record = WholeNumberIn(Field(l, 36, 6), 1, 999999);
+    // A tab a text editor put for blanks moves the numbers and the item's text out of their
+    // columns: the line is named for it, whatever its columns read as.
+    const size_t tab = TabMovingColumns(l, kHistoricalIndexLineLength);
+    const std::optional<int> count = tab ? std::nullopt : WholeNumberIn(Field(l, 32, 4), 0, 9999);
+    const std::optional<int> record = tab ? std::nullopt : WholeNumberIn(Field(l, 36, 6), 1, 999999);
     if (!count || !record) {
-      const std::string where = "observations.inx, line " + std::to_string(lineNumber) + ": ";
+      const std::string where = "observations.inx, line " + std::to_string(lineNumber);
       list.problems.push_back(
-          where + (!count ? "the number of observer lines \"" + Trim(Field(l, 32, 4)) +
-                                "\" (columns 32-35) is not a count from 0 to 9999."
-                          : "the line number \"" + Trim(Field(l, 36, 6)) +
-                                "\" (columns 36-41) is not a line number from 1 to 999999."));
+          tab      ? where + " " + TabFault(tab) + "."
+          : !count ? where + ": the number of observer lines \"" + Trim(Field(l, 32, 4)) +
+                         "\" (columns 32-35) is not a count from 0 to 9999."
+                   : where + ": the line number \"" + Trim(Field(l, 36, 6)) +
+                         "\" (columns 36-41) is not a line number from 1 to 999999.");
       // The length the file must have comes from the last line as stored: none here.
       list.impliedLength = 0;
       continue;
@@ -320,6 +361,69 @@ HistoricalList OrderHistoricalIndex(std::string_view indexText, int key) {
 
 // ---- Events ------------------------------------------------------------------------------
 
+namespace {
+
+// How much of an event the reader's checks cover: the three header lines as lines of their
+// columns (what the summaries and the picture run read of it), or the whole event.
+enum class EventPart { HeaderColumns, Whole };
+
+// The damage the reader names in the event whose first header line is line `record` (a
+// line that starts an event, within the file), as far as `part` reaches; "" for none.
+std::string EventDamage(const HistoricalLines& file, int64_t record, std::string_view name, EventPart part) {
+  const int64_t count = file.Count();
+  // The header lines, each where the event needs it, none longer than a line of the file.
+  for (int k = 0; k < 3; ++k) {
+    const int64_t r = record + k;
+    if (r > count)
+      return std::string(name) + " ends before line " + std::to_string(r) + ", the " + (k == 1 ? "second" : "third") +
+             " header line of the event that line " + std::to_string(record) + " starts: the event was cut short.";
+    const std::string_view line = file.Raw(r);
+    if (std::string d = TooLong(line, name, r); !d.empty()) return d;
+    if (k > 0 && (line.empty() || line[0] != "*#^"[k]))
+      return Where(name, r) + " is no " +
+             (k == 1 ? "second header line (\"#\" in column 1)" : "third header line (\"^\" in column 1)") +
+             ", which the event that line " + std::to_string(record) + " starts has there: the event is damaged.";
+  }
+  // Their columns, and the fields that must hold numbers, as for a report file.
+  for (int k = 0; k < 3; ++k) {
+    const std::string_view line = file.Raw(record + k);
+    if (std::string d = TabMoved(line, name, record + k); !d.empty()) return d;
+    if (part == EventPart::HeaderColumns) continue;
+    if (std::string d = ReportHeaderDamage(k + 1, line, Where(name, record + k)); !d.empty()) return d;
+  }
+  if (part == EventPart::HeaderColumns) return {};
+  for (int64_t r = record + 3; r <= count; ++r) {
+    const std::string_view line = file.Raw(r);
+    if (std::string d = TooLong(line, name, r); !d.empty()) return d;
+    if (IsBlankLine(line)) break;
+    if (std::string d = TabMoved(line, name, r); !d.empty()) return d;
+    if (std::string d = ObservationLineDamage(line, Where(name, r)); !d.empty()) return d;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string HistoricalEventDamage(const HistoricalLines& file, int record, std::string_view name) {
+  if (record < 1 || record > file.Count()) return {};
+  const std::string_view first = file.Raw(record);
+  if (std::string d = TooLong(first, name, record); !d.empty()) return d;
+  return StartsEvent(first) ? EventDamage(file, record, name, EventPart::Whole) : std::string();
+}
+
+std::string HistoricalHeadersDamage(const HistoricalLines& file, int record, std::string_view name) {
+  if (record < 1 || record > file.Count() || !StartsEvent(file.Raw(record))) return {};
+  // Sound header lines told at once, without a message (the summaries check every event):
+  // each in its place with its mark, no longer than a line of the file, without a tab.
+  bool plain = int64_t{record} + 2 <= file.Count();
+  for (int k = 0; k < 3 && plain; ++k) {
+    const std::string_view line = file.Raw(record + k);
+    plain = !line.empty() && line[0] == "*#^"[k] && line.size() <= kHistoricalLineLength &&
+            line.find('\t') == std::string_view::npos;
+  }
+  return plain ? std::string() : EventDamage(file, record, name, EventPart::HeaderColumns);
+}
+
 std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, int record, std::string_view name,
                                                    std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<HistoricalEvent> {
@@ -327,53 +431,24 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, 
     return std::nullopt;
   };
   const int64_t count = file.Count();
-  if (record < 1 || record + 2 > count)
+  if (record < 1 || record > count)
     return fail("Line " + std::to_string(record) + " is beyond the end of " + std::string(name) + ".");
-  auto where = [&](int64_t r) { return std::string(name) + ", line " + std::to_string(r); };
-  // The lines as they stand (trailing blanks removed, or cut inside a field), at most 149
-  // characters: no line of the file is longer.
-  auto raw = [&](int64_t r) -> std::optional<std::string_view> {
-    const std::string_view l = file.Raw(r);
-    if (l.size() > kHistoricalLineLength) return std::nullopt;
-    return l;
-  };
-  auto tooLong = [&](int64_t r) {
-    const std::string blanks = BlanksBeyond(file.Raw(r), kHistoricalLineLength);
-    return fail(where(r) + " holds " + std::to_string(file.Raw(r).size()) + " characters, more than a line of the file (149)" +
-                (blanks.empty() ? "" : ", " + blanks) + ": the file is damaged there.");
-  };
-  // The lines are read by their columns: a tab a text editor put for blanks moves the
-  // fields after it. A line of its 149 columns moved nothing: a tab in it is a byte of its
-  // text field.
-  auto tabDamage = [&](int64_t r, std::string_view line) -> std::string {
-    const size_t tab = TabMovingColumns(line, kHistoricalLineLength);
-    return tab > 0 ? where(r) + " " + TabFault(tab) + "." : "";
-  };
+  // Damage is named as such first: a line longer than the file's, or an event whose lines
+  // are no sound lines of it.
+  if (std::string d = TooLong(file.Raw(record), name, record); !d.empty()) return fail(d);
+  if (!StartsEvent(file.Raw(record)))
+    return fail("Line " + std::to_string(record) + " of " + std::string(name) +
+                " is not the start of an event: the index does not match the file.");
+  if (std::string d = EventDamage(file, record, name, EventPart::Whole); !d.empty()) return fail(d);
   HistoricalEvent ev;
   ev.record = record;
-  const std::string_view mark = "*#^";
-  for (int k = 0; k < 3; ++k) {
-    const auto h = raw(record + k);
-    if (!h) return tooLong(record + k);
-    if (h->empty() || (*h)[0] != mark[static_cast<size_t>(k)])
-      return fail("Line " + std::to_string(record) + " of " + std::string(name) +
-                  " is not the start of an event: the index does not match the file.");
-  }
-  // The fields that must hold numbers, as for a report file: a damaged event is not used.
-  for (int k = 0; k < 3; ++k) {
-    if (std::string d = tabDamage(record + k, *raw(record + k)); !d.empty()) return fail(d);
-    if (std::string d = ReportHeaderDamage(k + 1, *raw(record + k), where(record + k)); !d.empty()) return fail(d);
-  }
   ev.header1 = file.Line(record);
   ev.header2 = file.Line(record + 1);
   ev.header3 = file.Line(record + 2);
-  for (int64_t r = record + 3; r <= count; ++r) {
-    const auto line = raw(r);
-    if (!line) return tooLong(r);
-    if (IsBlankLine(*line)) break;
-    if (std::string d = tabDamage(r, *line); !d.empty()) return fail(d);
-    if (std::string d = ObservationLineDamage(*line, where(r)); !d.empty()) return fail(d);
-    std::string l = NormalisedLine(*line);
+  for (int64_t r = int64_t{record} + 3; r <= count; ++r) {
+    const std::string_view line = file.Raw(r);
+    if (IsBlankLine(line)) break;
+    std::string l = NormalisedLine(line);
     ev.secondStar = ev.secondStar || HasSecondStarEvent(l);
     ev.lines.push_back(std::move(l));
   }
@@ -395,7 +470,7 @@ namespace {
 // line is no event's first header line.
 bool ItemTextAt(const HistoricalLines& file, int record, std::array<char, 35>& text) {
   const std::string_view first = file.Raw(record);
-  if (first.empty() || first[0] != '*') return false;
+  if (!StartsEvent(first)) return false;
   // Counted as the re-index counts them: the lines to the first blank one (or the end)
   // other than the "#" and "^" header lines.
   int count = 0;
@@ -428,18 +503,23 @@ std::optional<std::string> HistoricalItemTextAt(const HistoricalLines& file, int
   return std::string(text.data(), text.size());
 }
 
-std::string ListedEventChange(const HistoricalLines& file, int record, std::string_view itemText,
-                              std::string_view name) {
+ListedEventCheck CheckListedEvent(const HistoricalLines& file, int record, std::string_view itemText,
+                                  std::string_view name) {
   std::array<char, 35> there;
   const bool event = ItemTextAt(file, record, there);
   bool same = event;
   for (size_t k = 0; k < there.size() && same; ++k) same = there[k] == (k < itemText.size() ? itemText[k] : ' ');
   if (same) return {};
-  return "Line " + std::to_string(record) + " of " + std::string(name) +
-         " no longer starts the event that the list names, \"" + TrimRight(Field(itemText, 1, 35)) +
-         "\" (date, object, observer lines), but " +
-         (event ? "\"" + TrimRight(std::string_view(there.data(), there.size())) + "\"."
-                : std::string("no event: it is not the first line of one."));
+  // A line the reader names as damaged is named as such, not as another event: a tab a text
+  // editor put for blanks moves the date and the object out of their columns.
+  if (std::string damage = HistoricalEventDamage(file, record, name); !damage.empty())
+    return {ListedEventState::Damaged, std::move(damage)};
+  return {ListedEventState::Elsewhere,
+          "Line " + std::to_string(record) + " of " + std::string(name) +
+              " no longer starts the event that the list names, \"" + TrimRight(Field(itemText, 1, 35)) +
+              "\" (date, object, observer lines), but " +
+              (event ? "\"" + TrimRight(std::string_view(there.data(), there.size())) + "\"."
+                     : std::string("no event: it is not the first line of one."))};
 }
 
 HistoricalHeaders ReadHistoricalHeaders(const HistoricalLines& file, int record) {
@@ -598,6 +678,33 @@ std::vector<std::string> SplitHistoricalBlocks(std::string_view observations) {
   return blocks;
 }
 
+namespace {
+
+// The first lines of blocks that hold a tab moving the columns of their date (22-29), which
+// the sort orders the blocks by, listed; "" when there are none.
+std::string DatesMovedByTabs(std::string_view observations, const std::filesystem::path& path) {
+  const std::string_view body = WithoutByteOrderMark(observations);
+  const std::vector<TextLine> lines = SplitIntoLines(body);
+  std::vector<std::string> found;
+  // The first line of each block: the first line, and each line after the blank lines that
+  // close a block (as SplitHistoricalBlocks takes them).
+  bool first = true;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i].text;
+    const bool blank = IsBlankLine(line);
+    if (first && !blank && line.size() != kHistoricalLineLength)
+      if (const size_t tab = MisplacingTabColumn(line, 29))
+        found.push_back("line " + std::to_string(i + 1) + " " + TabFault(tab));
+    first = blank;
+  }
+  if (found.empty()) return {};
+  return "These events of " + DisplayName(path) + " hold a tab before their date (columns 22-29 of the first "
+         "line), which the sort would take from other columns:" + ListedLines(found) +
+         "\nA damaged line must be mended in a text editor first.";
+}
+
+}  // namespace
+
 std::string SortHistoricalBlocks(std::string_view observations) {
   const std::string_view mark = MarkOf(observations);
   const std::string_view body = observations.substr(mark.size());
@@ -624,7 +731,8 @@ std::string SortHistoricalBlocks(std::string_view observations) {
 }
 
 HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observations,
-                                            const std::filesystem::path& index, std::string* error) {
+                                            const std::filesystem::path& index, std::string* error,
+                                            std::vector<std::string>* leftOut) {
   const std::optional<std::string> text = ReadFile(observations);
   std::error_code ec;
   // No historical file and no index: nothing to write.
@@ -632,7 +740,8 @@ HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observa
   if (text && !Sound(*text, observations, error)) return HistoricalFileOutcome::Failed;
   std::string contents;
   if (text)
-    for (const std::string& l : BuildHistoricalIndex(*text)) contents += l + "\r\n";
+    for (const std::string& l : BuildHistoricalIndex(*text, leftOut, observations.filename().string()))
+      contents += l + "\r\n";
   if (!ReplaceKeepingBackup(index, contents, BackupPath(index), error)) return HistoricalFileOutcome::Failed;
   return text ? HistoricalFileOutcome::Done : HistoricalFileOutcome::FileMissing;
 }
@@ -663,6 +772,12 @@ HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observatio
   if (!std::filesystem::exists(observations, ec)) return HistoricalFileOutcome::FileMissing;
   const std::optional<std::string> text = ReadWhole(observations, error);
   if (!text || !Sound(*text, observations, error)) return HistoricalFileOutcome::Failed;
+  // Each block goes where the date of its first line puts it: a tab a text editor put for
+  // blanks before the date would have it taken from other columns.
+  if (std::string moved = DatesMovedByTabs(*text, observations); !moved.empty()) {
+    if (error) *error = moved;
+    return HistoricalFileOutcome::Failed;
+  }
   step(1);
   const std::string sorted = SortHistoricalBlocks(*text);
   step(2);

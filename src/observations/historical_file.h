@@ -95,8 +95,13 @@ std::string HistoricalIndexLine(std::string_view header1, int observerLines, int
 
 // The index of the file's text: for every line whose first character is "*", its index
 // line, with the count of the lines that follow it up to the first blank one (or the end)
-// other than the "#" and "^" header lines.
-std::vector<std::string> BuildHistoricalIndex(std::string_view observations);
+// other than the "#" and "^" header lines. A first header line that the reader names as
+// damaged (ReadHistoricalEvent: longer than 149 characters, a tab that moved its columns, a
+// field that must hold a number and does not) gives no index line: what the reader says of
+// it (the file called `name`) is added to `leftOut` instead.
+std::vector<std::string> BuildHistoricalIndex(std::string_view observations,
+                                              std::vector<std::string>* leftOut = nullptr,
+                                              std::string_view name = "Observations.dat");
 
 // Keys of the historical list: by date (latest first), by object number, by object name,
 // by the number of observer lines (most first).
@@ -113,7 +118,8 @@ struct HistoricalList {
   // line's numbers cannot be read.
   int64_t impliedLength = 0;
   // One message per index line left out because its count (columns 32-35, 0 to 9999) or
-  // its record number (columns 36-41, 1 to 999999) is no whole number in range.
+  // its record number (columns 36-41, 1 to 999999) is no whole number in range, or it holds
+  // a tab that moves its columns (TabMovingColumns).
   std::vector<std::string> problems;
 };
 // The index text ordered by `key` with the program's ordering procedure, comparing each
@@ -134,15 +140,27 @@ struct HistoricalEvent {
 // Reads the event whose Header1 is line `record` of Observations.dat (at `path`, or its
 // lines read once, called `name` in messages): the three header lines and the lines after
 // them up to the first blank one or the end of the file, each padded to 149 characters.
-// Nothing (and a reason in *error) when the file cannot be read, the line holds no event's
-// header lines (an index that no longer matches the file), a line of the event is longer
-// than 149 characters, or a field of the event that must hold a number does not, or a line
-// was cut inside a field (ReportHeaderDamage, ObservationLineDamage: the message names the
-// line, the field and its text).
+// Nothing (and a reason in *error) when the file cannot be read, the line starts no event
+// (an index that no longer matches the file), or the event is damaged
+// (HistoricalEventDamage).
 std::optional<HistoricalEvent> ReadHistoricalEvent(const std::filesystem::path& path, int record,
                                                    std::string* error);
 std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, int record, std::string_view name,
                                                    std::string* error);
+// What the reader names as damage in the event whose first header line is line `record`
+// (of the file called `name`), the first damage found; "" for a sound event, and for a line
+// that starts no event ("*" in column 1) and is no longer than a line of the file. Damage
+// is what no writer of the file leaves: a line longer than 149 characters; a second or
+// third header line missing ("#", "^" in column 1); a line that holds a tab moving its
+// columns (TabMovingColumns: as a text editor leaves it when it puts tabs for blanks); a
+// field that must hold a number and does not, or a line cut inside a field
+// (ReportHeaderDamage, ObservationLineDamage: the message names the line, the field and
+// its text).
+std::string HistoricalEventDamage(const HistoricalLines& file, int record, std::string_view name);
+// The same for the three header lines as the summaries and the picture run read them, by
+// their columns: each where the event needs it, no longer than 149 characters, no tab
+// moving its columns (the fields are read as they stand).
+std::string HistoricalHeadersDamage(const HistoricalLines& file, int record, std::string_view name);
 
 // The list is read from the index once and its events are taken later by their record
 // numbers, from a file that may have been changed since from outside (a version-control
@@ -151,11 +169,21 @@ std::optional<HistoricalEvent> ReadHistoricalEvent(const HistoricalLines& file, 
 // the file gives the event whose first header line is line `record`; nullopt when that
 // line is no event's first header line ("*" in column 1) or lies beyond the file.
 std::optional<std::string> HistoricalItemTextAt(const HistoricalLines& file, int record);
-// "" when line `record` still starts the event that a list item names by its text
-// `itemText`, as HistoricalItemTextAt gives it; otherwise what the line holds instead of
-// that event, for a message that names the file `name`.
-std::string ListedEventChange(const HistoricalLines& file, int record, std::string_view itemText,
-                              std::string_view name);
+// What line `record` holds of the event that a list item names by its text `itemText`:
+// Held when it still starts that event, as HistoricalItemTextAt gives it; otherwise Damaged
+// when the event there is damaged (HistoricalEventDamage: a tab put for blanks moves the
+// date and the object out of their columns, and the line is named for it, not as another
+// event), else Elsewhere. `why` says it for a message that names the file `name` ("" when
+// Held). Held is told without reading the event's other lines: the reader names their
+// damage.
+enum class ListedEventState { Held, Damaged, Elsewhere };
+struct ListedEventCheck {
+  ListedEventState state = ListedEventState::Held;
+  std::string why;
+  bool Held() const { return state == ListedEventState::Held; }
+};
+ListedEventCheck CheckListedEvent(const HistoricalLines& file, int record, std::string_view itemText,
+                                  std::string_view name);
 
 // The three header lines of line `record` only (for the summaries and the picture run),
 // 149 characters each; empty texts beyond the end of the file.
@@ -218,9 +246,12 @@ std::string SortHistoricalBlocks(std::string_view observations);
 enum class HistoricalFileOutcome { Done, FileMissing, Failed };
 // Rebuilds the index of the file at `observations` into `index` (replacing it, the older
 // index kept as a backup). A missing Observations.dat gives FileMissing and an empty index;
-// a damaged one Failed, the index unchanged.
+// a damaged one (HistoricalFileDamage) Failed, the index unchanged. An event whose first
+// header line the reader names as damaged is left out of the index, and named in `leftOut`
+// (BuildHistoricalIndex).
 HistoricalFileOutcome ReIndexHistoricalFile(const std::filesystem::path& observations,
-                                            const std::filesystem::path& index, std::string* error);
+                                            const std::filesystem::path& index, std::string* error,
+                                            std::vector<std::string>* leftOut = nullptr);
 // Closes an unclosed last event (LastEventUnclosed) of the file at `path` with a line of
 // 149 blanks (with the file's line end), the file as it was kept as RepairBackupPath
 // (named in *backup). Done also when there was nothing to close (*backup untouched);
@@ -230,7 +261,8 @@ HistoricalFileOutcome CloseLastHistoricalEvent(const std::filesystem::path& path
                                                std::filesystem::path* backup = nullptr);
 // Sorts the file's blocks by date; the file is replaced only after all of it was read and
 // sorted, the older version kept as a backup; a damaged file gives Failed and is left as
-// it is, its backup too. The index is not touched. `progress` (may be empty) is told each
+// it is, its backup too, and so does a block whose first line holds a tab that moves its
+// date (columns 22-29) out of its columns. The index is not touched. `progress` (may be empty) is told each
 // of the three steps done: 1 read, 2 sorted, 3 written.
 HistoricalFileOutcome SortHistoricalFile(const std::filesystem::path& observations, std::string* error,
                                          const std::function<void(int)>& progress = {});

@@ -96,10 +96,13 @@ namespace {
 
 // The summary of the events at `records`; with `items` (the list's texts, in the order of
 // `records`), an event whose record no longer holds it is left out and named in *changed.
+// An event whose header lines are damaged is left out and named in *damaged.
 std::vector<std::string> Summary(SummaryKind kind, const std::filesystem::path& observations,
                                  const std::vector<int>& records, const std::vector<HistoricalListItem>* items,
-                                 std::vector<std::string>* problems, std::vector<std::string>* changed) {
+                                 std::vector<std::string>* problems, std::vector<std::string>* changed,
+                                 std::vector<std::string>* damaged) {
   std::vector<std::string> lines{SummaryHeading(kind)};
+  const std::string name = observations.filename().string();
   // The file is read once, its lines whatever their line ends and lengths.
   if (const std::optional<HistoricalLines> file = ReadHistoricalLines(observations, nullptr)) {
     const size_t n = records.size();
@@ -107,11 +110,18 @@ std::vector<std::string> Summary(SummaryKind kind, const std::filesystem::path& 
       const size_t at = kind == SummaryKind::Positions ? n - 1 - k : k;
       const int r = records[at];
       if (items) {
-        const std::string change = ListedEventChange(*file, r, (*items)[at].text, observations.filename().string());
-        if (!change.empty()) {
-          if (changed) changed->push_back(change);
+        ListedEventCheck check = CheckListedEvent(*file, r, (*items)[at].text, name);
+        if (!check.Held()) {
+          std::vector<std::string>* list = check.state == ListedEventState::Damaged ? damaged : changed;
+          if (list) list->push_back(std::move(check.why));
           continue;
         }
+      }
+      // The fields are read by their columns: header lines whose columns a tab moved, or
+      // that are missing, would give another event's values.
+      if (std::string damage = HistoricalHeadersDamage(*file, r, name); !damage.empty()) {
+        if (damaged) damaged->push_back(std::move(damage));
+        continue;
       }
       const HistoricalHeaders h = ReadHistoricalHeaders(*file, r);
       const std::string& h1 = h.header1;
@@ -134,17 +144,18 @@ std::vector<std::string> Summary(SummaryKind kind, const std::filesystem::path& 
 }  // namespace
 
 std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
-                                      const std::vector<int>& records, std::vector<std::string>* problems) {
-  return Summary(kind, observations, records, nullptr, problems, nullptr);
+                                      const std::vector<int>& records, std::vector<std::string>* problems,
+                                      std::vector<std::string>* damaged) {
+  return Summary(kind, observations, records, nullptr, problems, nullptr, damaged);
 }
 
 std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
                                       const std::vector<HistoricalListItem>& items, std::vector<std::string>* problems,
-                                      std::vector<std::string>* changed) {
+                                      std::vector<std::string>* changed, std::vector<std::string>* damaged) {
   std::vector<int> records;
   records.reserve(items.size());
   for (const HistoricalListItem& item : items) records.push_back(item.record);
-  return Summary(kind, observations, records, &items, problems, changed);
+  return Summary(kind, observations, records, &items, problems, changed, damaged);
 }
 
 void SortSummary(std::vector<std::string>& lines, int index) {

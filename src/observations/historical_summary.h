@@ -34,15 +34,20 @@ std::optional<std::string> SummaryLine(SummaryKind kind, std::string_view header
 // number, double stars by star; positions stay in that order. A listed event whose year
 // (Header1 columns 22-25) or day (28-29) is no whole number adds a message naming the
 // file, the line and the field to `problems` (when given); its line is listed as it
-// stands, and the sort by date counts what cannot be read as 0.
+// stands, and the sort by date counts what cannot be read as 0. An event whose header
+// lines are damaged where their fields are read by their columns (HistoricalHeadersDamage: a
+// tab a text editor put for blanks, a header line missing) is left out, and what the reader
+// says of it added to `damaged` (when given).
 std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
-                                      const std::vector<int>& records, std::vector<std::string>* problems = nullptr);
+                                      const std::vector<int>& records, std::vector<std::string>* problems = nullptr,
+                                      std::vector<std::string>* damaged = nullptr);
 // The same for the items of the historical list, in its order: an item whose record no
-// longer starts the event it names (ListedEventChange: the file was changed since the list
-// was read) is left out, and what the file holds there instead is added to `changed`.
+// longer starts the event it names (CheckListedEvent: the file was changed since it was
+// indexed) is left out, and what the file holds there instead is added to `changed`; where
+// that is a damaged event, what the reader says of it is added to `damaged` instead.
 std::vector<std::string> BuildSummary(SummaryKind kind, const std::filesystem::path& observations,
                                       const std::vector<HistoricalListItem>& items, std::vector<std::string>* problems,
-                                      std::vector<std::string>* changed);
+                                      std::vector<std::string>* changed, std::vector<std::string>* damaged = nullptr);
 
 // Sorts lines 1 to the last (line 0, the heading, stays first) with the program's
 // ordering procedure: 0 by columns 1-6 ascending; 1 by column 67 (the quality)

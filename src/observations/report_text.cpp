@@ -50,6 +50,9 @@ namespace {
 // The fault of one field's text, "" when it holds what it must: the number-field rule of
 // every reader (NumberFieldIn, NumberFieldFault), a sign column read as the number's sign.
 std::string FieldFault(std::string_view text, const NumberColumns& f) {
+  // A blank field the format allows stays allowed, whatever the range of a number there
+  // (told without a copy: most fields of a line are blank).
+  if (f.blankAllowed && IsBlankText(text)) return {};
   std::string t = Trim(text);
   if (t == ".") t.clear();
   // A blank field the format allows stays allowed, whatever the range of a number there.
@@ -112,7 +115,15 @@ std::string NumberColumnsDamage(std::string_view line, std::string_view where, s
       if (std::string cut = CutInside(line, where, fields, i, shiftFrom, shift); !cut.empty()) return cut;
     }
     const size_t first = FirstColumn(f, shiftFrom, shift);
-    const std::string text = PaddedColumns(line, first, f.width);
+    // The field's columns as they stand, or padded where the line is shorter.
+    std::string padded;
+    std::string_view text;
+    if (first >= 1 && first - 1 + f.width <= line.size()) {
+      text = line.substr(first - 1, f.width);
+    } else {
+      padded = PaddedColumns(line, first, f.width);
+      text = padded;
+    }
     const std::string fault = FieldFault(text, f);
     if (fault.empty()) continue;
     return DamagedFieldMessage(where, std::string(f.name) + " (" + ColumnsText(first, first + f.width - 1) + ")", text,

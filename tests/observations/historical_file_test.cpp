@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -134,6 +135,11 @@ TEST(HistoricalIndex, LinesWhoseNumbersCannotBeReadAreLeftOutAndNamed) {
        "observations.inx, line 2: the number of observer lines \"9e99\" (columns 32-35)"},
       {"a negative count", Line("-1", "8"),
        "observations.inx, line 2: the number of observer lines \"-1\" (columns 32-35)"},
+      // Two blanks after the name made a tab by a text editor: the numbers still read as 2
+      // and 8, the name and the count one column to the left.
+      {"a tab put for blanks", Line("2", "8").replace(26, 2, "\t"),
+       "observations.inx, line 2 holds a tab at column 27: the fields after it are out of their columns, as a text "
+       "editor leaves them when it puts tabs for blanks."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,7 +219,12 @@ TEST_F(HistoricalFileTest, AListedEventIsTakenOnlyWhereTheFileStillHoldsIt) {
   const auto changes = [&](const std::string& now) {
     const HistoricalLines file(now);
     std::vector<std::string> out;
-    for (const HistoricalListItem& item : items) out.push_back(ListedEventChange(file, item.record, item.text, "O.dat"));
+    for (const HistoricalListItem& item : items) {
+      ListedEventCheck check = CheckListedEvent(file, item.record, item.text, "O.dat");
+      // None of these files is damaged: an event the list names is held, or elsewhere.
+      EXPECT_EQ(check.state, check.why.empty() ? ListedEventState::Held : ListedEventState::Elsewhere) << check.why;
+      out.push_back(std::move(check.why));
+    }
     return out;
   };
   const std::vector<std::string> none(3, "");
@@ -364,6 +375,189 @@ TEST_F(HistoricalFileTest, AnEventWithADamagedFieldIsNotUsed) {
   const std::string damage = HistoricalFileDamage(cut, path);
   EXPECT_NE(damage.find("has no line end"), std::string::npos) << damage;
   EXPECT_NE(damage.find("line 42: the fit values (columns 4-146) field holds \"1\""), std::string::npos) << damage;
+}
+
+// The sample file as a text editor leaves it when it puts tabs for blanks ("unexpand -a":
+// tabbed_Observations.dat), and the sample's index: each event's first header line holds a
+// tab that moves columns after it, Irene's (line 40) at column 14, before its date.
+struct TabbedSample {
+  std::string sound = ReadFile(testing::SampleData("asteroid/Observations.dat")).value_or("");
+  std::string tabbed = Fixture("tabbed_Observations.dat");
+  std::string index = ReadFile(testing::SampleData("asteroid/observations.inx")).value_or("");
+  std::vector<std::string> soundLines = SplitLines(sound), tabbedLines = SplitLines(tabbed);
+  // The sample with line `n` (from 1) as the tabbed file has it.
+  std::string WithTabbedLine(size_t n) const {
+    std::vector<std::string> lines = soundLines;
+    lines[n - 1] = tabbedLines[n - 1];
+    return Crlf(lines);
+  }
+};
+// The reader's words for a tab at column `c` of line `n`, found by hand in the fixture.
+std::string TabAt(int n, int c) {
+  return "Observations.dat, line " + std::to_string(n) + " holds a tab at column " + std::to_string(c) +
+         ": the fields after it are out of their columns, as a text editor leaves them when it puts tabs for blanks.";
+}
+
+// The list names each event by its index line. Where the file's line no longer gives that
+// text because the event there is damaged, the damage is named, not another event: the
+// file did not change otherwise, and a re-index would not mend it. Only where the event is
+// sound is the line said to hold another event (or none).
+TEST_F(HistoricalFileTest, ADamagedEventIsNamedAsDamageNotAsAnotherEvent) {
+  const TabbedSample s;
+  ASSERT_EQ(s.tabbedLines.size(), 56u);
+  const std::vector<HistoricalListItem> items = OrderHistoricalIndex(s.index, kSortByDate).items;
+  ASSERT_EQ(items.size(), 5u);
+  // Irene's date stands after her tab. Fortuna's and Eunomia's objects end in a tab in
+  // column 16 (one column wide: a byte of the field, which their items do not hold), and a
+  // tab further on moved columns: named as damage too. Parthenope's date and object stand
+  // before her tab: her item is held, and the reader names the tab.
+  const std::map<int, std::string> tabs{{1, TabAt(1, 39)}, {7, TabAt(7, 109)}, {26, TabAt(26, 109)},
+                                        {32, TabAt(32, 109)}, {40, TabAt(40, 14)}};
+  const HistoricalLines tabbed(s.tabbed);
+  for (const HistoricalListItem& item : items) {
+    SCOPED_TRACE(item.record);
+    const ListedEventCheck check = CheckListedEvent(tabbed, item.record, item.text, "Observations.dat");
+    EXPECT_EQ(check.state, item.record == 1 ? ListedEventState::Held : ListedEventState::Damaged);
+    EXPECT_EQ(check.why, item.record == 1 ? "" : tabs.at(item.record));
+    std::string error;
+    EXPECT_FALSE(ReadHistoricalEvent(tabbed, item.record, "Observations.dat", &error));
+    EXPECT_EQ(error, tabs.at(item.record));
+    EXPECT_EQ(HistoricalEventDamage(tabbed, item.record, "Observations.dat"), tabs.at(item.record));
+  }
+
+  // Other damage that changes Irene's item (the 13 observer lines of line 40), each named;
+  // and Eunomia's block inserted before Irene's, sound (another event at line 40) or with a
+  // field damaged (the damage named first).
+  std::vector<std::string> mark = s.soundLines, joined = s.soundLines, inserted = s.soundLines;
+  mark[40][0] = ' ';
+  joined[42] += joined[43];
+  joined.erase(joined.begin() + 43);
+  inserted.insert(inserted.begin() + 39, s.soundLines.begin() + 31, s.soundLines.begin() + 39);
+  std::vector<std::string> insertedDamaged = inserted;
+  insertedDamaged[42].replace(78, 5, "2x.08");
+  const std::string irene = "Line 40 of Observations.dat no longer starts the event that the list names, \"2025  3 23 "
+                            "    14 Irene          13\" (date, object, observer lines), but ";
+  const struct {
+    const char* what;
+    std::string text;
+    ListedEventState state;
+    std::string why;
+  } cases[] = {
+      {"its second header line without its mark", Crlf(mark), ListedEventState::Damaged,
+       "Observations.dat, line 41 is no second header line (\"#\" in column 1), which the event that line 40 starts "
+       "has there: the event is damaged."},
+      {"two observer lines joined", Crlf(joined), ListedEventState::Damaged,
+       "Observations.dat, line 43 holds 298 characters, more than a line of the file (149): the file is damaged "
+       "there."},
+      {"the file cut after its first line", Crlf(std::vector<std::string>(s.soundLines.begin(), s.soundLines.begin() + 40)),
+       ListedEventState::Damaged,
+       "Observations.dat ends before line 41, the second header line of the event that line 40 starts: the event "
+       "was cut short."},
+      {"another event there", Crlf(inserted), ListedEventState::Elsewhere,
+       irene + "\"2025  3 19     15 Eunomia         4\"."},
+      {"another event there, damaged", Crlf(insertedDamaged), ListedEventState::Damaged,
+       "Observations.dat, line 43: the D seconds (columns 79-83) field holds \"2x.08\", which is not a number."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ListedEventCheck check = CheckListedEvent(HistoricalLines(c.text), 40, items[0].text, "Observations.dat");
+    EXPECT_EQ(check.state, c.state);
+    EXPECT_EQ(check.why, c.why);
+  }
+}
+
+// An index line is made from the columns of an event's first header line: none is made from
+// a line the reader names as damaged (it would list another date or object, with the tab
+// in it, or an event that cannot be chosen). The re-index writes the others and names those
+// it left out; the re-sort, which orders the blocks by those columns, refuses a date a tab
+// moved.
+TEST_F(HistoricalFileTest, NoIndexLineIsMadeFromADamagedFirstHeaderLine) {
+  const TabbedSample s;
+  // Irene's first line tabbed, Fortuna's (line 7) parallax damaged.
+  std::vector<std::string> lines = SplitLines(s.WithTabbedLine(40));
+  lines[6].replace(101, 7, "   -inf");
+  const std::string damaged = Crlf(lines);
+  std::vector<std::string> expected;
+  for (const std::string& l : SplitLines(s.index))
+    if (l.substr(35) != "     7" && l.substr(35) != "    40") expected.push_back(l);
+  ASSERT_EQ(expected.size(), 3u);
+  const std::vector<std::string> named{
+      "Observations.dat, line 7: the parallax (columns 102-108) field holds \"   -inf\", which is not a number.",
+      TabAt(40, 14)};
+  std::vector<std::string> leftOut;
+  EXPECT_EQ(BuildHistoricalIndex(damaged, &leftOut), expected);
+  EXPECT_EQ(leftOut, named);
+  // Every first header line of the tabbed file: no index line at all.
+  leftOut.clear();
+  EXPECT_TRUE(BuildHistoricalIndex(s.tabbed, &leftOut).empty());
+  EXPECT_EQ(leftOut, (std::vector<std::string>{TabAt(1, 39), TabAt(7, 109), TabAt(26, 109), TabAt(32, 109),
+                                               TabAt(40, 14)}));
+  // A tab within a line of its 149 columns is a byte of its field: its index line is made.
+  std::string ownTab = s.soundLines[39];
+  ownTab[13] = '\t';
+  leftOut.clear();
+  EXPECT_EQ(BuildHistoricalIndex(Crlf({ownTab}), &leftOut),
+            std::vector<std::string>{"2025  3 23     14 Irene\t" + std::string(10, ' ') + "0     1"});
+  EXPECT_TRUE(leftOut.empty());
+
+  // The re-index: Done, the index written without them (no tab in it), and they named.
+  const fs::path path = Write(damaged);
+  const fs::path index = folder_.Write("asteroid/observations.inx", s.index);
+  std::string error;
+  leftOut.clear();
+  ASSERT_EQ(ReIndexHistoricalFile(path, index, &error, &leftOut), HistoricalFileOutcome::Done) << error;
+  EXPECT_EQ(*ReadFile(index), Crlf(expected));
+  EXPECT_EQ(leftOut, named);
+  EXPECT_EQ(*ReadFile(BackupPath(index)), s.index);
+
+  // The re-sort: a date moved by a tab is refused, the file left as it was; a tab after the
+  // date (Parthenope's, column 39) leaves it in its columns.
+  error.clear();
+  EXPECT_EQ(SortHistoricalFile(path, &error), HistoricalFileOutcome::Failed);
+  EXPECT_NE(error.find("\nline 40 holds a tab at column 14: "), std::string::npos) << error;
+  EXPECT_EQ(error.find("line 7"), std::string::npos) << error;
+  EXPECT_EQ(*ReadFile(path), damaged);
+  EXPECT_FALSE(fs::exists(BackupPath(path)));
+  Write(s.WithTabbedLine(1));
+  EXPECT_EQ(SortHistoricalFile(path, &error), HistoricalFileOutcome::Done) << error;
+}
+
+// The summaries read the header lines by their columns: an event whose header lines a tab
+// moved is left out and named as damaged, wherever its item is held or not; none is said to
+// have moved.
+TEST_F(HistoricalFileTest, TheSummariesLeaveOutEventsWhoseHeaderLinesAreDamaged) {
+  const TabbedSample s;
+  const std::vector<HistoricalListItem> items = OrderHistoricalIndex(s.index, kSortByDate).items;
+  const fs::path path = Write(s.sound);
+  std::vector<std::string> problems, changed, damaged;
+  const std::vector<std::string> sound = BuildSummary(SummaryKind::Diameters, path, items, &problems, &changed, &damaged);
+  ASSERT_EQ(sound.size(), 4u);
+  ASSERT_EQ(sound[1].substr(0, 12), "    14 Irene");  // best fit first
+  EXPECT_TRUE(problems.empty() && changed.empty() && damaged.empty());
+
+  // Irene's second header line alone tabbed: her item is held, her summary line left out
+  // (read by its columns, it gave the error of her position angle as ".3", not "5.3").
+  Write(s.WithTabbedLine(41));
+  std::vector<std::string> lines = BuildSummary(SummaryKind::Diameters, path, items, &problems, &changed, &damaged);
+  EXPECT_EQ(lines, (std::vector<std::string>{sound[0], sound[2], sound[3]}));
+  EXPECT_TRUE(changed.empty());
+  EXPECT_EQ(damaged, std::vector<std::string>{TabAt(41, 78)});
+
+  // The whole file tabbed: every event named as damaged, none as moved.
+  Write(s.tabbed);
+  for (SummaryKind kind : {SummaryKind::Diameters, SummaryKind::DoubleStars, SummaryKind::Positions}) {
+    damaged.clear();
+    lines = BuildSummary(kind, path, items, &problems, &changed, &damaged);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(changed.empty());
+    std::vector<std::string> expected{TabAt(40, 14), TabAt(32, 109), TabAt(26, 109), TabAt(7, 109), TabAt(1, 39)};
+    if (kind == SummaryKind::Positions) std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(damaged, expected);
+  }
+  // By record numbers alone, the same.
+  damaged.clear();
+  EXPECT_EQ(BuildSummary(SummaryKind::Positions, path, std::vector<int>{1, 40}, &problems, &damaged).size(), 1u);
+  EXPECT_EQ(damaged, (std::vector<std::string>{TabAt(40, 14), TabAt(1, 39)}));
 }
 
 TEST_F(HistoricalFileTest, AddAppendsTheBlockWithoutNotSeenLines) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/prompts.h"
@@ -329,6 +330,12 @@ class frmRecordObservation : public QMainWindow {
   // Asks, after `why` (which ends where the question follows), whether to re-index the
   // historical file, and does so on Yes.
   void OfferReIndex(const std::string& why, Icon icon);
+  // Notes the historical file's bytes as the list is read from the index.
+  void NoteListedFile();
+  // The start of a message on listed events the file no longer holds where the list says:
+  // that the file changed since the list was read, or, when its bytes are those it held
+  // then, that the index no longer matched the file when the list was read.
+  std::string NotWhereListed(const std::string& what) const;
   std::string ChooseReportFile(bool forSaving);
   void SetCaptionFromFile(const std::string& path);
   // The captions name `title` (ReportTitle); an empty one gives the window's own caption.
@@ -362,6 +369,9 @@ class frmRecordObservation : public QMainWindow {
   std::optional<EventFields> eventAsRead_;
   int shownHistoricalItem_ = -1;  // the historical list's item last loaded
   int64_t impliedHistoricalLength_ = 0;
+  // The historical file's size and CRC-32C when the list was last read from the index; none
+  // when it could not be read.
+  std::optional<std::pair<size_t, uint32_t>> listedFileState_;
   // The held historical event as it was read from the file or as this window's Update last
   // wrote it: Update writes only over the event as it stands there.
   HistoricalEvent heldEvent_;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "common/crc32c.h"
 #include "common/files.h"
 #include "common/prompts.h"
 #include "common/text.h"
@@ -50,6 +51,16 @@ bool Exists(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, ec);
 }
 
+// What to do about a damaged event.
+const char* const kMendLine = "A damaged line must be mended in a text editor first";
+
+// The size and CRC-32C of a file's bytes; none when it cannot be read.
+std::optional<std::pair<size_t, uint32_t>> BytesState(const std::filesystem::path& path) {
+  const std::optional<std::string> text = ReadFile(path);
+  if (!text) return std::nullopt;
+  return std::make_pair(text->size(), Crc32c(*text));
+}
+
 }  // namespace
 
 // ---- The list ------------------------------------------------------------------------------
@@ -63,6 +74,7 @@ void frmRecordObservation::optSort_Click(int index) {
     Prompts().Message(text, "", Icon::Warning);
   }
   impliedHistoricalLength_ = list.impliedLength;
+  NoteListedFile();
   {
     QSignalBlocker block(cmbHistorical);
     cmbHistorical->clear();
@@ -115,19 +127,22 @@ void frmRecordObservation::cmbHistorical_Click() {
   };
   const std::filesystem::path path = HistoricalFilePath();
   const std::string name = path.filename().string();
-  std::string error, changed;
+  std::string error, elsewhere;
   std::optional<HistoricalEvent> ev;
+  bool damaged = false;
   if (const std::optional<HistoricalLines> file = ReadHistoricalLines(path, &error)) {
     // The list was read from the index once; the file may have been changed since from
-    // outside, and another event (or none) stand at the item's record.
-    changed = ListedEventChange(*file, record, ListedItemText(index), name);
-    if (changed.empty()) ev = ReadHistoricalEvent(*file, record, name, &error);
+    // outside, and another event (or none) stand at the item's record. A damaged event
+    // there is named as damage, whatever the list says.
+    ListedEventCheck check = CheckListedEvent(*file, record, ListedItemText(index), name);
+    if (check.Held()) ev = ReadHistoricalEvent(*file, record, name, &error);
+    if (check.state == ListedEventState::Elsewhere) elsewhere = std::move(check.why);
+    if (check.state == ListedEventState::Damaged) error = std::move(check.why);
+    damaged = !ev && elsewhere.empty();
   }
-  if (!changed.empty()) {
+  if (!elsewhere.empty()) {
     keepShown();
-    OfferReIndex("The historical file has changed since its list was read: it no longer holds the event chosen "
-                 "where the list says.\n" +
-                     changed + "\n\n",
+    OfferReIndex(NotWhereListed("it no longer holds the event chosen where the list says.") + "\n" + elsewhere + "\n\n",
                  Icon::Warning);
     return;
   }
@@ -138,8 +153,7 @@ void frmRecordObservation::cmbHistorical_Click() {
   if (!ev) {
     keepShown();
     Prompts().Message("The event cannot be read from the historical file.\n" + error +
-                          "\n\nWhen the index no longer matches the file, Re-index the historical file (File menu) "
-                          "and choose the event again; a damaged line must be mended in a text editor first.",
+                          (damaged ? "\n\n" + std::string(kMendLine) + "; then choose the event again." : ""),
                       "", Icon::Error);
     return;
   }
@@ -297,11 +311,25 @@ void frmRecordObservation::mnuUpdate_Click() {
   // copy of the program): Update would write over that change.
   constexpr const char* kNotWritten = "Nothing was written: Update writes only over the event as it was shown.";
   const std::filesystem::path path = HistoricalFilePath();
+  const std::string name = path.filename().string();
   const std::optional<HistoricalLines> file = ReadHistoricalLines(path, nullptr);
-  const std::string listed =
+  const ListedEventCheck check =
       file && shownHistoricalItem_ >= 0 && shownHistoricalItem_ < cmbHistorical->count()
-          ? ListedEventChange(*file, record, ListedItemText(shownHistoricalItem_), path.filename().string())
-          : std::string();
+          ? CheckListedEvent(*file, record, ListedItemText(shownHistoricalItem_), name)
+          : ListedEventCheck{};
+  // A change that left a line of the event damaged is named as damage: a re-index would not
+  // mend it.
+  const std::string damage = check.state == ListedEventState::Damaged ? check.why
+                             : file && check.Held()                   ? HistoricalEventDamage(*file, record, name)
+                                                                      : std::string();
+  if (!damage.empty()) {
+    Prompts().Message("Observation does not match the historical file observation\n\nThe event in the historical "
+                      "file has changed since it was shown, and is now damaged:\n" +
+                          damage + "\n\n" + kNotWritten + " " + kMendLine + ".",
+                      "", Icon::Error);
+    return;
+  }
+  const std::string listed = check.state == ListedEventState::Elsewhere ? check.why : std::string();
   if (!listed.empty()) {
     // The list no longer names the events the file holds either.
     OfferReIndex("Observation does not match the historical file observation\n\nThe historical file has changed "
@@ -365,7 +393,9 @@ void frmRecordObservation::mnuReIndex_Click() {
 
 void frmRecordObservation::ReIndex(bool fromMenu) {
   std::string error;
-  const HistoricalFileOutcome outcome = ReIndexHistoricalFile(HistoricalFilePath(), HistoricalIndexPath(), &error);
+  std::vector<std::string> leftOut;
+  const HistoricalFileOutcome outcome =
+      ReIndexHistoricalFile(HistoricalFilePath(), HistoricalIndexPath(), &error, &leftOut);
   if (outcome == HistoricalFileOutcome::Failed) {
     Prompts().Message("The index of the historical file could not be written.\n" + error +
                           "\nThe index is unchanged.",
@@ -376,6 +406,12 @@ void frmRecordObservation::ReIndex(bool fromMenu) {
   updatedItems_.clear();  // the index names the events as the file holds them
   mnuNew_Click();
   optSort_Click(0);
+  if (!leftOut.empty())
+    Prompts().Message("The index of the historical file has been rebuilt without these events, whose first header "
+                      "lines are damaged; they are not listed:" +
+                          ListedLines(leftOut) + "\n\n" + kMendLine +
+                          "; then re-index the historical file (File menu) to list them.",
+                      "", Icon::Warning);
 }
 
 void frmRecordObservation::CheckHistoricalFile() {
@@ -386,8 +422,10 @@ void frmRecordObservation::CheckHistoricalFile() {
   if (LastEventUnclosed(ReadFile(path).value_or(""))) {
     std::string error;
     std::filesystem::path backup;
-    if (CloseLastHistoricalEvent(path, &error, &backup) == HistoricalFileOutcome::Done)
+    if (CloseLastHistoricalEvent(path, &error, &backup) == HistoricalFileOutcome::Done) {
+      NoteListedFile();  // the list was read from the index just now, and names the same events
       Prompts().Message(ClosedMessage(path, backup), "", Icon::Information);
+    }
   }
   // Lines of at most 149 characters (with CR LF or LF, as whoever wrote the file left
   // them), the last event closed; the length as lines of 151 bytes against the index.
@@ -402,6 +440,19 @@ void frmRecordObservation::CheckHistoricalFile() {
     mnuUpdate->setVisible(false);
     mnuAdd->setVisible(false);
   } else if (HistoricalLength(text) != impliedHistoricalLength_) {
+    // Events the re-index leaves out, damaged, last in the file: a re-index would leave the
+    // length as it is, and the damage is named instead.
+    std::vector<std::string> leftOut;
+    std::string rebuilt;
+    for (const std::string& l : BuildHistoricalIndex(text, &leftOut, path.filename().string())) rebuilt += l + "\r\n";
+    if (!leftOut.empty() && OrderHistoricalIndex(rebuilt, 0).impliedLength == impliedHistoricalLength_) {
+      Prompts().Message("The index of the historical file does not list these events, whose first header lines are "
+                        "damaged:" +
+                            ListedLines(leftOut) + "\n\n" + kMendLine +
+                            "; then re-index the historical file (File menu) to list them.",
+                        "", Icon::Warning);
+      return;
+    }
     const Answer a = Prompts().Question(
         "The length of the Observations file does not match the index file.\n\nDo you want to re-index now?", "",
         Icon::Warning, Buttons::YesNo, Answer::Yes);
@@ -415,13 +466,18 @@ void frmRecordObservation::ListSummary(SummaryKind kind) {
   std::vector<HistoricalListItem> items;
   for (int i = 0; i < cmbHistorical->count(); ++i)
     items.push_back(HistoricalListItem{ListedItemText(i), cmbHistorical->itemData(i).toInt()});
-  std::vector<std::string> problems, changed;
-  const std::vector<std::string> lines = BuildSummary(kind, HistoricalFilePath(), items, &problems, &changed);
+  std::vector<std::string> problems, changed, damaged;
+  const std::vector<std::string> lines = BuildSummary(kind, HistoricalFilePath(), items, &problems, &changed, &damaged);
   if (!summary_) summary_ = new frmRecordSummary(this);
   summary_->ShowSummary(kind, lines);
+  if (!damaged.empty()) {
+    Prompts().Message("These events of the list are damaged in the historical file, and are left out of the summary:" +
+                          ListedLines(damaged) + "\n\n" + kMendLine + "; then list the summary again.",
+                      "", Icon::Warning);
+  }
   if (!changed.empty()) {
-    Prompts().Message("The historical file has changed since its list was read: these events of the list are no "
-                      "longer where the list says, and are left out of the summary:" +
+    Prompts().Message(NotWhereListed("these events of the list are no longer where the list says, and are left out "
+                                     "of the summary:") +
                           ListedLines(changed) +
                           "\n\nRe-index the historical file (File menu), then list the summary again.",
                       "", Icon::Warning);
@@ -490,11 +546,16 @@ void frmRecordObservation::mnuBMPfiles_Click() {
     const int record = cmbHistorical->itemData(i).toInt();
     lstObs->clear();
     loadedHistoricalRecord_ = 0;
-    // The file changed since the list was read: another event, or none, at the record.
-    if (std::string change = ListedEventChange(historical, record, ListedItemText(i), file.filename().string());
-        !change.empty()) {
-      problems.push_back(change);
-      changedItems = true;
+    // The file changed since the list was read: another event, or none, at the record; or
+    // a damaged one, named as such. Header lines a tab moved would be read as another event.
+    const std::string name = file.filename().string();
+    if (ListedEventCheck check = CheckListedEvent(historical, record, ListedItemText(i), name); !check.Held()) {
+      problems.push_back(std::move(check.why));
+      changedItems = changedItems || check.state == ListedEventState::Elsewhere;
+      continue;
+    }
+    if (std::string damage = HistoricalHeadersDamage(historical, record, name); !damage.empty()) {
+      problems.push_back(std::move(damage));
       continue;
     }
     const HistoricalHeaders h = ReadHistoricalHeaders(historical, record);
@@ -503,10 +564,10 @@ void frmRecordObservation::mnuBMPfiles_Click() {
     header3_ = h.header3;
     if (!(Val(PaddedColumns(header2_, 64, 1)) > 0)) continue;  // not fitted
     std::string error;
-    const auto ev = ReadHistoricalEvent(historical, record, file.filename().string(), &error);
-    const std::string name = UniquePictureName(HistoricalPictureName(header1_), given);
+    const auto ev = ReadHistoricalEvent(historical, record, name, &error);
+    const std::string picture = UniquePictureName(HistoricalPictureName(header1_), given);
     if (!ev) {
-      problems.push_back(name + ": " + error);
+      problems.push_back(picture + ": " + error);
       continue;
     }
     loadedHistoricalRecord_ = record;
@@ -515,11 +576,11 @@ void frmRecordObservation::mnuBMPfiles_Click() {
     for (const std::string& l : ev->lines) AppendLine(l);
     if (!plot_->DrawHistoricalPicture(ev->secondStar, lstObs->count() < 10)) {
       // The picture would still show the event before: nothing is saved under this name.
-      problems.push_back(name + ": the observations give nothing to draw");
+      problems.push_back(picture + ": the observations give nothing to draw");
       continue;
     }
-    if (!plot_->SavePicture((folder / name).string(), &error))
-      problems.push_back(name + ": " + error);
+    if (!plot_->SavePicture((folder / picture).string(), &error))
+      problems.push_back(picture + ": " + error);
     else
       ++written;
   }
@@ -536,8 +597,7 @@ void frmRecordObservation::mnuBMPfiles_Click() {
   if (!problems.empty()) {
     text += "\n\nNo picture was saved for these events:" + ListedLines(problems);
     if (changedItems)
-      text += "\n\nThe historical file has changed since its list was read: re-index it (File menu) and generate "
-              "the pictures again.";
+      text += "\n\n" + NotWhereListed("re-index it (File menu) and generate the pictures again.");
   }
   Prompts().Message(text, "", problems.empty() ? Icon::Information : Icon::Warning);
 }
@@ -549,6 +609,17 @@ void frmRecordObservation::OfferReIndex(const std::string& why, Icon icon) {
   if (a == Answer::Yes) mnuReIndex_Click();
 }
 
+void frmRecordObservation::NoteListedFile() { listedFileState_ = BytesState(HistoricalFilePath()); }
+
+std::string frmRecordObservation::NotWhereListed(const std::string& what) const {
+  const std::optional<std::pair<size_t, uint32_t>> now = BytesState(HistoricalFilePath());
+  if (now && now == listedFileState_)
+    return "The index of the historical file no longer matched the file when its list was read (the file was "
+           "changed after it was last indexed): " +
+           what;
+  return "The historical file has changed since its list was read: " + what;
+}
+
 void frmRecordObservation::ShowAgain(int record, int item, const std::string& file) {
   if (record > 0) {
     // The historical event shown before, found in the list by its record.
@@ -557,7 +628,7 @@ void frmRecordObservation::ShowAgain(int record, int item, const std::string& fi
     // As it stands in the file, when the file still holds it where the list says.
     const std::filesystem::path path = HistoricalFilePath();
     const std::optional<HistoricalLines> lines = ReadHistoricalLines(path, nullptr);
-    if (lines && item >= 0 && ListedEventChange(*lines, record, ListedItemText(item), path.filename().string()).empty())
+    if (lines && item >= 0 && CheckListedEvent(*lines, record, ListedItemText(item), path.filename().string()).Held())
       if (const auto ev = ReadHistoricalEvent(*lines, record, path.filename().string(), nullptr)) {
         ShowHistoricalEvent(item, *ev);
         return;

@@ -1741,9 +1741,133 @@ class TestHistorical : public QObject {
                                               "lines), but no event") != std::string::npos,
              prompts_->records()[0].text.c_str());
     QVERIFY(prompts_->records()[0].text.find("Re-index") != std::string::npos);
+    // The file has not changed since the list was read: the index did not match it then.
+    QVERIFY2(prompts_->records()[0].text.rfind("The index of the historical file no longer matched the file when its "
+                                               "list was read (the file was changed after it was last indexed): it "
+                                               "no longer holds the event chosen where the list says.\n",
+                                               0) == 0,
+             prompts_->records()[0].text.c_str());
     QCOMPARE(w_->txtAsteroid->text(), QString("Kept"));
     QCOMPARE(w_->LoadedHistoricalRecord(), 0);
     QVERIFY(w_->mnuAdd->isVisible());
+  }
+
+  // A text editor's tabs for blanks ("unexpand -a" of the sample file, the sample's index
+  // kept) moved Irene's date out of its columns. Choosing her once asked whether to re-index
+  // a file "changed since its list was read", and Yes wrote her line, tab and all, into the
+  // index. The tab is named as damage: nothing changed after the list was read, and no
+  // re-index is offered. The summary and the picture run name every tabbed event as
+  // damaged, none as moved; Update over an event tabbed since it was shown names the tab.
+  // A re-index over a file with one damaged first header line writes the other events'
+  // lines and names it; opened again, the window names it instead of asking to re-index.
+  void aTabPutForBlanksIsNamedAsDamage() {
+    folder_->CopyFromSample("asteroid");
+    const std::string index = folder_->Read("asteroid/observations.inx");
+    const std::string sound = folder_->Read("asteroid/Observations.dat");
+    const std::string tabbed = ReadFile(testing::TestData("observations/tabbed_Observations.dat")).value_or("");
+    folder_->Write("asteroid/Observations.dat", tabbed);
+    const std::string irene40 = "Observations.dat, line 40 holds a tab at column 14: the fields after it are out of "
+                                "their columns, as a text editor leaves them when it puts tabs for blanks.";
+    Open();
+    QVERIFY(prompts_->records().empty());
+    QCOMPARE(w_->cmbHistorical->count(), 5);
+    Choose(w_, "14 Irene");
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->records()[0].kind, ScriptedPrompts::Record::Kind::Message);
+    QCOMPARE(prompts_->records()[0].icon, Icon::Error);
+    QCOMPARE(prompts_->records()[0].text, "The event cannot be read from the historical file.\n" + irene40 +
+                                              "\n\nA damaged line must be mended in a text editor first; then "
+                                              "choose the event again.");
+    QCOMPARE(w_->LoadedHistoricalRecord(), 0);
+    QCOMPARE(w_->lstObs->count(), 0);
+    // Parthenope's tab stands after her date: her item is held, and the reader names it.
+    prompts_->Clear();
+    Choose(w_, "11 Parthenope");
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    QVERIFY2(prompts_->messages()[0].find("\nObservations.dat, line 1 holds a tab at column 39: ") != std::string::npos,
+             prompts_->messages()[0].c_str());
+    QCOMPARE(w_->LoadedHistoricalRecord(), 0);
+
+    // The summary: no line, each event named as damaged, none as moved.
+    prompts_->Clear();
+    w_->mnuPositionSummary->trigger();
+    QCOMPARE(w_->SummaryWindow()->lstSummary->count(), 1);
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    std::string m = prompts_->messages()[0];
+    QVERIFY2(m.rfind("These events of the list are damaged in the historical file, and are left out of the "
+                     "summary:\nObservations.dat, line 1 holds a tab at column 39: ",
+                     0) == 0,
+             m.c_str());
+    QVERIFY2(m.find("\n" + irene40 + "\n\nA damaged line must be mended in a text editor first") != std::string::npos,
+             m.c_str());
+    QVERIFY2(m.find("changed") == std::string::npos, m.c_str());
+    // The pictures: none, each event named, nothing said of a changed file or index.
+    prompts_->Clear();
+    prompts_->AnswerNext(Answer::Yes);
+    prompts_->AnswerNext(Answer::Yes);
+    w_->mnuBMPfiles->trigger();
+    QCOMPARE(prompts_->messages().size(), size_t(1));
+    m = prompts_->messages()[0];
+    QVERIFY2(m.rfind("0 pictures have been written", 0) == 0, m.c_str());
+    QVERIFY2(m.find("No picture was saved for these events:\n" + irene40) != std::string::npos, m.c_str());
+    QVERIFY2(m.find("re-index") == std::string::npos, m.c_str());
+    QCOMPARE(folder_->Read("asteroid/observations.inx"), index);
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), tabbed);
+    QVERIFY(!fs::exists(folder_->path() / "asteroid" / "observations.inx.bak"));
+
+    // Irene shown, then her first line tabbed in the file: Update names the tab, writes
+    // nothing, offers no re-index.
+    delete w_.data();
+    folder_->Write("asteroid/Observations.dat", sound);
+    Open();
+    Choose(w_, "14 Irene");
+    QCOMPARE(w_->LoadedHistoricalRecord(), 40);
+    std::vector<std::string> lines = SplitLines(sound);
+    lines[39] = SplitLines(tabbed)[39];
+    const std::string one = Crlf(lines);
+    folder_->Write("asteroid/Observations.dat", one);
+    prompts_->Clear();
+    w_->mnuUpdate->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->records()[0].kind, ScriptedPrompts::Record::Kind::Message);
+    m = prompts_->records()[0].text;
+    QVERIFY2(m.find("has changed since it was shown, and is now damaged:\n" + irene40 + "\n\n") != std::string::npos,
+             m.c_str());
+    QVERIFY2(m.find("A damaged line must be mended in a text editor first.") != std::string::npos, m.c_str());
+    QVERIFY2(m.find("Re-index") == std::string::npos, m.c_str());
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), one);
+
+    // The re-index over it: the other four events' index lines written, Irene's named.
+    prompts_->Clear();
+    w_->mnuReIndex->trigger();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->records()[0].icon, Icon::Warning);
+    QCOMPARE(prompts_->records()[0].text,
+             "The index of the historical file has been rebuilt without these events, whose first header lines are "
+             "damaged; they are not listed:\n" +
+                 irene40 +
+                 "\n\nA damaged line must be mended in a text editor first; then re-index the historical file (File "
+                 "menu) to list them.");
+    std::vector<std::string> four = SplitLines(index);
+    QCOMPARE(four.back().substr(35), std::string("    40"));
+    four.pop_back();
+    QCOMPARE(folder_->Read("asteroid/observations.inx"), Crlf(four));
+    QCOMPARE(w_->cmbHistorical->count(), 4);
+    QCOMPARE(Find(w_->cmbHistorical, "14 Irene"), -1);
+    // Opened again: the index lacks the last event, which a re-index would leave out again.
+    // The damage is named; nothing is asked.
+    delete w_.data();
+    prompts_->Clear();
+    Open();
+    QCOMPARE(prompts_->records().size(), size_t(1));
+    QCOMPARE(prompts_->records()[0].kind, ScriptedPrompts::Record::Kind::Message);
+    QCOMPARE(prompts_->records()[0].text,
+             "The index of the historical file does not list these events, whose first header lines are damaged:\n" +
+                 irene40 +
+                 "\n\nA damaged line must be mended in a text editor first; then re-index the historical file (File "
+                 "menu) to list them.");
+    QCOMPARE(folder_->Read("asteroid/observations.inx"), Crlf(four));
+    QCOMPARE(folder_->Read("asteroid/Observations.dat"), one);
   }
 
   // The list is read from the index once and its events are taken later by their record
