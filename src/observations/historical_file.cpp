@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 
 #include "common/files.h"
@@ -276,10 +277,47 @@ std::filesystem::path RepairBackupPath(const std::filesystem::path& path) {
 
 // ---- The index -------------------------------------------------------------------------
 
+namespace {
+
+// Columns `first` on, `width` of them, of `line`, appended to `out` with blanks where the line
+// is shorter (as Field gives them).
+void AppendColumns(std::string& out, std::string_view line, size_t first, size_t width) {
+  const size_t from = std::min(first - 1, line.size());
+  const size_t n = std::min(width, line.size() - from);
+  out.append(line.substr(from, n));
+  out.append(width - n, ' ');
+}
+
+// A whole number appended right-justified in `width` columns (its last digits where it is
+// wider), as RightField gives it.
+void AppendRightNumber(std::string& out, int value, size_t width) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+  const std::string_view text(digits, static_cast<size_t>(end - digits));
+  if (text.size() >= width) {
+    out.append(text.substr(text.size() - width));
+  } else {
+    out.append(width - text.size(), ' ');
+    out.append(text);
+  }
+}
+
+}  // namespace
+
 std::string HistoricalIndexLine(std::string_view header1, int observerLines, int firstLine) {
-  return Field(header1, 22, 4) + " " + Field(header1, 26, 2) + " " + Field(header1, 28, 2) + " " +
-         Field(header1, 2, 20) + RightField(std::to_string(observerLines), 4) +
-         RightField(std::to_string(firstLine), 6);
+  // Built in place: a re-index makes one for every event of the file.
+  std::string line;
+  line.reserve(kHistoricalIndexLineLength);
+  AppendColumns(line, header1, 22, 4);
+  line += ' ';
+  AppendColumns(line, header1, 26, 2);
+  line += ' ';
+  AppendColumns(line, header1, 28, 2);
+  line += ' ';
+  AppendColumns(line, header1, 2, 20);
+  AppendRightNumber(line, observerLines, 4);
+  AppendRightNumber(line, firstLine, 6);
+  return line;
 }
 
 std::vector<std::string> BuildHistoricalIndex(std::string_view observations, std::vector<std::string>* leftOut,

@@ -1,5 +1,6 @@
 #include "observations/report_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -47,12 +48,46 @@ bool IsBlankText(std::string_view text) {
 
 namespace {
 
+// Whether `text` holds, between blanks, a plain decimal number (an optional minus, digits with
+// at most one point) from `lo` to `hi`, a whole one where `whole`: the value every reader
+// gives such a text (FiniteNumberField), read without a copy.
+bool PlainNumberWithin(std::string_view text, double lo, double hi, bool whole) {
+  const size_t a = text.find_first_not_of(' ');
+  if (a == std::string_view::npos) return false;
+  const std::string_view t = text.substr(a, text.find_last_not_of(' ') - a + 1);
+  int digits = 0, points = 0;
+  for (size_t k = 0; k < t.size(); ++k) {
+    const char c = t[k];
+    if (c >= '0' && c <= '9') ++digits;
+    else if (c == '.') ++points;
+    else if (c != '-' || k != 0) return false;
+  }
+  if (digits == 0 || points > 1) return false;
+  // A field without limits takes every such number (none of a field's width is beyond a
+  // double's range); a whole number of up to 15 digits is read exactly without a parser.
+  if (lo <= -kNoLimit && hi >= kNoLimit && !whole) return true;
+  if (points == 0 && digits <= 15) {
+    long long n = 0;
+    for (const char c : t)
+      if (c != '-') n = n * 10 + (c - '0');
+    const double v = static_cast<double>(t[0] == '-' ? -n : n);
+    return v >= lo && v <= hi;
+  }
+  double v = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v) && v >= lo && v <= hi &&
+         (!whole || v == std::floor(v));
+}
+
 // The fault of one field's text, "" when it holds what it must: the number-field rule of
 // every reader (NumberFieldIn, NumberFieldFault), a sign column read as the number's sign.
 std::string FieldFault(std::string_view text, const NumberColumns& f) {
   // A blank field the format allows stays allowed, whatever the range of a number there
   // (told without a copy: most fields of a line are blank).
   if (f.blankAllowed && IsBlankText(text)) return {};
+  // A plain number within its range, as most fields hold (blanks, a minus, digits with at most
+  // one point), is told sound without a copy; anything else is judged below.
+  if (!f.sign && PlainNumberWithin(text, f.lo, f.hi, f.whole)) return {};
   std::string t = Trim(text);
   if (t == ".") t.clear();
   // A blank field the format allows stays allowed, whatever the range of a number there.
@@ -109,6 +144,16 @@ std::string NumberColumnsFault(std::string_view text, const NumberColumns& field
 
 std::string NumberColumnsDamage(std::string_view line, std::string_view where, std::span<const NumberColumns> fields,
                                 size_t shiftFrom, size_t shift) {
+  // The common line, every field within it and each one blank where it may be or a plain
+  // number within its range, is told sound without a copy (a line that holds every field
+  // ends inside none of them).
+  const bool plain = std::all_of(fields.begin(), fields.end(), [&](const NumberColumns& f) {
+    const size_t first = FirstColumn(f, shiftFrom, shift);
+    if (first < 1 || first - 1 + f.width > line.size()) return false;
+    const std::string_view text = line.substr(first - 1, f.width);
+    return (f.blankAllowed && IsBlankText(text)) || (!f.sign && PlainNumberWithin(text, f.lo, f.hi, f.whole));
+  });
+  if (plain) return {};
   for (size_t i = 0; i < fields.size(); ++i) {
     const NumberColumns& f = fields[i];
     if (!f.joined) {
