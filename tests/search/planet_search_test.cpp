@@ -396,6 +396,28 @@ class SyntheticPlanetSearch : public ::testing::Test {
     return star;
   }
 
+  // Four stars each on the paths of Jupiter and Saturn from `start` on, and 3,000 stars of the
+  // equator: in the catalogue's order, Jupiter's stars first in the file, then those of the
+  // equator, then Saturn's.
+  std::vector<StarRecord> JupiterEquatorAndSaturnStars(double start) const {
+    std::vector<StarRecord> stars;
+    for (int i = 0; i < 4; ++i) {
+      stars.push_back(MakeStar({5, 0, start + 0.5 + i, 0.1, i + 1}));
+      stars.push_back(MakeStar({6, 0, start + 0.5 + i, 0.1, i + 11}));
+    }
+    for (int i = 0; i < 3000; ++i) {
+      StarRecord s;
+      s.RA = StarRecord::EncodeRA(0.06 * i + 0.01);
+      s.Dec = StarRecord::EncodeDec(0.5);
+      s.MagV = s.MagB = 900;
+      s.Flags = 8;
+      s.StarNumber = 1000 + i;
+      stars.push_back(s);
+    }
+    SortStarsForCatalogue(stars);
+    return stars;
+  }
+
   void WriteCatalogue(const std::vector<PlacedStar>& placed) {
     std::vector<StarRecord> stars;
     for (const PlacedStar& s : placed) stars.push_back(MakeStar(s));
@@ -502,22 +524,7 @@ TEST_F(SyntheticPlanetSearch, AbortStopsTheSearchAndKeepsTheRecordsWritten) {
 // why it stopped. Each search runs in a child process, whose end the test reads.
 TEST_F(SyntheticPlanetSearch, ACatalogueCopiedOverWhileTheSearchReadsItStopsItNamingTheCatalogue) {
   const double start = JulianDayFromDate(2024, 3, 1);
-  // Jupiter's stars first in the file, then 3,000 stars of the equator, then Saturn's.
-  std::vector<StarRecord> stars;
-  for (int i = 0; i < 4; ++i) {
-    stars.push_back(MakeStar({5, 0, start + 0.5 + i, 0.1, i + 1}));
-    stars.push_back(MakeStar({6, 0, start + 0.5 + i, 0.1, i + 11}));
-  }
-  for (int i = 0; i < 3000; ++i) {
-    StarRecord s;
-    s.RA = StarRecord::EncodeRA(0.06 * i + 0.01);
-    s.Dec = StarRecord::EncodeDec(0.5);
-    s.MagV = s.MagB = 900;
-    s.Flags = 8;
-    s.StarNumber = 1000 + i;
-    stars.push_back(s);
-  }
-  SortStarsForCatalogue(stars);
+  const std::vector<StarRecord> stars = JupiterEquatorAndSaturnStars(start);
   std::vector<StarRecord> renumbered = stars;
   for (StarRecord& s : renumbered) s.StarNumber += 100;
   const struct {
@@ -582,21 +589,7 @@ TEST_F(SyntheticPlanetSearch, ACatalogueCopiedOverWhileTheSearchReadsItStopsItNa
 // writes every event, as the search of an untouched catalogue does.
 TEST_F(SyntheticPlanetSearch, ACatalogueWhoseBytesStayAsTheyWereDoesNotStopTheSearch) {
   const double start = JulianDayFromDate(2024, 3, 1);
-  std::vector<StarRecord> stars;
-  for (int i = 0; i < 4; ++i) {
-    stars.push_back(MakeStar({5, 0, start + 0.5 + i, 0.1, i + 1}));
-    stars.push_back(MakeStar({6, 0, start + 0.5 + i, 0.1, i + 11}));
-  }
-  for (int i = 0; i < 3000; ++i) {
-    StarRecord s;
-    s.RA = StarRecord::EncodeRA(0.06 * i + 0.01);
-    s.Dec = StarRecord::EncodeDec(0.5);
-    s.MagV = s.MagB = 900;
-    s.Flags = 8;
-    s.StarNumber = 1000 + i;
-    stars.push_back(s);
-  }
-  SortStarsForCatalogue(stars);
+  const std::vector<StarRecord> stars = JupiterEquatorAndSaturnStars(start);
   const auto setTime = [](const std::filesystem::path& path, timespec time) {
     struct timespec times[2] = {{0, UTIME_OMIT}, time};
     if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) std::abort();
