@@ -505,6 +505,14 @@ TEST(StarRecord, WhatAStarCanHold) {
        "bit 3 set for a Tycho-2 star)."},
       {"flags 7", star([](StarRecord& s) { s.Flags = 7; }), "the Flags field holds \"7\""},
       {"flags 131, bit 3 clear", star([](StarRecord& s) { s.Flags = 131; }), "the Flags field holds \"131\""},
+      // The number 0 lies within the range of no kind: a flags value the catalogue does not
+      // define is damage by itself, whatever number follows it.
+      {"flags 0 and number 0", star([](StarRecord& s) { s.Flags = 0; s.StarNumber = 0; }),
+       "the Flags field holds \"0\""},
+      {"flags 7 and number 0", star([](StarRecord& s) { s.Flags = 7; s.StarNumber = 0; }),
+       "the Flags field holds \"7\""},
+      {"flags 16, bit 3 clear, and number 0", star([](StarRecord& s) { s.Flags = 16; s.StarNumber = 0; }),
+       "the Flags field holds \"16\""},
       {"a place no star has before the flags", star([](StarRecord& s) { s.Flags = 0; s.Dec = 0x7fffffff; }),
        "the Dec (degrees) field holds"},
       {"Hipparcos number 0", star([](StarRecord& s) { s.StarNumber = 0; }),
