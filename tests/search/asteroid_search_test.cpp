@@ -9,8 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
+#include <set>
 
 #include "common/files.h"
 #include "common/prompts.h"
@@ -23,6 +29,7 @@
 #include "components/ephemeris_file.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"
+#include "search/star_sources.h"
 #include "support/decoded_events.h"
 #include "support/temp_folder.h"
 
@@ -363,6 +370,67 @@ TEST_F(SyntheticSearch, AbortKeepsTheRecordsWrittenAndStops) {
     EXPECT_EQ(r.asteroidsSearched, 1);
     EXPECT_FALSE(window.barShown);
   }
+}
+
+// The catalogue copied over (other stars of its length) while several threads search the
+// asteroids of the user file at once, as the second thread takes its source: each thread's
+// next read of a part of the catalogue no thread has read fails, at once with the others,
+// the search stops naming the catalogue, and every event it wrote is of a star of the
+// catalogue as the search began. The failing reads of the threads share the catalogue's
+// file: they write nothing they share (each read's failure once wrote the file's error
+// text, a data race that tools/test-thread-sanitized.sh runs this test to find).
+TEST_F(SyntheticSearch, ACatalogueCopiedOverWhileSeveralThreadsReadItStopsTheSearchNamingIt) {
+  // A star every half degree of right ascension on every degree of declination (116,081
+  // stars, 454 chunks of records that the threads read as they first need them).
+  std::vector<StarRecord> stars, others;
+  for (double dec = -79.5; dec < 80; dec += 1) {
+    for (double ra = 0.1; ra < 360; ra += 0.5) {
+      StarRecord star;
+      star.RA = StarRecord::EncodeRA(ra);
+      star.Dec = StarRecord::EncodeDec(dec);
+      star.MagV = 900;
+      star.MagB = 960;
+      star.Flags = 8;
+      star.StarNumber = static_cast<int32_t>(stars.size()) + 1;
+      stars.push_back(star);
+    }
+  }
+  SortStarsForCatalogue(stars);
+  others = stars;
+  for (StarRecord& star : others) star.StarNumber += 500000000;
+  const std::filesystem::path file = folder_.path() / "starcats" / "Tycho2.dat";
+  std::string error;
+  ASSERT_TRUE(WriteStarCatalogue(file, folder_.path() / "starcats" / "Tycho2.inx", stars, &error)) << error;
+  std::string otherBytes(others.size() * kStarRecordLength, '\0');
+  for (size_t i = 0; i < others.size(); ++i)
+    others[i].ToBytes(reinterpret_cast<unsigned char*>(otherBytes.data()) + i * kStarRecordLength);
+
+  const StarSourceMaker catalogue = CatalogueStarSource(kTycho2Catalogue);
+  std::atomic<int> made{0};
+  const StarSourceMaker copiedOverAsTheSecondThreadBegins = [&](std::string& why) {
+    std::unique_ptr<StarSource> source = catalogue(why);
+    if (made++ == 1) {
+      const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0 || ::write(fd, otherBytes.data(), otherBytes.size()) != static_cast<ssize_t>(otherBytes.size()))
+        std::abort();
+      ::close(fd);
+    }
+    return source;
+  };
+  ScriptedPrompts prompts;
+  AnswerYes(prompts);
+  AsteroidSearchRequest rq = Request(1, 6, {"2025", "1", "11", "2025", "2", "10"});
+  rq.threads = 4;
+  rq.append = false;
+  const AsteroidSearchResult r = RunAsteroidSearch(rq, copiedOverAsTheSecondThreadBegins);
+  EXPECT_GE(made.load(), 2);
+  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
+  EXPECT_TRUE(r.catalogueChanged);
+  EXPECT_NE(r.message.find("Tycho2.dat has changed since the search began"), std::string::npos) << r.message;
+  std::set<std::string> asTheSearchBegan;
+  for (const StarRecord& star : stars) asTheSearchBegan.insert(StarIdentifierText(star));
+  for (const EventRecord& e : Events()) EXPECT_TRUE(asTheSearchBegan.count(e.starID)) << e.starID;
+  std::cout << "[ measured ] " << Events().size() << " events written before the search stopped\n";
 }
 
 TEST_F(SyntheticSearch, AOneMonthSearchCoversTheRecordsOfTheWidenedGrid) {
