@@ -536,7 +536,7 @@ TEST(Appulses, ADoubleStarsComponentsAreOneAppulseWhereASlowPlanetPassesThemHour
 class BruteForce {
  public:
   BruteForce(const std::vector<int>& planets, double from, double to, float magLimit, float separationLimit)
-      : from_(from), to_(to), limit_(separationLimit) {
+      : to_(to), limit_(separationLimit) {
     {
       StarCatalogue cat;
       EXPECT_TRUE(cat.Open(kTycho2Catalogue)) << cat.error();
@@ -693,7 +693,7 @@ class BruteForce {
     }
     return true;
   }
-  double from_, to_;
+  double to_;
   float limit_;
   std::vector<StarRecord> stars_;
   std::vector<Least> minima_;
