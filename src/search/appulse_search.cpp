@@ -219,11 +219,14 @@ class PlanetPlaces {
 };
 
 // The least separation of one component of a star found for the planet: the component by
-// its catalogue place (`ra0`, `dec0`: the same record, whatever day reads it), its place
-// moved to the day of the scan that found it (radians), and the time of the least (TT).
+// its catalogue place (`ra0`, `dec0`: the same record, whatever day reads it, within the
+// rounding of a turn taken off), its place moved to the day of the scan that found it
+// (radians), and the time of the least (TT).
 struct ComponentLeast {
   double ra0, dec0, ra, dec, jd;
-  bool SameComponent(const ComponentLeast& o) const { return ra0 == o.ra0 && dec0 == o.dec0; }
+  bool SameComponent(const ComponentLeast& o) const {
+    return std::fabs(std::remainder(ra0 - o.ra0, kSearchTwoPi)) < 1e-9 && std::fabs(dec0 - o.dec0) < 1e-9;
+  }
 };
 
 // The farthest apart in time the least separations of two components of one star are taken
