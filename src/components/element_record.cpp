@@ -271,7 +271,11 @@ bool ElementFile::Open(const fs::path& path, bool forWriting) {
   // The first two records' bytes tell a file whose last record lacks its line end (as a
   // text editor saves a file) from one whose records end in two bytes.
   std::string head(2 * kElementRecordLength, '\0');
-  file_.ReadSpan(1, 2, head.data());
+  if (!file_.ReadSpan(1, 2, head.data())) {
+    error_ = CannotRead();
+    file_.Close();
+    return false;
+  }
   head.resize(std::min<uint64_t>(head.size(), file_.FileLength()));
   if (file_.FileLength() % kElementRecordLength == kElementRecordLength - 1 && !FirstRecordEndsInCrLf(head)) {
     lastLineEndMissing_ = true;
@@ -286,10 +290,17 @@ int64_t ElementFile::Count() const {
   return file_.IsOpen() ? file_.RecordCount() + (lastLineEndMissing_ ? 1 : 0) : 0;
 }
 
-char ElementFile::MissingLineEnd() const {
+std::optional<char> ElementFile::MissingLineEnd() const {
   // The line end of the record before, as the file's writer wrote it; LF for a file of one record.
   const int64_t n = Count();
-  return n >= 2 ? file_.ReadString(n - 1).back() : '\n';
+  if (n < 2) return '\n';
+  std::string before(kElementRecordLength, '\0');
+  if (!file_.Read(n - 1, before.data())) return std::nullopt;
+  return before.back();
+}
+
+std::string ElementFile::CannotRead() const {
+  return "The element file " + DisplayName(path_) + " cannot be read.";
 }
 
 std::optional<ElementRecord> ElementFile::Read(int64_t n) const {
@@ -297,8 +308,21 @@ std::optional<ElementRecord> ElementFile::Read(int64_t n) const {
     error_ = "Record " + std::to_string(n) + " is not in the element file " + DisplayName(path_) + ".";
     return std::nullopt;
   }
-  ElementRecord r = ElementRecord::FromBytes(file_.ReadString(n));
-  if (lastLineEndMissing_ && n == Count()) r.LineEnd = MissingLineEnd();
+  // A failed read gives no record: its zeros are not the file's.
+  std::string bytes(kElementRecordLength, '\0');
+  if (!file_.Read(n, bytes.data())) {
+    error_ = CannotRead();
+    return std::nullopt;
+  }
+  ElementRecord r = ElementRecord::FromBytes(bytes);
+  if (lastLineEndMissing_ && n == Count()) {
+    const std::optional<char> lineEnd = MissingLineEnd();
+    if (!lineEnd) {
+      error_ = CannotRead();
+      return std::nullopt;
+    }
+    r.LineEnd = *lineEnd;
+  }
   return r;
 }
 
@@ -347,7 +371,8 @@ bool ReadElementFile(const fs::path& path, std::vector<ElementRecord>& out, std:
     if (error) *error = "The element file " + DisplayName(path) + " cannot be read.";
     return false;
   }
-  if (f.LastLineEndMissing()) bytes.back() = f.MissingLineEnd();
+  // The last record's line end: that of the record before it, read with it (LF for one record).
+  if (f.LastLineEndMissing()) bytes.back() = n >= 2 ? bytes[static_cast<size_t>(n - 1) * kElementRecordLength - 1] : '\n';
   out.reserve(static_cast<size_t>(n));
   for (int64_t i = 0; i < n; ++i)
     out.push_back(ElementRecord::FromBytes(

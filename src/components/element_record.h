@@ -205,9 +205,10 @@ class ElementFile {
   // True when the last record lacks its line end.
   bool LastLineEndMissing() const { return lastLineEndMissing_; }
   // The line end a last record without one reads with: that of the record before it (LF
-  // when it is the only record).
-  char MissingLineEnd() const;
-  // Record n, 1 <= n <= Count(); nullopt otherwise (error() says why).
+  // when it is the only record); nullopt when that cannot be read.
+  std::optional<char> MissingLineEnd() const;
+  // Record n, 1 <= n <= Count(); nullopt otherwise, and when the file cannot be read
+  // (error() says why).
   std::optional<ElementRecord> Read(int64_t n) const;
   // Replaces record n, or appends when n = Count() + 1 (a last record without its line
   // end is first written whole).
@@ -215,6 +216,7 @@ class ElementFile {
   const std::string& error() const { return error_; }
 
  private:
+  std::string CannotRead() const;
   RecordFile file_;
   fs::path path_;
   bool lastLineEndMissing_ = false;

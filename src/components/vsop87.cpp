@@ -114,8 +114,17 @@ inline __attribute__((always_inline)) void CosInPlace(T& x) {
 typedef double Vec8 __attribute__((vector_size(64)));
 
 // Sum of A cos(B + C tau) over the first n terms (built for the wider vector units too;
-// the processor's own kind is chosen when the program starts).
-#if defined(__x86_64__) && defined(__GNUC__)
+// the processor's own kind is chosen when the program starts). Not under ThreadSanitizer:
+// the choice is made as the program is loaded, before the sanitizer's runtime starts, and
+// the sanitizer's call at the start of the choosing function then kills the program.
+#if defined(__SANITIZE_THREAD__)
+#define TARVEN_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TARVEN_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(TARVEN_THREAD_SANITIZER)
 __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #endif
 double SumTerms(const Series& s, std::size_t n, double tau) {

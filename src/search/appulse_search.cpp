@@ -145,6 +145,13 @@ class PlanetPlaces {
     const int64_t date = hour >= 0 ? hour / 24 : -((-hour + 23) / 24);
     return Interpolated(static_cast<double>(date), weights[static_cast<size_t>(hour - date * 24)].data(), u);
   }
+  // The planet's direction at any time (Julian date TT).
+  bool At(double jd, double u[3]) {
+    const double date = std::floor(jd - 0.5);
+    double w[4];
+    Weights(jd - 0.5 - date, w);
+    return Interpolated(date, w, u);
+  }
 
  private:
   // Lagrange weights of the dates n - 1, n, n + 1, n + 2 at the fraction t of date n.
@@ -210,6 +217,60 @@ class PlanetPlaces {
   double nodesOf_ = std::numeric_limits<double>::quiet_NaN();  // the date n of nodes_
   const Place* nodes_[4] = {};
 };
+
+// The least separation of one component of a star found for the planet: the component by
+// its catalogue place (`ra0`, `dec0`: the same record, whatever day reads it, within the
+// rounding of a turn taken off), its place moved to the day of the scan that found it
+// (radians), and the time of the least (TT).
+struct ComponentLeast {
+  double ra0, dec0, ra, dec, jd;
+  bool SameComponent(const ComponentLeast& o) const {
+    return std::fabs(std::remainder(ra0 - o.ra0, kSearchTwoPi)) < 1e-9 && std::fabs(dec0 - o.dec0) < 1e-9;
+  }
+};
+
+// The farthest apart in time the least separations of two components of one star are taken
+// as one approach of the planet (the approaches of one star closer than this are one to the
+// occultation searches, RepeatMemory).
+constexpr double kComponentsApproachDays = 1.5;
+// Arc-minutes the separations, at whole hours from places that are smooth in time, are
+// allowed beyond the farther end (rounding).
+constexpr double kApproachSeparationSlack = 0.0005;
+
+// The planet's separation (arc-minutes) at time jd from a place (radians); false where its
+// place cannot be had.
+bool SeparationAt(PlanetPlaces& places, double jd, double ra, double dec, double& arcmin) {
+  double u[3];
+  if (!places.At(jd, u)) return false;
+  const double s[3] = {std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec)};
+  const double cross[3] = {u[1] * s[2] - u[2] * s[1], u[2] * s[0] - u[0] * s[2], u[0] * s[1] - u[1] * s[0]};
+  arcmin = std::atan2(std::hypot(cross[0], cross[1], cross[2]), u[0] * s[0] + u[1] * s[1] + u[2] * s[2]) *
+           kSearchDegreesPerRadian * 60;
+  return true;
+}
+
+// Whether the least separations of two components of one star are one approach of the planet
+// to it: from the one to the other the planet draws away from neither component, so that the
+// other's least lies within the approach the one's begins (where the planet turns round and
+// passes a star twice within a day, it draws away between the two). Each component's
+// separation at every whole hour between the two times is no greater than at the farther of
+// them.
+bool OneApproach(PlanetPlaces& places, const ComponentLeast& a, const ComponentLeast& b) {
+  const double from = std::min(a.jd, b.jd), to = std::max(a.jd, b.jd);
+  for (const ComponentLeast* k : {&a, &b}) {
+    double atFrom = 0, atTo = 0;
+    if (!SeparationAt(places, from, k->ra, k->dec, atFrom) || !SeparationAt(places, to, k->ra, k->dec, atTo))
+      return false;
+    const double farther = std::max(atFrom, atTo) + kApproachSeparationSlack;
+    for (double hour = std::floor((from - 0.5) * 24) + 1; HourlyPlaces::JD(static_cast<int64_t>(hour)) < to; ++hour) {
+      double between = 0;
+      if (!SeparationAt(places, HourlyPlaces::JD(static_cast<int64_t>(hour)), k->ra, k->dec, between) ||
+          !(between <= farther))
+        return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -295,6 +356,7 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
       std::string identifier;
       float magV = 0;
       bool listed = false;
+      std::vector<ComponentLeast> components;  // the least separation of each component found for it
     };
     std::map<std::pair<int32_t, uint8_t>, std::deque<Followed>> followed;  // a deque keeps them in place
     std::vector<Followed*> due, waiting;  // to list at the end of this day's scan; on a later day
@@ -423,20 +485,42 @@ AppulseResult RunAppulseSearch(const AppulseRequest& rq, const StarSourceMaker& 
         LeastSeparationsOn(dayHours, c.ra, c.dec, fromHour, toHour, minima);
         for (const LeastSeparation& least : minima) {
           std::deque<Followed>& approaches = followed[{c.star.number, c.star.flags}];
+          const ComponentLeast found{c.star.ra - c.star.offset, c.star.dec, c.ra, c.dec, least.jd};
           // One least separation is found at the same hour from every day; those of the
-          // components of a double star within the hour.
-          auto f = std::find_if(approaches.begin(), approaches.end(),
-                                [&](const Followed& a) { return std::fabs(a.least.jd - least.jd) < 1.0 / 24; });
+          // components of a double star within the hour, or in one approach of the planet
+          // to the star further apart (a slow planet's flat least separation).
+          auto f = std::find_if(approaches.begin(), approaches.end(), [&](const Followed& a) {
+            return std::any_of(a.components.begin(), a.components.end(),
+                               [&](const ComponentLeast& k) { return std::fabs(k.jd - least.jd) < 1.0 / 24; });
+          });
+          if (f == approaches.end()) {
+            double nearest = kComponentsApproachDays;
+            for (auto a = approaches.begin(); a != approaches.end(); ++a) {
+              if (std::any_of(a->components.begin(), a->components.end(),
+                              [&](const ComponentLeast& k) { return k.SameComponent(found); }))
+                continue;
+              for (const ComponentLeast& k : a->components)
+                if (std::fabs(k.jd - least.jd) < nearest && OneApproach(places, k, found)) {
+                  nearest = std::fabs(k.jd - least.jd);
+                  f = a;
+                }
+            }
+          }
           if (f != approaches.end() && f->listed) {  // listed already, found again from another day
             ++result.duplicatesDropped;
             continue;
           }
           if (f == approaches.end()) {
-            approaches.push_back({least, stars->Identifier(c.star), c.star.magV, false});
+            approaches.push_back({least, stars->Identifier(c.star), c.star.magV, false, {}});
             f = std::prev(approaches.end());
           } else if (least.arcmin < f->least.arcmin) {  // the closer component
-            *f = {least, stars->Identifier(c.star), c.star.magV, false};
+            f->least = least;
+            f->identifier = stars->Identifier(c.star);
+            f->magV = c.star.magV;
           }
+          if (std::none_of(f->components.begin(), f->components.end(),
+                           [&](const ComponentLeast& k) { return k.SameComponent(found); }))
+            f->components.push_back(found);
           // None below the limit, or one outside the time searched.
           if (!(static_cast<float>(f->least.arcmin) < rq.separationLimit) || !result.span.Holds(f->least.jd))
             continue;

@@ -25,8 +25,11 @@
 // scan of its own day of the search (one found from the day before waits for it), once
 // whatever days find it again; the components of a double star that carry one number are
 // one star, listed with the one the planet passes closer (its separation, time and
-// magnitude); a separate approach of the same planet and star, a loop of the planet's
-// path or years later, is listed as the first was. A search lists the appulses of its
+// magnitude): their least separations are one approach within the hour, or further apart
+// (a slow planet passes them hours apart where its least separation is flat) within a day
+// and a half where the planet draws away from neither component between them; a separate
+// approach of the same planet and star, a second pass where it turns round, a loop of the
+// planet's path or years later, is listed as the first was. A search lists the appulses of its
 // own time only, so that consecutive searches list each once.
 //
 // Times are universal time: the time of least separation on the dynamical time scale less

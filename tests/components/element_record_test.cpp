@@ -13,6 +13,7 @@
 
 #include "common/text.h"
 #include "components/element_record.h"
+#include "support/failing_reads.h"
 #include "support/file_size_limit.h"
 #include "support/reference_orbit.h"
 #include "support/temp_folder.h"
@@ -449,6 +450,48 @@ TEST(ElementFile, ALastRecordWithoutItsLineEndIsRead) {
   folder.Write("asteroid/UserAsteroid.dat", whole.substr(0, whole.size() - 2));
   EXPECT_FALSE(ReadElementFile(path, all, &error));
   EXPECT_NE(error.find("(772 bytes)"), std::string::npos) << error;
+}
+
+// A record the system cannot read (a read error of a failing disk) is no record. It was read
+// as zeros, a record of blanks and zeros that a look-up compared and a search took; the line
+// end of a last record without its own was taken as a zero, and an append after such a
+// record wrote the zeros over it. The first records' bytes, read to tell a last line end
+// missing from a damaged file, were taken as damage. Each fails naming the file as one that
+// cannot be read, and the file keeps its bytes.
+TEST(ElementFile, ARecordThatCannotBeReadIsNoRecord) {
+  TempProgramFolder folder;
+  ElementRecord second = ElementRecord::FromBytes(CeresLine());
+  second.Number = "     2";
+  second.Name = "Pallas";
+  const std::string bytes = CeresLine() + second.ToBytes().substr(0, kElementRecordLength - 1);
+  const fs::path path = folder.Write("asteroid/UserAsteroid.dat", bytes);
+  // Each record is read alone (129 bytes), the first two together as the file is opened.
+  const std::optional<std::string> records = tarven::testing::WithFailingReads({kElementRecordLength}, [&] {
+    ElementFile f;
+    if (!f.Open(path, true)) return "open: " + f.error();
+    std::string told;
+    for (const int64_t n : {1, 2}) {
+      const std::optional<ElementRecord> r = f.Read(n);
+      told += "read " + std::to_string(n) + ": " + (r ? "a record of \"" + r->Name + "\"" : f.error()) + "\n";
+    }
+    const bool appended = f.Write(3, ElementRecord::FromBytes(CeresLine()));
+    return told + "append: " + (appended ? "written" : f.error());
+  });
+  if (!records) GTEST_SKIP() << "this system takes no seccomp filter to make a read fail";
+  const std::string cannot = "The element file " + DisplayName(path) + " cannot be read.";
+  EXPECT_EQ(*records, "read 1: " + cannot + "\nread 2: " + cannot + "\nappend: " + cannot);
+  EXPECT_EQ(ReadFile(path).value_or(""), bytes);
+  const std::optional<std::string> opened = tarven::testing::WithFailingReads({2 * kElementRecordLength}, [&] {
+    ElementFile f;
+    return f.Open(path) ? std::string("opened") : f.error();
+  });
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*opened, cannot);
+  // Read as the system reads it, the file is sound.
+  ElementFile f;
+  ASSERT_TRUE(f.Open(path)) << f.error();
+  ASSERT_TRUE(f.Read(2));
+  EXPECT_EQ(f.Read(2)->ToBytes(), second.ToBytes());
 }
 
 TEST(ElementFile, WholeFileWriteKeepsTheOldFileWhenItCannotWrite) {

@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "components/ppm_catalogue.h"
+#include "support/failing_reads.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -195,6 +196,33 @@ TEST(PPMZone, AStarFileCopiedOverWhileTheZoneIsOpenIsNamedNeverReadAsAnother) {
     EXPECT_TRUE(span.Stars.empty());
     EXPECT_NE(zone.error().find("ppm40.dat has changed since it was opened"), std::string::npos) << zone.error();
   }
+}
+
+// A zone whose star file the system cannot read (a read error of a failing disk) is told as
+// a file that cannot be read: its header was taken as the bytes the file holds and the zone
+// named damaged, its header holding no base number, with the advice to install the
+// catalogue again. The zone's 401 records (5,614 bytes) are read whole as the file is
+// watched, its header alone (14 bytes) or with the block that holds it (4,096 bytes)
+// after: those reads fail.
+TEST(PPMZone, AStarFileThatCannotBeReadIsToldSoNotAsDamaged) {
+  TempProgramFolder folder;
+  std::vector<PPMStarRecord> stars;
+  for (int i = 0; i < 400; ++i) stars.push_back(*PPMStarRecord::Encode((i * 0.9) / 15, 45, 0, 0, 8));
+  std::filesystem::create_directories(folder.path() / "starcats");
+  std::string error;
+  ASSERT_TRUE(WritePPMZone(folder.path() / "starcats" / "ppm40.dat", folder.path() / "starcats" / "ppm40.inx", 12345,
+                           stars, &error))
+      << error;
+  ASSERT_EQ(std::filesystem::file_size(folder.path() / "starcats" / "ppm40.dat"), 5614u);
+  auto open = [] {
+    PPMZone zone;
+    return zone.Open("\\starcats\\ppm40") ? std::string("opened") : zone.error();
+  };
+  EXPECT_EQ(open(), "opened");
+  const std::optional<std::string> told = tarven::testing::WithFailingReads({14, 4096}, open);
+  if (!told) GTEST_SKIP() << "this system takes no seccomp filter to make a read fail";
+  EXPECT_NE(told->find("ppm40.dat cannot be read."), std::string::npos) << *told;
+  EXPECT_EQ(told->find("damaged"), std::string::npos) << *told;
 }
 
 TEST(PPMZone, DamagedOrMissingZoneFilesAreNamed) {

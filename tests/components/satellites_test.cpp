@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/crc32c.h"
 #include "common/files.h"
 #include "components/ephemerides.h"
 #include "components/satellite_tables.h"
@@ -1053,11 +1054,32 @@ TEST(Satellites, ChecksumsMissingDamagedOrOfAnotherFileAreTold) {
   digit[lastDigit] = digit[lastDigit] == '0' ? '1' : '0';
   for (char c : sums) (c == '\n' ? crlf += "\r\n" : crlf += c);
   withoutLine = sums.substr(0, line8) + sums.substr(sums.find('\n', line8) + 1);
+
+  // Checksums whose ranges do not cover the file each byte once, each check that of its
+  // range of the shipped file and their own sum sound, as a writer that split the file
+  // otherwise would make them: bytes of the tables no check covers, or a range checked
+  // twice. A byte changed in a gap (the last bit of table 5's last coefficient, or of the
+  // file's, which moves a moon by a millimetre and passes every check of the values) is
+  // told, as the checksums are refused.
+  auto resummed = [&](SatelliteChecksums changed) {
+    for (SatelliteChecksums::Table& t : changed.tables)
+      t.coefficients = Crc32c(std::string_view(good).substr(t.coefficientsAt, t.coefficientsLength));
+    return EncodeSatelliteChecksums(changed);
+  };
+  SatelliteChecksums gap = made, overlap = made, shortEnd = made;
+  gap.tables.at(4).coefficientsLength -= 4;
+  overlap.tables.at(4).coefficientsLength += 4;
+  shortEnd.tables.back().coefficientsLength -= 4;
+  const SatelliteChecksums::Table& fifth = made.tables.at(4);
+  std::string inGap = good, atEnd = good;
+  inGap[fifth.coefficientsAt + fifth.coefficientsLength - 4] ^= 1;
+  atEnd[atEnd.size() - 4] ^= 1;
+  const std::string fifthEnds = std::to_string(fifth.coefficientsAt + fifth.coefficientsLength);
   const struct {
     const char* what;
     std::string bytes;
     std::optional<std::string> sums;  // nullopt: no checksum file
-    const char* reason;               // after "cannot be used: "; "" when the tables load
+    std::string reason;               // after "cannot be used: "; "" when the tables load
   } kCases[] = {
       {"no checksums", good, std::nullopt,
        "its checksum file Satellites.crc is missing: the tables' writer writes one beside every file of tables, and "
@@ -1086,6 +1108,15 @@ TEST(Satellites, ChecksumsMissingDamagedOrOfAnotherFileAreTold) {
        "table 7 (Dione, planet 6, moon 4): its coefficients (907164 bytes from byte 6130596) lie beyond the end of "
        "the file"},
       {"an empty file", "", sums, "the file is empty."},
+      {"checksums that leave four bytes between two tables unchecked, one changed there", inGap, resummed(gap),
+       ("its checksum file Satellites.crc is damaged: its table 6's coefficients begin at byte " + fifthEnds +
+        ", where those before end at byte " + std::to_string(std::stoull(fifthEnds) - 4) + ".")},
+      {"checksums that check four bytes twice", good, resummed(overlap),
+       ("its checksum file Satellites.crc is damaged: its table 6's coefficients begin at byte " + fifthEnds +
+        ", where those before end at byte " + std::to_string(std::stoull(fifthEnds) + 4) + ".")},
+      {"checksums that leave the last four bytes unchecked, one changed there", atEnd, resummed(shortEnd),
+       ("its checksum file Satellites.crc is damaged: its tables end at byte " + std::to_string(good.size() - 4) +
+        ", where it gives the file " + std::to_string(good.size()) + " bytes.")},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -1094,7 +1125,7 @@ TEST(Satellites, ChecksumsMissingDamagedOrOfAnotherFileAreTold) {
     folder.Write("planets/Satellites.dat", c.bytes);
     if (c.sums) folder.Write("planets/Satellites.crc", *c.sums);
     const std::string fault = SatelliteTablesFault();
-    if (!*c.reason) {
+    if (c.reason.empty()) {
       EXPECT_EQ(fault, "");
       EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::Tables);
       continue;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -13,6 +14,7 @@
 
 #include "common/record_file.h"
 #include "components/star_catalogue.h"
+#include "support/failing_reads.h"
 #include "support/temp_folder.h"
 
 using namespace tarven;
@@ -505,6 +507,14 @@ TEST(StarRecord, WhatAStarCanHold) {
        "bit 3 set for a Tycho-2 star)."},
       {"flags 7", star([](StarRecord& s) { s.Flags = 7; }), "the Flags field holds \"7\""},
       {"flags 131, bit 3 clear", star([](StarRecord& s) { s.Flags = 131; }), "the Flags field holds \"131\""},
+      // The number 0 lies within the range of no kind: a flags value the catalogue does not
+      // define is damage by itself, whatever number follows it.
+      {"flags 0 and number 0", star([](StarRecord& s) { s.Flags = 0; s.StarNumber = 0; }),
+       "the Flags field holds \"0\""},
+      {"flags 7 and number 0", star([](StarRecord& s) { s.Flags = 7; s.StarNumber = 0; }),
+       "the Flags field holds \"7\""},
+      {"flags 16, bit 3 clear, and number 0", star([](StarRecord& s) { s.Flags = 16; s.StarNumber = 0; }),
+       "the Flags field holds \"16\""},
       {"a place no star has before the flags", star([](StarRecord& s) { s.Flags = 0; s.Dec = 0x7fffffff; }),
        "the Dec (degrees) field holds"},
       {"Hipparcos number 0", star([](StarRecord& s) { s.StarNumber = 0; }),
@@ -533,6 +543,51 @@ TEST(StarRecord, WhatAStarCanHold) {
   EXPECT_EQ(DamagedStarsMessage({"record 7"}, "the chart"),
             "1 damaged star record was left out of the chart:\nrecord 7\nInstall the star catalogue again.");
   EXPECT_EQ(DamagedStarsMessage({}, "the chart"), "");
+}
+
+// Several threads read parts of one open catalogue at once, as the threads of a search read
+// its chunks, and every such read fails as a failing disk's reads do (EIO): each fails,
+// telling that the file cannot be read (not that it changed), and none writes what the
+// others share. Each failure once wrote the catalogue file's error text: a data race, which
+// tools/test-thread-sanitized.sh runs this test to find. The threads begin their reads
+// together; the catalogue (2,048 records, 55,296 bytes) is read whole as it is opened, its
+// chunks of 256 records as 6,912 bytes, or as the whole 4 KB blocks that hold them while its
+// last change is recent: those reads fail.
+TEST(StarCatalogue, ReadsThatFailOnSeveralThreadsAtOnceEachTellTheFile) {
+  TempProgramFolder folder;
+  std::vector<StarRecord> stars;
+  for (int i = 0; i < 2048; ++i) stars.push_back(Star(0.1 + i * 0.17, 10.5, i + 1));
+  SortStarsForCatalogue(stars);
+  std::filesystem::create_directories(folder.path() / "starcats");
+  const std::filesystem::path dat = folder.path() / "starcats" / "Tycho2.dat";
+  std::string error;
+  ASSERT_TRUE(WriteStarCatalogue(dat, folder.path() / "starcats" / "Tycho2.inx", stars, &error)) << error;
+  ASSERT_EQ(std::filesystem::file_size(dat), 55296u);
+  constexpr int kThreads = 4;
+  const std::optional<std::string> told = tarven::testing::WithFailingReads({6912, 4096, 8192, 12288}, [&] {
+    StarCatalogue catalogue;
+    if (!catalogue.Open(dat)) return "open: " + catalogue.error();
+    std::vector<std::string> errors(kThreads);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        std::vector<unsigned char> chunk(256 * kStarRecordLength);
+        ++ready;
+        while (ready.load() < kThreads) {
+        }
+        if (catalogue.ReadRecordBytes(1 + 512 * t, 256, chunk.data(), errors[static_cast<size_t>(t)]))
+          errors[static_cast<size_t>(t)] = "read";
+      });
+    for (std::thread& thread : threads) thread.join();
+    std::string all;
+    for (const std::string& e : errors) all += e + "\n";
+    return all + (catalogue.changed() ? "changed" : "unchanged");
+  });
+  if (!told) GTEST_SKIP() << "this system takes no seccomp filter to make a read fail";
+  std::string expected;
+  for (int t = 0; t < kThreads; ++t) expected += "The star catalogue file " + DisplayName(dat) + " cannot be read.\n";
+  EXPECT_EQ(*told, expected + "unchanged");
 }
 
 TEST(StarCatalogue, OpensTheNamedCataloguesUnderTheProgramFolderWithoutRegardToCase) {

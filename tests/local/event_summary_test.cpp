@@ -469,6 +469,44 @@ TEST(SummarySort, NumbersTooWideForTheirColumnsSortByTheirValue) {
   }
 }
 
+// Each sort by a number reads every column of its field as the layout gives it (the header
+// of event_summary.h): a key that began a column late read a number that fills its field
+// without its first digit. Two lines for each key, one with the field full ("10000" in
+// five columns) and one with a single digit in its last column, read in the order the sort
+// must undo. The program's own lines keep a blank before a number (TableNumberField), so
+// that the first column of the elongation (51) is blank in every line it writes; the key
+// reads it all the same.
+TEST(SummarySort, EachNumberKeyReadsEveryColumnOfItsField) {
+  constexpr size_t kLineLength = 110;
+  const struct {
+    SummarySort key;
+    size_t first, last;  // the field (from 1)
+    bool descending;
+  } cases[] = {
+      {SummarySort::Diameter, 22, 27, true},     {SummarySort::ApparentDiameter, 28, 33, true},
+      {SummarySort::Duration, 34, 39, true},     {SummarySort::StarMagnitude, 41, 45, false},
+      {SummarySort::MagnitudeDrop, 46, 50, true}, {SummarySort::Elongation, 51, 55, true},
+      {SummarySort::Distance, 105, kLineLength, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    const size_t width = c.last - c.first + 1;
+    const std::string full = "1" + std::string(width - 1, '0'), one = "9";
+    SummaryState s;
+    // The line that must come second is read first.
+    for (const std::string& value : c.descending ? std::vector{one, full} : std::vector{full, one}) {
+      std::string line(kLineLength, ' ');
+      line.replace(c.last - value.size(), value.size(), value);
+      s.SummaryLine[static_cast<size_t>(s.SummaryCount)] = line;
+      s.SummaryIndex[static_cast<size_t>(s.SummaryCount)] = s.SummaryCount;
+      ++s.SummaryCount;
+    }
+    SortSummary(s, c.key);
+    EXPECT_EQ(s.SummaryIndex[0], 1);
+    EXPECT_EQ(s.SummaryIndex[1], 0);
+  }
+}
+
 TEST(SummarySort, RepeatedLinesLeaveTheLastReadAndTheDateOrder) {
   // Lines 2-4 read in a row are one event found three times (they differ only in their
   // time); line 6 repeats line 5's star and object but not in a row with it.

@@ -375,6 +375,58 @@ TEST(Appulses, TwoLeastSeparationsOfAStarWithinADayAreBothListed) {
   }
 }
 
+// The same two least separations where the star is a double (a second record of its number
+// 2.9" east or north of it, as HIP 21251's): the planet draws away from both components
+// between its two passes, so each pass is an appulse of its own, found from one day or from
+// two, whichever component the scan meets first, at the component it passes closer. Mercury
+// turning round passes the first least separations slowly: that of the companion east lies
+// 1.37 h after the star's, and the hour of either is defined to a few hundredths.
+TEST(Appulses, TwoLeastSeparationsOfADoubleStarWithinADayAreBothListed) {
+  SampleFolder folder(false);
+  constexpr HipparcosStar kStar = {211.0275664, -16.3347661, 0, 0};
+  const double apart = 2.9 / 3600;
+  const double first = 2461685.7223, greatest = 2461685.8792, second = 2461686.6243;  // TT
+  for (const HipparcosStar companion : {HipparcosStar{kStar.raDeg + apart / std::cos(kStar.decDeg / kDeg), kStar.decDeg, 0, 0},
+                                        HipparcosStar{kStar.raDeg, kStar.decDeg + apart, 0, 0}}) {
+    // Each pass at the component passed closer, as the independent computation has them.
+    std::vector<IndependentAppulse> truth;
+    for (const auto& [from, to] : {std::pair{first - 0.5, greatest}, std::pair{greatest, second + 0.5}}) {
+      const IndependentAppulse ofStar = LeastSeparation(1, kStar, from, to), ofCompanion = LeastSeparation(1, companion, from, to);
+      std::cout << "[ measured ] " << FixedField(ofStar.separation, 4, 7) << "' at " << FixedField(ofStar.hourUT, 3, 6)
+                << " h, the companion " << FixedField(ofCompanion.separation, 4, 7) << "' at "
+                << FixedField(ofCompanion.hourUT, 3, 6) << " h\n";
+      truth.push_back(ofStar.separation < ofCompanion.separation ? ofStar : ofCompanion);
+    }
+    std::vector<StarRecord> stars;
+    for (const HipparcosStar& component : {kStar, companion}) {
+      StarRecord s;
+      s.RA = StarRecord::EncodeRA(component.raDeg);
+      s.Dec = StarRecord::EncodeDec(component.decDeg);
+      s.MagV = s.MagB = 500;
+      s.Flags = 2;
+      s.StarNumber = 1;
+      stars.push_back(s);
+    }
+    SortStarsForCatalogue(stars);
+    std::string error;
+    std::filesystem::create_directories(folder.path() / "starcats");
+    ASSERT_TRUE(WriteStarCatalogue(folder.path() / "starcats" / "Tycho2.dat",
+                                   folder.path() / "starcats" / "Tycho2.inx", stars, &error))
+        << error;
+    for (const float fraction : {0.0f, 0.15f, 0.2f, 0.3f, 0.6f}) {
+      SCOPED_TRACE("the companion at " + FixedField(companion.raDeg, 7, 11) + " " + FixedField(companion.decDeg, 7, 11) +
+                   ", from + " + FixedField(fraction, 2, 4));
+      std::filesystem::remove(folder.path() / "appulses.txt");
+      const AppulseResult r = FindAppulses(SampleRequest(folder, 1, 1, JulianDayFromDate(2027, 9, 27 + fraction),
+                                                         JulianDayFromDate(2027, 10, 16), 6.0f, 30));
+      ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+      ASSERT_EQ(r.appulses.size(), 2u);
+      const std::vector<Appulse> listed = ByTime(r.appulses);
+      for (size_t i = 0; i < 2; ++i) ExpectAt(listed[i], truth[i], 0.005, 0.1);
+    }
+  }
+}
+
 // The components of a double star that carry one number (HIP 25695 and HIP 72489, A and
 // B about 2" apart; stars.csv) are one star of the list, as they are to every search: a
 // planet's approach to them is one appulse, listed with the component it passes closer
@@ -413,6 +465,69 @@ TEST(Appulses, ADoubleStarsComponentsOfOneNumberAreOneAppulseAtTheCloserOne) {
   }
 }
 
+// The components of HIP 21251 (A 6.95 and B 6.90, 2.9" apart, one proper motion; stars.csv)
+// are one star also where a slow planet passes them so far off that its least separations
+// from the two lie more than an hour apart: Uranus, slow about its stationary point of 2027
+// August, passes them 227.5' off on August 28 and, turning round, 227.7' off on September
+// 30, each time the least separation from one component more than an hour after the other.
+// Each approach was listed twice, once at each component. Each is one appulse, at the
+// component the planet passes closer, where the independent computation puts it; the two,
+// a month apart, are two; whatever the start's fraction, even one between the two least
+// separations of an approach, it is listed once by the search of the closer's time.
+TEST(Appulses, ADoubleStarsComponentsAreOneAppulseWhereASlowPlanetPassesThemHoursApart) {
+  SampleFolder folder(false);
+  const HipparcosStar a = {68.3876858, 18.0167188, 5.30, -18.90}, b = {68.3868395, 18.0168151, 5.30, -18.90};
+  std::vector<StarRecord> stars;
+  for (const auto& [star, magnitude] : {std::pair{a, int16_t{695}}, std::pair{b, int16_t{690}}}) {
+    StarRecord s;
+    s.RA = StarRecord::EncodeRA(star.raDeg);
+    s.Dec = StarRecord::EncodeDec(star.decDeg);
+    s.PMRA = static_cast<float>(star.pmRAStar / 1000 / std::cos(star.decDeg / kDeg));
+    s.PMDec = static_cast<float>(star.pmDec / 1000);
+    s.MagV = s.MagB = magnitude;
+    s.Flags = 2;
+    s.StarNumber = 21251;
+    stars.push_back(s);
+  }
+  SortStarsForCatalogue(stars);
+  std::string error;
+  std::filesystem::create_directories(folder.path() / "starcats");
+  ASSERT_TRUE(WriteStarCatalogue(folder.path() / "starcats" / "Tycho2.dat", folder.path() / "starcats" / "Tycho2.inx",
+                                 stars, &error))
+      << error;
+  // The two approaches: each component's least separation, and the closer.
+  std::vector<IndependentAppulse> closer;
+  for (const double day : {JulianDayFromDate(2027, 8, 28), JulianDayFromDate(2027, 9, 30)}) {
+    const IndependentAppulse ofA = LeastSeparation(7, a, day - 1, day + 2), ofB = LeastSeparation(7, b, day - 1, day + 2);
+    const double apart = std::fabs(ofA.dateJD + ofA.hourUT / 24 - ofB.dateJD - ofB.hourUT / 24) * 24;
+    std::cout << "[ measured ] " << DateTextFromJulianDay(day, 0) << ": A " << FixedField(ofA.separation, 4, 9)
+              << "', B " << FixedField(ofB.separation, 4, 9) << "', " << FixedField(apart, 2, 5) << " h apart\n";
+    EXPECT_GT(apart, 1);
+    closer.push_back(ofA.separation < ofB.separation ? ofA : ofB);
+  }
+  const double from = JulianDayFromDate(2027, 8, 20), to = JulianDayFromDate(2027, 10, 8);
+  for (const double fraction : {0.0, 0.3}) {
+    SCOPED_TRACE(fraction);
+    std::filesystem::remove(folder.path() / "appulses.txt");
+    const AppulseResult r = FindAppulses(SampleRequest(folder, 7, 7, from + fraction, to, 8.0f, 240));
+    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+    ASSERT_EQ(r.appulses.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) ExpectAt(r.appulses[i], closer[i], 0.005, 0.05);
+  }
+  // A search that begins just before or just after the closer's least separation of the
+  // first approach, the other's lying on the other side of its start: the approach is the
+  // closer's, and listed only by the search whose time holds that.
+  const double closerTT = closer[0].dateJD + (closer[0].hourUT + DeltaTSecondsOfMonth(closer[0].dateJD) / 3600) / 24;
+  for (const double start : {closerTT - 0.3 / 24, closerTT + 0.3 / 24}) {
+    SCOPED_TRACE("from " + FixedField((start - closerTT) * 24, 1, 4) + " h of the closer's least separation");
+    std::filesystem::remove(folder.path() / "appulses.txt");
+    const AppulseResult r = FindAppulses(SampleRequest(folder, 7, 7, start, to, 8.0f, 240));
+    ASSERT_EQ(r.outcome, AppulseResult::Outcome::Completed) << r.message;
+    ASSERT_EQ(r.appulses.size(), start < closerTT ? 2u : 1u);
+    ExpectAt(r.appulses.front(), closer[start < closerTT ? 0 : 1], 0.005, 0.05);
+  }
+}
+
 // Every least separation below a limit, as a brute force finds them: the hourly
 // separations of each planet (its astrometric place from DE405, reduced independently of
 // the program's ephemeris) from every star of the sample catalogue not fainter than the
@@ -421,7 +536,7 @@ TEST(Appulses, ADoubleStarsComponentsOfOneNumberAreOneAppulseAtTheCloserOne) {
 class BruteForce {
  public:
   BruteForce(const std::vector<int>& planets, double from, double to, float magLimit, float separationLimit)
-      : from_(from), to_(to), limit_(separationLimit) {
+      : to_(to), limit_(separationLimit) {
     {
       StarCatalogue cat;
       EXPECT_TRUE(cat.Open(kTycho2Catalogue)) << cat.error();
@@ -470,14 +585,24 @@ class BruteForce {
         }
       }
     }
-    // The components of one number: one star, at the closer.
+    // The components of one number: one star, at the closer. The least separations of two
+    // components are one approach within the hour, or within a day and a half where the
+    // planet draws away from neither between them.
+    std::vector<std::vector<Least>> approaches;
     for (const Least& m : truth) {
-      auto same = std::find_if(minima_.begin(), minima_.end(), [&](const Least& o) {
-        return o.planet == m.planet && o.identifier == m.identifier && std::fabs(o.tt - m.tt) < 1.0 / 24;
+      auto same = std::find_if(approaches.begin(), approaches.end(), [&](const std::vector<Least>& a) {
+        const bool ofThisComponent = std::any_of(a.begin(), a.end(), [&](const Least& o) { return o.star == m.star; });
+        return std::any_of(a.begin(), a.end(), [&](const Least& o) {
+          const double apart = std::fabs(o.tt - m.tt);
+          return o.planet == m.planet && o.identifier == m.identifier &&
+                 (apart < 1.0 / 24 || (!ofThisComponent && apart < 1.5 && Undrawn(m.planet, *o.star, *m.star, o.tt, m.tt)));
+        });
       });
-      if (same == minima_.end()) minima_.push_back(m);
-      else if (m.arcmin < same->arcmin) *same = m;
+      if (same == approaches.end()) approaches.push_back({m});
+      else same->push_back(m);
     }
+    for (const std::vector<Least>& a : approaches)
+      minima_.push_back(*std::min_element(a.begin(), a.end(), [](const Least& x, const Least& y) { return x.arcmin < y.arcmin; }));
   }
 
   // The appulses listed by searches from `start` to the end: every least separation below
@@ -557,7 +682,18 @@ class BruteForce {
     StarAt(s, tt, w);
     return testing::SeparationArcsec(v, w) / 60;
   }
-  double from_, to_;
+  // Whether from t1 to t2 the planet draws away from neither star: the separation from each
+  // at every whole hour between lies within the greater of those at t1 and t2.
+  static bool Undrawn(int planet, const StarRecord& a, const StarRecord& b, double t1, double t2) {
+    if (t2 < t1) std::swap(t1, t2);
+    for (const StarRecord* s : {&a, &b}) {
+      const double farther = std::max(Separation(planet, *s, t1), Separation(planet, *s, t2)) + 0.0005;
+      for (double h = std::floor((t1 - 0.5) * 24) + 1; h / 24 + 0.5 < t2; ++h)
+        if (Separation(planet, *s, h / 24 + 0.5) > farther) return false;
+    }
+    return true;
+  }
+  double to_;
   float limit_;
   std::vector<StarRecord> stars_;
   std::vector<Least> minima_;
@@ -877,6 +1013,36 @@ TEST_F(SyntheticAppulses, TheEndDateIsSearchedWholeAndOnlyTheAppulsesOfTheTimeSe
     EXPECT_EQ(listed, (std::vector<std::string>{"HIP      2", "HIP      3", "HIP      4", "HIP      5"}));
     ASSERT_EQ(r.appulses.size(), 4u);
     EXPECT_NEAR(r.appulses[2].hourUT, 20, 0.01);
+  }
+}
+
+// The two components of a double star (one number) passed 0.6 h apart, on either side of
+// 0h, where one search ends and the next begins: the approach is the closer component's,
+// listed once, by the search whose time holds the closer's least separation, whichever
+// component the scan meets first. Venus runs east and a little south; the component 17'
+// off lies north of -8 degrees, in the catalogue's row before that of the one 15' off, and
+// the scan meets it first. Where it is passed after 0h and the closer before, the search
+// from 0h takes it, in its time, for the approach, then the closer, before its start: the
+// approach was listed at the closer's time, outside the time of that search, and by the
+// search before it again.
+TEST_F(SyntheticAppulses, ADoubleStarAcrossTheSeamOfTwoSearchesIsListedOnceByTheSearchOfTheCloser) {
+  for (const bool closerAfter0h : {true, false}) {
+    SCOPED_TRACE(closerAfter0h ? "the closer after 0h" : "the closer before 0h");
+    const double closer = 15, farther = 17;
+    Write({{23.7 + dT, closerAfter0h ? farther : closer, 300, 7}, {24.3 + dT, closerAfter0h ? closer : farther, 300, 7}});
+    const AppulseResult first = Run(30, 1), second = Run(30, 1, 4, kDay + 1);
+    ASSERT_EQ(first.outcome, AppulseResult::Outcome::Completed) << first.message;
+    ASSERT_EQ(second.outcome, AppulseResult::Outcome::Completed) << second.message;
+    EXPECT_EQ(first.appulses.size(), closerAfter0h ? 0u : 1u);
+    EXPECT_EQ(second.appulses.size(), closerAfter0h ? 1u : 0u);
+    for (const AppulseResult* r : {&first, &second}) {
+      for (const Appulse& a : r->appulses) {
+        EXPECT_EQ(a.identifier, "HIP      7");
+        EXPECT_NEAR(a.separation, closer, 0.01);
+        EXPECT_NEAR(TimeOf(a) + dT / 24, kDay + (closerAfter0h ? 24.3 : 23.7) / 24 + dT / 24, 0.02 / 24);
+        EXPECT_TRUE(r->span.Holds(TimeOf(a) + dT / 24));
+      }
+    }
   }
 }
 

@@ -9,8 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
+#include <set>
 
 #include "common/files.h"
 #include "common/prompts.h"
@@ -23,7 +29,9 @@
 #include "components/ephemeris_file.h"
 #include "search/event_record.h"
 #include "search/search_helpers.h"
+#include "search/star_sources.h"
 #include "support/decoded_events.h"
+#include "support/failing_reads.h"
 #include "support/temp_folder.h"
 
 namespace tarven {
@@ -363,6 +371,96 @@ TEST_F(SyntheticSearch, AbortKeepsTheRecordsWrittenAndStops) {
     EXPECT_EQ(r.asteroidsSearched, 1);
     EXPECT_FALSE(window.barShown);
   }
+}
+
+// A star every half degree of right ascension on every degree of declination (116,081
+// stars in 3,134,187 bytes: 454 chunks of 256 records, which the threads of a search read
+// as they first need them), numbered from `first`, in catalogue order.
+std::vector<StarRecord> SkyOfStars(int32_t first) {
+  std::vector<StarRecord> stars;
+  for (double dec = -79.5; dec < 80; dec += 1) {
+    for (double ra = 0.1; ra < 360; ra += 0.5) {
+      StarRecord star;
+      star.RA = StarRecord::EncodeRA(ra);
+      star.Dec = StarRecord::EncodeDec(dec);
+      star.MagV = 900;
+      star.MagB = 960;
+      star.Flags = 8;
+      star.StarNumber = first + static_cast<int32_t>(stars.size());
+      stars.push_back(star);
+    }
+  }
+  SortStarsForCatalogue(stars);
+  return stars;
+}
+
+// The catalogue copied over (other stars of its length) while several threads search the
+// asteroids of the user file at once, as the second thread takes its source: each thread's
+// next read of a part of the catalogue no thread has read fails, the search stops naming
+// the catalogue as changed, and every event it wrote is of a star of the catalogue as the
+// search began.
+TEST_F(SyntheticSearch, ACatalogueCopiedOverWhileSeveralThreadsReadItStopsTheSearchNamingIt) {
+  const std::vector<StarRecord> stars = SkyOfStars(1), others = SkyOfStars(500000001);
+  const std::filesystem::path file = folder_.path() / "starcats" / "Tycho2.dat";
+  std::string error;
+  ASSERT_TRUE(WriteStarCatalogue(file, folder_.path() / "starcats" / "Tycho2.inx", stars, &error)) << error;
+  std::string otherBytes(others.size() * kStarRecordLength, '\0');
+  for (size_t i = 0; i < others.size(); ++i)
+    others[i].ToBytes(reinterpret_cast<unsigned char*>(otherBytes.data()) + i * kStarRecordLength);
+
+  const StarSourceMaker catalogue = CatalogueStarSource(kTycho2Catalogue);
+  std::atomic<int> made{0};
+  const StarSourceMaker copiedOverAsTheSecondThreadBegins = [&](std::string& why) {
+    std::unique_ptr<StarSource> source = catalogue(why);
+    if (made++ == 1) {
+      const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0 || ::write(fd, otherBytes.data(), otherBytes.size()) != static_cast<ssize_t>(otherBytes.size()))
+        std::abort();
+      ::close(fd);
+    }
+    return source;
+  };
+  ScriptedPrompts prompts;
+  AnswerYes(prompts);
+  AsteroidSearchRequest rq = Request(1, 6, {"2025", "1", "11", "2025", "2", "10"});
+  rq.threads = 4;
+  rq.append = false;
+  const AsteroidSearchResult r = RunAsteroidSearch(rq, copiedOverAsTheSecondThreadBegins);
+  EXPECT_GE(made.load(), 2);
+  EXPECT_EQ(r.outcome, AsteroidSearchResult::Outcome::Failed);
+  EXPECT_TRUE(r.catalogueChanged);
+  EXPECT_NE(r.message.find("Tycho2.dat has changed since the search began"), std::string::npos) << r.message;
+  std::set<std::string> asTheSearchBegan;
+  for (const StarRecord& star : stars) asTheSearchBegan.insert(StarIdentifierText(star));
+  for (const EventRecord& e : Events()) EXPECT_TRUE(asTheSearchBegan.count(e.starID)) << e.starID;
+}
+
+// Every read of a part of the catalogue fails, as a failing disk's reads do (EIO), while
+// several threads search the asteroids of the user file at once: the threads' reads of
+// the one file fail at once, and the search stops naming the catalogue as one that cannot
+// be read, not as changed. A failed read writes nothing the threads share: each once wrote
+// the file's error text, a data race that tools/test-thread-sanitized.sh runs this test to
+// find. The catalogue is read whole, in pieces of 1 MB, as it is opened; its chunks are
+// read as 6,912 bytes, or as the whole 4 KB blocks that hold them while its last change is
+// recent: those reads fail.
+TEST_F(SyntheticSearch, CatalogueReadsThatFailOnSeveralThreadsAtOnceStopTheSearchNamingIt) {
+  std::string error;
+  ASSERT_TRUE(WriteStarCatalogue(folder_.path() / "starcats" / "Tycho2.dat", folder_.path() / "starcats" / "Tycho2.inx",
+                                 SkyOfStars(1), &error))
+      << error;
+  ScriptedPrompts prompts;
+  AnswerYes(prompts);
+  AsteroidSearchRequest rq = Request(1, 6, {"2025", "1", "11", "2025", "2", "10"});
+  rq.threads = 4;
+  rq.append = false;
+  const std::optional<std::string> told = testing::WithFailingReads({6912, 4096, 8192, 12288}, [&] {
+    const AsteroidSearchResult r = SearchAsteroidsTycho2(rq);
+    return std::string(r.outcome == AsteroidSearchResult::Outcome::Failed ? "failed" : "not failed") +
+           (r.catalogueChanged ? ", changed: " : ": ") + r.message;
+  });
+  if (!told) GTEST_SKIP() << "this system takes no seccomp filter to make a read fail";
+  EXPECT_EQ(told->rfind("failed: The star catalogue file ", 0), 0u) << *told;
+  EXPECT_NE(told->find("Tycho2.dat cannot be read."), std::string::npos) << *told;
 }
 
 TEST_F(SyntheticSearch, AOneMonthSearchCoversTheRecordsOfTheWidenedGrid) {
