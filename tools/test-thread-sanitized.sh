@@ -3,8 +3,9 @@
 # tests that read and write on several threads at once: the asteroid search on several
 # threads (the sample search on 3 and 8, the abort, a catalogue copied over while the
 # threads read it, the catalogue's reads failing on every thread at once), reads of one
-# catalogue that fail on several threads at once, and the zone index checked for several
-# threads. Any data race stops the
+# catalogue that fail on several threads at once, reads of one unwatched file (the DE405 file
+# a search's threads share) that fail on several threads at once, and the zone index checked
+# for several threads. Any data race stops the
 # test that ran into it. Arguments go to ctest in place of the list of tests (for example
 # -R SampleSearch).
 # With clang installed the build uses it (as tools/test-sanitized.sh does).
@@ -20,8 +21,8 @@ if [ ! -f build-tsan/build.ninja ]; then
     -DCMAKE_BUILD_TYPE=Release -DTARVEN_THREAD_SANITIZE=ON \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 fi
-# The core and the two test programs that hold the tests below.
-cmake --build build-tsan --target test_search test_components
+# The core and the three test programs that hold the tests below.
+cmake --build build-tsan --target test_search test_components test_common
 # The tests that run threads of their own (a new one is added here).
 tests=(
   'SampleSearch\.SeveralThreadsWriteTheSameFileByteForByte'
@@ -30,6 +31,7 @@ tests=(
   'SyntheticSearch\.CatalogueReadsThatFailOnSeveralThreadsAtOnceStopTheSearchNamingIt'
   'StarZoneIndex\.CheckedAgainWhenTheIndexOrTheCatalogueChanges'
   'StarCatalogue\.ReadsThatFailOnSeveralThreadsAtOnceEachTellTheFile'
+  'RecordFile\.ReadsThatFailOnSeveralThreadsAtOnceKeepOneReason'
 )
 selection=(-R "^($(IFS='|'; echo "${tests[*]}"))\$")
 if [ $# -gt 0 ]; then selection=("$@"); fi
