@@ -25,7 +25,10 @@
 //   make_satellite_tables checksums FILE.dat
 //     - checks an existing file of tables as the program does when it loads it and writes
 //       its checksums beside it (FILE.crc); a file that already has checksums must agree
-//       with them (remove them to give a file new ones).
+//       with them. One that does not is damaged (or they are another file's): new
+//       checksums would seal the damage, which the plausibility checks cannot tell, so the
+//       tables are made again from their source (`tables`) or copied again with their
+//       checksums.
 //   make_satellite_tables fixture OUT.csv
 //     - swetest's offsets of every moon it covers at 50 dates of the DE405 span: the
 //       geometric offset from the barycentre, and the astrometric geocentric places of the
@@ -782,8 +785,11 @@ int Checksums(const std::string& path) {
   const std::string sumsPath = ChecksumsPath(path);
   if (const std::string why = fs::exists(sumsPath) ? ChecksumsFault(path, *bytes) : ""; !why.empty()) {
     std::cerr << path << ": " << why << "\n";
-    std::cerr << "the file does not agree with the checksums beside it; no checksums are written (remove "
-              << sumsPath << " to give the file new ones)\n";
+    std::cerr << "the file does not agree with the checksums beside it, so no checksums are written: new ones would "
+                 "seal a change that the checks of its values cannot tell. Make the tables again from their source "
+                 "(make_satellite_tables tables SHARED_MOONS_DIR DATA_DIR ELEMENTS_INC, as data/README.md "
+                 "describes), or copy the file and "
+              << fs::path(sumsPath).filename().string() << " again from where they came (data/planets of the sources).\n";
     return 2;
   }
   SatelliteChecksums sums;

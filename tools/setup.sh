@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only when one is missing,
 # then configures and builds the project into ./build.
 #   tools/setup.sh                   everything: program, tests, benchmarks, tools
-#   tools/setup.sh --target tarven   only what the program needs (./run.sh)
+#   tools/setup.sh --target tarven   only the program (./run.sh adds make_satellite_tables)
 #   tools/setup.sh --packages-only   the packages alone
 # Other arguments go to "cmake --build".
 set -euo pipefail

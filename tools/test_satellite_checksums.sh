@@ -39,6 +39,11 @@ test ! -e "$work/unchecked.dat" || fail "a merge of a file without checksums was
 printf '\x40' | dd of="$work/Satellites.dat" bs=1 seek=55 conv=notrunc status=none
 if "$tool" checksums "$work/Satellites.dat" 2>"$work/err"; then fail "a changed byte was given checksums"; fi
 grep -q "table 1 (Io, planet 5, moon 1): the bytes of its entry" "$work/err" || fail "$(cat "$work/err")"
+# The remedy named is the sound one: the tables made again from their source, or copied
+# again; never the removal of the checksums, which would let the change be sealed.
+grep -q "Make the tables again from their source (make_satellite_tables tables SHARED_MOONS_DIR DATA_DIR ELEMENTS_INC" \
+  "$work/err" || fail "no sound remedy named: $(cat "$work/err")"
+if grep -qi "remove" "$work/err"; then fail "the removal of the checksums is suggested: $(cat "$work/err")"; fi
 cmp "$work/Satellites.crc" "$planets/Satellites.crc" || fail "the checksums of a changed file were replaced"
 
 # A file the program refuses, without checksums: refused, none written.

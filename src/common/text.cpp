@@ -68,6 +68,11 @@ std::optional<int> WholeNumberIn(std::string_view text, int lo, int hi) {
   return static_cast<int>(v);
 }
 
+int SteppedWhole(std::string_view text, int step, int low, int high) {
+  const double v = RoundHalfEven(Val(text)) + step;
+  return CutToWhole<int>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+}
+
 bool IsNumberField(std::string_view t) {
   size_t i = 0, n = t.size();
   auto blank = [&](size_t k) { return t[k] == ' ' || t[k] == '\t'; };

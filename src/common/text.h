@@ -38,6 +38,11 @@ Int CutToWhole(double value) {
 // 16- or 32-bit integer, so that "9e99" in a year field is refused, not cast.
 std::optional<int> WholeNumberIn(std::string_view text, int lo, int hi);
 
+// The number a spinner's arrow puts in its box: the box's number (Val, rounded half to
+// even) plus `step`, held to low..high. A number of any size ("1e20", "-1e300") is held to
+// the range before it becomes an integer, and the step cannot overflow.
+int SteppedWhole(std::string_view text, int step, int low, int high);
+
 // True when `text` is blank or one number: optional blanks, an optional sign, digits with
 // an optional decimal point (or a point and digits), an optional exponent (E or D), blanks.
 bool IsNumberField(std::string_view text);

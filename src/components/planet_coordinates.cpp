@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "common/record_file.h"
+#include "common/text.h"
 #include "components/jpl_ephemeris.h"
 #include "components/vsop87.h"
 
@@ -249,7 +250,7 @@ std::string PlanetCoordinateFileName(int block) {
   return "\\planets\\" + std::to_string(block) + "0000.xyz";
 }
 
-int PlanetBlockOf(double jd) { return static_cast<int>(std::floor((jd - 0.5) / kPlanetBlockDays)); }
+int PlanetBlockOf(double jd) { return CutToWhole<int>(std::floor((jd - 0.5) / kPlanetBlockDays)); }
 
 // ---- Generation ----------------------------------------------------------------------
 

@@ -74,7 +74,8 @@ constexpr double kEarthMoonMassRatio = 81.30056;
 
 // "\planets\<n>0000.xyz" for block n.
 std::string PlanetCoordinateFileName(int block);
-// The block whose span holds jd (the span of block n starts at n * 10000 + 0.5).
+// The block whose span holds jd (the span of block n starts at n * 10000 + 0.5); a date
+// beyond the blocks an int counts gives the nearer end (CutToWhole), one that is no number 0.
 int PlanetBlockOf(double jd);
 inline double PlanetBlockStart(int block) { return block * kPlanetBlockDays + 0.5; }
 

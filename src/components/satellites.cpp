@@ -120,6 +120,7 @@ struct LoadedTables {
   fs::path folder;           // program folder the tables were loaded for
   std::vector<SatelliteTable> tables;
   std::string fault;         // why the file's tables are not in use ("" when they are)
+  fs::path unsealed;         // the file, when its checksum file alone is missing
 };
 
 LoadedTables& Tables() {
@@ -212,9 +213,17 @@ std::string TablesProblem(const std::vector<SatelliteTable>& tables) {
   return "";
 }
 
-bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::string& fault) {
+// What CheckSatelliteTables says of tables without fault but for their missing checksums.
+std::string MissingChecksumsFault(const std::string& name) {
+  return "its checksum file " + name +
+         " is missing: the tables' writer writes one beside every file of tables, and without it a changed byte of "
+         "the tables cannot be told";
+}
+
+bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::string& fault, fs::path& unsealed) {
   out.clear();
   fault.clear();
+  unsealed.clear();
   if (file.empty()) return false;
   std::error_code ec;
   if (!fs::exists(file, ec)) {
@@ -237,7 +246,10 @@ bool LoadInto(const fs::path& file, std::vector<SatelliteTable>& out, std::strin
       return false;
     }
   }
-  return CheckSatelliteTables(*bytes, sums, sumsFile.filename().string(), out, fault);
+  const std::string sumsName = sumsFile.filename().string();
+  if (CheckSatelliteTables(*bytes, sums, sumsName, out, fault)) return true;
+  if (!sums && fault == MissingChecksumsFault(sumsName)) unsealed = file;
+  return false;
 }
 
 }  // namespace
@@ -254,10 +266,7 @@ bool CheckSatelliteTables(std::string_view bytes, const std::optional<std::strin
   if (sound && !bytes.empty()) why = SatelliteChecksumsMismatch(bytes, sums, name);
   if (why.empty() && DecodeSatelliteTables(bytes, tables, &why)) why = TablesProblem(tables);
   if (why.empty() && !sound)
-    why = checksums ? "its checksum file " + name + " is damaged: " + sumsFault
-                    : "its checksum file " + name +
-                          " is missing: the tables' writer writes one beside every file of tables, and without it a "
-                          "changed byte of the tables cannot be told";
+    why = checksums ? "its checksum file " + name + " is damaged: " + sumsFault : MissingChecksumsFault(name);
   if (why.empty()) return true;
   tables.clear();
   return false;
@@ -272,7 +281,7 @@ const std::vector<SatelliteTable>& CurrentTables() {
   if (!t.pinned && (!t.loaded || t.folder != ProgramFolder())) {
     t.folder = ProgramFolder();
     t.loaded = true;
-    if (!LoadInto(ResolvePath(kTableFile), t.tables, t.fault)) t.tables.clear();
+    if (!LoadInto(ResolvePath(kTableFile), t.tables, t.fault, t.unsealed)) t.tables.clear();
   }
   return t.tables;
 }
@@ -694,7 +703,7 @@ bool OpenSatelliteTables(const fs::path& file) {
   std::lock_guard<std::mutex> lock(t.mutex);
   t.pinned = true;
   t.loaded = true;
-  return LoadInto(file, t.tables, t.fault);
+  return LoadInto(file, t.tables, t.fault, t.unsealed);
 }
 
 void ResetSatelliteTables() {
@@ -704,6 +713,7 @@ void ResetSatelliteTables() {
   t.loaded = false;
   t.tables.clear();
   t.fault.clear();
+  t.unsealed.clear();
 }
 
 std::string SatelliteTablesFault() {
@@ -711,10 +721,23 @@ std::string SatelliteTablesFault() {
   LoadedTables& t = Tables();
   std::lock_guard<std::mutex> lock(t.mutex);
   if (t.fault.empty()) return "";
-  return "The moons' tables " + ProgramPathName(kTableFile) + " cannot be used: " + t.fault +
-         (t.fault.back() == '.' ? "" : ".") +
-         "\nThe places of the moons come from their mean elements instead, which are off by some 100 to "
-         "1,000 km (up to 3,600 km for Hyperion), where the tables are within 10 km.";
+  std::string text = "The moons' tables " + ProgramPathName(kTableFile) + " cannot be used: " + t.fault +
+                     (t.fault.back() == '.' ? "" : ".") +
+                     "\nThe places of the moons come from their mean elements instead, which are off by some 100 to "
+                     "1,000 km (up to 3,600 km for Hyperion), where the tables are within 10 km.";
+  if (!t.unsealed.empty())
+    text += "\nTo check the file as the program reads it and give it its checksums, run in the folder of TARVEN's "
+            "sources (./run.sh builds the tool):\n  " +
+            SatelliteChecksumsCommand(t.unsealed) +
+            "\nA file that may have changed since it was made is copied again instead, with its checksums, from "
+            "data/planets of the sources.";
+  return text;
+}
+
+std::string SatelliteChecksumsCommand(const fs::path& file) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  return "build/tools/make_satellite_tables checksums \"" + (ec ? file : absolute).string() + "\"";
 }
 
 bool SatelliteTableSpan(int16_t planet, int16_t moon, double& start, double& end) {

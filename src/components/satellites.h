@@ -170,8 +170,14 @@ void ResetSatelliteTables();
 // empty, cut short, a damaged value) and the accuracy of the mean elements that serve
 // instead; "" when the tables are loaded (or when OpenSatelliteTables was given no file).
 // Loads them when not yet loaded. The program tells it once, at start-up; the
-// computations fall back on the mean elements without a word.
+// computations fall back on the mean elements without a word. A file whose only fault is
+// its missing checksum file (an older program folder) is told with the command that gives
+// it its checksums (SatelliteChecksumsCommand), which ./run.sh's build provides.
 std::string SatelliteTablesFault();
+// The command, run in the folder of the program's sources, that checks a file of tables as
+// the program reads it and writes its checksums beside it:
+//   build/tools/make_satellite_tables checksums "<the file's absolute path>"
+std::string SatelliteChecksumsCommand(const fs::path& file);
 // Span of the table of a moon (JD, TT); false when it has none.
 bool SatelliteTableSpan(int16_t planet, int16_t moon, double& start, double& end);
 

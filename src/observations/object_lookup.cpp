@@ -72,7 +72,7 @@ std::vector<std::string> MoonListNames(int planetEntry) {
 }
 
 bool FindAsteroidRecord(const ElementFile& file, int32_t number, std::optional<ElementRecord>& found,
-                        std::string* error) {
+                        std::string* error, int64_t* recordNumber) {
   found.reset();
   int64_t lo = 1, hi = file.Count();
   while (lo <= hi) {
@@ -85,6 +85,7 @@ bool FindAsteroidRecord(const ElementFile& file, int32_t number, std::optional<E
     const double v = Val(record->Number);
     if (v == number) {
       found = record;
+      if (recordNumber) *recordNumber = mid;
       return true;
     }
     if (v > number)
@@ -143,12 +144,14 @@ ObjectLookupResult LookUpObject(const ObjectLookupRequest& q) {
       return Stop(Result::OutOfRange,
                   "The date of this event is outside the range of planet coordinates currently\n"
                   "available to the program to integrate the orbit of the asteroid.");
+    const fs::path elementFile = ResolvePath(kMainElementFile);
     ElementFile file;
-    if (!file.Open(ResolvePath(kMainElementFile))) return Stop(Result::Failed, file.error());
+    if (!file.Open(elementFile)) return Stop(Result::Failed, file.error());
     std::optional<ElementRecord> record;
     std::string error;
+    int64_t recordNumber = 0;
     const bool read = std::fabs(asteroidNumber) <= 2147483647.0 &&
-                      FindAsteroidRecord(file, static_cast<int32_t>(asteroidNumber), record, &error);
+                      FindAsteroidRecord(file, static_cast<int32_t>(asteroidNumber), record, &error, &recordNumber);
     file.Close();
     if (!read && !error.empty()) return Stop(Result::Failed, error);
     if (!record)
@@ -156,7 +159,15 @@ ObjectLookupResult LookUpObject(const ObjectLookupRequest& q) {
                   "This asteroid is not contained in the current file of asteroid elements\n\n"
                   "You should recreate the file from the IAA or ASTORB files, specifying this asteroid\n"
                   "as a 'Special' asteroid");
-    const ElementValues v = record->Values();
+    // Every numeric field checked as the searches check it: a damaged one is named, never
+    // cast into a date or taken as the number its leading characters make.
+    if (std::string problem = ElementRecordProblem(elementFile, recordNumber, *record); !problem.empty())
+      return Stop(Result::Failed, std::move(problem));
+    // A blank a or q is the one completed from the other, as the editor shows it and the
+    // searches take it.
+    ElementRecord completed = *record;
+    CompleteSemiMajorAxisOrPerihelion(completed);
+    const ElementValues v = completed.Values();
     double epochJD = JulianDayFromDate(static_cast<int>(RoundHalfEven(v.EpochYear)),
                                        static_cast<int>(RoundHalfEven(v.EpochMonth)), static_cast<float>(v.EpochDay));
     double M = v.MeanAnomaly / kDegreesPerRadian, perihelion = v.PerihelionDistance, e = v.Eccentricity;

@@ -82,8 +82,9 @@ ObjectLookupResult LookUpObject(const ObjectLookupRequest& request);
 
 // The record of asteroid `number` in an element file kept in ascending order of number,
 // found by bisection (about log2 of the count records read); none when it is not there.
-// False, with the reason, when a record cannot be read.
+// `recordNumber`, when given, gets the number of the record found (from 1). False, with the
+// reason, when a record cannot be read.
 bool FindAsteroidRecord(const ElementFile& file, int32_t number, std::optional<ElementRecord>& found,
-                        std::string* error = nullptr);
+                        std::string* error = nullptr, int64_t* recordNumber = nullptr);
 
 }  // namespace tarven

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "common/text.h"
 
@@ -50,6 +51,19 @@ void ApplyCorrections(FitControls& fit, const std::array<std::string, 7>& adjust
   if (pa > 90) pa -= 180;
   if (pa < -90) pa += 180;
   fit.PA = one(pa);
+}
+
+FitValueFault FitValueWithoutNumber(const FitControls& fit) {
+  constexpr double kAny = std::numeric_limits<double>::infinity();
+  const std::string* const texts[7] = {&fit.X, &fit.Y, &fit.Major, &fit.Minor, &fit.PA, &fit.StarSep, &fit.StarPA};
+  for (int k = 0; k < 7; ++k) {
+    const bool secondStar = k >= 5;
+    if ((k == 3 || k == 4) && fit.Circular) continue;
+    if (secondStar && !fit.MultipleStarShown) continue;
+    if (std::string fault = NumberTextFault(*texts[k], -kAny, kAny, secondStar); !fault.empty())
+      return {k, std::move(fault)};
+  }
+  return {};
 }
 
 std::string MakeLabel(const FitControls& shown, bool multipleStarShown, int quality) {

@@ -16,6 +16,19 @@ namespace tarven {
 // (one half turn) whether or not it was corrected.
 void ApplyCorrections(FitControls& fit, const std::array<std::string, 7>& adjustTexts);
 
+// A value box of the fit that the drawing and the fit step would read as a number it does
+// not hold: `box` its index in the order X, Y, Major, Minor, PA, StarSep, StarPA (-1 for
+// none) and `fault` in NumberTextFault's words. Empty, a "." alone, a sign or letters typed
+// so far read as 0 (or as their leading digits); the drawing leaves its picture as it was
+// rather than draw them. Minor and PA are not read for a circle; the second star's boxes
+// are read when they are shown, an empty one as 0 (no second star).
+struct FitValueFault {
+  int box = -1;
+  std::string fault;
+  explicit operator bool() const { return box >= 0; }
+};
+FitValueFault FitValueWithoutNumber(const FitControls& fit);
+
 // The solution text of the record window: "150 x 120 km  PA -10; Good", with the second
 // star's separation and position angle when `multipleStarShown`; the major axis first
 // (MajorAxisFirst), its position angle as the second header line stores it (-90..90).

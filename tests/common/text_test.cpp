@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include <optional>
@@ -123,6 +124,32 @@ TEST(Text, RoundHalfEven) {
   EXPECT_EQ(RoundHalfEven(2.5), 2);
   EXPECT_EQ(RoundHalfEven(-2.5), -2);
   EXPECT_EQ(RoundHalfEven(2.51), 3);
+}
+
+// A number of any size becomes a whole number of its type only within the type's range;
+// a spinner's step from a box holding one stays within the spinner's range ("1e999", too
+// large to hold, reads as 0, as Val reads it everywhere).
+TEST(Text, NumbersOfAnySizeBecomeWholeWithinTheirRange) {
+  EXPECT_EQ(CutToWhole<int>(1e20), std::numeric_limits<int>::max());
+  EXPECT_EQ(CutToWhole<int>(-1e20), std::numeric_limits<int>::min());
+  EXPECT_EQ(CutToWhole<int16_t>(40000.0), 32767);
+  EXPECT_EQ(CutToWhole<int>(std::nan("")), 0);
+  EXPECT_EQ(CutToWhole<int>(-2.9), -2);
+  EXPECT_EQ(WholeNumberIn("9e99", -9999, 9999), std::nullopt);
+  EXPECT_EQ(WholeNumberIn(" 2.5", 1, 4), 2);
+
+  struct Step {
+    const char* text;
+    int step, low, high, shown;
+  } steps[] = {
+      {"2024", 1, 1000, 3000, 2025},     {"2024", -1, 1000, 3000, 2023},   {"3000", 1, 1000, 3000, 3000},
+      {"1000", -1, 1000, 3000, 1000},    {"", 1, 1000, 3000, 1000},        {"5000", -1, 1000, 3000, 3000},
+      {"1e20", 1, 1000, 3000, 3000},     {"1e20", -1, 1000, 3000, 3000},   {"-1e20", 1, 1000, 3000, 1000},
+      {"1e999", 1, 1000, 3000, 1000},    {"2147483647", 1, -9, 9, 9},      {"-2147483648", -1, -9, 9, -9},
+      {"23.5", -1, 0, 24, 23},           {"2.5", 0, -9, 9, 2},             {"abc", 1, -9, 9, 1},
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(SteppedWhole(s.text, s.step, s.low, s.high), s.shown) << '"' << s.text << "\" " << s.step;
 }
 
 TEST(Text, SplitLinesAcceptsEveryLineEnd) {

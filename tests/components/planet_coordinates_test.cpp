@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -196,6 +197,8 @@ TEST(PlanetCoordinateFile, NamesAndBlocks) {
   EXPECT_EQ(PlanetBlockOf(2450000.5), 245);
   EXPECT_EQ(PlanetBlockOf(2450000.4), 244);  // the span of a block starts at 0h
   EXPECT_EQ(PlanetBlockOf(2459999.9), 245);
+  EXPECT_EQ(PlanetBlockOf(1e300), std::numeric_limits<int>::max());  // no undefined cast
+  EXPECT_EQ(PlanetBlockOf(-1e300), std::numeric_limits<int>::min());
   EXPECT_DOUBLE_EQ(PlanetBlockStart(246), 2460000.5);
 }
 

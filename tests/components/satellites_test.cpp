@@ -1133,6 +1133,20 @@ TEST(Satellites, ChecksumsMissingDamagedOrOfAnotherFileAreTold) {
     EXPECT_EQ(SatelliteSource(5, 1, 2460000.5), SatelliteSourceKind::MeanElements);
     const std::string head = std::string("The moons' tables planets/Satellites.dat cannot be used: ") + c.reason;
     EXPECT_EQ(fault.substr(0, head.size()), head) << fault;
+    // Sound tables whose checksum file alone is missing (an older program folder) are told
+    // with the command that gives them their checksums; any other fault is not.
+    const bool unsealed = !c.sums && std::string_view(c.reason).rfind("its checksum file", 0) == 0;
+    const std::string command = SatelliteChecksumsCommand(folder.path() / "planets" / "Satellites.dat");
+    EXPECT_EQ(command, "build/tools/make_satellite_tables checksums \"" +
+                           (folder.path() / "planets" / "Satellites.dat").string() + "\"");
+    EXPECT_EQ(fault.find("make_satellite_tables") != std::string::npos, unsealed) << fault;
+    if (unsealed) {
+      EXPECT_NE(fault.find("\nTo check the file as the program reads it and give it its checksums, run in the folder "
+                           "of TARVEN's sources (./run.sh builds the tool):\n  " +
+                           command + "\n"),
+                std::string::npos)
+          << fault;
+    }
   }
   ResetSatelliteTables();
   // The checksums of a file beside it under another name, matched without regard to case.

@@ -399,6 +399,76 @@ TEST(ObjectLookup, MotionsAcrossZeroHoursAndTheirTexts) {
   for (const Text& t : texts) EXPECT_EQ(MotionText(t.value, t.decimals, t.width), t.text) << t.value;
 }
 
+// A record of the element file whose field the search would refuse is named as the search
+// names it, whatever field it is: never cast into a date ("9e99" in the epoch year) or taken
+// as a number it does not hold.
+TEST(ObjectLookup, ADamagedRecordIsNamedByItsField) {
+  SampleFolder sample;
+  const std::filesystem::path path = ResolvePath(kMainElementFile);
+  std::vector<ElementRecord> records;
+  ASSERT_TRUE(ReadElementFile(path, records));
+  int64_t n = 0;
+  for (size_t i = 0; i < records.size() && n == 0; ++i)
+    if (Val(records[i].Number) == 14) n = static_cast<int64_t>(i) + 1;
+  ASSERT_GT(n, 0);
+  const ElementRecord irene = records[static_cast<size_t>(n - 1)];
+  struct Damage {
+    std::string ElementRecord::*field;
+    const char* text;
+    const char* named;  // the field and its fault as the message words them
+  };
+  const Damage damages[] = {
+      {&ElementRecord::EpochYear, "9e99", "the epoch year field holds \"9e99\", which lies outside -999 to 9999."},
+      {&ElementRecord::EpochYear, "-9e9", "the epoch year field holds \"-9e9\", which lies outside -999 to 9999."},
+      {&ElementRecord::EpochMonth, "99", "the epoch month field holds \"99\", which lies outside 1 to 12."},
+      {&ElementRecord::EpochDay, "nan", "the epoch day field holds \"nan\", which is not a number."},
+      {&ElementRecord::Eccentricity, "0.1x", "the eccentricity field holds \"0.1x\", which is not a number."},
+      {&ElementRecord::MeanAnomaly, "1e300", "the mean anomaly field holds \"1e300\", which lies outside 0 to 360."},
+  };
+  for (const Damage& d : damages) {
+    records[static_cast<size_t>(n - 1)] = irene;
+    records[static_cast<size_t>(n - 1)].*d.field = d.text;
+    ASSERT_TRUE(WriteElementFile(path, records));
+    const auto r = LookUpObject(Asteroid("14", 2025, 1, 10, 3));
+    EXPECT_EQ(r.outcome, Outcome::Failed) << d.text;
+    EXPECT_EQ(r.message, "The element file " + DisplayName(path) + ", record " + std::to_string(n) + " (14 Irene): " +
+                             d.named)
+        << d.text;
+    EXPECT_TRUE(r.fields.DRA.empty()) << d.text;
+  }
+  // Another record's damage does not stop the look-up of a sound one.
+  records[static_cast<size_t>(n - 1)] = irene;
+  records[static_cast<size_t>(n)].EpochYear = "9e99";
+  ASSERT_TRUE(WriteElementFile(path, records));
+  EXPECT_EQ(LookUpObject(Asteroid("14", 2025, 1, 10, 3)).outcome, Outcome::Filled);
+}
+
+// A record with one of a and q blank is sound: the element editor shows it and the searches
+// take it with the blank one completed from the other. The look-up takes it so too.
+TEST(ObjectLookup, ARecordWithOneOrbitSizeBlankIsTakenAsTheSearchesTakeIt) {
+  SampleFolder sample;
+  const std::filesystem::path path = ResolvePath(kMainElementFile);
+  std::vector<ElementRecord> records;
+  ASSERT_TRUE(ReadElementFile(path, records));
+  size_t i = 0;
+  while (i < records.size() && Val(records[i].Number) != 14) ++i;
+  ASSERT_LT(i, records.size());
+  const ElementRecord irene = records[i];
+  const auto whole = LookUpObject(Asteroid("14", 2025, 1, 10, 3));
+  ASSERT_EQ(whole.outcome, Outcome::Filled) << whole.message;
+  for (std::string ElementRecord::*blank : {&ElementRecord::PerihelionDistance, &ElementRecord::SemiMajorAxis}) {
+    records[i] = irene;
+    records[i].*blank = "";
+    ASSERT_FALSE(ElementRecordDamage(records[i]));
+    ASSERT_TRUE(WriteElementFile(path, records));
+    const auto r = LookUpObject(Asteroid("14", 2025, 1, 10, 3));
+    ASSERT_EQ(r.outcome, Outcome::Filled) << r.message;
+    // The field completed to 8 decimals: the same place within a thousandth of an arcsecond.
+    EXPECT_NEAR(r.raDegrees, whole.raDegrees, 1e-3 / 3600);
+    EXPECT_NEAR(r.decDegrees, whole.decDegrees, 1e-3 / 3600);
+  }
+}
+
 TEST(ObjectLookup, RefusalsAndMessages) {
   SampleFolder sample;
   ObjectLookupRequest none = Asteroid("", 2025, 1, 10, 3);

@@ -118,6 +118,34 @@ TEST(FitControls, TheSolutionTextAndTheReportGiveOneAngle) {
   }
 }
 
+// The boxes the drawing and the fit step read, and those they do not: a circle's minor axis
+// and orientation, the second star's boxes while they are hidden (an empty one is 0 when shown).
+TEST(FitControls, AValueBoxThatHoldsNoNumberIsFoundWhereItIsRead) {
+  struct Case {
+    std::string FitControls::*box;
+    const char* text;
+    bool circular, secondStar;
+    int found;
+  } cases[] = {
+      {&FitControls::Major, ".", false, false, 2},   {&FitControls::Major, "", false, false, 2},
+      {&FitControls::X, "-", false, false, 0},       {&FitControls::Y, "12abc", false, false, 1},
+      {&FitControls::Minor, ".", false, false, 3},   {&FitControls::Minor, ".", true, false, -1},
+      {&FitControls::PA, "", true, false, -1},       {&FitControls::PA, "1O", false, false, 4},
+      {&FitControls::StarSep, ".", false, false, -1}, {&FitControls::StarSep, ".", false, true, 5},
+      {&FitControls::StarPA, "", false, true, -1},   {&FitControls::StarPA, "x", false, true, 6},
+      {&FitControls::Major, "150.", false, false, -1}, {&FitControls::X, "-.5", false, false, -1},
+  };
+  for (const Case& c : cases) {
+    FitControls fit;
+    fit.Circular = c.circular;
+    fit.MultipleStarShown = c.secondStar;
+    fit.*c.box = c.text;
+    const FitValueFault f = FitValueWithoutNumber(fit);
+    EXPECT_EQ(f.box, c.found) << '"' << c.text << '"';
+    EXPECT_EQ(f.fault, c.found < 0 ? "" : "is not a number") << '"' << c.text << '"';
+  }
+}
+
 TEST(FitControls, ZoomFromTheSlider) {
   EXPECT_FLOAT_EQ(ZoomFromSlider(0, 200), 0.5f);
   EXPECT_FLOAT_EQ(ZoomFromSlider(100, 200), 1.125f);

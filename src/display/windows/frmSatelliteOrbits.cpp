@@ -333,8 +333,7 @@ void frmSatelliteOrbits::SliderChanged(int value) {
 }
 
 void frmSatelliteOrbits::Spin(QLineEdit* box, int step, int low, int high) {
-  const long v = static_cast<long>(RoundHalfEven(Val(StdStr(box->text())))) + step;
-  box->setText(QString::number(std::clamp<long>(v, low, high)));
+  box->setText(QString::number(SteppedWhole(StdStr(box->text()), step, low, high)));
 }
 
 void frmSatelliteOrbits::cmdPlot_Click() { PlotOrbits(false); }

@@ -696,8 +696,7 @@ void frmSelectEvent::mnuConvert_Click() {
   fr.kind = FileRequest::Kind::Open;
   fr.title = "Specify file to READ asteroidal occultation elements from.";
   fr.filter = "PRDEVENT file (PRDEVENT.*)|prdevent.*|Planet Files (*.PLA)|*.pla|All files (*.*)|*.*";
-  fr.filterIndex = static_cast<int>(RoundHalfEven(Val(GetINIValue("Default Asteroid Search", "Last index"))));
-  if (fr.filterIndex < 1 || fr.filterIndex > 3) fr.filterIndex = 1;
+  fr.filterIndex = WholeNumberIn(GetINIValue("Default Asteroid Search", "Last index"), 1, 3).value_or(1);
   const std::string last = GetINIValueWhole("Default Asteroid Search", "Last file name");
   fr.initialPath = last.empty() ? DisplayDialogFolder() : last;
   fr.mustExist = true;

@@ -228,10 +228,7 @@ frmAstrometry::frmAstrometry(QWidget* parent)
   connect(lstAstrometry, &QListWidget::currentRowChanged, this, [this] { DecodeRecord(); });
   connect(lstAstrometry, &QListWidget::itemClicked, this, [this] { DecodeRecord(); });
   connect(txtMoveLeft, &QLineEdit::textChanged, this, [this] { DecodeRecord(); });
-  auto step = [this](int by) {
-    const int n = static_cast<int>(RoundHalfEven(Val(Text(txtMoveLeft)))) + by;
-    txtMoveLeft->setText(QString::number(std::clamp(n, -9, 9)));
-  };
+  auto step = [this](int by) { txtMoveLeft->setText(QString::number(SteppedWhole(Text(txtMoveLeft), by, -9, 9))); };
   connect(UpDownMove, &UpDown::upClicked, this, [step] { step(1); });
   connect(UpDownMove, &UpDown::downClicked, this, [step] { step(-1); });
   connect(cmdAcceptAsteroid, &QPushButton::clicked, this, &frmAstrometry::cmdAcceptAsteroid_Click);
@@ -279,7 +276,7 @@ void frmAstrometry::DecodeRecord() {
   if (!optRead->isChecked()) return;
   const int row = lstAstrometry->currentRow();
   if (row < 0 || row >= static_cast<int>(inputLines_.size())) return;
-  const int shift = std::clamp(static_cast<int>(RoundHalfEven(Val(Text(txtMoveLeft)))), -9, 9);
+  const int shift = SteppedWhole(Text(txtMoveLeft), 0, -9, 9);
   const DecodedObservation d = DecodeObservationLine(inputLines_[static_cast<size_t>(row)], shift);
   for (int i = 1; i <= 9; ++i) txtRecord[i]->setText(QLatin1Text(d.position[static_cast<size_t>(i - 1)]));
   if (d.codeKind == DecodedObservation::Code::Numeric) {

@@ -744,9 +744,17 @@ bool frmPlotObservations::DrawOn(Canvas& canvas) {
   return true;
 }
 
+FitValueFault frmPlotObservations::ValueWithoutNumber() const {
+  FitControls fit = Fit();
+  fit.Circular = circular_;
+  return FitValueWithoutNumber(fit);
+}
+
 void frmPlotObservations::Plot() {
   if (notReduced_ || loading_) return;
   if (!(reduction_.HalfExtent > 0)) return;
+  // A box left empty or holding a "." alone is no value of 0: the picture stays as it was.
+  if (ValueWithoutNumber()) return;
   if (printing_) {
     QPrinter& printer = SharedPrinter();
     QPainter painter;
@@ -770,6 +778,7 @@ void frmPlotObservations::Plot() {
 }
 
 void frmPlotObservations::GetVariations() {
+  if (ValueWithoutNumber()) return;  // the corrections of the values last read stay
   FitStepInput in;
   in.fit = Fit();
   in.fit.Circular = circular_;
@@ -794,6 +803,7 @@ void frmPlotObservations::SortPlot() { tarven::SortPlot(state_.Hover); }
 
 void frmPlotObservations::MakeLabel() {
   if (record_.txtAxes == nullptr) return;  // the record window is still being built
+  if (ValueWithoutNumber()) return;        // the solution of the values last read stays
   record_.txtAxes->setText(QLatin1Text(tarven::MakeLabel(Fit(), multipleStarShown_, cmbFitQ->currentIndex())));
 }
 
@@ -937,6 +947,13 @@ void frmPlotObservations::mnuCopyList_Click() {
 }
 
 void frmPlotObservations::mnuPrint_Click() {
+  // The page is drawn anew: a value box that holds no number is named, as Apply names it.
+  if (const FitValueFault f = ValueWithoutNumber()) {
+    QLineEdit* const values[7] = {txtX, txtY, txtMajor, txtMinor, txtPA, txtStarSep, txtStarPA};
+    RefuseBox(values[f.box], BoxFieldMessage(kParameterCaptions[f.box], Text(values[f.box]), f.fault) +
+                                 "\nNothing was printed.");
+    return;
+  }
   printing_ = true;
   Plot();
   printing_ = false;

@@ -14,6 +14,7 @@
 
 #include "observations/windows/plot_link.h"
 #include "reduction/chord_reduction.h"
+#include "reduction/fit_controls.h"
 #include "reduction/observation_plot.h"
 #include "reduction/timing_tools.h"
 #include "reduction/windows/frmListPredictOffsets.h"
@@ -209,6 +210,9 @@ class frmPlotObservations : public QMainWindow, public PlotWindowLink {
   void ShowHover(const std::string& label);
   // Draws on `canvas`; false when nothing was drawn.
   bool DrawOn(Canvas& canvas);
+  // A value box the drawing and the fit step read that holds no number (FitValueWithoutNumber):
+  // they leave the picture, the corrections and the solution text as they were.
+  FitValueFault ValueWithoutNumber() const;
   std::vector<std::string> Lines() const;
   // The fitted centre as the last drawing read the fit boxes.
   FittedCentre Centre() const;

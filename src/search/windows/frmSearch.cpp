@@ -702,10 +702,8 @@ bool frmSearch::GetOutputFile(std::string& fileName, bool appulses) {
   fr.filter =
       "DOS PRDEVENT file (PRDEVENT.*)|prdevent.*|Planet Files (*.PLA)|*.pla|Appulse files (*.txt)|*.txt|All files "
       "(*.*)|*.*";
-  int index = static_cast<int>(RoundHalfEven(Val(GetINIValue(kSearchSection, "Last index"))));
-  if (appulses) index = 3;
-  if (index < 1 || index > 4) index = 1;  // 0 (none yet) is the dialog's first type
-  fr.filterIndex = index;
+  // 0 (none yet), or a setting that is no type of the dialog, is its first type.
+  fr.filterIndex = appulses ? 3 : WholeNumberIn(GetINIValue(kSearchSection, "Last index"), 1, 4).value_or(1);
   fr.mustExist = false;
   fr.pathMustExist = true;
   fr.confirmOverwrite = false;

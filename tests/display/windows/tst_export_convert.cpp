@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+#include <utility>
 
+#include "app/settings.h"
 #include "common/files.h"
 #include "common/project.h"
 #include "common/prompts.h"
@@ -146,6 +148,18 @@ class TestExportConvert : public QObject {
     QVERIFY(prompts_->records().back().text.rfind("The file length of the selected file is consistent", 0) == 0);
     QCOMPARE(folder_->Read("asteroid/PRDEVENT.880"), odd);
     QVERIFY(!std::filesystem::exists(whole.string() + "A"));
+    // The dialog opens at the type last chosen; a setting that is no type of it, of any
+    // size, gives its first type.
+    const std::pair<const char*, int> settings[] = {{"2", 2}, {"3", 3}, {"1e20", 1}, {"-1e20", 1},
+                                                    {"4294967298", 1}, {"4", 1}, {"x", 1}};
+    for (const auto& [setting, index] : settings) {
+      PutINIValue("Default Asteroid Search", "Last index", setting);
+      prompts_->Clear();
+      prompts_->AnswerNext(Answer::OK);
+      prompts_->ChooseNext(std::nullopt);
+      w.mnuConvert->trigger();
+      QVERIFY2(prompts_->records().at(1).file.filterIndex == index, setting);
+    }
   }
 
   // The sample with its CR LF turned into LF, the last line without its end (a text

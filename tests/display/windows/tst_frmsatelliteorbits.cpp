@@ -388,6 +388,42 @@ class TestSatelliteOrbits : public QObject {
     QCOMPARE(w->txtHour->text(), QString("23"));
   }
 
+  // An arrow beside a box holding a number beyond the box's range, of any size, puts the
+  // range's nearer end in the box; one within it steps by 1.
+  void spinnersHoldANumberOfAnySizeToTheirRange_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("year 1e20 up") << "txtYear" << "1e20" << true << "3000";
+    QTest::newRow("year 1e20 down") << "txtYear" << "1e20" << false << "3000";
+    QTest::newRow("year -1e20 up") << "txtYear" << "-1e20" << true << "1000";
+    QTest::newRow("year 9223372036854775807 up") << "txtYear" << "9223372036854775807" << true << "3000";
+    QTest::newRow("year 2024 up") << "txtYear" << "2024" << true << "2025";
+    QTest::newRow("month 1e20 down") << "txtMonth" << "1e20" << false << "12";
+    QTest::newRow("day -1e300 up") << "txtDay" << "-1e300" << true << "1";
+    QTest::newRow("hour 1e20 up") << "txtHour" << "1e20" << true << "24";
+  }
+  void spinnersHoldANumberOfAnySizeToTheirRange() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(bool, up);
+    QFETCH(QString, shown);
+    frmSatelliteOrbits* w = frmSatelliteOrbits::Get();
+    w->show();
+    auto* edit = w->findChild<QLineEdit*>(box);
+    QVERIFY(edit);
+    UpDown* const spinners[] = {w->updYear, w->updMonth, w->updDay, w->updHour};
+    const QLineEdit* const boxes[] = {w->txtYear, w->txtMonth, w->txtDay, w->txtHour};
+    UpDown* spinner = nullptr;
+    for (int k = 0; k < 4; ++k)
+      if (boxes[k] == edit) spinner = spinners[k];
+    QVERIFY(spinner);
+    edit->setText(text);
+    (up ? spinner->up : spinner->down)->click();
+    QCOMPARE(edit->text(), shown);
+  }
+
   // A box the drawing read leniently drew another date than the one typed ("2024x" as
   // 2024, month "1.5" as February, 13 as January of the next year, February 30 as March 1,
   // an empty year as year 0): the box is refused, named and given the focus, nothing drawn.

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include "app/settings.h"
@@ -16,6 +17,7 @@
 #include "common/prompts.h"
 #include "common/text.h"
 #include "common/windows/help.h"
+#include "common/windows/up_down.h"
 #include "display/display_state.h"
 #include "display/windows/frmSelectEvent.h"
 #include "local/windows/frmAstrometry.h"
@@ -140,6 +142,21 @@ class TestAstrometry : public QObject {
     // The shift moves every column; Skip steps on, and stops at the last line.
     w_->txtMoveLeft->setText("1");
     QCOMPARE(Text(w_->txtRecord[1]), std::string("C202"));
+    w_->txtMoveLeft->setText("0");
+    QCOMPARE(Text(w_->txtRecord[1]), std::string("2022"));
+    // The shift is held to -9..9 (its box holds two characters), typed or stepped by the arrows.
+    w_->txtMoveLeft->setText("9");
+    const std::string by9 = Text(w_->txtRecord[1]);
+    QVERIFY(by9 != "2022");
+    w_->txtMoveLeft->setText("99");
+    QCOMPARE(Text(w_->txtRecord[1]), by9);
+    w_->UpDownMove->up->click();
+    QCOMPARE(w_->txtMoveLeft->text(), QString("9"));
+    w_->txtMoveLeft->setText("-9");
+    w_->UpDownMove->down->click();
+    QCOMPARE(w_->txtMoveLeft->text(), QString("-9"));
+    w_->UpDownMove->up->click();
+    QCOMPARE(w_->txtMoveLeft->text(), QString("-8"));
     w_->txtMoveLeft->setText("0");
     QCOMPARE(Text(w_->txtRecord[1]), std::string("2022"));
     w_->cmdSkip->click();

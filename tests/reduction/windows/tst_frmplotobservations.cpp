@@ -285,6 +285,58 @@ class TestPlotWindow : public QObject {
     }
   }
 
+  // A value box the drawing reads that holds no number (left empty, a "." alone, a sign or
+  // letters typed so far) is not read as 0: the picture, the proposed corrections, the rms
+  // and the record window's solution text stay as they were, also when the window is
+  // activated again, until the box holds a number. Apply names the box (above).
+  void aValueBoxHoldingNoNumberLeavesThePictureAsItWas_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Major Axis .") << "txtMajor" << ".";
+    QTest::newRow("Major Axis empty") << "txtMajor" << "";
+    QTest::newRow("Minor Axis -") << "txtMinor" << "-";
+    QTest::newRow("Centre X .") << "txtX" << ".";
+    QTest::newRow("Centre Y empty") << "txtY" << "";
+    QTest::newRow("Orientation abc") << "txtPA" << "abc";
+  }
+  void aValueBoxHoldingNoNumberLeavesThePictureAsItWas() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    const synthetic::Report s = synthetic::MakeReport(35);
+    Enter(w_, s);
+    p_->Show();
+    auto* edit = p_->findChild<QLineEdit*>(box);
+    QVERIFY(edit);
+    p_->cmbFitQ->setCurrentIndex(3);  // writes the solution text
+    const QImage picture = p_->picPlot->Image();
+    const QString solution = w_->txtAxes->text(), rms = p_->lblRMS->text(), kept = edit->text();
+    QStringList adjust;
+    for (QLabel* l : p_->txtAdjust) adjust << l->text();
+    QVERIFY(!picture.isNull() && rms.endsWith("km") && solution.endsWith("; Good"));
+    // What differs from the picture and texts above ("" for nothing).
+    auto changed = [&]() -> QString {
+      if (p_->picPlot->Image() != picture) return "the picture";
+      if (w_->txtAxes->text() != solution) return "the solution text " + w_->txtAxes->text();
+      if (p_->lblRMS->text() != rms) return "the rms " + p_->lblRMS->text();
+      for (int k = 0; k < 7; ++k)
+        if (p_->txtAdjust[k]->text() != adjust[k]) return "correction " + QString::number(k);
+      return "";
+    };
+    edit->setFocus();
+    edit->setText(text);
+    QCOMPARE(changed(), QString());
+    p_->chkMiss->setFocus();  // the box left
+    p_->Show();               // and the window activated again
+    QCOMPARE(changed(), QString());
+    p_->chkAdjust[0]->setChecked(false);  // a tick asks a fit step
+    QCOMPARE(changed(), QString());
+    p_->chkAdjust[0]->setChecked(true);
+    QVERIFY(prompts_->records().empty());
+    // A number again: drawn as before.
+    edit->setText(kept);
+    QCOMPARE(changed(), QString());
+  }
+
   void applySaysWhyItHasNothingToApply() {
     // Before any plot.
     p_->cmdAddCorrection->click();
@@ -531,6 +583,14 @@ class TestPlotWindow : public QObject {
     p_->mnuPrint->trigger();
     QVERIFY(fs::exists(pdf) && fs::file_size(pdf) > 1000);
     QCOMPARE(p_->txtAdjust[1]->text(), QString("marked"));  // printing runs no fit step
+    // A page drawn anew from a value box that holds no number: the box is named, nothing printed.
+    fs::remove(pdf);
+    p_->txtMajor->setText(".");
+    p_->mnuPrint->trigger();
+    QVERIFY(!fs::exists(pdf));
+    QCOMPARE(prompts_->messages(),
+             std::vector<std::string>{"The Major Axis (km) box holds \".\", which is not a number.\nNothing was printed."});
+    QCOMPARE(p_->focusWidget(), p_->txtMajor);
     SharedPrinter().setOutputFileName(QString());
   }
 

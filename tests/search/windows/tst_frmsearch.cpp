@@ -312,6 +312,17 @@ class TestSearchWindow : public QObject {
     prompts_->ChooseNext(std::nullopt);
     w.GetOutputFile(file, true);
     QCOMPARE(prompts_->records().back().file.filterIndex, 3);  // appulse files
+    // A setting that is no type of the dialog, of any size, gives its first type.
+    for (const char* setting : {"1e20", "-1e20", "4294967298", "5", "0", "abc"}) {
+      PutINIValue("Default Asteroid Search", "Last index", setting);
+      prompts_->ChooseNext(std::nullopt);
+      w.GetOutputFile(file, false);
+      QVERIFY2(prompts_->records().back().file.filterIndex == 1, setting);
+    }
+    PutINIValue("Default Asteroid Search", "Last index", "4.4");
+    prompts_->ChooseNext(std::nullopt);
+    w.GetOutputFile(file, false);
+    QCOMPARE(prompts_->records().back().file.filterIndex, 4);
   }
 
   void pickersSetTheRange() {
