@@ -199,12 +199,18 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
     return fail("Cannot replace " + path.string() + ": " + why);
   }
   // The rename itself reaches the disk with the folder's entry.
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  SyncFolderOf(path);
   return true;
+}
+
+void SyncFolderOf(const fs::path& file) {
+  fs::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
 }
 
 bool IsInterruptedWrite(const fs::path& file) {

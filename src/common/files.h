@@ -48,6 +48,8 @@ std::optional<std::string> ReadTextFile(const fs::path& path);
 inline constexpr const char* kInterruptedWriteMark = ".tarven-partial-";
 bool WriteFileAtomically(const fs::path& path, std::string_view contents,
                          std::string* error = nullptr);
+// Makes the folder entries of `file`'s folder (a rename into it) reach the disk.
+void SyncFolderOf(const fs::path& file);
 // True when `file` is named as the temporary file of an atomic write.
 bool IsInterruptedWrite(const fs::path& file);
 // Removes the temporary files of interrupted atomic writes from `folder` and its

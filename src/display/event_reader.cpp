@@ -126,7 +126,6 @@ namespace {
 constexpr int64_t kBlockRecords = 256;
 // What opening reads of the start of a file: its byte-order marks and first record.
 constexpr uint64_t kHeadBytes = 4096;
-const char* const kWrittenAnew = kRecordOfFileWrittenAnew;
 const char* const kOpenAgainAdvice =
     "The event file has been written since it was opened: open it again to read every record as it is now.";
 
@@ -268,7 +267,7 @@ bool EventFile::StillAsOpened() {
       state_ = state;
       // Every block known found as it was in this state, after the tick that could hide a
       // write in it: from now on every write shows in the state.
-      changesShow_ = shows && blocksFoundInState_ >= KnownBlockCount();
+      changesShow_ = shows && blocksFoundInState_ >= knownBlocks_;
       return true;
     }
   }
@@ -307,8 +306,6 @@ void EventFile::KnowBlockInMemory() {
   }
   lastKnownBlock_ = block;
 }
-
-size_t EventFile::KnownBlockCount() const { return knownBlocks_; }
 
 // Block `b` of the records in place, known by its hash, still holds the bytes it was read with.
 bool EventFile::KnownBlockHolds(size_t b) const {
@@ -400,7 +397,7 @@ std::string_view EventFile::InPlace(int64_t number, std::string& problem) {
     blockCount_ = 0;
     blockFirst_ = (number - 1) / kBlockRecords * kBlockRecords + 1;
     if (writtenAnew_) {
-      problem = kWrittenAnew;
+      problem = kRecordOfFileWrittenAnew;
       return {};
     }
     const int64_t want = std::min(kBlockRecords, inPlace_ - blockFirst_ + 1);
@@ -409,7 +406,7 @@ std::string_view EventFile::InPlace(int64_t number, std::string& problem) {
                                static_cast<uint64_t>(want) * kEventRecordLength);
     // A file written anew since it opened holds other records in these places.
     if (!StillAsOpened()) {
-      problem = kWrittenAnew;
+      problem = kRecordOfFileWrittenAnew;
       return {};
     }
     block_ = std::move(bytes);
@@ -434,7 +431,7 @@ bool EventFile::CheckInPlaceUpTo(int64_t number, std::string& problem) {
     if (FirstMisplacedLineEnd(record) != 0) {
       // The rest is read from the disk: not from a file written anew since it opened.
       if (!ReadRestFrom(checked_ + 1, true)) {
-        problem = kWrittenAnew;
+        problem = kRecordOfFileWrittenAnew;
         return true;
       }
       layout_ = EventFileLayout::OtherLineEnds;

@@ -99,7 +99,6 @@ class EventFile {
   bool CheckInPlaceUpTo(int64_t number, std::string& problem);
   bool StillAsOpened();
   void KnowBlockInMemory();
-  size_t KnownBlockCount() const;
   bool KnownBlockHolds(size_t block) const;
   bool KnownBlocksHold();
   bool WrittenAnew();

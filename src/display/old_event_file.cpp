@@ -430,16 +430,6 @@ std::string WriteNewFile(OpenFile& file, std::string_view bytes, mode_t mode) {
   return "";
 }
 
-void SyncFolder(const fs::path& file) {
-  fs::path dir = file.parent_path();
-  if (dir.empty()) dir = ".";
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
 }  // namespace
 
 // The conversion keeps the bytes it read and converts them; the back-up is written from
@@ -689,7 +679,7 @@ OldEventConversion ConvertOldEventFile(const fs::path& file, const ConversionWat
     }
     temp.Keep();
   }
-  SyncFolder(file);
+  SyncFolderOf(file);
   out.converted = true;
   out.records = records;
   return out;
